@@ -1,0 +1,92 @@
+# Build helpers shared by every module: sanitizers, tests, fuzz targets.
+
+if(VTL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VTL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VTL_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  # Libraries get coverage instrumentation; the fuzz programs add the libFuzzer driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VTL_TESTS AND NOT VTL_FUZZ)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# vtl_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>])
+# One GoogleTest program; each of its cases becomes a CTest test.
+function(vtl_add_test name)
+  if(NOT VTL_TESTS OR VTL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    VTL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VTL_BIN_DIR="${VTL_BIN_DIR}"
+    VTL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${T_ENV}")
+endfunction()
+
+# vtl_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [CORPUS <dir>])
+# With VTL_FUZZ a libFuzzer program; otherwise a plain program that replays the seed corpus, run as a test,
+# so every build checks that the target compiles and that its seeds pass.
+function(vtl_add_fuzzer name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(VTL_FUZZ)
+    add_executable(${name} ${F_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  elseif(VTL_TESTS)
+    add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+  else()
+    return()
+  endif()
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set(corpus "")
+  if(F_CORPUS)
+    set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS})
+  endif()
+  if(NOT VTL_FUZZ AND corpus)
+    add_test(NAME ${name}.replay COMMAND ${name} ${corpus})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VTL_FUZZERS "${name}|$<TARGET_FILE:${name}>|${corpus}")
+endfunction()
+
+# Writes fuzz/fuzzers.txt (name|program|corpus per line) for scripts/fuzz, and a target that builds them all.
+function(vtl_finish_fuzzers)
+  get_property(fuzzers GLOBAL PROPERTY VTL_FUZZERS)
+  set(lines "")
+  set(targets "")
+  foreach(entry IN LISTS fuzzers)
+    string(APPEND lines "${entry}\n")
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 target)
+    list(APPEND targets ${target})
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz/fuzzers.txt CONTENT "${lines}")
+  add_custom_target(fuzzers)
+  if(targets)
+    add_dependencies(fuzzers ${targets})
+  endif()
+endfunction()
+
+# vtl_export_only(<target> <symbols...>): the shared library exports exactly these symbols.
+function(vtl_export_only target)
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  set(globals "")
+  foreach(sym IN LISTS ARGN)
+    string(APPEND globals "    ${sym};\n")
+  endforeach()
+  file(WRITE ${map} "{\n  global:\n${globals}  local: *;\n};\n")
+  target_link_options(${target} PRIVATE -Wl,--version-script=${map})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+endfunction()

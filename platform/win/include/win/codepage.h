@@ -1,0 +1,54 @@
+// Code-page conversion in place of the Windows multibyte/wide-character calls.
+// "ANSI" text is UTF-8 on this platform; the CJK and Western code pages are reached through iconv.
+// Wide text is UTF-16 in char16_t, never wchar_t (32-bit here).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// Code pages the suite names. Any other number is refused by the converters.
+enum CodePage : uint32_t {
+  kCodePageAnsi = 0,       // the system "ANSI" code page: UTF-8 on Linux
+  kCodePageShiftJis = 932,  // Japanese
+  kCodePageGbk = 936,       // Simplified Chinese
+  kCodePageKorean = 949,    // Korean (Unified Hangul Code)
+  kCodePageBig5 = 950,      // Traditional Chinese
+  kCodePageWestern = 1252,  // Western European
+  kCodePageUtf8 = 65001,
+};
+
+// What a converter does with bytes or characters that the target cannot hold.
+enum class OnInvalid {
+  kFail,     // the conversion fails (std::nullopt)
+  kReplace,  // U+FFFD when decoding, '?' when encoding, as the Windows calls do by default
+};
+
+// Returns true for the code pages above.
+bool IsKnownCodePage(uint32_t codePage);
+
+// Returns the iconv name of a known code page, or nullptr.
+const char* IconvName(uint32_t codePage);
+
+// Decodes multibyte text in `codePage` to UTF-16. Returns std::nullopt for an unknown code page, or for
+// invalid input with OnInvalid::kFail.
+std::optional<std::u16string> ToUtf16(std::string_view bytes, uint32_t codePage,
+                                      OnInvalid onInvalid = OnInvalid::kReplace);
+
+// Encodes UTF-16 text in `codePage`. Unpaired surrogates and characters the code page lacks are replaced
+// by '?' or make the conversion fail, as `onInvalid` says.
+std::optional<std::string> FromUtf16(std::u16string_view text, uint32_t codePage,
+                                     OnInvalid onInvalid = OnInvalid::kReplace);
+
+// Converts multibyte text from one code page to another through UTF-16.
+std::optional<std::string> Recode(std::string_view bytes, uint32_t fromCodePage, uint32_t toCodePage,
+                                  OnInvalid onInvalid = OnInvalid::kReplace);
+
+// Shorthands for the "ANSI" code page (UTF-8).
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+}  // namespace win
