@@ -1,6 +1,7 @@
 // The page driver: stages in order, glyph statistics, layout marks and text assembly.
 #include "PageRecognizer.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <string>
@@ -11,24 +12,6 @@
 
 namespace textmill {
 namespace {
-
-// Glyph sizes voted into the histograms; votes at an index of kVoteBins or more are dropped.
-constexpr int kVoteBins = 100;
-
-// The index with the most votes; ties go to the smallest index.
-int32_t HistogramMode(const std::array<int32_t, kVoteBins>& votes) {
-  int32_t best = 0;
-  for (int32_t i = 1; i < kVoteBins; ++i) {
-    if (votes[static_cast<size_t>(i)] > votes[static_cast<size_t>(best)]) best = i;
-  }
-  return best;
-}
-
-void Vote(std::array<int32_t, kVoteBins>& votes, int32_t size) {
-  for (int32_t i = size - 2; i <= size; ++i) {
-    if (i >= 0 && i < kVoteBins) votes[static_cast<size_t>(i)] += 4;
-  }
-}
 
 // The layout tables of one call, indexed [column][line][glyph].
 struct Layout {
@@ -62,6 +45,31 @@ bool Classifiable(const LayoutBox& g, int32_t meanWidth, int32_t meanHeight) {
 }
 
 }  // namespace
+
+int32_t HistogramMode(std::span<const int32_t> votes) {
+  size_t best = 0;
+  for (size_t i = 1; i < votes.size(); ++i) {
+    if (votes[i] > votes[best]) best = i;
+  }
+  return static_cast<int32_t>(best);
+}
+
+void VoteGlyphSize(std::span<int32_t> votes, int32_t size) {
+  for (int32_t i = size - 2; i <= size; ++i) {
+    if (i >= 0 && static_cast<size_t>(i) < votes.size()) votes[static_cast<size_t>(i)] += 4;
+  }
+}
+
+GapMarks GapBetween(int32_t gap, int32_t meanGlyphWidth) {
+  GapMarks marks;
+  marks.space = gap > meanGlyphWidth / 2;
+  marks.tabs = meanGlyphWidth == 0 ? 0 : std::max<int32_t>(0, gap / (6 * meanGlyphWidth));
+  return marks;
+}
+
+bool BlankLineBetween(const LayoutBox& line, const LayoutBox& next) {
+  return next.y1 - line.y2 > 3 * line.height;
+}
 
 int MarkBox(PageImage& page, const LayoutBox& box, int32_t channel, uint8_t value) {
   for (int32_t y = box.y1; y <= box.y2; ++y) {
@@ -130,7 +138,7 @@ int RecognizePage(PageImage& page, TextBuffer& buffer) {
 
   // Glyph statistics over the lines taller than the average component.
   int64_t totalGlyphs = 0, sumWidth = 0, sumHeight = 0;
-  std::array<int32_t, kVoteBins> widthVotes{}, heightVotes{};
+  std::array<int32_t, kGlyphSizeBins> widthVotes{}, heightVotes{};
   for (int c = 0; c < columnCount; ++c) {
     for (int l = 0; l < t.lineCounts[static_cast<size_t>(c)]; ++l) {
       int& n = t.glyphCounts[Layout::Line(c, l)];
@@ -143,8 +151,8 @@ int RecognizePage(PageImage& page, TextBuffer& buffer) {
         sumWidth += g.width;
         sumHeight += g.height;
         if (g.width >= 5 && g.width < 1200 && g.height >= 5 && g.height < 100) {
-          Vote(widthVotes, g.width);
-          Vote(heightVotes, g.height);
+          VoteGlyphSize(widthVotes, g.width);
+          VoteGlyphSize(heightVotes, g.height);
         }
       }
     }
@@ -202,13 +210,11 @@ int RecognizePage(PageImage& page, TextBuffer& buffer) {
         page.progress = static_cast<uint8_t>(static_cast<double>(done) / static_cast<double>(totalGlyphs) * 127 + 128);
         ++done;
         const LayoutBox& g = kept[static_cast<size_t>(j)];
-        bool space = false;
-        int64_t tabs = 0;
-        if (j + 1 < n) {
-          const int32_t gap = g.x1 - kept[static_cast<size_t>(j + 1)].x2;
-          space = gap > meanWidth / 2;
-          tabs = meanWidth == 0 ? 0 : gap / (6 * meanWidth);
-        }
+        // After the last glyph of a line neither a space nor a tab follows.
+        GapMarks marks;
+        if (j + 1 < n) marks = GapBetween(g.x1 - kept[static_cast<size_t>(j + 1)].x2, meanWidth);
+        const bool space = marks.space;
+        const int32_t tabs = marks.tabs;
         if (!Classifiable(g, meanWidth, meanHeight)) {
           if (space) AppendText(buffer, " ");
           continue;
@@ -219,10 +225,10 @@ int RecognizePage(PageImage& page, TextBuffer& buffer) {
         }
         AppendText(buffer, glyphText);
         if (space) AppendText(buffer, " ");
-        for (int64_t k = 0; k < tabs; ++k) AppendText(buffer, tab);
+        for (int32_t k = 0; k < tabs; ++k) AppendText(buffer, tab);
       }
       AppendText(buffer, "\n");
-      if (l + 1 < lineCount && t.lines[Layout::Line(c, l + 1)].y1 - line.y2 > 3 * line.height) {
+      if (l + 1 < lineCount && BlankLineBetween(line, t.lines[Layout::Line(c, l + 1)])) {
         AppendText(buffer, "\n");
       }
     }

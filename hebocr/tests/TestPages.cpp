@@ -72,3 +72,35 @@ std::string TempFile::Read() const {
 }
 
 }  // namespace textmill::testing
+
+#include "Components.h"
+
+namespace textmill::testing {
+
+void LabelAllInkAsOne(PageImage& page) {
+  page.labelMap.assign(static_cast<size_t>(page.width) * static_cast<size_t>(page.height), 0u);
+  page.components.assign(kComponentCapacity, ComponentRecord{});
+  ComponentRecord& r = page.components[1];
+  r = ComponentRecord{page.width, page.height, -1, -1, 0, 0, 0, 1};
+  for (int32_t y = 0; y < page.height; ++y) {
+    for (int32_t x = 0; x < page.width; ++x) {
+      if (!IsInk(page, x, y)) continue;
+      page.labelMap[static_cast<size_t>(y) * page.width + x] = 1;
+      r.pixelCount += 1;
+      r.x1 = std::min(r.x1, x);
+      r.y1 = std::min(r.y1, y);
+      r.x2 = std::max(r.x2, x);
+      r.y2 = std::max(r.y2, y);
+    }
+  }
+  r.height = r.y2 - r.y1;
+  r.width = r.x2 - r.x1;
+  page.labelLimit = 2;
+}
+
+void LabelLikeTheEngine(PageImage& page) {
+  LabelComponents(page);
+  SmoothComponents(page);
+}
+
+}  // namespace textmill::testing

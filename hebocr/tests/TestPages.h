@@ -40,3 +40,14 @@ class TempFile {
 };
 
 }  // namespace textmill::testing
+
+namespace textmill::testing {
+
+// Gives every ink pixel of the page label 1 and makes record 1 the box of that ink, as labelling would
+// for one component (without its size filter), so that shape tests see exactly the drawn pixels.
+void LabelAllInkAsOne(PageImage& page);
+
+// Labels the page as the engine does (labelling and smoothing are not run twice).
+void LabelLikeTheEngine(PageImage& page);
+
+}  // namespace textmill::testing
