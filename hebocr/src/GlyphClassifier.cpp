@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "Components.h"
 #include "LetterShapes.h"
@@ -67,6 +68,12 @@ const char* FirstFit(const PageImage& page, const LayoutBox& box, uint32_t L,
     if (t.test(page, box, L) == 1) return t.letter;
   }
   return nullptr;
+}
+
+// Replaces the text (by clearing and appending, which keeps the short texts in the string's own buffer).
+void Set(std::string& text, std::string_view value) {
+  text.clear();
+  text.append(value);
 }
 
 LayoutBox BoxOf(const ComponentRecord& r) { return LayoutBox{r.x1, r.y1, r.x2, r.y2, r.height, r.width}; }
@@ -180,33 +187,33 @@ int ClassifyGlyph(PageImage& page, std::span<const LayoutBox> glyphs, int j, con
   auto smallHighMark = [&](bool apostropheAllowed) {
     const int32_t yq = static_cast<int32_t>(0.75 * h + y1);
     if (apostropheAllowed && LeftNotchUp(page, L, x1, y1, x1 + w / 2, yq) == 0) {
-      text = "'";
+      Set(text, "'");
     } else if (points && y2 < top + Hm / 5) {
-      text = kDagesh;
+      Set(text, kDagesh);
       pointDone = true;
     } else if (w <= 4 * Wm / 5) {
-      text = kYod;
+      Set(text, kYod);
     }
   };
 
   // Rule 1: dash and low line.
   if (widthRatio >= 2 && small) {
     if (high) {
-      text = "-";
+      Set(text, "-");
     } else if (low) {
-      text = "_";
+      Set(text, "_");
     }
   }
   // Rule 2: a holam on its own.
-  if (text.empty() && points && y2 < top && h < Hm / 6 && w < Wm / 5) text = kHolam;
+  if (text.empty() && points && y2 < top && h < Hm / 6 && w < Wm / 5) Set(text, kHolam);
   // Rule 3: comma and full stop.
   if (text.empty() && small && low && narrow && boxCount == 1 && bandCount == 1) {
-    text = LeftNotchDown(page, L, x1, y1 + h / 2, x1 + w / 2, y2) == 1 ? "," : ".";
+    Set(text, LeftNotchDown(page, L, x1, y1 + h / 2, x1 + w / 2, y2) == 1 ? "," : ".");
   }
   // Rule 4: a small high mark.
   if (text.empty() && small && high && narrow && boxCount == 1 && bandCount == 1) smallHighMark(true);
   // Rule 5: vertical bar.
-  if (text.empty() && !tall && !high && !low && h / w > 4 && boxCount == 1 && bandCount == 1) text = "|";
+  if (text.empty() && !tall && !high && !low && h / w > 4 && boxCount == 1 && bandCount == 1) Set(text, "|");
   // Rule 6: marks of two parts.
   if (text.empty() && bandCount == 2 && boxCount == 1) {
     const uint32_t aLabel = At(list2, 0), dLabel = At(list2, 1);
@@ -216,19 +223,19 @@ int ClassifyGlyph(PageImage& page, std::span<const LayoutBox> glyphs, int j, con
     const bool lower = D.height <= Hm / 3 && D.width <= Wm / 2 && D.y1 > mid &&
                        LeftNotchDown(page, dLabel, D.x1, D.y1 + D.height / 2, D.x1 + D.width / 2, D.y2) != 1;
     if (upper && lower) {
-      text = ":";
+      Set(text, ":");
     } else if (upper) {
-      text = ";";
+      Set(text, ");";
     } else if (lower && A.y2 > mid) {
       int32_t first, end;
       // A part merged into another keeps width 0: it gives no width ratio.
       if (D.width != 0 && A.width / D.width >= 2) {
-        text = "?";
+        Set(text, "?");
       } else if (RowRuns(page, aLabel, BoxOf(A), A.y1 + A.height / 3, first, end) == 2 ||
                  first > A.x1 + A.width / 2) {
-        text = "?";
+        Set(text, "?");
       } else if (narrow) {
-        text = "!";
+        Set(text, "!");
       }
     }
     if (!text.empty()) multiPart = true;
@@ -236,13 +243,13 @@ int ClassifyGlyph(PageImage& page, std::span<const LayoutBox> glyphs, int j, con
   // Rule 7: parentheses.
   if (text.empty() && (rises || descends) && !high) {
     if (OpeningParenShape(page, b, L) == 1) {
-      text = "(";
+      Set(text, "(");
     } else if (ClosingParenShape(page, b, L) == 1) {
-      text = ")";
+      Set(text, ")");
     }
   }
   // Rule 8: lamed.
-  if (text.empty() && rises && tall && !high && LamedShape(page, b, L) == 1) text = kLamed;
+  if (text.empty() && rises && tall && !high && LamedShape(page, b, L) == 1) Set(text, kLamed);
   // Rule 9: letters of two or more components.
   if (text.empty() && boxCount >= 2) {
     uint32_t side;
@@ -254,12 +261,12 @@ int ClassifyGlyph(PageImage& page, std::span<const LayoutBox> glyphs, int j, con
     const ComponentRecord& s = RecordOf(page, side);
     if (s.width != 0 && s.y1 > top && static_cast<double>(s.height) / s.width > 1.5 && s.x2 < x1 + w / 2) {
       if (s.y2 > RecordOf(page, At(list1, 0)).y2 + 3) {
-        text = kQof;
+        Set(text, kQof);
       } else if (ReshShape(page, b, L) == 1 || DaletShape(page, b, L) == 1) {
-        text = kHe;
+        Set(text, kHe);
       }
     } else if (ShinPartsShape(page, b, L) == 1) {
-      text = kShin;
+      Set(text, kShin);
     }
     if (!text.empty()) multiPart = true;
   }
@@ -271,20 +278,20 @@ int ClassifyGlyph(PageImage& page, std::span<const LayoutBox> glyphs, int j, con
   // Rule 11: tall narrow letters reaching below the line.
   if (text.empty() && tall && narrow && descends && !low && !high) {
     if (FinalNunShape(page, b, L) == 1) {
-      text = kFinalNun;
+      Set(text, kFinalNun);
     } else if (FinalKafShape(page, b, L) == 1 && h / w < 3) {
-      text = kFinalKaf;
+      Set(text, kFinalKaf);
     } else if (AyinShape(page, b, L) == 1) {
-      text = kAyin;
+      Set(text, kAyin);
     } else if (FinalTsadiShape(page, b, L) == 1) {
-      text = kFinalTsadi;
+      Set(text, kFinalTsadi);
       return 0;
     }
   }
   // Rule 12: tall letters reaching below the line.
   if (text.empty() && tall && descends && !low && !high) {
     const char* letter = hasTopBar ? FirstFit(page, b, L, kDescenderBarGroup) : FirstFit(page, b, L, kDescenderGroup);
-    if (letter != nullptr) text = letter;
+    if (letter != nullptr) Set(text, letter);
   }
 
   // Letter groups, over the box clamped to the line.
@@ -303,7 +310,7 @@ int ClassifyGlyph(PageImage& page, std::span<const LayoutBox> glyphs, int j, con
     if (!letter && hasTopBar && hasRightStroke) letter = FirstFit(page, clamped, L, kRoofGroup);
     if (!letter && hasBottomBar) letter = FirstFit(page, clamped, L, kBaseGroup);
     if (!letter) letter = FirstFit(page, clamped, L, kAnyGroup);
-    if (letter != nullptr) text = letter;
+    if (letter != nullptr) Set(text, letter);
   }
 
   // Points stage.
@@ -384,11 +391,11 @@ int ClassifyGlyph(PageImage& page, std::span<const LayoutBox> glyphs, int j, con
   // Fallback.
   if (text.empty()) {
     if (w > 2 * Wm) {
-      text = "**";
+      Set(text, "**");
     } else if (j != 0 && j != count - 1 && (x1 < left.x2 || x2 > right.x1)) {
       // The glyph lies partly inside a neighbour's columns: say nothing for it.
     } else {
-      text = "*";
+      Set(text, "*");
     }
   }
   return 0;
