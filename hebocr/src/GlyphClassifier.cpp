@@ -225,7 +225,7 @@ int ClassifyGlyph(PageImage& page, std::span<const LayoutBox> glyphs, int j, con
     if (upper && lower) {
       Set(text, ":");
     } else if (upper) {
-      Set(text, ");";
+      Set(text, ";");
     } else if (lower && A.y2 > mid) {
       int32_t first, end;
       // A part merged into another keeps width 0: it gives no width ratio.
