@@ -25,7 +25,7 @@
 #include "pdflib/PdfXObjectMgr.h"
 #include "pdflib/PdfXref.h"
 
-using pdftest::Run;
+using pdftest::RunCommand;
 using pdftest::StringOut;
 using pdftest::TempDir;
 using pdftest::WriteToString;
@@ -63,7 +63,7 @@ std::string EmptyDocumentBytes(const std::string& trailerExtra) {
 }
 
 void ExpectQpdfClean(const std::string& path) {
-  auto check = Run("qpdf --check '" + path + "'");
+  auto check = RunCommand("qpdf --check '" + path + "'");
   EXPECT_EQ(check.exitCode, 0) << check.output;  // 3 (warnings) is a failure too
 }
 

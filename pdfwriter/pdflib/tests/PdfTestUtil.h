@@ -55,7 +55,7 @@ struct CommandResult {
 };
 
 // Runs a shell command with the C locale and returns its exit code and output.
-inline CommandResult Run(const std::string& command) {
+inline CommandResult RunCommand(const std::string& command) {
   CommandResult result;
   std::string full = "LC_ALL=C " + command + " 2>&1";
   FILE* pipe = popen(full.c_str(), "r");

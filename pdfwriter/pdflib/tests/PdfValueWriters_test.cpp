@@ -193,7 +193,7 @@ TEST(PdfValueWriters, AllBytesReadBackByQpdf) {
   pdftest::TempDir dir;
   std::string path = dir.File("bytes.pdf");
   doc.WriteToFile(path.c_str());
-  auto check = pdftest::Run("qpdf --check " + path);
+  auto check = pdftest::RunCommand("qpdf --check " + path);
   EXPECT_EQ(check.exitCode, 0) << check.output;
 
   QPDF pdf;
