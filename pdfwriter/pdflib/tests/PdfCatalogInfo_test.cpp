@@ -17,26 +17,11 @@
 #include "pdflib/PdfPageLabel.h"
 #include "pdflib/PdfXref.h"
 
+using pdftest::ExpectThrow;
 using pdftest::StringOut;
+using pdftest::ValueBytes;
 
 namespace {
-
-template <typename F>
-void ExpectThrow(F f, int code, const std::string& message) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected: " << message;
-  } catch (const PdfException& e) {
-    EXPECT_EQ(e.GetCode(), code);
-    EXPECT_EQ(std::string(e.what()), message);
-  }
-}
-
-std::string Bytes(PdfObject& object) {
-  StringOut out;
-  object.WriteValue(out, nullptr);
-  return out.bytes;
-}
 
 const std::string kHead = "<<\r\n/Type /Catalog\r\n/Pages 2 0 R\r\n";
 
@@ -44,7 +29,7 @@ TEST(PdfCatalog, SettingsAreWrittenAfterTheFixedEntries) {
   PdfDoc doc;
   doc.NewDoc();
   PdfCatalog* catalog = doc.GetCatalog();
-  EXPECT_EQ(Bytes(*catalog), kHead + ">>");
+  EXPECT_EQ(ValueBytes(*catalog), kHead + ">>");
 
   struct Case {
     const char* label;
@@ -74,18 +59,18 @@ TEST(PdfCatalog, SettingsAreWrittenAfterTheFixedEntries) {
     PdfDoc fresh;
     fresh.NewDoc();
     c.set(fresh.GetCatalog());
-    EXPECT_EQ(Bytes(*fresh.GetCatalog()), kHead + c.entries + ">>") << c.label;
+    EXPECT_EQ(ValueBytes(*fresh.GetCatalog()), kHead + c.entries + ">>") << c.label;
   }
 
   // Preferences back to 0 and cleared labels vanish at the next write.
   catalog->SetViewerPreference(kViewerFitWindow);
   catalog->AddPageLabel(0, kLabelLowerAlpha, 1, nullptr);
-  Bytes(*catalog);
+  ValueBytes(*catalog);
   EXPECT_TRUE(catalog->HasViewerPreference(kViewerFitWindow));
   EXPECT_FALSE(catalog->HasViewerPreference(kViewerFitWindow | kViewerHideMenubar));
   catalog->SetViewerPreference(0);
   catalog->ClearPageLabels();
-  EXPECT_EQ(Bytes(*catalog), kHead + ">>");
+  EXPECT_EQ(ValueBytes(*catalog), kHead + ">>");
 }
 
 TEST(PdfCatalog, OutlinesAndOpenActionInWrittenOrder) {
@@ -95,13 +80,13 @@ TEST(PdfCatalog, OutlinesAndOpenActionInWrittenOrder) {
   PdfPage* page = doc.AddPage();                           // 4
   PdfOutlineRoot* outlines = doc.GetOutlines();            // 5
   EXPECT_EQ(doc.GetOutlines(), outlines);
-  EXPECT_EQ(Bytes(*outlines), "<<\r\n/Type /Outlines\r\n>>");
+  EXPECT_EQ(ValueBytes(*outlines), "<<\r\n/Type /Outlines\r\n>>");
   catalog->SetPageMode(kModeUseOutlines);
   auto* indirect = new PdfDestination(page, true);
   catalog->SetOpenAction(indirect);                        // registered by IsValid: 6
   EXPECT_EQ(indirect->GetObjectId(), 6);
-  EXPECT_EQ(Bytes(*indirect), "[4 0 R /Fit ]");
-  EXPECT_EQ(Bytes(*catalog), kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n/OpenAction 6 0 R\r\n>>");
+  EXPECT_EQ(ValueBytes(*indirect), "[4 0 R /Fit ]");
+  EXPECT_EQ(ValueBytes(*catalog), kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n/OpenAction 6 0 R\r\n>>");
   catalog->SetOpenAction(indirect);  // the one it holds: nothing changes
   EXPECT_EQ(catalog->GetOpenAction(), indirect);
 
@@ -109,17 +94,17 @@ TEST(PdfCatalog, OutlinesAndOpenActionInWrittenOrder) {
   auto* direct = new PdfDestination(page, false);
   direct->SetXYZ(0, 792, 12);
   catalog->SetOpenAction(direct);
-  std::string once = Bytes(*catalog);
+  std::string once = ValueBytes(*catalog);
   EXPECT_EQ(once, kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n/OpenAction [4 0 R /XYZ 0 792 1 ]\r\n>>");
-  EXPECT_EQ(Bytes(*catalog), once);
+  EXPECT_EQ(ValueBytes(*catalog), once);
   PdfDictionary other(nullptr);
   ExpectThrow([&] { other.AddElement("Dest", direct); }, -5, "this object(id=0) is owned by another object.");
   auto* replacement = new PdfDestination(page, false);
   replacement->SetFitH(500);
   catalog->SetOpenAction(replacement);
-  EXPECT_EQ(Bytes(*catalog), kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n/OpenAction [4 0 R /FitH 500 ]\r\n>>");
+  EXPECT_EQ(ValueBytes(*catalog), kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n/OpenAction [4 0 R /FitH 500 ]\r\n>>");
   catalog->SetOpenAction(nullptr);
-  EXPECT_EQ(Bytes(*catalog), kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n>>");
+  EXPECT_EQ(ValueBytes(*catalog), kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n>>");
 
   PdfDestination nowhere(nullptr, false);
   catalog->SetOpenAction(indirect);
@@ -144,10 +129,10 @@ TEST(PdfDestination, KindsAndParameters) {
   };
   for (Zoom z : {Zoom{12, "1"}, Zoom{0, "0"}, Zoom{10, "10"}, Zoom{-1, "1"}, Zoom{NAN, "1"}}) {
     d.SetXYZ(0, 792, z.zoom);
-    EXPECT_EQ(Bytes(d), "[" + std::to_string(page->GetObjectId()) + " 0 R /XYZ 0 792 " + std::string(z.written) + " ]");
+    EXPECT_EQ(ValueBytes(d), "[" + std::to_string(page->GetObjectId()) + " 0 R /XYZ 0 792 " + std::string(z.written) + " ]");
   }
   d.SetFitR(1, 2, 3, 4);
-  EXPECT_EQ(Bytes(d), "[4 0 R /FitR 1 2 3 4 ]");
+  EXPECT_EQ(ValueBytes(d), "[4 0 R /FitR 1 2 3 4 ]");
   EXPECT_EQ(DestinationKindFromName("fit"), kDestUnknown);
   EXPECT_EQ(DestinationKindFromName("FitBV"), kDestFitBV);
   EXPECT_EQ(DestinationKindName(8), nullptr);
@@ -162,7 +147,7 @@ TEST(PdfInfo, TextEntriesReplaceAndMoveLast) {
   info->SetAuthor("Ann");
   info->SetProducer("P2");
   info->SetTitle(nullptr);
-  EXPECT_EQ(Bytes(*info), "<<\r\n/Author (Ann)\r\n/Producer (P2)\r\n/Title ()\r\n>>");
+  EXPECT_EQ(ValueBytes(*info), "<<\r\n/Author (Ann)\r\n/Producer (P2)\r\n/Title ()\r\n>>");
   info->SetCreator("c");
   info->SetSubject("s");
   info->SetKeywords("k");

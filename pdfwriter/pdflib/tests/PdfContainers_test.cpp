@@ -16,27 +16,11 @@
 #include "pdflib/PdfText.h"
 #include "pdflib/PdfXref.h"
 
+using pdftest::ExpectThrow;
 using pdftest::StringOut;
+using pdftest::ValueBytes;
 
 namespace {
-
-std::string Bytes(PdfObject& object) {
-  StringOut out;
-  object.WriteValue(out, nullptr);
-  return out.bytes;
-}
-
-// Runs f, which must throw a PdfException of that code and message.
-template <typename F>
-void ExpectThrow(F f, int code, const std::string& message) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected: " << message;
-  } catch (const PdfException& e) {
-    EXPECT_EQ(e.GetCode(), code);
-    EXPECT_EQ(std::string(e.what()), message);
-  }
-}
 
 TEST(PdfArray, AddTakesDirectItemsAndReferencesIndirectOnes) {
   PdfXref xref(nullptr);
@@ -51,7 +35,7 @@ TEST(PdfArray, AddTakesDirectItemsAndReferencesIndirectOnes) {
   EXPECT_EQ(target->GetObjectId(), number);
   EXPECT_EQ(a.GetItem(1), target);
   EXPECT_EQ(b.GetItem(0), target);
-  EXPECT_EQ(Bytes(a), "[1 1 0 R ]");
+  EXPECT_EQ(ValueBytes(a), "[1 1 0 R ]");
   a.Add(nullptr);
   EXPECT_EQ(a.GetCount(), 2);
   EXPECT_EQ(a.GetItem(-1), nullptr);
@@ -76,7 +60,7 @@ TEST(PdfArray, RefusesAnObjectAnotherContainerOwns) {
   ExpectThrow([&] { second.Insert(item, 0); }, -5, "this object(id=0) is owned by another object.");
   ExpectThrow([&] { first.Add(&first); }, -5, "this object(id=0) is owned by another object.");
   EXPECT_EQ(second.GetCount(), 0);
-  EXPECT_EQ(Bytes(first), "[3 ]");  // still owned, and freed, once
+  EXPECT_EQ(ValueBytes(first), "[3 ]");  // still owned, and freed, once
 }
 
 TEST(PdfArray, InsertPlacesItemsAndChecksIndexNullAndLimit) {
@@ -84,9 +68,9 @@ TEST(PdfArray, InsertPlacesItemsAndChecksIndexNullAndLimit) {
   a.Add(new PdfNumber(1));
   a.Add(new PdfNumber(2));
   a.Insert(new PdfNumber(0), 0);
-  EXPECT_EQ(Bytes(a), "[0 1 2 ]");
+  EXPECT_EQ(ValueBytes(a), "[0 1 2 ]");
   a.Insert(new PdfNumber(3), 3);
-  EXPECT_EQ(Bytes(a), "[0 1 2 3 ]");
+  EXPECT_EQ(ValueBytes(a), "[0 1 2 3 ]");
   a.Insert(nullptr, 1);  // ignored, as Add ignores it
   EXPECT_EQ(a.GetCount(), 4);
   ExpectThrow([&] { a.Insert(new PdfNumber(9), 5); }, -5, "ERROR: PdfArray::Insert --invalid index[5].");
@@ -127,7 +111,7 @@ TEST(PdfDictionary, SetsReplacesAndOrdersKeys) {
   d.SetType("Catalog");
   d.AddElement("Pages", new PdfNumber(2));
   d.SetType("Pages");
-  EXPECT_EQ(Bytes(d), "<<\r\n/Pages 2\r\n/Type /Pages\r\n>>");
+  EXPECT_EQ(ValueBytes(d), "<<\r\n/Pages 2\r\n/Type /Pages\r\n>>");
   EXPECT_EQ(d.GetCount(), 2);
   EXPECT_STREQ(d.GetKeyAt(0), "Pages");
   EXPECT_EQ(d.GetKeyAt(2), nullptr);
@@ -139,7 +123,7 @@ TEST(PdfDictionary, SetsReplacesAndOrdersKeys) {
   d.AddElement("T", new PdfText("hi"));
   EXPECT_STREQ(d.GetText("T"), "hi");
   d.RemoveAt(0);
-  EXPECT_EQ(Bytes(d), "<<\r\n/Type /Pages\r\n/T (hi)\r\n>>");
+  EXPECT_EQ(ValueBytes(d), "<<\r\n/Type /Pages\r\n/T (hi)\r\n>>");
   d.RemoveAt(5);
   d.RemoveElement("Nothing");
   d.RemoveElement("T");
@@ -152,7 +136,7 @@ TEST(PdfDictionary, SettingTheValueAKeyHoldsIsANoOp) {
   d.AddElement("A", value);
   d.AddElement("B", new PdfNumber(6));
   EXPECT_TRUE(d.AddElement("A", value));  // formerly freed and then used
-  EXPECT_EQ(Bytes(d), "<<\r\n/A 5\r\n/B 6\r\n>>");
+  EXPECT_EQ(ValueBytes(d), "<<\r\n/A 5\r\n/B 6\r\n>>");
   EXPECT_EQ(d.GetElement("A"), value);
 }
 
@@ -162,11 +146,11 @@ TEST(PdfDictionary, RefusedValueKeepsTheOldEntry) {
   other.AddElement("X", owned);
   d.AddElement("Key", new PdfNumber(42));
   ExpectThrow([&] { d.AddElement("Key", owned); }, -5, "this object(id=0) is owned by another object.");
-  EXPECT_EQ(Bytes(d), "<<\r\n/Key 42\r\n>>");
-  EXPECT_EQ(Bytes(other), "<<\r\n/X 1\r\n>>");
+  EXPECT_EQ(ValueBytes(d), "<<\r\n/Key 42\r\n>>");
+  EXPECT_EQ(ValueBytes(other), "<<\r\n/X 1\r\n>>");
   ExpectThrow([&] { d.AddElement("Key", nullptr); }, -5, "ERROR: PdfDictionary::AddElement --value is null.");
   ExpectThrow([&] { d.AddElement("Self", &d); }, -5, "this object(id=0) is owned by another object.");
-  EXPECT_EQ(Bytes(d), "<<\r\n/Key 42\r\n>>");
+  EXPECT_EQ(ValueBytes(d), "<<\r\n/Key 42\r\n>>");
 }
 
 TEST(PdfDictionary, LimitOf4095Elements) {
@@ -197,7 +181,7 @@ TEST(PdfDictionary, ReferencesResolveThroughTheOwner) {
   orphan.AddElement("R", target);
   EXPECT_EQ(d.GetElement("R"), target);
   EXPECT_EQ(orphan.GetElement("R"), nullptr);
-  EXPECT_EQ(Bytes(d), "<<\r\n/R 1 0 R\r\n>>");
+  EXPECT_EQ(ValueBytes(d), "<<\r\n/R 1 0 R\r\n>>");
 }
 
 TEST(PdfDictionaryElement, SetValueFreesTheOldValue) {

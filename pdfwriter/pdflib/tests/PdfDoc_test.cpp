@@ -26,22 +26,13 @@
 #include "pdflib/PdfXref.h"
 
 using pdftest::RunCommand;
+using pdftest::ExpectThrow;
 using pdftest::StringOut;
+using pdftest::ValueBytes;
 using pdftest::TempDir;
 using pdftest::WriteToString;
 
 namespace {
-
-template <typename F>
-void ExpectThrow(F f, int code, const std::string& message) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected: " << message;
-  } catch (const PdfException& e) {
-    EXPECT_EQ(e.GetCode(), code);
-    EXPECT_EQ(std::string(e.what()), message);
-  }
-}
 
 std::string XrefLine(std::size_t offset, const char* rest) {
   char line[32];

@@ -5,7 +5,8 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
 
-#include <regex>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,27 +27,12 @@
 #include "pdflib/PdfXref.h"
 
 using pdftest::RunCommand;
+using pdftest::ExpectThrow;
 using pdftest::StringOut;
+using pdftest::ValueBytes;
 using pdftest::TempDir;
 
 namespace {
-
-template <typename F>
-void ExpectThrow(F f, int code, const std::string& message) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected: " << message;
-  } catch (const PdfException& e) {
-    EXPECT_EQ(e.GetCode(), code);
-    EXPECT_EQ(std::string(e.what()), message);
-  }
-}
-
-std::string Bytes(PdfObject& object) {
-  StringOut out;
-  object.WriteValue(out, nullptr);
-  return out.bytes;
-}
 
 std::string Names(PdfArray* array) {
   std::string names;
@@ -62,28 +48,29 @@ struct PageFacts {
   std::string crop;  // "x1 y1 x2 y2" as pdfinfo prints it, without decimals
 };
 
-// Media box size, rotation and crop box of every page as pdfinfo -box reports them.
+// Media box size, rotation and crop box of every page as pdfinfo -box reports them, from its lines
+// "Page    N MediaBox:  x1 y1 x2 y2", "Page    N CropBox: ..." and "Page    N rot:  R".
 std::vector<PageFacts> PdfinfoPages(const std::string& path, int pages) {
   auto result = RunCommand("pdfinfo -box -f 1 -l " + std::to_string(pages) + " '" + path + "'");
   std::vector<PageFacts> facts(static_cast<std::size_t>(pages), PageFacts{0, 0, -1, ""});
-  std::regex media(R"(Page\s+(\d+) MediaBox:\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+))");
-  std::regex rot(R"(Page\s+(\d+) rot:\s+(\d+))");
-  std::regex crop(R"(Page\s+(\d+) CropBox:\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+))");
-  std::smatch m;
-  std::string text = result.output;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), media); it != std::sregex_iterator(); ++it) {
-    auto& f = facts.at(std::stoul((*it)[1]) - 1);
-    f.width = static_cast<int>(std::stod((*it)[4]) - std::stod((*it)[2]));
-    f.height = static_cast<int>(std::stod((*it)[5]) - std::stod((*it)[3]));
-  }
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), rot); it != std::sregex_iterator(); ++it) {
-    facts.at(std::stoul((*it)[1]) - 1).rotate = std::stoi((*it)[2]);
-  }
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), crop); it != std::sregex_iterator(); ++it) {
-    facts.at(std::stoul((*it)[1]) - 1).crop = std::to_string(static_cast<int>(std::stod((*it)[2]))) + " " +
-                                              std::to_string(static_cast<int>(std::stod((*it)[3]))) + " " +
-                                              std::to_string(static_cast<int>(std::stod((*it)[4]))) + " " +
-                                              std::to_string(static_cast<int>(std::stod((*it)[5])));
+  std::istringstream lines(result.output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    int page = 0, rotate = 0;
+    double x1, y1, x2, y2;
+    char box[16];
+    if (std::sscanf(line.c_str(), "Page %d rot: %d", &page, &rotate) == 2 && page >= 1 && page <= pages) {
+      facts[page - 1].rotate = rotate;
+    } else if (std::sscanf(line.c_str(), "Page %d %15[A-Za-z]: %lf %lf %lf %lf", &page, box, &x1, &y1, &x2, &y2) == 6 &&
+               page >= 1 && page <= pages) {
+      if (std::string(box) == "MediaBox") {
+        facts[page - 1].width = static_cast<int>(x2 - x1);
+        facts[page - 1].height = static_cast<int>(y2 - y1);
+      } else if (std::string(box) == "CropBox") {
+        facts[page - 1].crop = std::to_string(static_cast<int>(x1)) + " " + std::to_string(static_cast<int>(y1)) + " " +
+                               std::to_string(static_cast<int>(x2)) + " " + std::to_string(static_cast<int>(y2));
+      }
+    }
   }
   return facts;
 }
@@ -182,7 +169,7 @@ TEST(PdfPageTree, AddingPagesAndNodesFollowsTheKidKind) {
   PdfDoc doc;
   doc.NewDoc();
   PdfPages* root = doc.GetRootPages();
-  EXPECT_EQ(Bytes(*root), "<<\r\n/Type /Pages\r\n/Kids []\r\n/Count 0\r\n>>");
+  EXPECT_EQ(ValueBytes(*root), "<<\r\n/Type /Pages\r\n/Kids []\r\n/Count 0\r\n>>");
   PdfPage* first = doc.AddPage();
   PdfPage* second = doc.AddPage();
   EXPECT_EQ(doc.GetCurrentPage(), second);
@@ -209,7 +196,7 @@ TEST(PdfPageTree, AddingPagesAndNodesFollowsTheKidKind) {
   EXPECT_EQ(node->GetXObjectMgr(), nested.GetXObjectMgr());
   ExpectThrow([&] { top->AddPage(-1); }, -5, "ERROR: Invalid operation cannot add Page.");
   EXPECT_EQ(top->IndexOfKid(below), -1);
-  EXPECT_EQ(Bytes(*node),
+  EXPECT_EQ(ValueBytes(*node),
             "<<\r\n/Type /Pages\r\n/Kids [" + std::to_string(below->GetObjectId()) + " 0 R ]\r\n/Parent 2 0 R\r\n/Count 1\r\n>>");
   try {
     node->SetParent(top);
@@ -225,7 +212,7 @@ TEST(PdfPageTree, PageDictionaryBoxesAndRotation) {
   PdfDoc doc;
   doc.NewDoc();
   PdfPage* page = doc.AddPage();
-  EXPECT_EQ(Bytes(*page), "<<\r\n/Type /Page\r\n/Parent 2 0 R\r\n/Resources <<\r\n>>\r\n/MediaBox [0 0 596 842 ]\r\n>>");
+  EXPECT_EQ(ValueBytes(*page), "<<\r\n/Type /Page\r\n/Parent 2 0 R\r\n/Resources <<\r\n>>\r\n/MediaBox [0 0 596 842 ]\r\n>>");
   page->SetSize(612, 792);
   ExpectThrow([&] { page->SetSize(0, 792); }, -5, "ERROR: invalid page size(0,792).");
   ExpectThrow([&] { page->SetSize(612, -1); }, -5, "ERROR: invalid page size(612,-1).");

@@ -12,7 +12,11 @@
 #include <iterator>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "pdflib/PdfDoc.h"
+#include "pdflib/PdfException.h"
+#include "pdflib/PdfObject.h"
 #include "pdflib/PdfOutputStream.h"
 
 namespace pdftest {
@@ -78,6 +82,25 @@ inline std::string WriteToString(PdfDoc& doc) {
   StringOut out;
   doc.WriteToStream(out);
   return out.bytes;
+}
+
+// The bytes an object writes as a value.
+inline std::string ValueBytes(PdfObject& object) {
+  StringOut out;
+  object.WriteValue(out, nullptr);
+  return out.bytes;
+}
+
+// Runs f, which must throw a PdfException of that code and message.
+template <typename F>
+void ExpectThrow(F f, int code, const std::string& message) {
+  try {
+    f();
+    ADD_FAILURE() << "no exception, expected: " << message;
+  } catch (const PdfException& e) {
+    EXPECT_EQ(e.GetCode(), code);
+    EXPECT_EQ(std::string(e.what()), message);
+  }
 }
 
 }  // namespace pdftest

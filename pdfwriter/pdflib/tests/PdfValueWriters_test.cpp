@@ -26,15 +26,11 @@
 #include "pdflib/PdfReference.h"
 #include "pdflib/PdfText.h"
 
+using pdftest::ExpectThrow;
 using pdftest::StringOut;
+using pdftest::ValueBytes;
 
 namespace {
-
-std::string ValueBytes(PdfObject& object) {
-  StringOut out;
-  object.WriteValue(out, nullptr);
-  return out.bytes;
-}
 
 const unsigned char kId[3] = {0x00, 0xAB, 0xFF};
 
