@@ -184,6 +184,32 @@ TEST(PdfDictionary, ReferencesResolveThroughTheOwner) {
   EXPECT_EQ(ValueBytes(d), "<<\r\n/R 1 0 R\r\n>>");
 }
 
+TEST(PdfXref, NumbersObjectsAndRefusesDoubleRegistration) {
+  PdfXref xref(nullptr);
+  EXPECT_EQ(xref.GetCount(), 0);
+  auto* first = new PdfNumber(1);
+  auto* second = new PdfNumber(2);
+  EXPECT_EQ(xref.AddObject(first), 1);
+  EXPECT_EQ(xref.AddObject(second), 2);
+  EXPECT_EQ(xref.GetCount(), 3);
+  EXPECT_EQ(xref.GetObject(0), nullptr);
+  EXPECT_EQ(xref.GetObject(3), nullptr);
+  EXPECT_EQ(xref.GetObject(2), second);
+  const std::string refused = "ERROR: PdfXref::AddObject --invalid object.";
+  ExpectThrow([&] { xref.AddObject(first); }, -5, refused);  // twice would free it twice
+  ExpectThrow([&] { xref.AddObject(nullptr); }, -5, refused);
+  PdfArray holder(nullptr);
+  auto* held = new PdfNumber(3);
+  holder.Add(held);
+  ExpectThrow([&] { xref.AddObject(held); }, -5, refused);
+  EXPECT_EQ(xref.GetCount(), 3);
+  StringOut out;
+  xref.WriteToStream(out, nullptr);
+  EXPECT_EQ(out.bytes,
+            "1 0 obj\r\n1\r\nendobj\r\n2 0 obj\r\n2\r\nendobj\r\nxref\r\n0 3\r\n0000000000 65535 f\r\n"
+            "0000000000 00000 n\r\n0000000020 00000 n\r\n");
+}
+
 TEST(PdfDictionaryElement, SetValueFreesTheOldValue) {
   PdfDictionaryElement element("K", std::make_unique<PdfNumber>(1));
   element.SetValue(new PdfNumber(2));

@@ -257,6 +257,9 @@ TEST(PdfPageTree, ResourcesFontsXObjectsAndProcSets) {
   EXPECT_EQ(doc.GetFontMgr()->FindFont("courier"), nullptr);
   ExpectThrow([&] { doc.GetFontMgr()->RegisterFont(courier); }, -5,
               "ERROR: PdfFontMgr::RegisterFont: duplicate font registration[Courier]");
+  pdftest::TestFont unnamed(doc.GetXref(), nullptr);
+  ExpectThrow([&] { doc.GetFontMgr()->RegisterFont(&unnamed); }, -5,
+              "ERROR: PdfFontMgr::RegisterFont: invalid font --name is null.");
   pdftest::TestFont direct(doc.GetXref(), "Direct");
   ExpectThrow([&] { doc.GetFontMgr()->RegisterFont(&direct); }, -5,
               "ERROR: PdfFontMgr::RegisterFont: font must be indirect object[Direct]");
