@@ -8,6 +8,8 @@
 #include "pdflib/PdfDictionary.h"
 #include "pdflib/PdfMemStream.h"
 
+class PdfNumber;
+
 // Filter flags, and the name each one puts into the written Filter array.
 enum PdfFilterFlag {
   kPdfFilterFlateEncode = 0x02,  // compress with Flate while writing: FlateDecode
@@ -55,7 +57,7 @@ class PdfStream : public PdfDictionary {
   void SetAlwaysStream(bool always) { alwaysStream_ = always; }
 
  private:
-  class PdfNumber* EnsureLength();
+  PdfNumber* EnsureLength();
 
   std::unique_ptr<PdfMemStream> data_;
   int flags_ = 0;
