@@ -63,6 +63,16 @@ Bar Bottom(const PageImage& page, uint32_t L, const LayoutBox& box) {
   return b;
 }
 
+// 1 when the box widened by 2 columns on each side has a top bar and a bottom bar and the top bar starts
+// at most `slack` columns right of the bottom bar (the tail test of bet and kaf).
+int BarsAlignWidened(const PageImage& page, uint32_t L, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                     int32_t h, int32_t w, int32_t slack) {
+  const LayoutBox wide{x1 - 2, y1, x2 + 2, y2, h, w + 4};
+  const Bar bottom = Bottom(page, L, wide);
+  const Bar top = Top(page, L, wide);
+  return bottom.found == 1 && top.found == 1 && top.first <= bottom.first + slack ? 1 : 0;
+}
+
 // Steps shared by final mem and samekh: the closed ring without an outlet; returns the bottom-left
 // corner test of the ring's inner left part, or -1 when an earlier step fails.
 int RingCorner(const PageImage& page, const LayoutBox& b, uint32_t L) {
@@ -105,10 +115,7 @@ int BetShape(const PageImage& page, const LayoutBox& b, uint32_t L) {
   if (top.found != 1 || top.first > x1 + w / 5) return 0;
   if (RightNotchDownSlight(page, L, x2 - w / 3, y1 + H3 / 2, x2 + 3, Y2) != 1) return 0;
   if (Ratio(H3, w) <= 1.5) return 1;
-  const LayoutBox b4{x1 - 2, y1, x2 + 2, Y2, H3, w + 4};
-  const Bar bottom4 = Bottom(page, L, b4);
-  const Bar top4 = Top(page, L, b4);
-  return bottom4.found == 1 && top4.found == 1 && top4.first <= bottom4.first + 2 ? 1 : 0;
+  return BarsAlignWidened(page, L, x1, y1, x2, Y2, H3, w, 2);
 }
 
 int GimelShape(const PageImage& page, const LayoutBox& b, uint32_t L) {
@@ -208,10 +215,7 @@ int KafShape(const PageImage& page, const LayoutBox& b, uint32_t L) {
   if (middle.n != 1 || middle.end < x1 + w / 2) return 0;
   if (R(page, L, bc, cy1 + ch / 3).n != 1 && R(page, L, bc, cy1 + 2 * ch / 5).n != 1) return 0;
   if (Ratio(ch, w) <= 1.9) return 1;
-  const LayoutBox cw{x1 - 2, cy1, x2 + 2, cy2, ch, w + 4};
-  const Bar bottom = Bottom(page, L, cw);
-  const Bar top = Top(page, L, cw);
-  return bottom.found == 1 && top.found == 1 && top.first <= bottom.first + 1 ? 1 : 0;
+  return BarsAlignWidened(page, L, x1, cy1, x2, cy2, ch, w, 1);
 }
 
 int FinalKafShape(const PageImage& page, const LayoutBox& b, uint32_t L) {

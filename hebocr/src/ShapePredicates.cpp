@@ -52,45 +52,40 @@ int RunProfile(const PageImage& page, uint32_t L, const ProfileWalk& w) {
 
 }  // namespace
 
-int RowRuns(const PageImage& page, uint32_t L, const LayoutBox& box, int32_t row, int32_t& first, int32_t& end) {
+namespace {
+
+// Runs of L pixels along a row (positions are columns) or a column (positions are rows), walking the
+// positions from `from` while below `to`.
+int CountRuns(const PageImage& page, uint32_t L, bool alongRow, int32_t line, int32_t from, int32_t to,
+              int32_t& first, int32_t& end) {
   first = 0;
   end = 0;
   int runs = 0;
   bool seen = false, previous = false;
-  for (int32_t x = box.x1; x < box.x2 + 4; ++x) {
-    const bool current = IsL(page, L, x, row);
+  for (int32_t pos = from; pos < to; ++pos) {
+    const bool current = alongRow ? IsL(page, L, pos, line) : IsL(page, L, line, pos);
     if (current && !seen) {
-      first = x;
+      first = pos;
       seen = true;
     }
     if (previous && !current) {
       ++runs;
-      end = x;
+      end = pos;
     }
     previous = current;
   }
   return runs;
 }
 
+}  // namespace
+
+int RowRuns(const PageImage& page, uint32_t L, const LayoutBox& box, int32_t row, int32_t& first, int32_t& end) {
+  return CountRuns(page, L, true, row, box.x1, box.x2 + 4, first, end);
+}
+
 int ColumnRuns(const PageImage& page, uint32_t L, const LayoutBox& box, int32_t column, int32_t& first,
                int32_t& end) {
-  first = 0;
-  end = 0;
-  int runs = 0;
-  bool seen = false, previous = false;
-  for (int32_t y = box.y1; y < box.y2 + 3; ++y) {
-    const bool current = IsL(page, L, column, y);
-    if (current && !seen) {
-      first = y;
-      seen = true;
-    }
-    if (previous && !current) {
-      ++runs;
-      end = y;
-    }
-    previous = current;
-  }
-  return runs;
+  return CountRuns(page, L, false, column, box.y1, box.y2 + 3, first, end);
 }
 
 int RectFree(const PageImage& page, uint32_t L, int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
