@@ -25,9 +25,11 @@ struct MemoryStream {
 
 tmsize_t StreamRead(thandle_t h, void* buf, tmsize_t size) {
   auto* s = static_cast<MemoryStream*>(h);
-  if (size <= 0 || s->output || s->pos >= s->input.size()) return 0;
-  size_t n = std::min<uint64_t>(static_cast<uint64_t>(size), s->input.size() - s->pos);
-  std::memcpy(buf, s->input.data() + s->pos, n);
+  // While writing, libtiff reads back what it wrote (the directory chain of earlier frames).
+  Bytes data = s->output ? Bytes(*s->output) : s->input;
+  if (size <= 0 || s->pos >= data.size()) return 0;
+  size_t n = std::min<uint64_t>(static_cast<uint64_t>(size), data.size() - s->pos);
+  std::memcpy(buf, data.data() + s->pos, n);
   s->pos += n;
   return static_cast<tmsize_t>(n);
 }
