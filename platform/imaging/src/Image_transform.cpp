@@ -165,6 +165,7 @@ bool Image::Rotate(double angle) {
   // (u, v) from the source centre to (u c + v s, -u s + v c); each result pixel looks back through the inverse.
   const double scx = width_ / 2.0, scy = height_ / 2.0, dcx = out_w / 2.0, dcy = out_h / 2.0;
   constexpr double kOne = 65536.0;
+  constexpr int64_t kOneInt = 65536;
   const auto du = static_cast<int64_t>(std::llround(c * kOne));
   const auto dv = static_cast<int64_t>(std::llround(s * kOne));
   const int w = width_, h = height_;
@@ -211,17 +212,47 @@ bool Image::Rotate(double angle) {
   } else {
     const uint8_t white = WhiteIndex(*this);
     out.Clear(white);
+    // Nearest-pixel sampling, done in runs: along a result row the sampled source row and the column
+    // offset stay constant for many pixels at small angles, so each run is one copy of a span of pixels.
     const int64_t half = 1 << 15;
+    const size_t src_row_bytes = (static_cast<size_t>(w) * bpp_ + 7) / 8;
     for (int y = 0; y < out_h; ++y) {
       const double dx0 = 0.5 - dcx, dy = y + 0.5 - dcy;
       int64_t u = std::llround((dx0 * c - dy * s + scx - 0.5) * kOne) + half;
       int64_t v = std::llround((dx0 * s + dy * c + scy - 0.5) * kOne) + half;
       uint8_t* dst = out.Row(y);
-      for (int x = 0; x < out_w; ++x, u += du, v += dv) {
-        const int64_t sx = u >> 16, sy = v >> 16;
-        if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-        const uint8_t* in = pixels_.data() + static_cast<size_t>(sy) * stride_;
-        SetIndex(dst, x, bpp_, GetIndex(in, static_cast<int>(sx), bpp_));
+      for (int x = 0; x < out_w;) {
+        const int64_t sy = v >> 16;
+        // Steps until the source row changes.
+        int64_t run_v = INT64_MAX;
+        if (dv > 0) run_v = (((sy + 1) << 16) - v + dv - 1) / dv;
+        if (dv < 0) run_v = (v - (sy << 16) + 1 + (-dv) - 1) / (-dv);
+        // Steps until the column offset (source column minus result column) changes.
+        const int64_t rel = u - (static_cast<int64_t>(x) << 16);
+        const int64_t drift = kOneInt - du;  // how much the offset's fraction falls per step
+        int64_t run_u = INT64_MAX;
+        if (drift > 0) run_u = (rel - ((rel >> 16) << 16)) / drift + 1;
+        if (drift < 0) run_u = ((((rel >> 16) + 1) << 16) - rel + (-drift) - 1) / (-drift);
+        const int run = static_cast<int>(std::min<int64_t>({run_v, run_u, out_w - x}));
+        const int64_t sx = u >> 16;
+        if (sy >= 0 && sy < h) {
+          // The part of [sx, sx + run) inside the source row.
+          const int64_t from = std::max<int64_t>(sx, 0), to = std::min<int64_t>(sx + run, w);
+          if (from < to) {
+            const uint8_t* in = pixels_.data() + static_cast<size_t>(sy) * stride_;
+            const int dx = x + static_cast<int>(from - sx);
+            const int n = static_cast<int>(to - from);
+            if (bpp_ == 1)
+              detail::CopyBits(in, src_row_bytes, from, dst, dx, n);
+            else if (bpp_ == 8)
+              std::memcpy(dst + dx, in + from, static_cast<size_t>(n));
+            else
+              for (int k = 0; k < n; ++k) SetIndex(dst, dx + k, bpp_, GetIndex(in, static_cast<int>(from) + k, bpp_));
+          }
+        }
+        x += run;
+        u += run * du;
+        v += run * dv;
       }
     }
   }

@@ -2,6 +2,7 @@
 // callers check the coordinates once for a whole row or block.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace imaging::detail {
@@ -27,6 +28,28 @@ inline void SetIndex(uint8_t* row, int x, int bpp, uint8_t v) {
       break;
     }
     default: row[x] = v;
+  }
+}
+
+// Copies n bits (n >= 0) from bit `from` of the row src (src_bytes long) to bit `to` of the row dst,
+// most significant bit first. Source bytes beyond src_bytes are never read.
+inline void CopyBits(const uint8_t* src, size_t src_bytes, int64_t from, uint8_t* dst, int64_t to, int n) {
+  auto read = [&](int64_t pos, int count) -> uint32_t {  // 1..8 bits, right-aligned
+    const size_t i = static_cast<size_t>(pos >> 3);
+    const int shift = static_cast<int>(pos & 7);
+    const uint32_t word = static_cast<uint32_t>(src[i]) << 8 | (i + 1 < src_bytes ? src[i + 1] : 0u);
+    return (word >> (16 - shift - count)) & ((1u << count) - 1);
+  };
+  while (n > 0) {
+    const int shift = static_cast<int>(to & 7);
+    const int count = std::min(n, 8 - shift);
+    const uint32_t bits = read(from, count);
+    uint8_t& b = dst[to >> 3];
+    const auto mask = static_cast<uint8_t>(((1u << count) - 1) << (8 - shift - count));
+    b = static_cast<uint8_t>((b & ~mask) | (bits << (8 - shift - count)));
+    from += count;
+    to += count;
+    n -= count;
   }
 }
 
