@@ -216,23 +216,33 @@ bool Image::Rotate(double angle) {
     // offset stay constant for many pixels at small angles, so each run is one copy of a span of pixels.
     const int64_t half = 1 << 15;
     const size_t src_row_bytes = (static_cast<size_t>(w) * bpp_ + 7) / 8;
+    const auto dv_abs = static_cast<uint64_t>(dv < 0 ? -dv : dv);
+    const uint64_t dv_reciprocal = dv_abs ? ((uint64_t{1} << 40) + dv_abs - 1) / dv_abs : 0;
     for (int y = 0; y < out_h; ++y) {
       const double dx0 = 0.5 - dcx, dy = y + 0.5 - dcy;
       int64_t u = std::llround((dx0 * c - dy * s + scx - 0.5) * kOne) + half;
       int64_t v = std::llround((dx0 * s + dy * c + scy - 0.5) * kOne) + half;
       uint8_t* dst = out.Row(y);
+      int64_t next_u_change = -1;  // result column where the column offset next changes
       for (int x = 0; x < out_w;) {
         const int64_t sy = v >> 16;
-        // Steps until the source row changes.
+        // Steps until the source row changes: estimated with the reciprocal, then made exact.
         int64_t run_v = INT64_MAX;
-        if (dv > 0) run_v = (((sy + 1) << 16) - v + dv - 1) / dv;
-        if (dv < 0) run_v = (v - (sy << 16) + 1 + (-dv) - 1) / (-dv);
-        // Steps until the column offset (source column minus result column) changes.
-        const int64_t rel = u - (static_cast<int64_t>(x) << 16);
-        const int64_t drift = kOneInt - du;  // how much the offset's fraction falls per step
-        int64_t run_u = INT64_MAX;
-        if (drift > 0) run_u = (rel - ((rel >> 16) << 16)) / drift + 1;
-        if (drift < 0) run_u = ((((rel >> 16) + 1) << 16) - rel + (-drift) - 1) / (-drift);
+        if (dv != 0) {
+          const int64_t rest = dv > 0 ? ((sy + 1) << 16) - v : v - (sy << 16) + 1;
+          // ceil(rest / |dv|) by multiplying with a 2^40-scaled reciprocal, exact for these ranges.
+          run_v = static_cast<int64_t>(((static_cast<uint64_t>(rest) + dv_abs - 1) * dv_reciprocal) >> 40);
+        }
+        // Steps until the column offset (source column minus result column) changes; rare at small angles.
+        if (next_u_change <= x) {
+          const int64_t rel = u - (static_cast<int64_t>(x) << 16);
+          const int64_t drift = kOneInt - du;  // how much the offset's fraction falls per step
+          int64_t run = INT64_MAX / 2;
+          if (drift > 0) run = (rel - ((rel >> 16) << 16)) / drift + 1;
+          if (drift < 0) run = ((((rel >> 16) + 1) << 16) - rel + (-drift) - 1) / (-drift);
+          next_u_change = x + run;
+        }
+        const int64_t run_u = next_u_change - x;
         const int run = static_cast<int>(std::min<int64_t>({run_v, run_u, out_w - x}));
         const int64_t sx = u >> 16;
         if (sy >= 0 && sy < h) {
@@ -243,7 +253,7 @@ bool Image::Rotate(double angle) {
             const int dx = x + static_cast<int>(from - sx);
             const int n = static_cast<int>(to - from);
             if (bpp_ == 1)
-              detail::CopyBits(in, src_row_bytes, from, dst, dx, n);
+              detail::CopyBits(in, src_row_bytes, from, dst, out.stride_, dx, n);
             else if (bpp_ == 8)
               std::memcpy(dst + dx, in + from, static_cast<size_t>(n));
             else
