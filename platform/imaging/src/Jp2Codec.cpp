@@ -209,6 +209,13 @@ using CodecPtr = std::unique_ptr<opj_codec_t, CodecCloser>;
 using StreamPtr = std::unique_ptr<opj_stream_t, StreamCloser>;
 using OpjImagePtr = std::unique_ptr<opj_image_t, ImageCloser>;
 
+// Keeps the codec's first error in *message and drops its warnings and notes: nothing is printed.
+void KeepMessages(opj_codec_t* codec, std::string* message) {
+  opj_set_error_handler(codec, KeepError, message);
+  opj_set_warning_handler(codec, Ignore, nullptr);
+  opj_set_info_handler(codec, Ignore, nullptr);
+}
+
 StreamPtr MakeStream(Stream& state, bool input) {
   StreamPtr stream(opj_stream_create(1 << 16, input ? OPJ_TRUE : OPJ_FALSE));
   if (!stream) return stream;
@@ -273,9 +280,7 @@ bool DecodeJp2(Bytes data, Image& out, std::string& error) {
     error = "JPEG 2000: out of memory";
     return false;
   }
-  opj_set_error_handler(codec.get(), KeepError, &message);
-  opj_set_warning_handler(codec.get(), Ignore, nullptr);
-  opj_set_info_handler(codec.get(), Ignore, nullptr);
+  KeepMessages(codec.get(), &message);
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
   opj_image_t* raw = nullptr;
@@ -393,9 +398,7 @@ bool EncodeJp2(const Image& image, std::vector<uint8_t>& out, std::string& error
     error = "JPEG 2000: out of memory";
     return false;
   }
-  opj_set_error_handler(codec.get(), KeepError, &message);
-  opj_set_warning_handler(codec.get(), Ignore, nullptr);
-  opj_set_info_handler(codec.get(), Ignore, nullptr);
+  KeepMessages(codec.get(), &message);
   if (!opj_setup_encoder(codec.get(), &parameters, img.get()) ||
       !opj_start_compress(codec.get(), img.get(), stream.get()) || !opj_encode(codec.get(), stream.get()) ||
       !opj_end_compress(codec.get(), stream.get())) {

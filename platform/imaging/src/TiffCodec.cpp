@@ -105,6 +105,26 @@ std::string Failure(const std::string& what, const std::string& message) {
   return message.empty() ? "TIFF: " + what : "TIFF: " + what + " (" + message + ")";
 }
 
+// Converts one row between TIFF's sample order and the kit's: red and blue swap places in 24- and 32-bit
+// pixels, and white-is-zero samples are inverted. Each conversion is its own inverse, so reading and
+// writing share it.
+void ConvertRow(const uint8_t* from, uint8_t* to, uint32_t w, int depth, bool invert, size_t row_bytes) {
+  if (depth == 24) {
+    SwapBgr(from, to, w);
+  } else if (depth == 32) {
+    for (uint32_t x = 0; x < w; ++x) {
+      to[x * 4] = from[x * 4 + 2];
+      to[x * 4 + 1] = from[x * 4 + 1];
+      to[x * 4 + 2] = from[x * 4];
+      to[x * 4 + 3] = from[x * 4 + 3];
+    }
+  } else if (invert) {
+    for (size_t i = 0; i < row_bytes; ++i) to[i] = static_cast<uint8_t>(~from[i]);
+  } else {
+    std::memcpy(to, from, row_bytes);
+  }
+}
+
 // Reads the current directory through libtiff's RGBA interface: any layout libtiff understands.
 bool ReadThroughRgba(TIFF* tif, uint32_t w, uint32_t h, Image& image, std::string& message) {
   uint16_t extra_count = 0;
@@ -229,21 +249,7 @@ bool DecodeTiff(Bytes data, int frame, Image& out, int& frames, std::string& err
         error = Failure("row " + std::to_string(y) + " of frame " + std::to_string(frame) + " is damaged", message);
         return false;
       }
-      uint8_t* dst = image.Row(static_cast<int>(h - 1 - y));
-      if (depth == 24) {
-        SwapBgr(line.data(), dst, w);
-      } else if (depth == 32) {
-        for (uint32_t x = 0; x < w; ++x) {
-          dst[x * 4] = line[x * 4 + 2];
-          dst[x * 4 + 1] = line[x * 4 + 1];
-          dst[x * 4 + 2] = line[x * 4];
-          dst[x * 4 + 3] = line[x * 4 + 3];
-        }
-      } else if (invert) {
-        for (size_t i = 0; i < row_bytes; ++i) dst[i] = static_cast<uint8_t>(~line[i]);
-      } else {
-        std::memcpy(dst, line.data(), row_bytes);
-      }
+      ConvertRow(line.data(), image.Row(static_cast<int>(h - 1 - y)), w, depth, invert, row_bytes);
     }
   }
   float xres = 0, yres = 0;
@@ -326,21 +332,7 @@ bool WritePage(TIFF* tif, const Image& page, int index, int count, std::string& 
   const size_t row_bytes = (static_cast<size_t>(w) * static_cast<size_t>(bpp) + 7) / 8;
   std::vector<uint8_t> line(row_bytes);
   for (uint32_t y = 0; y < h; ++y) {
-    const uint8_t* src = page.Row(static_cast<int>(h - 1 - y));
-    if (bpp == 24) {
-      SwapBgr(src, line.data(), w);
-    } else if (bpp == 32) {
-      for (uint32_t x = 0; x < w; ++x) {
-        line[x * 4] = src[x * 4 + 2];
-        line[x * 4 + 1] = src[x * 4 + 1];
-        line[x * 4 + 2] = src[x * 4];
-        line[x * 4 + 3] = src[x * 4 + 3];
-      }
-    } else if (invert) {
-      for (size_t i = 0; i < row_bytes; ++i) line[i] = static_cast<uint8_t>(~src[i]);
-    } else {
-      std::memcpy(line.data(), src, row_bytes);
-    }
+    ConvertRow(page.Row(static_cast<int>(h - 1 - y)), line.data(), w, bpp, invert, row_bytes);
     if (TIFFWriteScanline(tif, line.data(), y, 0) < 0) return false;
   }
   return TIFFWriteDirectory(tif) == 1;
