@@ -1,0 +1,265 @@
+// Packing and unpacking of engine packages.
+#include "CPacketFileList.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "win/codepage.h"
+#include "win/paths.h"
+
+namespace vtlocr {
+namespace {
+
+constexpr std::string_view kMagic = "VTLPACKET";
+constexpr size_t kCountWidth = 4;
+constexpr size_t kNameLengthWidth = 4;
+constexpr size_t kSizeWidth = 15;
+constexpr size_t kMaxNameUnits = 255;
+constexpr int kMaxFiles = 9999;  // the most a four-digit count holds
+constexpr int64_t kMaxDataSize = 0x7FFFFFFF;
+constexpr size_t kBlock = 1024;
+
+// Owns one file descriptor.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { Reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// Removes a temporary file unless it has been kept.
+class TempFile {
+ public:
+  explicit TempFile(std::string path) : path_(std::move(path)) {}
+  ~TempFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+  // Renames the file to `target`; on success the file is no longer removed.
+  bool MoveTo(const std::string& target) {
+    if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+    path_.clear();
+    return true;
+  }
+
+ private:
+  std::string path_;
+};
+
+// Reads up to `size` bytes; fewer only at the end of the file or on an error.
+size_t ReadUpTo(int fd, char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::read(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Reads exactly `size` bytes into a string, or std::nullopt when the file ends first.
+std::optional<std::string> ReadField(int fd, size_t size) {
+  std::string field(size, '\0');
+  if (ReadUpTo(fd, field.data(), size) != size) return std::nullopt;
+  return field;
+}
+
+// Reads a number the way atoi reads a fixed-width text field: leading white space, an optional sign,
+// then digits up to the first other character; no digits give 0.
+int64_t ParseNumber(std::string_view field) {
+  size_t i = 0;
+  while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
+  int64_t value = 0;
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) value = value * 10 + (field[i] - '0');
+  return negative ? -value : value;
+}
+
+std::string FormatNumber(int64_t value, int width) {
+  char text[32];
+  int n = std::snprintf(text, sizeof text, "%*lld", width, static_cast<long long>(value));
+  return std::string(text, static_cast<size_t>(n));
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::u16string FromUtf16Le(std::string_view bytes) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  }
+  return text;
+}
+
+std::string ToUtf16Le(std::u16string_view text) {
+  std::string bytes;
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+// Copies `size` bytes from `in` to `out` in blocks; false when the input ends early or a write fails.
+bool CopyBytes(int in, int out, int64_t size) {
+  char block[kBlock];
+  while (size > 0) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(kBlock)));
+    size_t got = ReadUpTo(in, block, want);
+    if (got != want) return false;
+    if (!WriteAll(out, std::string_view(block, got))) return false;
+    size -= static_cast<int64_t>(got);
+  }
+  return true;
+}
+
+// Unpacks one entry whose header has been read; the reader stands at its data.
+bool UnpackEntry(int package, const std::string& target, int64_t size) {
+  std::string pattern = target + ".part-XXXXXX";
+  Fd out(::mkstemp(pattern.data()));
+  if (out.get() < 0) return false;
+  TempFile temp(pattern);
+  ::fchmod(out.get(), 0644);
+  if (!CopyBytes(package, out.get(), size)) return false;
+  if (!out.Close()) return false;
+  return temp.MoveTo(target);
+}
+
+}  // namespace
+
+void CPacketFileList::Add(std::string_view path) { paths_.emplace_back(path); }
+
+std::string CPacketFileList::NameOf(std::string_view path) { return win::FileNameOf(path); }
+
+std::optional<int64_t> CPacketFileList::FileSizeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool CPacketFileList::IsSafeEntryName(std::u16string_view name) {
+  if (name.empty() || name.size() > kMaxNameUnits) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char16_t c = name[i];
+    if (c == u'\0' || c == u'/' || c == u'\\') return false;
+    if (c == u'.' && i + 1 < name.size() && name[i + 1] == u'.') return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF) return false;
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+  }
+  return name != u".";
+}
+
+bool CPacketFileList::PackPacketFile(const std::string& packagePath) const {
+  if (paths_.empty() || paths_.size() > static_cast<size_t>(kMaxFiles)) return false;
+  std::string pattern = packagePath + ".part-XXXXXX";
+  Fd out(::mkstemp(pattern.data()));
+  if (out.get() < 0) return false;
+  TempFile temp(pattern);
+  ::fchmod(out.get(), 0644);
+  std::string header = std::string(kMagic) + FormatNumber(static_cast<int64_t>(paths_.size()), kCountWidth);
+  if (!WriteAll(out.get(), header)) return false;
+  for (const std::string& path : paths_) {
+    std::u16string name = win::Utf8ToUtf16(NameOf(path));
+    if (!IsSafeEntryName(name)) return false;
+    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return false;
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxDataSize) return false;
+    std::string entry = FormatNumber(static_cast<int64_t>(name.size() * 2), kNameLengthWidth) +
+                        ToUtf16Le(name) + FormatNumber(st.st_size, kSizeWidth);
+    if (!WriteAll(out.get(), entry)) return false;
+    if (!CopyBytes(in.get(), out.get(), st.st_size)) return false;
+  }
+  if (!out.Close()) return false;
+  return temp.MoveTo(packagePath);
+}
+
+bool CPacketFileList::UnpackPacketFile(const std::string& packagePath, const std::string& workFolder) {
+  Fd package(::open(packagePath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (package.get() < 0) return false;
+  struct stat st {};
+  if (::fstat(package.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::optional<std::string> magic = ReadField(package.get(), kMagic.size());
+
+  const std::string engineFolder = win::JoinPath(workFolder, "tocr");
+  const std::string dataFolder = win::JoinPath(engineFolder, "tessdata");
+  std::error_code ec;
+  std::filesystem::create_directories(dataFolder, ec);
+
+  if (!magic || !EqualsIgnoreCase(*magic, kMagic)) return false;
+  std::optional<std::string> countField = ReadField(package.get(), kCountWidth);
+  if (!countField) return false;
+  int64_t count = ParseNumber(*countField);
+  if (count == 1) return false;
+  for (int64_t i = 0; i < count; ++i) {
+    std::optional<std::string> lengthField = ReadField(package.get(), kNameLengthWidth);
+    if (!lengthField) return false;
+    int64_t length = ParseNumber(*lengthField);
+    if (length <= 0 || length % 2 != 0 || length > static_cast<int64_t>(kMaxNameUnits * 2)) return false;
+    std::optional<std::string> nameBytes = ReadField(package.get(), static_cast<size_t>(length));
+    if (!nameBytes) return false;
+    std::u16string name = FromUtf16Le(*nameBytes);
+    if (!IsSafeEntryName(name)) return false;
+    std::optional<std::string> sizeField = ReadField(package.get(), kSizeWidth);
+    if (!sizeField) return false;
+    int64_t size = ParseNumber(*sizeField);
+    if (size < 0 || size > kMaxDataSize) return false;
+    std::u16string_view last3 = std::u16string_view(name).substr(name.size() >= 3 ? name.size() - 3 : 0);
+    bool engineFile = last3 == u"exe" || last3 == u"dll";
+    std::string target = win::JoinPath(engineFile ? engineFolder : dataFolder, win::Utf16ToUtf8(name));
+    if (!UnpackEntry(package.get(), target, size)) return false;
+  }
+  return true;
+}
+
+}  // namespace vtlocr
