@@ -11,6 +11,7 @@
 #include "win/fileio.h"
 #include "win/paths.h"
 #include "win/profile.h"
+#include "win/userinfo.h"
 
 namespace vtlocr {
 namespace {
@@ -38,6 +39,11 @@ bool IsPlainName(std::u16string_view name) {
 }
 
 }  // namespace
+
+std::string GetUserIniName() {
+  std::optional<std::u16string> user = win::GetUserName();
+  return "lang_" + (user && !user->empty() ? win::Utf16ToUtf8(*user) : std::string("default")) + ".ini";
+}
 
 UiTexts::UiTexts(std::string workFolder, std::string settingsPath)
     : workFolder_(std::move(workFolder)), settingsPath_(std::move(settingsPath)) {}

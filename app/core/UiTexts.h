@@ -9,6 +9,10 @@
 
 namespace vtlocr {
 
+// The file name of the per-user settings file: "lang_" + the user name + ".ini", with "default" for a user
+// name that cannot be found.
+std::string GetUserIniName();
+
 class UiTexts {
  public:
   // `workFolder` is the work folder (with or without a trailing '/'); `settingsPath` the per-user

@@ -65,6 +65,20 @@ TEST_F(EngineSetupTest, WithoutTheStampTheStampsAreCopiedAndNoTesseractLanguageI
   EXPECT_EQ(BuildOcrLanguageList(Path("program"), Path("work")).ids(), std::vector<int32_t>{2000});
 }
 
+TEST_F(EngineSetupTest, ABadPackageIsSkippedAndTheNextOneUnpacked) {
+  // General.ocr comes first and names a file outside the engine folder; General.eng is sound.
+  WriteFile(Path("program/General.ocr"), "VTLPACKET   2  16" + test::Utf16Le(u"../x.dll") + "              1x");
+  WriteFile(Path("d1"), "data");
+  WriteFile(Path("d2"), "note");
+  CPacketFileList list;
+  list.Add(Path("d1"));
+  list.Add(Path("d2"));
+  ASSERT_TRUE(list.PackPacketFile(Path("program/General.eng")));
+  EXPECT_EQ(UnpackEnginePackages(Path("program"), Path("work")), 1);
+  EXPECT_EQ(ReadFile(Path("work/tocr/tessdata/d1")), "data");
+  EXPECT_FALSE(std::filesystem::exists(Path("work/x.dll")));
+}
+
 TEST_F(EngineSetupTest, EnumerationCountsMatchesAndFillsTheList) {
   EXPECT_EQ(EnumTessdataLanguages("", nullptr), -100);
   EXPECT_EQ(EnumTessdataLanguages(Path("missing/*.traineddata"), nullptr), 0);

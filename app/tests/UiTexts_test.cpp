@@ -10,6 +10,7 @@
 #include "UiTextTables.h"
 #include "win/debugout.h"
 #include "win/profile.h"
+#include "win/userinfo.h"
 
 namespace vtlocr {
 namespace {
@@ -211,6 +212,10 @@ TEST_F(UiTextsTest, DialogTextsAndMenuTable) {
     EXPECT_NE(texts.LoadUiString(popup.titleKey), u"Not found");
     for (const MenuItemKey& item : popup.items) EXPECT_NE(texts.LoadUiString(item.key), u"Not found");
   }
+}
+
+TEST(UiTextsName, SettingsFileIsNamedAfterTheUser) {
+  EXPECT_EQ(GetUserIniName(), "lang_" + win::Utf16ToUtf8(win::GetUserName().value()) + ".ini");
 }
 
 TEST(UiLanguageChoice, SystemLanguageTable) {
