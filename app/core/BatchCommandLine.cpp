@@ -3,11 +3,11 @@
 
 #include <unistd.h>
 
+#include "UiLanguageChoice.h"
 #include "win/codepage.h"
 #include "win/debugout.h"
 #include "win/fileio.h"
 #include "win/paths.h"
-#include "win/userinfo.h"
 
 namespace vtlocr {
 namespace {
@@ -16,13 +16,7 @@ constexpr size_t kMaxValue = win::kMaxPath - 1;
 
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
-bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
+bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) { return win::EqualsIgnoreAsciiCase(a, b); }
 
 bool StartsWithIgnoreCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
@@ -136,21 +130,9 @@ LanguageWordInfo LookupLanguageWord(std::u16string_view word) {
 }
 
 std::u16string DefaultLanguageWord(uint16_t langId) {
-  switch (langId) {
-    case win::kLangIdChineseSimplified:
-      return u"schinese";
-    case win::kLangIdChineseTaiwan:
-    case win::kLangIdChineseHongKong:
-    case win::kLangIdChineseSingapore:
-    case win::kLangIdChineseMacao:
-      return u"tchinese";
-    case win::kLangIdJapanese:
-      return u"japanese";
-    case win::kLangIdKorean:
-      return u"korean";
-    default:
-      return u"english";
-  }
+  // The system language falls into the same five groups as the default OCR-language entry.
+  static constexpr std::u16string_view kWords[] = {u"english", u"schinese", u"tchinese", u"japanese", u"korean"};
+  return std::u16string(kWords[DefaultComboEntry(langId)]);
 }
 
 int ParseBatchCommandLine(std::u16string_view commandLine, BatchCommandValues& values, BatchJobSettings& job,
@@ -261,11 +243,9 @@ void ReadListFile(std::u16string_view path, bool firstLine, std::u16string& jobI
   bool bigEndian = raw.substr(0, 2) == "\xFE\xFF";
   if (bigEndian || raw.substr(0, 2) == "\xFF\xFE") {
     raw.remove_prefix(2);
-    text.resize(raw.size() / 2);
-    for (size_t i = 0; i < text.size(); ++i) {
-      unsigned char b0 = static_cast<unsigned char>(raw[2 * i]);
-      unsigned char b1 = static_cast<unsigned char>(raw[2 * i + 1]);
-      text[i] = static_cast<char16_t>(bigEndian ? (b0 << 8) | b1 : b0 | (b1 << 8));
+    text = win::FromUtf16LeBytes(raw);
+    if (bigEndian) {
+      for (char16_t& c : text) c = static_cast<char16_t>((c << 8) | (c >> 8));
     }
   } else {
     text = Widen(raw);

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "win/codepage.h"
+#include "win/fileio.h"
 #include "win/paths.h"
 
 namespace vtlocr {
@@ -26,27 +27,8 @@ constexpr int kMaxFiles = 9999;  // the most a four-digit count holds
 constexpr int64_t kMaxDataSize = 0x7FFFFFFF;
 constexpr size_t kBlock = 1024;
 
-// Owns one file descriptor.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { Reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
+using win::UniqueFd;
+using win::WriteAll;
 
 // Removes a temporary file unless it has been kept.
 class TempFile {
@@ -81,18 +63,6 @@ size_t ReadUpTo(int fd, char* data, size_t size) {
   return done;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // Reads exactly `size` bytes into a string, or std::nullopt when the file ends first.
 std::optional<std::string> ReadField(int fd, size_t size) {
   std::string field(size, '\0');
@@ -118,34 +88,6 @@ std::string FormatNumber(int64_t value, int width) {
   return std::string(text, static_cast<size_t>(n));
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
-    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::u16string FromUtf16Le(std::string_view bytes) {
-  std::u16string text(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < text.size(); ++i) {
-    text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-  }
-  return text;
-}
-
-std::string ToUtf16Le(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  return bytes;
-}
-
 // Copies `size` bytes from `in` to `out` in blocks; false when the input ends early or a write fails.
 bool CopyBytes(int in, int out, int64_t size) {
   char block[kBlock];
@@ -162,7 +104,7 @@ bool CopyBytes(int in, int out, int64_t size) {
 // Unpacks one entry whose header has been read; the reader stands at its data.
 bool UnpackEntry(int package, const std::string& target, int64_t size) {
   std::string pattern = target + ".part-XXXXXX";
-  Fd out(::mkstemp(pattern.data()));
+  UniqueFd out(::mkstemp(pattern.data()));
   if (out.get() < 0) return false;
   TempFile temp(pattern);
   ::fchmod(out.get(), 0644);
@@ -202,7 +144,7 @@ bool CPacketFileList::IsSafeEntryName(std::u16string_view name) {
 bool CPacketFileList::PackPacketFile(const std::string& packagePath) const {
   if (paths_.empty() || paths_.size() > static_cast<size_t>(kMaxFiles)) return false;
   std::string pattern = packagePath + ".part-XXXXXX";
-  Fd out(::mkstemp(pattern.data()));
+  UniqueFd out(::mkstemp(pattern.data()));
   if (out.get() < 0) return false;
   TempFile temp(pattern);
   ::fchmod(out.get(), 0644);
@@ -211,12 +153,12 @@ bool CPacketFileList::PackPacketFile(const std::string& packagePath) const {
   for (const std::string& path : paths_) {
     std::u16string name = win::Utf8ToUtf16(NameOf(path));
     if (!IsSafeEntryName(name)) return false;
-    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return false;
     struct stat st {};
     if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxDataSize) return false;
     std::string entry = FormatNumber(static_cast<int64_t>(name.size() * 2), kNameLengthWidth) +
-                        ToUtf16Le(name) + FormatNumber(st.st_size, kSizeWidth);
+                        win::ToUtf16LeBytes(name) + FormatNumber(st.st_size, kSizeWidth);
     if (!WriteAll(out.get(), entry)) return false;
     if (!CopyBytes(in.get(), out.get(), st.st_size)) return false;
   }
@@ -225,7 +167,7 @@ bool CPacketFileList::PackPacketFile(const std::string& packagePath) const {
 }
 
 bool CPacketFileList::UnpackPacketFile(const std::string& packagePath, const std::string& workFolder) {
-  Fd package(::open(packagePath.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd package(::open(packagePath.c_str(), O_RDONLY | O_CLOEXEC));
   if (package.get() < 0) return false;
   struct stat st {};
   if (::fstat(package.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -236,7 +178,7 @@ bool CPacketFileList::UnpackPacketFile(const std::string& packagePath, const std
   std::error_code ec;
   std::filesystem::create_directories(dataFolder, ec);
 
-  if (!magic || !EqualsIgnoreCase(*magic, kMagic)) return false;
+  if (!magic || !win::EqualsIgnoreAsciiCase(*magic, kMagic)) return false;
   std::optional<std::string> countField = ReadField(package.get(), kCountWidth);
   if (!countField) return false;
   int64_t count = ParseNumber(*countField);
@@ -248,7 +190,7 @@ bool CPacketFileList::UnpackPacketFile(const std::string& packagePath, const std
     if (length <= 0 || length % 2 != 0 || length > static_cast<int64_t>(kMaxNameUnits * 2)) return false;
     std::optional<std::string> nameBytes = ReadField(package.get(), static_cast<size_t>(length));
     if (!nameBytes) return false;
-    std::u16string name = FromUtf16Le(*nameBytes);
+    std::u16string name = win::FromUtf16LeBytes(*nameBytes);
     if (!IsSafeEntryName(name)) return false;
     std::optional<std::string> sizeField = ReadField(package.get(), kSizeWidth);
     if (!sizeField) return false;

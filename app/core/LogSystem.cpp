@@ -15,6 +15,7 @@
 
 #include "win/codepage.h"
 #include "win/debugout.h"
+#include "win/fileio.h"
 #include "win/paths.h"
 
 namespace vtlocr {
@@ -29,18 +30,6 @@ size_t SequenceLength(unsigned char lead) {
   if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
   if (lead >= 0xC2) return 2;
   return 1;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 std::string FormatLocalTime(int64_t time) {
@@ -169,7 +158,7 @@ void CLogSystem::Open() {
     win::OutputDebugString(win::Utf8ToUtf16(text));
     return;
   }
-  if (::fstat(fd_, &st) == 0 && st.st_size == 0) WriteAll(fd_, kBom);
+  if (::fstat(fd_, &st) == 0 && st.st_size == 0) win::WriteAll(fd_, kBom);
   WriteRecord(kLogInfo, clock_.now(), "+++log system initialization success.");
 }
 
@@ -199,7 +188,7 @@ void CLogSystem::WriteRecord(int level, int64_t time, std::string_view message) 
   size_t room = kLogRecordMax > record.size() + 2 ? kLogRecordMax - record.size() - 2 : 0;
   record += CutUtf8(message, room);
   record += "\r\n";
-  WriteAll(fd_, record);
+  win::WriteAll(fd_, record);
 }
 
 void CLogSystem::CheckSize() {

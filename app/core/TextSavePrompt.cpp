@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "win/codepage.h"
 #include "win/fileio.h"
 #include "win/paths.h"
 
@@ -27,13 +28,7 @@ void AskSaveText(const std::string& path, TextPaneState& pane, MessageBoxHost& b
     std::optional<std::string> target =
         dialog.AskSaveFileName(".txt", ProposeTextFileName(path), u"Txt Files (*.txt)|*.txt|");
     if (target) {
-      std::string bytes = "\xFF\xFE";
-      bytes.reserve(2 + text.size() * 2);
-      for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-      }
-      if (!win::ReplaceFileBytes(*target, bytes)) {
+      if (!win::ReplaceFileBytes(*target, "\xFF\xFE" + win::ToUtf16LeBytes(text))) {
         boxes.ShowMessageBox(MessageBoxOwner::kNone, u"save text failed!", u"", kMbOk);
         return;
       }

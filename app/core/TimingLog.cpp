@@ -4,36 +4,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <ctime>
 
 #include "win/codepage.h"
+#include "win/fileio.h"
 
 namespace vtlocr {
 namespace {
 
 std::u16string Number(long long value) { return win::Utf8ToUtf16(std::to_string(value)); }
-
-std::string ToUtf16Le(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  return bytes;
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
 
 }  // namespace
 
@@ -48,7 +27,7 @@ bool CTimingLog::Create(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) return false;
-  WriteAll(fd_, "\xFF\xFE");
+  win::WriteAll(fd_, "\xFF\xFE");
   return true;
 }
 
@@ -71,9 +50,9 @@ void CTimingLog::Write(std::u16string_view milestone) {
                         u"-" + Number(tm.tm_hour) + u":" + Number(tm.tm_min) + u":" + Number(tm.tm_sec) + u"; ";
   line += milestone;
   line += u"\r\n";
-  std::string bytes = ToUtf16Le(line);
+  std::string bytes = win::ToUtf16LeBytes(line);
   std::lock_guard<std::mutex> lock(mutex_);
-  if (fd_ >= 0) WriteAll(fd_, bytes);
+  if (fd_ >= 0) win::WriteAll(fd_, bytes);
 }
 
 namespace timing {

@@ -10,24 +10,6 @@
 
 namespace vtlocr {
 
-std::u16string UiLanguageForSystem(uint16_t langId) {
-  switch (langId) {
-    case win::kLangIdChineseSimplified:
-      return u"S-Chinese";
-    case win::kLangIdChineseTaiwan:
-    case win::kLangIdChineseHongKong:
-    case win::kLangIdChineseSingapore:
-    case win::kLangIdChineseMacao:
-      return u"T-Chinese";
-    case win::kLangIdJapanese:
-      return u"Japanese";
-    case win::kLangIdKorean:
-      return u"Korean";
-    default:
-      return u"English";
-  }
-}
-
 int DefaultComboEntry(uint16_t langId) {
   switch (langId) {
     case win::kLangIdChineseSimplified:
@@ -44,6 +26,11 @@ int DefaultComboEntry(uint16_t langId) {
     default:
       return 0;
   }
+}
+
+std::u16string UiLanguageForSystem(uint16_t langId) {
+  static constexpr std::u16string_view kNames[] = {u"English", u"S-Chinese", u"T-Chinese", u"Japanese", u"Korean"};
+  return std::u16string(kNames[DefaultComboEntry(langId)]);
 }
 
 std::u16string OcrLanguageKey(int32_t id) {

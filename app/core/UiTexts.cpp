@@ -19,15 +19,7 @@ namespace {
 constexpr size_t kTextBuffer = 1000;
 constexpr size_t kDialogBuffer = 100;
 
-bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i] >= u'A' && a[i] <= u'Z' ? static_cast<char16_t>(a[i] + 32) : a[i];
-    char16_t y = b[i] >= u'A' && b[i] <= u'Z' ? static_cast<char16_t>(b[i] + 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
+using win::EqualsIgnoreAsciiCase;
 
 // A UI language name goes into a file path: it must stay a plain name inside the Language folder.
 bool IsPlainName(std::u16string_view name) {
@@ -76,10 +68,10 @@ std::u16string UiTexts::LoadDialogText(std::u16string_view key, std::u16string_v
 }
 
 int UiTexts::ResourceIdForLanguage(std::u16string_view name) {
-  if (EqualsIgnoreCase(name, u"S-Chinese")) return kResourceSChinese;
-  if (EqualsIgnoreCase(name, u"T-Chinese")) return kResourceTChinese;
-  if (EqualsIgnoreCase(name, u"Korean")) return kResourceKorean;
-  if (EqualsIgnoreCase(name, u"Japanese")) return kResourceJapanese;
+  if (EqualsIgnoreAsciiCase(name, u"S-Chinese")) return kResourceSChinese;
+  if (EqualsIgnoreAsciiCase(name, u"T-Chinese")) return kResourceTChinese;
+  if (EqualsIgnoreAsciiCase(name, u"Korean")) return kResourceKorean;
+  if (EqualsIgnoreAsciiCase(name, u"Japanese")) return kResourceJapanese;
   return kResourceEnglish;
 }
 

@@ -40,14 +40,7 @@ inline void WriteFile(const std::string& path, std::string_view bytes) {
 
 inline std::string ReadFile(const std::string& path) { return win::ReadFileBytes(path).value_or("<missing>"); }
 
-inline std::string Utf16Le(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  return bytes;
-}
+inline std::string Utf16Le(std::u16string_view text) { return win::ToUtf16LeBytes(text); }
 
 inline std::u16string U16(std::string_view utf8) { return win::Utf8ToUtf16(utf8); }
 

@@ -25,16 +25,6 @@ std::u16string_view Trim(std::u16string_view s) {
   return s;
 }
 
-char16_t FoldCase(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
-
-bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
-
 bool HasLineBreak(std::u16string_view s) {
   for (char16_t c : s) {
     if (IsLineBreak(c)) return true;
@@ -125,7 +115,7 @@ Location Locate(std::basic_string_view<Unit> text, const std::vector<Line>& line
     ParsedLine parsed = ParseLine(content);
     if (parsed.kind == ParsedLine::kSection) {
       if (inSection) break;  // only the first matching section counts
-      if (EqualsIgnoreCase(parsed.name, section)) {
+      if (EqualsIgnoreAsciiCase(parsed.name, section)) {
         inSection = true;
         loc.section = i;
         loc.lastInSection = i;
@@ -134,7 +124,7 @@ Location Locate(std::basic_string_view<Unit> text, const std::vector<Line>& line
     }
     if (!inSection) continue;
     if (!Trim(content).empty()) loc.lastInSection = i;
-    if (parsed.kind == ParsedLine::kKey && !loc.key && EqualsIgnoreCase(parsed.name, key)) {
+    if (parsed.kind == ParsedLine::kKey && !loc.key && EqualsIgnoreAsciiCase(parsed.name, key)) {
       loc.key = i;
       loc.value = parsed.value;
     }
@@ -157,11 +147,7 @@ Decoded Decode(std::string_view bytes) {
     d.utf16 = true;
     d.bom = std::string(kUtf16LeBom);
     std::string_view body = bytes.substr(2);
-    d.wide.resize(body.size() / 2);
-    for (size_t i = 0; i < d.wide.size(); ++i) {
-      d.wide[i] = static_cast<char16_t>(static_cast<unsigned char>(body[2 * i]) |
-                                        (static_cast<unsigned char>(body[2 * i + 1]) << 8));
-    }
+    d.wide = FromUtf16LeBytes(body);
     if (body.size() % 2 != 0) d.tail = std::string(body.substr(body.size() - 1));
     return d;
   }
@@ -176,11 +162,7 @@ Decoded Decode(std::string_view bytes) {
 std::string Encode(const Decoded& d) {
   std::string out = d.bom;
   if (d.utf16) {
-    out.reserve(out.size() + d.wide.size() * 2 + d.tail.size());
-    for (char16_t c : d.wide) {
-      out += static_cast<char>(c & 0xFF);
-      out += static_cast<char>(c >> 8);
-    }
+    out += ToUtf16LeBytes(d.wide);
     out += d.tail;
   } else {
     out += d.narrow;

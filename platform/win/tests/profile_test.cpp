@@ -12,14 +12,7 @@
 namespace {
 
 // The bytes of a UTF-16LE profile file with its byte-order mark.
-std::string Utf16File(std::u16string_view text) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  return bytes;
-}
+std::string Utf16File(std::u16string_view text) { return "\xFF\xFE" + win::ToUtf16LeBytes(text); }
 
 struct ReadCase {
   const char* name;
