@@ -14,6 +14,7 @@
 #include "win/codepage.h"
 #include "win/fileio.h"
 #include "win/paths.h"
+#include "win/safe_output_file.h"
 
 namespace vtlocr {
 namespace {
@@ -28,28 +29,6 @@ constexpr int64_t kMaxDataSize = 0x7FFFFFFF;
 constexpr size_t kBlock = 1024;
 
 using win::UniqueFd;
-using win::WriteAll;
-
-// Removes a temporary file unless it has been kept.
-class TempFile {
- public:
-  explicit TempFile(std::string path) : path_(std::move(path)) {}
-  ~TempFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::string& path() const { return path_; }
-  // Renames the file to `target`; on success the file is no longer removed.
-  bool MoveTo(const std::string& target) {
-    if (::rename(path_.c_str(), target.c_str()) != 0) return false;
-    path_.clear();
-    return true;
-  }
-
- private:
-  std::string path_;
-};
 
 // Reads up to `size` bytes; fewer only at the end of the file or on an error.
 size_t ReadUpTo(int fd, char* data, size_t size) {
@@ -89,28 +68,23 @@ std::string FormatNumber(int64_t value, int width) {
 }
 
 // Copies `size` bytes from `in` to `out` in blocks; false when the input ends early or a write fails.
-bool CopyBytes(int in, int out, int64_t size) {
+bool CopyBytes(int in, win::SafeOutputFile& out, int64_t size) {
   char block[kBlock];
   while (size > 0) {
     size_t want = static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(kBlock)));
     size_t got = ReadUpTo(in, block, want);
     if (got != want) return false;
-    if (!WriteAll(out, std::string_view(block, got))) return false;
+    if (!out.Write(block, got)) return false;
     size -= static_cast<int64_t>(got);
   }
   return true;
 }
 
-// Unpacks one entry whose header has been read; the reader stands at its data.
+// Unpacks one entry whose header has been read; the reader stands at its data. The target is replaced
+// only once the whole entry has been read.
 bool UnpackEntry(int package, const std::string& target, int64_t size) {
-  std::string pattern = target + ".part-XXXXXX";
-  UniqueFd out(::mkstemp(pattern.data()));
-  if (out.get() < 0) return false;
-  TempFile temp(pattern);
-  ::fchmod(out.get(), 0644);
-  if (!CopyBytes(package, out.get(), size)) return false;
-  if (!out.Close()) return false;
-  return temp.MoveTo(target);
+  win::SafeOutputFile out;
+  return out.Open(target) && CopyBytes(package, out, size) && out.Commit();
 }
 
 }  // namespace
@@ -143,13 +117,10 @@ bool CPacketFileList::IsSafeEntryName(std::u16string_view name) {
 
 bool CPacketFileList::PackPacketFile(const std::string& packagePath) const {
   if (paths_.empty() || paths_.size() > static_cast<size_t>(kMaxFiles)) return false;
-  std::string pattern = packagePath + ".part-XXXXXX";
-  UniqueFd out(::mkstemp(pattern.data()));
-  if (out.get() < 0) return false;
-  TempFile temp(pattern);
-  ::fchmod(out.get(), 0644);
+  win::SafeOutputFile out;
+  if (!out.Open(packagePath)) return false;
   std::string header = std::string(kMagic) + FormatNumber(static_cast<int64_t>(paths_.size()), kCountWidth);
-  if (!WriteAll(out.get(), header)) return false;
+  if (!out.Write(header.data(), header.size())) return false;
   for (const std::string& path : paths_) {
     std::u16string name = win::Utf8ToUtf16(NameOf(path));
     if (!IsSafeEntryName(name)) return false;
@@ -159,11 +130,10 @@ bool CPacketFileList::PackPacketFile(const std::string& packagePath) const {
     if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxDataSize) return false;
     std::string entry = FormatNumber(static_cast<int64_t>(name.size() * 2), kNameLengthWidth) +
                         win::ToUtf16LeBytes(name) + FormatNumber(st.st_size, kSizeWidth);
-    if (!WriteAll(out.get(), entry)) return false;
-    if (!CopyBytes(in.get(), out.get(), st.st_size)) return false;
+    if (!out.Write(entry.data(), entry.size())) return false;
+    if (!CopyBytes(in.get(), out, st.st_size)) return false;
   }
-  if (!out.Close()) return false;
-  return temp.MoveTo(packagePath);
+  return out.Commit();
 }
 
 bool CPacketFileList::UnpackPacketFile(const std::string& packagePath, const std::string& workFolder) {

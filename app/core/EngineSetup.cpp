@@ -6,6 +6,7 @@
 
 #include "CPacketFileList.h"
 #include "FileChecks.h"
+#include "win/module.h"
 #include "win/paths.h"
 #include "win/profile.h"
 
@@ -21,7 +22,7 @@ int UnpackEnginePackages(const std::string& programFolder, const std::string& wo
 
 OcrLanguageList BuildOcrLanguageList(const std::string& programFolder, const std::string& workFolder) {
   OcrLanguageList list;
-  if (FileExists(win::JoinPath(programFolder, "libkvsdk.so"))) {
+  if (FileExists(win::JoinPath(programFolder, win::SharedLibraryName("kvsdk.dll")))) {
     for (int32_t id = kOcrKvEnglish; id <= kOcrKvKorean; ++id) list.Append(id);
   }
   const std::string engineFolder = win::JoinPath(workFolder, "tocr");
@@ -36,7 +37,7 @@ OcrLanguageList BuildOcrLanguageList(const std::string& programFolder, const std
                                  std::filesystem::copy_options::overwrite_existing, ec);
     }
   }
-  if (FileExists(win::JoinPath(programFolder, "libtextmill.so")) &&
+  if (FileExists(win::JoinPath(programFolder, win::SharedLibraryName("textmill.dll"))) &&
       win::GetPrivateProfileInt(u"heocr", u"add", 0, win::JoinPath(programFolder, "LanguageSetting.ini")) == 1) {
     list.Append(kOcrHebrew);
   }

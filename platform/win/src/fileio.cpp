@@ -1,6 +1,8 @@
 // Whole-file reading and replacement over POSIX calls.
 #include "win/fileio.h"
 
+#include "win/safe_output_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,23 +54,10 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 }
 
 bool ReplaceFileBytes(const std::string& path, std::string_view bytes) {
-  std::string temp = path + ".vtltmp-XXXXXX";
-  UniqueFd fd(::mkstemp(temp.data()));
-  if (fd.get() < 0) return false;
-  // Keep the permissions of the file being replaced; a new file gets the usual 0644 less the umask.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    ::fchmod(fd.get(), st.st_mode & 07777);
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd.get(), 0666 & ~mask);
-  }
-  bool ok = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-  ok = fd.Close() && ok;
-  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;  // a folder or a device
+  SafeOutputFile out;
+  return out.Open(path) && out.Write(bytes.data(), bytes.size()) && out.Commit();
 }
 
 }  // namespace win

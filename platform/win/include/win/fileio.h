@@ -31,9 +31,9 @@ bool WriteAll(int fd, std::string_view bytes);
 // Returns the bytes of the regular file at `path`, or std::nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
-// Writes `bytes` to a temporary file beside `path` and then renames it over `path`, so that readers see
-// either the old file or the new one whole. Returns false (and leaves the old file untouched, the
-// temporary removed) when any step fails.
+// Replaces the regular file at `path` (or creates it) with `bytes` through SafeOutputFile, so that readers
+// see either the old file or the new one whole. Returns false, leaving the old file untouched, when any
+// step fails or `path` names something other than a regular file.
 bool ReplaceFileBytes(const std::string& path, std::string_view bytes);
 
 }  // namespace win
