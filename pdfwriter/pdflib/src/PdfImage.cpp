@@ -2,6 +2,7 @@
 #include "pdflib/PdfImage.h"
 
 #include <climits>
+#include <vector>
 
 #include "pdflib/PdfName.h"
 #include "pdflib/PdfNumber.h"
@@ -36,4 +37,15 @@ void PdfImage::WriteValue(PdfOutputStream& out, PdfEncrypt* encrypt) {
     }
   }
   PdfStream::WriteValue(out, encrypt);
+}
+
+bool PdfImage::CopyFileToData(std::FILE* file) {
+  if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return false;
+  std::vector<char> chunk(65536);
+  PdfMemStream* data = GetData();
+  for (;;) {
+    std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file);
+    if (n > 0) data->Write(chunk.data(), static_cast<int>(n));
+    if (n < chunk.size()) return std::ferror(file) == 0;
+  }
 }

@@ -2,6 +2,8 @@
 // the image dictionary entries written from them. The image classes of the file formats derive from it.
 #pragma once
 
+#include <cstdio>
+
 #include "pdflib/PdfXObject.h"
 
 // Colour-space kinds; each indexes a PDF colour-space family name (ColorSpaceName). 11 is unset.
@@ -49,6 +51,9 @@ class PdfImage : public PdfXObject {
   void SetHeight(unsigned int height) { height_ = height; }
   void SetBitsPerComponent(int bits) { bitsPerComponent_ = bits; }
   void SetColorSpaceKind(int kind) { colorSpaceKind_ = kind; }
+  // Appends every byte of the open file, from its start, to the stream data (the file is not closed).
+  // False when the file cannot be read to its end; errors of the data buffer pass on.
+  bool CopyFileToData(std::FILE* file);
 
  private:
   unsigned int width_ = 0;

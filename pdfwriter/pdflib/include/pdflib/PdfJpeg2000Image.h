@@ -1,0 +1,34 @@
+// PdfJpeg2000Image: an image XObject that carries a JP2 file unchanged (JPXDecode). OpenJPEG reads the
+// code-stream header for the size and the number of components; the file's boxes are walked for the
+// capture resolution and to make sure the code-stream is complete.
+#pragma once
+
+#include "pdflib/PdfImage.h"
+
+class PdfJpeg2000Image : public PdfImage {
+ public:
+  // An empty image on the document's table: size and bits 0, not loaded, read as a JP2 file.
+  explicit PdfJpeg2000Image(PdfDoc* document);
+  // Reset.
+  ~PdfJpeg2000Image() override;
+
+  bool IsLoaded() const override { return loaded_; }
+
+  // Loads the JP2 file at path (Reset first). Width and height come from the code-stream, and
+  // BitsPerComponent holds the number of components. The colour-space kind is DeviceGray for one
+  // component, DeviceRGB for three, DeviceCMYK for four, and unset for any other count, so that no
+  // ColorSpace is written and the viewer takes the file's own. The resolution comes from the capture
+  // resolution box, else the display resolution box, else 96. The data are the file's bytes. Throws code -3
+  // "ERROR: open Error.(%s)." with the path, leaving the image not loaded, when the file cannot be read,
+  // is not a JP2 file (a bare code-stream is not one), or its code-stream is cut short.
+  void LoadFromFile(const char* path);
+  // When loaded: empties the data, size and bits 0, not loaded. Otherwise nothing.
+  void Reset();
+  // Sets the file-format flag (read as a JP2 file); set at construction, never cleared by the library.
+  void SetJp2(bool jp2) { jp2_ = jp2; }
+  bool IsJp2() const { return jp2_; }
+
+ private:
+  bool loaded_ = false;
+  bool jp2_ = true;
+};
