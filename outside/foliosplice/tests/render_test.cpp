@@ -13,6 +13,10 @@
 #include "foliosplice.h"
 #include "win/codepage.h"
 
+// Poppler finds fonts through fontconfig, whose process-wide font set is never released: not a leak of
+// ours, so the leak checker is told to pass over it.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using pdftest::TestPage;
