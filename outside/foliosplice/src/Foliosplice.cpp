@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "BmpFile.h"
 #include "PageRenderer.h"
 #include "SpliceJobs.h"
 #include "foliosplice.h"
@@ -14,13 +13,15 @@ namespace {
 
 int RenderPage(const std::string& base, const std::string& pdf, int* count) {
   const int pageNumber = *count;
-  foliosplice::PageBitmap bitmap;
+  imaging::Image page;
   int pageCount = 0;
-  const int result = foliosplice::PageRenderer::Render(pdf, pageNumber, pageCount, bitmap);
+  const int result = foliosplice::PageRenderer::Render(pdf, pageNumber, pageCount, page);
   *count = pageCount;
   if (result != FOLIOSPLICE_OK) return result;
-  return foliosplice::SaveBmp(bitmap, base + std::to_string(pageNumber) + ".bmp") ? FOLIOSPLICE_OK
-                                                                                   : FOLIOSPLICE_WRITE_FAILED;
+  // The kit writes a new file beside the target and renames it over the target when complete.
+  return page.Save(base + std::to_string(pageNumber) + ".bmp", imaging::ImageFormat::Bmp)
+             ? FOLIOSPLICE_OK
+             : FOLIOSPLICE_WRITE_FAILED;
 }
 
 int Run(const std::optional<std::string>& a, const std::optional<std::string>& b, int* count, int mode) {

@@ -52,21 +52,21 @@ int RotationOf(const poppler::page& page) {
   }
 }
 
-// Copies Poppler's rows (which may be padded) into the bitmap.
-bool CopyPixels(const poppler::image& image, int bitsPerPixel, PageBitmap& bitmap) {
-  bitmap.width = image.width();
-  bitmap.height = image.height();
-  bitmap.bitsPerPixel = bitsPerPixel;
-  const size_t rowBytes = bitmap.RowBytes();
-  if (bitmap.width < 1 || bitmap.height < 1 || image.bytes_per_row() < 0 ||
-      static_cast<size_t>(image.bytes_per_row()) < rowBytes) {
+// Copies Poppler's rows (top first, grey bytes or blue-green-red, possibly padded) into the kit's image
+// (rows from the bottom, the same pixel layout; a new 8-bit image has the grey ramp palette).
+bool CopyPixels(const poppler::image& rendered, int bitsPerPixel, imaging::Image& page) {
+  const int width = rendered.width();
+  const int height = rendered.height();
+  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bitsPerPixel / 8);
+  if (width < 1 || height < 1 || rendered.bytes_per_row() < 0 ||
+      static_cast<size_t>(rendered.bytes_per_row()) < rowBytes || !page.Create(width, height, bitsPerPixel)) {
     return false;
   }
-  bitmap.pixels.resize(rowBytes * static_cast<size_t>(bitmap.height));
-  const char* data = image.const_data();
-  for (int y = 0; y < bitmap.height; ++y) {
-    std::memcpy(bitmap.pixels.data() + rowBytes * static_cast<size_t>(y),
-                data + static_cast<size_t>(image.bytes_per_row()) * static_cast<size_t>(y), rowBytes);
+  const char* data = rendered.const_data();
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = page.Row(height - 1 - y);
+    if (row == nullptr || page.Stride() < rowBytes) return false;
+    std::memcpy(row, data + static_cast<size_t>(rendered.bytes_per_row()) * static_cast<size_t>(y), rowBytes);
   }
   return true;
 }
@@ -99,7 +99,7 @@ void PageRenderer::ChooseResolution(const pdfcommon::PageContent& content, int r
   yDpi = std::max(1, static_cast<int>(std::lround(y)));
 }
 
-int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount, PageBitmap& bitmap) {
+int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount, imaging::Image& page) {
   pageCount = 0;
   try {
     SilencePoppler();
@@ -107,12 +107,14 @@ int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount
     if (!document || document->is_locked()) return FOLIOSPLICE_READ_FAILED;
     pageCount = document->pages();
     if (pageNumber < 1 || pageNumber > pageCount) return FOLIOSPLICE_NO_SUCH_PAGE;
-    std::unique_ptr<poppler::page> page(document->create_page(pageNumber - 1));
-    if (!page) return FOLIOSPLICE_RENDER_FAILED;
+    std::unique_ptr<poppler::page> pdfPage(document->create_page(pageNumber - 1));
+    if (!pdfPage) return FOLIOSPLICE_RENDER_FAILED;
 
     const pdfcommon::PageContent content = ScanPage(path, pageNumber);
-    const poppler::rectf box = page->page_rect(poppler::crop_box);
-    ChooseResolution(content, RotationOf(*page), box.width(), box.height(), bitmap.xDpi, bitmap.yDpi);
+    const poppler::rectf box = pdfPage->page_rect(poppler::crop_box);
+    int xDpi = kDefaultDpi;
+    int yDpi = kDefaultDpi;
+    ChooseResolution(content, RotationOf(*pdfPage), box.width(), box.height(), xDpi, yDpi);
     const bool grey = content.imageCount > 0 && content.allImagesGrey;
 
     poppler::page_renderer renderer;
@@ -120,11 +122,16 @@ int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount
     renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
     renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
     renderer.set_image_format(grey ? poppler::image::format_gray8 : poppler::image::format_bgr24);
-    poppler::image image = renderer.render_page(page.get(), bitmap.xDpi, bitmap.yDpi);
-    if (!image.is_valid() || !CopyPixels(image, grey ? 8 : 24, bitmap)) return FOLIOSPLICE_RENDER_FAILED;
+    poppler::image rendered = renderer.render_page(pdfPage.get(), xDpi, yDpi);
+    if (!rendered.is_valid() || !CopyPixels(rendered, grey ? 8 : 24, page)) {
+      page.Destroy();
+      return FOLIOSPLICE_RENDER_FAILED;
+    }
+    page.SetXDpi(xDpi);
+    page.SetYDpi(yDpi);
     return FOLIOSPLICE_OK;
   } catch (const std::exception&) {
-    bitmap.pixels.clear();
+    page.Destroy();
     return FOLIOSPLICE_RENDER_FAILED;
   }
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "PageBitmap.h"
+#include "imaging/Image.h"
 #include "pdfcommon/PageScanner.h"
 
 namespace foliosplice {
@@ -24,9 +24,10 @@ class PageRenderer {
   static void ChooseResolution(const pdfcommon::PageContent& content, int rotation, double widthPt,
                                double heightPt, int& xDpi, int& yDpi);
 
-  // Renders page `pageNumber` (1-based) of the PDF at `path` into `bitmap`. Sets `pageCount` to the
-  // document's number of pages, or 0 when it cannot be read. Returns a FOLIOSPLICE_ code. Never throws.
-  static int Render(const std::string& path, int pageNumber, int& pageCount, PageBitmap& bitmap);
+  // Renders page `pageNumber` (1-based) of the PDF at `path` into `page`: 8-bit grey when every image of
+  // the page is grey, 24-bit otherwise, with the chosen resolution. Sets `pageCount` to the document's
+  // number of pages, or 0 when it cannot be read. Returns a FOLIOSPLICE_ code. Never throws.
+  static int Render(const std::string& path, int pageNumber, int& pageCount, imaging::Image& page);
 };
 
 }  // namespace foliosplice
