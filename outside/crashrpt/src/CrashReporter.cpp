@@ -35,6 +35,20 @@ alignas(16) std::array<char, 64 * 1024> g_alternateStack{};
 // Set by the first crashing thread; a second crash meanwhile goes straight to the default action.
 std::atomic<bool> g_reporting{false};
 
+// Writes `value` in decimal, at least `minDigits` long with leading zeros, into `text` with a NUL after it.
+void FormatDecimal(uint64_t value, int minDigits, char (&text)[24]) {
+  char digits[21];  // 2^64 has 20 digits
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n < minDigits && n < 20) digits[n++] = '0';
+  int i = 0;
+  while (n > 0) text[i++] = digits[--n];
+  text[i] = '\0';
+}
+
 // A small output buffer over a file descriptor.
 class ReportWriter {
  public:
@@ -46,14 +60,9 @@ class ReportWriter {
   }
 
   void Decimal(uint64_t value, int minDigits = 1) {
-    char digits[24];
-    int n = 0;
-    do {
-      digits[n++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0 && n < 24);
-    while (n < minDigits && n < 24) digits[n++] = '0';
-    while (n > 0) Char(digits[--n]);
+    char text[24];
+    FormatDecimal(value, minDigits, text);
+    Text(text);
   }
 
   void Hex(uintptr_t value) {
@@ -97,17 +106,8 @@ class PathBuilder {
     path_[used_] = '\0';
   }
   void Decimal(uint64_t value, int minDigits) {
-    char digits[24];
-    int n = 0;
-    do {
-      digits[n++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0 && n < 24);
-    while (n < minDigits && n < 24) digits[n++] = '0';
-    char text[25];
-    int i = 0;
-    while (n > 0) text[i++] = digits[--n];
-    text[i] = '\0';
+    char text[24];
+    FormatDecimal(value, minDigits, text);
     Text(text);
   }
   const char* c_str() const { return path_; }
