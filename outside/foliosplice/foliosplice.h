@@ -39,7 +39,7 @@ enum {
 // largest image the page paints (its pixels over its placed size; 200 dpi for a page without images;
 // limited to 72..1200 dpi and 64 million pixels), in 8-bit grey when every image of the page is grey and
 // in 24-bit colour otherwise, with the resolution in the file. *count is then the document's page count,
-// whatever else failed, or 0 when the document could not be read.
+// whatever else failed, or 0 when the document could not be read (or a path was null or empty).
 //
 // Returns one of the FOLIOSPLICE_ codes.
 __attribute__((visibility("default"))) int fnPdfMergeSplite(const char* a, const char* b, int* count,

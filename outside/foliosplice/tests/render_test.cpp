@@ -157,6 +157,8 @@ TEST(RenderPage, FailuresSayWhyAndLeaveNoBitmap) {
   const std::string notPdf = dir.File("words.pdf");
   pdftest::Run("printf 'plain words' > " + pdftest::Quote(notPdf));
   const std::string base = dir.File("page");
+  const std::string locked = dir.File("locked.pdf");
+  ASSERT_EQ(pdftest::Run("qpdf --encrypt open owner 256 -- " + pdftest::Quote(pdf) + " " + pdftest::Quote(locked)), 0);
 
   struct Case {
     const char* name;
@@ -170,6 +172,7 @@ TEST(RenderPage, FailuresSayWhyAndLeaveNoBitmap) {
       {"beyond the last page", base, pdf, 3, FOLIOSPLICE_NO_SUCH_PAGE, 2},
       {"missing file", base, dir.File("none.pdf"), 1, FOLIOSPLICE_READ_FAILED, 0},
       {"not a PDF", base, notPdf, 1, FOLIOSPLICE_READ_FAILED, 0},
+      {"needs a password to open", base, locked, 1, FOLIOSPLICE_READ_FAILED, 0},
       {"folder of the bitmap missing", dir.File("no/page"), pdf, 1, FOLIOSPLICE_WRITE_FAILED, 2},
       {"empty base", "", pdf, 1, FOLIOSPLICE_BAD_ARGUMENT, 0},
   };
@@ -179,7 +182,7 @@ TEST(RenderPage, FailuresSayWhyAndLeaveNoBitmap) {
     EXPECT_EQ(Render(c.base, c.pdf, &count), c.result);
     EXPECT_EQ(count, c.countAfter);
   }
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"two.pdf", "words.pdf"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"locked.pdf", "two.pdf", "words.pdf"}));
   EXPECT_EQ(fnPdfMergeSpliteX(u"a", u"b", nullptr, 2, 0), FOLIOSPLICE_BAD_ARGUMENT);
 }
 

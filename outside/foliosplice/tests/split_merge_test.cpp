@@ -62,8 +62,11 @@ TEST(SplitPdf, FailuresLeaveNoPageFiles) {
     std::string source;
     int result;
   };
+  const std::string locked = dir.File("locked.pdf");
+  ASSERT_EQ(pdftest::Run("qpdf --encrypt open owner 256 -- " + pdftest::Quote(source) + " " + pdftest::Quote(locked)), 0);
   const std::vector<Case> cases = {
       {"missing source", dir.File("p.pdf"), dir.File("none.pdf"), FOLIOSPLICE_READ_FAILED},
+      {"source needs a password", dir.File("p.pdf"), locked, FOLIOSPLICE_READ_FAILED},
       {"folder of the pages missing", dir.File("no/p.pdf"), source, FOLIOSPLICE_WRITE_FAILED},
   };
   for (const Case& c : cases) {
@@ -71,14 +74,14 @@ TEST(SplitPdf, FailuresLeaveNoPageFiles) {
     int count = 0;
     EXPECT_EQ(fnPdfMergeSplite(c.base.c_str(), c.source.c_str(), &count, 2, 0), c.result);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"job.pdf"});
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"job.pdf", "locked.pdf"}));
   }
   // A second page that cannot be written takes the first one away with it.
   pdftest::Run("mkdir " + pdftest::Quote(dir.File("p2.pdf")));
   int count = 0;
   EXPECT_EQ(fnPdfMergeSplite(dir.File("p.pdf").c_str(), source.c_str(), &count, 2, 0), FOLIOSPLICE_WRITE_FAILED);
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"job.pdf", "p2.pdf"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"job.pdf", "locked.pdf", "p2.pdf"}));
 }
 
 TEST(MergePdfs, JoinsEveryPageOfTheNumberedFilesInOrder) {
