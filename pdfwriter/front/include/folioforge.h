@@ -1,0 +1,32 @@
+// folioforge: the exported interface of the PDF writer library. Write2Pdf turns a page image file and the
+// characters recognised on it into a one-page searchable PDF: the image fills the page and each character
+// is written at its place as invisible text.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// One recognised character: a NUL-terminated multibyte string in the code page of its script (at most
+// three bytes and the NUL; the bytes are written unchanged), then its position in image pixels, x from the
+// left edge and y from the top edge.
+struct CharItem {
+  char text[4];
+  int32_t x;
+  int32_t y;
+};
+
+// Writes outputPath as a PDF of one page: the image at imagePath (JPEG, PNG, TIFF or JPEG 2000, chosen by
+// the extension, in any case) at the size its resolution gives, and the count items of items in Helvetica
+// at 8 points, invisible, at their places scaled from imageWidth x imageHeight pixels to the page. The
+// caller keeps ownership of everything it passes. Returns 1 when the file was written. Returns 0, and
+// leaves no output file behind (an existing one stays as it was), when an argument is unusable (a null
+// path, a null items array with a count above 0, an image size below 1), the image cannot be made into a
+// page, the page cannot be written (for instance a position beyond what a PDF number can hold), or the
+// file cannot be written. A negative count places no item.
+__attribute__((visibility("default"))) int Write2Pdf(const char* imagePath, int imageWidth, int imageHeight,
+                                                     const CharItem* items, int count, const char* outputPath);
+
+}  // extern "C"
+
+static_assert(sizeof(CharItem) == 12, "CharItem is a 12-byte record");

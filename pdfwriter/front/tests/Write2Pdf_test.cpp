@@ -1,0 +1,359 @@
+// The export Write2Pdf: a 300 dpi page in every input format with a full page of characters, checked by
+// qpdf, pdfinfo, pdftotext and pdftoppm; carried image data compared with qpdf's raw stream data; the
+// golden file of one JPEG page; the error and edge cases; the exported symbols.
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <tiffio.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "GoldenPage.h"
+#include "PdfTestImages.h"
+#include "PdfTestUtil.h"
+#include "folioforge.h"
+
+using pdftest::ReadFile;
+using pdftest::RunCommand;
+using pdftest::TempDir;
+
+namespace {
+
+// A page of 2475 x 3500 pixels at 300 dots per inch: 594 x 840 points, both whole, so that every image
+// pixel covers whole output pixels when rendered at a multiple of 300 dots per inch.
+constexpr int kWidth = 2475;
+constexpr int kHeight = 3500;
+constexpr int kPageW = 594;
+constexpr int kPageH = 840;
+
+// 2,000 characters on a grid over the page, far enough apart to be words of their own.
+std::vector<CharItem> FullPage() {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::vector<CharItem> items;
+  for (int row = 0; row < 50; ++row) {
+    for (int col = 0; col < 40; ++col) {
+      CharItem item{};
+      item.text[0] = kChars[(row * 40 + col) % (sizeof kChars - 1)];
+      item.x = 40 + col * 60;
+      item.y = 100 + row * 68;
+      items.push_back(item);
+    }
+  }
+  return items;
+}
+
+struct Word {
+  std::string text;
+  double xMin, yMin, xMax, yMax;
+};
+
+// The words pdftotext -bbox finds on page 1.
+std::vector<Word> Words(const std::string& pdf, const std::string& workDir) {
+  std::string html = workDir + "/words.html";
+  RunCommand("pdftotext -bbox '" + pdf + "' '" + html + "'");
+  std::string text = ReadFile(html);
+  std::vector<Word> words;
+  std::regex pattern(R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
+    words.push_back(Word{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+  }
+  return words;
+}
+
+// Helvetica's descent, in points at 8 points: the bottom of a word's box lies this far below the baseline.
+constexpr double kDescent = 8 * 0.207;
+
+// Every item is found as a word of its own text whose left edge and baseline lie within a point of the
+// item's place on the page: x = item.x x W / imageWidth, baseline = item.y x H / imageHeight from the top.
+void ExpectEveryItemInPlace(const std::vector<Word>& words, const std::vector<CharItem>& items, int W, int H) {
+  std::multimap<std::string, const Word*> byText;
+  for (const Word& w : words) byText.emplace(w.text, &w);
+  int missing = 0;
+  for (const CharItem& item : items) {
+    double x = static_cast<double>(static_cast<int64_t>(item.x) * W / kWidth);
+    double yPdf = static_cast<double>(H - static_cast<int64_t>(item.y) * H / kHeight);
+    double base = H - yPdf;  // from the top, as pdftotext measures
+    bool found = false;
+    auto range = byText.equal_range(item.text);
+    for (auto it = range.first; it != range.second && !found; ++it) {
+      found = std::fabs(it->second->xMin - x) <= 1 && std::fabs(it->second->yMax - kDescent - base) <= 1;
+    }
+    if (!found && ++missing <= 5) ADD_FAILURE() << "item " << item.text << " at " << item.x << "," << item.y << " not found";
+  }
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(words.size(), items.size());
+}
+
+// The object number of the first image of the file, from pdfimages -list.
+int ImageObject(const std::string& pdf) {
+  auto list = RunCommand("pdfimages -list '" + pdf + "'");
+  std::smatch m;
+  std::regex row(R"(\n\s+1\s+0\s+image\s+\d+\s+\d+\s+\S+\s+\d+\s+\d+\s+\S+\s+\S+\s+(\d+)\s+0)");
+  return std::regex_search(list.output, m, row) ? std::stoi(m[1]) : -1;
+}
+
+enum class Carried { kNo, kFile, kStrip };
+
+struct FormatCase {
+  std::string name;
+  std::string fileName;
+  std::function<bool(const std::string&)> write;
+  std::function<pdftest::RgbPixels(const std::string&)> decode;
+  Carried carried;
+};
+
+std::vector<FormatCase> FormatCases() {
+  using namespace pdftest;
+  auto tiff = [](int bits, int spp, int photometric, int compression, int rowsPerStrip, int fillOrder) {
+    TiffSpec spec;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.bits = bits;
+    spec.samplesPerPixel = spp;
+    spec.photometric = photometric;
+    spec.compression = compression;
+    spec.rowsPerStrip = rowsPerStrip;
+    spec.fillOrder = fillOrder;
+    return [spec](const std::string& p) { return WriteTiff(p, spec); };
+  };
+  auto png = [](int colorType, int bits, bool interlaced, int entries) {
+    PngSpec spec;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.colorType = colorType;
+    spec.bits = bits;
+    spec.interlaced = interlaced;
+    spec.paletteEntries = entries;
+    spec.pixelsPerMetre = 11811;
+    return [spec](const std::string& p) { return WritePng(p, spec); };
+  };
+  auto jpeg = [](int components) {
+    JpegSpec spec;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.components = components;
+    spec.colorSpace = components == 1 ? JCS_GRAYSCALE : JCS_YCbCr;
+    return [spec](const std::string& p) { return WriteJpeg(p, spec); };
+  };
+  auto jp2 = [](int components) {
+    return [components](const std::string& p) { return WriteJp2(p, kWidth, kHeight, components, true, 300); };
+  };
+  const int g4 = COMPRESSION_CCITTFAX4;
+  return {
+      {"jpeg grey", "page.jpg", jpeg(1), DecodeJpeg, Carried::kFile},
+      {"jpeg colour", "page.JPEG", jpeg(3), DecodeJpeg, Carried::kFile},
+      {"png 8 bit grey", "page.png", png(PNG_COLOR_TYPE_GRAY, 8, false, 0), DecodePng, Carried::kNo},
+      {"png 16 bit colour", "page.PNG", png(PNG_COLOR_TYPE_RGB, 16, false, 0), DecodePng, Carried::kNo},
+      {"png palette", "page.png", png(PNG_COLOR_TYPE_PALETTE, 4, false, 16), DecodePng, Carried::kNo},
+      {"png interlaced", "page.png", png(PNG_COLOR_TYPE_RGB, 8, true, 0), DecodePng, Carried::kNo},
+      {"tiff g4 one strip", "page.tif", tiff(1, 1, PHOTOMETRIC_MINISWHITE, g4, 0, 1), DecodeTiff, Carried::kStrip},
+      {"tiff g4 strips", "page.TIF", tiff(1, 1, PHOTOMETRIC_MINISWHITE, g4, 64, 1), DecodeTiff, Carried::kNo},
+      {"tiff g4 fill order 2", "page.tiff", tiff(1, 1, PHOTOMETRIC_MINISWHITE, g4, 0, 2), DecodeTiff, Carried::kNo},
+      {"tiff lzw colour", "page.tif", tiff(8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, 0, 1), DecodeTiff, Carried::kStrip},
+      {"jp2 grey", "page.jp2", jp2(1), DecodeJp2, Carried::kFile},
+      {"jp2 colour named j2k", "page.J2K", jp2(3), DecodeJp2, Carried::kFile},
+  };
+}
+
+class Write2PdfFormats : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(Write2PdfFormats, FullPageWithEveryCharacterInPlace) {
+  const FormatCase& c = GetParam();
+  TempDir dir;
+  std::string source = dir.File(c.fileName);
+  ASSERT_TRUE(c.write(source));
+  std::string pdf = dir.File("out.pdf");
+  std::vector<CharItem> items = FullPage();
+  ASSERT_EQ(Write2Pdf(source.c_str(), kWidth, kHeight, items.data(), static_cast<int>(items.size()), pdf.c_str()), 1);
+
+  auto check = RunCommand("qpdf --check '" + pdf + "'");
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  auto info = RunCommand("pdfinfo '" + pdf + "'");
+  EXPECT_NE(info.output.find("Page size:      594 x 840 pts"), std::string::npos) << info.output;
+  ExpectEveryItemInPlace(Words(pdf, dir.Path().string()), items, kPageW, kPageH);
+
+  // The image as rendered, in three windows of 100 x 100 pixels, against the file as its library decodes it.
+  pdftest::RgbPixels decoded = c.decode(source);
+  ASSERT_EQ(decoded.width, kWidth);
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{1200, 1700}, std::pair{kWidth - 100, kHeight - 100}}) {
+    pdftest::RgbPixels window = pdftest::RenderWindow(pdf, 300, x, y, 100, 100, dir.Path().string());
+    pdftest::RgbPixels expected{100, 100, {}};
+    for (int row = 0; row < 100; ++row) {
+      auto from = decoded.rgb.begin() + (static_cast<std::ptrdiff_t>(y + row) * kWidth + x) * 3;
+      expected.rgb.insert(expected.rgb.end(), from, from + 300);
+    }
+    EXPECT_EQ(pdftest::MaxDifference(window, expected), 0) << "window at " << x << "," << y;
+  }
+
+  if (c.carried != Carried::kNo) {
+    int object = ImageObject(pdf);
+    ASSERT_GT(object, 0);
+    std::string raw = dir.File("raw");
+    RunCommand("qpdf --show-object=" + std::to_string(object) + " --raw-stream-data '" + pdf + "' > '" + raw + "'");
+    std::string expected = c.carried == Carried::kFile ? ReadFile(source) : pdftest::TiffRawStrip(source);
+    EXPECT_TRUE(ReadFile(raw) == expected) << "raw stream data differ from the file's";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Write2PdfFormats, ::testing::ValuesIn(FormatCases()),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+// The content stream of page 1.
+std::string PageContent(const std::string& pdf) {
+  auto pages = RunCommand("qpdf --show-pages '" + pdf + "'");
+  std::smatch m;
+  if (!std::regex_search(pages.output, m, std::regex(R"(content:\s+(\d+) 0 R)"))) return "(no content stream)";
+  return RunCommand("qpdf --show-object=" + std::string(m[1]) + " --filtered-stream-data '" + pdf + "'").output;
+}
+
+std::string SmallJpeg(const TempDir& dir, const std::string& name, int width, int height) {
+  pdftest::JpegSpec spec;
+  spec.width = width;
+  spec.height = height;
+  std::string path = dir.File(name);
+  return pdftest::WriteJpeg(path, spec) ? path : "";
+}
+
+TEST(Write2PdfItems, PlacementAndTextObjects) {
+  TempDir dir;
+  std::string jpeg = SmallJpeg(dir, "a4.jpg", 2480, 3508);  // 300 dpi A4: a 595 x 842 page
+  std::string pdf = dir.File("out.pdf");
+  const struct {
+    std::vector<CharItem> items;
+    int imageWidth, imageHeight;
+    std::string content;  // what follows the image and the font selection
+  } cases[] = {
+      {{}, 2480, 3508, ""},
+      {{{"A", 1000, 500}}, 2480, 3508, "BT\n3 Tr\n239 722 Td\n(A) Tj\nET\n"},
+      {{{"", 1000, 500}}, 2480, 3508, "BT\n3 Tr\n239 722 Td\nET\n"},
+      // Outside the image: nothing clips; negative products divide toward zero.
+      {{{"x", -1, -3}}, 2480, 3508, "BT\n3 Tr\n0 842 Td\n(x) Tj\nET\n"},
+      {{{"y", -5000, 7016}}, 2480, 3508, "BT\n3 Tr\n-1199 -842 Td\n(y) Tj\nET\n"},
+      // Products beyond 32 bits are computed in 64.
+      {{{"z", 4000000, 4000000}}, 8000000, 8000000, "BT\n3 Tr\n297 421 Td\n(z) Tj\nET\n"},
+      // Two bytes of a GB character, written as they are.
+      {{{"\xB0\xA1", 10, 10}}, 2480, 3508, "BT\n3 Tr\n2 840 Td\n(\\260\\241) Tj\nET\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    ASSERT_EQ(Write2Pdf(jpeg.c_str(), c.imageWidth, c.imageHeight, c.items.data(), static_cast<int>(c.items.size()),
+                        pdf.c_str()),
+              1);
+    std::string content = PageContent(pdf);
+    std::string head = "q\n595.2 0 0 841.92 0 0 cm\n/XOBJ1 Do\nQ\n/F1 8 Tf\n";
+    EXPECT_EQ(content, head + c.content);
+    EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").exitCode, 0);
+  }
+}
+
+TEST(Write2PdfGolden, OneJpegPageWithThreeItemsIsStable) {
+  std::string folder = std::string(VTL_TEST_DATA) + "/golden";
+  TempDir dir;
+  std::string pdf = dir.File("out.pdf");
+  std::string image = folder + "/" + golden::kImageName;
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(Write2Pdf(image.c_str(), golden::kImageWidth, golden::kImageHeight, golden::kItems, 3, pdf.c_str()), 1);
+    EXPECT_TRUE(ReadFile(pdf) == ReadFile(folder + "/" + golden::kPdfName))
+        << "differs from the golden file; if the change is meant, run tests/golden/regenerate";
+  }
+  EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").exitCode, 0);
+}
+
+TEST(Write2PdfErrors, RefusedCallsWriteNothing) {
+  TempDir dir;
+  std::string jpeg = SmallJpeg(dir, "page.jpg", 64, 48);
+  std::string copy = dir.File("page.bmp");
+  std::filesystem::copy_file(jpeg, copy);
+  std::string noDot = dir.File("page");
+  std::filesystem::copy_file(jpeg, noDot);
+  std::filesystem::create_directory(dir.File("old.files"));
+  std::string dotInFolder = dir.File("old.files/page");
+  std::filesystem::copy_file(jpeg, dotInFolder);
+  auto damaged = [&](const std::string& name, std::function<bool(const std::string&)> write, double share) {
+    std::string path = dir.File(name);
+    if (!write(path)) return std::string();
+    std::string all = ReadFile(path);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(all.data(), 1, static_cast<std::size_t>(all.size() * share), f);
+    std::fclose(f);
+    return path;
+  };
+  pdftest::JpegSpec bigJpeg;
+  bigJpeg.width = 400;
+  bigJpeg.height = 300;
+  pdftest::PngSpec bigPng;
+  bigPng.width = 400;
+  bigPng.height = 300;
+  pdftest::TiffSpec g4;
+  g4.width = 400;
+  g4.height = 300;
+  g4.bits = 1;
+  g4.photometric = PHOTOMETRIC_MINISWHITE;
+  g4.compression = COMPRESSION_CCITTFAX4;
+  CharItem item{"A", 1, 1};
+  const struct {
+    std::string name, image, output;
+    int width, height;
+    const CharItem* items;
+    int count;
+  } cases[] = {
+      {"unknown extension", copy, dir.File("a.pdf"), 64, 48, &item, 1},
+      {"no extension", noDot, dir.File("b.pdf"), 64, 48, &item, 1},
+      {"dot in a folder name", dotInFolder, dir.File("c.pdf"), 64, 48, &item, 1},
+      {"missing image", dir.File("missing.png"), dir.File("d.pdf"), 64, 48, &item, 1},
+      {"cut jpeg", damaged("cut.jpg", [&](const std::string& p) { return pdftest::WriteJpeg(p, bigJpeg); }, 0.5),
+       dir.File("e.pdf"), 400, 300, &item, 1},
+      {"cut png", damaged("cut.png", [&](const std::string& p) { return pdftest::WritePng(p, bigPng); }, 0.5),
+       dir.File("f.pdf"), 400, 300, &item, 1},
+      {"cut tiff", damaged("cut.tif", [&](const std::string& p) { return pdftest::WriteTiff(p, g4); }, 0.5),
+       dir.File("g.pdf"), 400, 300, &item, 1},
+      {"cut jp2", damaged("cut.jp2", [](const std::string& p) { return pdftest::WriteJp2(p, 64, 48, 3, true, 0); }, 0.5),
+       dir.File("h.pdf"), 64, 48, &item, 1},
+      {"unwritable output", jpeg, dir.File("no/such/folder/out.pdf"), 64, 48, &item, 1},
+      {"output is a folder", jpeg, dir.File("old.files"), 64, 48, &item, 1},
+      {"null items", jpeg, dir.File("i.pdf"), 64, 48, nullptr, 1},
+      {"image width 0", jpeg, dir.File("j.pdf"), 0, 48, &item, 1},
+      {"null image path", "", dir.File("k.pdf"), 64, 48, &item, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto before = std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
+    const char* image = c.name == "null image path" ? nullptr : c.image.c_str();
+    EXPECT_EQ(Write2Pdf(image, c.width, c.height, c.items, c.count, c.output.c_str()), 0);
+    if (c.name != "output is a folder") EXPECT_FALSE(std::filesystem::exists(c.output));
+    auto after = std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
+    EXPECT_EQ(after, before) << "a file was left behind";
+  }
+  // A position beyond what a PDF number can hold fails the call; an existing output stays as it was.
+  std::string existing = dir.File("existing.pdf");
+  {
+    std::FILE* f = std::fopen(existing.c_str(), "wb");
+    std::fputs("old", f);
+    std::fclose(f);
+  }
+  CharItem far{"A", 1000000, 0};
+  EXPECT_EQ(Write2Pdf(jpeg.c_str(), 64, 48, &far, 1, existing.c_str()), 0);
+  EXPECT_EQ(ReadFile(existing), "old");
+  // A negative count places no item.
+  EXPECT_EQ(Write2Pdf(jpeg.c_str(), 64, 48, &item, -1, existing.c_str()), 1);
+  EXPECT_EQ(PageContent(existing).find("BT"), std::string::npos);
+}
+
+TEST(Write2PdfLibrary, ExportsWrite2PdfOnly) {
+  auto symbols = RunCommand(std::string("nm -D --defined-only '") + VTL_BIN_DIR + "/libfolioforge.so' | awk '{print $3}'");
+  EXPECT_EQ(symbols.output, "Write2Pdf\n");
+}
+
+}  // namespace
