@@ -51,7 +51,9 @@ TEST_F(FontCacheTest, UnknownNamesFallBackByScript) {
   } cases[] = {{0, "Helvetica"}, {5, "Helvetica"}, {-1, "Helvetica"}, {1, "SimSun"},
                {2, "Ming"},      {3, "Gothic"},    {4, "BatangChe"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(NameOf(Get("No Such Font", c.kind, false)), c.font) << c.kind;
+    // A name of its own per kind: the cache keys by name.
+    std::string name = "No Such Font " + std::to_string(c.kind);
+    EXPECT_EQ(NameOf(Get(name.c_str(), c.kind, false)), c.font) << c.kind;
   }
   // Japanese: "MS Mincho" and "Gothic" give one object, listed under both names.
   PdfFont* gothic = Get("Gothic", 3, false);
@@ -97,7 +99,7 @@ TEST_F(FontCacheTest, CjkNamesMakeCompositeFontsOnTheirCMaps) {
 
 TEST_F(FontCacheTest, DefinitionsSharedPerNameAsAsked) {
   auto definitionOf = [](PdfFont* font) {
-    return static_cast<const void*>(static_cast<PdfType0Font*>(font)->GetDescendant()->GetDefinition());
+    return static_cast<const void*>(static_cast<PdfType0Font*>(font)->GetDescendant()->GetFontDef());
   };
   PdfFont* horizontal = Get("SimSun", 0, false);
   PdfFont* vertical = Get("SimSun", 0, true);
@@ -114,8 +116,8 @@ TEST_F(FontCacheTest, VerticalRequests) {
   // Latin and Korean names, and standard names, get vertical SimSun.
   EXPECT_EQ(Get("No Such Font", 4, true), simsunV);
   EXPECT_EQ(Get("Helvetica", 0, true), simsunV);
-  EXPECT_EQ(NameOf(Get("Other", 3, true)), "Gothic_v");
-  EXPECT_EQ(NameOf(Get("Other", 2, true)), "Ming_v");
+  EXPECT_EQ(NameOf(Get("Other 3", 3, true)), "Gothic_v");
+  EXPECT_EQ(NameOf(Get("Other 2", 2, true)), "Ming_v");
   // DotumChe: cached horizontally, the fallback by script vertically, never a DotumChe font.
   PdfFont* dotum = Get("DotumChe", 4, false);
   EXPECT_EQ(Get("DotumChe", 4, false), dotum);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "FrontTestUtil.h"
 #include "PdfTestImages.h"
 #include "PdfTestUtil.h"
 #include "PdfWriter.h"
@@ -13,6 +14,7 @@
 #include "pdflib/PdfException.h"
 #include "pdflib/PdfPage.h"
 #include "pdflib/PdfPngImage.h"
+#include "pdflib/PdfXObjectMgr.h"
 
 using pdftest::RunCommand;
 using pdftest::TempDir;
@@ -60,10 +62,7 @@ TEST(PdfWriterImagePage, PageSizeComesFromTheResolution) {
     EXPECT_EQ(ContentBytes(writer), c.cm + "/XOBJ1 Do\nQ\n");
     std::string pdf = dir.File("page.pdf");
     ASSERT_TRUE(writer.Save(pdf.c_str()));
-    auto info = RunCommand("pdfinfo '" + pdf + "'");
-    EXPECT_NE(info.output.find("Page size:      " + std::to_string(c.pageW) + " x " + std::to_string(c.pageH) + " pts"),
-              std::string::npos)
-        << info.output;
+    EXPECT_EQ(fronttest::PdfinfoPageSize(pdf), std::make_pair(static_cast<double>(c.pageW), static_cast<double>(c.pageH)));
     EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").exitCode, 0);
   }
 }

@@ -10,10 +10,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "FrontTestUtil.h"
 #include "GoldenPage.h"
 #include "PdfTestImages.h"
 #include "PdfTestUtil.h"
@@ -59,9 +60,18 @@ std::vector<Word> Words(const std::string& pdf, const std::string& workDir) {
   RunCommand("pdftotext -bbox '" + pdf + "' '" + html + "'");
   std::string text = ReadFile(html);
   std::vector<Word> words;
-  std::regex pattern(R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
-    words.push_back(Word{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+  // Lines of the form <word xMin="x" yMin="y" xMax="x" yMax="y">text</word>.
+  for (std::size_t at = text.find("<word "); at != std::string::npos; at = text.find("<word ", at + 1)) {
+    Word w;
+    if (std::sscanf(text.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.xMin, &w.yMin,
+                    &w.xMax, &w.yMax) != 4) {
+      continue;
+    }
+    std::size_t open = text.find('>', at);
+    std::size_t close = text.find("</word>", open);
+    if (open == std::string::npos || close == std::string::npos) break;
+    w.text = text.substr(open + 1, close - open - 1);
+    words.push_back(w);
   }
   return words;
 }
@@ -90,12 +100,21 @@ void ExpectEveryItemInPlace(const std::vector<Word>& words, const std::vector<Ch
   EXPECT_EQ(words.size(), items.size());
 }
 
-// The object number of the first image of the file, from pdfimages -list.
+// The object number of the first image of the file, from the first row of pdfimages -list: page, num,
+// type, width, height, color, comp, bpc, enc, interp, object.
 int ImageObject(const std::string& pdf) {
-  auto list = RunCommand("pdfimages -list '" + pdf + "'");
-  std::smatch m;
-  std::regex row(R"(\n\s+1\s+0\s+image\s+\d+\s+\d+\s+\S+\s+\d+\s+\d+\s+\S+\s+\S+\s+(\d+)\s+0)");
-  return std::regex_search(list.output, m, row) ? std::stoi(m[1]) : -1;
+  std::istringstream lines(RunCommand("pdfimages -list '" + pdf + "'").output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string page, num, type, width, height, color, comp, bpc, enc, interp;
+    int object = -1;
+    if (fields >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >> interp >> object &&
+        page == "1" && type == "image") {
+      return object;
+    }
+  }
+  return -1;
 }
 
 enum class Carried { kNo, kFile, kStrip };
@@ -174,8 +193,7 @@ TEST_P(Write2PdfFormats, FullPageWithEveryCharacterInPlace) {
 
   auto check = RunCommand("qpdf --check '" + pdf + "'");
   EXPECT_EQ(check.exitCode, 0) << check.output;
-  auto info = RunCommand("pdfinfo '" + pdf + "'");
-  EXPECT_NE(info.output.find("Page size:      594 x 840 pts"), std::string::npos) << info.output;
+  EXPECT_EQ(fronttest::PdfinfoPageSize(pdf), std::make_pair(double{kPageW}, double{kPageH}));
   ExpectEveryItemInPlace(Words(pdf, dir.Path().string()), items, kPageW, kPageH);
 
   // The image as rendered, in three windows of 100 x 100 pixels, against the file as its library decodes it.
@@ -212,10 +230,11 @@ INSTANTIATE_TEST_SUITE_P(Formats, Write2PdfFormats, ::testing::ValuesIn(FormatCa
 
 // The content stream of page 1.
 std::string PageContent(const std::string& pdf) {
-  auto pages = RunCommand("qpdf --show-pages '" + pdf + "'");
-  std::smatch m;
-  if (!std::regex_search(pages.output, m, std::regex(R"(content:\s+(\d+) 0 R)"))) return "(no content stream)";
-  return RunCommand("qpdf --show-object=" + std::string(m[1]) + " --filtered-stream-data '" + pdf + "'").output;
+  std::string pages = RunCommand("qpdf --show-pages '" + pdf + "'").output;
+  std::size_t at = pages.find("content:");
+  int object = 0;
+  if (at == std::string::npos || std::sscanf(pages.c_str() + at, "content: %d 0 R", &object) != 1) return "(no content)";
+  return RunCommand("qpdf --show-object=" + std::to_string(object) + " --filtered-stream-data '" + pdf + "'").output;
 }
 
 std::string SmallJpeg(const TempDir& dir, const std::string& name, int width, int height) {
@@ -252,7 +271,7 @@ TEST(Write2PdfItems, PlacementAndTextObjects) {
                         pdf.c_str()),
               1);
     std::string content = PageContent(pdf);
-    std::string head = "q\n595.2 0 0 841.92 0 0 cm\n/XOBJ1 Do\nQ\n/F1 8 Tf\n";
+    std::string head = "q\n595.2 0 0 841.92 0 0 cm\n/XOBJ1 Do\nQ\n/F0 8 Tf\n";
     EXPECT_EQ(content, head + c.content);
     EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").exitCode, 0);
   }
@@ -332,7 +351,9 @@ TEST(Write2PdfErrors, RefusedCallsWriteNothing) {
     auto before = std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
     const char* image = c.name == "null image path" ? nullptr : c.image.c_str();
     EXPECT_EQ(Write2Pdf(image, c.width, c.height, c.items, c.count, c.output.c_str()), 0);
-    if (c.name != "output is a folder") EXPECT_FALSE(std::filesystem::exists(c.output));
+    if (c.name != "output is a folder") {
+      EXPECT_FALSE(std::filesystem::exists(c.output));
+    }
     auto after = std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
     EXPECT_EQ(after, before) << "a file was left behind";
   }

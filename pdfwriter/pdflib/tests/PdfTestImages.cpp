@@ -52,7 +52,17 @@ std::vector<uint8_t> PatternSamples(int width, int height, int bits, int samples
         // Blocks, stripes and a diagonal, different in each sample.
         int v = ((x / 5 + y / 3 + s) % 4 == 0) || (x == y) || ((x * (s + 3) + y * 7) % 11 < 3) ? maxValue
                                                                                                   : ((x * 13 + y * 29 + s * 71) % (maxValue + 1));
-        int bit = (x * samplesPerPixel + s) * bits;
+        std::size_t sample = static_cast<std::size_t>(x) * samplesPerPixel + s;
+        if (bits == 8) {
+          out[static_cast<std::size_t>(y) * rowBytes + sample] = static_cast<uint8_t>(v);
+          continue;
+        }
+        if (bits == 16) {
+          out[static_cast<std::size_t>(y) * rowBytes + 2 * sample] = static_cast<uint8_t>(v >> 8);
+          out[static_cast<std::size_t>(y) * rowBytes + 2 * sample + 1] = static_cast<uint8_t>(v);
+          continue;
+        }
+        int bit = static_cast<int>(sample) * bits;
         for (int b = 0; b < bits; ++b) {
           if (v & (1 << (bits - 1 - b))) {
             int at = bit + b;
