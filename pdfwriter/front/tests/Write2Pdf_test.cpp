@@ -127,6 +127,9 @@ struct FormatCase {
   Carried carried;
 };
 
+// Test names and messages show the case's name.
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+
 std::vector<FormatCase> FormatCases() {
   using namespace pdftest;
   auto tiff = [](int bits, int spp, int photometric, int compression, int rowsPerStrip, int fillOrder) {

@@ -34,12 +34,14 @@ void JpegErrorExit(j_common_ptr cinfo) {
   std::longjmp(errors->jump, 1);
 }
 
-// Warnings are not printed; one that says the data ended early marks the file as damaged.
+// Warnings are not printed; one that says the data ended early ends the load as an error does, rather
+// than letting libjpeg fill the rest of the image with grey.
 void JpegEmitMessage(j_common_ptr cinfo, int level) {
   auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
   if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
     errors->truncated = true;
     (*cinfo->err->format_message)(cinfo, errors->message);
+    std::longjmp(errors->jump, 1);
   }
 }
 

@@ -175,8 +175,8 @@ void PdfPngImage::LoadFromFile(const char* path) {
   }
 
   std::size_t rowBytes = png_get_rowbytes(png, info);
-  if (rowBytes == 0 || rowBytes > static_cast<std::size_t>(INT_MAX) ||
-      static_cast<uint64_t>(rowBytes) * height > static_cast<uint64_t>(INT_MAX)) {
+  // The largest image, in decoded bytes, that a load takes memory for: 1 GiB.
+  if (rowBytes == 0 || static_cast<uint64_t>(rowBytes) * height > (uint64_t{1} << 30)) {
     throw PdfException(kPdfErrAlloc, "ERROR: PdfPdfImage::LoadFromFile --malloc failed.");
   }
   PdfMemStream* data = GetData();

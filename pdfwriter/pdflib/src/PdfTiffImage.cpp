@@ -32,6 +32,9 @@ struct TiffReencodeBuffer {
   uint64_t position = 0;
 };
 
+// The largest image, in decoded bytes, that a load takes memory for.
+constexpr uint64_t kMaxImageBytes = uint64_t{1} << 30;
+
 TiffReencodeBuffer g_reencodeBuffer;  // guarded by g_tarsel
 std::mutex g_tarsel;
 
@@ -55,6 +58,7 @@ class TiffOptions {
     if (options_ == nullptr) return;
     TIFFOpenOptionsSetErrorHandlerExtR(options_, KeepError, message);
     TIFFOpenOptionsSetWarningHandlerExtR(options_, IgnoreWarning, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options_, static_cast<tmsize_t>(kMaxImageBytes));
   }
   ~TiffOptions() { TIFFOpenOptionsFree(options_); }
   TiffOptions(const TiffOptions&) = delete;
@@ -195,7 +199,7 @@ void PdfTiffImage::SetPalette(const uint16_t* red, const uint16_t* green, const 
 void PdfTiffImage::ReadRawStrip(const char* path, uint64_t minimum) {
   // The whole strip as its byte count gives it: compressed data can be larger than the decoded strip.
   uint64_t count = TIFFGetStrileByteCount(file_, 0);
-  if (count == 0 || count > static_cast<uint64_t>(INT_MAX) || count < minimum) {
+  if (count == 0 || count > kMaxImageBytes || count < minimum) {
     throw PdfException(kPdfErrFile, "ERROR: PdfTiffImage::LoadFromFile --cannot read image data[%s].", path);
   }
   std::vector<unsigned char> raw(static_cast<std::size_t>(count));
@@ -211,7 +215,7 @@ void PdfTiffImage::DecodeStrips(const char* path, std::vector<unsigned char>& sa
   uint32_t height = GetHeight();
   uint64_t rowBytes = static_cast<uint64_t>(TIFFScanlineSize64(file_));
   uint64_t total = rowBytes * height;
-  if (rowBytes == 0 || total > static_cast<uint64_t>(INT_MAX)) {
+  if (rowBytes == 0 || total > kMaxImageBytes) {
     throw PdfException(kPdfErrInvalid, "ERROR: PdfTiffImage::LoadFromFile --unsupported image[%s].", path);
   }
   samples.resize(static_cast<std::size_t>(total));
