@@ -442,11 +442,15 @@ RgbPixels DecodeJp2(const std::string& path) {
   return out;
 }
 
-RgbPixels RenderPage(const std::string& pdfPath, double dpi, const std::string& workDir) {
+namespace {
+
+// Runs pdftoppm with the extra options at four times dpi and keeps the centre of every 4 x 4 block.
+RgbPixels RenderCentres(const std::string& pdfPath, double dpi, const std::string& options, const std::string& workDir) {
   RgbPixels out;
   std::string prefix = workDir + "/render";
   char command[1024];
-  std::snprintf(command, sizeof command, "pdftoppm -q -r %g -singlefile '%s' '%s'", dpi * 4, pdfPath.c_str(), prefix.c_str());
+  std::snprintf(command, sizeof command, "pdftoppm -q -r %g %s -singlefile '%s' '%s'", dpi * 4, options.c_str(),
+                pdfPath.c_str(), prefix.c_str());
   if (std::system(command) != 0) return out;
   std::ifstream in(prefix + ".ppm", std::ios::binary);
   std::string magic;
@@ -468,6 +472,19 @@ RgbPixels RenderPage(const std::string& pdfPath, double dpi, const std::string& 
     }
   }
   return centres;
+}
+
+}  // namespace
+
+RgbPixels RenderPage(const std::string& pdfPath, double dpi, const std::string& workDir) {
+  return RenderCentres(pdfPath, dpi, "", workDir);
+}
+
+RgbPixels RenderWindow(const std::string& pdfPath, double dpi, int x, int y, int width, int height,
+                       const std::string& workDir) {
+  std::string options = "-x " + std::to_string(4 * x) + " -y " + std::to_string(4 * y) + " -W " +
+                        std::to_string(4 * width) + " -H " + std::to_string(4 * height);
+  return RenderCentres(pdfPath, dpi, options, workDir);
 }
 
 RgbPixels ExtractImage(const std::string& pdfPath, const std::string& workDir) {

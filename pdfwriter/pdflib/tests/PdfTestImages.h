@@ -87,6 +87,11 @@ std::string TiffRawStrip(const std::string& path);
 // each 4 x 4 block is taken: an image drawn at one pixel per output pixel comes back exactly.
 RgbPixels RenderPage(const std::string& pdfPath, double dpi, const std::string& workDir);
 
+// Renders the window of width x height output pixels whose top left corner is (x, y) pixels from the
+// page's top left corner at dpi, the same way as RenderPage (four times dpi, block centres).
+RgbPixels RenderWindow(const std::string& pdfPath, double dpi, int x, int y, int width, int height,
+                       const std::string& workDir);
+
 // The first image of page 1 of a PDF as pdfimages decodes it (its own decoding of the stream, without
 // rendering), read back as RGB; empty on failure.
 RgbPixels ExtractImage(const std::string& pdfPath, const std::string& workDir);
