@@ -4,6 +4,8 @@
 #include <climits>
 #include <vector>
 
+#include "pdflib/PdfArray.h"
+#include "pdflib/PdfBinary.h"
 #include "pdflib/PdfName.h"
 #include "pdflib/PdfNumber.h"
 
@@ -48,4 +50,23 @@ bool PdfImage::CopyFileToData(std::FILE* file) {
     if (n > 0) data->Write(chunk.data(), static_cast<int>(n));
     if (n < chunk.size()) return std::ferror(file) == 0;
   }
+}
+
+void PdfImage::ClearImage() {
+  GetData()->Clear();
+  width_ = 0;
+  height_ = 0;
+  bitsPerComponent_ = 0;
+}
+
+void PdfImage::SetIndexedColorSpace(const unsigned char* rgb, int entries) {
+  auto* space = new PdfArray(GetXref());
+  AddElement("ColorSpace", space);
+  space->Add(new PdfName("Indexed"));
+  space->Add(new PdfName("DeviceRGB"));
+  space->Add(new PdfNumber(entries - 1));
+  auto* lookup = new PdfBinary();
+  lookup->SetValue(rgb, 3 * entries, 0);
+  space->Add(lookup);
+  colorSpaceKind_ = kCsIndexed;
 }

@@ -155,10 +155,7 @@ PdfJpeg2000Image::~PdfJpeg2000Image() { Reset(); }
 
 void PdfJpeg2000Image::Reset() {
   if (!loaded_) return;
-  GetData()->Clear();
-  SetWidth(0);
-  SetHeight(0);
-  SetBitsPerComponent(0);
+  ClearImage();
   loaded_ = false;
 }
 

@@ -100,10 +100,7 @@ PdfJpegImage::~PdfJpegImage() { Reset(); }
 
 void PdfJpegImage::Reset() {
   if (!loaded_) return;
-  GetData()->Clear();
-  SetWidth(0);
-  SetHeight(0);
-  SetBitsPerComponent(0);
+  ClearImage();
   loaded_ = false;
 }
 

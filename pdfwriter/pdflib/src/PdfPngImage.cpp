@@ -12,11 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "pdflib/PdfArray.h"
-#include "pdflib/PdfBinary.h"
 #include "pdflib/PdfException.h"
-#include "pdflib/PdfName.h"
-#include "pdflib/PdfNumber.h"
 
 namespace {
 
@@ -95,10 +91,7 @@ PdfPngImage::~PdfPngImage() { Reset(); }
 
 void PdfPngImage::Reset() {
   if (!loaded_) return;
-  GetData()->Clear();
-  SetWidth(0);
-  SetHeight(0);
-  SetBitsPerComponent(0);
+  ClearImage();
   RemoveElement("ColorSpace");
   palette_.clear();
   loaded_ = false;
@@ -117,15 +110,7 @@ std::FILE* PdfPngImage::OpenImageFile(const char* path) {
 
 void PdfPngImage::SetPalette(const unsigned char* rgb, int entries) {
   palette_.assign(rgb, rgb + 3 * entries);
-  SetColorSpaceKind(kCsIndexed);
-  auto* space = new PdfArray(GetXref());
-  AddElement("ColorSpace", space);
-  space->Add(new PdfName("Indexed"));
-  space->Add(new PdfName("DeviceRGB"));
-  space->Add(new PdfNumber(entries - 1));
-  auto* lookup = new PdfBinary();
-  lookup->SetValue(palette_.data(), static_cast<int>(palette_.size()), 0);
-  space->Add(lookup);
+  SetIndexedColorSpace(palette_.data(), entries);
 }
 
 void PdfPngImage::LoadFromFile(const char* path) {

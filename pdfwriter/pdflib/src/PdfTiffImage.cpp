@@ -19,9 +19,7 @@
 #include <new>
 
 #include "pdflib/PdfArray.h"
-#include "pdflib/PdfBinary.h"
 #include "pdflib/PdfException.h"
-#include "pdflib/PdfName.h"
 #include "pdflib/PdfNumber.h"
 
 namespace {
@@ -139,10 +137,7 @@ PdfTiffImage::~PdfTiffImage() {
 
 void PdfTiffImage::Reset() {
   if (!loaded_) return;
-  GetData()->Clear();
-  SetWidth(0);
-  SetHeight(0);
-  SetBitsPerComponent(0);
+  ClearImage();
   RemoveElement("ColorSpace");
   RemoveElement("Decode");
   palette_.clear();
@@ -186,14 +181,7 @@ void PdfTiffImage::SetPalette(const uint16_t* red, const uint16_t* green, const 
     palette_[3 * i + 1] = static_cast<unsigned char>(green[i] >> shift);
     palette_[3 * i + 2] = static_cast<unsigned char>(blue[i] >> shift);
   }
-  auto* space = new PdfArray(GetXref());
-  AddElement("ColorSpace", space);
-  space->Add(new PdfName("Indexed"));
-  space->Add(new PdfName("DeviceRGB"));
-  space->Add(new PdfNumber(entries - 1));
-  auto* lookup = new PdfBinary();
-  lookup->SetValue(palette_.data(), static_cast<int>(palette_.size()), 0);
-  space->Add(lookup);
+  SetIndexedColorSpace(palette_.data(), entries);
 }
 
 void PdfTiffImage::ReadRawStrip(const char* path, uint64_t minimum) {

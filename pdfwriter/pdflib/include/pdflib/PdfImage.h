@@ -51,6 +51,12 @@ class PdfImage : public PdfXObject {
   void SetHeight(unsigned int height) { height_ = height; }
   void SetBitsPerComponent(int bits) { bitsPerComponent_ = bits; }
   void SetColorSpaceKind(int kind) { colorSpaceKind_ = kind; }
+  // Empties the stream data and sets width, height and bits to 0: what every image class's Reset does.
+  void ClearImage();
+  // Sets ColorSpace to [/Indexed /DeviceRGB entries-1 <palette>] and the kind to Indexed. The binary
+  // string borrows the palette (red, green, blue per entry), which the caller keeps alive and unchanged
+  // until the document is written or freed.
+  void SetIndexedColorSpace(const unsigned char* rgb, int entries);
   // Appends every byte of the open file, from its start, to the stream data (the file is not closed).
   // False when the file cannot be read to its end; errors of the data buffer pass on.
   bool CopyFileToData(std::FILE* file);
