@@ -33,14 +33,11 @@ int ImageTypeFromExtension(const char* path) {
 PdfWriter::PdfWriter() = default;
 
 PdfWriter::~PdfWriter() {
-  if (document_ != nullptr) {
-    document_->FreeDoc(true);
-    delete document_;
-  }
+  if (document_ != nullptr) document_->FreeDoc(true);
 }
 
 void PdfWriter::Init() {
-  if (document_ == nullptr) document_ = new PdfDoc();
+  if (document_ == nullptr) document_ = std::make_unique<PdfDoc>();
   page_ = nullptr;
   contents_ = nullptr;
   pages_.clear();
@@ -113,7 +110,7 @@ bool PdfWriter::ImagePageFromFile(const char* path) {
   if (kind == kImageNone || document_ == nullptr) return false;
   std::unique_ptr<PdfImage> image;
   try {
-    image.reset(LoadImage(document_, path, kind));
+    image.reset(LoadImage(document_.get(), path, kind));
   } catch (...) {
     return false;
   }
@@ -161,7 +158,7 @@ void PdfWriter::DrawImageAt(double x, double y, PdfImage* image) {
 bool PdfWriter::DrawImageFileAt(double x, double y, const char* path) {
   int kind = ImageTypeFromExtension(path);
   if (kind == kImageNone) return false;
-  PdfImage* image = LoadImage(document_, path, kind);  // a loader's exception passes on
+  PdfImage* image = LoadImage(document_.get(), path, kind);  // a loader's exception passes on
   if (image == nullptr) return false;
   try {
     Register(image);
@@ -178,7 +175,7 @@ bool PdfWriter::DrawImageFileAt(double x, double y, const char* path) {
 }
 
 void PdfWriter::SetFont(const char* name, double size, int kind, bool vertical) {
-  PdfFont* font = fonts_.GetFont(document_, name, kind, vertical);
+  PdfFont* font = fonts_.GetFont(document_.get(), name, kind, vertical);
   Contents().SetFontAndSize(font, size);
 }
 

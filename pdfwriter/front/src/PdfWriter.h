@@ -5,6 +5,7 @@
 // reader's settings. Also here: the image kinds of file extensions and the loading of an image file.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "PdfFontCache.h"
@@ -119,7 +120,7 @@ class PdfWriter {
   // strict, so a box that only touches an edge is no hit.
   bool IntersectsExclusionRect(double x1, double y1, double x2, double y2) const;
 
-  PdfDoc* GetDoc() const { return document_; }
+  PdfDoc* GetDoc() const { return document_.get(); }
   PdfPage* GetPage() const { return page_; }
   PdfContents* GetContents() const { return contents_; }
   const std::vector<PdfPage*>& GetPages() const { return pages_; }
@@ -131,7 +132,7 @@ class PdfWriter {
   // Registers the image without a name; on a refusal deletes it and passes the exception on.
   void Register(PdfImage* image);
 
-  PdfDoc* document_ = nullptr;      // owned
+  std::unique_ptr<PdfDoc> document_;
   PdfPage* page_ = nullptr;         // owned by the document's table
   PdfContents* contents_ = nullptr; // owned by the document's table
   std::vector<PdfPage*> pages_;     // owned by the document's table
