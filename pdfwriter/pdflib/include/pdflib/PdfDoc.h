@@ -10,6 +10,8 @@
 class PdfAutoPtrMgr;
 class PdfAutoPtrObject;
 class PdfCatalog;
+class PdfCIDFontDef;
+class PdfCMap;
 class PdfFontMgr;
 class PdfInfo;
 class PdfOutlineRoot;
@@ -17,6 +19,7 @@ class PdfOutputStream;
 class PdfPage;
 class PdfPages;
 class PdfTrailer;
+class PdfType0Font;
 class PdfXObject;
 class PdfXObjectMgr;
 class PdfXref;
@@ -77,6 +80,15 @@ class PdfDoc {
   void RegisterObject(PdfAutoPtrObject* object);
   // The definition registry, or null before the first registration.
   PdfAutoPtrMgr* GetAutoPtrMgr() const { return autoPtrMgr_.get(); }
+
+  // Puts a composite font together and returns it (owned by the table): hands the definition and then the
+  // CMap to the definition registry (which runs their Init at the first hand-over), registers a new
+  // PdfType0Font and its PdfCIDType2Font descendant, sets their attributes, writes the CMap's
+  // CIDSystemInfo into the descendant and registers the font under name in the font registry. Throws
+  // code -5 "PdfDoc::AddType0Font fontdef is null." or "PdfDoc::AddType0Font cmap is null." (nothing
+  // taken over), code -5 "ERROR: PdfDoc::AddType0Font no document." without a document; errors of the
+  // registries, the fonts and the font registry pass on.
+  PdfType0Font* AddType0Font(PdfCIDFontDef* definition, const char* name, PdfCMap* cmap);
 
   // Registers a loaded XObject in the document's XObject registry under name; a null name gives
   // "XOBJ" and a per-document counter in up to eight upper-case hexadecimal digits (XOBJ1, XOBJ2, ...),
