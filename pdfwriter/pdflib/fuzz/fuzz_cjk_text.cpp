@@ -26,7 +26,7 @@ struct Fonts {
   std::vector<PdfType0Font*> fonts;
   Fonts() {
     doc.NewDoc();
-    PdfCMap* cmaps[] = {new PdfGbEucHCMap, new PdfGbEucVCMap, new PdfEtenB5VCMap,
+    PdfCMap* cmaps[] = {new PdfGbEucHCMap,    new PdfGbEucVCMap,    new PdfEtenB5VCMap,
                         new Pdf90msRksjHCMap, new Pdf90msRksjVCMap, new PdfKscEucHCMap};
     auto* def = new PdfGothicFontDef;
     char name[] = "F0";

@@ -134,6 +134,7 @@ int PdfCMap::ParseBig5(const char* text, int* classes) {
 
 int PdfCMap::ParseShiftJis(const char* text, int* classes) {
   return Classify(
-      text, classes, [](unsigned int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); },
+      text, classes,
+      [](unsigned int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); },
       [](unsigned int byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; });
 }

@@ -39,10 +39,12 @@ void PdfEncodedText::SetText(const char* text) {
   }
   int capacity = static_cast<int>(2 * length + 2);
   if (capacity < 4) capacity = 4;
-  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[static_cast<std::size_t>(capacity)]());
+  std::unique_ptr<unsigned char[]> buffer(
+      new (std::nothrow) unsigned char[static_cast<std::size_t>(capacity)]());
   if (!buffer) throw PdfException(kPdfErrAlloc, "ERROR: PdfEncodedText::SetText --cannot allocate memory.");
   int size = capacity;
-  int written = cmap_ != nullptr ? cmap_->ToUnicodeBE(text, buffer.get(), &size) : EncodingToUnicodeBE(text, buffer.get(), &size);
+  int written = cmap_ != nullptr ? cmap_->ToUnicodeBE(text, buffer.get(), &size)
+                                 : EncodingToUnicodeBE(text, buffer.get(), &size);
   if (written < 2) {
     buffer[0] = 0xFE;
     buffer[1] = 0xFF;

@@ -8,7 +8,8 @@ void PdfPGothicFontDef::Init() {
   SetCommonMetrics();
   SetFlags(4);
   SetDW(1000);
-  for (const PdfJapan1WidthTable& table : kPGothicWidths) AddWidthArray(table.first, table.last, table.widths);
+  for (const PdfJapan1WidthTable& table : kPGothicWidths)
+    AddWidthArray(table.first, table.last, table.widths);
 }
 
 void PdfPGothicBoldFontDef::Init() {

@@ -8,7 +8,8 @@ void PdfPMincyoFontDef::Init() {
   SetCommonMetrics();
   SetFlags(6);
   SetDW(1000);
-  for (const PdfJapan1WidthTable& table : kPMincyoWidths) AddWidthArray(table.first, table.last, table.widths);
+  for (const PdfJapan1WidthTable& table : kPMincyoWidths)
+    AddWidthArray(table.first, table.last, table.widths);
 }
 
 void PdfPMincyoBoldFontDef::Init() {

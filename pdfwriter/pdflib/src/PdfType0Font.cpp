@@ -21,9 +21,11 @@ void PdfType0Font::SetAttributes(const char* name, PdfCIDType2Font* descendant, 
     throw PdfException(kPdfErrNull, "error: PdfType0Font::SetAttributes().");
   }
   if (descendant->GetObjectClass() == 0) {
-    throw PdfException(kPdfErrDescendant, "error: PdfType0Font::SetAttributes() --font must be indirect object.");
+    throw PdfException(kPdfErrDescendant,
+                       "error: PdfType0Font::SetAttributes() --font must be indirect object.");
   }
-  if (cmap_ != nullptr) throw PdfException(kPdfErrCMap, "error: PdfType0Font::SetAttributes() -- cannot set cmap.");
+  if (cmap_ != nullptr)
+    throw PdfException(kPdfErrCMap, "error: PdfType0Font::SetAttributes() -- cannot set cmap.");
 
   SetFontName(name);
   descendant_ = descendant;

@@ -69,42 +69,71 @@ struct Family {
   const char* name;       // the plain definition's name
   const char* styleBase;  // the styles' names start with it
   int flags;
-  std::vector<std::pair<int, int>> halfWidth;  // kind-0 ranges of width 500; empty for the proportional
+  std::vector<std::pair<int, int>> halfWidth;   // kind-0 ranges of width 500; empty for the proportional
   std::unique_ptr<PdfCIDFontDef> (*make[4])();  // plain, Bold, Italic, BoldItalic
 };
 
 const Family kFamilies[] = {
-    {"SimSun", "SimSun", 7, {{666, 699}, {814, 939}, {7716, 7716}},
+    {"SimSun",
+     "SimSun",
+     7,
+     {{666, 699}, {814, 939}, {7716, 7716}},
      {Make<PdfSimSunFontDef>, Make<PdfSimSunBoldFontDef>, Make<PdfSimSunItalicFontDef>,
       Make<PdfSimSunBoldItalicFontDef>}},
-    {"SimHei", "SimHei", 5, {{666, 699}, {814, 939}, {7716, 7716}},
+    {"SimHei",
+     "SimHei",
+     5,
+     {{666, 699}, {814, 939}, {7716, 7716}},
      {Make<PdfSimHeiFontDef>, Make<PdfSimHeiBoldFontDef>, Make<PdfSimHeiItalicFontDef>,
       Make<PdfSimHeiBoldItalicFontDef>}},
-    {"Ming", "Ming", 5, {{13648, 13742}},
-     {Make<PdfMingFontDef>, Make<PdfMingBoldFontDef>, Make<PdfMingItalicFontDef>, Make<PdfMingBoldItalicFontDef>}},
-    {"Gothic", "Gothic", 5, {{231, 631}},
+    {"Ming",
+     "Ming",
+     5,
+     {{13648, 13742}},
+     {Make<PdfMingFontDef>, Make<PdfMingBoldFontDef>, Make<PdfMingItalicFontDef>,
+      Make<PdfMingBoldItalicFontDef>}},
+    {"Gothic",
+     "Gothic",
+     5,
+     {{231, 631}},
      {Make<PdfGothicFontDef>, Make<PdfGothicBoldFontDef>, Make<PdfGothicItalicFontDef>,
       Make<PdfGothicBoldItalicFontDef>}},
-    {"Mincyo", "Mincyo", 7, {{231, 631}},
+    {"Mincyo",
+     "Mincyo",
+     7,
+     {{231, 631}},
      {Make<PdfMincyoFontDef>, Make<PdfMincyoBoldFontDef>, Make<PdfMincyoItalicFontDef>,
       Make<PdfMincyoBoldItalicFontDef>}},
-    {"BatangChe", "BatangChe", 7, {{8094, 8189}},
+    {"BatangChe",
+     "BatangChe",
+     7,
+     {{8094, 8189}},
      {Make<PdfBatangCheFontDef>, Make<PdfBatangCheBoldFontDef>, Make<PdfBatangCheItalicFontDef>,
       Make<PdfBatangCheBoldItalicFontDef>}},
-    {"DotumChe", "DotumChe", 5, {{8094, 8189}},
+    {"DotumChe",
+     "DotumChe",
+     5,
+     {{8094, 8189}},
      {Make<PdfDotumCheFontDef>, Make<PdfDotumCheBoldFontDef>, Make<PdfDotumCheItalicFontDef>,
       Make<PdfDotumCheBoldItalicFontDef>}},
-    {"PGothic", "PGothic", 4, {},
+    {"PGothic",
+     "PGothic",
+     4,
+     {},
      {Make<PdfPGothicFontDef>, Make<PdfPGothicBoldFontDef>, Make<PdfPGothicItalicFontDef>,
       Make<PdfPGothicBoldItalicFontDef>}},
-    {"PMincyo-Medium", "PMincyo", 6, {},
+    {"PMincyo-Medium",
+     "PMincyo",
+     6,
+     {},
      {Make<PdfPMincyoFontDef>, Make<PdfPMincyoBoldFontDef>, Make<PdfPMincyoItalicFontDef>,
       Make<PdfPMincyoBoldItalicFontDef>}},
 };
 
 // The proportional families' ten CID ranges.
-const std::pair<int, int> kProportionalRanges[] = {{1, 95},    {326, 389}, {633, 695}, {771, 778}, {780, 789},
-                                                   {790, 815}, {816, 841}, {842, 924}, {925, 987}, {988, 1010}};
+const std::pair<int, int> kProportionalRanges[] = {{1, 95},    {326, 389}, {633, 695}, {771, 778},
+                                                   {780, 789}, {790, 815}, {816, 841}, {842, 924},
+                                                   {925, 987}, {988, 1010}};
 
 TEST(PdfCJKFontDef, ThirtySixDefinitionsFollowTheirRules) {
   const char* const suffix[] = {"", ",Bold", ",Italic", ",BoldItalic"};
@@ -184,11 +213,12 @@ TEST(PdfCJKFontDef, ProportionalWidthsThatArePinned) {
     int mincyo;
   };
   const Case cases[] = {
-      {1, 305, 305},    {2, 219, 305},    {3, -1, 461},     {34, 633, 664},   {66, 477, 453},   {95, 414, 500},
-      {96, 1000, 1000}, {326, 500, 500},  {327, 441, 441},  {389, 230, 230},  {633, 664, 664},  {634, 664, -1},
-      {695, 1000, 1000}, {771, 1000, 1000}, {778, 500, 500}, {779, 1000, 1000}, {780, 684, 621}, {785, 684, 621},
-      {789, 684, 621},  {790, 715, 805},  {815, 648, 656},  {816, 574, 531},  {841, 508, 500},  {842, 746, 754},
-      {843, 941, 883},  {924, 961, 945},  {925, 758, 750},  {987, 668, 609},  {988, 977, 863},  {1010, 777, 766},
+      {1, 305, 305},      {2, 219, 305},    {3, -1, 461},      {34, 633, 664},    {66, 477, 453},
+      {95, 414, 500},     {96, 1000, 1000}, {326, 500, 500},   {327, 441, 441},   {389, 230, 230},
+      {633, 664, 664},    {634, 664, -1},   {695, 1000, 1000}, {771, 1000, 1000}, {778, 500, 500},
+      {779, 1000, 1000},  {780, 684, 621},  {785, 684, 621},   {789, 684, 621},   {790, 715, 805},
+      {815, 648, 656},    {816, 574, 531},  {841, 508, 500},   {842, 746, 754},   {843, 941, 883},
+      {924, 961, 945},    {925, 758, 750},  {987, 668, 609},   {988, 977, 863},   {1010, 777, 766},
       {1011, 1000, 1000}, {0, 1000, 1000},
   };
   for (const Case& c : cases) {
@@ -196,7 +226,8 @@ TEST(PdfCJKFontDef, ProportionalWidthsThatArePinned) {
     if (c.mincyo >= 0) EXPECT_EQ(mincyo->GetWidth(c.cid), c.mincyo) << c.cid;
   }
   // PMincyo shares PGothic's tables of the half-width katakana and of the symbols.
-  for (int cid : {326, 350, 389, 771, 775, 778}) EXPECT_EQ(mincyo->GetWidth(cid), gothic->GetWidth(cid)) << cid;
+  for (int cid : {326, 350, 389, 771, 775, 778})
+    EXPECT_EQ(mincyo->GetWidth(cid), gothic->GetWidth(cid)) << cid;
 }
 
 TEST(PdfCJKFontDef, WidthRangesAreWrittenAndLookedUpInListOrder) {
@@ -216,7 +247,8 @@ TEST(PdfCJKFontDef, WidthRangesAreWrittenAndLookedUpInListOrder) {
   EXPECT_EQ(mixed->GetWidth(640), 500);
   EXPECT_EQ(mixed->GetWidth(4), 1000);
   auto* descendant = font->GetDescendant();
-  EXPECT_NE(ValueBytes(*descendant).find("/W [1 [305 219 500 ] 633 695 500 2 2 999 ]\r\n"), std::string::npos);
+  EXPECT_NE(ValueBytes(*descendant).find("/W [1 [305 219 500 ] 633 695 500 2 2 999 ]\r\n"),
+            std::string::npos);
 
   auto* empty = new HandDef([](HandDef&) {});
   PdfType0Font* plain = doc.AddType0Font(empty, "F2", new PdfGbEucHCMap);
@@ -236,8 +268,8 @@ TEST(PdfType0Font, DictionariesOfOneFontOfEachFamily) {
        "666 699 500 814 939 500 7716 7716 500", "7", "GB1", "0"},
       {Make<PdfMingBoldItalicFontDef>(), std::make_unique<PdfEtenB5VCMap>(), "Ming,BoldItalic", "ETen-B5-V",
        "13648 13742 500", "262149", "CNS1", "0"},
-      {Make<PdfGothicFontDef>(), std::make_unique<Pdf90msRksjHCMap>(), "Gothic", "90ms-RKSJ-H", "231 631 500", "5",
-       "Japan1", "2"},
+      {Make<PdfGothicFontDef>(), std::make_unique<Pdf90msRksjHCMap>(), "Gothic", "90ms-RKSJ-H", "231 631 500",
+       "5", "Japan1", "2"},
       {Make<PdfBatangCheItalicFontDef>(), std::make_unique<PdfKscEucHCMap>(), "BatangChe,Italic", "KSC-EUC-H",
        "8094 8189 500", "7", "Korea1", "0"},
   };
@@ -254,13 +286,13 @@ TEST(PdfType0Font, DictionariesOfOneFontOfEachFamily) {
     EXPECT_EQ(ValueBytes(*doc.GetXref()->GetObject(5)),
               "<<\r\n/Type /Font\r\n/Subtype /CIDFontType0\r\n/BaseFont /" + c.name +
                   "\r\n/DW 1000\r\n/DW2 [880 -1000 ]\r\n/W [" + c.w +
-                  " ]\r\n/FontDescriptor 6 0 R\r\n/CIDSystemInfo <<\r\n/Registry (Adobe)\r\n/Ordering (" + c.ordering +
-                  ")\r\n/Supplement " + c.supplement + "\r\n>>\r\n>>");
+                  " ]\r\n/FontDescriptor 6 0 R\r\n/CIDSystemInfo <<\r\n/Registry (Adobe)\r\n/Ordering (" +
+                  c.ordering + ")\r\n/Supplement " + c.supplement + "\r\n>>\r\n>>");
     EXPECT_EQ(ValueBytes(*doc.GetXref()->GetObject(6)),
               "<<\r\n/Type /FontDescriptor\r\n/FontName /" + c.name +
-                  "\r\n/Ascent 859\r\n/Descent -141\r\n/CapHeight 859\r\n/MissingWidth 500\r\n/Flags " + c.flags +
-                  "\r\n/FontBBox [0 -141 1000 859 ]\r\n/ItalicAngle " + (italic ? "-11" : "0") + "\r\n/StemV " +
-                  (bold ? "156" : "78") + "\r\n>>");
+                  "\r\n/Ascent 859\r\n/Descent -141\r\n/CapHeight 859\r\n/MissingWidth 500\r\n/Flags " +
+                  c.flags + "\r\n/FontBBox [0 -141 1000 859 ]\r\n/ItalicAngle " + (italic ? "-11" : "0") +
+                  "\r\n/StemV " + (bold ? "156" : "78") + "\r\n>>");
     EXPECT_EQ(font->GetAscent(), 859);
     EXPECT_EQ(font->GetDescent(), -141);
   }
@@ -276,7 +308,8 @@ TEST(PdfType0Font, ProportionalDefinitionWritesTenWidthArrays) {
   std::string w = bytes.substr(bytes.find("/W ["));
   for (const auto& range : kProportionalRanges) {
     std::string item = std::to_string(range.first) + " [";
-    EXPECT_TRUE(w.find(" " + item) != std::string::npos || w.find("[" + item) != std::string::npos) << range.first;
+    EXPECT_TRUE(w.find(" " + item) != std::string::npos || w.find("[" + item) != std::string::npos)
+        << range.first;
   }
 }
 
@@ -355,7 +388,8 @@ TEST(PdfType0Font, RefusalsWriteNothing) {
   auto* font = new PdfType0Font(xref);
   xref->AddObject(font);
   ExpectThrow([&] { font->SetAttributes("F1", nullptr, cmap); }, -9, "error: PdfType0Font::SetAttributes().");
-  ExpectThrow([&] { font->SetAttributes("F1", registered, nullptr); }, -9, "error: PdfType0Font::SetAttributes().");
+  ExpectThrow([&] { font->SetAttributes("F1", registered, nullptr); }, -9,
+              "error: PdfType0Font::SetAttributes().");
   ExpectThrow([&] { font->SetAttributes("F1", unset, cmap); }, -9, "error: PdfType0Font::SetAttributes().");
   ExpectThrow([&] { font->SetAttributes("F1", &direct, cmap); }, -11,
               "error: PdfType0Font::SetAttributes() --font must be indirect object.");
@@ -436,8 +470,8 @@ TEST(PdfType0Font, PagesReadBackByPopplerAndQpdf) {
       hex += kDigits[byte & 15];
     }
     bool vertical = cmap->GetWritingMode() == 1;
-    std::string ops = std::string("BT\n/F1 24 Tf\n") + (vertical ? "300 740 Td\n" : "72 700 Td\n") + "<" + hex +
-                      "> Tj\nET\n";
+    std::string ops = std::string("BT\n/F1 24 Tf\n") + (vertical ? "300 740 Td\n" : "72 700 Td\n") + "<" +
+                      hex + "> Tj\nET\n";
     page->GetContents()->GetData()->Write(ops.data(), static_cast<int>(ops.size()));
     std::string path = dir.File("cjk.pdf");
     doc.WriteToFile(path.c_str());

@@ -56,7 +56,8 @@ struct ListSize {
 
 ListSize SizeOf(const PdfCIDRange* list) {
   ListSize size;
-  for (; list->first != 0xFFFF && list->last != 0xFFFF; ++list, ++size.records) size.codes += list->last - list->first + 1;
+  for (; list->first != 0xFFFF && list->last != 0xFFFF; ++list, ++size.records)
+    size.codes += list->last - list->first + 1;
   return size;
 }
 
@@ -131,14 +132,22 @@ TEST(PdfCMapData, TellingRecords) {
     PdfCIDRange expected;
   };
   const Case cases[] = {
-      {"GB1", kGb1CIDRanges, 0, {0x20, 0x20, 7716}},     {"GB1", kGb1CIDRanges, 1, {0x21, 0x7E, 814}},
-      {"GB1", kGb1CIDRanges, 2, {0xA1A1, 0xA1FE, 96}},   {"GB1", kGb1CIDRanges, 3, {0xA2B1, 0xA2E2, 190}},
-      {"GB1", kGb1CIDRanges, -1, {0xF7A1, 0xF7FE, 7609}}, {"CNS1", kCns1CIDRanges, 0, {0x20, 0x7E, 13648}},
-      {"CNS1", kCns1CIDRanges, 1, {0xA140, 0xA158, 99}}, {"CNS1", kCns1CIDRanges, 2, {0xA159, 0xA15C, 13743}},
-      {"CNS1", kCns1CIDRanges, -1, {0xF9D6, 0xF9FE, 14056}}, {"Japan1", kJapan1CIDRanges, 0, {0x20, 0x7D, 231}},
-      {"Japan1", kJapan1CIDRanges, 1, {0x7E, 0x7E, 631}}, {"Japan1", kJapan1CIDRanges, 2, {0x8140, 0x817E, 633}},
-      {"Japan1", kJapan1CIDRanges, -1, {0xFC40, 0xFC4B, 8706}}, {"Korea1", kKorea1CIDRanges, 0, {0x20, 0x7E, 8094}},
-      {"Korea1", kKorea1CIDRanges, 1, {0xA1A1, 0xA1FE, 101}}, {"Korea1", kKorea1CIDRanges, 2, {0xA2A1, 0xA2E5, 195}},
+      {"GB1", kGb1CIDRanges, 0, {0x20, 0x20, 7716}},
+      {"GB1", kGb1CIDRanges, 1, {0x21, 0x7E, 814}},
+      {"GB1", kGb1CIDRanges, 2, {0xA1A1, 0xA1FE, 96}},
+      {"GB1", kGb1CIDRanges, 3, {0xA2B1, 0xA2E2, 190}},
+      {"GB1", kGb1CIDRanges, -1, {0xF7A1, 0xF7FE, 7609}},
+      {"CNS1", kCns1CIDRanges, 0, {0x20, 0x7E, 13648}},
+      {"CNS1", kCns1CIDRanges, 1, {0xA140, 0xA158, 99}},
+      {"CNS1", kCns1CIDRanges, 2, {0xA159, 0xA15C, 13743}},
+      {"CNS1", kCns1CIDRanges, -1, {0xF9D6, 0xF9FE, 14056}},
+      {"Japan1", kJapan1CIDRanges, 0, {0x20, 0x7D, 231}},
+      {"Japan1", kJapan1CIDRanges, 1, {0x7E, 0x7E, 631}},
+      {"Japan1", kJapan1CIDRanges, 2, {0x8140, 0x817E, 633}},
+      {"Japan1", kJapan1CIDRanges, -1, {0xFC40, 0xFC4B, 8706}},
+      {"Korea1", kKorea1CIDRanges, 0, {0x20, 0x7E, 8094}},
+      {"Korea1", kKorea1CIDRanges, 1, {0xA1A1, 0xA1FE, 101}},
+      {"Korea1", kKorea1CIDRanges, 2, {0xA2A1, 0xA2E5, 195}},
       {"Korea1", kKorea1CIDRanges, -1, {0xFDA1, 0xFDFE, 7962}},
       {"proportional", kJapan1ProportionalCIDRanges, 0, {0x00, 0x1F, 0}},
       {"proportional", kJapan1ProportionalCIDRanges, 1, {0x20, 0x7E, 1}},
@@ -269,21 +278,42 @@ TEST(PdfCMap, CodeLookups) {
     int unicode;
   };
   const Case cases[] = {
-      {gb.get(), 0x20, 7716, 0x20},    {gb.get(), 0x41, 846, 0x41},       {gb.get(), 0x7E, 907, 0x7E},
-      {gb.get(), 0xA1A1, 96, 0x3000},  {gb.get(), 0xB0A1, 940, 0x554A},   {gb.get(), 0xA2A1, 0, 0x2170},
-      {gb.get(), 0x8140, 0, 0x4E02},   {gb.get(), 0xFF, 0, 0xF8F5},       {gb.get(), 0x1B0A1, 940, 0x554A},
-      {sjis.get(), 0x41, 264, 0x41},   {sjis.get(), 0x7E, 631, 0x7E},     {sjis.get(), 0xA1, 327, 0xFF61},
-      {sjis.get(), 0x889F, 1125, 0x4E9C}, {sjis.get(), 0x7F, 0, 0x7F},    {sjis.get(), 0x80, 0, 0x20AC},
-      {sjis.get(), 0x82A0, 843, 0x3042},  {sjis.get(), 0x8140, 633, 0x3000}, {sjis.get(), 0x8200, 0, 0x25A1},
-      {sjisV.get(), 0x41, 264, 0x41},  {sjisV.get(), 0x889F, 1125, 0x4E9C}, {sjisV.get(), 0xA1, 327, 0xFF61},
-      {ksc.get(), 0x20, 8094, 0x25A1}, {ksc.get(), 0xB0A1, 1086, 0x25A1}, {ksc.get(), 0x41, 8127, 0x25A1},
-      {big5.get(), 0xA440, 595, 0x4E00}, {big5.get(), 0x41, 13681, 0x41}, {big5.get(), 0xA140, 99, 0x3000},
+      {gb.get(), 0x20, 7716, 0x20},
+      {gb.get(), 0x41, 846, 0x41},
+      {gb.get(), 0x7E, 907, 0x7E},
+      {gb.get(), 0xA1A1, 96, 0x3000},
+      {gb.get(), 0xB0A1, 940, 0x554A},
+      {gb.get(), 0xA2A1, 0, 0x2170},
+      {gb.get(), 0x8140, 0, 0x4E02},
+      {gb.get(), 0xFF, 0, 0xF8F5},
+      {gb.get(), 0x1B0A1, 940, 0x554A},
+      {sjis.get(), 0x41, 264, 0x41},
+      {sjis.get(), 0x7E, 631, 0x7E},
+      {sjis.get(), 0xA1, 327, 0xFF61},
+      {sjis.get(), 0x889F, 1125, 0x4E9C},
+      {sjis.get(), 0x7F, 0, 0x7F},
+      {sjis.get(), 0x80, 0, 0x20AC},
+      {sjis.get(), 0x82A0, 843, 0x3042},
+      {sjis.get(), 0x8140, 633, 0x3000},
+      {sjis.get(), 0x8200, 0, 0x25A1},
+      {sjisV.get(), 0x41, 264, 0x41},
+      {sjisV.get(), 0x889F, 1125, 0x4E9C},
+      {sjisV.get(), 0xA1, 327, 0xFF61},
+      {ksc.get(), 0x20, 8094, 0x25A1},
+      {ksc.get(), 0xB0A1, 1086, 0x25A1},
+      {ksc.get(), 0x41, 8127, 0x25A1},
+      {big5.get(), 0xA440, 595, 0x4E00},
+      {big5.get(), 0x41, 13681, 0x41},
+      {big5.get(), 0xA140, 99, 0x3000},
       {big5.get(), 0x80, 0, 0x80},
-      {proportional.get(), 0x41, 34, 0x41}, {proportional.get(), 0x7E, 95, 0x7E},
+      {proportional.get(), 0x41, 34, 0x41},
+      {proportional.get(), 0x7E, 95, 0x7E},
       {proportional.get(), 0x8140, 633, 0x3000},
       // Its first record maps 0x00-0x1F from CID 0 on, code for code.
-      {proportional.get(), 0x00, 0, 0x00}, {proportional.get(), 0x1F, 31, 0x1F},
-      {&empty, 0x41, 0, 0x25A1},       {&empty, 0xB0A1, 0, 0x25A1},
+      {proportional.get(), 0x00, 0, 0x00},
+      {proportional.get(), 0x1F, 31, 0x1F},
+      {&empty, 0x41, 0, 0x25A1},
+      {&empty, 0xB0A1, 0, 0x25A1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.cmap->GetCID(c.code), c.cid) << c.cmap->GetName() << " " << std::hex << c.code;
@@ -372,8 +402,9 @@ TEST(PdfCMap, WritesCIDSystemInfoOnlyWithACollection) {
   auto vertical = Loaded<Pdf90msRksjVCMap>();
   PdfDictionary font(nullptr);
   vertical->WriteCIDSystemInfo(&font);
-  EXPECT_EQ(ValueBytes(font),
-            "<<\r\n/CIDSystemInfo <<\r\n/Registry (Adobe)\r\n/Ordering (Japan1)\r\n/Supplement 2\r\n>>\r\n>>");
+  EXPECT_EQ(
+      ValueBytes(font),
+      "<<\r\n/CIDSystemInfo <<\r\n/Registry (Adobe)\r\n/Ordering (Japan1)\r\n/Supplement 2\r\n>>\r\n>>");
 
   Pdf90msRksjVCMap fresh;
   PdfDictionary other(nullptr);
@@ -387,7 +418,8 @@ TEST(PdfCMap, WritesCIDSystemInfoOnlyWithACollection) {
 TEST(PdfCMap, LoadingRulesOfTheLists) {
   PdfGbEucHCMap cmap;
   // Later ranges overwrite earlier ones; a reversed record sets nothing; the terminator ends the list.
-  const PdfCIDRange cids[] = {{0x10, 0x14, 100}, {0x12, 0x12, 7}, {0x30, 0x20, 9}, {0xFFFF, 0x40, 1}, {0x41, 0x41, 5}};
+  const PdfCIDRange cids[] = {
+      {0x10, 0x14, 100}, {0x12, 0x12, 7}, {0x30, 0x20, 9}, {0xFFFF, 0x40, 1}, {0x41, 0x41, 5}};
   cmap.LoadCIDRanges(cids);
   cmap.LoadCIDRanges(nullptr);
   const int expectedCids[][2] = {{0x10, 100}, {0x12, 7}, {0x14, 104}, {0x20, 0}, {0x30, 0}, {0x41, 0}};
@@ -397,7 +429,8 @@ TEST(PdfCMap, LoadingRulesOfTheLists) {
   const PdfUnicodeCode codes[] = {{0x41, 0x1111}, {0x50, 0x2222}, {0x60, 0xFFFF}, {0x70, 0x3333}};
   const PdfUnicodeRange ranges[] = {{0x40, 0x42, 0x0100}, {0x43, 0x43, 0xFFFF}, {0x50, 0x50, 0x4444}};
   cmap.LoadUnicodeMap(codes, ranges);
-  const int expectedUnicode[][2] = {{0x40, 0x100}, {0x41, 0x101}, {0x50, 0x2222}, {0x60, 0x25A1}, {0x70, 0x25A1}};
+  const int expectedUnicode[][2] = {
+      {0x40, 0x100}, {0x41, 0x101}, {0x50, 0x2222}, {0x60, 0x25A1}, {0x70, 0x25A1}};
   for (const auto& e : expectedUnicode) EXPECT_EQ(cmap.GetUnicode(e[0]), e[1]) << e[0];
 }
 

@@ -114,7 +114,8 @@ TEST(PdfOutlineItem, SetMbTextHandsTheCMapToTheDocument) {
   // The same CMap again changes nothing in the registry; the entry is replaced.
   PdfOutlineItem::SetMbText(doc.GetInfo(), "Title", "A", cmap);
   EXPECT_EQ(doc.GetAutoPtrMgr()->GetCount(), 1);
-  EXPECT_EQ(ValueBytes(*doc.GetInfo()), "<<\r\n/Producer (Tarsel\\040Vo\\040PDF\\040Library)\r\n/Title <FEFF0041>\r\n>>");
+  EXPECT_EQ(ValueBytes(*doc.GetInfo()),
+            "<<\r\n/Producer (Tarsel\\040Vo\\040PDF\\040Library)\r\n/Title <FEFF0041>\r\n>>");
 }
 
 // The value of a "Name:   value" line of pdfinfo.
@@ -134,7 +135,8 @@ TEST(PdfOutlineItem, InformationAndOutlineTitlesReadBack) {
     std::string expected;  // UTF-8
   };
   const Case cases[] = {
-      {"GB", [] -> PdfCMap* { return new PdfGbEucHCMap; }, "\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4 ABC", "中文测试 ABC"},
+      {"GB", [] -> PdfCMap* { return new PdfGbEucHCMap; }, "\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4 ABC",
+       "中文测试 ABC"},
       {"Big5", [] -> PdfCMap* { return new PdfEtenB5VCMap; }, "\xA4\xA4\xA4\xE5\xB4\xFA\xB8\xD5", "中文測試"},
       {"Japanese", [] -> PdfCMap* { return new Pdf90msRksjHCMap; },
        "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\xB1", "日本語のテキストｱ"},

@@ -1,5 +1,6 @@
-// Pdf90msRksjHCMap: the predefined CMap "90ms-RKSJ-H": Japanese in Microsoft's Shift-JIS (code page 932), horizontal.
-// Init loads Adobe's code-to-CID list and the character collection "Adobe" "Japan1" 2 with its Unicode lists.
+// Pdf90msRksjHCMap: the predefined CMap "90ms-RKSJ-H": Japanese in Microsoft's Shift-JIS (code page 932),
+// horizontal. Init loads Adobe's code-to-CID list and the character collection "Adobe" "Japan1" 2 with its
+// Unicode lists.
 #pragma once
 
 #include "pdflib/PdfCMap.h"

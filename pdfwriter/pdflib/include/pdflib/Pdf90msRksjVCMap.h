@@ -1,5 +1,5 @@
-// Pdf90msRksjVCMap: the predefined CMap "90ms-RKSJ-V": Japanese in Microsoft's Shift-JIS (code page 932), vertical.
-// It loads the same tables as Pdf90msRksjHCMap and differs only in its name and writing mode.
+// Pdf90msRksjVCMap: the predefined CMap "90ms-RKSJ-V": Japanese in Microsoft's Shift-JIS (code page 932),
+// vertical. It loads the same tables as Pdf90msRksjHCMap and differs only in its name and writing mode.
 #pragma once
 
 #include "pdflib/Pdf90msRksjHCMap.h"

@@ -1,5 +1,5 @@
-// PdfBatangCheFontDef: the Korean CJK font family "BatangChe" and its styles Bold, Italic and BoldItalic, each a
-// font definition whose Init fills in the name, the descriptor values and the width ranges.
+// PdfBatangCheFontDef: the Korean CJK font family "BatangChe" and its styles Bold, Italic and BoldItalic,
+// each a font definition whose Init fills in the name, the descriptor values and the width ranges.
 #pragma once
 
 #include "pdflib/PdfCIDFontDef.h"

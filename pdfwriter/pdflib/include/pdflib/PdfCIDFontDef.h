@@ -11,10 +11,10 @@
 
 // One width range of a definition.
 struct PdfCIDWidthRange {
-  int kind;                // 0: one width for the whole range; 1: one width per CID
-  uint16_t first;          // first CID
-  uint16_t last;           // last CID
-  std::vector<int> widths; // kind 0: one entry; kind 1: last - first + 1 entries, the first for first
+  int kind;                 // 0: one width for the whole range; 1: one width per CID
+  uint16_t first;           // first CID
+  uint16_t last;            // last CID
+  std::vector<int> widths;  // kind 0: one entry; kind 1: last - first + 1 entries, the first for first
 };
 
 class PdfCIDFontDef : public PdfAutoPtrObject {

@@ -1,5 +1,6 @@
-// PdfEtenB5VCMap: the predefined CMap "ETen-B5-V": Traditional Chinese in Big5 with the ETen extensions, vertical.
-// Init loads Adobe's code-to-CID list and the character collection "Adobe" "CNS1" 0 with its Unicode lists.
+// PdfEtenB5VCMap: the predefined CMap "ETen-B5-V": Traditional Chinese in Big5 with the ETen extensions,
+// vertical. Init loads Adobe's code-to-CID list and the character collection "Adobe" "CNS1" 0 with its
+// Unicode lists.
 #pragma once
 
 #include "pdflib/PdfCMap.h"

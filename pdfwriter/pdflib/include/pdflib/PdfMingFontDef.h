@@ -1,5 +1,5 @@
-// PdfMingFontDef: the Traditional Chinese CJK font family "Ming" and its styles Bold, Italic and BoldItalic, each a
-// font definition whose Init fills in the name, the descriptor values and the width ranges.
+// PdfMingFontDef: the Traditional Chinese CJK font family "Ming" and its styles Bold, Italic and BoldItalic,
+// each a font definition whose Init fills in the name, the descriptor values and the width ranges.
 #pragma once
 
 #include "pdflib/PdfCIDFontDef.h"

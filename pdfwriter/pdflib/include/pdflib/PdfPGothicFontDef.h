@@ -1,5 +1,6 @@
-// PdfPGothicFontDef: the proportional Japanese CJK font family "PGothic" and its styles Bold, Italic and BoldItalic, each a
-// font definition whose Init fills in the name, the descriptor values and the width ranges.
+// PdfPGothicFontDef: the proportional Japanese CJK font family "PGothic" and its styles Bold, Italic and
+// BoldItalic, each a font definition whose Init fills in the name, the descriptor values and the width
+// ranges.
 #pragma once
 
 #include "pdflib/PdfCIDFontDef.h"

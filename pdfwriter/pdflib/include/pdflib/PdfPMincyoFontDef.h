@@ -1,5 +1,6 @@
-// PdfPMincyoFontDef: the proportional Japanese CJK font family "PMincyo-Medium" and its styles Bold, Italic and BoldItalic, each a
-// font definition whose Init fills in the name, the descriptor values and the width ranges.
+// PdfPMincyoFontDef: the proportional Japanese CJK font family "PMincyo-Medium" and its styles Bold, Italic
+// and BoldItalic, each a font definition whose Init fills in the name, the descriptor values and the width
+// ranges.
 #pragma once
 
 #include "pdflib/PdfCIDFontDef.h"

@@ -1,5 +1,6 @@
-// PdfSimHeiFontDef: the Simplified Chinese CJK font family "SimHei" and its styles Bold, Italic and BoldItalic, each a
-// font definition whose Init fills in the name, the descriptor values and the width ranges.
+// PdfSimHeiFontDef: the Simplified Chinese CJK font family "SimHei" and its styles Bold, Italic and
+// BoldItalic, each a font definition whose Init fills in the name, the descriptor values and the width
+// ranges.
 #pragma once
 
 #include "pdflib/PdfCIDFontDef.h"
