@@ -236,10 +236,13 @@ bool ShearRotateBits(const Image& source, double radians, uint8_t white, Image& 
       const int b = static_cast<int>(p & 63);
       return (row[i] << b) | (row[i + 1] >> 1 >> (63 - b));
     };
-    detail::BitRowWriter writer(out.Row(y), out.Stride());
-    ShiftRow(fetch, fast, all_bits - 64, shift, all_bits, out_w, (out_w + 63) / 64, fill,
-             [&](uint64_t word) { writer.PutWord(word); });
-    writer.Finish(white);
+    // The words cover the whole row, padding included (rows are padded to 32 bits), as fill past out_w.
+    uint8_t* dst = out.Row(y);
+    size_t at = 0;
+    ShiftRow(fetch, fast, all_bits - 64, shift, all_bits, out_w, (out_w + 63) / 64, fill, [&](uint64_t word) {
+      detail::StoreBits(dst, out.Stride(), at, word);
+      at += 8;
+    });
   }
   return true;
 }
