@@ -222,8 +222,12 @@ void PdfType1FontDef::ReadFontFile(const char* path) {
     std::size_t n = std::fread(window + held, 1, kWindow - kOverlap, file.get());
     if (std::ferror(file.get()) != 0) throw readFailed();
     std::size_t total = held + n;
+    bool last = n < kWindow - kOverlap;
+    // Each round searches the start positions of the bytes it read; the last round also searches the
+    // bytes kept from the round before, so that a word at the very end of the file is found too.
+    std::size_t starts = last ? total : n;
     if (!haveEexec) {
-      long p = FindWordFrom("eexec", window, 0, n, total);
+      long p = FindWordFrom("eexec", window, 0, starts, total);
       if (p >= 0) {
         haveEexec = true;
         length1 = stored + static_cast<std::size_t>(p) + 6;
@@ -232,13 +236,13 @@ void PdfType1FontDef::ReadFontFile(const char* path) {
     if (haveEexec && !haveClear) {
       // Only a "cleartomark" behind the clear-text part ends the encrypted part.
       std::size_t from = length1 > stored ? length1 - stored : 0;
-      long p = FindWordFrom("cleartomark", window, from, n, total);
+      long p = FindWordFrom("cleartomark", window, from, starts, total);
       if (p >= 0) {
         haveClear = true;
         clearOffset = stored + static_cast<std::size_t>(p);
       }
     }
-    if (n < kWindow - kOverlap) {
+    if (last) {
       stream->Write(reinterpret_cast<const char*>(window), static_cast<int>(total));
       break;
     }
