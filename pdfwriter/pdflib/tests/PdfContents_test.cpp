@@ -50,7 +50,7 @@ class FixedFont : public PdfFont {
   int GetDescent() const override { return -200; }
 };
 
-class ContentsTest : public ::testing::Test {
+class PdfContentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     doc.NewDoc();
@@ -180,7 +180,7 @@ TEST(PdfContentsModes, EveryOperationInEveryMode) {
   }
 }
 
-TEST_F(ContentsTest, OperandsOutOfRangeFailAndWriteNothing) {
+TEST_F(PdfContentsTest, OperandsOutOfRangeFailAndWriteNothing) {
   struct Case {
     int mode;
     std::function<void()> run;
@@ -236,7 +236,7 @@ TEST_F(ContentsTest, OperandsOutOfRangeFailAndWriteNothing) {
   }
 }
 
-TEST_F(ContentsTest, OperatorLines) {
+TEST_F(PdfContentsTest, OperatorLines) {
   FixedFont* vertical = AddFixedFont("Vertical", 1);
   doc.AddXObject(new pdftest::TestImage(&doc, kCsDeviceGray), nullptr);
   struct Case {
@@ -302,7 +302,7 @@ TEST_F(ContentsTest, OperatorLines) {
   EXPECT_EQ(pdftest::ValueBytes(*page->GetResources()).find("/ProcSet [/PDF /ImageB ]") != std::string::npos, true);
 }
 
-TEST_F(ContentsTest, TextStateFollowsTheOperators) {
+TEST_F(PdfContentsTest, TextStateFollowsTheOperators) {
   EXPECT_EQ(contents->GetFont(), nullptr);
   EXPECT_EQ(contents->GetFontSize(), 10);
   contents->SetFontAndSize(helvetica, 12);
@@ -354,7 +354,7 @@ TEST_F(ContentsTest, TextStateFollowsTheOperators) {
   contents->EndText();
 }
 
-TEST_F(ContentsTest, TextWidthAndMeasuring) {
+TEST_F(PdfContentsTest, TextWidthAndMeasuring) {
   unsigned char text[] = "abc";
   ExpectThrow([&] { contents->TextWidth(text, nullptr, nullptr); }, -5,
               "ERROR: PdfContents::TextWidth current font has not been set.");
@@ -390,7 +390,7 @@ TEST_F(ContentsTest, TextWidthAndMeasuring) {
 }
 
 // Showing text without a font fails before anything is written, so the stream stays valid.
-TEST_F(ContentsTest, TextWithoutAFontWritesNothing) {
+TEST_F(PdfContentsTest, TextWithoutAFontWritesNothing) {
   const std::string message = "ERROR: PdfContents::TextWidth current font has not been set.";
   contents->BeginText();
   std::string before = Data();
@@ -418,7 +418,7 @@ TEST_F(ContentsTest, TextWithoutAFontWritesNothing) {
   EXPECT_EQ(Data(), before);
 }
 
-TEST_F(ContentsTest, TextRectFlowsLinesIntoTheBox) {
+TEST_F(PdfContentsTest, TextRectFlowsLinesIntoTheBox) {
   struct Case {
     const char* what;
     const char* text;

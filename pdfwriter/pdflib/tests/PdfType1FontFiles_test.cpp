@@ -48,7 +48,7 @@ const char kHeader[] =
     "FontName TestFont\nWeight Bold\nIsFixedPitch true\nItalicAngle -12.5\nCharacterSet Special\n"
     "FontBBox -10 -20 1000 900\nEncodingScheme FontSpecific\nCapHeight 700\nAscender 750\nDescender -250\n";
 
-class FontFilesTest : public ::testing::Test {
+class PdfFontFilesTest : public ::testing::Test {
  protected:
   std::unique_ptr<PdfType1FontDef> Load(const std::string& afm, const std::string* pfa = nullptr) {
     WriteFile(dir.File("f.afm"), afm);
@@ -65,7 +65,7 @@ class FontFilesTest : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(FontFilesTest, ReadsTheAfmHeaderAndRows) {
+TEST_F(PdfFontFilesTest, ReadsTheAfmHeaderAndRows) {
   auto def = Load(Afm(kHeader));
   EXPECT_STREQ(def->GetFontName(), "TestFont");
   EXPECT_STREQ(def->GetDescriptorFontName(), "TestFont");
@@ -98,7 +98,7 @@ TEST_F(FontFilesTest, ReadsTheAfmHeaderAndRows) {
   EXPECT_EQ(early->GetGlyphCount(), 2);
 }
 
-TEST_F(FontFilesTest, EncodingSchemeChoosesTheFontsEncoding) {
+TEST_F(PdfFontFilesTest, EncodingSchemeChoosesTheFontsEncoding) {
   struct Case {
     const char* scheme;  // null: no EncodingScheme line
     int kind;
@@ -128,7 +128,7 @@ TEST_F(FontFilesTest, EncodingSchemeChoosesTheFontsEncoding) {
   }
 }
 
-TEST_F(FontFilesTest, MalformedAfmFilesFailWithTheirCodeAndMessage) {
+TEST_F(PdfFontFilesTest, MalformedAfmFilesFailWithTheirCodeAndMessage) {
   std::string path = dir.File("f.afm");
   struct Case {
     const char* what;
@@ -165,7 +165,7 @@ TEST_F(FontFilesTest, MalformedAfmFilesFailWithTheirCodeAndMessage) {
   ExpectThrow([&] { def.LoadAfm(folder.c_str()); }, EISDIR, "ERROR: file [" + folder + "] read failed");
 }
 
-TEST_F(FontFilesTest, TokensAndWords) {
+TEST_F(PdfFontFilesTest, TokensAndWords) {
   char out[12];
   const char* line = "  FontBBox\t-12.5 x";
   const char* p = PdfType1FontDef::NextToken(line, out, 11);
@@ -187,7 +187,7 @@ TEST_F(FontFilesTest, TokensAndWords) {
   EXPECT_EQ(PdfType1FontDef::FindWord("cleartomark", bytes, 9), -1);
 }
 
-TEST_F(FontFilesTest, FontProgramSegmentLengths) {
+TEST_F(PdfFontFilesTest, FontProgramSegmentLengths) {
   auto make = [](std::size_t size, long eexec, long cleartomark) {
     std::string bytes(size, 'x');
     if (eexec >= 0) bytes.replace(static_cast<std::size_t>(eexec), 5, "eexec");
@@ -230,7 +230,7 @@ TEST_F(FontFilesTest, FontProgramSegmentLengths) {
   EXPECT_EQ(def.GetFontFile(), nullptr);
 }
 
-TEST_F(FontFilesTest, DuplicateCopiesEverything) {
+TEST_F(PdfFontFilesTest, DuplicateCopiesEverything) {
   PdfHelveticaFontDef standard;
   auto copy = standard.Duplicate();
   EXPECT_TRUE(copy->IsBuiltIn());
@@ -250,7 +250,7 @@ TEST_F(FontFilesTest, DuplicateCopiesEverything) {
   EXPECT_EQ(twin->GetFontDescriptor(), nullptr);
 }
 
-TEST_F(FontFilesTest, DescriptorFlagsAndKeys) {
+TEST_F(PdfFontFilesTest, DescriptorFlagsAndKeys) {
   struct Case {
     const char* header;
     bool winAnsi;  // give the font WinAnsiEncoding
@@ -276,7 +276,7 @@ TEST_F(FontFilesTest, DescriptorFlagsAndKeys) {
   }
 }
 
-TEST_F(FontFilesTest, FontsOfOneDefinitionShareTheDescriptorWithinADocument) {
+TEST_F(PdfFontFilesTest, FontsOfOneDefinitionShareTheDescriptorWithinADocument) {
   std::string program = "%!PS-AdobeFont-1.0\ncurrentfile eexec\n0123456789abcdef\n" + std::string(520, '0') +
                         "cleartomark\n";
   PdfType1FontDef* def = Load(Afm(kHeader), &program).release();
@@ -317,7 +317,7 @@ TEST_F(FontFilesTest, FontsOfOneDefinitionShareTheDescriptorWithinADocument) {
 }
 
 // A font of Debian's URW set, its program turned into PFA by t1utils, loaded, embedded and shown.
-TEST_F(FontFilesTest, EmbedsARealFont) {
+TEST_F(PdfFontFilesTest, EmbedsARealFont) {
   const std::string base = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular";
   std::string pfa = dir.File("NimbusSans-Regular.pfa");
   // The Debian files are raw binary Type 1 programs: disassembling and assembling in ASCII gives a PFA

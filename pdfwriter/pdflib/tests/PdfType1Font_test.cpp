@@ -17,7 +17,7 @@ namespace {
 using pdftest::ExpectThrow;
 using pdftest::ValueBytes;
 
-class Type1FontTest : public ::testing::Test {
+class PdfType1FontTest : public ::testing::Test {
  protected:
   void SetUp() override { doc.NewDoc(); }
   PdfType1Font* Add(PdfType1FontDef* def, const char* name = nullptr, PdfEncodingDef* encoding = nullptr) {
@@ -26,7 +26,7 @@ class Type1FontTest : public ::testing::Test {
   PdfDoc doc;
 };
 
-TEST_F(Type1FontTest, MeasuresTextAsTheMetricsSay) {
+TEST_F(PdfType1FontTest, MeasuresTextAsTheMetricsSay) {
   PdfType1Font* helvetica = Add(new PdfHelveticaFontDef());
   PdfType1Font* symbol = Add(new PdfSymbolFontDef());
   PdfType1Font* zapf = Add(new PdfZapfDingbatsFontDef());
@@ -71,7 +71,7 @@ TEST_F(Type1FontTest, MeasuresTextAsTheMetricsSay) {
   EXPECT_EQ(none.byteCount + none.count + none.widthSum, 0);
 }
 
-TEST_F(Type1FontTest, BreaksAfterTheLastSpaceThatFits) {
+TEST_F(PdfType1FontTest, BreaksAfterTheLastSpaceThatFits) {
   PdfType1Font* font = Add(new PdfHelveticaFontDef());
   // At size 1000 the widths are the glyph widths: a 556, b 556, space 278, c 500, d 556, e 556.
   struct Case {
@@ -100,7 +100,7 @@ TEST_F(Type1FontTest, BreaksAfterTheLastSpaceThatFits) {
   EXPECT_EQ(font->MeasureText("ab cd", 2445, 1000, 0, 0, nullptr), 3);
 }
 
-TEST_F(Type1FontTest, WritesTheStandardFontDictionaries) {
+TEST_F(PdfType1FontTest, WritesTheStandardFontDictionaries) {
   PdfType1Font* helvetica = Add(new PdfHelveticaFontDef());
   PdfType1Font* symbol = Add(new PdfSymbolFontDef());
   PdfType1Font* mac = Add(new PdfTimesRomanFontDef(), "Times-Mac", new PdfMacRomanEncodingDef());
@@ -129,7 +129,7 @@ TEST_F(Type1FontTest, WritesTheStandardFontDictionaries) {
   EXPECT_EQ(bare.TextWidth("Hello").widthSum, 0);
 }
 
-TEST_F(Type1FontTest, RegistrationByNameAndRefusals) {
+TEST_F(PdfType1FontTest, RegistrationByNameAndRefusals) {
   PdfType1Font* first = Add(new PdfHelveticaFontDef());
   EXPECT_EQ(doc.GetFontMgr()->FindFont("Helvetica"), first);
   EXPECT_GT(first->GetObjectId(), 0);
