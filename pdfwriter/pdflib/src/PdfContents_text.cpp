@@ -127,20 +127,21 @@ void PdfContents::SetFontAndSize(const char* fontName, double size) {
 void PdfContents::MoveTextPos(double tx, double ty) {
   CheckMode("MoveTextPos", kMode2);
   WriteOp("Td", {tx, ty});
-  textMatrix_.e += tx;
-  textMatrix_.f += ty;
-  textPos_.x = textMatrix_.e;
-  textPos_.y += ty;
+  MoveLineStart(tx, ty);
 }
 
 void PdfContents::MoveTextPos2(double tx, double ty) {
   CheckMode("MoveTextPos2", kMode2);
   WriteOp("TD", {tx, ty});
+  MoveLineStart(tx, ty);
+  leading_ = -ty;
+}
+
+void PdfContents::MoveLineStart(double tx, double ty) {
   textMatrix_.e += tx;
   textMatrix_.f += ty;
   textPos_.x = textMatrix_.e;
   textPos_.y += ty;
-  leading_ = -ty;
 }
 
 void PdfContents::SetTextMatrix(double a, double b, double c, double d, double e, double f) {

@@ -189,6 +189,8 @@ class PdfContents : public PdfStream {
   void Emit(const char* line, int length);
   // Writes an operator with double operands: "a b ... op\n".
   void WriteOp(const char* op, std::initializer_list<double> operands);
+  // The text state of "Td" and "TD": the matrix's e and f move by tx, ty, and so does the position.
+  void MoveLineStart(double tx, double ty);
   void NextLine();
   void AdvanceBy(double width);
   void RequireFont(const char* message) const;
