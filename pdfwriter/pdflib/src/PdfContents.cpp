@@ -72,7 +72,11 @@ void PdfContents::Concat(double a, double b, double c, double d, double e, doubl
 
 void PdfContents::ExecuteXObject(PdfXObject* xobject) {
   CheckMode("ExecuteXObject", kMode0);
-  if (xobject == nullptr) throw PdfException(kPdfErrInvalid, "ERROR: Invalid XObject.");
+  // Only an XObject the document registered can be listed by reference under its name; an unregistered
+  // one would be taken over by the resource dictionary.
+  if (xobject == nullptr || xobject->GetObjectClass() != 1 || xobject->GetName()[0] == '\0') {
+    throw PdfException(kPdfErrInvalid, "ERROR: Invalid XObject.");
+  }
   const char* name = page_->XObjectResourceName(xobject);
   if (name == nullptr) {
     page_->AddXObjectResource(xobject, xobject->GetName());

@@ -188,6 +188,8 @@ TEST_F(PdfContentsTest, OperandsOutOfRangeFailAndWriteNothing) {
     std::string message;
   };
   PdfContents& c = *contents;
+  pdftest::TestImage unregistered(&doc, kCsDeviceRGB);  // never registered: stays with the test
+  FixedFont freeStanding(doc.GetXref(), "Free", 0);       // not an indirect object
   const Case cases[] = {
       {0, [&] { c.SetCharSpace(300.5); }, -6, "ERROR: SetCharSpace out of range(300.500000)"},
       {2, [&] { c.SetCharSpace(-30.01); }, -6, "ERROR: SetCharSpace out of range(-30.010000)"},
@@ -214,6 +216,8 @@ TEST_F(PdfContentsTest, OperandsOutOfRangeFailAndWriteNothing) {
       {0, [&] { c.SetFontAndSize(static_cast<PdfFont*>(nullptr), 10); }, -5, "ERROR: Invalid paramator[font]."},
       {0, [&] { c.SetFontAndSize("Nofont", 10); }, -5, "ERROR: font[Nofont] is not found."},
       {0, [&] { c.ExecuteXObject(static_cast<PdfXObject*>(nullptr)); }, -5, "ERROR: Invalid XObject."},
+      {0, [&] { c.ExecuteXObject(&unregistered); }, -5, "ERROR: Invalid XObject."},
+      {0, [&] { c.SetFontAndSize(&freeStanding, 10); }, -5, "ERROR: Invalid paramator[font]."},
       {0, [&] { c.ExecuteXObject("XOBJ9"); }, -5, "ERROR: XObject[XOBJ9] is not found."},
       // A number the writer refuses leaves no part of the line behind.
       {0, [&] { c.Concat(1, 0, 0, 1, 10, 40000); }, -4, "error: operator<<(const double d)[40000.000000]\n."},

@@ -119,8 +119,9 @@ class PdfContents : public PdfStream {
   void SetTextRenderingMode(int mode);
   void SetTextRaise(double rise);
   // "Tf", in every mode: makes the font (borrowed; registered with the document) current at the size and
-  // lists it in the page's Font resources under "F<n>" unless it is listed already. A null font throws -5
-  // "ERROR: Invalid paramator[font]."; a size not above 0 -5 "ERROR: Invalid font size[%f].".
+  // lists it in the page's Font resources under "F<n>" unless it is listed already. A null font, or one
+  // that is not an indirect object, throws -5 "ERROR: Invalid paramator[font]."; a size not above 0 -5
+  // "ERROR: Invalid font size[%f].".
   void SetFontAndSize(PdfFont* font, double size);
   // The same with a font found by name in the document's font registry; -5 "ERROR: font[%s] is not
   // found." when none bears the name.
@@ -140,8 +141,8 @@ class PdfContents : public PdfStream {
   void ShowTextNextLine(double wordSpace, double charSpace, const char* text);
 
   // "Do", mode 0: draws the XObject (registered with the document) and lists it in the page's XObject
-  // resources under its registration name unless it is listed already. A null XObject throws -5
-  // "ERROR: Invalid XObject.".
+  // resources under its registration name unless it is listed already. A null XObject, or one the
+  // document has not registered, throws -5 "ERROR: Invalid XObject.".
   void ExecuteXObject(PdfXObject* xobject);
   // The same with an XObject found by name; -5 "ERROR: XObject[%s] is not found." when none bears it.
   void ExecuteXObject(const char* name);
