@@ -224,7 +224,9 @@ TEST(PdfPredefinedEncodings, EveryCharacterNamesALatinGlyph) {
   PdfStandardEncodingDef standard;
   for (int i = 0; i < helvetica.GetGlyphCount(); ++i) {
     PdfGlyphRow row = helvetica.GetGlyph(i);
-    if (row.code >= 0) EXPECT_STREQ(standard.GlyphNameOfCode(static_cast<uint32_t>(row.code)), row.name);
+    if (row.code >= 0) {
+      EXPECT_STREQ(standard.GlyphNameOfCode(static_cast<uint32_t>(row.code)), row.name);
+    }
   }
 }
 
