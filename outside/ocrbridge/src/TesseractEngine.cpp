@@ -109,6 +109,8 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   tesseract::TessBaseAPI* api = RecogniserSlot().api.get();
   PixPtr grey = GreyPixOf(page);
   if (!grey) return false;
+  // Full page layout analysis, as the tesseract command does (the library's default is one text block).
+  api->SetPageSegMode(tesseract::PSM_AUTO);
   api->SetImage(grey.get());
   api->SetSourceResolution(page.XDpi());
   const bool recognised = api->Recognize(nullptr) == 0;
