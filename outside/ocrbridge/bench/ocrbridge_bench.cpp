@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPages.h"
 #include "imaging/Image.h"
 #include "ocrbridge.h"
 #include "win/codepage.h"
@@ -19,27 +20,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kLines[] = {
-    "The quick brown fox jumps over the lazy dog near the river bank.",
-    "Every morning the baker opens his shop before seven and sells bread.",
-    "Please send the signed contract to our office by the end of March.",
-    "Reading a good book on a rainy afternoon is a simple pleasure.",
-    "The committee will meet again next week to discuss the budget.",
-    "Small changes in daily habits can make a large difference over time.",
-};
-
-// An A4 page at 300 dpi filled with text lines.
+// An A4 page at 300 dpi filled with the test pages' English lines.
 imaging::Image Page(int seed) {
-  imaging::Image page;
-  page.Create(2480, 3508, 8);
-  page.SetXDpi(300);
-  page.SetYDpi(300);
-  page.Clear(255);
-  int top = 3508 - 200;
-  for (int row = 0; top > 200; ++row, top -= 80) {
-    page.DrawText(200, top, kLines[(row + seed) % 6], 42, false, imaging::MakeRgb(0, 0, 0));
-  }
-  return page;
+  using ocrbridge::testing::kEnglishLines;
+  std::vector<std::string> lines;
+  for (size_t row = 0; row < 40; ++row) lines.push_back(kEnglishLines[(row + seed) % kEnglishLines.size()]);
+  return ocrbridge::testing::RenderPage(lines, 2480, 3508);
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
