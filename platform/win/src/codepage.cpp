@@ -84,6 +84,39 @@ const char* IconvName(uint32_t codePage) {
   }
 }
 
+std::string ToUtf16LeBytes(std::u16string_view text) {
+  std::string bytes(text.size() * 2, '\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+  }
+  return bytes;
+}
+
+std::u16string FromUtf16LeBytes(std::string_view bytes) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  }
+  return text;
+}
+
+namespace {
+template <typename Char>
+bool EqualsIgnoreAsciiCaseImpl(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  if (a.size() != b.size()) return false;
+  auto fold = [](Char c) { return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c + 32) : c; };
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) { return EqualsIgnoreAsciiCaseImpl(a, b); }
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) { return EqualsIgnoreAsciiCaseImpl(a, b); }
+
 std::optional<std::u16string> ToUtf16(std::string_view bytes, uint32_t codePage, OnInvalid onInvalid) {
   const char* from = IconvName(codePage);
   if (from == nullptr) return std::nullopt;
@@ -91,25 +124,14 @@ std::optional<std::u16string> ToUtf16(std::string_view bytes, uint32_t codePage,
   auto raw = Run("UTF-16LE", from, bytes, 1,
                  std::string_view(reinterpret_cast<const char*>(&kReplacement), 2), onInvalid);
   if (!raw) return std::nullopt;
-  std::u16string text(raw->size() / 2, u'\0');
-  for (size_t i = 0; i < text.size(); ++i) {
-    text[i] = static_cast<char16_t>(static_cast<unsigned char>((*raw)[2 * i]) |
-                                    (static_cast<unsigned char>((*raw)[2 * i + 1]) << 8));
-  }
-  return text;
+  return FromUtf16LeBytes(*raw);
 }
 
 std::optional<std::string> FromUtf16(std::u16string_view text, uint32_t codePage, OnInvalid onInvalid) {
   const char* to = IconvName(codePage);
   if (to == nullptr) return std::nullopt;
   // Serialise as little-endian explicitly so the result does not depend on the host's byte order.
-  std::u16string le(text);
-  std::string bytes(le.size() * 2, '\0');
-  for (size_t i = 0; i < le.size(); ++i) {
-    bytes[2 * i] = static_cast<char>(le[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(le[i] >> 8);
-  }
-  return Run(to, "UTF-16LE", bytes, 2, "?", onInvalid);
+  return Run(to, "UTF-16LE", ToUtf16LeBytes(text), 2, "?", onInvalid);
 }
 
 std::optional<std::string> Recode(std::string_view bytes, uint32_t fromCodePage, uint32_t toCodePage,

@@ -4,6 +4,15 @@
 
 namespace {
 
+TEST(CodePage, Utf16LeBytesAndAsciiCase) {
+  EXPECT_EQ(win::ToUtf16LeBytes(u"A\u65E5"), std::string("A\x00\xE5\x65", 4));
+  EXPECT_EQ(win::FromUtf16LeBytes(std::string("A\x00\xE5\x65\x01", 5)), u"A\u65E5");
+  EXPECT_TRUE(win::EqualsIgnoreAsciiCase(u"VtlPacket", u"VTLPACKET"));
+  EXPECT_FALSE(win::EqualsIgnoreAsciiCase(u"\u00E9", u"\u00C9"));
+  EXPECT_FALSE(win::EqualsIgnoreAsciiCase("ab", "abc"));
+  EXPECT_TRUE(win::EqualsIgnoreAsciiCase("English(KV)", "english(kv)"));
+}
+
 struct SampleText {
   uint32_t codePage;
   std::string bytes;

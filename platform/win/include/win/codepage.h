@@ -51,4 +51,13 @@ std::optional<std::string> Recode(std::string_view bytes, uint32_t fromCodePage,
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// UTF-16 text as little-endian bytes, and back (an odd trailing byte is dropped). No byte-order mark is
+// added or removed.
+std::string ToUtf16LeBytes(std::u16string_view text);
+std::u16string FromUtf16LeBytes(std::string_view bytes);
+
+// Compares two texts with the ASCII letters A-Z and a-z taken as equal; every other unit must match.
+bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b);
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
+
 }  // namespace win

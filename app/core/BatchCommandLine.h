@@ -1,0 +1,80 @@
+// The command line of a batch start: its eight values, their checks and defaults, the output path, and
+// the OCR language and option flags of the job; also the reader of image list files.
+//
+// Grammar: at each '-' followed by an option letter (either case; the digit 0 also means -o) the value
+// starts right after the letter. A value that begins with '"' runs to the next '"' (both dropped); any
+// other runs to the next blank or the end. A repeated option appends to its value. So "-i a.bmp" (with a
+// blank) gives no input; only "-dlog" switches the timing summary on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "BatchQueue.h"
+#include "MessageBoxHost.h"
+#include "UiTexts.h"
+
+namespace vtlocr {
+
+// The eight values, each at most 259 UTF-16 characters. On success `output` holds the final output path
+// and `format` the format's extension (".pdf", ".txt", ".rtf") or stays empty.
+struct BatchCommandValues {
+  std::u16string output;
+  std::u16string format;
+  std::u16string quality;
+  std::u16string input;
+  std::u16string language;
+  std::u16string showMode;
+  std::u16string checks;
+  std::u16string logWord;
+};
+
+// What the parse sets for the job besides the values.
+struct BatchJobSettings {
+  std::u16string requestedOutputName;  // the name the result is moved to at the end, or empty
+  int32_t engine = 0;                  // 11 SDK, 0 Tesseract
+  int32_t languageIndex = 0;
+  std::u16string languageCode = u"eng";
+  uint8_t flags = 3;  // bit 0 orientation, bit 1 deskew
+};
+
+// The engine, index and code of a language word (first match of the word table; anything else is
+// Tesseract English).
+struct LanguageWordInfo {
+  int32_t engine;
+  int32_t index;
+  std::u16string code;
+};
+LanguageWordInfo LookupLanguageWord(std::u16string_view word);
+
+// The language word for a system language id: schinese, tchinese, japanese, korean or english.
+std::u16string DefaultLanguageWord(uint16_t langId);
+
+// Parses `commandLine` (the text after the program name) into `values` and `job`. Returns 1 when the job
+// can run; 0 when the line starts with "-exit" (the input value is then "-exit"), when there is no input,
+// when the input's extension is not .bmp .png .jpg .tif .pdf .j2k or .txt (box MSG_FORMAT_ERR), when the
+// input is missing (box "\"<input>\"\r\n<MSG_IMAGE_FILE>"), or when the output path would not fit 259
+// characters. Boxes are without owner, with an empty caption and OK. The output path never names an
+// existing file: "(n)" is added before the extension, n = 1, 2, ...
+int ParseBatchCommandLine(std::u16string_view commandLine, BatchCommandValues& values, BatchJobSettings& job,
+                          MessageBoxHost& boxes, const UiTexts& texts, uint16_t systemLangId);
+
+// Rebuilds the command-line text from the program's arguments (UTF-8, argv[0] skipped), joined by
+// blanks. An argument that holds a blank gets its value quoted ("-i/a b.png" becomes -i"/a b.png", a bare
+// "a b" becomes "a b"), so that values the shell has unquoted parse as one value again.
+std::u16string BuildCommandLine(int argc, const char* const* argv);
+
+// Remove blanks and tabs at the end (or the start) of `text`; a text of only blanks and tabs is left as
+// it is.
+void TrimTrailingBlanks(std::u16string& text);
+void TrimLeadingBlanks(std::u16string& text);
+
+// Reads the image list `path` (only a .txt file, any case): UTF-16LE or UTF-16BE with a byte-order mark,
+// else UTF-8 text. Lines end at CR or LF; each non-blank line is trimmed of white space and of one '"' at
+// either end. With `firstLine` true the first line's file becomes `jobInput`; every other line's file (all
+// of them with `firstLine` false) joins `queue`. Missing files, and lines over 259 characters, are
+// skipped. Debugger texts mark the start of the read.
+void ReadListFile(std::u16string_view path, bool firstLine, std::u16string& jobInput, BatchQueue& queue);
+
+}  // namespace vtlocr

@@ -1,0 +1,225 @@
+#include "BatchCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace vtlocr {
+namespace {
+
+using test::U16;
+using test::Utf16Le;
+using test::WriteFile;
+
+class BatchCommandLineTest : public test::ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    for (const char* f : {"a.bmp", "a.txt", "x.tif", "y.TIF", "sp ace/b c.png", "out/r.pdf", "list.TXT"}) WriteFile(Path(f), "");
+    texts_ = std::make_unique<UiTexts>(Folder(), Path("lang_user.ini"));
+    texts_->SaveUiLanguage(u"English");
+  }
+  // Replaces every "{D}" by the scratch folder.
+  std::u16string Expand(std::u16string_view text) const {
+    std::u16string out(text);
+    const std::u16string folder = U16(Folder());
+    for (size_t pos; (pos = out.find(u"{D}")) != std::u16string::npos;) out.replace(pos, 3, folder);
+    return out;
+  }
+  std::unique_ptr<UiTexts> texts_;
+};
+
+TEST_F(BatchCommandLineTest, ParsesEveryKindOfCommandLine) {
+  struct Case {
+    std::u16string line;
+    uint16_t langId;
+    int result;
+    std::u16string output;     // final output path
+    std::u16string requested;  // requested output name
+    std::u16string format, quality, showMode, logWord;
+    int32_t engine, index;
+    std::u16string code;
+    int flags;
+    std::u16string box;  // the one message shown, or empty
+  };
+  const std::u16string noBox;
+  const Case cases[] = {
+      // Input alone: output beside it, defaults everywhere.
+      {u"-i{D}x.tif", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}a.bmp", 1033, 1, u"{D}a(1).txt", u"{D}a(1).txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}y.TIF -fpdf", 1033, 1, u"{D}y.pdf", u"{D}y.pdf", u".pdf", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      // Quoted input with a blank, output with another extension and a format.
+      {u"-i\"{D}sp ace/b c.png\" -fpdf -o{D}out/r.doc", 1033, 1, u"{D}out/r(1).pdf", u"{D}out/r.doc", u".pdf", u"80",
+       u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i\"{D}x.tif", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      // Output without a format keeps its own extension; no name to move to; digit 0 means -o.
+      {u"-i{D}x.tif -0{D}o.rtf", 1033, 1, u"{D}o.rtf", u"", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.tif -o{D}out/r.pdf", 1033, 1, u"{D}out/r(1).pdf", u"", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
+       noBox},
+      // Formats.
+      {u"-i{D}x.tif -f.rt", 1033, 1, u"{D}x.rtf", u"{D}x.rtf", u".rtf", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.tif -FPDFX", 1033, 1, u"{D}x.pdf", u"{D}x.pdf", u".pdf", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.tif -fdoc", 1033, 1, u"{D}x.txt", u"{D}x.txt", u".txt", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      // Language words.
+      {u"-i{D}x.tif -lFrench", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.tif -lfrench", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 1, u"fra", 3, noBox},
+      {u"-i{D}x.tif -litalian", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 3, u"ita", 3, noBox},
+      {u"-i{D}x.tif -lspanish", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 7, u"spa", 3, noBox},
+      {u"-i{D}x.tif -LJAPANESE", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 3, u"JPN", 3, noBox},
+      {u"-i{D}x.tif -lEnglish(kv)", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 0, u"ENGLISH", 3,
+       noBox},
+      {u"-i{D}x.tif -lENGLISH", 2052, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      // The language from the system when none is given.
+      {u"-i{D}x.tif", 2052, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 1, u"GB", 3, noBox},
+      {u"-i{D}x.tif", 4100, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 2, u"BIG5", 3, noBox},
+      {u"-i{D}x.tif", 1042, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 4, u"KOREA", 3, noBox},
+      // Quality, show mode, checks, log word.
+      {u"-i{D}x.tif -q8 -q0", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.tif -q55 -xSHOW", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"55", u"SHOW", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.tif -xvisible", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.tif -cnotori+notskew", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 0,
+       noBox},
+      {u"-i{D}x.tif -CNOTSKEW", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 1, noBox},
+      {u"-i{D}x.tif -cnotori", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 2, noBox},
+      {u"-i{D}x.tif -cNotSkew+NotOri", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 0,
+       noBox},
+      {u"-i{D}x.tif -cdeskew", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.tif -dlog", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"log", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.tif -d log", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.tif -zz -exit", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      // Refusals.
+      {u"-exit", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, noBox},
+      {u"-EXITnow -i{D}x.tif", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i {D}x.tif", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, noBox},
+      {u"", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.gif", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, u"Unsupported graphic file format"},
+      {u"-i{D}x.tiff", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, u"Unsupported graphic file format"},
+      {u"-i{D}missing.bmp", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3,
+       u"\"{D}missing.bmp\"\r\nis not a validimage file"},
+  };
+  for (const auto& c : cases) {
+    std::u16string line = Expand(c.line);
+    SCOPED_TRACE(win::Utf16ToUtf8(line));
+    BatchCommandValues values;
+    BatchJobSettings job;
+    test::RecordingMessageBox boxes;
+    int result = ParseBatchCommandLine(line, values, job, boxes, *texts_, c.langId);
+    EXPECT_EQ(result, c.result);
+    if (c.box.empty()) {
+      EXPECT_TRUE(boxes.boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text, Expand(c.box));
+      EXPECT_EQ(boxes.boxes[0].caption, u"");
+      EXPECT_EQ(boxes.boxes[0].style, kMbOk);
+      EXPECT_EQ(boxes.boxes[0].owner, MessageBoxOwner::kNone);
+    }
+    if (c.line.rfind(u"-exit", 0) == 0 || c.line.rfind(u"-EXIT", 0) == 0) {
+      EXPECT_EQ(values.input, u"-exit");
+    }
+    if (result != 1) continue;
+    EXPECT_EQ(values.output, Expand(c.output));
+    EXPECT_EQ(job.requestedOutputName, Expand(c.requested));
+    EXPECT_EQ(values.format, c.format);
+    EXPECT_EQ(values.quality, c.quality);
+    EXPECT_EQ(values.showMode, c.showMode);
+    EXPECT_EQ(values.logWord, c.logWord);
+    EXPECT_EQ(job.engine, c.engine);
+    EXPECT_EQ(job.languageIndex, c.index);
+    EXPECT_EQ(job.languageCode, c.code);
+    EXPECT_EQ(job.flags, c.flags);
+  }
+}
+
+TEST_F(BatchCommandLineTest, ValuesStopAt259Characters) {
+  BatchCommandValues values;
+  BatchJobSettings job;
+  test::RecordingMessageBox boxes;
+  std::u16string line = u"-q" + std::u16string(200, u'1') + u" -q" + std::u16string(200, u'2');
+  ParseBatchCommandLine(line, values, job, boxes, *texts_, 1033);
+  EXPECT_EQ(values.quality, std::u16string(200, u'1') + std::u16string(59, u'2'));
+  // An output path that cannot fit is refused.
+  // An output path that cannot fit is refused: a value of 259 characters gets the format's extension.
+  std::u16string folder = Expand(u"{D}");
+  std::u16string longOutput = folder + std::u16string(259 - folder.size(), u'n');
+  values = BatchCommandValues();
+  EXPECT_EQ(ParseBatchCommandLine(Expand(u"-i{D}x.tif -fpdf -o") + longOutput, values, job, boxes, *texts_, 1033), 0);
+  values = BatchCommandValues();
+  EXPECT_EQ(ParseBatchCommandLine(Expand(u"-i{D}x.tif -o") + longOutput, values, job, boxes, *texts_, 1033), 1);
+  EXPECT_EQ(values.output, longOutput);
+}
+
+TEST_F(BatchCommandLineTest, CommandLineRebuiltFromArguments) {
+  const std::string input = Path("sp ace/b c.png");
+  const std::string inputArg = "-i" + input;
+  const char* argv[] = {"vtlocr", inputArg.c_str(), "-fpdf", "x y", "-d", "log", "-z a", "-l\"q r\""};
+  std::u16string line = BuildCommandLine(8, argv);
+  EXPECT_EQ(line, u"-i\"" + U16(input) + u"\" -fpdf \"x y\" -d log \"-z a\" -l\"q r\"");
+  BatchCommandValues values;
+  BatchJobSettings job;
+  test::RecordingMessageBox boxes;
+  EXPECT_EQ(ParseBatchCommandLine(line, values, job, boxes, *texts_, 1033), 1);
+  EXPECT_EQ(values.input, U16(input));
+  EXPECT_EQ(values.logWord, u"");
+  EXPECT_EQ(BuildCommandLine(1, argv), u"");
+}
+
+TEST(TrimBlanks, BothEnds) {
+  struct Case {
+    std::u16string in, trailing, leading;
+  } cases[] = {{u" a b \t", u" a b", u"a b \t"}, {u" \t ", u" \t ", u" \t "}, {u"", u"", u""}, {u"x", u"x", u"x"}};
+  for (const auto& c : cases) {
+    std::u16string t = c.in, l = c.in;
+    TrimTrailingBlanks(t);
+    TrimLeadingBlanks(l);
+    EXPECT_EQ(t, c.trailing);
+    EXPECT_EQ(l, c.leading);
+  }
+}
+
+TEST_F(BatchCommandLineTest, ReadListFileEncodingsAndLines) {
+  const std::u16string a = U16(Path("a.bmp")), x = U16(Path("x.tif")), b = U16(Path("sp ace/b c.png"));
+  const std::u16string missing = U16(Path("missing.bmp"));
+  std::string utf8Lines = win::Utf16ToUtf8(u"  \"" + a + u"\"  \r\n\r\n" + missing + u"\n" + x + u"\r" + b + u"\n");
+  std::u16string wideLines = u"\"" + a + u"\"\r\n" + missing + u"\r\n\r\n\t" + x + u"\t\r\n\"" + b + u"\"";
+  std::string bigEndian = "\xFE\xFF";
+  for (char16_t c : wideLines) {
+    bigEndian += static_cast<char>(c >> 8);
+    bigEndian += static_cast<char>(c & 0xFF);
+  }
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string bytes;
+    bool firstLine;
+    std::u16string input;
+    std::vector<std::u16string> queue;
+  };
+  const std::u16string listPath = U16(Path("list.txt"));
+  const Case cases[] = {
+      {"utf16le, first line is the input", "list.txt", "\xFF\xFE" + Utf16Le(wideLines), true, a, {x, b}},
+      {"utf16be", "list.txt", bigEndian, true, a, {x, b}},
+      {"ansi with mixed line ends", "list.txt", utf8Lines, true, a, {x, b}},
+      {"flag 0 queues every file", "list.txt", utf8Lines, false, listPath, {a, x, b}},
+      {"missing first file keeps the list as input", "list.txt", win::Utf16ToUtf8(missing + u"\n" + a), true,
+       listPath, {a}},
+      {"upper-case extension", "list.TXT", utf8Lines, true, a, {x, b}},
+      {"not a .txt file", "list.lst", utf8Lines, true, listPath, {}},
+      {"missing list", "nolist.txt", "", true, listPath, {}},
+      {"only quotes and blanks", "list.txt", "\"\"\n   \n\"", true, listPath, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = Path(c.file);
+    if (c.file != "nolist.txt") WriteFile(path, c.bytes);
+    std::u16string input = listPath;
+    BatchQueue queue;
+    ReadListFile(U16(path), c.firstLine, input, queue);
+    EXPECT_EQ(input, c.input);
+    EXPECT_EQ(queue.TakeAll(), c.queue);
+    EXPECT_TRUE(queue.empty());
+  }
+}
+
+}  // namespace
+}  // namespace vtlocr

@@ -1,0 +1,145 @@
+// The glyph classifier on glyphs stamped by hand into a line whose edges lie at rows 40 (top) and 60
+// (bottom), with glyph size modes 12 wide and 20 tall.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GlyphClassifier.h"
+#include "TestPages.h"
+
+namespace textmill {
+namespace {
+
+const std::string kTsere = "\u05B5";
+const std::string kSheva = "\u05B0";
+
+class Classifier : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    page_ = testing::BlankPage(300, 120);
+    page_->labelMap.assign(300 * 120, 0u);
+    page_->components.assign(kComponentCapacity, ComponentRecord{});
+    page_->labelLimit = 1;
+    page_->glyphWidthMode = 12;
+    page_->glyphHeightMode = 20;
+    page_->flags = 4;
+    edges_.top.segments.fill(LineEdgeSegment{1000, 0.0, 40.0});
+    edges_.bottom.segments.fill(LineEdgeSegment{1000, 0.0, 60.0});
+  }
+
+  // Inks a rectangle as one component with its own label; returns the label.
+  uint32_t Stamp(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const uint32_t label = page_->labelLimit++;
+    testing::FillRect(*page_, x1, y1, x2, y2);
+    for (int32_t y = y1; y <= y2; ++y) {
+      for (int32_t x = x1; x <= x2; ++x) page_->labelMap[static_cast<size_t>(y) * 300 + x] = label;
+    }
+    page_->components[label] = ComponentRecord{x1, y1, x2, y2, (x2 - x1 + 1) * (y2 - y1 + 1), y2 - y1, x2 - x1,
+                                               static_cast<int32_t>(label)};
+    return label;
+  }
+
+  std::string Classify(const std::vector<LayoutBox>& glyphs, int j, int* result = nullptr) {
+    std::string text = "junk";
+    const int r = ClassifyGlyph(*page_, glyphs, j, edges_, text);
+    if (result) *result = r;
+    return text;
+  }
+
+  std::unique_ptr<PageImage> page_;
+  LineEdges edges_;
+};
+
+TEST_F(Classifier, AGlyphAloneAboveItsLineOverlapsItselfAndSaysNothing) {
+  Stamp(100, 10, 110, 20);
+  EXPECT_EQ(Classify({BoxFromCorners(100, 10, 110, 20)}, 0), "");
+}
+
+TEST_F(Classifier, AGlyphOffItsLineWithNothingInTheBandSaysNothing) {
+  Stamp(200, 40, 210, 59);
+  Stamp(100, 10, 110, 20);  // above the line, nothing of the line below it
+  Stamp(20, 40, 30, 59);
+  const std::vector<LayoutBox> glyphs{BoxFromCorners(200, 40, 210, 59), BoxFromCorners(100, 10, 110, 20),
+                                      BoxFromCorners(20, 40, 30, 59)};
+  int result = -2;
+  EXPECT_EQ(Classify(glyphs, 1, &result), "");
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(Classifier, DashAndLowLine) {
+  Stamp(100, 44, 115, 46);  // ends above top + 0.8 x 20
+  EXPECT_EQ(Classify({BoxFromCorners(100, 44, 115, 46)}, 0), "-");
+  Stamp(150, 55, 165, 57);  // starts below top + 0.5 x 20
+  EXPECT_EQ(Classify({BoxFromCorners(150, 55, 165, 57)}, 0), "_");
+}
+
+TEST_F(Classifier, ZeroSizedBoxIsRefused) {
+  int result = 0;
+  EXPECT_EQ(Classify({BoxFromCorners(100, 45, 100, 55)}, 0, &result), "");
+  EXPECT_EQ(result, -1);
+}
+
+TEST_F(Classifier, TwoPartMarkWithAMergedLowerPartTakesNoWidthRatio) {
+  // A bar with a small part below the middle of the line. With the part's recorded width 1 the width
+  // ratio 2 / 1 makes "?"; a merged record keeps width 0, and then the ratio test is false: "!".
+  Stamp(100, 38, 102, 56);
+  const uint32_t dot = Stamp(100, 57, 101, 58);
+  const std::vector<LayoutBox> glyphs{BoxFromCorners(100, 38, 102, 56)};
+  page_->components[dot].width = 1;
+  EXPECT_EQ(Classify(glyphs, 0), "?");
+  page_->components[dot].width = 0;
+  EXPECT_EQ(Classify(glyphs, 0), "!");
+}
+
+TEST_F(Classifier, PointsUnderTheLineOnlyWithFlag16) {
+  Stamp(100, 38, 102, 56);
+  Stamp(100, 57, 101, 58);
+  Stamp(99, 62, 100, 64);   // A: lower than Hm/3
+  Stamp(102, 63, 103, 65);  // D begins above A's end: tsere
+  const std::vector<LayoutBox> glyphs{BoxFromCorners(100, 38, 102, 56)};
+  EXPECT_EQ(Classify(glyphs, 0), "?");
+  page_->flags |= 16;
+  EXPECT_EQ(Classify(glyphs, 0), "?" + kTsere);
+}
+
+TEST_F(Classifier, ShevaWhenTheFirstPointEndsAboveTheSecond) {
+  Stamp(100, 38, 102, 56);
+  Stamp(100, 57, 101, 58);
+  Stamp(99, 62, 100, 63);
+  Stamp(102, 66, 103, 67);
+  page_->flags |= 16;
+  EXPECT_EQ(Classify({BoxFromCorners(100, 38, 102, 56)}, 0), "?" + kSheva);
+}
+
+TEST_F(Classifier, UnrecognisedGlyphs) {
+  // A hollow frame with a post through it: no letter test takes it.
+  auto drawOdd = [this](int32_t x1, int32_t x2) {
+    Stamp(x1, 41, x2, 58);
+    testing::FillRect(*page_, x1 + 2, 43, x2 - 2, 56, 255);
+    for (int32_t y = 43; y <= 56; ++y) {
+      for (int32_t x = x1 + 2; x <= x2 - 2; ++x) page_->labelMap[static_cast<size_t>(y) * 300 + x] = 0;
+    }
+  };
+  drawOdd(150, 180);  // 30 wide: more than twice the width mode
+  EXPECT_EQ(Classify({BoxFromCorners(150, 41, 180, 58)}, 0), "**");
+
+  drawOdd(100, 110);
+  Stamp(230, 41, 240, 58);
+  Stamp(60, 41, 70, 58);
+  const std::vector<LayoutBox> line{BoxFromCorners(230, 41, 240, 58), BoxFromCorners(100, 41, 110, 58),
+                                    BoxFromCorners(60, 41, 70, 58)};
+  const std::string alone = Classify(line, 1);
+  ASSERT_EQ(alone, "*");
+  // The same glyph reaching into its left neighbour's columns says nothing in the middle of a line, but
+  // still "*" as the first or the last glyph.
+  std::vector<LayoutBox> overlapping = line;
+  overlapping[2] = BoxFromCorners(60, 41, 101, 58);
+  EXPECT_EQ(Classify(overlapping, 1), "");
+  const std::vector<LayoutBox> last{line[0], line[1], BoxFromCorners(60, 41, 101, 58)};
+  const std::vector<LayoutBox> asLast{BoxFromCorners(230, 41, 240, 58), BoxFromCorners(100, 41, 110, 58)};
+  EXPECT_EQ(Classify(asLast, 1), "*");
+}
+
+}  // namespace
+}  // namespace textmill

@@ -1,0 +1,90 @@
+// Letter shape tests: their ratio bounds and a few shapes drawn by hand.
+#include <gtest/gtest.h>
+
+#include "LetterShapes.h"
+#include "TestPages.h"
+
+namespace textmill {
+namespace {
+
+using testing::BlankPage;
+using testing::FillRect;
+using testing::LabelAllInkAsOne;
+using testing::PageFromArt;
+
+TEST(LetterShapes, FinalNunNeedsTwoAndAHalfTimesItsWidth) {
+  PageImage page;
+  struct Case {
+    int32_t w, h, expect;
+  };
+  const Case cases[] = {{4, 10, 1}, {5, 12, 0}, {5, 13, 1}, {0, 3, 1}, {10, 24, 0}, {10, 25, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    EXPECT_EQ(FinalNunShape(page, LayoutBox{10, 10, 10 + c.w, 10 + c.h, c.h, c.w}, 1), c.expect);
+  }
+}
+
+// A final kaf: a roof three rows thick and a stem down the right side, w wide and ch tall.
+std::unique_ptr<PageImage> FinalKaf(int32_t w, int32_t ch) {
+  auto page = BlankPage(60, 80);
+  FillRect(*page, 10, 10, 10 + w, 12);
+  FillRect(*page, 10 + w - 2, 10, 10 + w, 10 + ch);
+  LabelAllInkAsOne(*page);
+  return page;
+}
+
+TEST(LetterShapes, FinalKafHeightToWidthFromOneAndAHalfToThreePointOne) {
+  struct Case {
+    int32_t w, ch, expect;
+  };
+  const Case cases[] = {{10, 31, 1}, {10, 32, 0}, {10, 15, 1}, {10, 14, 0}, {10, 22, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.ch);
+    auto page = FinalKaf(c.w, c.ch);
+    EXPECT_EQ(FinalKafShape(*page, LayoutBox{10, 10, 10 + c.w, 10 + c.ch, c.ch, c.w}, 1), c.expect);
+  }
+  // Without a full roof row in its middle third it is not a final kaf.
+  auto open = BlankPage(60, 80);
+  FillRect(*open, 10, 10, 13, 12);
+  FillRect(*open, 17, 10, 20, 12);
+  FillRect(*open, 18, 10, 20, 35);
+  LabelAllInkAsOne(*open);
+  EXPECT_EQ(FinalKafShape(*open, LayoutBox{10, 10, 20, 35, 25, 10}, 1), 0);
+}
+
+TEST(LetterShapes, MemNeedsAWidthAboveNineAndAHeightAbove14) {
+  // A closed square with an opening at the bottom left, the way mem is drawn: only the size rule
+  // decides the cases here.
+  auto page = BlankPage(60, 60);
+  FillRect(*page, 10, 10, 30, 12);
+  FillRect(*page, 10, 10, 12, 30);
+  FillRect(*page, 28, 10, 30, 30);
+  FillRect(*page, 16, 28, 30, 30);
+  LabelAllInkAsOne(*page);
+  EXPECT_EQ(MemShape(*page, LayoutBox{10, 10, 19, 30, 20, 9}, 1), 0);
+  auto flat = BlankPage(60, 60);
+  FillRect(*flat, 10, 10, 30, 24);
+  LabelAllInkAsOne(*flat);
+  EXPECT_EQ(MemShape(*flat, LayoutBox{10, 10, 30, 24, 14, 20}, 1), 0);  // ch 14
+}
+
+TEST(LetterShapes, LamedCountsTheStrokesAtTwoThirds) {
+  auto one = PageFromArt({"#.....", "#.....", "#.....", "#.....", "######", ".....#", ".....#"});
+  LabelAllInkAsOne(*one);
+  EXPECT_EQ(LamedShape(*one, LayoutBox{0, 0, 5, 6, 6, 5}, 1), 1);  // row 4: one run
+  auto two = PageFromArt({"#....#", "#....#", "#....#", "#....#", "#....#", "######", "......"});
+  LabelAllInkAsOne(*two);
+  EXPECT_EQ(LamedShape(*two, LayoutBox{0, 0, 5, 6, 6, 5}, 1), 0);
+}
+
+TEST(LetterShapes, ShinNeedsThreeHeads) {
+  auto three = PageFromArt({"#...#...#", "#...#...#", "#...#...#", "#...#...#", "#...#...#", "#########"});
+  LabelAllInkAsOne(*three);
+  EXPECT_EQ(ShinShape(*three, LayoutBox{0, 0, 8, 5, 5, 8}, 1), 1);
+  auto two = PageFromArt({"#.......#", "#.......#", "#.......#", "#.......#", "#.......#", "#########"});
+  LabelAllInkAsOne(*two);
+  EXPECT_EQ(ShinShape(*two, LayoutBox{0, 0, 8, 5, 5, 8}, 1), 0);
+}
+
+}  // namespace
+}  // namespace textmill

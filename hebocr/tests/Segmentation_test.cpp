@@ -1,0 +1,189 @@
+// Columns, lines, glyphs and the line edge fits.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Components.h"
+#include "Segmentation.h"
+#include "TestPages.h"
+
+namespace textmill {
+namespace {
+
+using testing::BlankPage;
+using testing::FillRect;
+
+// Draws rows of letter-like blocks: each glyph a 10 x 20 rectangle (bar on top and a stem, so it stays
+// within the size filter), glyphs 16 columns apart, from x0 leftwards... to x1.
+void DrawLine(PageImage& page, int32_t xLeft, int32_t xRight, int32_t top) {
+  for (int32_t x = xRight - 10; x >= xLeft; x -= 16) {
+    FillRect(page, x, top, x + 9, top + 2);
+    FillRect(page, x + 7, top, x + 9, top + 19);
+  }
+}
+
+TEST(Columns, NarrowCandidatesGiveTheWholePage) {
+  auto blank = BlankPage(300, 200);
+  ASSERT_EQ(LabelComponents(*blank), 0);
+  std::vector<LayoutBox> columns(4);
+  int count = 0;
+  FindColumns(*blank, columns, count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(columns[0].x1, 0);
+  EXPECT_EQ(columns[0].x2, 300);
+  EXPECT_EQ(columns[0].y2, 200);
+
+  auto narrow = BlankPage(300, 200);
+  DrawLine(*narrow, 150, 230, 50);  // 80 columns of text: not a column
+  ASSERT_EQ(LabelComponents(*narrow), 0);
+  FindColumns(*narrow, columns, count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(columns[0].width, 300);
+}
+
+TEST(Columns, TwoBlocksRightFirst) {
+  auto page = BlankPage(600, 200);
+  for (int32_t top : {30, 70, 110}) {
+    DrawLine(*page, 340, 560, top);
+    DrawLine(*page, 40, 280, top);
+  }
+  ASSERT_EQ(LabelComponents(*page), 0);
+  std::vector<LayoutBox> columns(4);
+  int count = 0;
+  FindColumns(*page, columns, count);
+  ASSERT_EQ(count, 2);
+  EXPECT_GT(columns[0].x1, columns[1].x2);
+  EXPECT_LE(columns[0].x1, 340);
+  EXPECT_GE(columns[0].x2, 559);
+  EXPECT_LE(columns[1].x1, 40);
+  EXPECT_GE(columns[1].x2, 279);
+  EXPECT_EQ(columns[0].width, columns[0].x2 - columns[0].x1);
+}
+
+TEST(LinesAndGlyphs, LinesTopToBottomAndGlyphsRightToLeft) {
+  auto page = BlankPage(400, 300);
+  for (int32_t top : {40, 100, 160}) DrawLine(*page, 60, 340, top);
+  FillRect(*page, 1, 100, 6, 120);  // touches the 5-pixel border: never a glyph
+  ASSERT_EQ(LabelComponents(*page), 0);
+  std::vector<LayoutBox> columns(4);
+  int columnCount = 0;
+  FindColumns(*page, columns, columnCount);
+  ASSERT_EQ(columnCount, 1);
+  std::vector<LayoutBox> lines(200);
+  int lineCount = 0;
+  FindLines(*page, columns[0], lines, lineCount);
+  ASSERT_EQ(lineCount, 3);
+  for (int l = 0; l < 3; ++l) {
+    SCOPED_TRACE(l);
+    EXPECT_EQ(lines[l].x1, columns[0].x1);
+    EXPECT_EQ(lines[l].x2, columns[0].x2);
+    EXPECT_LE(lines[l].y1, 40 + 60 * l + 1);
+    EXPECT_GE(lines[l].y2, 40 + 60 * l + 19);
+    EXPECT_EQ(lines[l].height, lines[l].y2 - lines[l].y1);
+  }
+  std::vector<LayoutBox> glyphs(200);
+  int glyphCount = 0;
+  FindGlyphs(*page, lines[1], glyphs, glyphCount);
+  ASSERT_EQ(glyphCount, 17);
+  EXPECT_EQ(glyphs[0].x1, 330);
+  EXPECT_EQ(glyphs[0].x2, 339);
+  EXPECT_EQ(glyphs[0].y1, 100);
+  EXPECT_EQ(glyphs[0].y2, 119);
+  for (int j = 1; j < glyphCount; ++j) EXPECT_EQ(glyphs[j].x1, glyphs[j - 1].x1 - 16);
+}
+
+TEST(LinesAndGlyphs, ALineStillOpenAtTheColumnBottomIsNotReturned) {
+  auto page = BlankPage(400, 120);
+  DrawLine(*page, 60, 340, 80);  // rows 80..99
+  ASSERT_EQ(LabelComponents(*page), 0);
+  int32_t top = 0, bottom = 0;
+  const LayoutBox whole{0, 0, 400, 120, 120, 400};
+  EXPECT_EQ(FindNextLine(*page, whole, 0, top, bottom), 0);
+  EXPECT_EQ(top, 80);
+  EXPECT_EQ(bottom, 99);
+  // A column that ends inside the line: the rows run out while the line is open.
+  const LayoutBox shorter{0, 0, 400, 95, 95, 400};
+  EXPECT_EQ(FindNextLine(*page, shorter, 0, top, bottom), 1);
+  EXPECT_EQ(bottom, 95);
+  EXPECT_EQ(FindNextLine(*page, shorter, 95, top, bottom), 1);
+}
+
+TEST(LineFit, GroupWalksAndFlatFallbacks) {
+  PageImage page;
+  page.glyphHeightMode = 20;
+  page.avgComponentWidth = 9;
+  struct Case {
+    const char* what;
+    int count;
+    std::vector<int> qualifying;  // glyphs 20 rows tall; the others 30
+    int start, end;
+    int expect;
+  };
+  const Case cases[] = {
+      {"10 glyphs: right walk 0..9, left 8..0", 10, {0}, 0, 9, 0},
+      {"10 glyphs: glyph 9 alone has no left group", 10, {9}, 0, 9, 1},
+      {"11 glyphs: 2 and 9 lie outside the walks", 11, {2, 9}, 3, 8, 1},
+      {"11 glyphs: right takes 8, left takes 2", 11, {8, 2}, 3, 8, 0},
+      {"11 glyphs: 8 alone", 11, {8}, 3, 8, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<LayoutBox> glyphs;
+    for (int k = 0; k < c.count; ++k) {
+      const int32_t x2 = 500 - 20 * k;
+      const bool q = std::find(c.qualifying.begin(), c.qualifying.end(), k) != c.qualifying.end();
+      glyphs.push_back(BoxFromCorners(x2 - 10, 100, x2, q ? 120 : 130));
+    }
+    double ts, ti, bs, bi;
+    EXPECT_EQ(FitLineEdges(page, glyphs, c.start, c.end, ts, ti, bs, bi), c.expect);
+    if (c.expect == 1) {
+      EXPECT_EQ(ts, 0.0);
+      EXPECT_EQ(ti, 100.0);
+      EXPECT_EQ(bi, 100.0 + 9 + 1);  // T + the average component width + 1
+    }
+  }
+}
+
+TEST(LineFit, StraightEdgesThroughTwoGroups) {
+  PageImage page;
+  page.glyphHeightMode = 20;
+  // Tops rise by one row every 20 columns to the left.
+  std::vector<LayoutBox> glyphs;
+  for (int k = 0; k < 6; ++k) glyphs.push_back(BoxFromCorners(480 - 20 * k, 100 + k, 490 - 20 * k, 120 + k));
+  double ts, ti, bs, bi;
+  ASSERT_EQ(FitLineEdges(page, glyphs, 0, 5, ts, ti, bs, bi), 0);
+  // Right group glyphs 0,1: top 100, bottom 120, x 495 (x2 mean 490+470 /2 = 480). Left 4,3: x1 mean.
+  const int32_t xR = (490 + 470) / 2, xL = (400 + 420) / 2;
+  const double slope = static_cast<double>((104 + 103) / 2 - 100) / (xL - xR);
+  EXPECT_DOUBLE_EQ(ts, slope);
+  EXPECT_DOUBLE_EQ(ti, 100 - xR * slope);
+  EXPECT_DOUBLE_EQ(bi, 120 - xR * slope + 1);
+
+  // Two glyphs: flat, at the mean of their tops and that plus H + 1.
+  std::vector<LayoutBox> two{BoxFromCorners(480, 100, 490, 120), BoxFromCorners(450, 105, 460, 125)};
+  ASSERT_EQ(FitLineEdges(page, two, 0, 1, ts, ti, bs, bi), 1);
+  EXPECT_EQ(ti, 102.0);
+  EXPECT_EQ(bi, 102.0 + 20 + 1);
+}
+
+TEST(LineFit, EverySegmentOfAFittedEdgeReadsTheSameLine) {
+  PageImage page;
+  page.glyphHeightMode = 20;
+  std::vector<LayoutBox> glyphs;
+  for (int k = 0; k < 6; ++k) glyphs.push_back(BoxFromCorners(480 - 20 * k, 100 + k, 490 - 20 * k, 120 + k));
+  LineEdges edges;
+  const LayoutBox line{300, 90, 500, 130, 40, 200};
+  EXPECT_EQ(FitLineSegment(page, line, glyphs, edges), 1);
+  for (const LineEdgeSegment& s : edges.top.segments) {
+    EXPECT_EQ(s.bound, 500);
+    EXPECT_EQ(s.slope, edges.top.segments[0].slope);
+    EXPECT_EQ(s.intercept, edges.top.segments[0].intercept);
+  }
+  // Past the bound the last segment answers: the same straight edge.
+  const double slope = edges.top.segments[0].slope, intercept = edges.top.segments[0].intercept;
+  EXPECT_EQ(LineEdgeAt(edges.top, 400), static_cast<int32_t>(slope * 400 + intercept));
+  EXPECT_EQ(LineEdgeAt(edges.top, 600), static_cast<int32_t>(slope * 600 + intercept));
+}
+
+}  // namespace
+}  // namespace textmill

@@ -1,0 +1,101 @@
+// Export test images and Hebrew rendering.
+#include "TestImages.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace textmill::testing {
+
+imaging::Image BlockPage(uint8_t paper, uint8_t ink) {
+  imaging::Image image;
+  image.Create(400, 260, 8);
+  image.Clear(paper);
+  auto fill = [&](int x1, int y1, int x2, int y2) {
+    // The kit counts rows from the bottom.
+    for (int y = y1; y <= y2; ++y) {
+      uint8_t* row = image.Row(image.Height() - 1 - y);
+      for (int x = x1; x <= x2; ++x) row[x] = ink;
+    }
+  };
+  for (int l = 0; l < 3; ++l) {
+    const int top = 40 + 60 * l;
+    for (int x = 330; x >= 60; x -= 16) {
+      fill(x, top, x + 9, top + 2);
+      fill(x + 7, x < 76 ? top - 6 : top, x + 9, top + 19);
+    }
+  }
+  return image;
+}
+
+namespace {
+
+bool HasProgram(const char* name) {
+  const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+std::optional<std::string> RenderHebrew(const std::string& folder, const std::string& utf8,
+                                        const std::string& font, int points, int dpi) {
+  const char* fonts = "/usr/share/fonts/truetype/culmus";
+  if (!HasProgram("text2image") || !std::filesystem::is_directory(fonts)) return std::nullopt;
+  const std::string textPath = folder + "/page.txt";
+  std::ofstream(textPath) << utf8;
+  const std::string base = folder + "/page";
+  const std::string command = "text2image --text=" + Quote(textPath) + " --outputbase=" + Quote(base) +
+                              " --font=" + Quote(font) + " --fonts_dir=" + fonts +
+                              " --fontconfig_tmpdir=" + Quote(folder) +
+                              " --degrade_image=false --rotate_image=false --ptsize=" + std::to_string(points) +
+                              " --resolution=" + std::to_string(dpi) + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0 || !std::filesystem::exists(base + ".tif")) return std::nullopt;
+  return base + ".tif";
+}
+
+namespace {
+
+std::u16string Folded(const std::u16string& s) {
+  std::u16string out;
+  bool space = false;
+  for (char16_t c : s) {
+    if (c == u' ' || c == u'\n' || c == u'\t' || c == u'\r') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += u' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+double CharacterErrorRate(const std::u16string& truth, const std::u16string& read) {
+  const std::u16string a = Folded(truth), b = Folded(read);
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return a.empty() ? (b.empty() ? 0.0 : 1.0) : static_cast<double>(row[b.size()]) / a.size();
+}
+
+}  // namespace textmill::testing

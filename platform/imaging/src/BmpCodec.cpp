@@ -1,0 +1,157 @@
+// The kit's own BMP codec and packed-DIB parser: BI_RGB bitmaps of 1, 4, 8, 24 and 32 bits (and 32-bit
+// BI_BITFIELDS with the standard masks), bottom-up or top-down, with the resolution in pixels per metre.
+#include <algorithm>
+#include <cstring>
+
+#include "ByteReader.h"
+#include "Codecs.h"
+
+namespace imaging::detail {
+
+namespace {
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiBitfields = 3;
+}  // namespace
+
+bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error) {
+  ByteReader r(dib);
+  uint32_t header_size = 0, compression = 0, image_size = 0, colors_used = 0, important = 0;
+  int32_t width = 0, height = 0, xppm = 0, yppm = 0;
+  uint16_t planes = 0, bpp = 0;
+  if (!r.U32LE(header_size)) {
+    error = "bitmap header is truncated";
+    return false;
+  }
+  if (header_size < 40) {
+    error = "bitmap header of " + std::to_string(header_size) + " bytes is not supported";
+    return false;
+  }
+  if (!r.I32LE(width) || !r.I32LE(height) || !r.U16LE(planes) || !r.U16LE(bpp) || !r.U32LE(compression) ||
+      !r.U32LE(image_size) || !r.I32LE(xppm) || !r.I32LE(yppm) || !r.U32LE(colors_used) ||
+      !r.U32LE(important) || !r.Seek(header_size)) {
+    error = "bitmap header is truncated";
+    return false;
+  }
+  if (planes != 1) {
+    error = "bitmap has " + std::to_string(planes) + " planes";
+    return false;
+  }
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) {
+    error = "bitmap depth of " + std::to_string(bpp) + " bits is not supported";
+    return false;
+  }
+  if (compression == kBiBitfields && bpp == 32) {
+    // The masks follow a 40-byte header, or are its own fields in the longer headers.
+    ByteReader masks(dib);
+    uint32_t red = 0, green = 0, blue = 0;
+    if (!masks.Seek(40) || !masks.U32LE(red) || !masks.U32LE(green) || !masks.U32LE(blue)) {
+      error = "bitmap masks are truncated";
+      return false;
+    }
+    if (red != 0xFF0000 || green != 0xFF00 || blue != 0xFF) {
+      error = "bitmap colour masks other than 8-8-8 are not supported";
+      return false;
+    }
+    if (header_size == 40 && !r.Skip(12)) {
+      error = "bitmap masks are truncated";
+      return false;
+    }
+  } else if (compression != kBiRgb) {
+    error = "compressed bitmaps (method " + std::to_string(compression) + ") are not supported";
+    return false;
+  }
+  if (height == INT32_MIN) {
+    error = "bitmap height is not valid";
+    return false;
+  }
+  const bool top_down = height < 0;
+  const int64_t rows = top_down ? -static_cast<int64_t>(height) : height;
+  if (!CheckDecodeSize(width, rows, error)) return false;
+
+  std::vector<Rgb> palette;
+  if (bpp <= 8) {
+    const uint32_t max_colors = 1u << bpp;
+    const uint32_t count = colors_used == 0 ? max_colors : colors_used;
+    if (count > max_colors) {
+      error = "bitmap palette of " + std::to_string(colors_used) + " colours is too long";
+      return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      auto entry = r.Take(4);
+      if (entry.empty()) {
+        error = "bitmap palette is truncated";
+        return false;
+      }
+      palette.push_back(MakeRgb(entry[2], entry[1], entry[0]));
+    }
+  }
+  const size_t stride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
+  const size_t start = pixel_offset != 0 ? pixel_offset : r.Position();
+  if (start > dib.size() || (dib.size() - start) / stride < static_cast<size_t>(rows)) {
+    error = "bitmap pixel data is truncated";
+    return false;
+  }
+  Image image;
+  if (!image.Create(width, static_cast<int>(rows), bpp)) {
+    error = "out of memory for a " + std::to_string(width) + " x " + std::to_string(rows) + " bitmap";
+    return false;
+  }
+  for (size_t i = 0; i < palette.size(); ++i)
+    image.SetPaletteColor(static_cast<int>(i), palette[i].red, palette[i].green, palette[i].blue);
+  for (size_t i = palette.size(); i < static_cast<size_t>(image.PaletteSize()); ++i)
+    image.SetPaletteColor(static_cast<int>(i), 0, 0, 0);
+  const uint8_t* src = dib.data() + start;
+  for (int64_t y = 0; y < rows; ++y) {
+    int dest_row = top_down ? static_cast<int>(rows - 1 - y) : static_cast<int>(y);
+    std::memcpy(image.Row(dest_row), src + static_cast<size_t>(y) * stride, stride);
+  }
+  image.SetXDpi(PpmToDpi(xppm));
+  image.SetYDpi(PpmToDpi(yppm));
+  out = std::move(image);
+  return true;
+}
+
+bool DecodeBmp(Bytes data, Image& out, std::string& error) {
+  ByteReader r(data);
+  uint16_t magic = 0, reserved1 = 0, reserved2 = 0;
+  uint32_t file_size = 0, offset = 0;
+  if (!r.U16LE(magic) || !r.U32LE(file_size) || !r.U16LE(reserved1) || !r.U16LE(reserved2) ||
+      !r.U32LE(offset)) {
+    error = "BMP file header is truncated";
+    return false;
+  }
+  if (magic != 0x4D42) {
+    error = "not a BMP file";
+    return false;
+  }
+  // The offset counts from the start of the file; one inside the headers is taken as "right after them".
+  size_t pixel_offset = offset > 14 ? offset - 14 : 0;
+  if (!DecodeDib(data.subspan(14), pixel_offset, out, error)) {
+    error = "BMP: " + error;
+    return false;
+  }
+  return true;
+}
+
+bool EncodeBmp(const Image& image, std::vector<uint8_t>& out, std::string& error) {
+  const size_t dib_size = image.PackedDibSize();
+  if (dib_size == 0) {
+    error = "the image is empty";
+    return false;
+  }
+  if (dib_size + 14 > UINT32_MAX) {
+    error = "the image is too large for a BMP file";
+    return false;
+  }
+  out.clear();
+  out.reserve(14 + dib_size);
+  PutU16LE(out, 0x4D42);
+  PutU32LE(out, static_cast<uint32_t>(14 + dib_size));
+  PutU32LE(out, 0);
+  PutU32LE(out, static_cast<uint32_t>(14 + 40 + image.PaletteSize() * 4));
+  out.resize(14 + dib_size);
+  image.WritePackedDib(std::span<uint8_t>(out).subspan(14));
+  return true;
+}
+
+}  // namespace imaging::detail

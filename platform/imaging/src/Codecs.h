@@ -1,0 +1,54 @@
+// The kit's codecs behind Image::Load and Image::Save: one decoder and one encoder per format, each working
+// on memory blocks. Decoders fill a fresh image and report failures by message; they never read outside
+// the block they are given and refuse images above the decode pixel limit before taking pixel memory.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "imaging/Image.h"
+
+namespace imaging::detail {
+
+using Bytes = std::span<const uint8_t>;
+
+bool DecodeBmp(Bytes data, Image& out, std::string& error);
+bool EncodeBmp(const Image& image, std::vector<uint8_t>& out, std::string& error);
+
+bool DecodePnm(Bytes data, Image& out, std::string& error);
+bool EncodePnm(const Image& image, std::vector<uint8_t>& out, std::string& error);
+
+// Reads frame `frame` (from 0) and reports the number of frames in `frames`.
+bool DecodeTiff(Bytes data, int frame, Image& out, int& frames, std::string& error);
+bool EncodeTiff(std::span<const Image* const> pages, std::vector<uint8_t>& out, std::string& error);
+
+bool DecodePng(Bytes data, Image& out, std::string& error);
+bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string& error);
+
+bool DecodeJpeg(Bytes data, Image& out, std::string& error);
+bool EncodeJpeg(const Image& image, std::vector<uint8_t>& out, std::string& error);
+
+bool DecodeJp2(Bytes data, Image& out, std::string& error);
+bool EncodeJp2(const Image& image, std::vector<uint8_t>& out, std::string& error);
+
+// True when width x height is positive and within the decode pixel limit; otherwise sets error.
+bool CheckDecodeSize(int64_t width, int64_t height, std::string& error);
+
+// Pixels per metre for dpi and back, rounded to the nearest whole number.
+int32_t DpiToPpm(int dpi);
+int PpmToDpi(int64_t ppm);
+
+// Copies `count` 24-bit pixels from BGR order to RGB order (or back: the swap is its own inverse).
+void SwapBgr(const uint8_t* from, uint8_t* to, size_t count);
+
+}  // namespace imaging::detail
+
+namespace imaging::detail {
+
+// Parses a packed DIB (info header, palette, rows). pixel_offset is where the rows start within dib; 0
+// means right after the palette (and bit masks). Shared by ReadPackedDib and the BMP decoder.
+bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error);
+
+}  // namespace imaging::detail

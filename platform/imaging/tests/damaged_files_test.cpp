@@ -1,0 +1,108 @@
+// Truncated and corrupted files of every format, as one table: each must fail with a message and leave
+// the image as it was, or (for damage a format cannot detect, such as flipped bits inside compressed
+// data) decode without reading outside the data. The test build runs this under AddressSanitizer.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "TestImages.h"
+
+namespace imaging {
+namespace {
+
+struct Sample {
+  ImageFormat format;
+  int bpp;
+  // Byte offsets of header fields whose corruption the decoder must notice, with the value written there.
+  std::vector<std::pair<size_t, uint8_t>> header_damage;
+};
+
+std::vector<uint8_t> Encoded(const Sample& s) {
+  Image image = test::RandomImage(45, 23, s.bpp, 9, s.bpp == 8);
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(image.Encode(bytes, s.format)) << image.LastError();
+  return bytes;
+}
+
+// Decoding must fail with a message and keep the previous image.
+void ExpectCleanFailure(const std::vector<uint8_t>& bytes, ImageFormat format, const std::string& what) {
+  SCOPED_TRACE(what);
+  Image image = test::RandomImage(3, 2, 24, 1);
+  const Image before = image;
+  EXPECT_FALSE(image.Decode(bytes, format));
+  EXPECT_NE(image.LastError(), "");
+  EXPECT_EQ(test::CompareColours(image, before), "");
+}
+
+TEST(ImagingDamagedFiles, FailCleanly) {
+  const Sample samples[] = {
+      // BMP: signature, header size, planes, depth, compression, palette length.
+      {ImageFormat::Bmp, 8, {{0, 'X'}, {14, 12}, {26, 2}, {28, 16}, {30, 4}, {47, 0x10}}},
+      {ImageFormat::Bmp, 24, {{28, 7}, {18, 0}, {22, 0}, {25, 0x80}}},
+      // PNM: magic, width digit, maxval.
+      {ImageFormat::Pnm, 8, {{1, '2'}, {0, 'Q'}}},
+      {ImageFormat::Pnm, 24, {{1, '7'}}},
+      // TIFF: byte order and magic number.
+      {ImageFormat::Tiff, 1, {{0, 'X'}, {2, 0}, {3, 0x2A}}},
+      {ImageFormat::Tiff, 24, {{2, 7}}},
+      // PNG: signature, IHDR width (the chunk CRC then fails too), colour type.
+      {ImageFormat::Png, 8, {{1, 'Q'}, {16, 0x7F}, {25, 5}}},
+      {ImageFormat::Png, 24, {{12, 'X'}}},
+      // JPEG: SOI marker, the first marker turned into EOI.
+      {ImageFormat::Jpeg, 24, {{1, 0x00}, {3, 0xD9}}},
+      {ImageFormat::Jpeg, 8, {{0, 0x00}}},
+      // JP2: signature box, file type box name, header box name.
+      {ImageFormat::Jpeg2000, 24, {{4, 'X'}, {16, 'X'}, {36, 'X'}}},
+      {ImageFormat::Jpeg2000, 8, {{7, 0}}},
+  };
+  for (const Sample& s : samples) {
+    SCOPED_TRACE("format " + std::to_string(static_cast<int>(s.format)) + " bpp " + std::to_string(s.bpp));
+    const std::vector<uint8_t> good = Encoded(s);
+    ASSERT_GT(good.size(), 64u);
+    Image check;
+    ASSERT_TRUE(check.Decode(good, s.format)) << check.LastError();
+
+    // Truncated anywhere: from an empty file to one byte short.
+    for (size_t keep : {size_t{0}, size_t{1}, size_t{8}, size_t{30}, good.size() / 4, good.size() / 2,
+                        good.size() * 3 / 4, good.size() - 2, good.size() - 1}) {
+      ExpectCleanFailure(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<ptrdiff_t>(keep)), s.format,
+                         "truncated to " + std::to_string(keep) + " of " + std::to_string(good.size()));
+      ExpectCleanFailure(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<ptrdiff_t>(keep)),
+                         ImageFormat::Unknown, "detected, truncated to " + std::to_string(keep));
+    }
+    // Damaged header fields.
+    for (auto [offset, value] : s.header_damage) {
+      std::vector<uint8_t> bad = good;
+      ASSERT_LT(offset, bad.size());
+      bad[offset] = value;
+      ExpectCleanFailure(bad, s.format, "byte " + std::to_string(offset) + " set to " + std::to_string(value));
+    }
+    // Random damage anywhere: decoding may succeed or fail, but never reads outside the data, and a
+    // failure always has a message.
+    std::mt19937 rng(static_cast<uint32_t>(good.size()));
+    for (int round = 0; round < 40; ++round) {
+      std::vector<uint8_t> bad = good;
+      for (int k = 0; k < 1 + round % 4; ++k) bad[rng() % bad.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+      Image image;
+      if (!image.Decode(bad, s.format)) {
+        EXPECT_NE(image.LastError(), "");
+      }
+    }
+  }
+}
+
+TEST(ImagingDamagedFiles, HeadersClaimingHugeImagesAreRefusedBeforeAllocation) {
+  // A BMP header claiming 100000 x 100000 pixels with no data behind it.
+  std::vector<uint8_t> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0xA0, 0x86, 0x01, 0,
+                              0xA0, 0x86, 0x01, 0, 1, 0, 24, 0, 0, 0, 0, 0};
+  bmp.resize(54, 0);
+  Image image;
+  EXPECT_FALSE(image.Decode(bmp));
+  EXPECT_NE(image.LastError().find("limit"), std::string::npos) << image.LastError();
+  const std::string pnm = "P5 70000 70000 255\n";
+  EXPECT_FALSE(image.Decode(std::span(reinterpret_cast<const uint8_t*>(pnm.data()), pnm.size())));
+  EXPECT_NE(image.LastError().find("limit"), std::string::npos) << image.LastError();
+}
+
+}  // namespace
+}  // namespace imaging

@@ -1,0 +1,274 @@
+// Profile (INI) files: one scanner over lines of either code unit (char16_t for UTF-16LE files, char for
+// UTF-8 files), so that an edit splices the file's own units and every other line keeps its bytes.
+#include "win/profile.h"
+
+#include <optional>
+#include <vector>
+
+#include <unistd.h>
+
+#include "win/codepage.h"
+#include "win/fileio.h"
+
+namespace win {
+namespace {
+
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+std::u16string_view Trim(std::u16string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool HasLineBreak(std::u16string_view s) {
+  for (char16_t c : s) {
+    if (IsLineBreak(c)) return true;
+  }
+  return false;
+}
+
+std::u16string Widen(std::u16string_view s) { return std::u16string(s); }
+std::u16string Widen(std::string_view s) { return Utf8ToUtf16(s); }
+
+template <typename Unit>
+std::basic_string<Unit> Narrow(std::u16string_view s);
+template <>
+std::u16string Narrow<char16_t>(std::u16string_view s) {
+  return std::u16string(s);
+}
+template <>
+std::string Narrow<char>(std::u16string_view s) {
+  return Utf16ToUtf8(s);
+}
+
+// One line of the text: [begin, end) is its content, `next` the offset after its line break.
+struct Line {
+  size_t begin = 0;
+  size_t end = 0;
+  size_t next = 0;
+};
+
+template <typename Unit>
+std::vector<Line> SplitLines(std::basic_string_view<Unit> text) {
+  std::vector<Line> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    Line line;
+    line.begin = pos;
+    while (pos < text.size() && text[pos] != Unit('\r') && text[pos] != Unit('\n')) ++pos;
+    line.end = pos;
+    if (pos < text.size() && text[pos] == Unit('\r')) ++pos;
+    if (pos < text.size() && text[pos] == Unit('\n')) ++pos;
+    line.next = pos;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// What a line holds, after its blanks are trimmed.
+struct ParsedLine {
+  enum Kind { kOther, kSection, kKey } kind = kOther;
+  std::u16string name;   // section or key name
+  std::u16string value;  // value of a key line
+};
+
+ParsedLine ParseLine(std::u16string_view content) {
+  ParsedLine parsed;
+  std::u16string_view trimmed = Trim(content);
+  if (!trimmed.empty() && trimmed.front() == u'[') {
+    std::u16string_view inner = trimmed.substr(1);
+    size_t close = inner.find(u']');
+    if (close != std::u16string_view::npos) inner = inner.substr(0, close);
+    parsed.kind = ParsedLine::kSection;
+    parsed.name = std::u16string(Trim(inner));
+    return parsed;
+  }
+  size_t eq = trimmed.find(u'=');
+  if (eq != std::u16string_view::npos) {
+    parsed.kind = ParsedLine::kKey;
+    parsed.name = std::u16string(Trim(trimmed.substr(0, eq)));
+    parsed.value = std::u16string(Trim(trimmed.substr(eq + 1)));
+  }
+  return parsed;
+}
+
+// Where a key stands in the text: the first matching section, its last non-blank line and the key's line.
+struct Location {
+  std::optional<size_t> section;      // index of the section's header line
+  std::optional<size_t> lastInSection;  // index of the last non-blank line of the section
+  std::optional<size_t> key;          // index of the key's line
+  std::u16string value;
+};
+
+template <typename Unit>
+Location Locate(std::basic_string_view<Unit> text, const std::vector<Line>& lines, std::u16string_view section,
+                std::u16string_view key) {
+  Location loc;
+  bool inSection = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::u16string content = Widen(text.substr(lines[i].begin, lines[i].end - lines[i].begin));
+    ParsedLine parsed = ParseLine(content);
+    if (parsed.kind == ParsedLine::kSection) {
+      if (inSection) break;  // only the first matching section counts
+      if (EqualsIgnoreAsciiCase(parsed.name, section)) {
+        inSection = true;
+        loc.section = i;
+        loc.lastInSection = i;
+      }
+      continue;
+    }
+    if (!inSection) continue;
+    if (!Trim(content).empty()) loc.lastInSection = i;
+    if (parsed.kind == ParsedLine::kKey && !loc.key && EqualsIgnoreAsciiCase(parsed.name, key)) {
+      loc.key = i;
+      loc.value = parsed.value;
+    }
+  }
+  return loc;
+}
+
+// The file's bytes split into byte-order mark, body and (for UTF-16) an odd trailing byte.
+struct Decoded {
+  bool utf16 = false;
+  std::string bom;
+  std::u16string wide;  // body of a UTF-16LE file
+  std::string narrow;   // body of a UTF-8 file
+  std::string tail;
+};
+
+Decoded Decode(std::string_view bytes) {
+  Decoded d;
+  if (bytes.substr(0, 2) == kUtf16LeBom) {
+    d.utf16 = true;
+    d.bom = std::string(kUtf16LeBom);
+    std::string_view body = bytes.substr(2);
+    d.wide = FromUtf16LeBytes(body);
+    if (body.size() % 2 != 0) d.tail = std::string(body.substr(body.size() - 1));
+    return d;
+  }
+  if (bytes.substr(0, 3) == kUtf8Bom) {
+    d.bom = std::string(kUtf8Bom);
+    bytes.remove_prefix(3);
+  }
+  d.narrow = std::string(bytes);
+  return d;
+}
+
+std::string Encode(const Decoded& d) {
+  std::string out = d.bom;
+  if (d.utf16) {
+    out += ToUtf16LeBytes(d.wide);
+    out += d.tail;
+  } else {
+    out += d.narrow;
+  }
+  return out;
+}
+
+template <typename Unit>
+void EditText(std::basic_string<Unit>& text, std::u16string_view section, std::u16string_view key,
+              std::u16string_view value) {
+  std::basic_string_view<Unit> view(text);
+  std::vector<Line> lines = SplitLines(view);
+  Location loc = Locate(view, lines, section, key);
+  const std::basic_string<Unit> crlf = Narrow<Unit>(u"\r\n");
+  std::basic_string<Unit> keyLine = Narrow<Unit>(std::u16string(key) + u"=" + std::u16string(value));
+  if (loc.key) {
+    const Line& line = lines[*loc.key];
+    text.replace(line.begin, line.end - line.begin, keyLine);
+    return;
+  }
+  if (loc.section) {
+    const Line& last = lines[*loc.lastInSection];
+    std::basic_string<Unit> insert;
+    if (last.next == last.end) insert = crlf;  // the section's last line ends the file without a break
+    insert += keyLine + crlf;
+    text.insert(last.next, insert);
+    return;
+  }
+  if (!text.empty() && text.back() != Unit('\r') && text.back() != Unit('\n')) text += crlf;
+  text += Narrow<Unit>(u"[" + std::u16string(section) + u"]");
+  text += crlf + keyLine + crlf;
+}
+
+bool UsableName(std::u16string_view name) { return !Trim(name).empty() && !HasLineBreak(name); }
+
+}  // namespace
+
+std::u16string ReadProfileString(std::string_view fileBytes, std::u16string_view section,
+                                 std::u16string_view key, std::u16string_view defaultValue,
+                                 size_t bufferSize) {
+  if (bufferSize == 0) return std::u16string();
+  Decoded d = Decode(fileBytes);
+  Location loc;
+  if (d.utf16) {
+    std::u16string_view view(d.wide);
+    loc = Locate(view, SplitLines(view), section, key);
+  } else {
+    std::string_view view(d.narrow);
+    loc = Locate(view, SplitLines(view), section, key);
+  }
+  std::u16string result = loc.key ? loc.value : std::u16string(defaultValue);
+  if (result.size() > bufferSize - 1) result.resize(bufferSize - 1);
+  return result;
+}
+
+std::string EditProfileString(std::string_view fileBytes, std::u16string_view section, std::u16string_view key,
+                              std::u16string_view value) {
+  if (!UsableName(section) || !UsableName(key) || HasLineBreak(value)) return std::string();
+  if (section.find(u']') != std::u16string_view::npos || key.find(u'=') != std::u16string_view::npos) {
+    return std::string();
+  }
+  Decoded d = Decode(fileBytes);
+  if (d.utf16) {
+    EditText(d.wide, section, key, value);
+  } else {
+    EditText(d.narrow, section, key, value);
+  }
+  return Encode(d);
+}
+
+std::u16string GetPrivateProfileString(std::u16string_view section, std::u16string_view key,
+                                       std::u16string_view defaultValue, size_t bufferSize,
+                                       const std::string& path) {
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  return ReadProfileString(bytes ? *bytes : std::string_view(), section, key, defaultValue, bufferSize);
+}
+
+int GetPrivateProfileInt(std::u16string_view section, std::u16string_view key, int defaultValue,
+                         const std::string& path) {
+  // A marker that no trimmed value can equal tells a missing key from a present one.
+  static constexpr std::u16string_view kMissing = u"\n";
+  std::u16string value = GetPrivateProfileString(section, key, kMissing, 64, path);
+  if (value == kMissing) return defaultValue;
+  size_t i = 0;
+  bool negative = false;
+  if (i < value.size() && (value[i] == u'-' || value[i] == u'+')) negative = value[i++] == u'-';
+  long long number = 0;
+  for (; i < value.size() && value[i] >= u'0' && value[i] <= u'9'; ++i) {
+    number = number * 10 + (value[i] - u'0');
+    if (number > 0x7FFFFFFFLL) break;  // out of range: stop, as a 32-bit reader would saturate
+  }
+  if (number > 0x7FFFFFFFLL) number = 0x7FFFFFFFLL;
+  return static_cast<int>(negative ? -number : number);
+}
+
+bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
+                               const std::string& path) {
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) {
+    // A missing file is created; a file that exists but cannot be read is left alone.
+    if (::access(path.c_str(), F_OK) == 0) return false;
+    bytes.emplace();
+  }
+  std::string edited = EditProfileString(*bytes, section, key, value);
+  if (edited.empty()) return false;
+  return ReplaceFileBytes(path, edited);
+}
+
+}  // namespace win

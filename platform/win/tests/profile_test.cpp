@@ -1,0 +1,156 @@
+#include "win/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "win/codepage.h"
+#include "win/fileio.h"
+
+namespace {
+
+// The bytes of a UTF-16LE profile file with its byte-order mark.
+std::string Utf16File(std::u16string_view text) { return "\xFF\xFE" + win::ToUtf16LeBytes(text); }
+
+struct ReadCase {
+  const char* name;
+  std::string file;
+  std::u16string section;
+  std::u16string key;
+  size_t buffer;
+  std::u16string expected;
+};
+
+TEST(Profile, ReadFollowsTheProfileRules) {
+  const std::u16string body = u"[Setting]\r\nLanguage = English \r\n\r\n[String]\r\nA=one\r\nSAVE=Save modifications\nin file\r\n";
+  const std::u16string longValue(1200, u'x');
+  const ReadCase cases[] = {
+      {"utf16 with bom", Utf16File(body), u"Setting", u"Language", 1000, u"English"},
+      {"section and key ignore case", Utf16File(body), u"setting", u"LANGUAGE", 1000, u"English"},
+      {"bare line feed ends the value", Utf16File(body), u"String", u"save", 1000, u"Save modifications"},
+      {"text after the bare line feed is no key", Utf16File(body), u"String", u"in file", 1000, u"dflt"},
+      {"missing key gives the default", Utf16File(body), u"Setting", u"Nope", 1000, u"dflt"},
+      {"missing section gives the default", Utf16File(body), u"Other", u"A", 1000, u"dflt"},
+      {"key of another section is not found", Utf16File(body), u"Setting", u"A", 1000, u"dflt"},
+      {"ansi file", "[Info]\nTitle=\t\xE6\x97\xA5\xE6\x9C\xAC \n", u"info", u"title", 1000, u"\u65E5\u672C"},
+      {"utf8 bom is skipped", "\xEF\xBB\xBF[Info]\r\nTitle=T\r\n", u"Info", u"Title", 1000, u"T"},
+      {"bare carriage return ends a line", "[S]\rK=v\rL=w", u"S", u"L", 1000, u"w"},
+      {"blanks around section and key", "  [ S ]  \n  K  =  v v  \n", u"S", u"K", 1000, u"v v"},
+      {"empty value", "[S]\nK=\n", u"S", u"K", 1000, u""},
+      {"value keeps later equals signs", "[S]\nK=a=b\n", u"S", u"K", 1000, u"a=b"},
+      {"first key wins", "[S]\nK=1\nK=2\n", u"S", u"K", 1000, u"1"},
+      {"only the first matching section", "[S]\nA=1\n[T]\n[s]\nB=2\n", u"S", u"B", 1000, u"dflt"},
+      {"long value cut at the buffer", Utf16File(u"[S]\r\nK=" + longValue + u"\r\n"), u"S", u"K", 1000,
+       longValue.substr(0, 999)},
+      {"dialog buffer of 100", Utf16File(u"[S]\r\nK=" + longValue + u"\r\n"), u"S", u"K", 100,
+       longValue.substr(0, 99)},
+      {"default cut at the buffer too", "", u"S", u"K", 3, u"df"},
+      {"buffer of zero", "[S]\nK=v\n", u"S", u"K", 0, u""},
+      {"odd trailing byte of a utf16 file", Utf16File(u"[S]\r\nK=v") + "\x41", u"S", u"K", 1000, u"v"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(win::ReadProfileString(c.file, c.section, c.key, u"dflt", c.buffer), c.expected);
+  }
+}
+
+struct EditCase {
+  const char* name;
+  std::string before;
+  std::u16string section;
+  std::u16string key;
+  std::u16string value;
+  std::string after;
+};
+
+TEST(Profile, EditsInPlaceAndKeepsEveryOtherLine) {
+  const EditCase cases[] = {
+      {"replace a value, case of the key as given", "; note\r\n[Setting]\r\nlanguage = Korean  \r\nX=1\r\n",
+       u"SETTING", u"Language", u"English", "; note\r\n[Setting]\r\nLanguage=English\r\nX=1\r\n"},
+      {"add a key after the section's last line",
+       "[Setting]\r\nLanguage=T-Chinese\r\n\r\n[Other]\r\nA=1\r\n", u"Setting", u"OCRLanguage", u"2003",
+       "[Setting]\r\nLanguage=T-Chinese\r\nOCRLanguage=2003\r\n\r\n[Other]\r\nA=1\r\n"},
+      {"add a key to a last line without a break", "[S]\nA=1", u"S", u"B", u"2", "[S]\nA=1\r\nB=2\r\n"},
+      {"add a section", "[S]\nA=1\n", u"T", u"B", u"2", "[S]\nA=1\n[T]\r\nB=2\r\n"},
+      {"add a section after a line without a break", "[S]\nA=1", u"T", u"B", u"2",
+       "[S]\nA=1\r\n[T]\r\nB=2\r\n"},
+      {"new file", "", u"S", u"K", u"v", "[S]\r\nK=v\r\n"},
+      {"bare line feeds kept", "[S]\nA=1\nB=2\n", u"S", u"A", u"x", "[S]\nA=x\nB=2\n"},
+      {"utf8 bom kept", "\xEF\xBB\xBF[S]\nA=1\n", u"S", u"A", u"\u00E9", "\xEF\xBB\xBF[S]\nA=\xC3\xA9\n"},
+      {"invalid bytes of other lines kept", "[S]\n\xFF\xFE\x80=junk\nA=1\n", u"S", u"A", u"2",
+       "[S]\n\xFF\xFE\x80=junk\nA=2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(win::EditProfileString(c.before, c.section, c.key, c.value), c.after);
+  }
+}
+
+TEST(Profile, EditsUtf16FilesInUtf16) {
+  std::string before = Utf16File(u"[Setting]\r\nLanguage=T-Chinese\r\n\r\nOCRLanguage=0\r\n");
+  std::string after = win::EditProfileString(before, u"Setting", u"Language", u"\u65E5\u672C");
+  EXPECT_EQ(after, Utf16File(u"[Setting]\r\nLanguage=\u65E5\u672C\r\n\r\nOCRLanguage=0\r\n"));
+}
+
+TEST(Profile, RefusesEditsThatWouldBreakTheFile) {
+  const std::string file = "[S]\nA=1\n";
+  EXPECT_EQ(win::EditProfileString(file, u"S", u"A", u"two\nlines"), "");
+  EXPECT_EQ(win::EditProfileString(file, u"S", u"A=B", u"v"), "");
+  EXPECT_EQ(win::EditProfileString(file, u"S]", u"A", u"v"), "");
+  EXPECT_EQ(win::EditProfileString(file, u"", u"A", u"v"), "");
+  EXPECT_EQ(win::EditProfileString(file, u"S", u"  ", u"v"), "");
+}
+
+class ProfileFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("profile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    path_ = (dir_ / "settings.ini").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+  std::string path_;
+};
+
+TEST_F(ProfileFile, WriteThenReadBack) {
+  ASSERT_TRUE(win::ReplaceFileBytes(path_, Utf16File(u"[Setting]\r\nLanguage=T-Chinese\r\n")));
+  EXPECT_TRUE(win::WritePrivateProfileString(u"Setting", u"OCRLanguage", u"2003", path_));
+  EXPECT_EQ(win::GetPrivateProfileInt(u"setting", u"ocrlanguage", 0, path_), 2003);
+  EXPECT_EQ(win::GetPrivateProfileString(u"Setting", u"Language", u"English", 1000, path_), u"T-Chinese");
+  EXPECT_EQ(*win::ReadFileBytes(path_),
+            Utf16File(u"[Setting]\r\nLanguage=T-Chinese\r\nOCRLanguage=2003\r\n"));
+}
+
+TEST_F(ProfileFile, MissingFileGivesDefaultsAndIsCreatedByAWrite) {
+  EXPECT_EQ(win::GetPrivateProfileString(u"S", u"K", u"English", 1000, path_), u"English");
+  EXPECT_EQ(win::GetPrivateProfileInt(u"S", u"K", 7, path_), 7);
+  EXPECT_TRUE(win::WritePrivateProfileString(u"S", u"K", u"v", path_));
+  EXPECT_EQ(*win::ReadFileBytes(path_), "[S]\r\nK=v\r\n");
+}
+
+TEST_F(ProfileFile, WriteIntoAMissingFolderFailsCleanly) {
+  EXPECT_FALSE(win::WritePrivateProfileString(u"S", u"K", u"v", (dir_ / "no" / "x.ini").string()));
+  EXPECT_FALSE(win::WritePrivateProfileString(u"S", u"K", u"v", dir_.string()));  // a folder
+}
+
+TEST(Profile, IntegerValues) {
+  struct Case {
+    const char* value;
+    int expected;
+  } cases[] = {{"1", 1}, {" 42abc", 42}, {"-3", -3}, {"abc", 0}, {"", 0}, {"99999999999", 0x7FFFFFFF}};
+  auto dir = std::filesystem::path(::testing::TempDir());
+  std::string path = (dir / "profile_int.ini").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_TRUE(win::ReplaceFileBytes(path, std::string("[heocr]\nadd=") + c.value + "\n"));
+    EXPECT_EQ(win::GetPrivateProfileInt(u"heocr", u"add", 5, path), c.expected);
+  }
+  std::filesystem::remove(path);
+}
+
+}  // namespace
