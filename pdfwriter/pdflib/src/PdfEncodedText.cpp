@@ -6,16 +6,8 @@
 #include <new>
 
 #include "pdflib/PdfCMap.h"
+#include "pdflib/PdfEncodingDef.h"
 #include "pdflib/PdfException.h"
-
-namespace {
-
-// ENCODING-PENDING: the one-byte conversion of the encoding definitions arrives with them.
-int EncodingToUnicodeBE(const char*, unsigned char*, int*) {
-  throw PdfException(kPdfErrEncoding, "ERROR: Encoding object is not set or is invalid.");
-}
-
-}  // namespace
 
 PdfEncodedText::PdfEncodedText() = default;
 
@@ -44,7 +36,7 @@ void PdfEncodedText::SetText(const char* text) {
   if (!buffer) throw PdfException(kPdfErrAlloc, "ERROR: PdfEncodedText::SetText --cannot allocate memory.");
   int size = capacity;
   int written = cmap_ != nullptr ? cmap_->ToUnicodeBE(text, buffer.get(), &size)
-                                 : EncodingToUnicodeBE(text, buffer.get(), &size);
+                                 : encoding_->ToUnicodeBE(text, buffer.get(), &size);
   if (written < 2) {
     buffer[0] = 0xFE;
     buffer[1] = 0xFF;

@@ -5,6 +5,7 @@
 #include "pdflib/PdfCMap.h"
 #include "pdflib/PdfDoc.h"
 #include "pdflib/PdfEncodedText.h"
+#include "pdflib/PdfEncodingDef.h"
 #include "pdflib/PdfException.h"
 #include "pdflib/PdfXref.h"
 
@@ -42,8 +43,6 @@ void PdfOutlineItem::SetTextAsUnicode(PdfDictionary* dictionary, const char* key
   if (encoding == nullptr || dictionary == nullptr) {
     throw PdfException(kPdfErrNull, "ERROR: PdfOutlineItem::SetTextAsUnicode -- encoding object is null.");
   }
-  // ENCODING-PENDING: the encoding definitions arrive with the simple fonts.
-  (void)key;
-  (void)text;
-  throw PdfException(kPdfErrEncoding, "ERROR: encoded text is not available.");
+  KeepAlive(dictionary, encoding);
+  SetEncoded(dictionary, key, text, new PdfEncodedText(encoding));
 }

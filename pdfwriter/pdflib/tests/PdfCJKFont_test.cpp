@@ -21,7 +21,6 @@
 #include "pdflib/PdfGbEucVCMap.h"
 #include "pdflib/PdfGothicFontDef.h"
 #include "pdflib/PdfKscEucHCMap.h"
-#include "pdflib/PdfMemStream.h"
 #include "pdflib/PdfMincyoFontDef.h"
 #include "pdflib/PdfMingFontDef.h"
 #include "pdflib/PdfPGothicFontDef.h"
@@ -462,17 +461,17 @@ TEST(PdfType0Font, PagesReadBackByPopplerAndQpdf) {
     PdfType0Font* font = doc.AddType0Font(def, "F1", cmap);
     PdfPage* page = doc.AddPage();
     page->SetSize(612, 792);
-    page->AddFontResource(font, "F1");
-    std::string hex;
-    for (unsigned char byte : c.text) {
-      static const char kDigits[] = "0123456789ABCDEF";
-      hex += kDigits[byte >> 4];
-      hex += kDigits[byte & 15];
-    }
+    // The text goes into the content stream in its code page's bytes, through the text operators.
     bool vertical = cmap->GetWritingMode() == 1;
-    std::string ops = std::string("BT\n/F1 24 Tf\n") + (vertical ? "300 740 Td\n" : "72 700 Td\n") + "<" +
-                      hex + "> Tj\nET\n";
-    page->GetContents()->GetData()->Write(ops.data(), static_cast<int>(ops.size()));
+    PdfContents* contents = page->GetContents();
+    contents->BeginText();
+    contents->SetFontAndSize(font, 24);
+    contents->MoveTextPos(vertical ? 300 : 72, vertical ? 740 : 700);
+    contents->ShowText(c.text.c_str());
+    contents->EndText();
+    // The text position moved along the writing direction by the measured width.
+    double advance = 24.0 * font->TextWidth(c.text.c_str()).widthSum / 1000;
+    EXPECT_DOUBLE_EQ(vertical ? 740 - contents->GetTextPos().y : contents->GetTextPos().x - 72, advance);
     std::string path = dir.File("cjk.pdf");
     doc.WriteToFile(path.c_str());
 

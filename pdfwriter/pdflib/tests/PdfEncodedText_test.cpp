@@ -21,6 +21,7 @@
 #include "pdflib/PdfOutlineItem.h"
 #include "pdflib/PdfOutlineRoot.h"
 #include "pdflib/PdfPage.h"
+#include "pdflib/PdfPredefinedEncodings.h"
 #include "pdflib/PdfXref.h"
 
 using pdftest::ExpectThrow;
@@ -72,6 +73,25 @@ TEST(PdfEncodedText, HexStringsThroughACMap) {
   }
 }
 
+TEST(PdfEncodedText, HexStringsThroughAnEncoding) {
+  PdfWinAnsiEncodingDef winAnsi;
+  struct Case {
+    const char* text;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"\x41\xE9", "<FEFF004100E9>"},
+      // Below the encoding's range a byte has no character; 0x80 is the euro sign.
+      {"\x0A\x80", "<FEFF000020AC>"},
+      {"", "<FEFF>"},
+  };
+  for (const Case& c : cases) {
+    PdfEncodedText text(&winAnsi);
+    text.SetText(c.text);
+    EXPECT_EQ(ValueBytes(text), c.written) << c.text;
+  }
+}
+
 TEST(PdfEncodedText, SecondTextReplacesTheFirst) {
   auto gb = Loaded<PdfGbEucHCMap>();
   PdfEncodedText text(gb.get());
@@ -116,6 +136,36 @@ TEST(PdfOutlineItem, SetMbTextHandsTheCMapToTheDocument) {
   EXPECT_EQ(doc.GetAutoPtrMgr()->GetCount(), 1);
   EXPECT_EQ(ValueBytes(*doc.GetInfo()),
             "<<\r\n/Producer (Tarsel\\040Vo\\040PDF\\040Library)\r\n/Title <FEFF0041>\r\n>>");
+}
+
+// The value of a "Name:   value" line of pdfinfo.
+std::string Field(const std::string& output, const std::string& name);
+
+// Information entries and outline titles through an encoding definition, read back by pdfinfo and qpdf.
+TEST(PdfOutlineItem, TextsThroughAnEncodingReadBack) {
+  TempDir dir;
+  PdfDoc doc;
+  doc.NewDoc();
+  auto* encoding = new PdfWinAnsiEncodingDef;
+  doc.GetInfo()->SetAuthor("Ren\xE9 \x80", encoding);
+  auto* item = new PdfOutlineItem(doc.GetXref());
+  doc.GetXref()->AddObject(item);
+  doc.GetOutlines()->AddChild(item);
+  PdfOutlineItem::SetTextAsUnicode(item, "Title", "Caf\xE9", encoding);
+  EXPECT_EQ(doc.GetAutoPtrMgr()->GetCount(), 1);
+  doc.AddPage()->SetSize(200, 200);
+  std::string path = dir.File("encoding.pdf");
+  doc.WriteToFile(path.c_str());
+
+  auto check = RunCommand("qpdf --check '" + path + "'");
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  auto pdfinfo = RunCommand("pdfinfo -enc UTF-8 '" + path + "'");
+  EXPECT_EQ(Field(pdfinfo.output, "Author"), "René €") << pdfinfo.output;
+  QPDF pdf;
+  pdf.processFile(path.c_str());
+  auto top = QPDFOutlineDocumentHelper(pdf).getTopLevelOutlines();
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].getTitle(), "Café");
 }
 
 // The value of a "Name:   value" line of pdfinfo.
