@@ -221,8 +221,12 @@ TEST(PdfCJKFontDef, ProportionalWidthsThatArePinned) {
       {1011, 1000, 1000}, {0, 1000, 1000},
   };
   for (const Case& c : cases) {
-    if (c.gothic >= 0) EXPECT_EQ(gothic->GetWidth(c.cid), c.gothic) << c.cid;
-    if (c.mincyo >= 0) EXPECT_EQ(mincyo->GetWidth(c.cid), c.mincyo) << c.cid;
+    if (c.gothic >= 0) {
+      EXPECT_EQ(gothic->GetWidth(c.cid), c.gothic) << c.cid;
+    }
+    if (c.mincyo >= 0) {
+      EXPECT_EQ(mincyo->GetWidth(c.cid), c.mincyo) << c.cid;
+    }
   }
   // PMincyo shares PGothic's tables of the half-width katakana and of the symbols.
   for (int cid : {326, 350, 389, 771, 775, 778})
