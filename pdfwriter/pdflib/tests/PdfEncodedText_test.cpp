@@ -141,6 +141,14 @@ TEST(PdfOutlineItem, SetMbTextHandsTheCMapToTheDocument) {
 // The value of a "Name:   value" line of pdfinfo.
 std::string Field(const std::string& output, const std::string& name);
 
+// A registered item below the document's outline root.
+PdfOutlineItem* AddOutlineItem(PdfDoc& doc) {
+  auto* item = new PdfOutlineItem(doc.GetXref());
+  doc.GetXref()->AddObject(item);
+  doc.GetOutlines()->AddChild(item);
+  return item;
+}
+
 // Information entries and outline titles through an encoding definition, read back by pdfinfo and qpdf.
 TEST(PdfOutlineItem, TextsThroughAnEncodingReadBack) {
   TempDir dir;
@@ -148,10 +156,7 @@ TEST(PdfOutlineItem, TextsThroughAnEncodingReadBack) {
   doc.NewDoc();
   auto* encoding = new PdfWinAnsiEncodingDef;
   doc.GetInfo()->SetAuthor("Ren\xE9 \x80", encoding);
-  auto* item = new PdfOutlineItem(doc.GetXref());
-  doc.GetXref()->AddObject(item);
-  doc.GetOutlines()->AddChild(item);
-  PdfOutlineItem::SetTextAsUnicode(item, "Title", "Caf\xE9", encoding);
+  PdfOutlineItem::SetTextAsUnicode(AddOutlineItem(doc), "Title", "Caf\xE9", encoding);
   EXPECT_EQ(doc.GetAutoPtrMgr()->GetCount(), 1);
   doc.AddPage()->SetSize(200, 200);
   std::string path = dir.File("encoding.pdf");
@@ -202,11 +207,7 @@ TEST(PdfOutlineItem, InformationAndOutlineTitlesReadBack) {
     PdfInfo* info = doc.GetInfo();
     PdfOutlineItem::SetMbText(info, "Title", c.text, cmap);
     PdfOutlineItem::SetMbText(info, "Author", c.text, cmap);
-    PdfOutlineRoot* root = doc.GetOutlines();
-    auto* item = new PdfOutlineItem(doc.GetXref());
-    doc.GetXref()->AddObject(item);
-    root->AddChild(item);
-    PdfOutlineItem::SetMbText(item, "Title", c.text, cmap);
+    PdfOutlineItem::SetMbText(AddOutlineItem(doc), "Title", c.text, cmap);
     doc.AddPage()->SetSize(200, 200);
     std::string path = dir.File("info.pdf");
     doc.WriteToFile(path.c_str());
