@@ -437,6 +437,38 @@ void DocumentCommands::OnClearAllText() {
   hosts_.ClearTextPane();
 }
 
+void DocumentCommands::OnUndo() {
+  int kind = 0, value = 0;
+  {
+    Lock lock(doc_.mutex());
+    kind = doc_.undoKind;
+    if (kind > 0) {
+      doc_.redoCopy = doc_.page;
+      doc_.page = doc_.undoSnapshot;
+      value = kind == kUndoBrightness ? doc_.previousBrightness : doc_.previousContrast;
+      doc_.undoKind = -kind;
+    }
+  }
+  if (kind == kUndoBrightness || kind == kUndoContrast) hosts_.SetSlider(kind == kUndoBrightness, value);
+  hosts_.RepaintView();
+}
+
+void DocumentCommands::OnRedo() {
+  int kind = 0, value = 0;
+  {
+    Lock lock(doc_.mutex());
+    kind = doc_.undoKind;
+    if (kind < 0) {
+      doc_.undoSnapshot = doc_.page;
+      doc_.page = doc_.redoCopy;
+      value = kind == -kUndoBrightness ? doc_.brightness : doc_.contrast;
+      doc_.undoKind = -kind;
+    }
+  }
+  if (kind == -kUndoBrightness || kind == -kUndoContrast) hosts_.SetSlider(kind == -kUndoBrightness, value);
+  hosts_.RepaintView();
+}
+
 void DocumentCommands::OnFileSave() {
   if (!doc_.HasPage()) return;
   const std::string path = Utf8(doc_.openPath);

@@ -58,6 +58,10 @@ class DocumentCommands {
   void OnAddTextBox();
   void OnClearAllImages();
   void OnClearAllText();
+  // Undo and Redo of the last change of the page: the page and the undo snapshot or redo copy trade places
+  // and the undo kind changes sign; brightness and contrast put their slider back.
+  void OnUndo();
+  void OnRedo();
   void OnFileSave();
   // Save as BMP through the dialog: the kit's result (non-zero written), 0 on Cancel, 1 without a page.
   int SaveImageAs();

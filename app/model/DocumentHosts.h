@@ -29,6 +29,8 @@ class DocumentHosts {
 
   // Both sliders of the main frame to 0 and their value labels to "0".
   virtual void ResetSliders() = 0;
+  // One slider (brightness or contrast) and its value label to `value`.
+  virtual void SetSlider(bool brightness, int value) = 0;
 
   // Text pane: select all, clear it, mark it not modified.
   virtual void ClearTextPane() = 0;

@@ -299,6 +299,34 @@ TEST_F(DocumentTest, ZoomCommandsStepAndFit) {
   EXPECT_FLOAT_EQ(view_.zoom(), 0.5f);
 }
 
+TEST_F(DocumentTest, UndoAndRedoAZoneEdit) {
+  ASSERT_TRUE(PatternImage(100, 80, 24, 96).Save(Path("u.png"), imaging::ImageFormat::Png));
+  Open(Path("u.png"));
+  commands_->OnAddTextBox();
+  ClientPoint scroll;
+  view_.LButtonDown({0, 0}, {10, 10});
+  view_.MouseMove({40, 40}, {0, 0}, 100, 80, 400, 300, scroll);
+  view_.LButtonUp();
+  view_.SetPointerPixel({20, 50});
+  view_.Crop();
+  ASSERT_EQ(doc_.page.Width(), 30);
+  CommandStateInputs in;
+  in.undoKind = doc_.undoKind;
+  EXPECT_TRUE(QueryCommandState(kCmdUndo, in).enabled);
+  commands_->OnUndo();
+  EXPECT_EQ(doc_.page.Width(), 100);
+  EXPECT_EQ(doc_.undoKind, -kUndoViewEdit);
+  commands_->OnUndo();  // nothing more to undo
+  EXPECT_EQ(doc_.page.Width(), 100);
+  commands_->OnRedo();
+  EXPECT_EQ(doc_.page.Width(), 30);
+  EXPECT_EQ(doc_.undoKind, kUndoViewEdit);
+  doc_.undoKind = kUndoBrightness;
+  doc_.previousBrightness = -35;
+  commands_->OnUndo();
+  EXPECT_EQ(hosts_.sliders, (std::vector<std::pair<bool, int>>{{true, -35}}));
+}
+
 TEST(PageAngleTest, AngleListRules) {
   struct Case {
     const char16_t* list;

@@ -37,6 +37,7 @@ class FakeHosts : public DocumentHosts {
   }
   void HideLoadingNotice() override { noticeShown = false; }
   void ResetSliders() override { ++sliderResets; }
+  void SetSlider(bool brightness, int value) override { sliders.emplace_back(brightness, value); }
   void ClearTextPane() override { ++paneClears; }
   void ShowTextPageStart(int page) override { textPages.push_back(page); }
   void RepaintView() override { ++repaints; }
@@ -53,6 +54,7 @@ class FakeHosts : public DocumentHosts {
   bool noticeShown = false;
   int sliderResets = 0, paneClears = 0, repaints = 0;
   std::vector<int> textPages;
+  std::vector<std::pair<bool, int>> sliders;
   int clientWidth = 400, clientHeight = 300;
 };
 
