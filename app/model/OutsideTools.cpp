@@ -44,14 +44,6 @@ std::optional<bool> OutsideTools::IsImagePdf(const std::u16string& path) {
   return fn(path.c_str(), -1) != 0;
 }
 
-bool OutsideTools::InstallCrashReporter() {
-  using Fn = int (*)(const char16_t*, const void*, const void*);
-  auto fn = reinterpret_cast<Fn>(Function("crashrpt.dll", crashrpt_, triedCrashrpt_, "Install"));
-  if (fn == nullptr) return false;
-  fn(nullptr, nullptr, nullptr);
-  return true;
-}
-
 bool OutsideTools::BridgeSetInfoIniFilePath(const std::u16string& path, const char16_t* section) {
   using Fn = int (*)(const char16_t*, const char16_t*);
   auto fn = reinterpret_cast<Fn>(

@@ -1,5 +1,5 @@
 // The outside libraries the program reaches by name at run time, never by linking: foliosplice (renders
-// one PDF page to a BMP file), sealfolio (tells an image-only PDF), crashrpt (the crash reporter) and the
+// one PDF page to a BMP file), sealfolio (tells an image-only PDF) and the
 // set-up calls of the OCR bridge ocrbridge. Each is loaded from the program folder, then the default path,
 // on first use; a missing library or function is logged once and each call reports that it did not run.
 #pragma once
@@ -25,9 +25,6 @@ class OutsideTools {
   // ts_IsImagePdf(path, -1) != 0, or std::nullopt when the library is missing.
   std::optional<bool> IsImagePdf(const std::u16string& path);
 
-  // Install(0, 0, 0) of the crash reporter; false when it is missing.
-  bool InstallCrashReporter();
-
   // The bridge's set-up calls; each returns false when the bridge or the function is missing.
   bool BridgeSetInfoIniFilePath(const std::u16string& path, const char16_t* section);
   bool BridgeSetFileTmpPath(const std::u16string& path);
@@ -45,8 +42,8 @@ class OutsideTools {
 
   std::string programFolder_;
   std::mutex mutex_;
-  std::unique_ptr<win::Module> foliosplice_, sealfolio_, crashrpt_, ocrbridge_;
-  bool triedFoliosplice_ = false, triedSealfolio_ = false, triedCrashrpt_ = false, triedOcrbridge_ = false;
+  std::unique_ptr<win::Module> foliosplice_, sealfolio_, ocrbridge_;
+  bool triedFoliosplice_ = false, triedSealfolio_ = false, triedOcrbridge_ = false;
 };
 
 }  // namespace vtlocr

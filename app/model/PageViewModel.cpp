@@ -363,6 +363,15 @@ void PageViewModel::ApplySkew(int32_t skewMilliDegrees, int32_t orientation) {
   else if (orientation == 270) doc_.page.RotateLeft();
 }
 
+void PageViewModel::ShownSize(int& width, int& height) const {
+  std::lock_guard<std::mutex> lock(doc_.mutex());
+  width = height = 0;
+  if (!doc_.page.IsValid() || doc_.openPath.empty()) return;
+  const imaging::Image& shown = overlayActive_ && zoneOverlay_.IsValid() ? zoneOverlay_ : doc_.page;
+  width = static_cast<int>(shown.Width() * zoom_);
+  height = static_cast<int>(shown.Height() * zoom_);
+}
+
 PaintPlan PageViewModel::PreparePaint() {
   std::lock_guard<std::mutex> lock(doc_.mutex());
   PaintPlan plan;

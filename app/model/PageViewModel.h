@@ -127,6 +127,10 @@ class PageViewModel {
   // Turns the page by the skew (thousandths of a degree) and orientation (90, 180, 270) of the OCR road.
   void ApplySkew(int32_t skewMilliDegrees, int32_t orientation);
 
+  // The zoomed size of what a paint shows (the zone overlay while it is active, else the page); 0 x 0
+  // without a page or an open file.
+  void ShownSize(int& width, int& height) const;
+
   // Prepares a paint: records the bit depth, builds the status text, empties the zone list while the
   // overlay is not shown, and releases a page left after its path was emptied.
   PaintPlan PreparePaint();
