@@ -284,10 +284,11 @@ CommandStateInputs CVTLOCRApp::StateInputs() const {
 
 void CVTLOCRApp::UpdateCommandStates() {
   if (!frame_) return;
+  // The rule of Clear all images clears the ready flag while no file is open; every other rule then sees it.
+  if (QueryCommandState(kCmdClearAllImages, StateInputs()).clearsReady) doc_.SetReady(false);
   const CommandStateInputs in = StateInputs();
   for (const auto& [id, action] : frame_->Actions()) {
     const CommandState state = QueryCommandState(id, in);
-    if (state.clearsReady) doc_.SetReady(false);
     // The sliders move and show their value by themselves; every other command needs its handler.
     const bool own = id == kCmdBrightnessSlider || id == kCmdContrastSlider;
     action->setEnabled(state.enabled && (own || HasHandler(id)));
