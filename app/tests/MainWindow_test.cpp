@@ -27,6 +27,10 @@
 #include "CommandIds.h"
 #include "ToolbarIcons.h"
 
+// Fontconfig, which Qt loads for the windows, keeps its configuration and font caches for the life of the
+// process; the leak checker is told that these blocks are the library's own.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:*libfontconfig*\n"; }
+
 namespace vtlocr {
 namespace {
 
