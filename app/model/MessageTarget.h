@@ -1,15 +1,18 @@
-// The window handle the program hands to the OCR bridge (SetHWND) on Linux: a small C record whose send
-// function delivers a message synchronously, as SendMessage does, to the window that made it. The page view
-// makes one; the bridge calls send(target, WM_OCR_PROGRESS, code, value) from the worker's thread while
-// fnImageOcr runs, and the call returns the window's result once the GUI thread has handled it.
+// The window handle the program hands to the OCR bridge (SetHWND) on Linux: a record of a delivery
+// function and its context, laid out as the bridge's progress target. While fnImageOcr runs the bridge
+// calls deliver(context, WM_OCR_PROGRESS, code, value) on the worker's thread; the page view's function runs
+// the message on the GUI thread and returns once it has been handled, as SendMessage would.
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
 
+typedef intptr_t (*VtlMessageDeliver)(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
 struct VtlMessageTarget {
-  int32_t (*send)(struct VtlMessageTarget* target, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  VtlMessageDeliver deliver;
+  void* context;
 };
 
 }

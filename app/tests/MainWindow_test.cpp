@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, ProgressMessagesDriveTheProgressWindow) {
   std::atomic<int32_t> result{0};
   std::thread worker([&] {
     VtlMessageTarget* target = view->MessageTarget();
-    result = target->send(target, kWmOcrProgress, 0, 0);
+    result = static_cast<int32_t>(target->deliver(target->context, kWmOcrProgress, 0, 0));
     done = true;
   });
   while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

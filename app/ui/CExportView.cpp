@@ -58,14 +58,16 @@ void CExportView::ClearAll() {
 }
 
 int CExportView::FindMarkerLine(int page) const {
-  // The marker is a whole word, matched with case: 15 asterisks, the number, 15 asterisks.
+  // The marker is a whole word, matched with case: 15 asterisks, the number, 15 asterisks. Asterisks are
+  // not word characters, so the marker may stand inside a longer run of them.
   const QString marker = QString(15, u'*') + QString::number(page) + QString(15, u'*');
+  auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
   for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
     const QString line = block.text();
     for (qsizetype at = line.indexOf(marker); at >= 0; at = line.indexOf(marker, at + 1)) {
       const qsizetype end = at + marker.size();
-      const bool startOk = at == 0 || (line[at - 1] != u'*' && !line[at - 1].isLetterOrNumber());
-      const bool endOk = end == line.size() || (line[end] != u'*' && !line[end].isLetterOrNumber());
+      const bool startOk = at == 0 || !wordChar(line[at - 1]);
+      const bool endOk = end == line.size() || !wordChar(line[end]);
       if (startOk && endOk) return block.blockNumber();
     }
   }

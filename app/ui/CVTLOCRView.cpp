@@ -22,8 +22,8 @@ QString Text(const UiTexts& texts, const char16_t* key) { return QString::fromSt
 
 CVTLOCRView::CVTLOCRView(PageViewModel& model, const UiTexts& texts, ClipboardHost& clipboard, QWidget* parent)
     : QAbstractScrollArea(parent), model_(model), texts_(texts), clipboard_(clipboard) {
-  target_.send = &CVTLOCRView::Send;
-  target_.view = this;
+  target_.deliver = &CVTLOCRView::Deliver;
+  target_.context = this;
   viewport()->setMouseTracking(true);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
@@ -34,9 +34,9 @@ CVTLOCRView::CVTLOCRView(PageViewModel& model, const UiTexts& texts, ClipboardHo
 
 CVTLOCRView::~CVTLOCRView() = default;
 
-int32_t CVTLOCRView::Send(VtlMessageTarget* target, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  auto* self = static_cast<Target*>(target)->view;
-  int32_t result = 0;
+intptr_t CVTLOCRView::Deliver(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  auto* self = static_cast<CVTLOCRView*>(context);
+  intptr_t result = 0;
   GuiThread::Call([&] { result = self->OnMessage(message, wParam, lParam); });
   return result;
 }

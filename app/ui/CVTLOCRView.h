@@ -65,10 +65,7 @@ class CVTLOCRView : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  struct Target : VtlMessageTarget {
-    CVTLOCRView* view;
-  };
-  static int32_t Send(VtlMessageTarget* target, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  static intptr_t Deliver(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam);
   ClientPoint Scroll() const;
   void ShowContextMenu(const QPoint& globalPosition);
   void UpdatePageText();
@@ -76,7 +73,7 @@ class CVTLOCRView : public QAbstractScrollArea {
   PageViewModel& model_;
   const UiTexts& texts_;
   ClipboardHost& clipboard_;
-  Target target_;
+  VtlMessageTarget target_;
   std::unique_ptr<CRecognizeProgressBar> progress_;
   int progressPage_ = 0;
   int progressCount_ = 0;
