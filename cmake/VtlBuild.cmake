@@ -33,8 +33,11 @@ function(vtl_add_test name)
   target_compile_definitions(${name} PRIVATE
     VTL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VTL_BIN_DIR="${VTL_BIN_DIR}"
     VTL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${T_ENV}")
+  # Each test runs under env(1) with the whole environment list: a list-valued ENVIRONMENT property does
+  # not survive test discovery intact.
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "/usr/bin/env;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${T_ENV}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # vtl_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [INCLUDES <dirs...>] [CORPUS <dir>])

@@ -10,6 +10,7 @@
 class PdfAutoPtrMgr;
 class PdfAutoPtrObject;
 class PdfCatalog;
+class PdfEncodingDef;
 class PdfFontMgr;
 class PdfInfo;
 class PdfOutlineRoot;
@@ -17,6 +18,8 @@ class PdfOutputStream;
 class PdfPage;
 class PdfPages;
 class PdfTrailer;
+class PdfType1Font;
+class PdfType1FontDef;
 class PdfXObject;
 class PdfXObjectMgr;
 class PdfXref;
@@ -85,6 +88,15 @@ class PdfDoc {
   // refusals of the registry pass on. A refused XObject stays with its creator.
   void AddXObject(PdfXObject* xobject, const char* name);
 
+  // Creates a Type 1 font: the definition and the encoding go to the definition registry (which owns them
+  // from then on); a null name becomes the definition's font name, a null encoding one made by the
+  // definition's encoding kind (0 StandardEncoding, 1 MacRomanEncoding, 2 and 4 WinAnsiEncoding, 3 none).
+  // The font becomes an indirect object of the table (which owns it), gets its attributes and is
+  // registered by name. A null definition throws code -5 "PdfDoc::AddType1Font fontdef is null." before
+  // anything is made; without a document code -5 "ERROR: PdfDoc::AddType1Font no document."; failures of
+  // the registries and the font pass on (a font made so far stays with the table).
+  PdfType1Font* AddType1Font(PdfType1FontDef* definition, const char* name, PdfEncodingDef* encoding);
+
   // The document's parts, null without a document.
   PdfXref* GetXref() const { return xref_.get(); }
   PdfTrailer* GetTrailer() const { return trailer_.get(); }
@@ -101,6 +113,10 @@ class PdfDoc {
   void SetEncryptionOptions(int permissions, int keyLength);
 
  private:
+  // Makes the font definitions forget the font descriptors of the table about to be freed, so that a
+  // later document writes descriptors of its own.
+  void ForgetFontDescriptors();
+
   std::unique_ptr<PdfXref> xref_;
   std::unique_ptr<PdfTrailer> trailer_;
   PdfCatalog* catalog_ = nullptr;  // owned by the table

@@ -1,0 +1,59 @@
+// The exports: both take the same arguments, in UTF-8 or UTF-16, and choose the job from the mode and,
+// in mode 2, from the count: a count below 1 asks for a split (the batch merger passes 0), a page number
+// asks for that page rendered (the document viewer passes the page it shows).
+#include <optional>
+#include <string>
+
+#include "PageRenderer.h"
+#include "SpliceJobs.h"
+#include "foliosplice.h"
+#include "pdfcommon/QpdfFiles.h"
+
+namespace {
+
+int RenderPage(const std::string& base, const std::string& pdf, int* count) {
+  const int pageNumber = *count;
+  imaging::Image page;
+  int pageCount = 0;
+  const int result = foliosplice::PageRenderer::Render(pdf, pageNumber, pageCount, page);
+  *count = pageCount;
+  if (result != FOLIOSPLICE_OK) return result;
+  // The kit writes a new file beside the target and renames it over the target when complete.
+  return page.Save(base + std::to_string(pageNumber) + ".bmp", imaging::ImageFormat::Bmp)
+             ? FOLIOSPLICE_OK
+             : FOLIOSPLICE_WRITE_FAILED;
+}
+
+int Run(const std::optional<std::string>& a, const std::optional<std::string>& b, int* count, int mode) {
+  if (count == nullptr) return FOLIOSPLICE_BAD_ARGUMENT;
+  if (mode == FOLIOSPLICE_MERGE) {
+    if (!a || !b) return FOLIOSPLICE_BAD_ARGUMENT;
+    return foliosplice::MergePdfs(*a, *b, *count);
+  }
+  if (mode != FOLIOSPLICE_SPLIT_OR_RENDER) return FOLIOSPLICE_BAD_ARGUMENT;
+  if (!a || !b) {
+    *count = 0;
+    return FOLIOSPLICE_BAD_ARGUMENT;
+  }
+  if (*count < 1) return foliosplice::SplitPdf(*b, *a, *count);
+  return RenderPage(*a, *b, count);
+}
+
+}  // namespace
+
+extern "C" int fnPdfMergeSplite(const char* a, const char* b, int* count, int mode, int /*reserved*/) {
+  try {
+    return Run(pdfcommon::PathArgument(a), pdfcommon::PathArgument(b), count, mode);
+  } catch (...) {
+    return FOLIOSPLICE_WRITE_FAILED;
+  }
+}
+
+extern "C" int fnPdfMergeSpliteX(const char16_t* a, const char16_t* b, int* count, int mode,
+                                 int /*reserved*/) {
+  try {
+    return Run(pdfcommon::PathArgument(a), pdfcommon::PathArgument(b), count, mode);
+  } catch (...) {
+    return FOLIOSPLICE_WRITE_FAILED;
+  }
+}

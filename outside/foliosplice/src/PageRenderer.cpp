@@ -1,0 +1,139 @@
+// Page rendering through poppler-cpp; the resolution comes from qpdf's view of the page's content.
+#include "PageRenderer.h"
+
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-global.h>
+#include <poppler/cpp/poppler-image.h>
+#include <poppler/cpp/poppler-page-renderer.h>
+#include <poppler/cpp/poppler-page.h>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "foliosplice.h"
+#include "pdfcommon/QpdfFiles.h"
+
+namespace foliosplice {
+namespace {
+
+// Poppler reports damage in a file on standard error unless told otherwise; a library keeps quiet.
+void IgnorePopplerMessage(const std::string&, void*) {}
+
+void SilencePoppler() {
+  static std::once_flag once;
+  std::call_once(once, [] { poppler::set_debug_error_function(IgnorePopplerMessage, nullptr); });
+}
+
+// What the page paints, read with qpdf; an empty answer (no image: the default resolution) when qpdf
+// cannot read the file although Poppler could.
+pdfcommon::PageContent ScanPage(const std::string& path, int pageNumber) {
+  try {
+    std::unique_ptr<QPDF> pdf = pdfcommon::OpenPdf(path);
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+    if (pageNumber < 1 || static_cast<size_t>(pageNumber) > pages.size()) return {};
+    return pdfcommon::PageScanner::Scan(pages[static_cast<size_t>(pageNumber) - 1]);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+int RotationOf(const poppler::page& page) {
+  switch (page.orientation()) {
+    case poppler::page::landscape: return 90;
+    case poppler::page::upside_down: return 180;
+    case poppler::page::seascape: return 270;
+    default: return 0;
+  }
+}
+
+// Copies Poppler's rows (top first, grey bytes or blue-green-red, possibly padded) into the kit's image
+// (rows from the bottom, the same pixel layout; a new 8-bit image has the grey ramp palette).
+bool CopyPixels(const poppler::image& rendered, int bitsPerPixel, imaging::Image& page) {
+  const int width = rendered.width();
+  const int height = rendered.height();
+  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bitsPerPixel / 8);
+  if (width < 1 || height < 1 || rendered.bytes_per_row() < 0 ||
+      static_cast<size_t>(rendered.bytes_per_row()) < rowBytes || !page.Create(width, height, bitsPerPixel)) {
+    return false;
+  }
+  const char* data = rendered.const_data();
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = page.Row(height - 1 - y);
+    if (row == nullptr || page.Stride() < rowBytes) return false;
+    std::memcpy(row, data + static_cast<size_t>(rendered.bytes_per_row()) * static_cast<size_t>(y), rowBytes);
+  }
+  return true;
+}
+
+}  // namespace
+
+void PageRenderer::ChooseResolution(const pdfcommon::PageContent& content, int rotation, double widthPt,
+                                    double heightPt, int& xDpi, int& yDpi) {
+  double x = kDefaultDpi;
+  double y = kDefaultDpi;
+  if (content.hasLargest) {
+    const pdfcommon::PlacedImage& image = content.largest;
+    const double alongImageX = image.pixelWidth * 72.0 / image.placedWidth;
+    const double alongImageY = image.pixelHeight * 72.0 / image.placedHeight;
+    x = image.turned ? alongImageY : alongImageX;
+    y = image.turned ? alongImageX : alongImageY;
+    if (rotation == 90 || rotation == 270) std::swap(x, y);
+  }
+  x = std::clamp(x, static_cast<double>(kMinDpi), static_cast<double>(kMaxDpi));
+  y = std::clamp(y, static_cast<double>(kMinDpi), static_cast<double>(kMaxDpi));
+  if (widthPt > 0 && heightPt > 0) {
+    const double pixels = (widthPt / 72.0 * x) * (heightPt / 72.0 * y);
+    if (pixels > kMaxPixels) {
+      const double scale = std::sqrt(kMaxPixels / pixels);
+      x *= scale;
+      y *= scale;
+    }
+  }
+  xDpi = std::max(1, static_cast<int>(std::lround(x)));
+  yDpi = std::max(1, static_cast<int>(std::lround(y)));
+}
+
+int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount, imaging::Image& page) {
+  pageCount = 0;
+  try {
+    SilencePoppler();
+    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path));
+    if (!document || document->is_locked()) return FOLIOSPLICE_READ_FAILED;
+    pageCount = document->pages();
+    if (pageNumber < 1 || pageNumber > pageCount) return FOLIOSPLICE_NO_SUCH_PAGE;
+    std::unique_ptr<poppler::page> pdfPage(document->create_page(pageNumber - 1));
+    if (!pdfPage) return FOLIOSPLICE_RENDER_FAILED;
+
+    const pdfcommon::PageContent content = ScanPage(path, pageNumber);
+    const poppler::rectf box = pdfPage->page_rect(poppler::crop_box);
+    int xDpi = kDefaultDpi;
+    int yDpi = kDefaultDpi;
+    ChooseResolution(content, RotationOf(*pdfPage), box.width(), box.height(), xDpi, yDpi);
+    const bool grey = content.imageCount > 0 && content.allImagesGrey;
+
+    poppler::page_renderer renderer;
+    renderer.set_paper_color(0xFFFFFFFF);
+    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
+    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
+    renderer.set_image_format(grey ? poppler::image::format_gray8 : poppler::image::format_bgr24);
+    poppler::image rendered = renderer.render_page(pdfPage.get(), xDpi, yDpi);
+    if (!rendered.is_valid() || !CopyPixels(rendered, grey ? 8 : 24, page)) {
+      page.Destroy();
+      return FOLIOSPLICE_RENDER_FAILED;
+    }
+    page.SetXDpi(xDpi);
+    page.SetYDpi(yDpi);
+    return FOLIOSPLICE_OK;
+  } catch (const std::exception&) {
+    page.Destroy();
+    return FOLIOSPLICE_RENDER_FAILED;
+  }
+}
+
+}  // namespace foliosplice
