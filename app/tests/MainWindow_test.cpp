@@ -276,7 +276,7 @@ TEST_F(MainWindowTest, PageMarkersPutTheNextPageAtTheTop) {
   CExportView* pane = app_->pane();
   QStringList text;
   for (int i = 0; i < 60; ++i) text << QString("page one line %1").arg(i);
-  text << QString(15, '*') + "1" + QString(15, '*');
+  text << QString(30, '*') + "1" + QString(30, '*');  // the marker line the bridge writes
   for (int i = 0; i < 60; ++i) text << QString("page two line %1").arg(i);
   pane->setPlainText(text.join('\n'));
   test::ProcessEvents();
