@@ -25,7 +25,11 @@ CVTLOCRView::CVTLOCRView(PageViewModel& model, const UiTexts& texts, ClipboardHo
   target_.deliver = &CVTLOCRView::Deliver;
   target_.context = this;
   viewport()->setMouseTracking(true);
-  viewport()->setBackgroundRole(QPalette::Base);
+  // The area around the page is grey, so a white page shows its edges.
+  QPalette palette = viewport()->palette();
+  palette.setColor(QPalette::Window, QColor(0xE4, 0xE6, 0xE9));
+  viewport()->setPalette(palette);
+  viewport()->setBackgroundRole(QPalette::Window);
   viewport()->setAutoFillBackground(true);
   // Until the first page is painted the scroll range is 100 x 100.
   horizontalScrollBar()->setRange(0, 0);
@@ -82,12 +86,15 @@ void CVTLOCRView::paintEvent(QPaintEvent*) {
     const QImage part = ToQImage(*plan.image, source);
     if (!part.isNull()) {
       const QRectF target(source.left() * z - scroll.x, source.top() * z - scroll.y, source.width() * z, source.height() * z);
+      // A page shown smaller than its pixels is filtered, so its text stays legible.
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, z < 1.0);
       painter.drawImage(target, part);
     }
     return;
   }
   UpdateScrollRange();
   if (plan.showHint) {
+    painter.fillRect(viewport()->rect(), Qt::white);
     QFont font = painter.font();
     font.setPixelSize(14);
     font.setWeight(QFont::Black);

@@ -154,13 +154,17 @@ QIcon ToolbarIcon(uint32_t id) {
   QIcon icon;
   const bool wide = id == kCmdOcr;
   for (int size : {16, 24, 32, 48}) {
-    QPixmap pixmap(wide ? size * 2 : size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-    painter.end();
-    icon.addPixmap(pixmap);
+    // A disabled button is drawn faint: the automatic grey of dark line drawings looks the same as enabled.
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+      QPixmap pixmap(wide ? size * 2 : size, size);
+      pixmap.fill(Qt::transparent);
+      QPainter painter(&pixmap);
+      painter.setRenderHint(QPainter::Antialiasing);
+      if (mode == QIcon::Disabled) painter.setOpacity(0.3);
+      renderer.render(&painter);
+      painter.end();
+      icon.addPixmap(pixmap, mode);
+    }
   }
   return icon;
 }
