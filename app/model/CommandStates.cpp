@@ -1,11 +1,30 @@
 #include "CommandStates.h"
 
 #include "CommandIds.h"
+#include "DocumentState.h"
+#include "PageViewModel.h"
 
 namespace vtlocr {
 
 uint8_t GetOcrFlags(const OptionToggles& toggles) {
   return static_cast<uint8_t>((toggles.deskew ? 2 : 0) | (toggles.orientation ? 1 : 0));
+}
+
+CommandStateInputs ReadStateInputs(const DocumentState& doc, const PageViewModel& view) {
+  CommandStateInputs in;
+  in.ready = doc.ready();
+  in.hasPage = doc.HasPage();
+  in.openPathEmpty = doc.openPath.empty();
+  in.pageCount = doc.pageCount;
+  in.currentPage = doc.currentPage;
+  in.bitDepth = doc.facts.bpp;
+  in.undoKind = doc.undoKind;
+  in.deskewed = doc.deskewed;
+  in.addTextBox = view.addTextBox();
+  in.moveMode = view.moveMode();
+  in.zonesEmpty = doc.zones.empty();
+  in.copiedZonesEmpty = view.copiedZones().empty();
+  return in;
 }
 
 CommandState QueryCommandState(uint32_t id, const CommandStateInputs& in) {

@@ -8,6 +8,9 @@
 
 namespace vtlocr {
 
+class DocumentState;
+class PageViewModel;
+
 // The four option toggles of the menus (0 or 1 each, 0 at start, not stored).
 struct OptionToggles {
   bool info = false;
@@ -37,6 +40,10 @@ struct CommandStateInputs {
   bool copiedZonesEmpty = true;
   OptionToggles toggles;
 };
+
+// The inputs that the document and the page view give; the engine, the threshold dialog flag and the
+// toggles are left for the caller.
+CommandStateInputs ReadStateInputs(const DocumentState& doc, const PageViewModel& view);
 
 struct CommandState {
   bool enabled = true;

@@ -52,15 +52,7 @@ class DocumentTest : public test::ScratchTest {
     return path;
   }
 
-  CommandStateInputs Inputs() const {
-    CommandStateInputs in;
-    in.ready = doc_.ready();
-    in.hasPage = doc_.HasPage();
-    in.openPathEmpty = doc_.openPath.empty();
-    in.pageCount = doc_.pageCount;
-    in.currentPage = doc_.currentPage;
-    return in;
-  }
+  CommandStateInputs Inputs() const { return ReadStateInputs(doc_, view_); }
 
   AppPaths paths_;
   std::unique_ptr<UiTexts> texts_;

@@ -264,20 +264,8 @@ void CVTLOCRApp::RegisterHandlers() {
 }
 
 CommandStateInputs CVTLOCRApp::StateInputs() const {
-  CommandStateInputs in;
-  in.ready = doc_.ready();
-  in.hasPage = doc_.HasPage();
-  in.openPathEmpty = doc_.openPath.empty();
-  in.pageCount = doc_.pageCount;
-  in.currentPage = doc_.currentPage;
-  in.bitDepth = doc_.facts.bpp;
-  in.undoKind = doc_.undoKind;
-  in.deskewed = doc_.deskewed;
+  CommandStateInputs in = ReadStateInputs(doc_, viewModel_);
   in.engine = engine_.engine;
-  in.addTextBox = viewModel_.addTextBox();
-  in.moveMode = viewModel_.moveMode();
-  in.zonesEmpty = doc_.zones.empty();
-  in.copiedZonesEmpty = viewModel_.copiedZones().empty();
   in.toggles = toggles_;
   return in;
 }
