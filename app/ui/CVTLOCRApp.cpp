@@ -379,10 +379,9 @@ void CVTLOCRApp::SwitchUiLanguage(const std::u16string& name) {
 
 void CVTLOCRApp::FormatResultInfo(std::u16string_view kindWord, int pageCount) {
   const std::u16string text = FormatResultText(ReadOcrInfo(paths_.bridgeInfoPath), kindWord, pageCount, *texts_);
-  const bool show = toggles_.info;
   GuiThread::Call([&] {
     if (!info_) return;
-    info_->setVisible(show);
+    info_->setVisible(toggles_.info);  // the toggles belong to the GUI thread
     info_->SetText(Q(text));
     info_->update();
   });
