@@ -79,7 +79,9 @@ int FillOcrLanguageCombo(const UiTexts& texts, const OcrLanguageList& list, uint
   if (!ids.empty() && ids.front() == kOcrKvEnglish) {
     for (int32_t id = kOcrKvEnglish; id <= kOcrKvKorean; ++id) combo.entries.push_back(texts.LoadUiString(OcrLanguageKey(id)));
     next = 5;
-    if (stored < 2000) selection = stored % 1000;
+    // Only the five SDK ids select by their offset: 1005 to 1999 name no entry (1005 would otherwise land
+    // on the first Tesseract language).
+    if (stored >= kOcrKvEnglish && stored <= kOcrKvKorean) selection = stored - kOcrKvEnglish;
     defaultPos = DefaultComboEntry(langId);
   }
   for (size_t p = next; p < ids.size(); ++p) {

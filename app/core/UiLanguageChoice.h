@@ -30,8 +30,8 @@ struct OcrLanguageCombo {
 };
 
 // Fills `combo` from `list` and selects the stored OCRLanguage (default 1000) of the settings file: for a
-// list that starts with 1000 the five SDK entries come first and a stored value below 2000 selects entry
-// value mod 1000; any other stored id selects its own entry. A selection that names no entry falls back
+// list that starts with 1000 the five SDK entries come first and a stored value from 1000 to 1004 selects
+// entry value - 1000; any other stored id selects its own entry. A selection that names no entry falls back
 // to the default position, which is DefaultComboEntry(langId) for a list that starts with 1000 and 0
 // otherwise. Returns the default position.
 int FillOcrLanguageCombo(const UiTexts& texts, const OcrLanguageList& list, uint16_t langId,

@@ -292,7 +292,7 @@ TEST_F(UiTextsTest, ComboTextsAndStoredSelection) {
   struct Case {
     const char* stored;  // nullptr: no key
     int selection;
-  } cases[] = {{nullptr, 0}, {"1002", 2}, {"2001", 6}, {"3001", 7}, {"1999", 2}, {"-5", 2}, {"2005", 2}};
+  } cases[] = {{nullptr, 0}, {"1002", 2}, {"2001", 6}, {"3001", 7}, {"1999", 2}, {"1005", 2}, {"1007", 2}, {"-5", 2}, {"2005", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "none");
     WriteFile(Settings(), c.stored ? std::string("[Setting]\nOCRLanguage=") + c.stored + "\n" : "");

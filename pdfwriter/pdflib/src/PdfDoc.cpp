@@ -52,6 +52,7 @@ void PdfDoc::NewDoc() {
 
 void PdfDoc::FreeDoc(bool all) {
   hasDoc_ = false;
+  ForgetFontDescriptors();
   catalog_ = nullptr;
   info_ = nullptr;
   root_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "pdflib/PdfException.h"
 #include "pdflib/PdfFormat.h"
+#include "pdflib/PdfOutlineItem.h"
 #include "pdflib/PdfText.h"
 #include "pdflib/PdfXref.h"
 
@@ -21,7 +22,10 @@ void PdfInfo::Init() {
 }
 
 void PdfInfo::SetTextEntry(const char* key, const char* text, PdfEncodingDef* encoding) {
-  if (encoding != nullptr) throw PdfException(kPdfErrEncoding, "ERROR: encoded text is not available.");
+  if (encoding != nullptr) {
+    PdfOutlineItem::SetTextAsUnicode(this, key, text, encoding);
+    return;
+  }
   AddElement(key, new PdfText(text));
 }
 

@@ -15,6 +15,7 @@
 #include "pdflib/PdfOutlineRoot.h"
 #include "pdflib/PdfPage.h"
 #include "pdflib/PdfPageLabel.h"
+#include "pdflib/PdfPredefinedEncodings.h"
 #include "pdflib/PdfXref.h"
 
 using pdftest::ExpectThrow;
@@ -152,9 +153,12 @@ TEST(PdfInfo, TextEntriesReplaceAndMoveLast) {
   info->SetSubject("s");
   info->SetKeywords("k");
   EXPECT_EQ(info->PdfDictionary::GetCount(), 6);
-  ExpectThrow([&] { info->SetTitle("t", reinterpret_cast<PdfEncodingDef*>(info)); }, -16,
-              "ERROR: encoded text is not available.");
-  EXPECT_STREQ(info->GetText("Title"), nullptr);  // still the empty text
+  // Through an encoding the entry is a UTF-16BE hexadecimal string, and the document keeps the encoding.
+  auto* encoding = new PdfWinAnsiEncodingDef;
+  info->SetTitle("t\xE9", encoding);
+  EXPECT_EQ(encoding->GetOwner(), doc.GetAutoPtrMgr());
+  std::string bytes = ValueBytes(*info);
+  EXPECT_EQ(bytes.substr(bytes.size() - 25), "/Title <FEFF007400E9>\r\n>>");
 }
 
 TEST(PdfInfo, DateConversions) {

@@ -1,7 +1,12 @@
 // Image: crop, free rotation, quarter and half turns, resampling.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+#include <vector>
 
 #include "PixelAccess.h"
 #include "imaging/Image.h"
@@ -68,6 +73,179 @@ void Remap(const Image& source, Image& dest, Map map) {
 struct Pair {
   int x, y;
 };
+
+// A 1-bit plane stored as 64-bit words, the leftmost pixel of each word in its top bit. Every word is
+// written before it is read, so the words are not cleared first.
+struct WordPlane {
+  size_t words_per_row = 0;
+  size_t rows = 0;
+  std::unique_ptr<uint64_t[]> words;
+
+  bool Allocate(size_t per_row, size_t row_count) {
+    words_per_row = per_row;
+    rows = row_count;
+    words.reset(new (std::nothrow) uint64_t[per_row * row_count]);
+    return words != nullptr;
+  }
+  uint64_t* Row(size_t y) { return words.get() + y * words_per_row; }
+};
+
+// Ones in bits lo .. hi - 1 of a word counted from the top (0 <= lo < hi <= 64).
+inline uint64_t BitRange(int64_t lo, int64_t hi) {
+  return (~uint64_t{0} >> lo) & (hi == 64 ? ~uint64_t{0} : ~(~uint64_t{0} >> hi));
+}
+
+// Writes `count` words of a row whose bit j comes from source bit j + shift. Source bits exist from 0 to
+// source_bits - 1; missing ones, and result bits from `end` on, are fill. fetch(p) reads the 64 source bits
+// from p (any p > -64); fast(p) does the same for p >= 0 with p + 64 <= fast_bits, without checks.
+template <typename Fetch, typename Fast, typename Put>
+void ShiftRow(Fetch fetch, Fast fast, int64_t fast_bits, int64_t shift, int64_t source_bits, int64_t end,
+              int64_t count, uint64_t fill, Put put) {
+  // Words q_lo .. q_hi - 1 lie wholly inside the source, below `end` and in fast reach.
+  const int64_t q_lo = std::clamp<int64_t>(-(shift >> 6), 0, count);
+  const int64_t q_hi = std::clamp<int64_t>(std::min((std::min(source_bits, fast_bits) - shift) >> 6, end >> 6), q_lo, count);
+  auto edge = [&](int64_t q) {
+    const int64_t k = q * 64, p = k + shift;
+    const int64_t lo = std::max<int64_t>(0, -p), hi = std::min<int64_t>({64, source_bits - p, end - k});
+    if (lo >= hi) return fill;
+    const uint64_t mask = BitRange(lo, hi);
+    return (fetch(p) & mask) | (fill & ~mask);
+  };
+  for (int64_t q = 0; q < q_lo; ++q) put(edge(q));
+  for (int64_t q = q_lo; q < q_hi; ++q) put(fast(q * 64 + shift));
+  for (int64_t q = q_hi; q < count; ++q) put(edge(q));
+}
+
+// Turns the 1-bit image source by radians (at most an eighth of a turn either way, clockwise positive) into
+// out, a 1-bit image already of the result size, as three shears: rows shifted, then columns, then rows
+// again. Each shift is a whole number of pixels, so bits move 64 at a time and no pixel is doubled or
+// dropped. The uncovered parts get palette index white. Pass by pass, the result pixel (x, y) (rows from
+// the bottom) takes, with t = tan(radians / 2) and s = sin(radians):
+//   X = x + 0.5 - out_w / 2, Y = y + 0.5 - out_h / 2    centre-relative coordinates
+//   X2 = X - round(t Y),  Y1 = Y + round(s X2),  X0 = X2 - round(t Y1)
+//   source pixel (floor(X0 + w / 2), floor(Y1 + h / 2)), white outside the source
+// with round() taking halves away from zero. False only on memory exhaustion.
+bool ShearRotateBits(const Image& source, double radians, uint8_t white, Image& out) {
+  const int w = source.Width(), h = source.Height(), out_w = out.Width(), out_h = out.Height();
+  const double t = std::tan(radians / 2), s = std::sin(radians);
+  const uint64_t fill = white ? ~uint64_t{0} : 0;
+  auto shift_of = [](double amount) { return static_cast<int64_t>(std::llround(amount)); };
+  // The middle planes' columns: `margin` more than the result's on each side.
+  int64_t margin = 0;
+  for (int y = 0; y < out_h; ++y) margin = std::max(margin, std::abs(shift_of(t * (y + 0.5 - out_h / 2.0))));
+  const int64_t mid_bits = out_w + 2 * margin;
+  const auto words_per_row = static_cast<size_t>((mid_bits + 63) / 64);
+  const auto all_bits = static_cast<int64_t>(words_per_row * 64);
+  // Column c of the middle planes sits at X2 = c - margin + 0.5 - out_w / 2, and the column pass moves it by
+  // lift[c] rows; the first plane has `reach` more rows than the result at the top and at the bottom.
+  std::vector<int64_t> lift;
+  int64_t reach = 0;
+
+  // Within each word the columns fall into stretches of equal lift; every word gets the same number of
+  // stretches (padded with empty ones) so that the column pass runs without unpredictable branches.
+  struct Stretch {
+    uint64_t mask;
+    size_t rows_up;  // lift + reach
+  };
+  std::vector<Stretch> stretches;
+  size_t per_word = 1;
+  try {
+    lift.resize(static_cast<size_t>(all_bits));
+    for (size_t c = 0; c < lift.size(); ++c) {
+      lift[c] = shift_of(s * (static_cast<double>(static_cast<int64_t>(c) - margin) + 0.5 - out_w / 2.0));
+      reach = std::max(reach, std::abs(lift[c]));
+    }
+    std::vector<std::vector<Stretch>> words(words_per_row);
+    for (size_t q = 0; q < words_per_row; ++q) {
+      const int64_t* word_lift = lift.data() + q * 64;
+      for (int64_t k = 0; k < 64;) {
+        const int64_t l = word_lift[k];
+        int64_t end = k + 1;
+        while (end < 64 && word_lift[end] == l) ++end;
+        words[q].push_back({BitRange(k, end), static_cast<size_t>(l + reach)});
+        k = end;
+      }
+      per_word = std::max(per_word, words[q].size());
+    }
+    stretches.reserve(per_word * words_per_row);
+    for (auto& one : words) {
+      one.resize(per_word, Stretch{0, 0});
+      stretches.insert(stretches.end(), one.begin(), one.end());
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  WordPlane first, second;
+  if (!first.Allocate(words_per_row, static_cast<size_t>(out_h + 2 * reach)) ||
+      !second.Allocate(words_per_row, static_cast<size_t>(out_h)))
+    return false;
+
+  // Rows: first-plane row r holds Y1 = r - reach + 0.5 - out_h / 2, from source row floor(Y1 + h / 2)
+  // shifted by X0 - X2 (a point's source column is floor(X0 + w / 2)).
+  const std::span<const uint8_t> bits = source.Bits();
+  const auto column_base = static_cast<int64_t>(std::floor(0.5 + (w - out_w) / 2.0)) - margin;
+  const auto row_base = static_cast<int64_t>(std::floor(0.5 + (h - out_h) / 2.0)) - reach;
+  for (size_t r = 0; r < first.rows; ++r) {
+    uint64_t* dst = first.Row(r);
+    const int64_t sy = static_cast<int64_t>(r) + row_base;
+    if (sy < 0 || sy >= h) {
+      std::fill(dst, dst + words_per_row, fill);
+      continue;
+    }
+    const size_t at = static_cast<size_t>(sy) * source.Stride();
+    const uint8_t* row = bits.data() + at;
+    const size_t readable = bits.size() - at;
+    const int64_t shift = column_base - shift_of(t * (static_cast<double>(r) - reach + 0.5 - out_h / 2.0));
+    auto fetch = [&](int64_t p) { return detail::FetchBits(row, readable, p); };
+    auto fast = [&](int64_t p) {
+      uint64_t v;
+      std::memcpy(&v, row + (p >> 3), 8);
+      const int b = static_cast<int>(p & 7);
+      return (__builtin_bswap64(v) << b) | static_cast<uint64_t>(row[(p >> 3) + 8] >> (8 - b));
+    };
+    // fast(p) reads bytes p / 8 .. p / 8 + 8.
+    const auto fast_bits = static_cast<int64_t>(readable < 9 ? 0 : (readable - 9) * 8 + 64);
+    ShiftRow(fetch, fast, fast_bits, shift, w, mid_bits, static_cast<int64_t>(words_per_row), fill,
+             [&](uint64_t word) { *dst++ = word; });
+  }
+
+  // Columns: each stretch takes its bits from the first-plane row lifted by its lift plus reach, which
+  // stays within the first plane.
+  for (size_t y = 0; y < second.rows; ++y) {
+    uint64_t* dst = second.Row(y);
+    const Stretch* stretch = stretches.data();
+    for (size_t q = 0; q < words_per_row; ++q) {
+      uint64_t word = 0;
+      for (size_t i = 0; i < per_word; ++i, ++stretch) word |= first.Row(y + stretch->rows_up)[q] & stretch->mask;
+      dst[q] = word;
+    }
+  }
+
+  // Rows again: result row y is second-plane row y shifted by X2 - X, cut to out_w with white after.
+  for (int y = 0; y < out_h; ++y) {
+    const uint64_t* row = second.Row(static_cast<size_t>(y));
+    const int64_t shift = margin - shift_of(t * (y + 0.5 - out_h / 2.0));
+    auto fetch = [&](int64_t p) -> uint64_t {
+      if (p < 0) return row[0] >> -p;
+      const auto i = static_cast<size_t>(p >> 6);
+      const int b = static_cast<int>(p & 63);
+      return (i < words_per_row ? row[i] << b : 0) | (b && i + 1 < words_per_row ? row[i + 1] >> (64 - b) : 0);
+    };
+    auto fast = [&](int64_t p) {  // reads words p / 64 and p / 64 + 1
+      const auto i = static_cast<size_t>(p >> 6);
+      const int b = static_cast<int>(p & 63);
+      return (row[i] << b) | (row[i + 1] >> 1 >> (63 - b));
+    };
+    // The words cover the whole row, padding included (rows are padded to 32 bits), as fill past out_w.
+    uint8_t* dst = out.Row(y);
+    size_t at = 0;
+    ShiftRow(fetch, fast, all_bits - 64, shift, all_bits, out_w, (out_w + 63) / 64, fill, [&](uint64_t word) {
+      detail::StoreBits(dst, out.Stride(), at, word);
+      at += 8;
+    });
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -161,6 +339,23 @@ bool Image::Rotate(double angle) {
   Image out;
   if (!MakeLike(*this, out_w, out_h, out)) return false;
 
+  if (bpp_ == 1) {
+    // The exact turn first, then the rest (at most an eighth of a turn) by shears.
+    Image turned;
+    const Image* from = this;
+    const int turns = (static_cast<int>(quarters) % 4 + 4) % 4;
+    if (turns != 0) {
+      turned = *this;
+      if (!(turns == 1 ? turned.RotateRight() : turns == 2 ? turned.Rotate180() : turned.RotateLeft())) return false;
+      from = &turned;
+    }
+    if (!ShearRotateBits(*from, off, WhiteIndex(*this), out)) return false;
+    out.frame_ = frame_;
+    out.frame_count_ = frame_count_;
+    *this = std::move(out);
+    return true;
+  }
+
   // Coordinates count rows from the bottom (y up). A clockwise turn by the angle sends the source point at
   // (u, v) from the source centre to (u c + v s, -u s + v c); each result pixel looks back through the inverse.
   const double scx = width_ / 2.0, scy = height_ / 2.0, dcx = out_w / 2.0, dcy = out_h / 2.0;
@@ -215,7 +410,6 @@ bool Image::Rotate(double angle) {
     // Nearest-pixel sampling, done in runs: along a result row the sampled source row and the column
     // offset stay constant for many pixels at small angles, so each run is one copy of a span of pixels.
     const int64_t half = 1 << 15;
-    const size_t src_row_bytes = (static_cast<size_t>(w) * bpp_ + 7) / 8;
     const auto dv_abs = static_cast<uint64_t>(dv < 0 ? -dv : dv);
     const uint64_t dv_reciprocal = dv_abs ? ((uint64_t{1} << 40) + dv_abs - 1) / dv_abs : 0;
     for (int y = 0; y < out_h; ++y) {
@@ -252,9 +446,7 @@ bool Image::Rotate(double angle) {
             const uint8_t* in = pixels_.data() + static_cast<size_t>(sy) * stride_;
             const int dx = x + static_cast<int>(from - sx);
             const int n = static_cast<int>(to - from);
-            if (bpp_ == 1)
-              detail::CopyBits(in, src_row_bytes, from, dst, out.stride_, dx, n);
-            else if (bpp_ == 8)
+            if (bpp_ == 8)
               std::memcpy(dst + dx, in + from, static_cast<size_t>(n));
             else
               for (int k = 0; k < n; ++k) SetIndex(dst, dx + k, bpp_, GetIndex(in, static_cast<int>(from) + k, bpp_));

@@ -1,5 +1,6 @@
-// Unchecked reads and writes of packed pixel indices within one row, for the kit's inner loops; the
-// callers check the coordinates once for a whole row or block.
+// Unchecked reads and writes of packed pixel indices within one row, for the kit's inner loops (the
+// callers check the coordinates once for a whole row or block), and checked 64-bit reads and writes of
+// 1-bit rows.
 #pragma once
 
 #include <algorithm>
@@ -32,41 +33,38 @@ inline void SetIndex(uint8_t* row, int x, int bpp, uint8_t v) {
   }
 }
 
-// Copies n bits (n >= 0) from bit `from` of the row src (src_bytes long) to bit `to` of the row dst
-// (dst_bytes long), most significant bit first. Nothing outside either row is read or written.
-inline void CopyBits(const uint8_t* src, size_t src_bytes, int64_t from, uint8_t* dst, size_t dst_bytes,
-                     int64_t to, int n) {
-  // Up to 8 bytes starting at byte i, as a big-endian number; bytes past the end read as 0.
-  auto load = [](const uint8_t* row, size_t bytes, size_t i) -> uint64_t {
-    uint64_t v;
-    if (i + 8 <= bytes) {
-      std::memcpy(&v, row + i, 8);
-    } else {
-      uint8_t buf[8] = {};
-      std::memcpy(buf, row + i, bytes - i);
-      std::memcpy(&v, buf, 8);
-    }
-    return __builtin_bswap64(v);
-  };
-  while (n > 0) {
-    const int chunk = std::min(n, 56);
-    const auto si = static_cast<size_t>(from >> 3);
-    const int sshift = static_cast<int>(from & 7);
-    const uint64_t bits = (load(src, src_bytes, si) << sshift) >> (64 - chunk) << (64 - chunk);  // MSB-aligned
-    const auto di = static_cast<size_t>(to >> 3);
-    const int dshift = static_cast<int>(to & 7);
-    const int span = (dshift + chunk + 7) / 8;  // bytes touched in dst, at most 8
-    const uint64_t mask = (~uint64_t{0} >> (64 - chunk) << (64 - chunk)) >> dshift;
-    const uint64_t merged = (load(dst, dst_bytes, di) & ~mask) | (bits >> dshift);
-    if (di + 8 <= dst_bytes) {
-      const uint64_t out = __builtin_bswap64(merged);  // the bytes past `span` are written back unchanged
-      std::memcpy(dst + di, &out, 8);
-    } else {
-      for (int k = 0; k < span; ++k) dst[di + static_cast<size_t>(k)] = static_cast<uint8_t>(merged >> (56 - 8 * k));
-    }
-    from += chunk;
-    to += chunk;
-    n -= chunk;
+// Up to 8 bytes of a row starting at byte i, as a big-endian number (the row's first pixel in the top bit);
+// bytes at or past `bytes` read as 0.
+inline uint64_t LoadBits(const uint8_t* row, size_t bytes, size_t i) {
+  uint64_t v = 0;
+  if (i + 8 <= bytes) {
+    std::memcpy(&v, row + i, 8);
+  } else if (i < bytes) {
+    uint8_t buf[8] = {};
+    std::memcpy(buf, row + i, bytes - i);
+    std::memcpy(&v, buf, 8);
+  }
+  return __builtin_bswap64(v);
+}
+
+// The 64 bits from bit p of a row with `bytes` readable bytes (bit p in the top bit); bits before the row's
+// start or at or past its `bytes` bytes read as 0.
+inline uint64_t FetchBits(const uint8_t* row, size_t bytes, int64_t p) {
+  if (p < 0) return p <= -64 ? 0 : FetchBits(row, bytes, 0) >> -p;
+  const auto i = static_cast<size_t>(p >> 3);
+  const int shift = static_cast<int>(p & 7);
+  const uint8_t next = i + 8 < bytes ? row[i + 8] : 0;
+  return (LoadBits(row, bytes, i) << shift) | (next >> (8 - shift));  // next >> 8 is 0 for shift 0
+}
+
+// Stores bits as 8 bytes of a row from byte i, big-endian (the top bit is the first pixel); bytes at or
+// past `bytes` are dropped, so nothing outside the row is written.
+inline void StoreBits(uint8_t* row, size_t bytes, size_t i, uint64_t bits) {
+  if (i + 8 <= bytes) {
+    const uint64_t v = __builtin_bswap64(bits);
+    std::memcpy(row + i, &v, 8);
+  } else {
+    for (size_t k = 0; i + k < bytes && k < 8; ++k) row[i + k] = static_cast<uint8_t>(bits >> (56 - 8 * k));
   }
 }
 

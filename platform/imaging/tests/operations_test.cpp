@@ -187,28 +187,53 @@ Rgb NaiveRotatedPixel(const Image& s, double angle, int out_w, int out_h, int x,
   return Rgb{mix(&Rgb::blue), mix(&Rgb::green), mix(&Rgb::red), 0};
 }
 
+// The three-shear turn of a 1-bit image, pixel by pixel: turned is the source after the exact turn
+// nearest the angle, and the rest (radians) is undone by a row shift, a column shift and a row shift, each
+// rounded to whole pixels.
+Rgb ShearRotatedPixel(const Image& turned, double rest, int out_w, int out_h, int x, int y) {
+  const double t = std::tan(rest / 2), sn = std::sin(rest);
+  auto round = [](double v) { return static_cast<double>(std::llround(v)); };
+  const double dx = x + 0.5 - out_w / 2.0, dy = y + 0.5 - out_h / 2.0;
+  const double x2 = dx - round(t * dy), y1 = dy + round(sn * x2), x0 = x2 - round(t * y1);
+  const int px = static_cast<int>(std::floor(x0 + turned.Width() / 2.0));
+  const int py = static_cast<int>(std::floor(y1 + turned.Height() / 2.0));
+  // The shears stay within a pixel or two of the exact turn.
+  const double u = dx * std::cos(rest) - dy * sn + turned.Width() / 2.0;
+  const double v = dx * sn + dy * std::cos(rest) + turned.Height() / 2.0;
+  EXPECT_LE(std::hypot(px + 0.5 - u, py + 0.5 - v), 2.0) << x << "," << y;
+  if (px < 0 || py < 0 || px >= turned.Width() || py >= turned.Height()) return Rgb{255, 255, 255, 255};
+  return turned.GetPixelColor(px, py);
+}
+
 TEST(ImagingGeometry, FreeRotationMatchesNaiveReference) {
   struct Case {
     int bpp;
     bool grey;
     double angle;
+    int width = 33, height = 21;
   } cases[] = {{24, false, 1.5}, {24, false, -30}, {32, false, 200}, {8, true, 12}, {8, false, 1.5},
-               {4, false, -7}, {1, false, 1.5}, {1, false, 45}};
+               {4, false, -7}, {1, false, 1.5}, {1, false, 45}, {1, false, -1.5, 300, 140},
+               {1, false, 100, 131, 64}, {1, false, -200, 64, 65}, {1, false, 7, 1, 300}};
   for (const Case& k : cases) {
     SCOPED_TRACE("bpp " + std::to_string(k.bpp) + " angle " + std::to_string(k.angle));
-    const Image s = RandomImage(33, 21, k.bpp, 17u + k.bpp, k.grey);
+    const Image s = RandomImage(k.width, k.height, k.bpp, 17u + k.bpp + k.width, k.grey);
     Image r = s;
     ASSERT_TRUE(r.Rotate(k.angle));
-    const double a = k.angle * M_PI / 180.0;
-    EXPECT_EQ(r.Width(), static_cast<int>(std::ceil(std::fabs(33 * std::cos(a)) + std::fabs(21 * std::sin(a)) - 1e-6)));
-    EXPECT_EQ(r.Height(), static_cast<int>(std::ceil(std::fabs(33 * std::sin(a)) + std::fabs(21 * std::cos(a)) - 1e-6)));
+    const double a = k.angle * M_PI / 180.0, sw = k.width, sh = k.height;
+    EXPECT_EQ(r.Width(), static_cast<int>(std::ceil(std::fabs(sw * std::cos(a)) + std::fabs(sh * std::sin(a)) - 1e-6)));
+    EXPECT_EQ(r.Height(), static_cast<int>(std::ceil(std::fabs(sw * std::sin(a)) + std::fabs(sh * std::cos(a)) - 1e-6)));
     EXPECT_EQ(r.BitsPerPixel(), k.bpp);
     EXPECT_EQ(r.XDpi(), 300);
     const bool bilinear = k.bpp >= 24 || k.grey;
+    const double quarters = std::round(std::fmod(k.angle, 360.0) / 90.0);
+    const double rest = (std::fmod(k.angle, 360.0) - quarters * 90.0) * M_PI / 180.0;
+    Image turned = s;
+    for (int i = 0; i < (static_cast<int>(quarters) % 4 + 4) % 4; ++i) turned.RotateRight();
     int mismatches = 0, total = 0;
     for (int y = 0; y < r.Height(); ++y) {
       for (int x = 0; x < r.Width(); ++x, ++total) {
-        Rgb want = NaiveRotatedPixel(s, k.angle, r.Width(), r.Height(), x, y, bilinear);
+        Rgb want = k.bpp == 1 ? ShearRotatedPixel(turned, rest, r.Width(), r.Height(), x, y)
+                              : NaiveRotatedPixel(s, k.angle, r.Width(), r.Height(), x, y, bilinear);
         Rgb got = r.GetPixelColor(x, y);
         if (bilinear) {
           // Fixed-point weights against exact ones: a level or two apart at most.
@@ -226,6 +251,9 @@ TEST(ImagingGeometry, FreeRotationMatchesNaiveReference) {
               if (d < best_d) best = i, best_d = d;
             }
             want = s.GetPaletteColor(best);
+          }
+          if (k.bpp == 1) {
+            ASSERT_EQ(got, want) << x << "," << y;  // the same whole-pixel shifts
           }
           mismatches += got != want;  // sample points exactly halfway between pixels may round either way
         }

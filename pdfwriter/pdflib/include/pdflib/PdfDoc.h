@@ -10,6 +10,9 @@
 class PdfAutoPtrMgr;
 class PdfAutoPtrObject;
 class PdfCatalog;
+class PdfCIDFontDef;
+class PdfCMap;
+class PdfEncodingDef;
 class PdfFontMgr;
 class PdfInfo;
 class PdfOutlineRoot;
@@ -17,6 +20,9 @@ class PdfOutputStream;
 class PdfPage;
 class PdfPages;
 class PdfTrailer;
+class PdfType0Font;
+class PdfType1Font;
+class PdfType1FontDef;
 class PdfXObject;
 class PdfXObjectMgr;
 class PdfXref;
@@ -78,12 +84,30 @@ class PdfDoc {
   // The definition registry, or null before the first registration.
   PdfAutoPtrMgr* GetAutoPtrMgr() const { return autoPtrMgr_.get(); }
 
+  // Puts a composite font together and returns it (owned by the table): hands the definition and then the
+  // CMap to the definition registry (which runs their Init at the first hand-over), registers a new
+  // PdfType0Font and its PdfCIDType2Font descendant, sets their attributes, writes the CMap's
+  // CIDSystemInfo into the descendant and registers the font under name in the font registry. Throws
+  // code -5 "PdfDoc::AddType0Font fontdef is null." or "PdfDoc::AddType0Font cmap is null." (nothing
+  // taken over), code -5 "ERROR: PdfDoc::AddType0Font no document." without a document; errors of the
+  // registries, the fonts and the font registry pass on.
+  PdfType0Font* AddType0Font(PdfCIDFontDef* definition, const char* name, PdfCMap* cmap);
+
   // Registers a loaded XObject in the document's XObject registry under name; a null name gives
   // "XOBJ" and a per-document counter in up to eight upper-case hexadecimal digits (XOBJ1, XOBJ2, ...),
   // skipping names in use. An XObject made on another document's table (or without a document) throws
   // code -5 "PdfDoc::AddXObject:: cannot add xobject. this object is owned by other PdfDoc object.";
   // refusals of the registry pass on. A refused XObject stays with its creator.
   void AddXObject(PdfXObject* xobject, const char* name);
+
+  // Creates a Type 1 font: the definition and the encoding go to the definition registry (which owns them
+  // from then on); a null name becomes the definition's font name, a null encoding one made by the
+  // definition's encoding kind (0 StandardEncoding, 1 MacRomanEncoding, 2 and 4 WinAnsiEncoding, 3 none).
+  // The font becomes an indirect object of the table (which owns it), gets its attributes and is
+  // registered by name. A null definition throws code -5 "PdfDoc::AddType1Font fontdef is null." before
+  // anything is made; without a document code -5 "ERROR: PdfDoc::AddType1Font no document."; failures of
+  // the registries and the font pass on (a font made so far stays with the table).
+  PdfType1Font* AddType1Font(PdfType1FontDef* definition, const char* name, PdfEncodingDef* encoding);
 
   // The document's parts, null without a document.
   PdfXref* GetXref() const { return xref_.get(); }
@@ -101,6 +125,10 @@ class PdfDoc {
   void SetEncryptionOptions(int permissions, int keyLength);
 
  private:
+  // Makes the font definitions forget the font descriptors of the table about to be freed, so that a
+  // later document writes descriptors of its own.
+  void ForgetFontDescriptors();
+
   std::unique_ptr<PdfXref> xref_;
   std::unique_ptr<PdfTrailer> trailer_;
   PdfCatalog* catalog_ = nullptr;  // owned by the table

@@ -21,9 +21,9 @@ class PdfInfo : public PdfDictionary {
   void Init();
 
   // Each sets the entry of its name to a literal string of the text (null gives an empty string),
-  // replacing an earlier value and moving the key last. Texts through an encoding definition (encoding
-  // not null) are written as UTF-16BE hexadecimal strings; until encoded text is available, an encoding
-  // throws code -16 "ERROR: encoded text is not available." and changes nothing.
+  // replacing an earlier value and moving the key last. With an encoding definition (not null) the entry
+  // is stored by PdfOutlineItem::SetTextAsUnicode instead: a UTF-16BE hexadecimal string. Multibyte text
+  // goes through PdfOutlineItem::SetMbText with the information dictionary.
   void SetProducer(const char* text, PdfEncodingDef* encoding = nullptr);
   void SetAuthor(const char* text, PdfEncodingDef* encoding = nullptr);
   void SetCreator(const char* text, PdfEncodingDef* encoding = nullptr);

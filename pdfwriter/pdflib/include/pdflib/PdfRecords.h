@@ -1,6 +1,6 @@
 // Plain value records passed between the parts of the PDF object library by value, and their makers:
-// PdfRect (page sizes, font bounding boxes), PdfMatrix (transformation matrices), PdfIntPair, and three
-// records of six, eight and four 32-bit integers.
+// PdfRect (page sizes, font bounding boxes), PdfMatrix (transformation matrices), PdfPoint, PdfIntPair,
+// and three records of six, eight and four 32-bit integers.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,12 @@ struct PdfMatrix {
   double d;
   double e;
   double f;
+};
+
+// Two doubles: a point in user space (the content stream's text position).
+struct PdfPoint {
+  double x;
+  double y;
 };
 
 // Two ints.

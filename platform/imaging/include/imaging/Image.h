@@ -157,10 +157,18 @@ class Image {
 
   // Turns the image by angle degrees, positive clockwise, about its centre, on a canvas enlarged to hold the
   // whole turned image; the uncovered corners are filled with white (for an indexed image the palette entry
-  // nearest to white). 8-bit grey-ramp, 24- and 32-bit images are interpolated bilinearly; other indexed
-  // images are sampled at the nearest pixel, which keeps their palette and depth. A turn whose corners land
-  // within 0.25 pixel of a quarter, half or three-quarter turn is done as that exact turn, and one whose
-  // corners stay within 0.25 pixel of their places leaves the image unchanged. Resolution is kept.
+  // nearest to white). 8-bit grey-ramp, 24- and 32-bit images are interpolated bilinearly; 4- and 8-bit
+  // indexed images are sampled at the nearest pixel, which keeps their palette and depth. 1-bit images get
+  // the nearest exact turn, then three shears for the rest r (at most 45 degrees): rows shifted, columns
+  // shifted, rows shifted again, each shift a whole number of pixels, so no pixel is doubled or dropped and
+  // bits move 64 at a time. With t = tan(r / 2), s = sin(r), rows counted from the bottom and round()
+  // taking halves away from zero, result pixel (x, y) of a W x H result takes from the exactly turned
+  // w x h image, at centre-relative X = x + 0.5 - W / 2, Y = y + 0.5 - H / 2:
+  //   X2 = X - round(t Y), Y1 = Y + round(s X2), X0 = X2 - round(t Y1): pixel (floor(X0 + w / 2),
+  //   floor(Y1 + h / 2)), white outside; this lies within two pixels of the exact turn's point.
+  // A turn whose corners land within 0.25 pixel of a quarter, half or three-quarter turn is done as that
+  // exact turn, and one whose corners stay within 0.25 pixel of their places leaves the image unchanged.
+  // Resolution is kept.
   // Returns false only for an empty image, a non-finite angle or memory exhaustion (image unchanged).
   bool Rotate(double angle);
 

@@ -1,0 +1,340 @@
+// Opening, paging, saving and clearing documents of every format, driven without a window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "AppPaths.h"
+#include "CommandIds.h"
+#include "CommandStates.h"
+#include "DocumentCommands.h"
+#include "ModelTestSupport.h"
+#include "PageViewModel.h"
+#include "win/paths.h"
+
+namespace vtlocr {
+namespace {
+
+using test::FakeHosts;
+using test::FakePane;
+using test::PatternImage;
+using test::U16;
+
+class DocumentTest : public test::ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    std::filesystem::create_directories(Path("docs"));
+    paths_ = MakeAppPaths(Path("docs"), FAKES_DIR);
+    texts_ = std::make_unique<UiTexts>(paths_.workFolder, paths_.settingsPath);
+    texts_->SaveUiLanguage(u"English");
+    callLog_ = Path("calls.txt");
+    setenv("FAKE_OUTSIDE_LOG", callLog_.c_str(), 1);
+    tools_ = std::make_unique<OutsideTools>(FAKES_DIR);
+    view_.SetTempFolder(paths_.tempFolder);
+    commands_ = std::make_unique<DocumentCommands>(doc_, view_, paths_, *texts_, boxes_, saveDialog_, pane_, hosts_,
+                                                   *tools_, [](const std::string&) { return uint64_t{1} << 40; });
+  }
+  void TearDown() override {
+    unsetenv("FAKE_OUTSIDE_LOG");
+    ScratchTest::TearDown();
+  }
+
+  void Open(const std::string& path) {
+    hosts_.openChoices.push_back(U16(path));
+    commands_->OnFileOpen();
+  }
+
+  std::string FakePdf(const std::string& name, int pages, int w, int h, int dpi) {
+    std::string path = Path(name);
+    std::ofstream(path) << "FAKEPDF pages=" << pages << " width=" << w << " height=" << h << " dpi=" << dpi << "\n";
+    return path;
+  }
+
+  CommandStateInputs Inputs() const { return ReadStateInputs(doc_, view_); }
+
+  AppPaths paths_;
+  std::unique_ptr<UiTexts> texts_;
+  std::string callLog_;
+  std::unique_ptr<OutsideTools> tools_;
+  DocumentState doc_;
+  PageViewModel view_{doc_};
+  test::RecordingMessageBox boxes_;
+  test::FakeSaveDialog saveDialog_;
+  FakePane pane_;
+  FakeHosts hosts_;
+  std::unique_ptr<DocumentCommands> commands_;
+};
+
+TEST_F(DocumentTest, OpensEachFormatWithItsPageFacts) {
+  struct Case {
+    const char* name;
+    int bpp;
+    int dpi;
+    imaging::ImageFormat format;
+    bool exact;
+  } cases[] = {
+      {"page.bmp", 8, 300, imaging::ImageFormat::Bmp, true},    {"page.png", 24, 72, imaging::ImageFormat::Png, true},
+      {"page.jpg", 24, 200, imaging::ImageFormat::Jpeg, false}, {"page.j2k", 24, 150, imaging::ImageFormat::Jpeg2000, true},
+      {"page.pnm", 8, 96, imaging::ImageFormat::Pnm, true},     {"page.tif", 1, 300, imaging::ImageFormat::Tiff, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const imaging::Image source = PatternImage(150, 100, c.bpp, c.dpi);
+    ASSERT_TRUE(source.Save(Path(c.name), c.format));
+    Open(Path(c.name));
+    ASSERT_TRUE(doc_.HasPage());
+    EXPECT_TRUE(doc_.ready());
+    EXPECT_EQ(doc_.openPath, U16(Path(c.name)));
+    EXPECT_EQ(doc_.pageCount, 1);
+    EXPECT_EQ(doc_.currentPage, 1);
+    // Millimetres drop the fraction: 150 x 25.4 / dpi and 100 x 25.4 / dpi.
+    const PageFacts facts = doc_.facts;
+    EXPECT_EQ(facts.width, 150);
+    EXPECT_EQ(facts.height, 100);
+    EXPECT_EQ(facts.xdpi, c.dpi);
+    EXPECT_EQ(facts.widthMm, static_cast<int>(150 * 25.4 / c.dpi));
+    EXPECT_EQ(facts.heightMm, static_cast<int>(100 * 25.4 / c.dpi));
+    if (c.exact) {
+      EXPECT_EQ(doc_.page.GetPixelColor(77, 33), source.GetPixelColor(77, 33));
+    }
+    EXPECT_EQ(hosts_.noticeTitle, u"Loading");
+    EXPECT_EQ(hosts_.noticeText, u"Loading...\r\n\"" + U16(Path(c.name)) + u"\"");
+    EXPECT_FALSE(hosts_.noticeShown);
+  }
+  EXPECT_EQ(hosts_.paneClears, 6);
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(DocumentTest, ThreePageTiffPagesWithinItsLimits) {
+  imaging::Image pages[3] = {PatternImage(60, 40, 24, 300), PatternImage(70, 40, 8, 200), PatternImage(80, 40, 1, 100)};
+  const imaging::Image* frames[] = {&pages[0], &pages[1], &pages[2]};
+  ASSERT_TRUE(imaging::Image::SaveTiffFrames(Path("three.TIF"), frames));
+  Open(Path("three.TIF"));  // the extension in capitals is still a TIFF
+  ASSERT_EQ(doc_.pageCount, 3);
+  EXPECT_EQ(doc_.currentPage, 1);
+  EXPECT_FALSE(QueryCommandState(kCmdPrevPage, Inputs()).enabled);
+  EXPECT_TRUE(QueryCommandState(kCmdNextPage, Inputs()).enabled);
+  commands_->OnNextPage();
+  commands_->OnNextPage();
+  EXPECT_EQ(doc_.currentPage, 3);
+  EXPECT_EQ(doc_.facts.width, 80);
+  EXPECT_EQ(doc_.facts.bpp, 1);
+  EXPECT_EQ(doc_.facts.widthMm, static_cast<int>(80 * 25.4 / 100));
+  EXPECT_FALSE(QueryCommandState(kCmdNextPage, Inputs()).enabled);
+  commands_->OnNextPage();  // beyond the last page: nothing
+  EXPECT_EQ(doc_.currentPage, 3);
+  commands_->OnPrevPage();
+  commands_->OnPrevPage();
+  EXPECT_EQ(doc_.currentPage, 1);
+  EXPECT_EQ(doc_.facts.width, 60);
+  commands_->OnPrevPage();
+  EXPECT_EQ(doc_.currentPage, 1);
+  EXPECT_EQ(hosts_.textPages, (std::vector<int>{2, 3, 2, 1}));
+}
+
+TEST_F(DocumentTest, RefusesUnknownKindsAndEmptiesThePageOnAFailedLoad) {
+  ASSERT_TRUE(PatternImage(20, 20, 24, 96).Save(Path("good.bmp"), imaging::ImageFormat::Bmp));
+  ASSERT_TRUE(PatternImage(20, 20, 24, 96).Save(Path("page.tiff"), imaging::ImageFormat::Tiff));
+  Open(Path("good.bmp"));
+  ASSERT_TRUE(doc_.HasPage());
+  Open(Path("page.tiff"));
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, u"Unsupported graphic file format");
+  EXPECT_EQ(boxes_.boxes[0].caption, u" ");
+
+  // A file that cannot be read leaves no page of the file before it on screen.
+  test::WriteFile(Path("broken.png"), "\x89PNG\r\n\x1a\n broken");
+  Open(Path("broken.png"));
+  EXPECT_FALSE(doc_.HasPage());
+  EXPECT_EQ(doc_.openPath, U16(Path("broken.png")));
+  EXPECT_EQ(doc_.pageCount, 0);
+  EXPECT_EQ(view_.PreparePaint().showHint, true);
+
+  // Opened as a given path (end of a scan), an unknown kind shows no box.
+  boxes_.boxes.clear();
+  commands_->OpenPath(U16(Path("page.tiff")));
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(DocumentTest, OpenPdfShowsAtLeast200DpiAndRendersPageByPage) {
+  const std::string pdf = FakePdf("scan.pdf", 2, 170, 220, 150);
+  hosts_.openChoices.push_back(U16(pdf));
+  commands_->OnFileOpenPdf();
+  ASSERT_TRUE(doc_.HasPage());
+  EXPECT_EQ(doc_.pageCount, 2);
+  EXPECT_EQ(doc_.page.XDpi(), 150);  // the image keeps its resolution
+  EXPECT_EQ(doc_.facts.xdpi, 200);
+  EXPECT_EQ(doc_.facts.ydpi, 200);
+  EXPECT_EQ(doc_.facts.widthMm, 21);   // 170 x 25.4 / 200
+  EXPECT_EQ(doc_.facts.heightMm, 27);  // 220 x 25.4 / 200
+  const std::string base = paths_.tempFolder + "~pdf_split";
+  EXPECT_FALSE(std::filesystem::exists(base + "1.bmp"));  // the rendered page is deleted once loaded
+
+  commands_->OnNextPage();
+  EXPECT_EQ(doc_.currentPage, 2);
+  EXPECT_EQ(doc_.page.GetPixelColor(0, doc_.page.Height() - 1).red, 2);
+
+  // The same file through Open shows the image's own resolution.
+  Open(pdf);
+  EXPECT_EQ(doc_.facts.xdpi, 150);
+  EXPECT_EQ(doc_.facts.widthMm, 28);
+  EXPECT_EQ(test::ReadFile(callLog_),
+            "imagepdf " + pdf + "|-1\nrender " + base + "|" + pdf + "|1\nrender " + base + "|" + pdf + "|2\n" +
+                "imagepdf " + pdf + "|-1\nrender " + base + "|" + pdf + "|1\n");
+}
+
+TEST_F(DocumentTest, APdfThatIsNotImageOnlyAsksAgain) {
+  test::WriteFile(Path("text.pdf"), "%PDF-1.4 text page");
+  hosts_.openChoices = {U16(Path("text.pdf")), std::nullopt};
+  commands_->OnFileOpenPdf();
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, u"This isn't an image PDF.");
+  EXPECT_EQ(boxes_.boxes[0].owner, MessageBoxOwner::kMainWindow);
+  EXPECT_EQ(boxes_.boxes[0].style, kMbTopmost);
+  EXPECT_EQ(hosts_.filters.size(), 2u);
+  EXPECT_FALSE(doc_.HasPage());
+}
+
+TEST_F(DocumentTest, SaveWritesTheFormatOfTheExtension) {
+  // A three-page TIFF keeps its other pages when page 2 is saved.
+  imaging::Image pages[3] = {PatternImage(30, 20, 24, 300), PatternImage(40, 20, 24, 300), PatternImage(50, 20, 8, 300)};
+  const imaging::Image* frames[] = {&pages[0], &pages[1], &pages[2]};
+  ASSERT_TRUE(imaging::Image::SaveTiffFrames(Path("multi.tif"), frames));
+  Open(Path("multi.tif"));
+  commands_->OnNextPage();
+  doc_.page.SetPixelColor(1, 1, imaging::MakeRgb(200, 100, 50));
+  boxes_.answers = {kIdYes};
+  commands_->OnFileSave();
+  imaging::Image check;
+  for (int frame = 0; frame < 3; ++frame) {
+    check.SelectFrame(frame);
+    ASSERT_TRUE(check.Load(Path("multi.tif")));
+    EXPECT_EQ(check.FrameCount(), 3);
+    EXPECT_EQ(check.Width(), pages[frame].Width());
+  }
+  check.SelectFrame(1);
+  ASSERT_TRUE(check.Load(Path("multi.tif")));
+  EXPECT_EQ(check.GetPixelColor(1, 1), imaging::MakeRgb(200, 100, 50));
+
+  // JPEG 2000 and PNM files get their own format, not BMP data.
+  struct Case {
+    const char* name;
+    imaging::ImageFormat format;
+  } cases[] = {{"p.j2k", imaging::ImageFormat::Jpeg2000}, {"p.pnm", imaging::ImageFormat::Pnm},
+               {"p.png", imaging::ImageFormat::Png}, {"p.bmp", imaging::ImageFormat::Bmp}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(PatternImage(16, 16, 24, 300).Save(Path(c.name), c.format));
+    Open(Path(c.name));
+    doc_.page.SetPixelColor(3, 3, imaging::MakeRgb(1, 2, 3));
+    boxes_.answers = {kIdYes};
+    commands_->OnFileSave();
+    const std::string bytes = test::ReadFile(Path(c.name));
+    EXPECT_EQ(imaging::DetectFormat({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), c.format);
+    ASSERT_TRUE(check.Load(Path(c.name)));
+    EXPECT_EQ(check.GetPixelColor(3, 3), imaging::MakeRgb(1, 2, 3));
+  }
+
+  // A changed page of a PDF is not saved: only the "Save" box.
+  hosts_.openChoices.push_back(U16(FakePdf("doc.pdf", 1, 20, 20, 300)));
+  commands_->OnFileOpenPdf();
+  doc_.imageModified = true;
+  boxes_.boxes.clear();
+  commands_->OnFileSave();
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, u"Save");
+  EXPECT_EQ(boxes_.boxes[0].caption, u"VTLOCR");
+}
+
+TEST_F(DocumentTest, ClearAllImagesAsksOnlyWhatIsUnsaved) {
+  ASSERT_TRUE(PatternImage(20, 20, 24, 96).Save(Path("a.bmp"), imaging::ImageFormat::Bmp));
+  Open(Path("a.bmp"));
+  pane_.text = u"recognised";
+  pane_.modified = true;
+  boxes_.answers = {kIdNo};
+  commands_->OnClearAllImages();
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, u"Save the text file?");
+  EXPECT_TRUE(doc_.openPath.empty());
+  EXPECT_EQ(doc_.pageCount, 0);
+  EXPECT_TRUE(doc_.HasPage());  // released by the next paint
+  CommandStateInputs in = Inputs();
+  EXPECT_TRUE(QueryCommandState(kCmdClearAllImages, in).clearsReady);
+  EXPECT_TRUE(view_.PreparePaint().showHint);
+  EXPECT_FALSE(doc_.HasPage());
+
+  // With the unsaved-image flag set the image is offered first, by its path.
+  Open(Path("a.bmp"));
+  doc_.unsavedImage = true;
+  boxes_.boxes.clear();
+  boxes_.answers = {kIdNo};
+  commands_->OnClearAllImages();
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, u"Save modifications \"" + U16(Path("a.bmp")) + u"\" ?");
+  EXPECT_FALSE(doc_.unsavedImage);
+}
+
+TEST_F(DocumentTest, ZoomCommandsStepAndFit) {
+  ASSERT_TRUE(PatternImage(200, 100, 24, 96).Save(Path("z.png"), imaging::ImageFormat::Png));
+  Open(Path("z.png"));
+  doc_.undoKind = kUndoImage;
+  for (float expected : {2.0f, 3.0f, 4.0f, 4.0f}) {
+    commands_->OnZoomIn();
+    EXPECT_FLOAT_EQ(view_.zoom(), expected);
+  }
+  EXPECT_EQ(doc_.undoKind, kUndoNone);
+  hosts_.clientWidth = 100;
+  hosts_.clientHeight = 300;
+  commands_->OnZoomAll();
+  EXPECT_FLOAT_EQ(view_.zoom(), 0.5f);
+}
+
+TEST_F(DocumentTest, UndoAndRedoAZoneEdit) {
+  ASSERT_TRUE(PatternImage(100, 80, 24, 96).Save(Path("u.png"), imaging::ImageFormat::Png));
+  Open(Path("u.png"));
+  commands_->OnAddTextBox();
+  ClientPoint scroll;
+  view_.LButtonDown({0, 0}, {10, 10});
+  view_.MouseMove({40, 40}, {0, 0}, 100, 80, 400, 300, scroll);
+  view_.LButtonUp();
+  view_.SetPointerPixel({20, 50});
+  view_.Crop();
+  ASSERT_EQ(doc_.page.Width(), 30);
+  CommandStateInputs in;
+  in.undoKind = doc_.undoKind;
+  EXPECT_TRUE(QueryCommandState(kCmdUndo, in).enabled);
+  commands_->OnUndo();
+  EXPECT_EQ(doc_.page.Width(), 100);
+  EXPECT_EQ(doc_.undoKind, -kUndoViewEdit);
+  commands_->OnUndo();  // nothing more to undo
+  EXPECT_EQ(doc_.page.Width(), 100);
+  commands_->OnRedo();
+  EXPECT_EQ(doc_.page.Width(), 30);
+  EXPECT_EQ(doc_.undoKind, kUndoViewEdit);
+  doc_.undoKind = kUndoBrightness;
+  doc_.previousBrightness = -35;
+  commands_->OnUndo();
+  EXPECT_EQ(hosts_.sliders, (std::vector<std::pair<bool, int>>{{true, -35}}));
+}
+
+TEST(PageAngleTest, AngleListRules) {
+  struct Case {
+    const char16_t* list;
+    int page;
+    int lastRecognised;
+    double angle;
+  } cases[] = {
+      {u"0,", 1, 0, 0},          {u"", 2, 2, 0},         {u"1.5,-3,0.5", 2, 0, -3}, {u"1.5,-3,0.5", 3, 0, 0.5},
+      {u"1.5,-3,0.5", 4, 0, 0},  {u"2", 1, 1, 2},        {u"2", 2, 1, 0},           {u"2,", 1, 1, 2},
+      {u"x,7", 1, 0, 0},         {u"x,7", 2, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << win::Utf16ToUtf8(c.list) << " page " << c.page);
+    EXPECT_DOUBLE_EQ(PageAngleFor(c.list, c.page, c.lastRecognised), c.angle);
+  }
+}
+
+}  // namespace
+}  // namespace vtlocr

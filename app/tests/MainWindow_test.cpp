@@ -1,0 +1,320 @@
+// The windows of the program under the offscreen platform: the frame's bars and menus, command states
+// over the document, the page view's messages and clipboard, the text pane's menu and caret
+// synchronisation, the UI language, and the notice windows.
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QToolBar>
+
+#include <atomic>
+#include <thread>
+
+#include "AppTestSupport.h"
+#include "CDlgShowInfo.h"
+#include "CExportView.h"
+#include "CMainFrame.h"
+#include "CRecognizeProgressBar.h"
+#include "CVTLOCRView.h"
+#include "CommandIds.h"
+#include "ToolbarIcons.h"
+
+// Fontconfig, which Qt loads for the windows, keeps its configuration and font caches for the life of the
+// process; the leak checker is told that these blocks are the library's own.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:*libfontconfig*\n"; }
+
+namespace vtlocr {
+namespace {
+
+using test::PatternImage;
+using test::U16;
+
+class MainWindowTest : public test::AppTest {
+ protected:
+  void OpenFile(const std::string& path) {
+    app_->commands().OpenPath(U16(path));
+    app_->UpdateCommandStates();
+  }
+  bool Enabled(uint32_t id) const { return app_->frame()->Action(id)->isEnabled(); }
+};
+
+std::vector<uint32_t> BarIds(QToolBar* bar) {
+  std::vector<uint32_t> ids;
+  for (QAction* action : bar->actions()) ids.push_back(action->isSeparator() ? 0 : action->data().toUInt());
+  return ids;
+}
+
+TEST_F(MainWindowTest, FrameHasItsBarsMenusAndPanes) {
+  CMainFrame* frame = app_->frame();
+  const auto bars = frame->ToolBars();
+  EXPECT_EQ(frame->toolBarArea(bars[0]), Qt::TopToolBarArea);
+  EXPECT_EQ(frame->toolBarArea(bars[1]), Qt::TopToolBarArea);
+  EXPECT_EQ(frame->toolBarArea(bars[2]), Qt::LeftToolBarArea);
+  EXPECT_EQ(frame->toolBarArea(bars[3]), Qt::RightToolBarArea);
+  // Bar 129 has QLabel widgets for the two value texts; only ids are compared here.
+  std::vector<uint32_t> top = BarIds(bars[0]);
+  top.erase(std::remove(top.begin(), top.end(), 0u), top.end());
+  EXPECT_EQ(top, (std::vector<uint32_t>{32787, 57601, 32771, 32801, 32802, 32805, 32806, 32843, 32844, 32791, 32792,
+                                        32794, 32795}));
+  EXPECT_EQ(BarIds(bars[1]), (std::vector<uint32_t>{32780, 32799}));
+  EXPECT_EQ(BarIds(bars[2]), (std::vector<uint32_t>{32913, 0, 32803, 32807, 32808, 32809, 0, 32830, 32831, 32832, 32829,
+                                                    32841, 0, 32902, 32777, 32778, 32839, 32779, 32810, 32911}));
+  EXPECT_EQ(BarIds(bars[3]), (std::vector<uint32_t>{32811, 32812, 32813, 32816, 32815, 32914}));
+  for (QToolBar* bar : bars) {
+    for (QAction* action : bar->actions()) {
+      const uint32_t id = action->data().toUInt();
+      if (action->isSeparator() || id == kCmdBrightnessSlider || id == kCmdContrastSlider || id == kCmdOcrLanguageCombo ||
+          action->data().isNull())
+        continue;
+      SCOPED_TRACE(id);
+      EXPECT_FALSE(action->icon().isNull());
+      EXPECT_FALSE(action->icon().pixmap(16, 16).isNull());
+    }
+  }
+  EXPECT_EQ(frame->BrightnessSlider()->minimum(), -100);
+  EXPECT_EQ(frame->BrightnessSlider()->maximum(), 100);
+  EXPECT_EQ(frame->BrightnessValue()->text(), "0");
+
+  QStringList titles;
+  for (QAction* menu : frame->menuBar()->actions()) titles << menu->text();
+  EXPECT_EQ(titles, (QStringList{"File", "Edit", "Image Process", "OCR", "Export", "Setting", "Help"}));
+  EXPECT_EQ(frame->Action(kCmdOpenPdf)->text(), "Open Image PDF");
+  EXPECT_EQ(frame->Action(kCmdUiKorean)->text(), QString::fromUtf8("Korean (한국어)"));
+  EXPECT_EQ(frame->Action(kCmdZoomAll)->toolTip(), "Zoom all");
+  EXPECT_EQ(frame->ToolTipFor(100), "Sorry,not find the language kit!");
+  EXPECT_EQ(frame->MessagePane()->text(), "Sorry,not find the language kit!");
+  EXPECT_EQ(frame->Splitter()->widget(0), app_->view());
+  EXPECT_EQ(frame->Splitter()->widget(1), app_->pane());
+  EXPECT_EQ(frame->windowTitle(), "Lumedoc 6");
+  EXPECT_TRUE(frame->isMaximized());
+}
+
+TEST_F(MainWindowTest, SliderReleaseShowsItsPosition) {
+  QSlider* slider = app_->frame()->BrightnessSlider();
+  slider->setValue(-35);
+  emit slider->sliderReleased();
+  EXPECT_EQ(app_->frame()->BrightnessValue()->text(), "-35");
+}
+
+TEST_F(MainWindowTest, CommandStatesFollowTheDocument) {
+  app_->UpdateCommandStates();
+  for (uint32_t id : {kCmdOpen, kCmdOpenPdf, kCmdHelp, kCmdAbout, kCmdDeskewToggle, kCmdUiEnglish, kCmdOcrLanguageFolder})
+    EXPECT_TRUE(Enabled(id)) << id;
+  for (uint32_t id : {kCmdZoomIn, kCmdUndo, kCmdRedo, kCmdPrevPage, kCmdNextPage, kCmdFormRemove, kCmdEditCrop,
+                      kCmdEditPaste, kCmdClearAllImages, kCmdAddTextBox, kCmdBrightnessSlider})
+    EXPECT_FALSE(Enabled(id)) << id;
+
+  imaging::Image pages[3] = {PatternImage(120, 90, 24, 300), PatternImage(120, 90, 8, 300), PatternImage(120, 90, 1, 300)};
+  const imaging::Image* frames[] = {&pages[0], &pages[1], &pages[2]};
+  ASSERT_TRUE(imaging::Image::SaveTiffFrames(Path("three.tif"), frames));
+  OpenFile(Path("three.tif"));
+  EXPECT_TRUE(Enabled(kCmdZoomIn));
+  EXPECT_TRUE(Enabled(kCmdNextPage));
+  EXPECT_FALSE(Enabled(kCmdPrevPage));
+  EXPECT_TRUE(Enabled(kCmdRedDrop) == false);  // no handler here yet, whatever its rule
+  EXPECT_TRUE(Enabled(kCmdBrightnessSlider));
+  app_->RunCommand(kCmdNextPage);
+  app_->RunCommand(kCmdNextPage);
+  EXPECT_EQ(app_->document().currentPage, 3);
+  EXPECT_FALSE(Enabled(kCmdNextPage));
+  EXPECT_FALSE(Enabled(kCmdBrightnessSlider));  // a 1-bit page
+
+  app_->RunCommand(kCmdAddTextBox);
+  EXPECT_TRUE(app_->frame()->Action(kCmdAddTextBox)->isChecked());
+  app_->RunCommand(kCmdMove);
+  EXPECT_TRUE(app_->frame()->Action(kCmdMove)->isChecked());
+  EXPECT_FALSE(app_->frame()->Action(kCmdAddTextBox)->isChecked());
+
+  // While a worker runs (ready flag clear) the page stays but Open is disabled.
+  app_->document().SetReady(false);
+  app_->UpdateCommandStates();
+  EXPECT_FALSE(Enabled(kCmdOpen));
+  app_->RunCommand(kCmdZoomIn);  // a disabled command does not run
+  EXPECT_FLOAT_EQ(app_->viewModel().zoom(), 1.0f);
+  app_->document().SetReady(true);
+
+  app_->RunCommand(kCmdClearAllImages);
+  EXPECT_FALSE(app_->document().ready());  // no file: the rule clears the ready flag
+  EXPECT_FALSE(Enabled(kCmdZoomIn));
+}
+
+TEST_F(MainWindowTest, ProgressMessagesDriveTheProgressWindow) {
+  CVTLOCRView* view = app_->view();
+  EXPECT_EQ(view->OnOcrProgress(1, 50), 1);  // before a start: nothing
+  EXPECT_EQ(view->ProgressWindow(), nullptr);
+  // The bridge sends from the worker's thread; the view handles it on the GUI thread.
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> result{0};
+  std::thread worker([&] {
+    VtlMessageTarget* target = view->MessageTarget();
+    result = static_cast<int32_t>(target->deliver(target->context, kWmOcrProgress, 0, 0));
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  worker.join();
+  EXPECT_EQ(result, 1);
+  CRecognizeProgressBar* progress = view->ProgressWindow();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->windowTitle(), "Generating output...");
+  EXPECT_EQ(progress->Info(), "page(s) Recognized");
+  EXPECT_EQ(progress->Pages(), "0/1");
+  EXPECT_EQ(progress->Position(), 5);
+  struct Step {
+    uintptr_t code;
+    intptr_t value;
+    const char* phase;
+    const char* pages;
+  } steps[] = {{1, 10, "Deskewing", "0/1"},
+               {1, 30, "Rotation in progress \u2026", "0/1"},
+               {1, 55, "Rotation in progress \u2026", "0/1"},
+               {1, 90, "OCR in progress \u2026", "0/1"},
+               {2, 4, "OCR in progress \u2026", "0/4"},
+               {3, 3, "OCR in progress \u2026", "2/4"},
+               {5, 0, "Exporting...", " "}};
+  for (const Step& step : steps) {
+    view->OnOcrProgress(step.code, step.value);
+    EXPECT_EQ(progress->Phase(), QString::fromUtf8(step.phase));
+    EXPECT_EQ(progress->Pages(), QString::fromUtf8(step.pages));
+  }
+  EXPECT_EQ(progress->Position(), 90);
+  view->OnOcrProgress(4, 0);
+  EXPECT_EQ(view->ProgressWindow(), nullptr);
+  EXPECT_EQ(view->OnOcrProgress(4, 0), 1);  // a second end does nothing
+}
+
+TEST_F(MainWindowTest, CutPutsADibOnTheSystemClipboard) {
+  ASSERT_TRUE(PatternImage(100, 80, 24, 300).Save(Path("clip.png"), imaging::ImageFormat::Png));
+  OpenFile(Path("clip.png"));
+  app_->RunCommand(kCmdAddTextBox);
+  PageViewModel& model = app_->viewModel();
+  ClientPoint scroll;
+  model.LButtonDown({0, 0}, {10, 10});
+  model.MouseMove({40, 30}, {0, 0}, 100, 80, 400, 300, scroll);
+  model.LButtonUp();
+  model.SetPointerPixel({20, 60});
+  app_->UpdateCommandStates();
+  ASSERT_TRUE(Enabled(kCmdEditCut));
+  app_->RunCommand(kCmdEditCut);
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  const QByteArray bmp = data->data("image/bmp");
+  ASSERT_GT(bmp.size(), 54);
+  imaging::Image clip;
+  ASSERT_TRUE(clip.Decode({reinterpret_cast<const uint8_t*>(bmp.constData()), static_cast<size_t>(bmp.size())},
+                          imaging::ImageFormat::Bmp));
+  EXPECT_EQ(clip.Width(), 30);
+  EXPECT_EQ(clip.Height(), 20);
+  EXPECT_EQ(clip.GetPixelColor(0, 0), imaging::MakeRgb(10, 49, 7));
+  EXPECT_TRUE(Enabled(kCmdEditPaste));
+  EXPECT_TRUE(Enabled(kCmdUndo));
+}
+
+TEST_F(MainWindowTest, TextPaneMenuFollowsSelectionAndClipboard) {
+  CExportView* pane = app_->pane();
+  pane->setPlainText("first line\nsecond line");
+  QImage picture(4, 4, QImage::Format_RGB32);
+  QApplication::clipboard()->setImage(picture);
+  auto states = [&] {
+    std::unique_ptr<QMenu> menu(pane->BuildContextMenu());
+    std::map<uint32_t, bool> enabled;
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator()) enabled[action->data().toUInt()] = action->isEnabled();
+    return enabled;
+  };
+  EXPECT_EQ(states(), (std::map<uint32_t, bool>{{401, false}, {402, false}, {403, false}, {404, false}, {405, false}}));
+  pane->selectAll();
+  QApplication::clipboard()->setText("pasted");
+  EXPECT_EQ(states(), (std::map<uint32_t, bool>{{401, false}, {402, false}, {403, true}, {404, true}, {405, true}}));
+}
+
+TEST_F(MainWindowTest, CaretScrollsThePageViewOnlyForOnePage) {
+  ASSERT_TRUE(PatternImage(200, 2000, 24, 300).Save(Path("tall.png"), imaging::ImageFormat::Png));
+  OpenFile(Path("tall.png"));
+  app_->frame()->resize(800, 600);
+  test::ProcessEvents();
+  CVTLOCRView* view = app_->view();
+  view->Repaint();
+  QScrollBar* bar = view->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  CExportView* pane = app_->pane();
+  QStringList lines;
+  for (int i = 0; i < 11; ++i) lines << QString("line %1 of the recognised text").arg(i);
+  pane->setPlainText(lines.join('\n'));
+  auto caretTo = [&](int line, int column) {
+    QTextCursor cursor(pane->document()->findBlockByNumber(line));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+    pane->setTextCursor(cursor);
+  };
+  caretTo(10, 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  caretTo(0, 0);
+  EXPECT_EQ(bar->value(), 0);
+  caretTo(5, 0);
+  EXPECT_EQ(bar->value(), bar->maximum() / 2);
+
+  // Two pages: the caret never scrolls the page view.
+  app_->document().pageCount = 2;
+  bar->setValue(0);
+  caretTo(10, 3);
+  EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(MainWindowTest, PageMarkersPutTheNextPageAtTheTop) {
+  imaging::Image pages[2] = {PatternImage(50, 40, 24, 300), PatternImage(50, 40, 24, 300)};
+  const imaging::Image* frames[] = {&pages[0], &pages[1]};
+  ASSERT_TRUE(imaging::Image::SaveTiffFrames(Path("two.tif"), frames));
+  OpenFile(Path("two.tif"));
+  app_->frame()->resize(800, 300);
+  CExportView* pane = app_->pane();
+  QStringList text;
+  for (int i = 0; i < 60; ++i) text << QString("page one line %1").arg(i);
+  text << QString(30, '*') + "1" + QString(30, '*');  // the marker line the bridge writes
+  for (int i = 0; i < 60; ++i) text << QString("page two line %1").arg(i);
+  pane->setPlainText(text.join('\n'));
+  test::ProcessEvents();
+  app_->RunCommand(kCmdNextPage);
+  EXPECT_EQ(pane->verticalScrollBar()->value(), 61);
+  app_->RunCommand(kCmdPrevPage);
+  EXPECT_EQ(pane->textCursor().position(), 0);
+  EXPECT_EQ(pane->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(MainWindowTest, UiLanguageSwitchRenamesMenusAndEmptiesTheInfoWindow) {
+  app_->FormatResultInfo(u"txt", 1);
+  EXPECT_FALSE(app_->infoWindow()->isVisible());  // the info toggle is off: written but hidden
+  EXPECT_TRUE(app_->infoWindow()->Text().startsWith("DeSkew :0.00"));
+  app_->RunCommand(kCmdShowInfo);
+  std::thread worker([&] { app_->FormatResultInfo(u"pdf", 2); });
+  while (!app_->infoWindow()->isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  worker.join();
+  EXPECT_TRUE(app_->infoWindow()->Text().contains("Export to PDF Time: 0ms"));
+
+  app_->RunCommand(kCmdUiKorean);
+  EXPECT_TRUE(app_->texts().CurrentFile().ends_with("Language/Korean.ini"));
+  EXPECT_EQ(app_->frame()->menuBar()->actions()[0]->text(),
+            QString::fromStdU16String(app_->texts().LoadUiString(u"IDS_MENU_FILE")));
+  EXPECT_NE(app_->frame()->menuBar()->actions()[0]->text(), "File");
+  EXPECT_TRUE(app_->infoWindow()->Text().isEmpty());
+  EXPECT_EQ(app_->infoWindow()->windowTitle(), QString::fromStdU16String(app_->texts().LoadUiString(u"IDS_DLG_TIME")));
+}
+
+TEST_F(MainWindowTest, OpenShowsThePageAndItsFacts) {
+  ASSERT_TRUE(PatternImage(150, 100, 24, 72).Save(Path("shown.bmp"), imaging::ImageFormat::Bmp));
+  OpenFile(Path("shown.bmp"));
+  app_->frame()->resize(900, 700);
+  test::ProcessEvents();
+  const QImage shot = app_->view()->viewport()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(77, 100 - 1 - 33).red(), 77);  // the page at zoom 1 from the view's origin
+  EXPECT_TRUE(app_->frame()->MessagePane()->text().startsWith("150*100pixels/72*72dpi/52*35mm/24bits/"));
+}
+
+}  // namespace
+}  // namespace vtlocr

@@ -1,0 +1,97 @@
+// Shared pieces of the document-model tests: recording fakes of the window hosts, page images written
+// with the imaging kit, and a document fixture whose program folder holds the fake outside libraries.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ClipboardHost.h"
+#include "DocumentHosts.h"
+#include "TestSupport.h"
+#include "TextPaneState.h"
+#include "imaging/Image.h"
+#include "win/codepage.h"
+
+namespace vtlocr::test {
+
+class FakeHosts : public DocumentHosts {
+ public:
+  std::optional<std::u16string> AskOpenFileName(std::u16string_view filter) override {
+    filters.emplace_back(filter);
+    if (openChoices.empty()) return std::nullopt;
+    auto choice = openChoices.front();
+    openChoices.pop_front();
+    return choice;
+  }
+  std::optional<std::u16string> AskSaveImageName(std::u16string_view, std::u16string_view initial,
+                                                 std::u16string_view) override {
+    saveInitial = std::u16string(initial);
+    return saveChoice;
+  }
+  void ShowLoadingNotice(std::u16string_view title, std::u16string_view text) override {
+    noticeTitle = std::u16string(title);
+    noticeText = std::u16string(text);
+    noticeShown = true;
+  }
+  void HideLoadingNotice() override { noticeShown = false; }
+  void ResetSliders() override { ++sliderResets; }
+  void SetSlider(bool brightness, int value) override { sliders.emplace_back(brightness, value); }
+  void ClearTextPane() override { ++paneClears; }
+  void ShowTextPageStart(int page) override { textPages.push_back(page); }
+  void RepaintView() override { ++repaints; }
+  void ViewClientSize(int& width, int& height) override {
+    width = clientWidth;
+    height = clientHeight;
+  }
+
+  std::deque<std::optional<std::u16string>> openChoices;
+  std::vector<std::u16string> filters;
+  std::optional<std::u16string> saveChoice;
+  std::u16string saveInitial;
+  std::u16string noticeTitle, noticeText;
+  bool noticeShown = false;
+  int sliderResets = 0, paneClears = 0, repaints = 0;
+  std::vector<int> textPages;
+  std::vector<std::pair<bool, int>> sliders;
+  int clientWidth = 400, clientHeight = 300;
+};
+
+class FakePane : public TextPaneState {
+ public:
+  bool IsModified() const override { return modified; }
+  std::u16string Text() const override { return text; }
+  void SetModified(bool m) override { modified = m; }
+  bool modified = false;
+  std::u16string text;
+};
+
+class FakeClipboard : public ClipboardHost {
+ public:
+  bool SetFormats(const std::vector<ClipboardFormat>& f) override {
+    formats = f;
+    ++calls;
+    return true;
+  }
+  std::vector<ClipboardFormat> formats;
+  int calls = 0;
+};
+
+// A w x h image of `bpp` bits whose pixel (x, y), rows from the bottom, has red x, green y and blue 7 at 24
+// bits (grey x at 8 bits, alternating columns at 1 bit), at `dpi`.
+inline imaging::Image PatternImage(int w, int h, int bpp, int dpi) {
+  imaging::Image image;
+  image.Create(w, h, bpp == 24 ? 24 : bpp);
+  image.SetXDpi(dpi);
+  image.SetYDpi(dpi);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (bpp == 24) image.SetPixelColor(x, y, imaging::MakeRgb(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7));
+      else if (bpp == 8) image.SetPixelColor(x, y, imaging::MakeRgb(static_cast<uint8_t>(x), static_cast<uint8_t>(x), static_cast<uint8_t>(x)));
+      else image.SetPixelColor(x, y, x % 2 ? imaging::MakeRgb(255, 255, 255) : imaging::MakeRgb(0, 0, 0));
+    }
+  return image;
+}
+
+}  // namespace vtlocr::test

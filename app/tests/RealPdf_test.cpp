@@ -1,0 +1,87 @@
+// Opening image-only PDFs through the real outside tools beside the program (foliosplice renders the
+// page, sealfolio tells an image-only PDF), with PDFs written by qpdf.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "AppPaths.h"
+#include "DocumentCommands.h"
+#include "ModelTestSupport.h"
+#include "PageViewModel.h"
+#include "TestPdf.h"
+
+namespace vtlocr {
+namespace {
+
+using test::U16;
+
+class RealPdfTest : public test::ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    std::filesystem::create_directories(Path("docs"));
+    paths_ = MakeAppPaths(Path("docs"), VTL_BIN_DIR);
+    texts_ = std::make_unique<UiTexts>(paths_.workFolder, paths_.settingsPath);
+    texts_->SaveUiLanguage(u"English");
+    tools_ = std::make_unique<OutsideTools>(VTL_BIN_DIR);
+    commands_ = std::make_unique<DocumentCommands>(doc_, view_, paths_, *texts_, boxes_, saveDialog_, pane_, hosts_,
+                                                   *tools_, [](const std::string&) { return uint64_t{1} << 40; });
+  }
+
+  AppPaths paths_;
+  std::unique_ptr<UiTexts> texts_;
+  std::unique_ptr<OutsideTools> tools_;
+  DocumentState doc_;
+  PageViewModel view_{doc_};
+  test::RecordingMessageBox boxes_;
+  test::FakeSaveDialog saveDialog_;
+  test::FakePane pane_;
+  test::FakeHosts hosts_;
+  std::unique_ptr<DocumentCommands> commands_;
+};
+
+TEST_F(RealPdfTest, OpensAScannedPdfPageByPage) {
+  const std::string pdf = Path("scan.pdf");
+  pdftest::WritePdf(pdf, {pdftest::ImagePage(170, 220, 150, true), pdftest::ImagePage(300, 200, 300, false)});
+
+  hosts_.openChoices.push_back(U16(pdf));
+  commands_->OnFileOpenPdf();
+  ASSERT_TRUE(doc_.HasPage()) << "foliosplice or sealfolio missing beside the program";
+  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_EQ(doc_.pageCount, 2);
+  EXPECT_EQ(doc_.page.Width(), 170);
+  EXPECT_EQ(doc_.page.Height(), 220);
+  EXPECT_EQ(doc_.page.XDpi(), 150);
+  EXPECT_EQ(doc_.facts.xdpi, 200);  // shown as 200 dpi, the millimetres computed with it
+  EXPECT_EQ(doc_.facts.widthMm, 21);
+  EXPECT_EQ(doc_.facts.heightMm, 27);
+  // The pattern's upper-left quarter is dark, its right half white.
+  EXPECT_LT(doc_.page.GetPixelColor(10, 210).red, 60);
+  EXPECT_GT(doc_.page.GetPixelColor(160, 210).red, 200);
+  EXPECT_FALSE(std::filesystem::exists(paths_.tempFolder + "~pdf_split1.bmp"));
+
+  commands_->OnNextPage();
+  EXPECT_EQ(doc_.currentPage, 2);
+  EXPECT_EQ(doc_.page.Width(), 300);
+  EXPECT_EQ(doc_.page.BitsPerPixel(), 24);
+  EXPECT_EQ(doc_.facts.xdpi, 300);
+
+  hosts_.openChoices.push_back(U16(pdf));
+  commands_->OnFileOpen();
+  EXPECT_EQ(doc_.facts.xdpi, 150);  // Open shows the image's own resolution
+  EXPECT_EQ(doc_.facts.widthMm, 28);
+}
+
+TEST_F(RealPdfTest, APdfWithTextIsRefused) {
+  const std::string pdf = Path("text.pdf");
+  pdftest::WritePdf(pdf, {pdftest::TextPage("Searchable words")});
+  hosts_.openChoices = {U16(pdf), std::nullopt};
+  commands_->OnFileOpen();
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, u"This isn't an image PDF.");
+  EXPECT_FALSE(doc_.HasPage());
+}
+
+}  // namespace
+}  // namespace vtlocr

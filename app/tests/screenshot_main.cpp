@@ -1,0 +1,37 @@
+// vtlocr_screenshot: starts the program's windows as a user sees them, opens a page, puts text in the
+// text pane and saves a picture of the whole screen, for looking at the program under Xvfb:
+//   xvfb-run -s "-screen 0 1600x1000x24" vtlocr_screenshot page.png text.txt shot.png [zoom-all]
+#include <QApplication>
+#include <QFile>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include "AppPaths.h"
+#include "CExportView.h"
+#include "CMainFrame.h"
+#include "CVTLOCRApp.h"
+#include "CommandIds.h"
+#include "win/codepage.h"
+
+int main(int argc, char** argv) {
+  if (argc < 4) return 2;
+  QApplication qapp(argc, argv);
+  vtlocr::CVTLOCRApp app(vtlocr::AppOptions{vtlocr::ProgramFolder()});
+  const char* args[] = {"vtlocr", nullptr};
+  if (!app.InitInstance(1, args)) return 1;
+  app.commands().OpenPath(win::Utf8ToUtf16(argv[1]));
+  QFile text(QString::fromLocal8Bit(argv[2]));
+  if (text.open(QIODevice::ReadOnly)) app.pane()->setPlainText(QString::fromUtf8(text.readAll()));
+  if (argc > 4) app.RunCommand(vtlocr::kCmdZoomAll);
+  app.UpdateCommandStates();
+  int code = 0;
+  QTimer::singleShot(1500, [&] {
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    code = shot.save(QString::fromLocal8Bit(argv[3])) ? 0 : 3;
+    qapp.quit();
+  });
+  qapp.exec();
+  app.ExitInstance();
+  return code;
+}

@@ -1,0 +1,245 @@
+#include "CMainFrame.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "CExportView.h"
+#include "CVTLOCRView.h"
+#include "CommandIds.h"
+#include "InstanceChannel.h"
+#include "ToolbarIcons.h"
+#include "UiTextTables.h"
+
+namespace vtlocr {
+namespace {
+
+constexpr uint32_t kSeparator = 0;
+
+// The menu template: seven popups of command ids, 0 a separator; the Setting popup's nested popup at
+// position 2 holds the UI languages.
+const std::vector<std::vector<uint32_t>>& MenuTemplate() {
+  static const std::vector<std::vector<uint32_t>> menus = {
+      {kCmdOpen, kCmdOpenPdf, kCmdScan, kCmdSelectScanner, kSeparator, kCmdSave, kCmdSaveAs, kSeparator, kCmdExit},
+      {kCmdUndo, kCmdRedo, kSeparator, kCmdEditCrop, kCmdEditClearSelection, kCmdEditCut, kCmdEditCopy, kCmdEditPaste},
+      {kCmdBackgroundRemove, kCmdRedDrop, kCmdGreenDrop, kCmdBlueDrop, kSeparator, kCmdThreshold, kCmdAutoThreshold},
+      {kCmdFormRemoveToggle, kCmdDeskewToggle, kCmdOrientationToggle, kSeparator, kCmdOcrMenu, kCmdAutoOcr},
+      {kCmdExportText, kCmdExportRtf, kCmdExportPdf, kCmdExportXls},
+      {kCmdOcrLanguage, kCmdOcrLanguageFolder, kSeparator /* the UI-language popup */, kCmdShowInfo},
+      {kCmdAbout, kCmdHelp},
+  };
+  return menus;
+}
+
+constexpr uint32_t kUiLanguages[] = {kCmdUiEnglish, kCmdUiTChinese, kCmdUiSChinese, kCmdUiKorean, kCmdUiJapanese};
+
+bool IsCheckable(uint32_t id) {
+  switch (id) {
+    case kCmdAddTextBox:
+    case kCmdMove:
+    case kCmdThreshold:
+    case kCmdShowInfo:
+    case kCmdFormRemoveToggle:
+    case kCmdDeskewToggle:
+    case kCmdOrientationToggle:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+}  // namespace
+
+CMainFrame::CMainFrame(const UiTexts& texts, CVTLOCRView* view, CExportView* pane, QWidget* parent)
+    : QMainWindow(parent), texts_(texts) {
+  setObjectName(QString::fromLatin1(kFrameClassName));
+  setWindowTitle(QString::fromLatin1(kFrameClassName));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+  BuildMenus();
+  BuildToolBars();
+
+  message_ = new QLabel(this);
+  message_->setMinimumWidth(100);
+  statusBar()->addWidget(message_, 1);
+  for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+    auto* label = new QLabel(this);
+    label->setFixedWidth(label->fontMetrics().horizontalAdvance(QString::fromLatin1(indicator)) + 12);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusBar()->addPermanentWidget(label);
+  }
+
+  splitter_ = new QSplitter(Qt::Horizontal, this);
+  splitter_->setChildrenCollapsible(false);
+  splitter_->addWidget(view);
+  splitter_->addWidget(pane);
+  const int screenWidth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 1024;
+  splitter_->setSizes({screenWidth / 2 - 16, screenWidth / 2});
+  setCentralWidget(splitter_);
+  connect(view, &CVTLOCRView::statusText, this, &CMainFrame::SetStatusMessage);
+  ApplyMenuTexts();
+}
+
+QAction* CMainFrame::Action(uint32_t id) const {
+  auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QAction* CMainFrame::MakeAction(uint32_t id, bool checkable) {
+  if (QAction* existing = Action(id)) return existing;
+  auto* action = new QAction(this);
+  action->setData(id);
+  action->setCheckable(checkable || IsCheckable(id));
+  action->setIcon(ToolbarIcon(id));
+  action->setIconVisibleInMenu(false);
+  connect(action, &QAction::triggered, this, [this, id] { emit commandTriggered(id); });
+  connect(action, &QAction::hovered, this, [this, id, action] { action->setToolTip(ToolTipFor(id)); });
+  actions_[id] = action;
+  return action;
+}
+
+void CMainFrame::BuildMenus() {
+  const auto& menus = MenuTemplate();
+  for (size_t position = 0; position < menus.size(); ++position) {
+    QMenu* popup = menuBar()->addMenu(QString());
+    popups_.push_back(popup);
+    for (uint32_t id : menus[position]) {
+      if (id != kSeparator) {
+        popup->addAction(MakeAction(id));
+      } else if (static_cast<int>(position) == kSettingPopupPosition && popup->actions().size() == 2) {
+        uiLanguagePopup_ = popup->addMenu(QString());
+        for (uint32_t language : kUiLanguages) uiLanguagePopup_->addAction(MakeAction(language));
+      } else {
+        popup->addSeparator();
+      }
+    }
+  }
+}
+
+QSlider* CMainFrame::AddSlider(QToolBar* bar, uint32_t id, QLabel*& valueLabel, bool brightness) {
+  auto* slider = new QSlider(Qt::Horizontal, bar);
+  slider->setObjectName(QString::number(id));
+  slider->setFixedWidth(100);
+  slider->setRange(-100, 100);
+  slider->setValue(0);
+  slider->setTickPosition(QSlider::TicksBelow);
+  slider->setTickInterval(20);
+  QAction* action = bar->addWidget(slider);
+  action->setData(id);
+  actions_[id] = action;
+  valueLabel = new QLabel(QStringLiteral("0"), bar);
+  valueLabel->setFixedWidth(32);
+  valueLabel->setAlignment(Qt::AlignCenter);
+  bar->addWidget(valueLabel);
+  connect(slider, &QSlider::sliderReleased, this, [this, slider, brightness] {
+    (brightness ? brightnessValue_ : contrastValue_)->setText(QString::number(slider->value()));
+    emit sliderReleased(brightness, slider->value());
+  });
+  slider->setToolTip(ToolTipFor(id));
+  return slider;
+}
+
+void CMainFrame::BuildToolBars() {
+  auto makeBar = [this](const char* name, int size, Qt::ToolBarArea area, bool movable) {
+    auto* bar = new QToolBar(QString::fromLatin1(name), this);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setIconSize(size == 64 ? QSize(64, 32) : QSize(size, size));
+    bar->setMovable(movable);
+    bar->setFloatable(movable);
+    addToolBar(area, bar);
+    return bar;
+  };
+  bar129_ = makeBar("129", 32, Qt::TopToolBarArea, true);
+  for (uint32_t id : std::initializer_list<uint32_t>{kCmdScan, kCmdOpen, kCmdOpenPdf, kSeparator, kCmdPrevPage, kCmdNextPage, kSeparator, kCmdZoomIn,
+                      kCmdZoomOut, kSeparator, kCmdUndo, kCmdRedo, kSeparator}) {
+    if (id == kSeparator) bar129_->addSeparator();
+    else bar129_->addAction(MakeAction(id));
+  }
+  bar129_->addAction(MakeAction(kCmdBrightnessButton));
+  brightness_ = AddSlider(bar129_, kCmdBrightnessSlider, brightnessValue_, true);
+  bar129_->addSeparator();
+  bar129_->addAction(MakeAction(kCmdContrastButton));
+  contrast_ = AddSlider(bar129_, kCmdContrastSlider, contrastValue_, false);
+
+  bar191_ = makeBar("191", 64, Qt::TopToolBarArea, true);
+  bar191_->addAction(MakeAction(kCmdOcr));
+  combo_ = new QComboBox(bar191_);
+  combo_->setFixedWidth(150);
+  combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo_->view()->setMinimumWidth(180);
+  QAction* comboAction = bar191_->addWidget(combo_);
+  comboAction->setData(kCmdOcrLanguageCombo);
+  actions_[kCmdOcrLanguageCombo] = comboAction;
+  connect(combo_, qOverload<int>(&QComboBox::activated), this, &CMainFrame::ocrLanguageChosen);
+
+  bar131_ = makeBar("131", 24, Qt::LeftToolBarArea, false);
+  for (uint32_t id : std::initializer_list<uint32_t>{kCmdClearAllImages, kSeparator, kCmdMove, kCmdZoomAll, kCmdRotateRight, kCmdRotateLeft,
+                      kSeparator, kCmdRedDrop, kCmdGreenDrop, kCmdBlueDrop, kCmdBackgroundRemove, kCmdThreshold,
+                      kSeparator, kCmdFormRemove, kCmdDeskew, kCmdOrientation, kCmdNeAsiaTextBox, kCmdLatinTextBox,
+                      kCmdAddTextBox, kCmdNoHandler32911}) {
+    if (id == kSeparator) bar131_->addSeparator();
+    else bar131_->addAction(MakeAction(id));
+  }
+  bar133_ = makeBar("133", 24, Qt::RightToolBarArea, false);
+  for (uint32_t id : std::initializer_list<uint32_t>{kCmdClearAllText, kCmdCopyAllText, kCmdExportText, kCmdExportPdf, kCmdExportRtf, kCmdExportXls})
+    bar133_->addAction(MakeAction(id));
+}
+
+QString CMainFrame::ToolTipFor(uint32_t id) {
+  const QString tip = Q(GetToolTipText(texts_, id));
+  if (message_ != nullptr) message_->setText(tip);
+  return tip;
+}
+
+void CMainFrame::ApplyMenuTexts() {
+  auto table = MenuTextTable();
+  for (size_t position = 0; position < table.size() && position < popups_.size(); ++position) {
+    popups_[position]->setTitle(Q(texts_.LoadUiString(table[position].titleKey)));
+    for (const MenuItemKey& item : table[position].items) {
+      if (QAction* action = Action(item.commandId)) action->setText(Q(texts_.LoadUiString(item.key)));
+    }
+  }
+  if (uiLanguagePopup_ != nullptr) uiLanguagePopup_->setTitle(Q(texts_.LoadUiString(kUiLanguagePopupKey)));
+  // Buttons that are not menu items still need a name for their accessible text and tips.
+  for (auto& [id, action] : actions_) {
+    if (action->text().isEmpty()) action->setText(Q(GetToolTipText(texts_, id)));
+    action->setToolTip(Q(GetToolTipText(texts_, id)));
+  }
+  if (combo_ != nullptr) combo_->setToolTip(Q(GetToolTipText(texts_, kCmdOcrLanguageCombo)));
+}
+
+void CMainFrame::ResetSliders() {
+  SetSlider(true, 0);
+  SetSlider(false, 0);
+}
+
+void CMainFrame::SetSlider(bool brightness, int value) {
+  (brightness ? brightness_ : contrast_)->setValue(value);
+  (brightness ? brightnessValue_ : contrastValue_)->setText(QString::number(value));
+}
+
+void CMainFrame::SetComboEntries(const std::vector<std::u16string>& entries, int selection) {
+  combo_->clear();
+  for (const auto& entry : entries) combo_->addItem(Q(entry));
+  combo_->setCurrentIndex(selection >= 0 && selection < combo_->count() ? selection : -1);
+}
+
+void CMainFrame::SetStatusMessage(const QString& text) { message_->setText(text); }
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  event->accept();
+  emit closing();
+}
+
+}  // namespace vtlocr

@@ -1,0 +1,463 @@
+#include "CVTLOCRApp.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+#include <filesystem>
+
+#include "CDlgShowInfo.h"
+#include "CExportView.h"
+#include "CLoadMultiDlg.h"
+#include "CMainFrame.h"
+#include "CProcessingDlg.h"
+#include "CVTLOCRView.h"
+#include "CommandIds.h"
+#include "EngineSetup.h"
+#include "FileChecks.h"
+#include "GuiThread.h"
+#include "InstanceServer.h"
+#include "LogScope.h"
+#include "LogSystem.h"
+#include "OcrInfo.h"
+#include "UiLanguageChoice.h"
+#include "UiTextTables.h"
+#include "win/codepage.h"
+#include "win/paths.h"
+#include "win/profile.h"
+#include "win/shellfolders.h"
+#include "win/userinfo.h"
+
+namespace vtlocr {
+namespace {
+
+QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
+std::string Utf8(std::u16string_view text) { return win::Utf16ToUtf8(text); }
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() && win::EqualsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool crashReporterMissing = false;
+
+}  // namespace
+
+CVTLOCRApp::CVTLOCRApp(AppOptions options) : options_(std::move(options)), tools_(options_.programFolder) {}
+
+CVTLOCRApp::~CVTLOCRApp() {
+  // The windows go before the document and the texts they show.
+  server_.reset();
+  info_.reset();
+  processing_.reset();
+  loading_.reset();
+  frame_.reset();
+}
+
+void CVTLOCRApp::InstallCrashReporter(const std::string& programFolder) {
+  // The log does not exist yet, so a missing reporter is logged once start-up has set it.
+  win::Module crashrpt;
+  if (!crashrpt.Load("crashrpt.dll", programFolder)) {
+    crashReporterMissing = true;
+    return;
+  }
+  using Install = int (*)(const char16_t*, const void*, const void*);
+  if (auto install = crashrpt.As<Install>("Install")) install(nullptr, nullptr, nullptr);
+  // The reporter's handlers stay for the whole process, so the library must stay loaded.
+  static win::Module keep;
+  keep = std::move(crashrpt);
+}
+
+bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
+  GuiThread::Init();
+  const std::string common = win::GetSpecialFolderPath(win::kCsidlCommonDocuments, true).value_or(".");
+  paths_ = MakeAppPaths(common, options_.programFolder);
+  LogSetFileA(paths_.logPath, "");
+  if (crashReporterMissing) LogWriteA(kLogError, "crash reporter not installed: crashrpt.dll is missing");
+  UnpackEnginePackages(paths_.programFolder, paths_.workFolder);
+  languages_ = BuildOcrLanguageList(paths_.programFolder, paths_.workFolder);
+  tools_.BridgeSetInfoIniFilePath(win::Utf8ToUtf16(paths_.bridgeInfoPath), nullptr);
+  tools_.BridgeSetInfoIniFilePath(win::Utf8ToUtf16(paths_.settingsPath), u"lang");
+  tools_.BridgeSetFileTmpPath(win::Utf8ToUtf16(paths_.tempFolder));
+  tools_.BridgeSetTocrPath(win::Utf8ToUtf16(paths_.engineFolder));
+  texts_ = std::make_unique<UiTexts>(paths_.workFolder, paths_.settingsPath);
+
+  lock_.Acquire(InstanceLockPath());
+  commandLine_ = BuildCommandLine(argc, argv);
+  InstanceClient client;
+  const bool found = client.Connect(InstanceSocketPath());
+  if (!DecideInstance(client, found)) {
+    endedAtStartup_ = true;
+    return false;
+  }
+
+  CreateWindows();
+  if (!hidden_) {
+    if (showMaximized_) frame_->showMaximized();
+    else frame_->show();
+  }
+  LogWriteA(kLogInfo, "main window %s", hidden_ ? "hidden" : showMaximized_ ? "shown maximized" : "shown");
+  if (CheckDiskSpace(paths_.commonDocuments, boxes_, *texts_) == 0) return false;
+
+  const OcrLanguageCombo combo = InitUiLanguage(*texts_, languages_, win::GetSystemDefaultLangID(), hasCommandLine());
+  frame_->SetComboEntries(combo.entries, combo.selection);
+  frame_->ApplyMenuTexts();
+  if (!hasCommandLine()) OnOcrLanguageSelEndOk();
+
+  CreateNotices();
+  timingLog_.Create(paths_.timingLogPath);
+  ApplyDialogTexts(info_.get(), 136);
+  ApplyDialogTexts(processing_.get(), 168);
+  ApplyAppCaption();
+  frame_->setFocus();
+  view_->Repaint();
+
+  if (hasCommandLine()) {
+    tools_.BridgeSetHwnd(view_->MessageTarget());
+    std::u16string input = batch_.values.input;
+    ReadListFile(batch_.values.input, true, input, batchQueue_);
+    batch_.values.input = input;
+    batch_.quality = static_cast<int>(LeadingNumber(batch_.values.quality));
+    if (batchStarter_) {
+      batchStarter_(batch_);
+    } else {
+      // The batch worker takes the job from here; until it runs, the instance counts as busy so that a
+      // second start hands its input over instead of closing this one.
+      SetBusy(true);
+      LogWriteA(kLogInfo, "batch job waiting: %s", Utf8(batch_.values.input).c_str());
+    }
+  } else {
+    ApplyAppCaption();
+    QGuiApplication::setApplicationDisplayName(frame_->windowTitle());
+  }
+  started_ = true;
+  return true;
+}
+
+bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
+  if (!hasCommandLine()) {
+    if (lock_.alreadyExisted() || found) {
+      texts_->SaveUiLanguage(u"");
+      if (found) client.Send({kRequestMaximize, 0, {}});
+      LogWriteA(kLogInfo, "another instance runs%s; this start ends", found ? ": maximized it" : "");
+      return false;
+    }
+    return true;
+  }
+  LogWriteA(kLogDebug, "==>cmd:%s", Utf8(commandLine_).c_str());
+  texts_->SaveUiLanguage(u"");
+  if (ParseBatchCommandLine(commandLine_, batch_.values, batch_.job, boxes_, *texts_, win::GetSystemDefaultLangID()) == 0) {
+    if (found && StartsWithNoCase(batch_.values.input, u"-exit")) {
+      client.Send({kRequestClose, 0, {}});
+      LogWriteA(kLogInfo, "-exit: asked the running instance to close");
+    }
+    return false;
+  }
+  batch_.timingSummary = StartsWithNoCase(batch_.values.logWord, u"log");
+  if (found) {
+    const std::optional<int32_t> idle = client.Send({kRequestQueryIdle, 0, {}});
+    if (idle && *idle == 0) {
+      const std::optional<int32_t> taken =
+          client.Send({kRequestCopyData, 0, EncodeHandOverPath(batch_.values.input)});
+      if (taken && *taken == 1) {
+        LogWriteA(kLogInfo, "handed over to the busy instance: %s", Utf8(batch_.values.input).c_str());
+        return false;
+      }
+      LogWriteA(kLogInfo, "the busy instance refused the hand-over; this start runs the job");
+    }
+    client.Send({kRequestClose, 0, {}});
+    if (!client.WaitForClose(200)) LogWriteA(kLogWarning, "the running instance has not ended yet");
+    lock_.TryAgain();
+  }
+  if (StartsWithNoCase(batch_.values.showMode, u"hide")) hidden_ = true;
+  return true;
+}
+
+void CVTLOCRApp::CreateWindows() {
+  view_ = new CVTLOCRView(viewModel_, *texts_, clipboard_);
+  pane_ = new CExportView(*texts_, [this] { return doc_.pageCount; });
+  pane_->SetPageView(view_);
+  frame_ = std::make_unique<CMainFrame>(*texts_, view_, pane_);
+  boxes_.SetMainWindow(frame_.get());
+  viewModel_.SetTempFolder(paths_.tempFolder);
+  commands_ = std::make_unique<DocumentCommands>(doc_, viewModel_, paths_, *texts_, boxes_, textSaveDialog_, *pane_,
+                                                 *this, tools_);
+  RegisterHandlers();
+  QObject::connect(frame_.get(), &CMainFrame::commandTriggered, frame_.get(), [this](uint32_t id) { RunCommand(id); });
+  QObject::connect(frame_.get(), &CMainFrame::ocrLanguageChosen, frame_.get(), [this](int) { OnOcrLanguageSelEndOk(); });
+  QObject::connect(frame_.get(), &CMainFrame::closing, frame_.get(), [] { QCoreApplication::quit(); });
+  stateTimer_ = new QTimer(frame_.get());
+  QObject::connect(stateTimer_, &QTimer::timeout, frame_.get(), [this] { UpdateCommandStates(); });
+  stateTimer_->start(200);
+  UpdateCommandStates();
+  server_ = std::make_unique<InstanceServer>([this](const InstanceMessage& m) { return OnInstanceRequest(m); });
+  if (!server_->Listen(InstanceSocketPath())) LogWriteA(kLogWarning, "another instance answers on the instance socket");
+}
+
+void CVTLOCRApp::CreateNotices() {
+  info_ = std::make_unique<CDlgShowInfo>();
+  processing_ = std::make_unique<CProcessingDlg>();
+  loading_ = std::make_unique<CLoadMultiDlg>();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    info_->move(area.width() / 2 + 40, area.height() - 300);
+  }
+  loading_->move(50, 100);
+  loading_->setWindowTitle(QStringLiteral("Loading"));
+  loading_->SetText(QStringLiteral("Loading"));
+}
+
+void CVTLOCRApp::ExitInstance() {
+  // A start that ended before it had a window leaves the temp folder to the instance that uses it.
+  if (!endedAtStartup_) PurgeFolder(paths_.tempFolder);
+  timingLog_.Close();
+}
+
+void CVTLOCRApp::RegisterCommand(uint32_t id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
+
+void CVTLOCRApp::RegisterHandlers() {
+  DocumentCommands& c = *commands_;
+  auto repaint = [this] { view_->Repaint(); };
+  RegisterCommand(kCmdOpen, [&c] { c.OnFileOpen(); });
+  RegisterCommand(kCmdOpenPdf, [&c] { c.OnFileOpenPdf(); });
+  RegisterCommand(kCmdPrevPage, [&c] { c.OnPrevPage(); });
+  RegisterCommand(kCmdNextPage, [&c] { c.OnNextPage(); });
+  RegisterCommand(kCmdZoomIn, [&c] { c.OnZoomIn(); });
+  RegisterCommand(kCmdZoomOut, [&c] { c.OnZoomOut(); });
+  RegisterCommand(kCmdZoomAll, [&c] { c.OnZoomAll(); });
+  RegisterCommand(kCmdMove, [&c] { c.OnMove(); });
+  RegisterCommand(kCmdAddTextBox, [&c, repaint] {
+    c.OnAddTextBox();
+    repaint();
+  });
+  RegisterCommand(kCmdClearAllImages, [&c] { c.OnClearAllImages(); });
+  RegisterCommand(kCmdClearAllText, [&c] { c.OnClearAllText(); });
+  RegisterCommand(kCmdSave, [&c] { c.OnFileSave(); });
+  RegisterCommand(kCmdSaveAs, [&c] { c.SaveImageAs(); });
+  RegisterCommand(kCmdUndo, [&c] { c.OnUndo(); });
+  RegisterCommand(kCmdRedo, [&c] { c.OnRedo(); });
+  RegisterCommand(kCmdEditCrop, [this] { view_->OnCrop(); });
+  RegisterCommand(kCmdEditClearSelection, [this] { view_->OnClearSelection(); });
+  RegisterCommand(kCmdEditCut, [this] { view_->OnCut(); });
+  RegisterCommand(kCmdEditCopy, [this] { view_->OnCopy(); });
+  RegisterCommand(kCmdEditPaste, [this] { view_->OnPaste(); });
+  RegisterCommand(kCmdShowInfo, [this] { toggles_.info = !toggles_.info; });
+  RegisterCommand(kCmdOrientationToggle, [this] { toggles_.orientation = !toggles_.orientation; });
+  RegisterCommand(kCmdFormRemoveToggle, [this] { toggles_.formRemove = !toggles_.formRemove; });
+  RegisterCommand(kCmdDeskewToggle, [this] { toggles_.deskew = !toggles_.deskew; });
+  RegisterCommand(kCmdUiEnglish, [this] { SwitchUiLanguage(u"English"); });
+  RegisterCommand(kCmdUiSChinese, [this] { SwitchUiLanguage(u"S-Chinese"); });
+  RegisterCommand(kCmdUiTChinese, [this] { SwitchUiLanguage(u"T-Chinese"); });
+  RegisterCommand(kCmdUiJapanese, [this] { SwitchUiLanguage(u"Japanese"); });
+  RegisterCommand(kCmdUiKorean, [this] { SwitchUiLanguage(u"Korean"); });
+  RegisterCommand(kCmdHelp, [this] { OnHelp(); });
+  RegisterCommand(kCmdOcrLanguageFolder, [this] { OnOcrLanguageFolder(); });
+  RegisterCommand(kCmdOcrLanguage, [this] { OnOcrLanguage(); });
+  RegisterCommand(kCmdOcrLanguageCombo, [this] { OnOcrLanguageSelEndOk(); });
+  RegisterCommand(kCmdAbout, [this] { OnAbout(); });
+  RegisterCommand(kCmdExit, [this] { frame_->close(); });
+}
+
+CommandStateInputs CVTLOCRApp::StateInputs() const {
+  CommandStateInputs in = ReadStateInputs(doc_, viewModel_);
+  in.engine = engine_.engine;
+  in.toggles = toggles_;
+  return in;
+}
+
+void CVTLOCRApp::UpdateCommandStates() {
+  if (!frame_) return;
+  // The rule of Clear all images clears the ready flag while no file is open; every other rule then sees it.
+  if (QueryCommandState(kCmdClearAllImages, StateInputs()).clearsReady) doc_.SetReady(false);
+  const CommandStateInputs in = StateInputs();
+  for (const auto& [id, action] : frame_->Actions()) {
+    const CommandState state = QueryCommandState(id, in);
+    // The sliders move and show their value by themselves; every other command needs its handler.
+    const bool own = id == kCmdBrightnessSlider || id == kCmdContrastSlider;
+    action->setEnabled(state.enabled && (own || HasHandler(id)));
+    if (state.checked) action->setChecked(*state.checked);
+  }
+}
+
+void CVTLOCRApp::RunCommand(uint32_t id) {
+  auto handler = handlers_.find(id);
+  if (handler != handlers_.end() && QueryCommandState(id, StateInputs()).enabled) handler->second();
+  UpdateCommandStates();
+}
+
+int32_t CVTLOCRApp::OnInstanceRequest(const InstanceMessage& message) {
+  LogWriteA(kLogInfo, "instance request %u", message.request);
+  switch (message.request) {
+    case kRequestMaximize:
+      if (frame_) {
+        frame_->showMaximized();
+        frame_->raise();
+        frame_->activateWindow();
+      }
+      return 1;
+    case kRequestClose:
+      if (frame_) frame_->close();
+      return 1;
+    case kRequestCopyData: {
+      if (message.data != 0) return 0;
+      const std::optional<std::u16string> path = DecodeHandOverPath(message.payload);
+      if (!path) {
+        LogWriteA(kLogWarning, "hand-over refused: a path without its terminator or over 259 characters");
+        return 0;
+      }
+      // Only a running batch drains the queue: an idle instance refuses, and the other start runs the job.
+      if (IsIdle()) return 0;
+      OnCopyDataOpen(*path);
+      return 1;
+    }
+    case kRequestQueryIdle:
+      return IsIdle() ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+void CVTLOCRApp::OnCopyDataOpen(const std::u16string& path) {
+  LogWriteA(kLogInfo, "hand-over: %s", Utf8(path).c_str());
+  const std::string extension = win::ExtensionOf(Utf8(path));
+  if (win::EqualsIgnoreAsciiCase(extension, ".txt")) {
+    std::u16string unused;
+    ReadListFile(path, false, unused, batchQueue_);
+  } else {
+    batchQueue_.Append(path);
+  }
+}
+
+void CVTLOCRApp::OnOcrLanguageSelEndOk() {
+  if (!frame_) return;
+  const int position = frame_->OcrLanguageCombo()->currentIndex();
+  if (!SelectOcrLanguage(position, languages_, paths_.settingsPath, engine_))
+    LogWriteA(kLogWarning, "no OCR language at combo position %d", position);
+}
+
+void CVTLOCRApp::OnOcrLanguage() {
+  QComboBox* combo = frame_->OcrLanguageCombo();
+  const QRect rect(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+  QCursor::setPos((rect.left() + rect.right()) / 2, (rect.top() + rect.bottom() + 36) / 2);
+  combo->showPopup();
+}
+
+void CVTLOCRApp::ApplyDialogTexts(QWidget* dialog, int dialogId) {
+  if (dialog == nullptr) return;
+  for (const DialogTextItem& item : DialogTexts(*texts_, dialogId)) {
+    if (item.controlId == kDialogCaption) {
+      dialog->setWindowTitle(Q(item.text));
+    } else if (item.controlId == 1002) {
+      if (auto* info = dynamic_cast<CDlgShowInfo*>(dialog)) info->SetText(Q(item.text));
+    } else if (item.controlId == 1012) {
+      if (auto* notice = dynamic_cast<CProcessingDlg*>(dialog)) notice->SetText(Q(item.text));
+    }
+  }
+}
+
+void CVTLOCRApp::ApplyAppCaption() {
+  if (frame_) frame_->setWindowTitle(Q(GetAppCaption(paths_.programFolder, *texts_)));
+}
+
+void CVTLOCRApp::SwitchUiLanguage(const std::u16string& name) {
+  texts_->SaveUiLanguage(name);
+  frame_->ApplyMenuTexts();
+  OcrLanguageCombo combo;
+  FillOcrLanguageCombo(*texts_, languages_, win::kLangIdEnglishUs, combo);
+  frame_->SetComboEntries(combo.entries, combo.selection);
+  ApplyDialogTexts(info_.get(), 136);
+  ApplyDialogTexts(processing_.get(), 168);
+  ApplyAppCaption();
+  frame_->update();
+  view_->Repaint();
+}
+
+void CVTLOCRApp::FormatResultInfo(std::u16string_view kindWord, int pageCount) {
+  const std::u16string text = FormatResultText(ReadOcrInfo(paths_.bridgeInfoPath), kindWord, pageCount, *texts_);
+  GuiThread::Call([&] {
+    if (!info_) return;
+    info_->setVisible(toggles_.info);  // the toggles belong to the GUI thread
+    info_->SetText(Q(text));
+    info_->update();
+  });
+}
+
+void CVTLOCRApp::OnHelp() {
+  const std::u16string language = win::GetPrivateProfileString(u"Setting", u"Language", u"English", 1000, paths_.settingsPath);
+  const char* file = "OCR_GB.chm";
+  if (win::EqualsIgnoreAsciiCase(language, u"S-Chinese")) file = "OCR_SC.chm";
+  else if (win::EqualsIgnoreAsciiCase(language, u"T-Chinese")) file = "OCR_TC.chm";
+  else if (win::EqualsIgnoreAsciiCase(language, u"Japanese")) file = "OCR_JP.chm";
+  else if (win::EqualsIgnoreAsciiCase(language, u"korean")) file = "OCR_KR.chm";
+  const std::string path = paths_.programFolder + "Help/" + file;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) || !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+    boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"help file is not find!", u" ", kMbOk);
+}
+
+void CVTLOCRApp::OnOcrLanguageFolder() {
+  // The Tesseract data folder of the work folder (the path is case-sensitive here).
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(paths_.engineFolder + "tessdata")));
+}
+
+void CVTLOCRApp::OnAbout() {
+  const QString caption = Q(GetAppCaption(paths_.programFolder, *texts_));
+  QMessageBox box(frame_.get());
+  box.setWindowTitle(caption);
+  box.setText(QStringLiteral("%1 Build 2012.0224").arg(caption));
+  box.setInformativeText(QStringLiteral("Optical character recognition for scanned pages."));
+  box.exec();
+}
+
+std::optional<std::u16string> CVTLOCRApp::AskOpenFileName(std::u16string_view filter) {
+  return AskOpenFile(frame_.get(), filter);
+}
+
+std::optional<std::u16string> CVTLOCRApp::AskSaveImageName(std::u16string_view defaultExtension,
+                                                           std::u16string_view initialName, std::u16string_view filter) {
+  return AskSaveFile(frame_.get(), defaultExtension, initialName, filter);
+}
+
+void CVTLOCRApp::ShowLoadingNotice(std::u16string_view title, std::u16string_view text) {
+  if (!loading_) return;
+  loading_->setWindowTitle(Q(title));
+  loading_->SetText(Q(text));
+  loading_->show();
+  loading_->repaint();
+}
+
+void CVTLOCRApp::HideLoadingNotice() {
+  if (loading_) loading_->hide();
+}
+
+void CVTLOCRApp::ResetSliders() {
+  if (frame_) frame_->ResetSliders();
+}
+
+void CVTLOCRApp::SetSlider(bool brightness, int value) {
+  if (frame_) frame_->SetSlider(brightness, value);
+}
+
+void CVTLOCRApp::ClearTextPane() {
+  if (pane_) pane_->ClearAll();
+}
+
+void CVTLOCRApp::ShowTextPageStart(int page) {
+  if (pane_) pane_->ShowPageStart(page);
+}
+
+void CVTLOCRApp::RepaintView() {
+  if (view_) view_->Repaint();
+}
+
+void CVTLOCRApp::ViewClientSize(int& width, int& height) {
+  width = view_ ? view_->viewport()->width() : 0;
+  height = view_ ? view_->viewport()->height() : 0;
+}
+
+}  // namespace vtlocr

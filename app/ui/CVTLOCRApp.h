@@ -1,0 +1,187 @@
+// The application: start-up (folders, log, engine packages, OCR languages, the bridge's set-up, the
+// single-instance decision), the windows, the command handlers and their states, the UI language, and
+// shut-down. It owns the open document and every window; the windows only forward the user's actions.
+// GUI thread only, except where a function says otherwise.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "AppPaths.h"
+#include "BatchCommandLine.h"
+#include "BatchQueue.h"
+#include "CommandStates.h"
+#include "DocumentCommands.h"
+#include "DocumentHosts.h"
+#include "DocumentState.h"
+#include "InstanceChannel.h"
+#include "OcrLanguageList.h"
+#include "OcrLanguageSelection.h"
+#include "OutsideTools.h"
+#include "PageViewModel.h"
+#include "QtClipboard.h"
+#include "QtFileDialogs.h"
+#include "QtMessageBoxHost.h"
+#include "TimingLog.h"
+#include "UiTexts.h"
+
+class QTimer;
+class QWidget;
+
+namespace vtlocr {
+
+class CMainFrame;
+class CVTLOCRView;
+class CExportView;
+class CDlgShowInfo;
+class CProcessingDlg;
+class CLoadMultiDlg;
+class InstanceServer;
+
+// What start-up was given by the program (tests give their own program folder).
+struct AppOptions {
+  std::string programFolder;  // where the outside libraries, engine packages and vtlocr.ini lie
+};
+
+// A batch job as start-up hands it over: the parsed values, the job's settings, the quality and whether
+// the timing summary is on. The batch worker takes it from here.
+struct BatchStart {
+  BatchCommandValues values;
+  BatchJobSettings job;
+  int quality = 0;
+  bool timingSummary = false;
+};
+
+class CVTLOCRApp : public DocumentHosts {
+ public:
+  explicit CVTLOCRApp(AppOptions options);
+  ~CVTLOCRApp() override;
+  CVTLOCRApp(const CVTLOCRApp&) = delete;
+  CVTLOCRApp& operator=(const CVTLOCRApp&) = delete;
+
+  // Installs the crash reporter of the program folder (the first step of a start, before the log exists).
+  static void InstallCrashReporter(const std::string& programFolder);
+
+  // Runs start-up with the program's arguments. Returns false when the process is to end at once (another
+  // instance took over the request, a command line that does not parse, not enough disk space).
+  bool InitInstance(int argc, const char* const* argv);
+  // Shut-down: empties the temp folder unless start-up ended the process before it had a window.
+  void ExitInstance();
+
+  // Commands: the handler of an id (the later command sets add theirs here), running one (only while its
+  // rule enables it), and refreshing the enabled and checked states of every action.
+  void RegisterCommand(uint32_t id, std::function<void()> handler);
+  bool HasHandler(uint32_t id) const { return handlers_.count(id) != 0; }
+  void RunCommand(uint32_t id);
+  CommandStateInputs StateInputs() const;
+  void UpdateCommandStates();
+
+  // The instance requests, as the running instance answers them.
+  int32_t OnInstanceRequest(const InstanceMessage& message);
+  // A path handed over by another start: a .txt image list joins the batch queue line by line, any other
+  // path as it stands.
+  void OnCopyDataOpen(const std::u16string& path);
+  // True while no batch job runs. Any thread.
+  bool IsIdle() const { return !busy_.load(); }
+  void SetBusy(bool busy) { busy_.store(busy); }
+  // The batch job start-up was given; the default keeps it and marks the instance busy until the batch
+  // worker of the program takes it over (SetBatchStarter).
+  void SetBatchStarter(std::function<void(const BatchStart&)> starter) { batchStarter_ = std::move(starter); }
+
+  // The OCR language chosen in the combo box becomes the one in force; the OCR Language command opens the
+  // combo's list.
+  void OnOcrLanguageSelEndOk();
+  void OnOcrLanguage();
+  // The five UI-language commands.
+  void SwitchUiLanguage(const std::u16string& name);
+  // The result text of a recognition or export into the Opens-information window, shown by the info
+  // toggle. Any thread: the window is written on the GUI thread.
+  void FormatResultInfo(std::u16string_view kindWord, int pageCount);
+  void OnHelp();
+  void OnOcrLanguageFolder();
+  void OnAbout();
+
+  // DocumentHosts.
+  std::optional<std::u16string> AskOpenFileName(std::u16string_view filter) override;
+  std::optional<std::u16string> AskSaveImageName(std::u16string_view defaultExtension, std::u16string_view initialName,
+                                                 std::u16string_view filter) override;
+  void ShowLoadingNotice(std::u16string_view title, std::u16string_view text) override;
+  void HideLoadingNotice() override;
+  void ResetSliders() override;
+  void SetSlider(bool brightness, int value) override;
+  void ClearTextPane() override;
+  void ShowTextPageStart(int page) override;
+  void RepaintView() override;
+  void ViewClientSize(int& width, int& height) override;
+
+  // Parts, for the command sets built on this application and for tests.
+  const AppPaths& paths() const { return paths_; }
+  UiTexts& texts() { return *texts_; }
+  OutsideTools& tools() { return tools_; }
+  DocumentState& document() { return doc_; }
+  PageViewModel& viewModel() { return viewModel_; }
+  DocumentCommands& commands() { return *commands_; }
+  MessageBoxHost& boxes() { return boxes_; }
+  const OcrLanguageList& languages() const { return languages_; }
+  const OcrEngineSelection& engineSelection() const { return engine_; }
+  OptionToggles& toggles() { return toggles_; }
+  BatchQueue& batchQueue() { return batchQueue_; }
+  CTimingLog& timingLog() { return timingLog_; }
+  CMainFrame* frame() const { return frame_.get(); }
+  CVTLOCRView* view() const { return view_; }
+  CExportView* pane() const { return pane_; }
+  CDlgShowInfo* infoWindow() const { return info_.get(); }
+  CProcessingDlg* processingNotice() const { return processing_.get(); }
+  CLoadMultiDlg* loadingNotice() const { return loading_.get(); }
+  bool hasCommandLine() const { return !commandLine_.empty(); }
+  bool startMaximized() const { return showMaximized_; }
+
+ private:
+  bool DecideInstance(InstanceClient& client, bool found);
+  void CreateWindows();
+  void CreateNotices();
+  void RegisterHandlers();
+  void ApplyDialogTexts(QWidget* dialog, int dialogId);
+  void ApplyAppCaption();
+
+  AppOptions options_;
+  AppPaths paths_;
+  std::unique_ptr<UiTexts> texts_;
+  OutsideTools tools_;
+  DocumentState doc_;
+  PageViewModel viewModel_{doc_};
+  OcrLanguageList languages_;
+  OcrEngineSelection engine_;
+  OptionToggles toggles_;
+  QtMessageBoxHost boxes_;
+  QtSaveFileDialog textSaveDialog_;
+  QtClipboard clipboard_;
+  std::unique_ptr<DocumentCommands> commands_;
+  InstanceLock lock_;
+  std::unique_ptr<InstanceServer> server_;
+  CTimingLog timingLog_;
+  BatchQueue batchQueue_;
+  std::atomic<bool> busy_{false};
+  std::function<void(const BatchStart&)> batchStarter_;
+  std::map<uint32_t, std::function<void()>> handlers_;
+  std::u16string commandLine_;
+  BatchStart batch_;
+  bool showMaximized_ = true;
+  bool hidden_ = false;
+  bool endedAtStartup_ = false;
+  bool started_ = false;
+
+  std::unique_ptr<CMainFrame> frame_;
+  CVTLOCRView* view_ = nullptr;
+  CExportView* pane_ = nullptr;
+  std::unique_ptr<CDlgShowInfo> info_;
+  std::unique_ptr<CProcessingDlg> processing_;
+  std::unique_ptr<CLoadMultiDlg> loading_;
+  QTimer* stateTimer_ = nullptr;
+};
+
+}  // namespace vtlocr

@@ -1,0 +1,62 @@
+#include "QtFileDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "GuiThread.h"
+
+namespace vtlocr {
+
+QString QtFilterFromWindows(std::u16string_view filter) {
+  const QStringList parts = QString::fromStdU16String(std::u16string(filter)).split(u'|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    QString name = parts[i];
+    const qsizetype paren = name.indexOf(u'(');
+    if (paren >= 0) name = name.left(paren);
+    QString patterns = parts[i + 1];
+    patterns.replace(u';', u' ');
+    filters << name.trimmed() + QStringLiteral(" (") + patterns + QStringLiteral(")");
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+std::optional<std::u16string> AskOpenFile(QWidget* parent, std::u16string_view filter) {
+  std::optional<std::u16string> chosen;
+  GuiThread::Call([&] {
+    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), QtFilterFromWindows(filter));
+    if (!path.isEmpty()) chosen = path.toStdU16String();
+  });
+  return chosen;
+}
+
+std::optional<std::u16string> AskSaveFile(QWidget* parent, std::u16string_view defaultExtension,
+                                          std::u16string_view initialName, std::u16string_view filter) {
+  std::optional<std::u16string> chosen;
+  GuiThread::Call([&] {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QtFilterFromWindows(filter));
+    QString extension = QString::fromStdU16String(std::u16string(defaultExtension));
+    if (extension.startsWith(u'.')) extension.remove(0, 1);
+    dialog.setDefaultSuffix(extension);
+    const QString initial = QString::fromStdU16String(std::u16string(initialName));
+    if (!initial.isEmpty()) dialog.selectFile(initial);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      chosen = dialog.selectedFiles().front().toStdU16String();
+  });
+  return chosen;
+}
+
+std::optional<std::string> QtSaveFileDialog::AskSaveFileName(std::string_view defaultExtension,
+                                                             std::string_view initialName,
+                                                             std::u16string_view filter) {
+  auto chosen = AskSaveFile(nullptr, QString::fromUtf8(defaultExtension.data(), defaultExtension.size()).toStdU16String(),
+                            QString::fromUtf8(initialName.data(), initialName.size()).toStdU16String(), filter);
+  if (!chosen) return std::nullopt;
+  return QString::fromStdU16String(*chosen).toStdString();
+}
+
+}  // namespace vtlocr

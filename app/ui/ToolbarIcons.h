@@ -1,0 +1,19 @@
+// The tool-bar button pictures: small SVG drawings of our own, one per command id, drawn on a 24 x 24 grid
+// (the OCR button on 64 x 32) so they stay clear at 16, 24 and 32 pixels.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include <cstdint>
+
+namespace vtlocr {
+
+// The SVG text of the button of command `id`, or an empty string for an id without a picture.
+QString ToolbarIconSvg(uint32_t id);
+
+// The icon of command `id` rendered at 16, 24, 32 and 48 pixels (64 x 32 for the OCR button); a null
+// icon for an id without a picture.
+QIcon ToolbarIcon(uint32_t id);
+
+}  // namespace vtlocr

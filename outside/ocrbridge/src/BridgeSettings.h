@@ -1,0 +1,27 @@
+// The bridge's process-wide settings: the files and folders the set-up calls name and the progress target
+// of SetHWND. The library serves one call at a time, as the program makes them, so the settings are plain
+// values without a lock.
+#pragma once
+
+#include <string>
+
+#include "ocrbridge.h"
+
+namespace ocrbridge {
+
+struct BridgeSettings {
+  std::string infoFile;         // the bridge info file; empty: none is written
+  std::string settingsFile;     // the caller's settings file and section (kept; no setting is read yet)
+  std::u16string settingsSection;
+  std::string tempFolder;       // with a trailing '/'; empty: the system's temp folder
+  std::string engineFolder;     // with a trailing '/'; empty: Tesseract's own data folder
+  const OcrProgressTarget* progress = nullptr;  // borrowed from the caller of SetHWND
+};
+
+// The one settings record of the process.
+BridgeSettings& Settings();
+
+// The temp folder to use now: the one set, else the system's (with a trailing '/').
+std::string EffectiveTempFolder();
+
+}  // namespace ocrbridge

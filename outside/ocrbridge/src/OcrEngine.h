@@ -1,0 +1,17 @@
+// The face every engine shows the bridge: recognise one cleaned page into its text.
+#pragma once
+
+#include "PageText.h"
+#include "imaging/Image.h"
+
+namespace ocrbridge {
+
+class OcrEngine {
+ public:
+  virtual ~OcrEngine() = default;
+  // Recognises `page` (only read) into `text`, whose lines are replaced. Returns false when the engine
+  // failed; `text` is then empty.
+  virtual bool Recognise(const imaging::Image& page, PageText& text) = 0;
+};
+
+}  // namespace ocrbridge

@@ -1,0 +1,84 @@
+// Deskew and orientation of one page.
+#include "PagePreparer.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "LeptonicaPix.h"
+#include "TesseractEngine.h"
+#include "ocrbridge.h"
+
+namespace ocrbridge {
+namespace {
+
+// Leptonica's own deskew acts on a confidence of 3 or more; below it the angle is noise.
+constexpr float kMinSkewConfidence = 3.0f;
+// The skew finder's search: +-7 degrees in steps of 1 at 4x reduction, then down to 0.01 degree at 2x.
+constexpr float kSweepRange = 7.0f;
+constexpr float kSweepStep = 1.0f;
+constexpr float kSearchDelta = 0.01f;
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Turns the page by the skew found; returns the angle applied.
+double Deskew(imaging::Image& page) {
+  const double angle = PagePreparer::MeasureSkew(page);
+  if (angle != 0 && !page.Rotate(angle)) return 0;
+  return angle;
+}
+
+}  // namespace
+
+double PagePreparer::MeasureSkew(const imaging::Image& page) {
+  PixPtr grey = GreyPixOf(page);
+  if (!grey) return 0;
+  SilenceLeptonica();
+  PixPtr binary(pixConvertTo1(grey.get(), 128));
+  if (!binary) return 0;
+  l_float32 angle = 0;
+  l_float32 confidence = 0;
+  if (pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 4, 2, kSweepRange, kSweepStep, kSearchDelta) != 0 ||
+      confidence < kMinSkewConfidence || !std::isfinite(angle)) {
+    return 0;
+  }
+  // Leptonica gives the turn that deskews, clockwise positive for an image whose rows run down, as the
+  // kit's free rotation takes it.
+  return angle;
+}
+
+PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, ProgressReporter& progress) const {
+  PageCorrection done;
+  const bool deskew = (flags & OCR_FLAG_DESKEW) != 0;
+  if (deskew) {
+    progress.Percent(10);
+    auto start = std::chrono::steady_clock::now();
+    done.skew = Deskew(page);
+    done.skewMs = MillisecondsSince(start);
+  }
+  if ((flags & OCR_FLAG_ORIENTATION) != 0) {
+    progress.Percent(30);
+    auto start = std::chrono::steady_clock::now();
+    int clockwise = 0;
+    PixPtr grey = GreyPixOf(page);
+    if (grey && TesseractEngine::DetectOrientation(engineFolder_, grey.get(), clockwise)) {
+      grey.reset();
+      bool turned = clockwise == 90    ? page.RotateRight()
+                    : clockwise == 180 ? page.Rotate180()
+                    : clockwise == 270 ? page.RotateLeft()
+                                       : false;
+      if (turned) done.orientation = clockwise;
+    }
+    done.orientationMs = MillisecondsSince(start);
+    // A page that lay on its side had its text lines upright while the skew was measured: measure again.
+    if (deskew && (done.orientation == 90 || done.orientation == 270)) {
+      start = std::chrono::steady_clock::now();
+      done.skew += Deskew(page);
+      done.skewMs += MillisecondsSince(start);
+    }
+  }
+  return done;
+}
+
+}  // namespace ocrbridge

@@ -1,0 +1,40 @@
+// Cleaning a page before recognition, as the option flags ask: deskew (Leptonica's skew finder, then the
+// page is turned by the angle found) and orientation (Tesseract's orientation detection, then a quarter or
+// half turn). Turns use the imaging kit, so the cleaned page keeps its depth.
+#pragma once
+
+#include <string>
+
+#include "ProgressReporter.h"
+#include "imaging/Image.h"
+
+namespace ocrbridge {
+
+// What preparing one page did: the turns applied (degrees, positive clockwise) and the time each step took.
+struct PageCorrection {
+  double skew = 0;       // the free turn of the deskew
+  int orientation = 0;   // 0, 90, 180 or 270: the quarter turns clockwise
+  long long skewMs = 0;
+  long long orientationMs = 0;
+  double TotalAngle() const { return orientation + skew; }
+};
+
+class PagePreparer {
+ public:
+  // `engineFolder` is where the orientation data is looked for (see TesseractEngine::DataFolderFor).
+  explicit PagePreparer(std::string engineFolder) : engineFolder_(std::move(engineFolder)) {}
+
+  // Deskews and/or turns `page` upright in place, as `flags` (OCR_FLAG_*) ask, and reports the steps to
+  // `progress` (percent 10 before deskewing, 30 before the orientation). A step that finds nothing sure
+  // leaves the page as it is. Returns what was done.
+  PageCorrection Prepare(imaging::Image& page, int flags, ProgressReporter& progress) const;
+
+  // The clockwise turn in degrees that straightens the text lines of `page`, or 0 when the skew finder is
+  // not confident.
+  static double MeasureSkew(const imaging::Image& page);
+
+ private:
+  std::string engineFolder_;
+};
+
+}  // namespace ocrbridge

@@ -1,0 +1,77 @@
+// Reading the pages of an input file.
+#include "PageSource.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "win/codepage.h"
+
+namespace ocrbridge {
+namespace {
+
+// fnPdfMergeSpliteX of libfoliosplice.so: mode 2 with a page number in *count renders that page to
+// "<a><page>.bmp" and leaves the document's page count in *count (0 when it cannot be read).
+using PdfMergeSpliteX = int (*)(const char16_t* a, const char16_t* b, int* count, int mode, int reserved);
+constexpr int kSpliceRender = 2;
+
+bool StartsWithPdfHeader(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[5] = {};
+  return in.read(head, sizeof head) && std::string_view(head, sizeof head) == "%PDF-";
+}
+
+}  // namespace
+
+PageSource::OpenResult PageSource::Open(const std::string& path, const std::string& tempFolder,
+                                        const std::string& tempPrefix) {
+  path_ = path;
+  pageCount_ = 0;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return OpenResult::kUnreadable;
+  pdf_ = StartsWithPdfHeader(path);
+  if (!pdf_) {
+    // The kit reports the frame count of the file it loaded (1 for single-frame formats).
+    imaging::Image first;
+    if (!first.Load(path)) return OpenResult::kUnreadable;
+    pageCount_ = first.FrameCount() > 0 ? first.FrameCount() : 1;
+    return OpenResult::kOk;
+  }
+  if (!splice_.LoadBeside("foliosplice.dll", reinterpret_cast<const void*>(&StartsWithPdfHeader)) ||
+      splice_.As<PdfMergeSpliteX>("fnPdfMergeSpliteX") == nullptr) {
+    return OpenResult::kHelperMissing;
+  }
+  renderBase_ = tempFolder + tempPrefix + "pdfpage";
+  if (!RenderPdfPage(1, firstPdfPage_)) return OpenResult::kUnreadable;
+  return pageCount_ > 0 ? OpenResult::kOk : OpenResult::kUnreadable;
+}
+
+bool PageSource::RenderPdfPage(int number, imaging::Image& page) {
+  auto render = splice_.As<PdfMergeSpliteX>("fnPdfMergeSpliteX");
+  if (render == nullptr) return false;
+  std::u16string base = win::Utf8ToUtf16(renderBase_);
+  std::u16string pdf = win::Utf8ToUtf16(path_);
+  int count = number;
+  const int result = render(base.c_str(), pdf.c_str(), &count, kSpliceRender, 0);
+  if (number == 1) pageCount_ = count > 0 ? count : 0;
+  const std::string bmp = renderBase_ + std::to_string(number) + ".bmp";
+  const bool loaded = result == 0 && page.Load(bmp, imaging::ImageFormat::Bmp);
+  std::remove(bmp.c_str());
+  return loaded;
+}
+
+bool PageSource::LoadPage(int index, imaging::Image& page) {
+  if (index < 0 || index >= pageCount_) return false;
+  if (pdf_ && index == 0 && firstPdfPage_.IsValid()) {
+    page = std::move(firstPdfPage_);
+    firstPdfPage_.Destroy();
+    return true;
+  }
+  if (pdf_) return RenderPdfPage(index + 1, page);
+  page.SelectFrame(index);
+  return page.Load(path_);
+}
+
+}  // namespace ocrbridge

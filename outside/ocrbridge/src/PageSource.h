@@ -1,0 +1,39 @@
+// The pages of a bridge input: every frame of an image file through the imaging kit, or every page of an
+// image-only PDF rendered by libfoliosplice.so (loaded by name beside the bridge) at the resolution of the
+// page's image into a temporary BMP file.
+#pragma once
+
+#include <string>
+
+#include "imaging/Image.h"
+#include "win/module.h"
+
+namespace ocrbridge {
+
+class PageSource {
+ public:
+  enum class OpenResult { kOk, kUnreadable, kHelperMissing };
+
+  // Opens `path` and counts its pages. A file that starts with "%PDF-" is a PDF; anything else must be an
+  // image the kit reads. PDF pages are rendered into `tempFolder` (with a trailing '/'), under names that
+  // start with `tempPrefix`.
+  OpenResult Open(const std::string& path, const std::string& tempFolder, const std::string& tempPrefix);
+
+  int PageCount() const { return pageCount_; }
+  bool IsPdf() const { return pdf_; }
+
+  // Loads page `index` (0-based) into `page`. Returns false when it cannot be read or rendered.
+  bool LoadPage(int index, imaging::Image& page);
+
+ private:
+  bool RenderPdfPage(int number, imaging::Image& page);
+
+  std::string path_;
+  std::string renderBase_;
+  bool pdf_ = false;
+  int pageCount_ = 0;
+  imaging::Image firstPdfPage_;  // rendered by Open to learn the page count; handed out once
+  win::Module splice_;
+};
+
+}  // namespace ocrbridge

@@ -1,0 +1,121 @@
+// The searchable PDF output.
+#include "PdfOutput.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "win/codepage.h"
+#include "win/fileio.h"
+
+namespace ocrbridge {
+namespace {
+
+using Write2PdfFunction = int (*)(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items,
+                                  int count, const char* outputPath);
+using PdfMergeSpliteFunction = int (*)(const char* a, const char* b, int* count, int mode, int reserved);
+constexpr int kSpliceMerge = 1;
+
+CharItem MakeItem(std::u16string_view text, int x, int y, uint32_t codePage) {
+  CharItem item{};
+  std::optional<std::string> bytes = win::FromUtf16(text, codePage, win::OnInvalid::kReplace);
+  if (!bytes || bytes->empty() || bytes->size() > 3) bytes = "?";
+  std::memcpy(item.text, bytes->data(), bytes->size());
+  item.x = x;
+  item.y = y;
+  return item;
+}
+
+// A helper address inside this library, to find the libraries beside it.
+void Anchor() {}
+
+bool HasContent(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
+}
+
+}  // namespace
+
+std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage) {
+  std::vector<CharItem> items;
+  const int rows = static_cast<int>(text.lines.size());
+  for (int row = 0; row < rows; ++row) {
+    const TextLine& line = text.lines[row];
+    if (!line.glyphs.empty()) {
+      for (size_t i = 0; i < line.glyphs.size(); ++i) {
+        const Glyph& glyph = line.glyphs[i];
+        if (glyph.startsWord && i > 0) {
+          items.push_back(MakeItem(u" ", line.glyphs[i - 1].right, line.glyphs[i - 1].baseline, codePage));
+        }
+        items.push_back(MakeItem(glyph.text, glyph.left, glyph.baseline, codePage));
+      }
+      continue;
+    }
+    // No boxes: one row per line, the characters spread over the page's width.
+    const int length = static_cast<int>(line.text.size());
+    if (length == 0) continue;
+    const int y = static_cast<int>(static_cast<long long>(text.height) * (row + 1) / (rows + 1));
+    for (int i = 0; i < length; ++i) {
+      const int x = static_cast<int>(static_cast<long long>(text.width) * i / std::max(length, 1));
+      items.push_back(MakeItem(std::u16string_view(line.text).substr(i, 1), x, y, codePage));
+    }
+  }
+  return items;
+}
+
+PdfOutput::~PdfOutput() {
+  for (int n = 1; n <= pages_; ++n) std::remove(PagePdf(n).c_str());
+  if (!imageFile_.empty()) std::remove(imageFile_.c_str());
+}
+
+std::string PdfOutput::PagePdf(int number) const { return base_ + std::to_string(number) + ".pdf"; }
+
+PdfOutput::Result PdfOutput::Start(int pageCount, const std::string& tempFolder, const std::string& tempPrefix) {
+  base_ = tempFolder + tempPrefix + "pdfout";
+  const void* anchor = reinterpret_cast<const void*>(&Anchor);
+  if (!forge_.LoadBeside("folioforge.dll", anchor) || forge_.As<Write2PdfFunction>("Write2Pdf") == nullptr) {
+    return Result::kHelperMissing;
+  }
+  if (pageCount > 1 &&
+      (!splice_.LoadBeside("foliosplice.dll", anchor) || splice_.As<PdfMergeSpliteFunction>("fnPdfMergeSplite") == nullptr)) {
+    return Result::kHelperMissing;
+  }
+  return Result::kOk;
+}
+
+PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage) {
+  auto write = forge_.As<Write2PdfFunction>("Write2Pdf");
+  if (write == nullptr) return Result::kHelperMissing;
+  // Black-and-white pages travel as CCITT Group 4 TIFF, others as JPEG.
+  const bool bilevel = page.BitsPerPixel() == 1;
+  if (!imageFile_.empty()) std::remove(imageFile_.c_str());
+  imageFile_ = base_ + (bilevel ? "-image.tif" : "-image.jpg");
+  if (!page.Save(imageFile_, bilevel ? imaging::ImageFormat::Tiff : imaging::ImageFormat::Jpeg)) return Result::kFailed;
+  const std::vector<CharItem> items = CharItemsOf(text, codePage);
+  const std::string pdf = PagePdf(pages_ + 1);
+  std::remove(pdf.c_str());
+  ++pages_;
+  const int built = write(imageFile_.c_str(), page.Width(), page.Height(), items.empty() ? nullptr : items.data(),
+                          static_cast<int>(items.size()), pdf.c_str());
+  // Write2Pdf reports a built page even when its file could not be written: look at the file.
+  return built == 1 && HasContent(pdf) ? Result::kOk : Result::kFailed;
+}
+
+PdfOutput::Result PdfOutput::Finish(const std::string& path) {
+  if (pages_ < 1) return Result::kFailed;
+  if (pages_ == 1) {
+    std::optional<std::string> bytes = win::ReadFileBytes(PagePdf(1));
+    return bytes && win::ReplaceFileBytes(path, *bytes) ? Result::kOk : Result::kFailed;
+  }
+  auto merge = splice_.As<PdfMergeSpliteFunction>("fnPdfMergeSplite");
+  if (merge == nullptr) return Result::kHelperMissing;
+  int count = pages_;
+  const std::string parts = base_ + ".pdf";
+  return merge(path.c_str(), parts.c_str(), &count, kSpliceMerge, 0) == 0 && HasContent(path) ? Result::kOk
+                                                                                                : Result::kFailed;
+}
+
+}  // namespace ocrbridge

@@ -1,0 +1,63 @@
+// The PDF output: each cleaned page becomes a one-page PDF through Write2Pdf of libfolioforge.so (the page
+// image with the recognised characters as invisible text at their places), and several pages are joined
+// in order through fnPdfMergeSplite of libfoliosplice.so (qpdf). Both libraries are loaded by name beside
+// the bridge; the pages wait in the temp folder until they are joined, and are removed afterwards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PageText.h"
+#include "imaging/Image.h"
+#include "win/module.h"
+
+namespace ocrbridge {
+
+// The 12-byte item of Write2Pdf: one character as NUL-terminated multibyte text (at most 3 bytes) in the
+// code page of its script, then its place in image pixels, y counted from the top (the baseline).
+struct CharItem {
+  char text[4];
+  int32_t x;
+  int32_t y;
+};
+static_assert(sizeof(CharItem) == 12 && offsetof(CharItem, x) == 4 && offsetof(CharItem, y) == 8);
+
+// The items of a page: every recognised character at its left edge and baseline, with a space item
+// between words (at the end of the word before) so that text extraction finds the word breaks. Lines an
+// engine gives without boxes are laid out evenly over the page, one row per line. Characters the code page
+// lacks, or that need more than 3 bytes, become "?".
+std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage);
+
+class PdfOutput {
+ public:
+  enum class Result { kOk, kHelperMissing, kFailed };
+
+  PdfOutput() = default;
+  ~PdfOutput();  // removes the page files still in the temp folder
+  PdfOutput(const PdfOutput&) = delete;
+  PdfOutput& operator=(const PdfOutput&) = delete;
+
+  // Loads the libraries an output of `pageCount` pages needs; page files go to `tempFolder` (with a trailing
+  // '/') under names starting with `tempPrefix`.
+  Result Start(int pageCount, const std::string& tempFolder, const std::string& tempPrefix);
+
+  // Makes the next page's PDF from the cleaned page and its text (items in `codePage`).
+  Result AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage);
+
+  // Puts the pages made into `path`: the one page copied, several joined. An existing file is replaced only
+  // when the new one was written whole.
+  Result Finish(const std::string& path);
+
+ private:
+  std::string PagePdf(int number) const;
+
+  win::Module forge_;
+  win::Module splice_;
+  std::string base_;  // page n is base_ + n + ".pdf"
+  std::string imageFile_;
+  int pages_ = 0;
+};
+
+}  // namespace ocrbridge

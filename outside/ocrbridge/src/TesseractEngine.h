@@ -1,0 +1,46 @@
+// Engine 0: Tesseract through libtesseract, with the language data of the engine folder. The initialised
+// engines (one per language and data folder, and the orientation detector) are kept for the next call, as
+// loading the data costs more than a page; the bridge serves one call at a time.
+#pragma once
+
+#include <leptonica/allheaders.h>
+
+#include <optional>
+#include <string>
+
+#include "OcrEngine.h"
+
+namespace ocrbridge {
+
+class TesseractEngine : public OcrEngine {
+ public:
+  // `engineFolder` as OcrbridgeSetTocrPath gave it (empty: Tesseract's own data folder); `language` a
+  // Tesseract language code.
+  TesseractEngine(std::string engineFolder, std::string language);
+
+  // Loads the language data (or reuses the engine kept from the last call). Returns false when the data
+  // is missing or cannot be loaded.
+  bool Start();
+
+  bool Recognise(const imaging::Image& page, PageText& text) override;
+
+  // The folder that holds "<language>.traineddata" for this engine folder: its "tessdata" subfolder, else
+  // the folder itself; std::nullopt when neither holds the file. An empty engine folder gives an empty
+  // string (Tesseract's own folder).
+  static std::optional<std::string> DataFolderFor(const std::string& engineFolder, const std::string& language);
+
+  // Detects the orientation of the grey page `grey` with Tesseract's orientation data ("osd"). On success
+  // sets `clockwise` to the clockwise turn (0, 90, 180 or 270 degrees) that makes the page upright and
+  // returns true; returns false (clockwise 0) when the data is missing or the page shows too little text to
+  // tell.
+  static bool DetectOrientation(const std::string& engineFolder, PIX* grey, int& clockwise);
+
+  // A language code Tesseract can take: 1 to 32 letters, digits, '_' or '+' (several languages).
+  static bool IsValidLanguage(const std::string& language);
+
+ private:
+  std::string engineFolder_;
+  std::string language_;
+};
+
+}  // namespace ocrbridge

@@ -1,0 +1,145 @@
+// Test pages and helpers.
+#include "TestPages.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "win/codepage.h"
+
+namespace ocrbridge::testing {
+
+const std::vector<std::string> kEnglishLines = {
+    "The quick brown fox jumps over the lazy dog near the river bank.",
+    "Every morning the baker opens his shop before seven and sells bread.",
+    "Please send the signed contract to our office by the end of March.",
+    "Reading a good book on a rainy afternoon is a simple pleasure.",
+    "The committee will meet again next week to discuss the budget.",
+    "Small changes in daily habits can make a large difference over time.",
+};
+
+const std::vector<std::string> kFrenchLines = {
+    "Le garçon a visité le château près de la forêt pendant l'été.",
+    "Nous étions très contents de goûter les crêpes de la boulangère.",
+    "Où est la clé de la fenêtre ? Elle était derrière le théâtre.",
+    "La première leçon de français commence à neuf heures précises.",
+    "Son frère aîné préfère le café noir et les pâtisseries légères.",
+    "Après la fête, chacun a reçu un cadeau très élégant.",
+};
+
+imaging::Image RenderPage(const std::vector<std::string>& lines, int width, int height) {
+  imaging::Image page;
+  page.Create(width, height, 8);
+  page.SetXDpi(300);
+  page.SetYDpi(300);
+  page.Clear(255);
+  int top = height - 100;
+  for (const std::string& line : lines) {
+    page.DrawText(100, top, line, 50, false, imaging::MakeRgb(0, 0, 0));
+    top -= 80;
+  }
+  return page;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+namespace {
+
+std::u32string Normalised(const std::string& utf8) {
+  std::u16string wide = win::Utf8ToUtf16(utf8);
+  std::u32string out;
+  bool blank = true;  // drops leading blanks
+  for (size_t i = 0; i < wide.size(); ++i) {
+    char32_t c = wide[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+      ++i;
+    }
+    if (c == U'\u2019' || c == U'\u2018') c = U'\'';
+    if (c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0xFEFF) {
+      if (!blank) out += U' ';
+      blank = true;
+      continue;
+    }
+    blank = false;
+    out += c;
+  }
+  while (!out.empty() && out.back() == U' ') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+double CharacterErrorRate(const std::string& expected, const std::string& actual) {
+  const std::u32string a = Normalised(expected);
+  const std::u32string b = Normalised(actual);
+  if (a.empty()) return b.empty() ? 0.0 : 1.0;
+  std::vector<size_t> previous(b.size() + 1), current(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    current[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+    }
+    std::swap(previous, current);
+  }
+  return static_cast<double>(previous[b.size()]) / static_cast<double>(a.size());
+}
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ocrbridge-test-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  const char* made = ::mkdtemp(buffer.data());
+  path_ = made != nullptr ? std::string(made) + "/" : std::string();
+}
+
+TempFolder::~TempFolder() {
+  std::error_code error;
+  if (!path_.empty()) std::filesystem::remove_all(path_, error);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::string text;
+  std::array<char, 4096> buffer{};
+  size_t got = 0;
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), got);
+  const int status = ::pclose(pipe);
+  if (output != nullptr) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const std::string& path) {
+  std::string quoted = "'";
+  for (char c : path) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  return quoted + "'";
+}
+
+}  // namespace ocrbridge::testing

@@ -1,0 +1,120 @@
+// The bridge's parts on their own: per-page names, output kinds, engine text files, the info file, the RTF
+// body, and the PDF's character items.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+
+#include "EngineTextFile.h"
+#include "InfoFile.h"
+#include "OutputNames.h"
+#include "PdfOutput.h"
+#include "RtfOutput.h"
+#include "win/codepage.h"
+#include "win/profile.h"
+
+namespace ocrbridge {
+namespace {
+
+TEST(OutputNames, PerPageNamesAreBuiltDirectly) {
+  struct Case {
+    const char* path;
+    int page;
+    int count;
+    const char* expected;
+  } cases[] = {
+      {"/d/out.xls", 1, 1, "/d/out.xls"},        {"/d/out.xls", 1, 9, "/d/out_1.xls"},
+      {"/d/out.xls", 3, 12, "/d/out_03.xls"},    {"/d/out.xls", 12, 12, "/d/out_12.xls"},
+      {"/d/out.xls", 7, 100, "/d/out_007.xls"},  {"/d/a%d%s%n.xls", 2, 2, "/d/a%d%s%n_2.xls"},
+      {"/d.x/noext", 2, 3, "/d.x/noext_2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PerPagePath(c.path, c.page, c.count), c.expected) << c.path;
+}
+
+TEST(OutputNames, KindFollowsTheExtensionInAnyCase) {
+  struct Case {
+    const char* path;
+    OutputKind kind;
+  } cases[] = {{"a.txt", OutputKind::kText},  {"a.RTF", OutputKind::kRtf},        {"a.Pdf", OutputKind::kPdf},
+               {"a.xls", OutputKind::kSpreadsheet}, {"a.TIFF", OutputKind::kImage}, {"a.jpg", OutputKind::kImage},
+               {"a.doc", OutputKind::kUnknown}, {"txt", OutputKind::kUnknown},     {"dir.txt/a", OutputKind::kUnknown}};
+  for (const Case& c : cases) EXPECT_EQ(OutputKindOf(c.path), c.kind) << c.path;
+}
+
+TEST(EngineTextFile, LinesSplitAtEveryLineBreakAndBlankLinesEndParagraphs) {
+  const std::vector<TextLine> lines = LinesOf(u"one\r\ntwo\n\nthree\rfour\r\n\r\n");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].text, u"one");
+  EXPECT_FALSE(lines[0].endsParagraph);
+  EXPECT_TRUE(lines[1].endsParagraph);
+  EXPECT_EQ(lines[2].text, u"three");
+  EXPECT_EQ(lines[3].text, u"four");
+  EXPECT_TRUE(LinesOf(u"").empty());
+  EXPECT_TRUE(LinesOf(u"\n\r\n").empty());
+}
+
+TEST(InfoFile, EveryKeyIsWrittenWithAPointWhateverTheLocale) {
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  CallRecord record;
+  record.corrections = {{-0.5234, 90, 120, 35}, {1.25, 0, 80, 20}};
+  record.ocrMs = {1980, 1500};
+  record.totalMs = 4000;
+  const std::string bytes = InfoFileBytes("[other]\r\nkept=1\r\n[ocrbridge-info]\r\nangle=9,9,9\r\n", record);
+  auto read = [&](const char16_t* section, const char16_t* key) {
+    return win::Utf16ToUtf8(win::ReadProfileString(bytes, section, key, u"<missing>", 1024));
+  };
+  EXPECT_EQ(read(u"ocrbridge-info", u"skewangle"), "1.250");
+  EXPECT_EQ(read(u"ocrbridge-info", u"oriangle"), "0");
+  EXPECT_EQ(read(u"ocrbridge-info", u"angle"), "89.477,1.250");
+  EXPECT_EQ(read(u"ocrbridge-info", u"get_angle_time"), "155,100");
+  EXPECT_EQ(read(u"ocrbridge-info", u"ocr_time"), "1980,1500");
+  EXPECT_EQ(read(u"ocrbridge-info", u"fnimageocr_time"), "4000");
+  EXPECT_EQ(read(u"ocrbridge-info", u"skew_time"), "200");
+  EXPECT_EQ(read(u"ocrbridge-info", u"orientation_time"), "55");
+  EXPECT_EQ(read(u"kvocr-4-ocr-time", u"skew"), "120");
+  EXPECT_EQ(read(u"other", u"kept"), "1");
+  // A call that got no page through leaves empty lists and zero angles.
+  const std::string empty = InfoFileBytes("", CallRecord{});
+  EXPECT_EQ(win::Utf16ToUtf8(win::ReadProfileString(empty, u"ocrbridge-info", u"angle", u"<missing>", 64)), "");
+  EXPECT_EQ(win::Utf16ToUtf8(win::ReadProfileString(empty, u"ocrbridge-info", u"skewangle", u"<missing>", 64)), "0.000");
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(RtfOutput, BodyEscapesRtfAndWritesUnicodeCharacters) {
+  PageText page;
+  page.lines = {{u"a{b}c\\d", {}, true}, {u"\u00e9t\u00e9 \u05e9 \U0001F600", {}, false}};
+  EXPECT_EQ(RtfBodyOf(page),
+            "{\\f0\\fs24 a\\{b\\}c\\\\d\\par }\n"
+            "{\\f0\\fs24 \\par }\n"
+            "{\\f0\\fs24 \\u233??t\\u233?? \\u1513?? \\u-10179??\\u-8704??\\par }\n");
+}
+
+TEST(PdfOutput, ItemsSitAtTheirBoxesWithSpacesBetweenWords) {
+  PageText page;
+  page.width = 1000;
+  page.height = 500;
+  TextLine line;
+  line.text = u"\u00e9a \u0416";
+  line.glyphs = {{u"\u00e9", 10, 20, 30, 60, 58, true},
+                 {u"a", 32, 30, 50, 60, 59, false},
+                 {u"\u0416", 70, 20, 90, 60, 60, true}};
+  page.lines = {line, TextLine{u"xy", {}, false}};
+  const std::vector<CharItem> items = CharItemsOf(page, win::kCodePageWestern);
+  struct Expected {
+    const char* text;
+    int x;
+    int y;
+  } expected[] = {{"\xe9", 10, 58}, {"a", 32, 59}, {" ", 50, 59}, {"?", 70, 60},
+                  // A line without boxes: one row per line over the page (row 2 of 2 at 2/3 of the height).
+                  {"x", 0, 333}, {"y", 500, 333}};
+  ASSERT_EQ(items.size(), std::size(expected));
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(items[i].text, expected[i].text);
+    EXPECT_EQ(items[i].x, expected[i].x);
+    EXPECT_EQ(items[i].y, expected[i].y);
+  }
+}
+
+}  // namespace
+}  // namespace ocrbridge
