@@ -8,6 +8,8 @@
 #include <optional>
 #include <system_error>
 
+#include "pdflib/PdfPredefinedEncodings.h"
+#include "pdflib/PdfStandardFontDefs.h"
 #include "win/codepage.h"
 #include "win/fileio.h"
 
@@ -29,6 +31,26 @@ CharItem MakeItem(std::u16string_view text, int x, int y, uint32_t codePage) {
   return item;
 }
 
+// The text layer is shown in Helvetica at 8 points, usually narrower than the page's own type. Text
+// extraction joins glyphs into words, and words into one line, only when they follow each other closely, so
+// each item of a line goes where the previous item's Helvetica advance ends, or at its own box when that lies
+// further left. A line's first character stays at its box; later ones may sit left of theirs.
+class TextLayerAdvance {
+ public:
+  // Advance of a one-byte item in page pixels at `dpi`, or -1 for multibyte items (placed at their boxes).
+  int Pixels(const CharItem& item, int dpi) const {
+    if (item.text[0] == '\0' || item.text[1] != '\0' || dpi <= 0) return -1;
+    const char* glyph = encoding_.GlyphNameOfCode(static_cast<unsigned char>(item.text[0]));
+    const long long thousandths = helvetica_.WidthOfGlyph(glyph);
+    return static_cast<int>(thousandths * kFontSize * dpi / (1000 * 72));
+  }
+
+ private:
+  static constexpr long long kFontSize = 8;
+  PdfWinAnsiEncodingDef encoding_;
+  PdfHelveticaFontDef helvetica_;
+};
+
 // A helper address inside this library, to find the libraries beside it.
 void Anchor() {}
 
@@ -41,16 +63,25 @@ bool HasContent(const std::string& path) {
 
 std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage) {
   std::vector<CharItem> items;
+  const TextLayerAdvance advance;
   const int rows = static_cast<int>(text.lines.size());
   for (int row = 0; row < rows; ++row) {
     const TextLine& line = text.lines[row];
     if (!line.glyphs.empty()) {
+      const size_t lineStart = items.size();
+      auto place = [&](CharItem item) {
+        if (items.size() > lineStart) {
+          const int previous = advance.Pixels(items.back(), text.xDpi);
+          if (previous >= 0) item.x = std::min(item.x, items.back().x + previous);
+        }
+        items.push_back(item);
+      };
       for (size_t i = 0; i < line.glyphs.size(); ++i) {
         const Glyph& glyph = line.glyphs[i];
         if (glyph.startsWord && i > 0) {
-          items.push_back(MakeItem(u" ", line.glyphs[i - 1].right, line.glyphs[i - 1].baseline, codePage));
+          place(MakeItem(u" ", line.glyphs[i - 1].right, line.glyphs[i - 1].baseline, codePage));
         }
-        items.push_back(MakeItem(glyph.text, glyph.left, glyph.baseline, codePage));
+        place(MakeItem(glyph.text, glyph.left, glyph.baseline, codePage));
       }
       continue;
     }

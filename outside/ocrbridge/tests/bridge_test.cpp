@@ -375,7 +375,8 @@ TEST_F(Bridge, PdfOutputIsSearchableWhenTheWriterIsPresent) {
   ASSERT_TRUE(imaging::Image::SaveTiffFrames(input, frames));
   const std::string output = temp_ / "out.pdf";
   WriteBytes(output, "the user's file");
-  const int result = Ocr(output, input);
+  // The French model reads both pages; the English one would drop the French accents.
+  const int result = Ocr(output, input, u"fra");
   if (!BesideBridge("libfolioforge.so") || !BesideBridge("libfoliosplice.so")) {
     EXPECT_EQ(result, OCRBRIDGE_HELPER_MISSING);
     EXPECT_EQ(ReadBytes(output), "the user's file");
