@@ -3,9 +3,31 @@
 
 namespace vtlocr {
 
-void BatchQueue::Append(std::u16string path) {
+bool BatchQueue::Append(std::u16string path) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (closed_) return false;
   paths_.push_back(std::move(path));
+  return true;
+}
+
+bool BatchQueue::AppendAll(std::vector<std::u16string> paths) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closed_) return false;
+  for (auto& path : paths) paths_.push_back(std::move(path));
+  return true;
+}
+
+std::vector<std::u16string> BatchQueue::TakeAllOrClose() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (paths_.empty()) closed_ = true;
+  std::vector<std::u16string> taken;
+  taken.swap(paths_);
+  return taken;
+}
+
+void BatchQueue::Close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = true;
 }
 
 std::vector<std::u16string> BatchQueue::TakeAll() {

@@ -311,9 +311,9 @@ int32_t CVTLOCRApp::OnInstanceRequest(const InstanceMessage& message) {
         return 0;
       }
       // Only a running batch drains the queue: an idle instance refuses, and the other start runs the job.
+      // A batch whose worker no longer takes inputs refuses too.
       if (IsIdle()) return 0;
-      OnCopyDataOpen(*path);
-      return 1;
+      return OnCopyDataOpen(*path) ? 1 : 0;
     }
     case kRequestQueryIdle:
       return IsIdle() ? 1 : 0;
@@ -322,15 +322,20 @@ int32_t CVTLOCRApp::OnInstanceRequest(const InstanceMessage& message) {
   }
 }
 
-void CVTLOCRApp::OnCopyDataOpen(const std::u16string& path) {
+bool CVTLOCRApp::OnCopyDataOpen(const std::u16string& path) {
   LogWriteA(kLogInfo, "hand-over: %s", Utf8(path).c_str());
   const std::string extension = win::ExtensionOf(Utf8(path));
+  bool taken = false;
   if (win::EqualsIgnoreAsciiCase(extension, ".txt")) {
     std::u16string unused;
-    ReadListFile(path, false, unused, batchQueue_);
+    BatchQueue listed;
+    ReadListFile(path, false, unused, listed);
+    taken = batchQueue_.AppendAll(listed.TakeAll());
   } else {
-    batchQueue_.Append(path);
+    taken = batchQueue_.Append(path);
   }
+  if (!taken) LogWriteA(kLogInfo, "hand-over refused: the batch takes no more inputs");
+  return taken;
 }
 
 void CVTLOCRApp::OnOcrLanguageSelEndOk() {

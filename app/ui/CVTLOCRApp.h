@@ -83,8 +83,8 @@ class CVTLOCRApp : public DocumentHosts {
   // The instance requests, as the running instance answers them.
   int32_t OnInstanceRequest(const InstanceMessage& message);
   // A path handed over by another start: a .txt image list joins the batch queue line by line, any other
-  // path as it stands.
-  void OnCopyDataOpen(const std::u16string& path);
+  // path as it stands. Returns false when the batch no longer takes inputs (its queue is closed).
+  bool OnCopyDataOpen(const std::u16string& path);
   // True while no batch job runs. Any thread.
   bool IsIdle() const { return !busy_.load(); }
   void SetBusy(bool busy) { busy_.store(busy); }

@@ -3,6 +3,13 @@
 
 #include "AppPaths.h"
 #include "CVTLOCRApp.h"
+#include "ProgramBatch.h"
+
+// Sanitizer builds: the OCR bridge keeps its recognition engines for the life of the process on purpose;
+// once the bridge is unloaded at exit they are no longer reachable, which is not a leak of the program.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:vtlocr::ProgramBatch::ImageOcr\nleak:libtesseract\nleak:libfontconfig\n";
+}
 
 int main(int argc, char** argv) {
   const std::string programFolder = vtlocr::ProgramFolder();
@@ -11,7 +18,10 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     vtlocr::CVTLOCRApp app(vtlocr::AppOptions{programFolder});
+    vtlocr::ProgramBatch batch(app);
     if (app.InitInstance(argc, argv)) code = qapp.exec();
+    // A batch job ends before the temp folder is emptied.
+    batch.Finish();
     app.ExitInstance();
   }
   return code;

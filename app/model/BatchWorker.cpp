@@ -1,0 +1,254 @@
+#include "BatchWorker.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "LogSystem.h"
+#include "flowstitch.h"
+#include "win/codepage.h"
+#include "win/fileio.h"
+#include "win/paths.h"
+#include "win/profile.h"
+
+namespace vtlocr {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string W(const std::string& text) { return win::Utf8ToUtf16(text); }
+std::string U(std::u16string_view text) { return win::Utf16ToUtf8(text); }
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::path(path), ec);
+}
+void Remove(const std::string& path) {
+  std::error_code ec;
+  fs::remove(fs::path(path), ec);
+}
+bool Copy(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  return fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::overwrite_existing, ec);
+}
+bool Move(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(fs::path(from), fs::path(to), ec);
+  if (!ec) return true;
+  if (!Copy(from, to)) return false;
+  Remove(from);
+  return true;
+}
+std::string Numbered(const std::string& folder, const char* name, int n, const char* extension) {
+  return folder + name + std::to_string(n) + extension;
+}
+
+const std::u16string kStars = u"******************************";  // a page marker's 30 asterisks
+std::u16string Marker(int n) { return u"\r\n" + kStars + W(std::to_string(n)) + kStars + u"\r\n"; }
+
+}  // namespace
+
+BatchWorker::~BatchWorker() { Join(); }
+
+void BatchWorker::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void BatchWorker::StartBatch(BatchJob job) {
+  job_ = std::move(job);
+  hosts_.SetBusy(true);
+  thread_ = std::thread([this] { BatchThreadProc(); });
+}
+
+std::string BatchWorker::FreeName(const std::string& path) {
+  const win::PathParts parts = win::SplitPath(path);
+  std::string name = path;
+  for (int n = 1; Exists(name) || fs::exists(fs::path(name)); ++n)
+    name = parts.folder + parts.stem + "(" + std::to_string(n) + ")" + parts.extension;
+  return name;
+}
+
+template <typename MakeName, typename OnDone>
+int BatchWorker::RecogniseAll(MakeName tempName, OnDone onDone) {
+  const uint8_t options[4] = {4, job_.flags, static_cast<uint8_t>(job_.quality), 0};
+  const int32_t total = static_cast<int32_t>(queue_.size()) + 1;
+  int temp = 1;
+  int32_t number = 1;
+  auto recognise = [&](const std::u16string& input) {
+    const std::string page = tempName(temp);
+    Remove(page);  // a file left by an earlier run must not pass for this input's page
+    const int32_t result = hosts_.ImageOcr(W(page), input, job_.engine, job_.languageIndex,
+                                           job_.languageCode.c_str(), options, number, total);
+    LogWriteA(kLogDebug, "batch input %d: %s -> %s (%d)", number, U(input).c_str(), page.c_str(), result);
+    onDone(page);
+  };
+  recognise(job_.input);
+  // The queue is closed in the same step that finds it empty, so an input handed over later is refused
+  // (and its sender runs it) instead of being lost.
+  for (std::vector<std::u16string> batch = queue_.TakeAllOrClose(); !batch.empty(); batch = queue_.TakeAllOrClose()) {
+    for (const std::u16string& input : batch) {
+      ++temp;
+      ++number;
+      recognise(input);
+    }
+  }
+  return temp;
+}
+
+void BatchWorker::PdfRoad(const std::string& output) {
+  const std::string& docs = paths_.commonDocuments;
+  const std::string& tmp = paths_.tempFolder;
+  const int last = RecogniseAll([&](int m) { return Numbered(docs, "Ocr2pdf_tmp", m, ".pdf"); },
+                                [](const std::string&) {});
+  int merged = 0;
+  for (int m = 1; m <= last; ++m) {
+    const std::string page = Numbered(docs, "Ocr2pdf_tmp", m, ".pdf");
+    if (!Exists(page)) continue;
+    int32_t count = 0;
+    hosts_.PdfMergeSplit(W(tmp + "splite_tmp.pdf"), W(page), count, 2);
+    for (int p = 1; p <= count; ++p) {
+      const std::string split = Numbered(tmp, "splite_tmp", p, ".pdf");
+      ++merged;
+      Copy(split, Numbered(docs, "merge_base_tmp", merged, ".pdf"));
+      Remove(split);
+    }
+    Remove(page);
+  }
+  if (merged > 0) {
+    int32_t count = merged;
+    hosts_.PdfMergeSplit(W(output), W(docs + "merge_base_tmp.pdf"), count, 1);
+  }
+  LogWriteA(kLogDebug, "pdf pages merged:%d", merged);
+  for (int j = 1; j <= merged; ++j) Remove(Numbered(docs, "merge_base_tmp", j, ".pdf"));
+}
+
+void BatchWorker::RtfRoad(const std::string& output) {
+  std::vector<std::string> pages;
+  RecogniseAll([&](int m) { return Numbered(paths_.tempFolder, "Ocr2txt_tmp", m, ".rtf"); },
+               [&](const std::string& page) {
+                 if (Exists(page)) pages.push_back(page);
+               });
+  LogWriteA(kLogDebug, "rtf file count:%d", static_cast<int>(pages.size()));
+  if (pages.size() >= 2) {
+    // The page list: each path ended by a NUL, the list ended by an empty string.
+    std::string list;
+    for (const std::string& page : pages) {
+      list += page;
+      list.push_back('\0');
+    }
+    list.push_back('\0');
+    const int result = FlowStitch(list.data(), output.c_str());
+    LogWriteA(kLogDebug, "FlowStitch out:%s; --result:%d", output.c_str(), result);
+    if (result == 0) {
+      for (const std::string& page : pages) Remove(page);
+      return;
+    }
+    // The merge failed: the recognised pages are kept beside the output instead of being thrown away.
+    const win::PathParts parts = win::SplitPath(output);
+    for (size_t k = 0; k < pages.size(); ++k) {
+      const std::string kept = FreeName(parts.folder + parts.stem + "_" + std::to_string(k + 1) + ".rtf");
+      if (Move(pages[k], kept)) LogWriteA(kLogError, "rtf merge failed; page %d kept as %s", static_cast<int>(k + 1), kept.c_str());
+      else LogWriteA(kLogError, "rtf merge failed; page %d left at %s", static_cast<int>(k + 1), pages[k].c_str());
+    }
+  } else if (pages.size() == 1) {
+    // The one page file that exists, whichever input it came from.
+    Copy(pages.front(), output);
+  }
+}
+
+bool BatchWorker::TextRoad(const std::string& output) {
+  const std::string& docs = paths_.commonDocuments;
+  const int last = RecogniseAll([&](int m) { return Numbered(docs, "Ocr2txt_tmp", m, ".txt"); },
+                                [](const std::string&) {});
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    LogWriteA(kLogError, "cannot create the text output %s", output.c_str());
+    for (int m = 1; m <= last; ++m) Remove(Numbered(docs, "Ocr2txt_tmp", m, ".txt"));
+    return false;
+  }
+  // One byte-order mark for the whole output; each page file's own mark is dropped so that it neither
+  // lands inside the text nor hides a page marker on the file's first line.
+  std::u16string text = u"\uFEFF";
+  int marker = 1;
+  for (int m = 1; m <= last; ++m) {
+    const std::string page = Numbered(docs, "Ocr2txt_tmp", m, ".txt");
+    const std::optional<std::string> bytes = win::ReadFileBytes(page);
+    if (!bytes) continue;
+    std::u16string body = win::FromUtf16LeBytes(*bytes);
+    if (!body.empty() && body.front() == u'\uFEFF') body.erase(0, 1);
+    bool sawMarker = false;
+    size_t start = 0;
+    while (start < body.size()) {
+      size_t end = body.find_first_of(u"\r\n", start);
+      if (end == std::u16string::npos) end = body.size();
+      if (end > start) {
+        const std::u16string_view line(body.data() + start, end - start);
+        if (line.size() >= 20 && line.substr(0, 20) == std::u16string_view(kStars).substr(0, 20)) {
+          text += Marker(marker++);
+          sawMarker = true;
+        } else {
+          text.append(line);
+          text += u"\r\n";
+        }
+      }
+      start = end + 1;
+    }
+    if (!sawMarker) text += Marker(marker++);
+    Remove(page);
+  }
+  out << win::ToUtf16LeBytes(text);
+  out.close();
+  if (!out) LogWriteA(kLogError, "the text output %s was not written whole", output.c_str());
+  return true;
+}
+
+int BatchWorker::BatchThreadProc() {
+  const std::string output = U(job_.output);
+  const std::string extension = win::ExtensionOf(output);
+  auto is = [&](const char* ext) { return win::EqualsIgnoreAsciiCase(extension, std::string_view(ext)); };
+  LogWriteA(kLogInfo, "batch job: %s -> %s", U(job_.input).c_str(), output.c_str());
+  int result = 1;
+  if (is(".pdf")) {
+    PdfRoad(output);
+  } else if (is(".rtf")) {
+    RtfRoad(output);
+  } else if (is(".bmp") || is(".jpg") || is(".png") || is(".tif") || is(".tiff")) {
+    // One image written by the bridge; later inputs are refused so that their starts run them.
+    queue_.Close();
+    hosts_.ImageOcr(job_.output, job_.input, 0, 0, nullptr, nullptr, 1, 1);
+  } else {
+    if (!TextRoad(output)) result = 0;
+  }
+  if (result == 1) {
+    if (!job_.requestedName.empty() && !win::EqualsIgnoreAsciiCase(job_.requestedName, job_.output)) {
+      const std::string target = FreeName(U(job_.requestedName));
+      if (Exists(output) && Copy(output, target)) Remove(output);
+      LogWriteA(kLogDebug, "batch result: %s", target.c_str());
+    }
+    if (job_.timingSummary && !WriteBatchLog(output)) LogWriteA(kLogError, "cannot write the timing summary");
+  }
+  queue_.Close();
+  hosts_.CloseMainWindow();
+  hosts_.SetBusy(false);
+  return result;
+}
+
+bool BatchWorker::WriteBatchLog(const std::string& output) const {
+  const win::PathParts parts = win::SplitPath(output);
+  const std::string summary = parts.folder + parts.stem + ".log";
+  std::u16string times[3] = {u"0", u"0", u"0"};
+  const char16_t* keys[3] = {u"ocr_time", u"skew_time", u"orientation_time"};
+  if (Exists(paths_.bridgeInfoPath)) {
+    for (int k = 0; k < 3; ++k)
+      times[k] = win::GetPrivateProfileString(u"ocrbridge-info", keys[k], u"0", 260, paths_.bridgeInfoPath);
+  }
+  long long total = 0;
+  for (const std::u16string& t : times) total += static_cast<long long>(LeadingNumber(t));
+  const std::u16string text = u"\uFEFFocr_time:" + times[0] + u"\r\nskew_time:" + times[1] + u"\r\norientation_time:" +
+                              times[2] + u"\r\ntotal time:" + W(std::to_string(total)) + u"\r\n";
+  std::ofstream out(summary, std::ios::binary | std::ios::trunc);
+  out << win::ToUtf16LeBytes(text);
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace vtlocr

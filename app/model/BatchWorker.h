@@ -1,0 +1,89 @@
+// The batch worker: one command-line job recognised through the OCR bridge into one output file. The
+// job's input and every input that reaches the batch queue while it runs are recognised page file by
+// page file, then joined by the output's format (PDF pages split and merged through foliosplice, RTF
+// pages merged by FlowStitch, text pages with their page markers numbered across the job, an image output
+// written by the bridge alone), moved to the requested name, optionally summed up in a ".log" timing
+// summary, and the program is closed with the busy mark cleared.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppPaths.h"
+#include "BatchQueue.h"
+
+namespace vtlocr {
+
+// The job as start-up parsed it.
+struct BatchJob {
+  std::u16string output;         // where the format's file is written
+  std::u16string input;          // the first input
+  std::u16string requestedName;  // the result's final name, or empty
+  int32_t engine = 0;
+  int32_t languageIndex = 0;
+  std::u16string languageCode = u"eng";
+  uint8_t flags = 0;  // the bridge's correction flags
+  int quality = 0;
+  bool timingSummary = false;
+};
+
+// What the worker asks of the program. Called on the worker's thread.
+class BatchHosts {
+ public:
+  virtual ~BatchHosts() = default;
+  // fnImageOcr of the bridge; options are {mode, flags, quality, 0} or null.
+  virtual int32_t ImageOcr(const std::u16string& output, const std::u16string& input, int32_t engine,
+                           int32_t languageIndex, const char16_t* languageCode, const uint8_t* options,
+                           int32_t inputNumber, int32_t inputTotal) = 0;
+  // fnPdfMergeSplite of foliosplice (mode 1 merge, mode 2 with count 0 split).
+  virtual void PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) = 0;
+  // Closes the main window and waits until it is closed.
+  virtual void CloseMainWindow() = 0;
+  virtual void SetBusy(bool busy) = 0;
+};
+
+class BatchWorker {
+ public:
+  // `paths`, `queue` and `hosts` must outlive the worker.
+  BatchWorker(const AppPaths& paths, BatchQueue& queue, BatchHosts& hosts)
+      : paths_(paths), queue_(queue), hosts_(hosts) {}
+  ~BatchWorker();
+  BatchWorker(const BatchWorker&) = delete;
+  BatchWorker& operator=(const BatchWorker&) = delete;
+
+  // Marks the program busy and runs the job on a new thread.
+  void StartBatch(BatchJob job);
+  // Waits for the job's thread (no-op when none ran).
+  void Join();
+  bool running() const { return thread_.joinable(); }
+
+  // The job on the calling thread. Returns 1 when the job ran to its end, 0 when the text output could
+  // not be created (the program is closed and the busy mark cleared all the same).
+  int BatchThreadProc();
+
+  // Writes "<output without extension>.log": UTF-16LE with a byte-order mark, the bridge's three times
+  // and their total. Returns false when the file cannot be written.
+  bool WriteBatchLog(const std::string& output) const;
+
+  // The first of path, then "<folder><name>(n)<ext>" for n = 1, 2, ... that names no existing file.
+  static std::string FreeName(const std::string& path);
+
+ private:
+  // Recognises the job input and every queued input into per-input files made by `tempName` (1-based);
+  // the queue is closed once the worker finds it empty. Returns the last temp-file number.
+  template <typename MakeName, typename OnDone>
+  int RecogniseAll(MakeName tempName, OnDone onDone);
+  void PdfRoad(const std::string& output);
+  void RtfRoad(const std::string& output);
+  bool TextRoad(const std::string& output);
+
+  const AppPaths& paths_;
+  BatchQueue& queue_;
+  BatchHosts& hosts_;
+  BatchJob job_;
+  std::thread thread_;
+};
+
+}  // namespace vtlocr

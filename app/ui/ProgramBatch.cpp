@@ -1,0 +1,69 @@
+#include "ProgramBatch.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <thread>
+
+#include "CMainFrame.h"
+#include "CVTLOCRApp.h"
+#include "GuiThread.h"
+#include "LogSystem.h"
+#include "ocrbridge.h"
+
+namespace vtlocr {
+
+ProgramBatch::ProgramBatch(CVTLOCRApp& app) : app_(app), worker_(app.paths(), app.batchQueue(), *this) {
+  app_.SetBatchStarter([this](const BatchStart& start) { Start(start); });
+}
+
+void ProgramBatch::Start(const BatchStart& start) {
+  BatchJob job;
+  job.output = start.values.output;
+  job.input = start.values.input;
+  job.requestedName = start.job.requestedOutputName;
+  job.engine = start.job.engine;
+  job.languageIndex = start.job.languageIndex;
+  job.languageCode = start.job.languageCode;
+  job.flags = start.job.flags;
+  job.quality = start.quality;
+  job.timingSummary = start.timingSummary;
+  worker_.StartBatch(std::move(job));
+}
+
+void ProgramBatch::Finish() {
+  while (!app_.IsIdle() && worker_.running()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  worker_.Join();
+}
+
+int32_t ProgramBatch::ImageOcr(const std::u16string& output, const std::u16string& input, int32_t engine,
+                               int32_t languageIndex, const char16_t* languageCode, const uint8_t* options,
+                               int32_t inputNumber, int32_t inputTotal) {
+  win::Module* bridge = app_.tools().Bridge();
+  auto fn = bridge != nullptr ? bridge->As<decltype(&fnImageOcr)>("fnImageOcr") : nullptr;
+  if (fn == nullptr) {
+    LogWriteA(kLogError, "the OCR bridge is missing: no recognition");
+    return OCRBRIDGE_HELPER_MISSING;
+  }
+  OcrOptions block{};
+  if (options != nullptr) block = OcrOptions{options[0], options[1], options[2], options[3]};
+  return fn(output.c_str(), input.c_str(), engine, languageIndex, languageCode, options != nullptr ? &block : nullptr,
+            inputNumber, inputTotal);
+}
+
+void ProgramBatch::PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) {
+  if (!app_.tools().PdfMergeSplit(a, b, count, mode)) LogWriteA(kLogError, "foliosplice is missing");
+}
+
+void ProgramBatch::CloseMainWindow() {
+  GuiThread::Call([this] {
+    if (app_.frame() != nullptr) app_.frame()->close();
+  });
+}
+
+void ProgramBatch::SetBusy(bool busy) { app_.SetBusy(busy); }
+
+}  // namespace vtlocr
