@@ -56,7 +56,7 @@ void BatchWorker::Join() {
 void BatchWorker::StartBatch(BatchJob job) {
   job_ = std::move(job);
   hosts_.SetBusy(true);
-  thread_ = std::thread([this] { BatchThreadProc(); });
+  thread_ = std::thread([this] { result_ = BatchThreadProc(); });
 }
 
 std::string BatchWorker::FreeName(const std::string& path) {

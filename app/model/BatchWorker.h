@@ -58,8 +58,10 @@ class BatchWorker {
   // Waits for the job's thread (no-op when none ran).
   void Join();
   bool running() const { return thread_.joinable(); }
+  // What the last job's BatchThreadProc returned (after Join).
+  int result() const { return result_; }
 
-  // The job on the calling thread. Returns 1 when the job ran to its end, 0 when the text output could
+  // The job given to StartBatch, on the calling thread. Returns 1 when the job ran to its end, 0 when the text output could
   // not be created (the program is closed and the busy mark cleared all the same).
   int BatchThreadProc();
 
@@ -84,6 +86,7 @@ class BatchWorker {
   BatchHosts& hosts_;
   BatchJob job_;
   std::thread thread_;
+  int result_ = 0;
 };
 
 }  // namespace vtlocr

@@ -1,0 +1,219 @@
+// The batch worker over a recording host: the bridge is a table of page files by input name, so each road's
+// joining of pages, the markers of the text road, the faults around failed inputs and merges, the queue's
+// closing, the final name and the timing summary are checked byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "BatchWorker.h"
+#include "TestSupport.h"
+#include "win/codepage.h"
+
+namespace vtlocr {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Le(std::u16string_view text) { return win::ToUtf16LeBytes(text); }
+const std::u16string kStars = u"******************************";
+std::u16string Marker(int n) { return u"\r\n" + kStars + win::Utf8ToUtf16(std::to_string(n)) + kStars + u"\r\n"; }
+
+class FakeHosts : public BatchHosts {
+ public:
+  // The bytes the "bridge" writes for an input named by its file name; names not listed write nothing.
+  std::map<std::string, std::string> pages;
+  std::vector<std::string> recognised;
+  BatchQueue* queueDuringOcr = nullptr;
+  std::vector<std::u16string> lateInputs;  // handed over while the first input is recognised
+  bool closed = false;
+  bool busy = false;
+  std::vector<bool> busyTrail;
+
+  int32_t ImageOcr(const std::u16string& output, const std::u16string& input, int32_t, int32_t, const char16_t*,
+                   const uint8_t*, int32_t, int32_t) override {
+    const std::string name = fs::path(win::Utf16ToUtf8(input)).filename().string();
+    recognised.push_back(name);
+    if (queueDuringOcr != nullptr) {
+      for (auto& late : lateInputs) queueDuringOcr->Append(late);
+      lateInputs.clear();
+    }
+    auto page = pages.find(name);
+    if (page == pages.end()) return -2;
+    test::WriteFile(win::Utf16ToUtf8(output), page->second);
+    return 1;
+  }
+  void PdfMergeSplit(const std::u16string&, const std::u16string&, int32_t& count, int) override { count = 0; }
+  void CloseMainWindow() override { closed = true; }
+  void SetBusy(bool value) override {
+    busy = value;
+    busyTrail.push_back(value);
+  }
+};
+
+class BatchWorkerTest : public test::ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    paths_.commonDocuments = Folder() + "docs/";
+    paths_.tempFolder = Folder() + "docs/VTLOCR/tmp/";
+    paths_.bridgeInfoPath = Folder() + "docs/VTLOCR/ocrbridge_info.ini";
+    fs::create_directories(paths_.tempFolder);
+    fs::create_directories(Path("out"));
+  }
+
+  // Runs a job of `inputs` (the first is the job input, the others queued) into out/<output> on this
+  // thread; returns the worker's result.
+  int RunHere(const std::vector<std::string>& inputs, const std::string& output, BatchJob job = {}) {
+    return RunWith(queue_, inputs, output, std::move(job));
+  }
+  int RunWith(BatchQueue& queue, const std::vector<std::string>& inputs, const std::string& output, BatchJob job) {
+    job.input = win::Utf8ToUtf16(Path(inputs.front()));
+    job.output = win::Utf8ToUtf16(Path("out/" + output));
+    for (size_t k = 1; k < inputs.size(); ++k) queue.Append(win::Utf8ToUtf16(Path(inputs[k])));
+    BatchWorker worker(paths_, queue, hosts_);
+    worker.StartBatch(job);
+    worker.Join();
+    return worker.result();
+  }
+
+  // Every file under the documents folder but the folders themselves and the bridge's files.
+  std::vector<std::string> LeftOver() const {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(paths_.commonDocuments))
+      if (entry.is_regular_file()) files.push_back(entry.path().string());
+    return files;
+  }
+
+  AppPaths paths_;
+  BatchQueue queue_;
+  FakeHosts hosts_;
+};
+
+TEST_F(BatchWorkerTest, TextPagesAreJoinedWithMarkersNumberedAcrossTheJob) {
+  hosts_.pages["a.png"] = Le(u"\uFEFFline one\r\n" + kStars + u"1" + kStars + u"\r\n");
+  hosts_.pages["c.png"] = Le(u"\uFEFFtwo\r\n\r\nthree");  // no marker of its own
+  hosts_.pages["d.png"] = Le(u"\uFEFF" + kStars + u"7" + kStars + u"\r\n");  // an empty page: its marker first
+  // b.png fails: no page file, no marker.
+  EXPECT_EQ(RunHere({"a.png", "b.png", "c.png", "d.png"}, "r.txt"), 1);
+  const std::u16string expected = u"\uFEFFline one\r\n" + Marker(1) + u"two\r\nthree\r\n" + Marker(2) + Marker(3);
+  EXPECT_EQ(test::ReadFile(Path("out/r.txt")), Le(expected));
+  EXPECT_EQ(hosts_.recognised, (std::vector<std::string>{"a.png", "b.png", "c.png", "d.png"}));
+  EXPECT_TRUE(LeftOver().empty());
+  EXPECT_TRUE(hosts_.closed);
+  EXPECT_EQ(hosts_.busyTrail, (std::vector<bool>{true, false}));
+}
+
+TEST_F(BatchWorkerTest, TextOutputThatCannotBeCreatedStillEndsTheJob) {
+  hosts_.pages["a.png"] = Le(u"\uFEFFword\r\n");
+  BatchJob job;
+  job.input = win::Utf8ToUtf16(Path("a.png"));
+  job.output = win::Utf8ToUtf16(Path("no/such/folder/r.txt"));
+  BatchWorker worker(paths_, queue_, hosts_);
+  worker.StartBatch(job);
+  worker.Join();
+  EXPECT_EQ(worker.result(), 0);
+  EXPECT_TRUE(LeftOver().empty());
+  EXPECT_TRUE(hosts_.closed);
+  EXPECT_FALSE(hosts_.busy);
+}
+
+TEST_F(BatchWorkerTest, RtfPagesAreMergedCopiedOrKept) {
+  const std::string page1 = test::ReadFile(std::string(VTL_SOURCE_DIR) + "/samples/rtf/page1.rtf");
+  const std::string page2 = test::ReadFile(std::string(VTL_SOURCE_DIR) + "/samples/rtf/page2.rtf");
+  ASSERT_EQ(page1.rfind("{\\rtf1", 0), 0u);
+  struct Case {
+    std::vector<std::string> inputs;
+    std::map<std::string, std::string> pages;
+    std::string output;           // expected bytes of out/r.rtf ("" = absent, "merged" = a merged document)
+    std::vector<std::string> kept;  // expected page files beside the output
+  };
+  const std::vector<Case> cases = {
+      {{"a.png"}, {{"a.png", page1}}, page1, {}},
+      // The last input failed: the one page that exists is the result.
+      {{"a.png", "b.png"}, {{"a.png", page1}}, page1, {}},
+      {{"a.png", "b.png"}, {{"b.png", page2}}, page2, {}},
+      {{"a.png", "b.png", "c.png"}, {{"a.png", page1}, {"c.png", page2}}, "merged", {}},
+      // The merge refuses a page that is not RTF: the recognised pages are kept, not deleted.
+      {{"a.png", "b.png"}, {{"a.png", page1}, {"b.png", "not rtf"}}, "", {page1, "not rtf"}},
+      {{"a.png"}, {}, "", {}},
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(k);
+    fs::remove_all(Path("out"));
+    fs::create_directories(Path("out"));
+    hosts_ = FakeHosts{};
+    hosts_.pages = cases[k].pages;
+    BatchQueue queue;
+    EXPECT_EQ(RunWith(queue, cases[k].inputs, "r.rtf", {}), 1);
+    const std::string out = Path("out/r.rtf");
+    if (cases[k].output.empty()) {
+      EXPECT_FALSE(fs::exists(out));
+    } else if (cases[k].output == "merged") {
+      const std::string merged = test::ReadFile(out);
+      EXPECT_EQ(merged.rfind("{\\rtf1", 0), 0u);
+      EXPECT_GT(merged.size(), page1.size());
+    } else {
+      EXPECT_EQ(test::ReadFile(out), cases[k].output);
+    }
+    for (size_t p = 0; p < cases[k].kept.size(); ++p)
+      EXPECT_EQ(test::ReadFile(Path("out/r_" + std::to_string(p + 1) + ".rtf")), cases[k].kept[p]);
+    size_t besideOutput = 0;
+    for (const auto& entry : fs::directory_iterator(Path("out"))) besideOutput += entry.path().filename() != "r.rtf";
+    EXPECT_EQ(besideOutput, cases[k].kept.size());
+    // The temp folder is emptied at shut-down; nothing may be left in the documents folder itself.
+    for (const std::string& file : LeftOver()) EXPECT_EQ(file.rfind(paths_.tempFolder, 0), 0u) << file;
+    EXPECT_TRUE(hosts_.closed);
+  }
+}
+
+TEST_F(BatchWorkerTest, InputsHandedOverDuringTheJobJoinItAndLaterOnesAreRefused) {
+  hosts_.pages["a.png"] = Le(u"\uFEFFA\r\n");
+  hosts_.pages["b.png"] = Le(u"\uFEFFB\r\n");
+  hosts_.queueDuringOcr = &queue_;
+  hosts_.lateInputs = {win::Utf8ToUtf16(Path("b.png"))};
+  RunHere({"a.png"}, "r.txt");
+  EXPECT_EQ(test::ReadFile(Path("out/r.txt")), Le(u"\uFEFFA\r\n" + Marker(1) + u"B\r\n" + Marker(2)));
+  // Once the worker has found the queue empty it takes nothing more: the sender is told so.
+  EXPECT_FALSE(queue_.Append(u"/late.png"));
+}
+
+TEST_F(BatchWorkerTest, TheImageRoadRecognisesOnlyTheJobInputAndRefusesHandOvers) {
+  hosts_.pages["a.png"] = "image";
+  RunHere({"a.png", "b.png"}, "r.tif");
+  EXPECT_EQ(hosts_.recognised, std::vector<std::string>{"a.png"});
+  EXPECT_EQ(test::ReadFile(Path("out/r.tif")), "image");
+  EXPECT_FALSE(queue_.Append(u"/late.png"));
+}
+
+TEST_F(BatchWorkerTest, TheResultMovesToAFreeRequestedNameAndTheSummaryIsWritten) {
+  hosts_.pages["a.png"] = Le(u"\uFEFFA\r\n");
+  test::WriteFile(Path("out/r.doc"), "older");
+  test::WriteFile(paths_.bridgeInfoPath, "[ocrbridge-info]\nocr_time=120\nskew_time=30\norientation_time=7\n");
+  BatchJob job;
+  job.requestedName = win::Utf8ToUtf16(Path("out/r.doc"));
+  job.timingSummary = true;
+  RunHere({"a.png"}, "r.txt", job);
+  EXPECT_EQ(test::ReadFile(Path("out/r.doc")), "older");
+  EXPECT_EQ(test::ReadFile(Path("out/r(1).doc")), Le(u"\uFEFFA\r\n" + Marker(1)));
+  EXPECT_FALSE(fs::exists(Path("out/r.txt")));
+  EXPECT_EQ(test::ReadFile(Path("out/r.log")),
+            Le(u"\uFEFFocr_time:120\r\nskew_time:30\r\norientation_time:7\r\ntotal time:157\r\n"));
+
+  // Without the bridge's file every time is 0; a requested name equal but for case is no rename.
+  fs::remove(paths_.bridgeInfoPath);
+  job.requestedName = win::Utf8ToUtf16(Path("out/S.TXT"));
+  hosts_.pages["a.png"] = Le(u"\uFEFFA\r\n");
+  BatchJob same = job;
+  same.input = win::Utf8ToUtf16(Path("a.png"));
+  same.output = win::Utf8ToUtf16(Path("out/s.txt"));
+  BatchWorker worker(paths_, queue_, hosts_);
+  worker.StartBatch(same);
+  worker.Join();
+  EXPECT_EQ(test::ReadFile(Path("out/s.log")),
+            Le(u"\uFEFFocr_time:0\r\nskew_time:0\r\norientation_time:0\r\ntotal time:0\r\n"));
+  EXPECT_TRUE(fs::exists(Path("out/s.txt")));
+}
+
+}  // namespace
+}  // namespace vtlocr
