@@ -59,10 +59,15 @@ void BatchWorker::StartBatch(BatchJob job) {
   thread_ = std::thread([this] { result_ = BatchThreadProc(); });
 }
 
-std::string BatchWorker::FreeName(const std::string& path) {
+std::string BatchWorker::FreeName(const std::string& path, const std::string& own) {
   const win::PathParts parts = win::SplitPath(path);
   std::string name = path;
-  for (int n = 1; Exists(name) || fs::exists(fs::path(name)); ++n)
+  auto taken = [&](const std::string& candidate) {
+    if (!own.empty() && win::EqualsIgnoreAsciiCase(candidate, own)) return false;
+    std::error_code ec;
+    return fs::exists(fs::path(candidate), ec);
+  };
+  for (int n = 1; taken(name); ++n)
     name = parts.folder + parts.stem + "(" + std::to_string(n) + ")" + parts.extension;
   return name;
 }
@@ -220,8 +225,10 @@ int BatchWorker::BatchThreadProc() {
   }
   if (result == 1) {
     if (!job_.requestedName.empty() && !win::EqualsIgnoreAsciiCase(job_.requestedName, job_.output)) {
-      const std::string target = FreeName(U(job_.requestedName));
-      if (Exists(output) && Copy(output, target)) Remove(output);
+      // The output itself may already hold the first free form of the requested name ("r(1).txt" when
+      // "r.txt" exists): it then keeps it instead of moving on to the next number.
+      const std::string target = FreeName(U(job_.requestedName), output);
+      if (!win::EqualsIgnoreAsciiCase(target, output) && Exists(output) && Copy(output, target)) Remove(output);
       LogWriteA(kLogDebug, "batch result: %s", target.c_str());
     }
     if (job_.timingSummary && !WriteBatchLog(output)) LogWriteA(kLogError, "cannot write the timing summary");

@@ -69,8 +69,9 @@ class BatchWorker {
   // and their total. Returns false when the file cannot be written.
   bool WriteBatchLog(const std::string& output) const;
 
-  // The first of path, then "<folder><name>(n)<ext>" for n = 1, 2, ... that names no existing file.
-  static std::string FreeName(const std::string& path);
+  // The first of path, then "<folder><name>(n)<ext>" for n = 1, 2, ... that names no existing file or
+  // names `own` (compared ignoring case), a file that is to take the name itself.
+  static std::string FreeName(const std::string& path, const std::string& own = {});
 
  private:
   // Recognises the job input and every queued input into per-input files made by `tempName` (1-based);

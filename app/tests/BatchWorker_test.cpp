@@ -213,6 +213,17 @@ TEST_F(BatchWorkerTest, TheResultMovesToAFreeRequestedNameAndTheSummaryIsWritten
   EXPECT_EQ(test::ReadFile(Path("out/s.log")),
             Le(u"\uFEFFocr_time:0\r\nskew_time:0\r\norientation_time:0\r\ntotal time:0\r\n"));
   EXPECT_TRUE(fs::exists(Path("out/s.txt")));
+
+  // "-o r.txt -ftxt" while r.txt exists: the job writes r(1).txt, which already is the free name.
+  BatchJob taken;
+  taken.input = win::Utf8ToUtf16(Path("a.png"));
+  taken.output = win::Utf8ToUtf16(Path("out/s(1).txt"));
+  taken.requestedName = win::Utf8ToUtf16(Path("out/s.txt"));
+  BatchWorker again(paths_, queue_, hosts_);
+  again.StartBatch(taken);
+  again.Join();
+  EXPECT_TRUE(fs::exists(Path("out/s(1).txt")));
+  EXPECT_FALSE(fs::exists(Path("out/s(2).txt")));
 }
 
 }  // namespace
