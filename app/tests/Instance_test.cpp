@@ -1,6 +1,8 @@
-// The start-up decision between two real processes of the program: no instance, an idle instance, a busy
-// instance, a start without a command line, and -exit. Each test gives the processes its own work folder
-// and runtime folder; waits poll for a condition and only give up after a generous limit.
+// Real processes of the program: the start-up decision between two of them (no instance, an idle instance,
+// a busy instance, a start without a command line, -exit) and unattended batch jobs recognising rendered
+// pages into each kind of output, checked with qpdf, pdftotext and LibreOffice. Each test gives the
+// processes its own documents folder and runtime folder; waits poll for a condition and only give up after
+// a generous limit.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,6 +22,8 @@
 
 #include "InstanceChannel.h"
 #include "ModelTestSupport.h"
+#include "TestPages.h"
+#include "win/codepage.h"
 
 extern char** environ;
 
@@ -114,6 +119,57 @@ class InstanceTest : public test::ScratchTest {
     return {"-i" + Path(input), "-o" + Path(output), "-ftxt"};
   }
 
+  // A page of text at 300 dpi whose first line names it by `word`.
+  static imaging::Image Render(const std::string& word) {
+    return ocrbridge::testing::RenderPage(
+        {"Page " + word + " of the batch job.", "The quick brown fox jumps over the lazy dog."}, 2000, 400);
+  }
+  std::string Page(const std::string& name, const std::string& word) {
+    EXPECT_TRUE(Render(word).Save(Path(name), imaging::ImageFormat::Png));
+    return Path(name);
+  }
+  // A two-page TIFF of the words.
+  std::string TwoPageTiff(const std::string& name, const std::string& first, const std::string& second) {
+    const imaging::Image one = Render(first), two = Render(second);
+    const imaging::Image* frames[] = {&one, &two};
+    EXPECT_TRUE(imaging::Image::SaveTiffFrames(Path(name), frames));
+    return Path(name);
+  }
+  std::string List(const std::string& name, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    test::WriteFile(Path(name), text);
+    return Path(name);
+  }
+  // Runs a job to its end; the program must end by itself with 0.
+  void RunJob(std::vector<std::string> args) {
+    const pid_t job = Start(std::move(args));
+    ASSERT_EQ(WaitExit(job), 0);
+  }
+  // Nothing but the work folder in the documents folder, and an empty temp folder.
+  void ExpectNothingLeft() {
+    std::vector<std::string> top;
+    for (const auto& entry : std::filesystem::directory_iterator(Path("docs"))) top.push_back(entry.path().filename());
+    EXPECT_EQ(top, std::vector<std::string>{"VTLOCR"});
+    EXPECT_TRUE(std::filesystem::is_empty(Path("docs") + "/VTLOCR/tmp"));
+  }
+  static std::string Shell(const std::string& command, int* status = nullptr) {
+    std::string out;
+    const int rc = ocrbridge::testing::RunCommand(command, &out);
+    if (status != nullptr) *status = rc;
+    return out;
+  }
+  static std::string Q(const std::string& path) { return ocrbridge::testing::Quoted(path); }
+  // The words appear in this order in `text`.
+  static void ExpectInOrder(const std::string& text, const std::vector<std::string>& words) {
+    size_t at = 0;
+    for (const auto& word : words) {
+      const size_t found = text.find(word, at);
+      ASSERT_NE(found, std::string::npos) << word << " in " << text;
+      at = found + word.size();
+    }
+  }
+
   std::vector<pid_t> started_;
   std::map<pid_t, int> exited_;
 };
@@ -149,26 +205,28 @@ TEST_F(InstanceTest, AnIdleInstanceIsClosedAndTheNewStartCarriesOn) {
   ASSERT_TRUE(WaitFor([&] { return Listening(); }));
   const pid_t job = Start(Batch("a.bmp", "out/a.txt"));
   EXPECT_EQ(WaitExit(idle), 0);
-  ASSERT_TRUE(WaitFor([&] { return Ask(kRequestQueryIdle) == 0; }));  // the new start runs its job
-  EXPECT_FALSE(Exited(job));
+  EXPECT_EQ(WaitExit(job), 0);  // the new start runs its job and ends
   EXPECT_TRUE(LogHas("main window hidden"));  // a batch without -xshow runs hidden
-  const pid_t exiter = Start({"-exit"});
-  EXPECT_EQ(WaitExit(exiter), 0);
-  EXPECT_EQ(WaitExit(job), 0);
+  EXPECT_TRUE(std::filesystem::exists(Path("out/a.txt")));
+  ExpectNothingLeft();
 }
 
-TEST_F(InstanceTest, ABusyInstanceTakesTheInputAndTheNewStartWritesNothing) {
-  const pid_t busy = Start(Batch("a.bmp", "out/a.txt"));
-  ASSERT_TRUE(WaitFor([&] { return Ask(kRequestQueryIdle) == 0; }));
+TEST_F(InstanceTest, ABusyInstanceTakesTheInputIntoItsJob) {
+  // A job long enough to be running when the second start comes.
+  std::vector<std::string> lines;
+  for (const char* word : {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"})
+    lines.push_back(Page(std::string(word) + ".png", word));
+  const pid_t busy = Start({"-i" + List("list.txt", lines), "-o" + Path("out/r.txt"), "-ftxt"});
+  ASSERT_TRUE(WaitFor([&] { return Ask(kRequestQueryIdle) == 0; })) << Log();
   std::filesystem::create_directories(Path("second"));
-  const pid_t second = Start({"-i" + Path("b.bmp"), "-o" + Path("second/b.txt"), "-ftxt"});
+  const pid_t second = Start({"-i" + Page("z.png", "Zulu"), "-o" + Path("second/z.txt"), "-ftxt"});
   EXPECT_EQ(WaitExit(second), 0);
-  EXPECT_TRUE(LogHas("hand-over: " + Path("b.bmp")));
-  EXPECT_TRUE(std::filesystem::is_empty(Path("second")));
-  EXPECT_FALSE(Exited(busy));
-  const pid_t exiter = Start({"-exit"});
-  EXPECT_EQ(WaitExit(exiter), 0);
+  EXPECT_TRUE(LogHas("hand-over: " + Path("z.png")));
   EXPECT_EQ(WaitExit(busy), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(Path("second")));
+  const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(test::ReadFile(Path("out/r.txt"))));
+  ExpectInOrder(text, {"Alpha", "Foxtrot", "Zulu", std::string(30, '*') + "7"});
+  ExpectNothingLeft();
 }
 
 TEST_F(InstanceTest, ExitWithoutAnInstanceDoesNothing) {
@@ -177,6 +235,100 @@ TEST_F(InstanceTest, ExitWithoutAnInstanceDoesNothing) {
   EXPECT_FALSE(std::filesystem::exists(Path("run") + "/VTL@morane0601"));
   EXPECT_FALSE(LogHas("main window"));
   EXPECT_FALSE(LogHas("-exit: asked"));
+}
+
+TEST_F(InstanceTest, PdfJobJoinsImagesTiffFramesAndImagePdfsInListOrder) {
+  int status = -1;
+  Page("d.png", "Delta");
+  Shell("img2pdf " + Q(Path("d.png")) + " -o " + Q(Path("d.pdf")), &status);
+  ASSERT_EQ(status, 0);
+  const std::string list = List("list.txt", {Page("a.png", "Alpha"), Path("missing.png"),
+                                             TwoPageTiff("bc.tif", "Bravo", "Charlie"), Path("d.pdf")});
+  RunJob({"-i" + list, "-o" + Path("out/r.pdf"), "-fpdf"});
+  Shell("qpdf --check " + Q(Path("out/r.pdf")), &status);
+  EXPECT_EQ(status, 0);
+  const std::string text = Shell("pdftotext " + Q(Path("out/r.pdf")) + " -");
+  const std::vector<std::string> words = {"Alpha", "Bravo", "Charlie", "Delta"};
+  // One page each, in order: pages are separated by form feeds.
+  std::vector<std::string> pages;
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\f', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.find_first_not_of(" \n", start) < end) pages.push_back(text.substr(start, end - start));
+  }
+  ASSERT_EQ(pages.size(), words.size()) << text;
+  for (size_t p = 0; p < words.size(); ++p) EXPECT_NE(pages[p].find(words[p]), std::string::npos) << pages[p];
+  ExpectNothingLeft();
+}
+
+TEST_F(InstanceTest, RtfJobCopiesOnePageAndMergesThree) {
+  RunJob({"-i" + Page("a.png", "Alpha"), "-o" + Path("out/one.rtf"), "-frtf"});
+  const std::string list = List("list.txt", {Page("b.png", "Bravo"), Page("c.png", "Charlie"), Page("e.png", "Echo")});
+  RunJob({"-i" + list, "-o" + Path("out/three.rtf"), "-frtf"});
+  int status = -1;
+  Shell("soffice -env:UserInstallation=file://" + Path("lo") + " --headless --convert-to txt:Text --outdir " +
+            Q(Path("text")) + " " + Q(Path("out/one.rtf")) + " " + Q(Path("out/three.rtf")) + " >/dev/null 2>&1",
+        &status);
+  ASSERT_EQ(status, 0);
+  ExpectInOrder(test::ReadFile(Path("text/one.txt")), {"Alpha"});
+  ExpectInOrder(test::ReadFile(Path("text/three.txt")), {"Bravo", "Charlie", "Echo"});
+  ExpectNothingLeft();
+}
+
+TEST_F(InstanceTest, TextJobRenumbersMarkersTakesAFreeNameAndWritesTheSummary) {
+  test::WriteFile(Path("out/r.txt"), "older");
+  const std::string list = List("list.txt", {Page("a.png", "Alpha"), TwoPageTiff("bc.tif", "Bravo", "Charlie")});
+  RunJob({"-i" + list, "-o" + Path("out/r.txt"), "-ftxt", "-dlog"});
+  EXPECT_EQ(test::ReadFile(Path("out/r.txt")), "older");
+  const std::string bytes = test::ReadFile(Path("out/r(1).txt"));
+  ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+  const std::u16string wide = win::FromUtf16LeBytes(bytes.substr(2));
+  EXPECT_EQ(wide.find(u'\uFEFF'), std::u16string::npos);  // one byte-order mark, at the start
+  const std::string text = win::Utf16ToUtf8(wide);
+  const std::string stars(30, '*');
+  auto marker = [&](int n) { return "\r\n" + stars + std::to_string(n) + stars + "\r\n"; };
+  ExpectInOrder(text, {"Alpha", marker(1), "Bravo", marker(2), "Charlie", marker(3)});
+  EXPECT_TRUE(text.ends_with(marker(3)));
+  EXPECT_EQ(text.find(stars + "4"), std::string::npos);
+  // The summary: the bridge's three times and their sum, in UTF-16 with a byte-order mark.
+  const std::string log = test::ReadFile(Path("out/r(1).log"));
+  ASSERT_EQ(log.substr(0, 2), "\xFF\xFE");
+  const std::string summary = win::Utf16ToUtf8(win::FromUtf16LeBytes(log.substr(2)));
+  // Each line's leading number counts (the bridge may list one time per page after it).
+  const char* labels[] = {"ocr_time:", "skew_time:", "orientation_time:", "total time:"};
+  long values[4] = {-1, -1, -1, -1};
+  size_t at = 0;
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_EQ(summary.compare(at, std::strlen(labels[k]), labels[k]), 0) << summary;
+    values[k] = std::strtol(summary.c_str() + at + std::strlen(labels[k]), nullptr, 10);
+    at = summary.find("\r\n", at);
+    ASSERT_NE(at, std::string::npos);
+    at += 2;
+  }
+  EXPECT_EQ(at, summary.size());
+  EXPECT_EQ(values[3], values[0] + values[1] + values[2]);
+  EXPECT_TRUE(summary.ends_with("\r\n"));
+  ExpectNothingLeft();
+}
+
+TEST_F(InstanceTest, ImageJobWritesTheCleanedPage) {
+  RunJob({"-i" + Page("a.png", "Alpha"), "-o" + Path("out/clean.png")});
+  imaging::Image clean;
+  ASSERT_TRUE(clean.Load(Path("out/clean.png")));
+  EXPECT_EQ(test::ReadFile(Path("out/clean.png")).substr(1, 3), "PNG");
+  ExpectNothingLeft();
+}
+
+TEST_F(InstanceTest, AJobWhoseInputCannotBeReadStillEndsTheProgram) {
+  test::WriteFile(Path("bad.png"), "not an image");
+  for (const char* output : {"out/r.pdf", "out/r.rtf", "out/r.txt"}) {
+    SCOPED_TRACE(output);
+    RunJob({"-i" + Path("bad.png"), "-o" + Path(output)});
+    EXPECT_FALSE(Listening());
+    ExpectNothingLeft();
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("out/r.pdf")));
+  EXPECT_FALSE(std::filesystem::exists(Path("out/r.rtf")));
 }
 
 }  // namespace
