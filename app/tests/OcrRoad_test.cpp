@@ -323,7 +323,7 @@ TEST_F(OcrRoadTest, BadInputGivesAMessageAndKeepsTheUsersFile) {
     std::u16string_view key;
   } cases[] = {
       {"unreadable image", true, 0, false, false, u"MSG_IMAGE_FILE"},
-      {"failing engine", false, 33, false, false, u"MSG_ERROR_OCRNORESULT"},
+      {"failing engine", false, 11, false, false, u"MSG_ERROR_OCRNORESULT"},
       {"unwritable target", false, 0, true, false, u"MSG_EXPORT_ERROR"},
       {"full disk", false, 0, false, true, u"MSG_DISK_FULL"},
   };
@@ -336,23 +336,22 @@ TEST_F(OcrRoadTest, BadInputGivesAMessageAndKeepsTheUsersFile) {
       if (c.brokenInput) doc_.openPath = U16(garbage);
       road_.engine = OcrEngineSelection{};
       road_.engine.engine = c.engine;
-      road_.engine.languageIndex = c.engine;
+      road_.engine.languageIndex = 0;
       road_.freeSpace = [&](const std::string&) { return c.fullDisk ? uint64_t{0} : uint64_t{1} << 40; };
-      const std::string folder = Path(c.unwritable ? "locked/" : "open/");
+      // An unwritable target lies "inside" a plain file, which no user, root included, can write to.
+      const std::string folder = Path("work/");
       std::filesystem::create_directories(folder);
-      const std::string target = folder + "keep.out";
-      test::WriteFile(target, "the user's own file");
-      if (c.unwritable) std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+      const char* ext = kind == ExportKind::kText ? ".txt" : kind == ExportKind::kPdf ? ".pdf" : ".xls";
+      const std::string kept = folder + "keep" + ext;
+      test::WriteFile(kept, "the user's own file");
+      const std::string target = c.unwritable ? kept + "/new" + ext : kept;
       boxes_.boxes.clear();
       hosts_.opened.clear();
-      const char* ext = kind == ExportKind::kText ? ".txt" : kind == ExportKind::kPdf ? ".pdf" : ".xls";
-      const std::string real = folder + "keep" + ext;
-      if (!c.unwritable) std::filesystem::rename(target, real);
-      EXPECT_FALSE(RunExportWorker(road_, kind, U16(c.unwritable ? folder + "new" + ext : real), true, nullptr));
-      std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-      ASSERT_EQ(boxes_.boxes.size(), 1u);
-      EXPECT_NE(boxes_.boxes[0].text.find(MessageOf(c.key)), std::u16string::npos) << win::Utf16ToUtf8(boxes_.boxes[0].text);
-      EXPECT_EQ(test::ReadFile(c.unwritable ? target : real), "the user's own file");
+      EXPECT_FALSE(RunExportWorker(road_, kind, U16(target), true, nullptr));
+      EXPECT_EQ(boxes_.boxes.size(), 1u);
+      if (!boxes_.boxes.empty())
+        EXPECT_NE(boxes_.boxes[0].text.find(MessageOf(c.key)), std::u16string::npos) << win::Utf16ToUtf8(boxes_.boxes[0].text);
+      EXPECT_EQ(test::ReadFile(kept), "the user's own file");
       EXPECT_TRUE(hosts_.opened.empty());
       EXPECT_TRUE(doc_.ready());
       std::filesystem::remove_all(folder);
