@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "AppTestSupport.h"
 #include "CExportView.h"
@@ -14,7 +15,9 @@
 #include "TestPages.h"
 
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:*libfontconfig*\nleak:*libtesseract*\nleak:*liblept*\n";
+  // The OCR bridge keeps its engines for the life of the library; the program unloads it when it ends,
+  // after which the leak checker no longer sees the owner of what the engines hold.
+  return "leak:*libfontconfig*\nleak:*libtesseract*\nleak:*liblept*\nleak:vtlocr::CallImageOcr\n";
 }
 
 namespace vtlocr {
@@ -92,7 +95,7 @@ TEST_F(OcrCommandsTest, PdfExportEncryptsOnceAndOpensTheNewFile) {
     security = PdfSecuritySettings{true, u"open", u"owner", 128, 0xFF & ~0x02u};
     return std::optional<OcrCommands::SaveChoice>({U16(target), true});
   });
-  app_->RunCommand(kCmdExportPdf);
+  app_->ocrCommands().OnExport(ExportKind::kPdf);  // the command itself is offered with the kvsdk engine only
   app_->ocrCommands().WaitForWorkers();
   EXPECT_EQ(launched_, std::vector<std::string>{target});
   EXPECT_EQ(app_->ocrCommands().security(), PdfSecuritySettings{});
@@ -107,12 +110,27 @@ TEST_F(OcrCommandsTest, PdfExportEncryptsOnceAndOpensTheNewFile) {
   app_->ocrCommands().SetSaveDialog([&](ExportKind, PdfSecuritySettings&) {
     return std::optional<OcrCommands::SaveChoice>({U16(target), true});
   });
-  std::filesystem::remove(Path("page.png"));  // the bridge reads the unmodified page's file
+  // The bridge reads the unmodified page's file, which is gone; the boxes that say so are answered.
+  std::filesystem::remove(Path("page.png"));
+  {
+    std::lock_guard<std::mutex> lock(app_->document().mutex());
+    app_->document().imageModified = false;
+  }
+  int boxes = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ++boxes;
+      modal->close();
+    }
+  });
+  closer.start(20);
   launched_.clear();
-  app_->RunCommand(kCmdExportPdf);
+  app_->ocrCommands().OnExport(ExportKind::kPdf);  // the command itself is offered with the kvsdk engine only
   app_->ocrCommands().WaitForWorkers();
   EXPECT_TRUE(launched_.empty());
-  EXPECT_EQ(test::ReadFile(target), before);
+  EXPECT_GE(boxes, 1);
+  EXPECT_TRUE(test::ReadFile(target) == before) << "the earlier export was replaced";
 }
 
 TEST(SecurityMask, BoxesMapToTheMaskBits) {
