@@ -1,6 +1,7 @@
 // The OCR and export commands in the program under the offscreen platform, with the real OCR bridge and
 // sealfolio beside the program, and the export save dialog and the PDF security dialog.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -131,6 +132,15 @@ TEST_F(OcrCommandsTest, PdfExportEncryptsOnceAndOpensTheNewFile) {
   EXPECT_TRUE(launched_.empty());
   EXPECT_GE(boxes, 1);
   EXPECT_TRUE(test::ReadFile(target) == before) << "the earlier export was replaced";
+}
+
+TEST_F(OcrCommandsTest, CopyAllTextsPutsThePaneOnTheClipboard) {
+  for (const QString& text : {QStringLiteral("first line\nsecond \u00e9"), QString()}) {
+    app_->pane()->SetWholeText(text.toStdU16String());
+    QApplication::clipboard()->setText(QStringLiteral("old"));
+    app_->ocrCommands().OnCopyAllText();
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+  }
 }
 
 TEST(SecurityMask, BoxesMapToTheMaskBits) {

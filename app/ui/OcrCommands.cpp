@@ -99,9 +99,11 @@ void OcrCommands::OnExport(ExportKind kind) {
     return;
   }
   const OcrRoad road = Road();
-  PdfSecuritySettings* security = kind == ExportKind::kPdf ? &security_ : nullptr;
-  Start([road, kind, choice = *choice, security] {
-    RunExportWorker(road, kind, choice.path, choice.openAfterSave, security);
+  // The PDF security settings serve this one export; the worker gets its own copy.
+  PdfSecuritySettings security;
+  if (kind == ExportKind::kPdf) std::swap(security, security_);
+  Start([road, kind, choice = *choice, security]() mutable {
+    RunExportWorker(road, kind, choice.path, choice.openAfterSave, kind == ExportKind::kPdf ? &security : nullptr);
   });
 }
 
