@@ -131,8 +131,15 @@ bool RunExportWorker(const OcrRoad& road, ExportKind kind, const std::u16string&
       road.boxes->ShowMessageBox(MessageBoxOwner::kNone, u"Sorry", u"Error code:02", kMbOk);
     RemoveFile(tempPdf);  // a file of an earlier export is never taken for this one's
   }
+  // The timing log's milestones of the RTF, PDF and spreadsheet exports.
+  const bool rtf = kind == ExportKind::kRtf;
+  if (road.timing != nullptr && kind != ExportKind::kText)
+    road.timing->Write(rtf ? u"startocr2rtf begin... " : u"startocr2pdf begin... ");
   const auto start = std::chrono::steady_clock::now();
   const int32_t result = CallImageOcr(road, output, input->path, road.flags);
+  if (road.timing != nullptr && kind != ExportKind::kText)
+    road.timing->Write(rtf ? std::u16string(u"startocr2RTF end... ")
+                           : u"startocr2pdf end... " + win::Utf8ToUtf16(std::to_string(result)));
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   {
     Lock lock(doc.mutex());

@@ -14,6 +14,7 @@
 #include "MessageBoxHost.h"
 #include "OcrLanguageSelection.h"
 #include "OutsideTools.h"
+#include "TimingLog.h"
 #include "UiTexts.h"
 
 namespace vtlocr {
@@ -49,6 +50,7 @@ struct OcrRoad {
   OcrEngineSelection engine;
   uint8_t flags = 0;       // GetOcrFlags of the toggles when the command ran
   FreeSpaceProbe freeSpace = SystemFreeSpace;  // tests give a full disk
+  CTimingLog* timing = nullptr;                // the timing log of the exports, or none
 };
 
 // The file the bridge reads, and the last recognised page that goes with it.

@@ -32,20 +32,12 @@ using ocrbridge::testing::RunCommand;
 using test::U16;
 
 // The application with the real outside libraries of the build as its program folder.
-class OcrCommandsTest : public test::ScratchTest {
+class OcrCommandsTest : public test::AppTest {
  protected:
+  std::string ProgramFolder() const override { return VTL_BIN_DIR; }
   void SetUp() override {
-    ScratchTest::SetUp();
-    test::TestApp();
-    std::filesystem::create_directories(Path("docs"));
-    std::filesystem::create_directories(Path("run"));
-    ::chmod(Path("run").c_str(), 0700);
-    setenv("VTL_COMMON_DOCUMENTS", Path("docs").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", Path("run").c_str(), 1);
-    setenv("VTL_LANGID", "1033", 1);
-    app_ = std::make_unique<CVTLOCRApp>(AppOptions{VTL_BIN_DIR});
-    const char* argv[] = {"vtlocr", nullptr};
-    ASSERT_TRUE(app_->InitInstance(1, argv));
+    AppTest::SetUp();
+    if (HasFatalFailure()) return;
     app_->ocrCommands().SetLauncher([this](const std::string& path) {
       launched_.push_back(path);
       return true;
@@ -55,19 +47,9 @@ class OcrCommandsTest : public test::ScratchTest {
     app_->commands().OpenPath(U16(page));
     ASSERT_TRUE(app_->document().HasPage());
   }
-  void TearDown() override {
-    if (app_) app_->ExitInstance();
-    app_.reset();
-    test::ProcessEvents();
-    unsetenv("VTL_COMMON_DOCUMENTS");
-    unsetenv("XDG_RUNTIME_DIR");
-    unsetenv("VTL_LANGID");
-    ScratchTest::TearDown();
-  }
 
   std::string PaneText() { return app_->pane()->toPlainText().toStdString(); }
 
-  std::unique_ptr<CVTLOCRApp> app_;
   std::vector<std::string> launched_;
 };
 

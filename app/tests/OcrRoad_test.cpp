@@ -243,6 +243,9 @@ std::string Converted(const std::string& folder, const std::string& name, const 
 TEST_F(OcrRoadTest, EachExportIsReadByItsOracle) {
   const imaging::Image page = RenderPage(kEnglishLines);
   const std::string expected = Joined(kEnglishLines);
+  CTimingLog timing;
+  ASSERT_TRUE(timing.Create(Path("timing.txt")));
+  road_.timing = &timing;
   const struct {
     ExportKind kind;
     const char* name;
@@ -281,6 +284,14 @@ TEST_F(OcrRoadTest, EachExportIsReadByItsOracle) {
     }
     EXPECT_LE(CharacterErrorRate(expected, text), 0.02) << text;
   }
+  timing.Close();
+  const std::string log = test::ReadFile(Path("timing.txt"));
+  std::u16string wide;
+  for (size_t i = 2; i + 1 < log.size(); i += 2)
+    wide += static_cast<char16_t>(static_cast<uint8_t>(log[i]) | (static_cast<uint8_t>(log[i + 1]) << 8));
+  for (const char16_t* milestone : {u"startocr2rtf begin... ", u"startocr2RTF end... ", u"startocr2pdf begin... ",
+                                    u"startocr2pdf end... 1"})
+    EXPECT_NE(wide.find(milestone), std::u16string::npos) << win::Utf16ToUtf8(milestone);
 }
 
 TEST_F(OcrRoadTest, EncryptedPdfCarriesKeyLengthAndPermissions) {

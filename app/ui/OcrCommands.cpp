@@ -49,6 +49,7 @@ OcrRoad OcrCommands::Road() {
   road.window = app_.view() ? app_.view()->MessageTarget() : nullptr;
   road.engine = app_.engineSelection();
   road.flags = GetOcrFlags(app_.toggles());
+  road.timing = &app_.timingLog();
   return road;
 }
 
