@@ -39,7 +39,7 @@ class AppTest : public ScratchTest {
     setenv("VTL_COMMON_DOCUMENTS", Path("docs").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", Path("run").c_str(), 1);
     setenv("VTL_LANGID", "1033", 1);
-    app_ = std::make_unique<CVTLOCRApp>(AppOptions{FAKES_DIR});
+    app_ = std::make_unique<CVTLOCRApp>(AppOptions{ProgramFolder()});
     const char* argv[] = {"vtlocr", nullptr};
     ASSERT_TRUE(app_->InitInstance(1, argv));
   }
@@ -53,6 +53,8 @@ class AppTest : public ScratchTest {
     ScratchTest::TearDown();
   }
 
+  // The program folder the application starts with: the fake outside libraries unless a fixture says so.
+  virtual std::string ProgramFolder() const { return FAKES_DIR; }
   std::unique_ptr<CVTLOCRApp> app_;
 };
 

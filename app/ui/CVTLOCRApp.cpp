@@ -25,6 +25,7 @@
 #include "InstanceServer.h"
 #include "LogScope.h"
 #include "LogSystem.h"
+#include "OcrCommands.h"
 #include "OcrInfo.h"
 #include "UiLanguageChoice.h"
 #include "UiTextTables.h"
@@ -51,7 +52,8 @@ bool crashReporterMissing = false;
 CVTLOCRApp::CVTLOCRApp(AppOptions options) : options_(std::move(options)), tools_(options_.programFolder) {}
 
 CVTLOCRApp::~CVTLOCRApp() {
-  // The windows go before the document and the texts they show.
+  // The workers end first, then the windows go before the document and the texts they show.
+  ocr_.reset();
   server_.reset();
   info_.reset();
   processing_.reset();
@@ -261,6 +263,8 @@ void CVTLOCRApp::RegisterHandlers() {
   RegisterCommand(kCmdOcrLanguageCombo, [this] { OnOcrLanguageSelEndOk(); });
   RegisterCommand(kCmdAbout, [this] { OnAbout(); });
   RegisterCommand(kCmdExit, [this] { frame_->close(); });
+  ocr_ = std::make_unique<OcrCommands>(*this);
+  ocr_->Register();
 }
 
 CommandStateInputs CVTLOCRApp::StateInputs() const {

@@ -41,6 +41,7 @@ class CDlgShowInfo;
 class CProcessingDlg;
 class CLoadMultiDlg;
 class InstanceServer;
+class OcrCommands;
 
 // What start-up was given by the program (tests give their own program folder).
 struct AppOptions {
@@ -137,6 +138,7 @@ class CVTLOCRApp : public DocumentHosts {
   CDlgShowInfo* infoWindow() const { return info_.get(); }
   CProcessingDlg* processingNotice() const { return processing_.get(); }
   CLoadMultiDlg* loadingNotice() const { return loading_.get(); }
+  OcrCommands& ocrCommands() const { return *ocr_; }
   bool hasCommandLine() const { return !commandLine_.empty(); }
   bool startMaximized() const { return showMaximized_; }
 
@@ -182,6 +184,7 @@ class CVTLOCRApp : public DocumentHosts {
   std::unique_ptr<CProcessingDlg> processing_;
   std::unique_ptr<CLoadMultiDlg> loading_;
   QTimer* stateTimer_ = nullptr;
+  std::unique_ptr<OcrCommands> ocr_;  // the OCR and export commands; their workers end before the windows go
 };
 
 }  // namespace vtlocr

@@ -1,0 +1,77 @@
+// The export save dialog.
+#include "ExportSaveDialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QPushButton>
+
+#include "QtFileDialogs.h"
+#include "SecurityDialog.h"
+#include "win/codepage.h"
+
+namespace vtlocr {
+namespace {
+
+struct KindFacts {
+  const char* suffix;
+  const char16_t* filter;
+};
+
+KindFacts FactsOf(ExportKind kind) {
+  switch (kind) {
+    case ExportKind::kText: return {"txt", u"Txt Files (*.txt)|*.txt|"};
+    case ExportKind::kRtf: return {"rtf", u"Rtf Files (*.rtf)|*.rtf|"};
+    case ExportKind::kPdf: return {"pdf", u"Pdf Files (*.pdf)|*.pdf|"};
+    case ExportKind::kSpreadsheet: break;
+  }
+  return {"xls", u"Xls Files (*.xls)|*.xls|"};
+}
+
+QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+}  // namespace
+
+ExportSaveDialog::ExportSaveDialog(ExportKind kind, PdfSecuritySettings& security, const UiTexts& texts,
+                                   MessageBoxHost& boxes, QWidget* parent)
+    : QFileDialog(parent, QStringLiteral("OCR to ...")), security_(security), texts_(texts), boxes_(boxes) {
+  const KindFacts facts = FactsOf(kind);
+  setOption(QFileDialog::DontUseNativeDialog, true);  // the extra panel needs Qt's own dialog
+  setAcceptMode(QFileDialog::AcceptSave);
+  setFileMode(QFileDialog::AnyFile);
+  setDefaultSuffix(QString::fromLatin1(facts.suffix));
+  setNameFilter(QtFilterFromWindows(facts.filter));
+
+  openAfterSave_ = new QCheckBox(Q(texts_.LoadUiStringDef(u"IDS_FILEDIALOG_CHECK", u"Open after save")), this);
+  openAfterSave_->setChecked(true);
+  setting_ = new QPushButton(Q(texts_.LoadUiStringDef(u"IDS_PDF_SECURITY_SECURITY_SETTING", u"nofind")), this);
+  setting_->setEnabled(kind == ExportKind::kPdf);
+  connect(setting_, &QPushButton::clicked, this, [this] {
+    SecurityDialog dialog(security_, texts_, boxes_);
+    dialog.exec();
+  });
+  if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+    const int row = grid->rowCount();
+    grid->addWidget(openAfterSave_, row, 1);
+    grid->addWidget(setting_, row + 1, 1, Qt::AlignLeft);
+  }
+}
+
+void ExportSaveDialog::accept() {
+  const QStringList files = selectedFiles();
+  if (!files.isEmpty() && !ProbeWritable(files.first().toStdString())) {
+    boxes_.ShowMessageBox(MessageBoxOwner::kMainWindow,
+                          texts_.LoadUiStringDef(u"MSG_ERROR_SAVEFILEDLG", u"You do not have permission to create files"),
+                          u" ", kMbOk);
+    return;  // the dialog stays open for another name
+  }
+  QFileDialog::accept();
+}
+
+std::optional<ExportSaveDialog::Choice> ExportSaveDialog::Ask(ExportKind kind, PdfSecuritySettings& security,
+                                                              const UiTexts& texts, MessageBoxHost& boxes) {
+  ExportSaveDialog dialog(kind, security, texts, boxes);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return Choice{dialog.selectedFiles().first().toStdU16String(), dialog.openAfterSave_->isChecked()};
+}
+
+}  // namespace vtlocr

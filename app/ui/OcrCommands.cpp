@@ -1,0 +1,160 @@
+// The OCR and export commands.
+#include "OcrCommands.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QProcess>
+#include <QThread>
+
+#include "CExportView.h"
+#include "CVTLOCRApp.h"
+#include "CVTLOCRView.h"
+#include "CommandIds.h"
+#include "CommandStates.h"
+#include "ExportSaveDialog.h"
+#include "GuiThread.h"
+#include "win/codepage.h"
+
+namespace vtlocr {
+
+OcrCommands::OcrCommands(CVTLOCRApp& app) : app_(app) {
+  saveDialog_ = [this](ExportKind kind, PdfSecuritySettings& security) -> std::optional<SaveChoice> {
+    auto chosen = ExportSaveDialog::Ask(kind, security, app_.texts(), app_.boxes());
+    if (!chosen) return std::nullopt;
+    return SaveChoice{chosen->path, chosen->openAfterSave};
+  };
+}
+
+OcrCommands::~OcrCommands() { WaitForWorkers(); }
+
+void OcrCommands::Register() {
+  app_.RegisterCommand(kCmdOcr, [this] { OnOcr(); });
+  app_.RegisterCommand(kCmdOcrMenu, [this] { OnOcr(); });
+  app_.RegisterCommand(kCmdAutoOcr, [this] { OnAutoOcr(); });
+  app_.RegisterCommand(kCmdExportText, [this] { OnExport(ExportKind::kText); });
+  app_.RegisterCommand(kCmdExportRtf, [this] { OnExport(ExportKind::kRtf); });
+  app_.RegisterCommand(kCmdExportPdf, [this] { OnExport(ExportKind::kPdf); });
+  app_.RegisterCommand(kCmdExportXls, [this] { OnExport(ExportKind::kSpreadsheet); });
+  app_.RegisterCommand(kCmdCopyAllText, [this] { OnCopyAllText(); });
+}
+
+OcrRoad OcrCommands::Road() {
+  OcrRoad road;
+  road.doc = &app_.document();
+  road.tools = &app_.tools();
+  road.paths = &app_.paths();
+  road.texts = &app_.texts();
+  road.boxes = &app_.boxes();
+  road.hosts = this;
+  road.window = app_.view() ? app_.view()->MessageTarget() : nullptr;
+  road.engine = app_.engineSelection();
+  road.flags = GetOcrFlags(app_.toggles());
+  road.timing = &app_.timingLog();
+  return road;
+}
+
+void OcrCommands::Start(std::function<void()> work) {
+  std::lock_guard<std::mutex> lock(threadsMutex_);
+  ++running_;
+  threads_.emplace_back([this, work = std::move(work)] {
+    work();
+    --running_;
+  });
+}
+
+void OcrCommands::WaitForWorkers() {
+  std::vector<std::thread> running;
+  {
+    std::lock_guard<std::mutex> lock(threadsMutex_);
+    running.swap(threads_);
+  }
+  // The workers call into the GUI thread, so its events keep running until they have ended.
+  while (running_.load() > 0 && GuiThread::IsGuiThread()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  for (std::thread& t : running)
+    if (t.joinable()) t.join();
+}
+
+void OcrCommands::OnOcr() {
+  if (!app_.document().HasPage()) return;
+  app_.document().SetReady(false);  // no second recognition while this one runs
+  const OcrRoad road = Road();
+  Start([road] { RunOcrWorker(road, false); });
+}
+
+void OcrCommands::OnAutoOcr() {
+  if (!app_.document().HasPage()) return;
+  app_.document().SetReady(false);
+  const OcrRoad road = Road();
+  Start([road] { RunOcrWorker(road, true); });
+}
+
+void OcrCommands::OnExport(ExportKind kind) {
+  if (!app_.document().HasPage()) return;
+  app_.document().SetReady(false);
+  std::optional<SaveChoice> choice = saveDialog_(kind, security_);
+  if (!choice) {
+    app_.document().SetReady(true);
+    return;
+  }
+  const OcrRoad road = Road();
+  // The PDF security settings serve this one export; the worker gets its own copy.
+  PdfSecuritySettings security;
+  if (kind == ExportKind::kPdf) std::swap(security, security_);
+  Start([road, kind, choice = *choice, security]() mutable {
+    RunExportWorker(road, kind, choice.path, choice.openAfterSave, kind == ExportKind::kPdf ? &security : nullptr);
+  });
+}
+
+void OcrCommands::OnCopyAllText() {
+  if (CExportView* pane = app_.pane()) {
+    pane->selectAll();
+    QApplication::clipboard()->setText(pane->toPlainText());
+  }
+}
+
+bool OcrCommands::XdgOpen(const std::string& path) {
+  return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(path)});
+}
+
+void OcrCommands::SetPaneText(const std::u16string& text) {
+  GuiThread::Call([&] {
+    if (app_.pane()) app_.pane()->SetWholeText(text);
+  });
+}
+
+void OcrCommands::PostSkew(int32_t skewMilliDegrees, int32_t orientation) {
+  GuiThread::Call([&] {
+    if (app_.view()) app_.view()->OnMessage(kWmOcrSkew, static_cast<uintptr_t>(skewMilliDegrees), orientation);
+  });
+}
+
+void OcrCommands::ResultInfo(std::u16string_view kindWord, int pageCount) { app_.FormatResultInfo(kindWord, pageCount); }
+
+void OcrCommands::TurnPage(double degrees, bool turnOverlay) {
+  GuiThread::Call([&] {
+    {
+      std::lock_guard<std::mutex> lock(app_.document().mutex());
+      app_.document().page.Rotate(degrees);
+    }
+    // The overlay is made again from the turned page, or switched off.
+    if (turnOverlay && app_.viewModel().overlayActive()) app_.viewModel().SetOverlayStale(true);
+    else app_.viewModel().SetOverlayActive(false);
+    if (app_.view()) app_.view()->Repaint();
+  });
+}
+
+void OcrCommands::RepaintView() {
+  GuiThread::Call([&] {
+    if (app_.view()) app_.view()->Repaint();
+  });
+}
+
+void OcrCommands::OpenAfterSave(const std::u16string& path) {
+  if (!launcher_(win::Utf16ToUtf8(path)))
+    app_.boxes().ShowMessageBox(MessageBoxOwner::kNone, app_.texts().LoadUiString(u"MSG_ERROR_OPENAFTERSAVE"), u" ", kMbOk);
+}
+
+}  // namespace vtlocr
