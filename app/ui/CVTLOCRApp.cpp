@@ -162,6 +162,7 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
   }
   batch_.timingSummary = StartsWithNoCase(batch_.values.logWord, u"log");
   if (found) {
+    bool refused = false;
     const std::optional<int32_t> idle = client.Send({kRequestQueryIdle, 0, {}});
     if (idle && *idle == 0) {
       const std::optional<int32_t> taken =
@@ -171,9 +172,12 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
         return false;
       }
       LogWriteA(kLogInfo, "the busy instance refused the hand-over; this start runs the job");
+      refused = true;
     }
     client.Send({kRequestClose, 0, {}});
-    if (!client.WaitForClose(200)) LogWriteA(kLogWarning, "the running instance has not ended yet");
+    // A busy instance that refused is finishing its job: it still writes and then empties the temp folder
+    // this start's job will use, so this start waits for it to end (up to a minute) before going on.
+    if (!client.WaitForClose(refused ? 60000 : 200)) LogWriteA(kLogWarning, "the running instance has not ended yet");
     lock_.TryAgain();
   }
   if (StartsWithNoCase(batch_.values.showMode, u"hide")) hidden_ = true;
