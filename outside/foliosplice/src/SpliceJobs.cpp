@@ -79,9 +79,11 @@ int MergePdfs(const std::string& target, const std::string& partsBase, int count
         return FOLIOSPLICE_READ_FAILED;
       }
     }
-    // The writer keeps the highest of the minimum versions it is given.
+    // The writer keeps the highest of the minimum versions it is given. Packing the many small objects of
+    // the pages' text layers into object streams keeps a merged document small (it raises the version to 1.5).
     const bool written = pdfcommon::WritePdfAtomically(*merged, target, [&versions](QPDFWriter& writer) {
       for (const std::string& version : versions) writer.setMinimumPDFVersion(version);
+      writer.setObjectStreamMode(qpdf_o_generate);
     });
     return written ? FOLIOSPLICE_OK : FOLIOSPLICE_WRITE_FAILED;
   } catch (const std::exception&) {
