@@ -15,6 +15,7 @@
 #include "pdflib/PdfCIDType2Font.h"
 #include "pdflib/PdfContents.h"
 #include "pdflib/PdfDotumCheFontDef.h"
+#include "pdflib/PdfEtenB5HCMap.h"
 #include "pdflib/PdfEtenB5VCMap.h"
 #include "pdflib/PdfFontMgr.h"
 #include "pdflib/PdfGbEucHCMap.h"
@@ -49,14 +50,6 @@ class HandDef : public PdfCIDFontDef {
 
  private:
   std::function<void(HandDef&)> fill_;
-};
-
-// The horizontal Big5 CMap built on the CNS1 loader.
-class EtenB5HCMap : public PdfCMap {
- public:
-  void Init() override { LoadCns1(); }
-  const char* GetName() const override { return "ETen-B5-H"; }
-  int ParseText(const char* text, int* classes) const override { return ParseBig5(text, classes); }
 };
 
 template <typename T>
@@ -442,7 +435,7 @@ TEST(PdfType0Font, PagesReadBackByPopplerAndQpdf) {
        "\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4\x41\x42\x43", "中文测试ＡＢＣ"},
       {"GB vertical", [] { return new PdfSimHeiBoldFontDef; }, [] { return new PdfGbEucVCMap; },
        "\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4", "中文测试"},
-      {"Big5 horizontal", [] { return new PdfMingFontDef; }, [] { return new EtenB5HCMap; },
+      {"Big5 horizontal", [] { return new PdfMingFontDef; }, [] { return new PdfEtenB5HCMap; },
        "\xA4\xA4\xA4\xE5\xB4\xFA\xB8\xD5\x41\x42\x43", "中文測試ABC"},
       {"Big5 vertical", [] { return new PdfMingFontDef; }, [] { return new PdfEtenB5VCMap; },
        "\xA4\xA4\xA4\xE5\xB4\xFA\xB8\xD5", "中文測試"},

@@ -17,6 +17,7 @@
 #include "pdflib/Pdf90msRksjVCMap.h"
 #include "pdflib/PdfCMap.h"
 #include "pdflib/PdfDictionary.h"
+#include "pdflib/PdfEtenB5HCMap.h"
 #include "pdflib/PdfEtenB5VCMap.h"
 #include "pdflib/PdfGbEucHCMap.h"
 #include "pdflib/PdfGbEucVCMap.h"
@@ -26,14 +27,7 @@ using pdftest::ValueBytes;
 
 namespace {
 
-// CMap classes built on the two further loaders.
-class Cns1HCMap : public PdfCMap {
- public:
-  void Init() override { LoadCns1(); }
-  const char* GetName() const override { return "ETen-B5-H"; }
-  int ParseText(const char* text, int* classes) const override { return ParseBig5(text, classes); }
-};
-
+// A CMap class built on the proportional Japan1 loader.
 class Japan1ProportionalCMap : public PdfCMap {
  public:
   void Init() override { LoadJapan1Proportional(); }
@@ -209,7 +203,7 @@ TEST(PdfCMap, TablesEqualAdobesResourcesCodeForCode) {
       {Loaded<PdfGbEucHCMap>(), "Adobe-GB1/GB-EUC-H", "Adobe-GB1/GBK-EUC-UCS2"},
       {Loaded<PdfGbEucVCMap>(), "Adobe-GB1/GB-EUC-H", "Adobe-GB1/GBK-EUC-UCS2"},
       {Loaded<PdfEtenB5VCMap>(), "Adobe-CNS1/ETen-B5-H", "Adobe-CNS1/ETen-B5-UCS2"},
-      {Loaded<Cns1HCMap>(), "Adobe-CNS1/ETen-B5-H", "Adobe-CNS1/ETen-B5-UCS2"},
+      {Loaded<PdfEtenB5HCMap>(), "Adobe-CNS1/ETen-B5-H", "Adobe-CNS1/ETen-B5-UCS2"},
       {Loaded<Pdf90msRksjHCMap>(), "Adobe-Japan1/90ms-RKSJ-H", "Adobe-Japan1/90ms-RKSJ-UCS2"},
       {Loaded<Pdf90msRksjVCMap>(), "Adobe-Japan1/90ms-RKSJ-H", "Adobe-Japan1/90ms-RKSJ-UCS2"},
       // The proportional list has a head of its own for the control codes.
@@ -250,7 +244,7 @@ TEST(PdfCMap, NamesModesAndCollections) {
       {Loaded<Pdf90msRksjHCMap>(), "90ms-RKSJ-H", 0, "Japan1", 2},
       {Loaded<Pdf90msRksjVCMap>(), "90ms-RKSJ-V", 1, "Japan1", 2},
       {Loaded<PdfKscEucHCMap>(), "KSC-EUC-H", 0, "Korea1", 0},
-      {Loaded<Cns1HCMap>(), "ETen-B5-H", 0, "CNS1", 0},
+      {Loaded<PdfEtenB5HCMap>(), "ETen-B5-H", 0, "CNS1", 0},
       {Loaded<Japan1ProportionalCMap>(), "90msp-RKSJ-H", 0, "Japan1", 2},
   };
   for (Case& c : cases) {

@@ -57,8 +57,10 @@ TEST(PdfEncodedText, HexStringsThroughACMap) {
       {ksc.get(), "\xB0\xA1\x41", "<FEFF25A125A1>"},
       // A lead byte at the end forms its code with the terminating NUL.
       {sjis.get(), "\x41\x82", "<FEFF004125A1>"},
-      // A one-byte code the Unicode table lacks.
+      // A one-byte code beyond the identity range that the Unicode list maps.
       {sjis.get(), "\xFD", "<FEFFF8F1>"},
+      // A one-byte code the Unicode table lacks.
+      {big5.get(), "\x81", "<FEFF25A1>"},
       {gb.get(), "\x80\x81", "<FEFF008025A1>"},
       {&uninitialised, "\xB0\xA1\x41", "<FEFF25A125A1>"},
       {gb.get(), "", "<FEFF>"},

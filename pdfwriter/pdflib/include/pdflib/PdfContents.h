@@ -195,7 +195,6 @@ class PdfContents : public PdfStream {
   void NextLine();
   void AdvanceBy(double width);
   void RequireFont(const char* message) const;
-  void ShowTextLine(const char* text, const char* prefix, const char* op);
 
   PdfPage* page_;
   PdfFontMgr* fontMgr_;
