@@ -70,8 +70,9 @@ void PdfCMap::LoadUnicodeMap(const PdfUnicodeCode* codes, const PdfUnicodeRange*
 
 int PdfCMap::ToUnicodeBE(const char* text, unsigned char* out, int* size) const {
   if (text == nullptr) text = "";
-  int limit = (out != nullptr && size != nullptr) ? *size - 1 : -1;
-  if (limit <= 2) return -1;
+  // At least 4 bytes: the mark and one character (checked before subtracting, so no size can overflow).
+  if (out == nullptr || size == nullptr || *size < 4) return -1;
+  int limit = *size - 1;
   int length = static_cast<int>(std::strlen(text));
   std::vector<int> classes(static_cast<std::size_t>(length) + 1);
   ParseText(text, classes.data());

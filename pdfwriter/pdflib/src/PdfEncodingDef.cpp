@@ -102,9 +102,9 @@ int PdfEncodingDef::CodeOfUnicode(uint16_t unicode) const {
 int PdfEncodingDef::CodeOfGlyph(const char* glyphName) const { return CodeOfUnicode(UnicodeOfGlyph(glyphName)); }
 
 int PdfEncodingDef::ToUnicodeBE(const char* text, unsigned char* buffer, int* size) const {
-  if (buffer == nullptr || size == nullptr) return -1;
+  // At least 4 bytes: the mark and one character (checked before subtracting, so no size can overflow).
+  if (buffer == nullptr || size == nullptr || *size < 4) return -1;
   int limit = *size - 1;
-  if (limit <= 2) return -1;
   buffer[0] = 0xFE;
   buffer[1] = 0xFF;
   int written = 2;

@@ -2,6 +2,7 @@
 // lookups, byte classes, conversion to UTF-16BE and the character collection.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -390,6 +391,12 @@ TEST(PdfCMap, ToUnicodeBE) {
   EXPECT_EQ(gb->ToUnicodeBE("A", nullptr, &size), -1);
   unsigned char out[8];
   EXPECT_EQ(gb->ToUnicodeBE("A", out, nullptr), -1);
+  // Negative sizes are refused like small ones, the lowest too.
+  for (int refused : {-1, INT_MIN}) {
+    size = refused;
+    EXPECT_EQ(gb->ToUnicodeBE("A", out, &size), -1);
+    EXPECT_EQ(size, refused);
+  }
 }
 
 TEST(PdfCMap, WritesCIDSystemInfoOnlyWithACollection) {

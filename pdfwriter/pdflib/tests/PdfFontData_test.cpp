@@ -1,6 +1,7 @@
 // Tests of the generated font data and the encodings: the glyph tables of the 14 standard fonts against
 // their published counts and rows, the glyph-name table, the three predefined encodings and the
 // operations of PdfEncodingDef.
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -287,6 +288,12 @@ TEST(PdfEncodingDef, ToUnicodeBE) {
   EXPECT_EQ(win.ToUnicodeBE("a", nullptr, &size), -1);
   unsigned char buffer[4];
   EXPECT_EQ(win.ToUnicodeBE("a", buffer, nullptr), -1);
+  // Negative sizes are refused like small ones, the lowest too.
+  for (int refused : {-1, INT_MIN}) {
+    size = refused;
+    EXPECT_EQ(win.ToUnicodeBE("a", buffer, &size), -1);
+    EXPECT_EQ(size, refused);
+  }
 }
 
 TEST(PdfEncodingDef, EncodingEntries) {
