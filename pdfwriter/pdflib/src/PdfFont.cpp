@@ -1,6 +1,10 @@
 // PdfFont: name and default measurements.
 #include "pdflib/PdfFont.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 PdfFont::PdfFont(PdfXref* owner) : PdfStream(owner) {}
 
 PdfFont::~PdfFont() = default;
@@ -14,4 +18,9 @@ int PdfFont::MeasureText(const char*, double, double, double, double, double*) {
 void PdfFont::SetFontName(const char* name) {
   hasName_ = name != nullptr;
   name_ = name != nullptr ? name : "";
+}
+
+int PdfFont::AddWidth(int sum, int width) {
+  int64_t total = static_cast<int64_t>(sum) + width;
+  return static_cast<int>(std::clamp<int64_t>(total, INT_MIN, INT_MAX));
 }

@@ -64,7 +64,7 @@ TextMetrics PdfType0Font::MeasureChars(const char* text, int* widths) {
       ++metrics.count;
     }
     if (widths != nullptr) widths[i] = width;
-    metrics.widthSum += width;
+    metrics.widthSum = AddWidth(metrics.widthSum, width);
   }
   metrics.byteCount = length;
   return metrics;

@@ -127,7 +127,7 @@ TextMetrics PdfType1Font::MeasureChars(const char* text, int* widths) {
   if (text == nullptr) return metrics;
   for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
     int width = CharWidth(*p);
-    metrics.widthSum += width;
+    metrics.widthSum = AddWidth(metrics.widthSum, width);
     if (widths != nullptr) widths[metrics.byteCount] = width;
     ++metrics.byteCount;
     if (*p == 0x20) ++metrics.count;

@@ -2,6 +2,7 @@
 // lengths, malformed files, font descriptors with the embedded program, and a real font of Debian's URW
 // set loaded, embedded and checked with qpdf, pdffonts and pdftotext.
 #include <cerrno>
+#include <climits>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -96,6 +97,19 @@ TEST_F(PdfFontFilesTest, ReadsTheAfmHeaderAndRows) {
   // The rows end early at EndCharMetrics.
   auto early = Load(Afm("", "C 32 ; WX 250 ; N space ;\nC 65 ; WX 600 ; N A ;\n", 3));
   EXPECT_EQ(early->GetGlyphCount(), 2);
+}
+
+// Widths in an AFM file may be anything: a width sum stays at the int limits instead of overflowing.
+TEST_F(PdfFontFilesTest, HugeWidthsHoldTheSumAtTheIntLimits) {
+  const std::string rows =
+      "C 32 ; WX 250 ; N space ;\nC 111 ; WX 2000000000 ; N o ;\nC 117 ; WX -2000000000 ; N u ;\n";
+  PdfDoc doc;
+  doc.NewDoc();
+  PdfType1Font* font = doc.AddType1Font(Load(Afm("FontName T\nEncodingScheme FontSpecific\n", rows)).release(),
+                                        nullptr, nullptr);
+  EXPECT_EQ(font->TextWidth("o o").widthSum, INT_MAX);
+  EXPECT_EQ(font->TextWidth("uu").widthSum, INT_MIN);
+  EXPECT_EQ(font->TextWidth("o u").widthSum, 250);
 }
 
 TEST_F(PdfFontFilesTest, EncodingSchemeChoosesTheFontsEncoding) {

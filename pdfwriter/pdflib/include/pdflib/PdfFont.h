@@ -42,6 +42,9 @@ class PdfFont : public PdfStream {
   // Sets the name (copied; null clears it). The font kinds call it when their attributes are set.
   void SetFontName(const char* name);
   void SetWritingMode(int mode) { writingMode_ = mode; }
+  // sum + width, held at the int limits: widths read from a font file may be anything, and a width sum
+  // must not overflow.
+  static int AddWidth(int sum, int width);
 
  private:
   std::string name_;
