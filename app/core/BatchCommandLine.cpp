@@ -248,6 +248,8 @@ void ReadListFile(std::u16string_view path, bool firstLine, std::u16string& jobI
       for (char16_t& c : text) c = static_cast<char16_t>((c << 8) | (c >> 8));
     }
   } else {
+    // "ANSI" text is UTF-8 here; an editor's UTF-8 byte-order mark would otherwise stick to the first path.
+    if (raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
     text = Widen(raw);
   }
   win::OutputDebugString(u"--parse txt file:\n");

@@ -71,10 +71,10 @@ void TrimTrailingBlanks(std::u16string& text);
 void TrimLeadingBlanks(std::u16string& text);
 
 // Reads the image list `path` (only a .txt file, any case): UTF-16LE or UTF-16BE with a byte-order mark,
-// else UTF-8 text. Lines end at CR or LF; each non-blank line is trimmed of white space and of one '"' at
-// either end. With `firstLine` true the first line's file becomes `jobInput`; every other line's file (all
-// of them with `firstLine` false) joins `queue`. Missing files, and lines over 259 characters, are
-// skipped. Debugger texts mark the start of the read.
+// else UTF-8 text (a UTF-8 byte-order mark is skipped). Lines end at CR or LF; each non-blank line is
+// trimmed of white space and of one '"' at either end. With `firstLine` true the first line's file becomes
+// `jobInput`; every other line's file (all of them with `firstLine` false) joins `queue`. Missing files,
+// and lines over 259 characters, are skipped. Debugger texts mark the start of the read.
 void ReadListFile(std::u16string_view path, bool firstLine, std::u16string& jobInput, BatchQueue& queue);
 
 }  // namespace vtlocr

@@ -138,7 +138,6 @@ TEST_F(BatchCommandLineTest, ValuesStopAt259Characters) {
   std::u16string line = u"-q" + std::u16string(200, u'1') + u" -q" + std::u16string(200, u'2');
   ParseBatchCommandLine(line, values, job, boxes, *texts_, 1033);
   EXPECT_EQ(values.quality, std::u16string(200, u'1') + std::u16string(59, u'2'));
-  // An output path that cannot fit is refused.
   // An output path that cannot fit is refused: a value of 259 characters gets the format's extension.
   std::u16string folder = Expand(u"{D}");
   std::u16string longOutput = folder + std::u16string(259 - folder.size(), u'n');
@@ -162,6 +161,30 @@ TEST_F(BatchCommandLineTest, CommandLineRebuiltFromArguments) {
   EXPECT_EQ(values.input, U16(input));
   EXPECT_EQ(values.logWord, u"");
   EXPECT_EQ(BuildCommandLine(1, argv), u"");
+}
+
+// Every word of the language table: the CJK words and both English words in any case, the other Latin
+// words only as written.
+TEST(LanguageWords, WholeTable) {
+  struct Case {
+    std::u16string word;
+    int32_t engine, index;
+    std::u16string code;
+  } cases[] = {
+      {u"SChinese", 11, 1, u"GB"},     {u"TCHINESE", 11, 2, u"BIG5"},  {u"japanese", 11, 3, u"JPN"},
+      {u"Korean", 11, 4, u"KOREA"},    {u"ENGLISH(kv)", 11, 0, u"ENGLISH"}, {u"English", 0, 0, u"eng"},
+      {u"french", 0, 1, u"fra"},       {u"dutch", 0, 2, u"nld"},       {u"italian", 0, 3, u"ita"},
+      {u"german", 0, 4, u"deu"},       {u"vietnam", 0, 5, u"vie"},     {u"portuguese", 0, 6, u"por"},
+      {u"spanish", 0, 7, u"spa"},      {u"German", 0, 0, u"eng"},      {u"SPANISH", 0, 0, u"eng"},
+      {u"english(KV) ", 0, 0, u"eng"}, {u"", 0, 0, u"eng"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(win::Utf16ToUtf8(c.word));
+    LanguageWordInfo info = LookupLanguageWord(c.word);
+    EXPECT_EQ(info.engine, c.engine);
+    EXPECT_EQ(info.index, c.index);
+    EXPECT_EQ(info.code, c.code);
+  }
 }
 
 TEST(TrimBlanks, BothEnds) {
@@ -200,6 +223,7 @@ TEST_F(BatchCommandLineTest, ReadListFileEncodingsAndLines) {
       {"utf16le, first line is the input", "list.txt", "\xFF\xFE" + Utf16Le(wideLines), true, a, {x, b}},
       {"utf16be", "list.txt", bigEndian, true, a, {x, b}},
       {"ansi with mixed line ends", "list.txt", utf8Lines, true, a, {x, b}},
+      {"utf-8 byte-order mark", "list.txt", "\xEF\xBB\xBF" + win::Utf16ToUtf8(a + u"\n" + x), true, a, {x}},
       {"flag 0 queues every file", "list.txt", utf8Lines, false, listPath, {a, x, b}},
       {"missing first file keeps the list as input", "list.txt", win::Utf16ToUtf8(missing + u"\n" + a), true,
        listPath, {a}},

@@ -1,5 +1,5 @@
 // Fuzz target for the engine package unpacker: any bytes as a package, unpacked into a scratch folder.
-// Every file written must stay inside the engine folders.
+// Every file written must stay inside the engine folders (work/tocr and its tessdata).
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vtlocr::CPacketFileList::UnpackPacketFile(package, (root / "work").string());
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     std::string relative = std::filesystem::relative(entry.path(), root).string();
-    if (relative != "General.eng" && relative.rfind("work", 0) != 0) __builtin_trap();
-    
+    bool allowed = relative == "General.eng" || relative == "work" || relative == "work/tocr" ||
+                   relative.rfind("work/tocr/", 0) == 0;
+    if (!allowed) __builtin_trap();
   }
   std::filesystem::remove_all(root);
   return 0;
