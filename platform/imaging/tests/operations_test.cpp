@@ -548,6 +548,16 @@ TEST(ImagingPackedDib, TopDownAndDamagedBlocks) {
   ASSERT_TRUE(back.ReadPackedDib(top_down));
   EXPECT_EQ(CompareColours(back, s), "");
 
+  // A colour table of two entries in a 24-bit DIB: the rows follow it.
+  std::vector<uint8_t> with_table(dib.begin(), dib.begin() + 40);
+  with_table[32] = 2;  // biClrUsed
+  with_table.insert(with_table.end(), {1, 2, 3, 0, 4, 5, 6, 0});
+  with_table.insert(with_table.end(), dib.begin() + 40, dib.end());
+  ASSERT_TRUE(back.ReadPackedDib(with_table)) << back.LastError();
+  EXPECT_EQ(CompareColours(back, s), "");
+  with_table[32] = 3;  // a table that leaves too few bytes for the rows
+  EXPECT_FALSE(back.ReadPackedDib(with_table));
+
   Image kept = s;
   EXPECT_FALSE(kept.ReadPackedDib(std::span(dib).first(dib.size() - 1)));
   EXPECT_NE(kept.LastError(), "");
