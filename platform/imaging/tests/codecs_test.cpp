@@ -445,6 +445,13 @@ TEST(ImagingCodecs, Jp2WritesOneGreyComponentAndRefusesABareCodeStream) {
   ReadWithOpenJpeg(path, &components);
   EXPECT_EQ(components, 1);
   std::vector<uint8_t> file = ReadFile(path);
+  // The colour box names the greyscale space (enumerated, sLUM = 17), and there is no palette box.
+  const char colr[] = "colr";
+  auto box = std::search(file.begin(), file.end(), colr, colr + 4);
+  ASSERT_GE(std::distance(box, file.end()), 11);
+  EXPECT_EQ(std::vector<uint8_t>(box + 4, box + 11), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 17}));
+  const char pclr[] = "pclr";
+  EXPECT_EQ(std::search(file.begin(), file.end(), pclr, pclr + 4), file.end());
   // The code-stream alone (after its box header) is not a JP2 file.
   const char tag[] = "jp2c";
   auto at = std::search(file.begin(), file.end(), tag, tag + 4);
