@@ -333,6 +333,11 @@ TEST(ImagingGeometry, ResampleScalesPixelsAndResolution) {
   }
   Image s;
   EXPECT_FALSE(s.Resample(3, 3));
+  // A stretch whose resolution would pass what the field holds keeps the largest it can.
+  Image dot = RandomImage(1, 1, 1, 2);
+  ASSERT_TRUE(dot.Resample(20'000'000, 1));
+  EXPECT_EQ(dot.XDpi(), INT32_MAX);
+  EXPECT_EQ(dot.YDpi(), 200);
 }
 
 // Naive resampling: the result pixel centre mapped into the source; bilinear between the nearest source
