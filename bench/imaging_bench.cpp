@@ -56,6 +56,11 @@ Image MakeColourPage() {
   return page;
 }
 
+// Both sides must hold the decoded page before the later steps are timed on it.
+bool SameSize(const Image& kit, PIX* lept, int bpp) {
+  return lept && kit.BitsPerPixel() == bpp && kit.Width() == pixGetWidth(lept) && kit.Height() == pixGetHeight(lept);
+}
+
 struct Row {
   std::string step;
   double kit_ms;
@@ -92,6 +97,10 @@ int main() {
                       pixDestroy(&lept_page);
                       lept_page = pixReadMem(jpeg.data(), jpeg.size());
                     })});
+  if (!SameSize(kit_page, lept_page, 24)) {
+    std::fprintf(stderr, "the colour page did not decode: %s\n", kit_page.LastError().c_str());
+    return 1;
+  }
   colour.push_back({"threshold at 128", FastestMs([&] {
                       Image t = kit_page;
                       t.Threshold(128);
@@ -130,6 +139,10 @@ int main() {
                    pixDestroy(&lept_g4);
                    lept_g4 = pixReadMem(g4.data(), g4.size());
                  })});
+  if (!SameSize(kit_page, lept_g4, 1)) {
+    std::fprintf(stderr, "the G4 page did not decode: %s\n", kit_page.LastError().c_str());
+    return 1;
+  }
   fax.push_back({"rotate 1.5 deg (1-bit)", FastestMs([&] {
                    Image t = kit_page;
                    t.Rotate(kAngle);

@@ -85,8 +85,11 @@ bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error) {
       palette.push_back(MakeRgb(entry[2], entry[1], entry[0]));
     }
   }
+  // A 24- or 32-bit bitmap may carry a colour table of colors_used entries that no pixel refers to; in a
+  // packed DIB the rows follow it.
+  const uint64_t unused_table = bpp > 8 ? uint64_t{colors_used} * 4 : 0;
   const size_t stride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
-  const size_t start = pixel_offset != 0 ? pixel_offset : r.Position();
+  const uint64_t start = pixel_offset != 0 ? pixel_offset : r.Position() + unused_table;
   if (start > dib.size() || (dib.size() - start) / stride < static_cast<size_t>(rows)) {
     error = "bitmap pixel data is truncated";
     return false;
@@ -100,7 +103,7 @@ bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error) {
     image.SetPaletteColor(static_cast<int>(i), palette[i].red, palette[i].green, palette[i].blue);
   for (size_t i = palette.size(); i < static_cast<size_t>(image.PaletteSize()); ++i)
     image.SetPaletteColor(static_cast<int>(i), 0, 0, 0);
-  const uint8_t* src = dib.data() + start;
+  const uint8_t* src = dib.data() + static_cast<size_t>(start);
   for (int64_t y = 0; y < rows; ++y) {
     int dest_row = top_down ? static_cast<int>(rows - 1 - y) : static_cast<int>(y);
     std::memcpy(image.Row(dest_row), src + static_cast<size_t>(y) * stride, stride);

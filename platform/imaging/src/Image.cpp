@@ -179,7 +179,8 @@ bool Image::WritePackedDib(std::span<uint8_t> out) const {
   detail::PutU16LE(header, 1);
   detail::PutU16LE(header, static_cast<uint16_t>(bpp_));
   detail::PutU32LE(header, 0);  // BI_RGB
-  detail::PutU32LE(header, static_cast<uint32_t>(pixels_.size()));
+  // The size of the rows; 0 (allowed for BI_RGB) when it does not fit the field.
+  detail::PutU32LE(header, pixels_.size() > UINT32_MAX ? 0 : static_cast<uint32_t>(pixels_.size()));
   detail::PutU32LE(header, static_cast<uint32_t>(detail::DpiToPpm(xdpi_)));
   detail::PutU32LE(header, static_cast<uint32_t>(detail::DpiToPpm(ydpi_)));
   detail::PutU32LE(header, static_cast<uint32_t>(palette_.size()));

@@ -503,8 +503,12 @@ bool Image::Resample(int width, int height) {
         SetIndex(dst, x, bpp_, GetIndex(in, std::min(static_cast<int>((x + 0.5) * sx), width_ - 1), bpp_));
     }
   }
-  out.SetXDpi(static_cast<int>(std::lround(xdpi_ / sx)));
-  out.SetYDpi(static_cast<int>(std::lround(ydpi_ / sy)));
+  // Held within what the resolution fields can take, however far the image is stretched.
+  auto scaled = [](int dpi, double factor) {
+    return static_cast<int>(std::clamp(std::round(dpi / factor), 1.0, static_cast<double>(INT32_MAX)));
+  };
+  out.SetXDpi(scaled(xdpi_, sx));
+  out.SetYDpi(scaled(ydpi_, sy));
   out.frame_ = frame_;
   out.frame_count_ = frame_count_;
   *this = std::move(out);

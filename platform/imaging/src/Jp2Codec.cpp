@@ -242,8 +242,15 @@ uint8_t ToByte(int32_t v, const opj_image_comp_t& c) {
 }
 
 void AppendBox(std::vector<uint8_t>& out, const char (&type)[5], const std::vector<uint8_t>& body) {
-  PutU32BE(out, static_cast<uint32_t>(body.size() + 8));
+  // A box of 4 GiB or more gives its length in the 64-bit field that follows its type.
+  const bool extended = body.size() + 8 > UINT32_MAX;
+  PutU32BE(out, extended ? 1 : static_cast<uint32_t>(body.size() + 8));
   out.insert(out.end(), type, type + 4);
+  if (extended) {
+    const uint64_t length = body.size() + 16;
+    PutU32BE(out, static_cast<uint32_t>(length >> 32));
+    PutU32BE(out, static_cast<uint32_t>(length));
+  }
   out.insert(out.end(), body.begin(), body.end());
 }
 

@@ -224,7 +224,8 @@ TEST(ImagingCodecs, RoundTripsReadBackByIndependentReaders) {
       {ImageFormat::Bmp, 32, false, false, 32, 0, false},
       {ImageFormat::Pnm, 1, true, false, 1, 0, false},    {ImageFormat::Pnm, 8, true, false, 8, 0, false},
       {ImageFormat::Pnm, 24, false, false, 24, 0, false}, {ImageFormat::Pnm, 8, false, false, 24, 0, false},
-      {ImageFormat::Pnm, 32, false, false, 24, 0, false},
+      {ImageFormat::Pnm, 32, false, false, 24, 0, false}, {ImageFormat::Pnm, 4, true, false, 8, 0, false},
+      {ImageFormat::Pnm, 4, false, false, 24, 0, false},  {ImageFormat::Pnm, 1, false, false, 24, 0, false},
       {ImageFormat::Tiff, 1, true, false, 1, 0, false},   {ImageFormat::Tiff, 1, false, false, 1, 0, false},
       {ImageFormat::Tiff, 4, false, false, 4, 0, false},  {ImageFormat::Tiff, 8, true, false, 8, 0, false},
       {ImageFormat::Tiff, 8, false, false, 8, 0, false},  {ImageFormat::Tiff, 24, false, false, 24, 0, false},
@@ -234,8 +235,11 @@ TEST(ImagingCodecs, RoundTripsReadBackByIndependentReaders) {
       {ImageFormat::Png, 8, false, false, 8, 0, false},   {ImageFormat::Png, 24, false, false, 24, 0, false},
       {ImageFormat::Png, 32, false, false, 32, 0, true},
       {ImageFormat::Jpeg, 8, true, true, 8, 6, false},    {ImageFormat::Jpeg, 24, false, true, 24, 12, false},
+      {ImageFormat::Jpeg, 32, false, true, 24, 12, false},
       {ImageFormat::Jpeg2000, 1, true, false, 8, 0, false}, {ImageFormat::Jpeg2000, 8, true, false, 8, 0, false},
       {ImageFormat::Jpeg2000, 8, false, false, 24, 0, false}, {ImageFormat::Jpeg2000, 24, false, false, 24, 0, false},
+      {ImageFormat::Jpeg2000, 1, false, false, 24, 0, false}, {ImageFormat::Jpeg2000, 4, true, false, 8, 0, false},
+      {ImageFormat::Jpeg2000, 4, false, false, 24, 0, false}, {ImageFormat::Jpeg2000, 32, false, false, 24, 0, false},
   };
   const auto dir = test::TempDir();
   int n = 0;
@@ -245,7 +249,15 @@ TEST(ImagingCodecs, RoundTripsReadBackByIndependentReaders) {
     const int w = 37, h = 19;  // odd width: rows end inside a byte and need padding
     Image image = RandomImage(w, h, c.bpp, 100u + static_cast<uint32_t>(n), c.grey);
     if (c.smooth) {
-      image = test::GradientImage(w * 3, h * 3);
+      const Image gradient = test::GradientImage(w * 3, h * 3);
+      image = gradient;
+      if (c.bpp == 32) {  // the same colours with a varying fourth byte, which JPEG drops
+        ASSERT_TRUE(image.Create(gradient.Width(), gradient.Height(), 32));
+        for (int y = 0; y < image.Height(); ++y)
+          for (int x = 0; x < image.Width(); ++x)
+            image.SetPixelColor(x, y, Rgb{gradient.GetPixelColor(x, y).blue, gradient.GetPixelColor(x, y).green,
+                                          gradient.GetPixelColor(x, y).red, static_cast<uint8_t>(x * 7)});
+      }
       image.SetXDpi(300);
       image.SetYDpi(200);
       if (c.bpp == 8) image.GrayScale();
@@ -433,6 +445,13 @@ TEST(ImagingCodecs, Jp2WritesOneGreyComponentAndRefusesABareCodeStream) {
   ReadWithOpenJpeg(path, &components);
   EXPECT_EQ(components, 1);
   std::vector<uint8_t> file = ReadFile(path);
+  // The colour box names the greyscale space (enumerated, sLUM = 17), and there is no palette box.
+  const char colr[] = "colr";
+  auto box = std::search(file.begin(), file.end(), colr, colr + 4);
+  ASSERT_GE(std::distance(box, file.end()), 11);
+  EXPECT_EQ(std::vector<uint8_t>(box + 4, box + 11), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 17}));
+  const char pclr[] = "pclr";
+  EXPECT_EQ(std::search(file.begin(), file.end(), pclr, pclr + 4), file.end());
   // The code-stream alone (after its box header) is not a JP2 file.
   const char tag[] = "jp2c";
   auto at = std::search(file.begin(), file.end(), tag, tag + 4);
@@ -444,6 +463,48 @@ TEST(ImagingCodecs, Jp2WritesOneGreyComponentAndRefusesABareCodeStream) {
   EXPECT_FALSE(image.Decode(bare));
   EXPECT_FALSE(image.Decode(bare, ImageFormat::Jpeg2000));
   EXPECT_NE(image.LastError().find("bare code-stream"), std::string::npos) << image.LastError();
+}
+
+TEST(ImagingCodecs, Jp2WithSubsampledColourLoadsItsFirstComponentAsGrey) {
+  // OpenJPEG writes a JP2 file whose second and third components have half the width and height (4:2:0).
+  const auto dir = test::TempDir();
+  const std::string path = (dir / "subsampled.jp2").string();
+  const OPJ_UINT32 w = 12, h = 10;
+  opj_image_cmptparm_t params[3];
+  std::memset(params, 0, sizeof params);
+  for (int i = 0; i < 3; ++i) {
+    params[i].dx = params[i].dy = i == 0 ? 1 : 2;
+    params[i].w = i == 0 ? w : w / 2;
+    params[i].h = i == 0 ? h : h / 2;
+    params[i].prec = 8;
+  }
+  opj_image_t* source = opj_image_create(3, params, OPJ_CLRSPC_SYCC);
+  ASSERT_NE(source, nullptr);
+  source->x1 = w;
+  source->y1 = h;
+  for (OPJ_UINT32 i = 0; i < w * h; ++i) source->comps[0].data[i] = static_cast<OPJ_INT32>(i * 2);
+  for (int c = 1; c < 3; ++c)
+    for (OPJ_UINT32 i = 0; i < w * h / 4; ++i) source->comps[c].data[i] = 128;
+  opj_cparameters_t parameters;
+  opj_set_default_encoder_parameters(&parameters);
+  parameters.numresolution = 2;
+  opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
+  opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
+  const bool written = opj_setup_encoder(codec, &parameters, source) && opj_start_compress(codec, source, stream) &&
+                       opj_encode(codec, stream) && opj_end_compress(codec, stream);
+  opj_stream_destroy(stream);
+  opj_destroy_codec(codec);
+  ASSERT_TRUE(written);
+
+  Image image;
+  ASSERT_TRUE(image.Load(path, ImageFormat::Jpeg2000)) << image.LastError();
+  EXPECT_EQ(image.BitsPerPixel(), 8);
+  EXPECT_TRUE(image.IsGreyRamp());
+  ASSERT_EQ(image.Width(), static_cast<int>(w));
+  ASSERT_EQ(image.Height(), static_cast<int>(h));
+  for (OPJ_UINT32 i = 0; i < w * h; ++i)  // lossless: the first component's samples, top row first
+    ASSERT_EQ(image.GetPixelIndex(static_cast<int>(i % w), static_cast<int>(h - 1 - i / w)), i * 2) << i;
+  opj_image_destroy(source);
 }
 
 TEST(ImagingCodecs, FormatIsTakenFromContentOnLoadAndFromTheCallerOnSave) {

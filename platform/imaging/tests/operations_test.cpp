@@ -333,6 +333,61 @@ TEST(ImagingGeometry, ResampleScalesPixelsAndResolution) {
   }
   Image s;
   EXPECT_FALSE(s.Resample(3, 3));
+  // A stretch whose resolution would pass what the field holds keeps the largest it can.
+  Image dot = RandomImage(1, 1, 1, 2);
+  ASSERT_TRUE(dot.Resample(20'000'000, 1));
+  EXPECT_EQ(dot.XDpi(), INT32_MAX);
+  EXPECT_EQ(dot.YDpi(), 200);
+}
+
+// Naive resampling: the result pixel centre mapped into the source; bilinear between the nearest source
+// pixel centres (held at the edges), or the pixel under the centre.
+Rgb NaiveResampledPixel(const Image& s, int out_w, int out_h, int x, int y, bool bilinear) {
+  const double sx = static_cast<double>(s.Width()) / out_w, sy = static_cast<double>(s.Height()) / out_h;
+  if (!bilinear)
+    return s.GetPixelColor(std::min(static_cast<int>((x + 0.5) * sx), s.Width() - 1),
+                           std::min(static_cast<int>((y + 0.5) * sy), s.Height() - 1));
+  const double u = std::clamp((x + 0.5) * sx - 0.5, 0.0, s.Width() - 1.0);
+  const double v = std::clamp((y + 0.5) * sy - 0.5, 0.0, s.Height() - 1.0);
+  const int x0 = static_cast<int>(u), y0 = static_cast<int>(v);
+  const int x1 = std::min(x0 + 1, s.Width() - 1), y1 = std::min(y0 + 1, s.Height() - 1);
+  const double fx = u - x0, fy = v - y0;
+  auto mix = [&](uint8_t Rgb::*m) {
+    const double low = s.GetPixelColor(x0, y0).*m * (1 - fx) + s.GetPixelColor(x1, y0).*m * fx;
+    const double high = s.GetPixelColor(x0, y1).*m * (1 - fx) + s.GetPixelColor(x1, y1).*m * fx;
+    return static_cast<uint8_t>(std::lround(low * (1 - fy) + high * fy));
+  };
+  return Rgb{mix(&Rgb::blue), mix(&Rgb::green), mix(&Rgb::red), 0};
+}
+
+TEST(ImagingGeometry, ResampleMatchesNaiveReference) {
+  struct Size {
+    int from_w, from_h, to_w, to_h;
+  } sizes[] = {{13, 7, 5, 11}, {33, 9, 50, 4}, {7, 5, 1, 1}, {1, 3, 9, 2}};
+  for (int bpp : kDepths) {
+    for (bool grey : {false, true}) {
+      for (const Size& z : sizes) {
+        SCOPED_TRACE("bpp " + std::to_string(bpp) + (grey ? " grey" : "") + " " + std::to_string(z.from_w) + "x" +
+                     std::to_string(z.from_h) + " to " + std::to_string(z.to_w) + "x" + std::to_string(z.to_h));
+        const Image s = RandomImage(z.from_w, z.from_h, bpp, 31u * z.from_w + bpp, grey);
+        Image r = s;
+        ASSERT_TRUE(r.Resample(z.to_w, z.to_h));
+        ASSERT_EQ(r.Width(), z.to_w);
+        ASSERT_EQ(r.Height(), z.to_h);
+        ASSERT_EQ(r.BitsPerPixel(), bpp);
+        const bool bilinear = bpp >= 24 || (bpp == 8 && grey);
+        for (int y = 0; y < z.to_h; ++y)
+          for (int x = 0; x < z.to_w; ++x) {
+            const Rgb want = NaiveResampledPixel(s, z.to_w, z.to_h, x, y, bilinear), got = r.GetPixelColor(x, y);
+            // Fixed-point weights against exact ones: a level or two apart at most.
+            const int tolerance = bilinear ? 2 : 0;
+            ASSERT_LE(std::abs(got.red - want.red), tolerance) << x << "," << y;
+            ASSERT_LE(std::abs(got.green - want.green), tolerance) << x << "," << y;
+            ASSERT_LE(std::abs(got.blue - want.blue), tolerance) << x << "," << y;
+          }
+      }
+    }
+  }
 }
 
 TEST(ImagingColour, DepthAndGreyOperationsMatchNaiveReferences) {
@@ -497,6 +552,16 @@ TEST(ImagingPackedDib, TopDownAndDamagedBlocks) {
   Image back;
   ASSERT_TRUE(back.ReadPackedDib(top_down));
   EXPECT_EQ(CompareColours(back, s), "");
+
+  // A colour table of two entries in a 24-bit DIB: the rows follow it.
+  std::vector<uint8_t> with_table(dib.begin(), dib.begin() + 40);
+  with_table[32] = 2;  // biClrUsed
+  with_table.insert(with_table.end(), {1, 2, 3, 0, 4, 5, 6, 0});
+  with_table.insert(with_table.end(), dib.begin() + 40, dib.end());
+  ASSERT_TRUE(back.ReadPackedDib(with_table)) << back.LastError();
+  EXPECT_EQ(CompareColours(back, s), "");
+  with_table[32] = 3;  // a table that leaves too few bytes for the rows
+  EXPECT_FALSE(back.ReadPackedDib(with_table));
 
   Image kept = s;
   EXPECT_FALSE(kept.ReadPackedDib(std::span(dib).first(dib.size() - 1)));
