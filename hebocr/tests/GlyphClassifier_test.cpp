@@ -112,6 +112,51 @@ TEST_F(Classifier, ShevaWhenTheFirstPointEndsAboveTheSecond) {
   EXPECT_EQ(Classify({BoxFromCorners(100, 38, 102, 56)}, 0), "?" + kSheva);
 }
 
+TEST_F(Classifier, SmallHighMarkIsApostropheDageshOrYod) {
+  // Rows 39..43 (4 tall, ending above top + Hm/5 = 44), 6 wide: small, high and narrow.
+  Stamp(100, 39, 106, 43);
+  const std::vector<LayoutBox> plain{BoxFromCorners(100, 39, 106, 43)};
+  EXPECT_EQ(Classify(plain, 0), "'");
+  page_->flags |= 16;
+  EXPECT_EQ(Classify(plain, 0), "'");
+
+  // A head whose lower rows keep only the right end: the left outline comes back, so not an apostrophe.
+  page_->flags = 4;
+  Stamp(150, 39, 156, 40);
+  const uint32_t head = page_->labelLimit - 1;
+  testing::FillRect(*page_, 155, 41, 156, 43);
+  for (int32_t y = 41; y <= 43; ++y) {
+    for (int32_t x = 155; x <= 156; ++x) page_->labelMap[static_cast<size_t>(y) * 300 + x] = head;
+  }
+  page_->components[head] = ComponentRecord{150, 39, 156, 43, 20, 4, 6, static_cast<int32_t>(head)};
+  const std::vector<LayoutBox> hooked{BoxFromCorners(150, 39, 156, 43)};
+  EXPECT_EQ(Classify(hooked, 0), "\u05D9");  // yod: no dagesh without flag 16
+  page_->flags |= 16;
+  EXPECT_EQ(Classify(hooked, 0), "\u05BC");  // dagesh
+}
+
+TEST_F(Classifier, ASidePartDownTheLeftMakesQofOrHe) {
+  // A roof over a right stem (rows 40..59) with a separate stroke down its left half.
+  struct Case {
+    int32_t strokeBottom;
+    const char* text;
+  };
+  const Case cases[] = {{66, "\u05E7"},   // more than 3 rows below the roof component: qof
+                        {62, "\u05D4"}};  // not: the roof and stem read as resh, which makes he
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strokeBottom);
+    SetUp();
+    const uint32_t body = Stamp(100, 40, 112, 42);
+    testing::FillRect(*page_, 110, 43, 112, 59);
+    for (int32_t y = 43; y <= 59; ++y) {
+      for (int32_t x = 110; x <= 112; ++x) page_->labelMap[static_cast<size_t>(y) * 300 + x] = body;
+    }
+    page_->components[body] = ComponentRecord{100, 40, 112, 59, 90, 19, 12, static_cast<int32_t>(body)};
+    Stamp(102, 48, 104, c.strokeBottom);
+    EXPECT_EQ(Classify({BoxFromCorners(100, 40, 112, 59)}, 0), c.text);
+  }
+}
+
 TEST_F(Classifier, UnrecognisedGlyphs) {
   // A hollow frame with a post through it: no letter test takes it.
   auto drawOdd = [this](int32_t x1, int32_t x2) {
@@ -123,6 +168,11 @@ TEST_F(Classifier, UnrecognisedGlyphs) {
   };
   drawOdd(150, 180);  // 30 wide: more than twice the width mode
   EXPECT_EQ(Classify({BoxFromCorners(150, 41, 180, 58)}, 0), "**");
+  // Also between two neighbours whose columns it shares.
+  EXPECT_EQ(Classify({BoxFromCorners(175, 41, 200, 58), BoxFromCorners(150, 41, 180, 58),
+                      BoxFromCorners(120, 41, 155, 58)},
+                     1),
+            "**");
 
   drawOdd(100, 110);
   Stamp(230, 41, 240, 58);
