@@ -68,10 +68,29 @@ TEST_F(Classifier, AGlyphOffItsLineWithNothingInTheBandSaysNothing) {
 }
 
 TEST_F(Classifier, DashAndLowLine) {
-  Stamp(100, 44, 115, 46);  // ends above top + 0.8 x 20
-  EXPECT_EQ(Classify({BoxFromCorners(100, 44, 115, 46)}, 0), "-");
-  Stamp(150, 55, 165, 57);  // starts below top + 0.5 x 20
-  EXPECT_EQ(Classify({BoxFromCorners(150, 55, 165, 57)}, 0), "_");
+  // Width at least twice the height, height below 0.9 x 20 = 18; "-" ends above top + 0.8 x 20 = 56,
+  // "_" starts below top + 0.5 x 20 = 50.
+  struct Case {
+    int32_t x1, y1, x2, y2;
+    bool dash, lowLine;
+  };
+  const Case cases[] = {
+      {10, 44, 25, 46, true, false},    // a thin dash
+      {40, 38, 74, 55, true, false},    // 17 tall, 34 wide: width ratio 2, ends at row 55
+      {80, 38, 113, 55, false, false},  // 33 wide: width ratio 1
+      {120, 39, 154, 56, false, false}, // ends at row 56: not above 56
+      {160, 38, 196, 56, false, false}, // 18 tall: not below 18
+      {200, 55, 215, 57, false, true},  // a thin low line
+      {230, 51, 245, 56, false, true},  // starts at row 51
+      {260, 50, 275, 56, false, false}, // starts at row 50: not below 50
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+    Stamp(c.x1, c.y1, c.x2, c.y2);
+    const std::string text = Classify({BoxFromCorners(c.x1, c.y1, c.x2, c.y2)}, 0);
+    EXPECT_EQ(text == "-", c.dash) << text;
+    EXPECT_EQ(text == "_", c.lowLine) << text;
+  }
 }
 
 TEST_F(Classifier, ZeroSizedBoxIsRefused) {

@@ -181,6 +181,24 @@ TEST(LineFit, GroupWalksAndFlatFallbacks) {
   }
 }
 
+TEST(LineFit, AGlyphQualifiesStrictlyWithinFifteenPercentOfTheHeightMode) {
+  PageImage page;
+  page.glyphHeightMode = 20;
+  page.avgComponentWidth = 9;
+  struct Case {
+    int32_t height;
+    int expect;  // 0: fitted through the glyphs, 1: flat fallback
+  };
+  const Case cases[] = {{17, 1}, {18, 0}, {22, 0}, {23, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    std::vector<LayoutBox> glyphs;
+    for (int k = 0; k < 3; ++k) glyphs.push_back(BoxFromCorners(480 - 20 * k, 100, 490 - 20 * k, 100 + c.height));
+    double ts, ti, bs, bi;
+    EXPECT_EQ(FitLineEdges(page, glyphs, 0, 2, ts, ti, bs, bi), c.expect);
+  }
+}
+
 TEST(LineFit, StraightEdgesThroughTwoGroups) {
   PageImage page;
   page.glyphHeightMode = 20;
