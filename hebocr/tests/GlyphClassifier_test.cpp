@@ -1,5 +1,6 @@
 // The glyph classifier on glyphs stamped by hand into a line whose edges lie at rows 40 (top) and 60
 // (bottom), with glyph size modes 12 wide and 20 tall.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,25 @@ class Classifier : public ::testing::Test {
     page_->components[label] = ComponentRecord{x1, y1, x2, y2, (x2 - x1 + 1) * (y2 - y1 + 1), y2 - y1, x2 - x1,
                                                static_cast<int32_t>(label)};
     return label;
+  }
+
+  // Adds a rectangle of ink to the component `label`, widening its record.
+  void Extend(uint32_t label, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    testing::FillRect(*page_, x1, y1, x2, y2);
+    ComponentRecord& r = page_->components[label];
+    for (int32_t y = y1; y <= y2; ++y) {
+      for (int32_t x = x1; x <= x2; ++x) {
+        uint32_t& entry = page_->labelMap[static_cast<size_t>(y) * 300 + x];
+        if (entry != label) r.pixelCount += 1;
+        entry = label;
+      }
+    }
+    r.x1 = std::min(r.x1, x1);
+    r.y1 = std::min(r.y1, y1);
+    r.x2 = std::max(r.x2, x2);
+    r.y2 = std::max(r.y2, y2);
+    r.height = r.y2 - r.y1;
+    r.width = r.x2 - r.x1;
   }
 
   std::string Classify(const std::vector<LayoutBox>& glyphs, int j, int* result = nullptr) {
@@ -141,13 +161,7 @@ TEST_F(Classifier, SmallHighMarkIsApostropheDageshOrYod) {
 
   // A head whose lower rows keep only the right end: the left outline comes back, so not an apostrophe.
   page_->flags = 4;
-  Stamp(150, 39, 156, 40);
-  const uint32_t head = page_->labelLimit - 1;
-  testing::FillRect(*page_, 155, 41, 156, 43);
-  for (int32_t y = 41; y <= 43; ++y) {
-    for (int32_t x = 155; x <= 156; ++x) page_->labelMap[static_cast<size_t>(y) * 300 + x] = head;
-  }
-  page_->components[head] = ComponentRecord{150, 39, 156, 43, 20, 4, 6, static_cast<int32_t>(head)};
+  Extend(Stamp(150, 39, 156, 40), 155, 41, 156, 43);
   const std::vector<LayoutBox> hooked{BoxFromCorners(150, 39, 156, 43)};
   EXPECT_EQ(Classify(hooked, 0), "\u05D9");  // yod: no dagesh without flag 16
   page_->flags |= 16;
@@ -165,14 +179,52 @@ TEST_F(Classifier, ASidePartDownTheLeftMakesQofOrHe) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.strokeBottom);
     SetUp();
-    const uint32_t body = Stamp(100, 40, 112, 42);
-    testing::FillRect(*page_, 110, 43, 112, 59);
-    for (int32_t y = 43; y <= 59; ++y) {
-      for (int32_t x = 110; x <= 112; ++x) page_->labelMap[static_cast<size_t>(y) * 300 + x] = body;
-    }
-    page_->components[body] = ComponentRecord{100, 40, 112, 59, 90, 19, 12, static_cast<int32_t>(body)};
+    Extend(Stamp(100, 40, 112, 42), 110, 43, 112, 59);
     Stamp(102, 48, 104, c.strokeBottom);
     EXPECT_EQ(Classify({BoxFromCorners(100, 40, 112, 59)}, 0), c.text);
+  }
+}
+
+TEST_F(Classifier, CommaFullStopAndVerticalBar) {
+  // A small low mark: "." when solid, "," when its lower half swings back to the left.
+  Stamp(20, 52, 23, 55);
+  EXPECT_EQ(Classify({BoxFromCorners(20, 52, 23, 55)}, 0), ".");
+  Extend(Stamp(102, 51, 106, 55), 100, 56, 103, 59);
+  EXPECT_EQ(Classify({BoxFromCorners(100, 51, 106, 59)}, 0), ",");
+  // Neither small nor tall, more than four times as tall as wide (integer division): "|".
+  Stamp(150, 40, 153, 59);
+  EXPECT_EQ(Classify({BoxFromCorners(150, 40, 153, 59)}, 0), "|");
+  Stamp(200, 40, 204, 59);
+  EXPECT_NE(Classify({BoxFromCorners(200, 40, 204, 59)}, 0), "|");  // 19 / 4 is 4
+}
+
+TEST_F(Classifier, PointsUnderAndAboveAVerticalBar) {
+  // A bar read as "|" (rows 40..59) with marks under the line (the strip 98..105, 60..80) or above it.
+  // Hm / 3 = 6, Hm / 4 = 5, Wm / 3 = 4.
+  struct Mark {
+    int32_t x1, y1, x2, y2;
+  };
+  struct Case {
+    std::vector<Mark> marks;
+    std::string points;
+  };
+  const Case cases[] = {
+      {{{100, 63, 102, 65}}, "\u05B4"},                                          // hiriq
+      {{{98, 63, 105, 64}}, "\u05B7"},                                           // patah: lower than 5
+      {{{100, 62, 102, 68}}, "\u05B0"},                                          // sheva: 6 tall, narrow
+      {{{98, 62, 105, 68}}, "\u05B8"},                                           // qamats
+      {{{98, 62, 99, 63}, {101, 64, 102, 65}, {104, 66, 105, 67}}, "\u05BB"},   // qubuts: tops descend
+      {{{98, 66, 99, 67}, {101, 62, 102, 63}, {104, 66, 105, 67}}, "\u05B6"},   // segol
+      {{{97, 62, 99, 64}}, ""},                                                  // not wholly in the strip
+      {{{100, 33, 102, 35}}, "\u05B9"},                                          // holam above the line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.points);
+    SetUp();
+    page_->flags |= 16;
+    Stamp(100, 40, 103, 59);
+    for (const Mark& m : c.marks) Stamp(m.x1, m.y1, m.x2, m.y2);
+    EXPECT_EQ(Classify({BoxFromCorners(100, 40, 103, 59)}, 0), "|" + c.points);
   }
 }
 
