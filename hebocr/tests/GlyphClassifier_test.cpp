@@ -1,11 +1,11 @@
 // The glyph classifier on glyphs stamped by hand into a line whose edges lie at rows 40 (top) and 60
 // (bottom), with glyph size modes 12 wide and 20 tall.
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Components.h"
 #include "GlyphClassifier.h"
 #include "TestPages.h"
 
@@ -41,21 +41,13 @@ class Classifier : public ::testing::Test {
     return label;
   }
 
-  // Adds a rectangle of ink to the component `label`, widening its record.
+  // Adds a rectangle of ink to the component `label`, widening its record as labelling would.
   void Extend(uint32_t label, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     testing::FillRect(*page_, x1, y1, x2, y2);
-    ComponentRecord& r = page_->components[label];
     for (int32_t y = y1; y <= y2; ++y) {
-      for (int32_t x = x1; x <= x2; ++x) {
-        uint32_t& entry = page_->labelMap[static_cast<size_t>(y) * 300 + x];
-        if (entry != label) r.pixelCount += 1;
-        entry = label;
-      }
+      for (int32_t x = x1; x <= x2; ++x) SetPixelLabel(*page_, x, y, label);
     }
-    r.x1 = std::min(r.x1, x1);
-    r.y1 = std::min(r.y1, y1);
-    r.x2 = std::max(r.x2, x2);
-    r.y2 = std::max(r.y2, y2);
+    ComponentRecord& r = page_->components[label];
     r.height = r.y2 - r.y1;
     r.width = r.x2 - r.x1;
   }
