@@ -220,6 +220,46 @@ TEST_F(Classifier, PointsUnderAndAboveAVerticalBar) {
   }
 }
 
+TEST_F(Classifier, LamedRisesAboveTheLineAndIsTall) {
+  // A stem from y1 down to a bar 15 rows lower, and a stem from the bar down to y2, 12 columns wide (not
+  // narrow enough for a parenthesis). Rises: y1 above top - 0.1 x 20 = 38; tall: more than 1.1 x 20 = 22;
+  // not high: y2 not above top + 0.8 x 20 = 56.
+  struct Case {
+    int32_t y1, y2;
+    bool lamed;
+  };
+  const Case cases[] = {{30, 59, true},  {37, 66, true},  {38, 67, false},
+                        {33, 56, true},  {34, 56, false}, {32, 55, false}};
+  int32_t x1 = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.y1 << ".." << c.y2);
+    const uint32_t lamed = Stamp(x1, c.y1, x1 + 2, c.y1 + 15);
+    Extend(lamed, x1, c.y1 + 15, x1 + 12, c.y1 + 17);
+    Extend(lamed, x1 + 10, c.y1 + 15, x1 + 12, c.y2);
+    const std::string text = Classify({BoxFromCorners(x1, c.y1, x1 + 12, c.y2)}, 0);
+    EXPECT_EQ(text == "\u05DC", c.lamed) << text;
+    x1 += 40;
+  }
+}
+
+TEST_F(Classifier, FinalNunIsTallNarrowAndDescends) {
+  // A solid stem. Descends: y2 below bottom + 0.1 x 20 = 62; narrow: less than 0.75 x 12 = 9 wide.
+  struct Case {
+    int32_t width, y1, y2;
+    bool finalNun;
+  };
+  const Case cases[] = {{2, 40, 70, true}, {2, 39, 63, true}, {2, 39, 62, false}, {8, 40, 70, true},
+                        {9, 40, 70, false}};
+  int32_t x1 = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " wide, " << c.y1 << ".." << c.y2);
+    Stamp(x1, c.y1, x1 + c.width, c.y2);
+    const std::string text = Classify({BoxFromCorners(x1, c.y1, x1 + c.width, c.y2)}, 0);
+    EXPECT_EQ(text == "\u05DF", c.finalNun) << text;
+    x1 += 40;
+  }
+}
+
 TEST_F(Classifier, UnrecognisedGlyphs) {
   // A hollow frame with a post through it: no letter test takes it.
   auto drawOdd = [this](int32_t x1, int32_t x2) {
