@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Scores the benchmark pages: character and word error rates against the source text, the share of '*'
-in textmill's output, and the time per page, per font and set, for textmill and Tesseract."""
+in textmill's output, and the time per page, per text, font and set, for textmill and Tesseract.
+    score.py TEXTS_FOLDER WORK_FOLDER   (pages are named <text>-<font>-<points>-<dpi>-<set>.tif)"""
 import collections
 import os
 import sys
@@ -37,15 +38,19 @@ def times(path):
 
 
 def main():
-    truth = fold(open(sys.argv[1], encoding="utf-8").read())
-    work = sys.argv[2]
+    texts, work = sys.argv[1], sys.argv[2]
+    truths = {}
     mill_times = times(os.path.join(work, "textmill.times"))
     tess_times = times(os.path.join(work, "tesseract.times"))
     rows = collections.defaultdict(lambda: collections.defaultdict(list))
     for image in sorted(mill_times):
         name = os.path.basename(image)[:-4]
-        face, _, _, kind = name.rsplit("-", 3)
-        key = (face.replace("_", " "), kind)
+        text, rest = name.split("-", 1)
+        face, _, _, kind = rest.rsplit("-", 3)
+        if text not in truths:
+            truths[text] = fold(open(os.path.join(texts, text + ".txt"), encoding="utf-8").read())
+        truth = truths[text]
+        key = (text, face.replace("_", " "), kind)
         mill = fold(read_text(image + ".textmill.txt", True))
         tess = fold(read_text(image + ".tesseract.txt", False))
         r = rows[key]
@@ -60,11 +65,11 @@ def main():
     def mean(values):
         return sum(values) / len(values) if values else 0.0
 
-    print("| font | set | pages | textmill CER | textmill WER | textmill `*` | textmill s/page "
+    print("| text | font | set | pages | textmill CER | textmill WER | textmill `*` | textmill s/page "
           "| Tesseract CER | Tesseract WER | Tesseract s/page |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
-    for (face, kind), r in sorted(rows.items()):
-        print(f"| {face} | {kind} | {len(r['mill_cer'])} | {mean(r['mill_cer']):.1%} | {mean(r['mill_wer']):.1%} "
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    for (text, face, kind), r in sorted(rows.items()):
+        print(f"| {text} | {face} | {kind} | {len(r['mill_cer'])} | {mean(r['mill_cer']):.1%} | {mean(r['mill_wer']):.1%} "
               f"| {mean(r['mill_star']):.1%} | {mean(r['mill_time']):.3f} | {mean(r['tess_cer']):.1%} "
               f"| {mean(r['tess_wer']):.1%} | {mean(r['tess_time']):.3f} |")
 

@@ -9,7 +9,10 @@
 namespace textmill {
 namespace {
 
-bool IsL(const PageImage& page, uint32_t L, int32_t x, int32_t y) { return GetLabel(page, x, y) == L; }
+// Positions off the page are never L pixels, not even for label 0, which GetLabel also gives there.
+bool IsL(const PageImage& page, uint32_t L, int32_t x, int32_t y) {
+  return InsidePage(page, x, y) && GetLabel(page, x, y) == L;
+}
 
 // One walk of a profile test. Lines run from lineFrom to lineTo inclusive by lineStep; within a line the
 // positions run from posFrom to posTo inclusive by posStep. A hit at position p has depth |p - origin| + 1;

@@ -86,5 +86,66 @@ TEST(LetterShapes, ShinNeedsThreeHeads) {
   EXPECT_EQ(ShinShape(*two, LayoutBox{0, 0, 8, 5, 5, 8}, 1), 0);
 }
 
+// A letter drawn as art, with four blank rows and columns around it, labelled as one component; the box
+// is the component's.
+struct DrawnLetter {
+  std::unique_ptr<PageImage> page;
+  LayoutBox box;
+};
+
+DrawnLetter Draw(const std::vector<std::string>& art) {
+  const std::string blank(art[0].size() + 8, '.');
+  std::vector<std::string> rows(4, blank);
+  for (const std::string& row : art) rows.push_back("...." + row + "....");
+  rows.insert(rows.end(), 4, blank);
+  DrawnLetter letter{PageFromArt(rows), {}};
+  LabelAllInkAsOne(*letter.page);
+  const ComponentRecord& r = letter.page->components[1];
+  letter.box = BoxFromCorners(r.x1, r.y1, r.x2, r.y2);
+  return letter;
+}
+
+std::vector<std::string> Stroked(const std::vector<std::string>& head, const std::string& stem, int rows) {
+  std::vector<std::string> art = head;
+  art.insert(art.end(), static_cast<size_t>(rows), stem);
+  return art;
+}
+
+TEST(LetterShapes, LettersThatDifferByOneDetail) {
+  using Shape = int (*)(const PageImage&, const LayoutBox&, uint32_t);
+  const std::string ring = "###......###";
+  std::vector<std::string> samekh = Stroked({"############", "############"}, ring, 8);
+  samekh.insert(samekh.end(), {".###....###.", "..########..", "...######..."});
+  std::vector<std::string> finalMem = Stroked({"############", "############"}, ring, 8);
+  finalMem.insert(finalMem.end(), {"############", "############"});
+  std::vector<std::string> kaf = Stroked({"##########..", "###########."}, ".........###", 9);
+  kaf.insert(kaf.end(), {"###########.", "##########.."});
+  std::vector<std::string> bet = Stroked({"##########....", "###########..."}, ".........###..", 9);
+  bet.insert(bet.end(), {"##############", "##############"});
+  struct Case {
+    const char* what;
+    std::vector<std::string> art;
+    Shape own;    // accepts the letter
+    Shape other;  // the test of the letter it is told apart from rejects it
+  };
+  const Case cases[] = {
+      {"resh: the roof ends at the stem", Stroked({"##########..", "###########."}, ".........###", 12),
+       ReshShape, DaletShape},
+      {"dalet: the roof runs past the stem", Stroked({"############", "############"}, "........###.", 12),
+       DaletShape, ReshShape},
+      {"samekh: a rounded base", samekh, SamekhShape, FinalMemShape},
+      {"final mem: a square base", finalMem, FinalMemShape, SamekhShape},
+      {"het: two legs under a roof", Stroked({"############", "############"}, ring, 11), HetShape, MemShape},
+      {"kaf: the base ends at the stem", kaf, KafShape, BetShape},
+      {"bet: the base runs past the stem", bet, BetShape, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DrawnLetter letter = Draw(c.art);
+    EXPECT_EQ(c.own(*letter.page, letter.box, 1), 1);
+    if (c.other) EXPECT_EQ(c.other(*letter.page, letter.box, 1), 0);
+  }
+}
+
 }  // namespace
 }  // namespace textmill

@@ -108,6 +108,56 @@ TEST(Driver, IndentationMarks) {
   }
 }
 
+// Three lines of 17 letter-like blocks (each read as resh, the last as lamed). Line `flatLine` lacks the
+// taller last glyph, so it is no taller than the average component; line 1 gets a bar 81 columns wide
+// in place of five glyphs when `bar` is set.
+std::unique_ptr<PageImage> BlockLines(int flatLine, bool bar) {
+  auto page = BlankPage(400, 260);
+  for (int l = 0; l < 3; ++l) {
+    const int32_t top = 40 + 60 * l;
+    for (int32_t x = 330; x >= 60; x -= 16) {
+      if (bar && l == 1 && x > 150 && x < 250) continue;
+      FillRect(*page, x, top, x + 9, top + 2);
+      FillRect(*page, x + 7, x < 76 && l != flatLine ? top - 6 : top, x + 9, top + 19);
+    }
+  }
+  if (bar) FillRect(*page, 160, 110, 240, 113);
+  return page;
+}
+
+std::string Recognised(PageImage& page) {
+  page.flags = kFlagRecognize;
+  auto buffer = NewTextBuffer();
+  EXPECT_EQ(RecognizePage(page, *buffer), 0);
+  return buffer->data;
+}
+
+const std::string kResh = "\u05E8 ";
+const std::string kLamed = "\u05DC";
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(Driver, ALineNoTallerThanTheAverageComponentGetsOnlyItsLineEnd) {
+  auto page = BlockLines(1, false);
+  const std::string line = Repeat(kResh, 16) + kLamed + "\n";
+  EXPECT_EQ(Recognised(*page), line + "\n" + line + "\n");
+  EXPECT_EQ(page->avgComponentHeight, 19u);
+  EXPECT_EQ(page->fittedLineCount, 2);
+}
+
+TEST(Driver, AGlyphWiderThanThreeAndAHalfMeanWidthsOnlyAddsItsSpace) {
+  auto page = BlockLines(-1, false);
+  auto barred = BlockLines(-1, true);
+  const std::string line = Repeat(kResh, 16) + kLamed + "\n";
+  // The bar is not classified ("**" or "-" otherwise); the glyph before it and the bar each add a space.
+  EXPECT_EQ(Recognised(*barred), line + Repeat(kResh, 6) + " " + Repeat(kResh, 4) + kLamed + "\n" + line + "\n");
+  EXPECT_EQ(Recognised(*page), line + line + line + "\n");
+}
+
 TEST(Driver, WithoutRecogniseTheLayoutIsAnalysedButNoTextWritten) {
   auto page = IndentedPage();
   page->flags = kFlagDrawLayout;

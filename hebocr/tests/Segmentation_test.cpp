@@ -60,6 +60,43 @@ TEST(Columns, TwoBlocksRightFirst) {
   EXPECT_EQ(columns[0].width, columns[0].x2 - columns[0].x1);
 }
 
+TEST(Columns, NoMoreThanFourColumns) {
+  auto page = BlankPage(860, 200);
+  for (int32_t top : {30, 70, 110}) {
+    for (int32_t left = 20; left < 800; left += 165) DrawLine(*page, left, left + 130, top);
+  }
+  ASSERT_EQ(LabelComponents(*page), 0);
+  std::vector<LayoutBox> columns(4);
+  int count = 0;
+  FindColumns(*page, columns, count);
+  ASSERT_EQ(count, 4);
+  EXPECT_GE(columns[0].x2, 800);        // the rightmost block first
+  EXPECT_GT(columns[3].x1, 20 + 130);  // the fifth block, leftmost, is not searched for
+}
+
+TEST(LinesAndGlyphs, TheNextLineIsSoughtTwoThirdsOfTheAverageHeightBelowTheLast) {
+  // Blocks 20 rows tall: avgH 19, so the search resumes 12 rows below a line's bottom row.
+  struct Case {
+    int32_t secondTop;
+    int32_t foundTop;
+  };
+  const Case cases[] = {{75, 75}, {72, 72}, {65, 72}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondTop);
+    auto page = BlankPage(400, 200);
+    DrawLine(*page, 60, 340, 40);  // rows 40..59
+    DrawLine(*page, 60, 340, c.secondTop);
+    ASSERT_EQ(LabelComponents(*page), 0);
+    ASSERT_EQ(page->avgComponentHeight, 19u);
+    std::vector<LayoutBox> lines(200);
+    int count = 0;
+    FindLines(*page, LayoutBox{0, 0, 400, 200, 200, 400}, lines, count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(lines[0].y2, 59);
+    EXPECT_EQ(lines[1].y1, c.foundTop);
+  }
+}
+
 TEST(LinesAndGlyphs, LinesTopToBottomAndGlyphsRightToLeft) {
   auto page = BlankPage(400, 300);
   for (int32_t top : {40, 100, 160}) DrawLine(*page, 60, 340, top);
@@ -141,6 +178,24 @@ TEST(LineFit, GroupWalksAndFlatFallbacks) {
       EXPECT_EQ(ti, 100.0);
       EXPECT_EQ(bi, 100.0 + 9 + 1);  // T + the average component width + 1
     }
+  }
+}
+
+TEST(LineFit, AGlyphQualifiesStrictlyWithinFifteenPercentOfTheHeightMode) {
+  PageImage page;
+  page.glyphHeightMode = 20;
+  page.avgComponentWidth = 9;
+  struct Case {
+    int32_t height;
+    int expect;  // 0: fitted through the glyphs, 1: flat fallback
+  };
+  const Case cases[] = {{17, 1}, {18, 0}, {22, 0}, {23, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    std::vector<LayoutBox> glyphs;
+    for (int k = 0; k < 3; ++k) glyphs.push_back(BoxFromCorners(480 - 20 * k, 100, 490 - 20 * k, 100 + c.height));
+    double ts, ti, bs, bi;
+    EXPECT_EQ(FitLineEdges(page, glyphs, 0, 2, ts, ti, bs, bi), c.expect);
   }
 }
 

@@ -41,6 +41,10 @@ TEST(Runs, RowAndColumnRunsCountClosedRunsOnly) {
   EXPECT_EQ(end, 5);
   // Another label is not an L pixel.
   EXPECT_EQ(RowRuns(*page, 2, box, 0, first, end), 0);
+  // Off the page nothing is an L pixel, label 0 included: the background of row 1 is one closed run.
+  EXPECT_EQ(RowRuns(*page, 0, LayoutBox{-3, 0, 14, 4, 4, 17}, 1, first, end), 1);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(end, 16);
 }
 
 TEST(Areas, RectFreeGapsAndFullRows) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -365,6 +366,23 @@ TEST_F(Bridge, TextmillTextReachesTheOutputUnchanged) {
   const std::vector<std::string> pages = PagesOf(Utf16File(output));
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(CharacterErrorRate(expected, pages[0]), 0.0);
+}
+
+TEST_F(Bridge, TextmillResultThatCannotBeWrittenFailsTheCall) {
+  if (!BesideBridge("libtextmill.so")) GTEST_SKIP() << "libtextmill.so is not built";
+  const std::string page = Save(RenderPage({"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"}, 1200, 300), "hebrew.png");
+  // A folder stands where the engine's result file goes, so textmill cannot write it (-700).
+  const std::string result = temp_ / ("tmp/~ocrbridge" + std::to_string(::getpid()) + "_engine.txt");
+  std::filesystem::create_directories(result + "/keep");
+  void* library = dlopen((std::string(VTL_BIN_DIR) + "/libtextmill.so").c_str(), RTLD_NOW);
+  ASSERT_NE(library, nullptr);
+  auto nivra = reinterpret_cast<int32_t (*)(const char16_t*, const char16_t*)>(dlsym(library, "fnNivra"));
+  ASSERT_NE(nivra, nullptr);
+  EXPECT_EQ(nivra(Wide(result).c_str(), Wide(page).c_str()), -700);
+  dlclose(library);
+  const std::string output = temp_ / "out.txt";
+  EXPECT_EQ(Ocr(output, page, u"hebrew", 0, OCR_ENGINE_TEXTMILL, 33), OCRBRIDGE_ENGINE_FAILED);
+  EXPECT_FALSE(Exists(output));
 }
 
 TEST_F(Bridge, PdfOutputIsSearchableWhenTheWriterIsPresent) {
