@@ -85,14 +85,18 @@ void PdfDoc::WriteToFile(const char* path) {
   // /dev/full is written in place and never replaced.
   win::SafeOutputFile file;
   errno = 0;
-  if (!file.Open(path)) throw PdfException(kPdfErrFile, "ERROR: cannot write to stream(%d).", errno != 0 ? errno : EIO);
+  if (!file.Open(path)) {
+    throw PdfException(kPdfErrFile, "ERROR: cannot write to stream(%d).", errno != 0 ? errno : EIO);
+  }
   {
     PdfFileStream stream(file.stream(), false);
     WriteToStream(stream);
     stream.Close();  // flushes, so a full disk shows here
   }
   errno = 0;
-  if (!file.Commit()) throw PdfException(kPdfErrFile, "ERROR: cannot write to stream(%d).", errno != 0 ? errno : EIO);
+  if (!file.Commit()) {
+    throw PdfException(kPdfErrFile, "ERROR: cannot write to stream(%d).", errno != 0 ? errno : EIO);
+  }
 }
 
 PdfPage* PdfDoc::AddPage() {
