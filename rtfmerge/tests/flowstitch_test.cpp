@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,19 @@ TEST(RtfDocument, WritesAOnePageFileTheMergerAccepts) {
   EXPECT_FALSE(flowstitch::WriteRtfDocument((dir / "bad.rtf").string(), {content}, 0));
   EXPECT_FALSE(fs::exists(dir / "bad.rtf"));
   EXPECT_FALSE(flowstitch::WriteRtfDocument((dir / "none.rtf").string(), {}, 0));
+}
+
+TEST(FlowStitch, LibraryExportsOnlyFlowStitch) {
+  const std::string command = std::string("nm -D --defined-only ") + FLOWSTITCH_LIBRARY;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  ASSERT_NE(pipe, nullptr);
+  std::string symbols;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
+    std::string text(line);
+    symbols += text.substr(text.rfind(' ') + 1);
+  }
+  EXPECT_EQ(symbols, "FlowStitch\n");
 }
 
 // LibreOffice, an independent RTF reader, sees one page per section at each section's size, in order.

@@ -1,12 +1,7 @@
 // PdfDoc: building, freeing and writing a document.
 #include "pdflib/PdfDoc.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
-#include <string>
 
 #include "pdflib/PdfAutoPtrMgr.h"
 #include "pdflib/PdfCatalog.h"
@@ -21,6 +16,7 @@
 #include "pdflib/PdfXObject.h"
 #include "pdflib/PdfXObjectMgr.h"
 #include "pdflib/PdfXref.h"
+#include "win/safe_output_file.h"
 
 PdfDoc::PdfDoc() = default;
 
@@ -82,70 +78,25 @@ void PdfDoc::WriteToStream(PdfOutputStream& out) {
   trailer_->WriteToStream(out);
 }
 
-namespace {
-
-// A new file beside the target, created exclusively so that no existing file is touched; removed again
-// unless it is moved into place.
-class PendingFile {
- public:
-  explicit PendingFile(const std::string& target) {
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      char suffix[48];
-      PdfFormat(suffix, sizeof suffix, ".%ld.%d.tmp", static_cast<long>(getpid()), attempt);
-      path_ = target + suffix;
-      fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      error_ = fd_ < 0 ? errno : 0;
-      if (fd_ < 0 && error_ != EEXIST) break;
-    }
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-  ~PendingFile() {
-    if (fd_ >= 0) close(fd_);
-    if (created_ && !kept_) unlink(path_.c_str());
-  }
-
-  // The open file as a FILE stream that owns the descriptor; null (with Error set) when it failed.
-  std::FILE* Open() {
-    if (fd_ < 0) return nullptr;
-    created_ = true;
-    std::FILE* file = fdopen(fd_, "wb");
-    if (file == nullptr) {
-      error_ = errno;
-      return nullptr;
-    }
-    fd_ = -1;
-    return file;
-  }
-  int Error() const { return error_ != 0 ? error_ : EIO; }
-  const std::string& Path() const { return path_; }
-  void Keep() { kept_ = true; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  int error_ = 0;
-  bool created_ = false;
-  bool kept_ = false;
-};
-
-}  // namespace
-
 void PdfDoc::WriteToFile(const char* path) {
   if (!hasDoc_) throw PdfException(kPdfErrInvalid, "ERROR: PdfDoc::WriteToStream no document to save.");
   if (path == nullptr || path[0] == '\0') throw PdfException(kPdfErrFile, "ERROR: cannot write to stream(%d).", ENOENT);
-  PendingFile pending(path);
-  std::FILE* file = pending.Open();
-  if (file == nullptr) throw PdfException(kPdfErrFile, "ERROR: cannot write to stream(%d).", pending.Error());
-  {
-    PdfFileStream stream(file, true);
-    WriteToStream(stream);
-    stream.Close();
-  }
-  if (std::rename(pending.Path().c_str(), path) != 0) {
+  // The file is written beside the target and moved into place only when complete; a device such as
+  // /dev/full is written in place and never replaced.
+  win::SafeOutputFile file;
+  errno = 0;
+  if (!file.Open(path)) {
     throw PdfException(kPdfErrFile, "ERROR: cannot write to stream(%d).", errno != 0 ? errno : EIO);
   }
-  pending.Keep();
+  {
+    PdfFileStream stream(file.stream(), false);
+    WriteToStream(stream);
+    stream.Close();  // flushes, so a full disk shows here
+  }
+  errno = 0;
+  if (!file.Commit()) {
+    throw PdfException(kPdfErrFile, "ERROR: cannot write to stream(%d).", errno != 0 ? errno : EIO);
+  }
 }
 
 PdfPage* PdfDoc::AddPage() {

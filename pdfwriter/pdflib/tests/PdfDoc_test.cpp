@@ -211,6 +211,13 @@ TEST(PdfDoc, WriteToFileReportsFailuresAndKeepsTheOldFile) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder));
 
+  // A full disk is reported, and a device target is written in place, never replaced by a file.
+  if (std::filesystem::is_character_file("/dev/full")) {
+    ExpectThrow([&] { doc.WriteToFile("/dev/full"); }, -3,
+                "ERROR: cannot write to stream(" + std::to_string(ENOSPC) + ").");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  }
+
   // A write that fails half-way leaves the existing file as it was.
   std::string path = dir.File("keep.pdf");
   doc.WriteToFile(path.c_str());

@@ -52,7 +52,7 @@ class PdfDoc {
   void WriteToStream(PdfOutputStream& out);
   // Writes the file to path. The bytes go to a new file beside it that replaces path only once it is
   // complete, flushed and closed, so a failed write leaves an existing file as it was and no partial file
-  // behind. Without a document throws code -5 as WriteToStream; a file that cannot be created, written,
+  // behind. A target that is not a regular file (a device such as /dev/full) is written in place. Without a document throws code -5 as WriteToStream; a file that cannot be created, written,
   // flushed, closed or moved into place throws code -3 "ERROR: cannot write to stream(%d)." with the
   // error number.
   void WriteToFile(const char* path);
