@@ -144,6 +144,9 @@ std::vector<LoadCase> LoadCases() {
   TiffSpec cmyk = Tiff(8, 4, PHOTOMETRIC_SEPARATED, COMPRESSION_NONE);
   TiffSpec ycbcrJpeg = Tiff(8, 3, PHOTOMETRIC_YCBCR, COMPRESSION_JPEG);
   ycbcrJpeg.rowsPerStrip = 16;
+  // One JPEG strip leans on the file's JPEGTables, which a copied strip would lose: it is decoded too.
+  TiffSpec ycbcrJpegOneStrip = Tiff(8, 3, PHOTOMETRIC_YCBCR, COMPRESSION_JPEG);
+  TiffSpec greyJpegOneStrip = Tiff(8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_JPEG);
 
   PngSpec grey;
   PngSpec grey1 = grey;
@@ -213,6 +216,8 @@ std::vector<LoadCase> LoadCases() {
       {"tiff palette", kTiff, tiff(palette), 64, 48, 4, kCsIndexed, 300, 300, kPdfFilterLzw, true, none, 0, "indexed"},
       {"tiff cmyk", kTiff, tiff(cmyk), 64, 48, 8, kCsDeviceCMYK, 300, 300, flate, false, none, -1, ""},
       {"tiff jpeg ycbcr", kTiff, tiff(ycbcrJpeg), 64, 48, 8, kCsDeviceRGB, 300, 300, flate, false, none, 0, ""},
+      {"tiff jpeg ycbcr one strip", kTiff, tiff(ycbcrJpegOneStrip), 64, 48, 8, kCsDeviceRGB, 300, 300, flate, false, none, 0, ""},
+      {"tiff jpeg grey one strip", kTiff, tiff(greyJpegOneStrip), 64, 48, 8, kCsDeviceGray, 300, 300, flate, false, none, 0, ""},
       {"png grey", kPng, png(grey), 40, 30, 8, kCsDeviceGray, 96, 96, flate, false, none, 0, ""},
       {"png 1 bit 300 dpi", kPng, png(grey1), 40, 30, 1, kCsDeviceGray, 300, 300, flate, false, none, 0, ""},
       {"png rgba 16", kPng, png(rgba16), 40, 30, 8, kCsDeviceRGB, 96, 96, flate, false, none, 0, ""},
@@ -372,6 +377,21 @@ std::vector<RefusalCase> RefusalCases() {
   greyStrips.width = 300;
   greyStrips.height = 200;
   greyStrips.rowsPerStrip = 10;
+  // A CMYK image of 2^31 x 2^31 pixels in strips of 2^20 rows: each strip's size is sound, the image's
+  // 2^65 bytes are not. Only the first strip holds (meaningless) data.
+  auto huge = [](const std::string& p) {
+    TIFF* tif = TIFFOpen(p.c_str(), "w");
+    if (tif == nullptr) return false;
+    uint32_t side = 1u << 31;
+    unsigned char raw[4] = {0x80, 0, 0, 0};
+    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side) &&
+              TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4) &&
+              TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED) &&
+              TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW) && TIFFSetField(tif, TIFFTAG_PREDICTOR, 2) &&
+              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u << 20) && TIFFWriteRawStrip(tif, 0, raw, 4) == 4;
+    TIFFClose(tif);
+    return ok;
+  };
   const std::string unsupported = "ERROR: PdfTiffImage::LoadFromFile --unsupported image[%s].";
   return {
       {"jpeg missing", kJpeg, nullptr, -3, "ERROR: cannot open(%s)."},
@@ -397,6 +417,7 @@ std::vector<RefusalCase> RefusalCases() {
       {"tiff ycbcr uncompressed", kTiff, [ycbcr](const std::string& p) { return WriteTiff(p, ycbcr); }, -5, unsupported},
       {"tiff rgb with alpha", kTiff, [rgba](const std::string& p) { return WriteTiff(p, rgba); }, -5, unsupported},
       {"tiff planes", kTiff, [planar](const std::string& p) { return WriteTiff(p, planar); }, -5, unsupported},
+      {"tiff size beyond memory", kTiff, huge, -5, unsupported},
       {"tiff cut", kTiff, cut([g4](const std::string& p) { return WriteTiff(p, g4); }, 0.3), 0, ""},
       {"tiff g4 spoiled", kTiff, spoil([g4](const std::string& p) { return WriteTiff(p, g4); }), -3,
        "ERROR: PdfTiffImage::LoadFromFile --cannot read image data..."},
