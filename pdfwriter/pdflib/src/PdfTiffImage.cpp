@@ -130,6 +130,14 @@ uint64_t ImageBytes(uint64_t rowBytes, uint64_t rows) {
   throw PdfException(kPdfErrInvalid, "ERROR: PdfTiffImage::LoadFromFile --unsupported image[%s].", path);
 }
 
+// TIFF files before revision 5 coded LZW with the codes packed from the least significant bit, which
+// PDF's LZWDecode cannot read. Such a strip starts with the clear code in that order: a zero byte, then
+// one whose lowest bit is set (the test libtiff uses too).
+bool OldStyleLzw(TIFF* tif) {
+  unsigned char head[2] = {};
+  return TIFFReadRawStrip(tif, 0, head, 2) == 2 && head[0] == 0 && (head[1] & 1) != 0;
+}
+
 // Dots per inch from a resolution tag; 0 (taken as 96) for a value that is not a usable resolution.
 int ResolutionOf(float value, uint16_t unit) {
   double r = value;
@@ -377,11 +385,11 @@ void PdfTiffImage::LoadFromFile(const char* path) {
       }
       ReadRawStrip(path, total);
       compression_ = COMPRESSION_NONE;
-    } else if (oneStrip && compression == COMPRESSION_LZW && predictor == 1) {
+    } else if (oneStrip && compression == COMPRESSION_LZW && predictor == 1 && !OldStyleLzw(file_)) {
       ReadRawStrip(path, 1);
       compression_ = COMPRESSION_LZW;
     } else {
-      // Several strips, reverse bit order, a predictor or JPEG data: the decoded samples.
+      // Several strips, reverse bit order, a predictor, old-style LZW or JPEG data: the decoded samples.
       std::vector<unsigned char> samples;
       DecodeStrips(path, samples);
       GetData()->Write(reinterpret_cast<const char*>(samples.data()), static_cast<int>(samples.size()));

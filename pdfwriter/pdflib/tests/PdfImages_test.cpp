@@ -137,6 +137,21 @@ std::vector<LoadCase> LoadCases() {
   TiffSpec rgbLzw = Tiff(8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW);
   TiffSpec rgbPredictor = rgbLzw;
   rgbPredictor.predictor = 2;
+  // LZW as TIFF files before revision 5 coded it, codes packed from the least significant bit: PDF's
+  // LZWDecode cannot read it, so the strip is decoded rather than carried. One grey row of four pixels:
+  // clear, 10, 20, 30, 40, end of information, nine bits each.
+  TiffSpec oldLzw = Tiff(8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW);
+  oldLzw.width = 4;
+  oldLzw.height = 1;
+  {
+    uint32_t pending = 0;
+    int count = 0;
+    for (uint32_t code : {256u, 10u, 20u, 30u, 40u, 257u}) {
+      pending |= code << count;
+      for (count += 9; count >= 8; count -= 8, pending >>= 8) oldLzw.rawStrip.push_back(static_cast<char>(pending & 0xFF));
+    }
+    if (count > 0) oldLzw.rawStrip.push_back(static_cast<char>(pending & 0xFF));
+  }
   TiffSpec palette = Tiff(4, 1, PHOTOMETRIC_PALETTE, COMPRESSION_LZW);
   for (int c = 0; c < 3; ++c) {
     for (int i = 0; i < 16; ++i) palette.colorMap.push_back(static_cast<uint16_t>(((i * (c + 3) * 17) % 256) * 257));
@@ -212,6 +227,7 @@ std::vector<LoadCase> LoadCases() {
       {"tiff white is zero per cm", kTiff, tiff(whiteIsZero), 64, 48, 8, kCsDeviceGray, 300, 300, flate, true, inverted, 0, ""},
       {"tiff bitonal uncompressed", kTiff, tiff(bitonal), 64, 48, 1, kCsDeviceGray, 299, 300, flate, true, inverted, 0, ""},
       {"tiff rgb lzw", kTiff, tiff(rgbLzw), 64, 48, 8, kCsDeviceRGB, 300, 300, kPdfFilterLzw, true, none, 0, ""},
+      {"tiff lzw old style", kTiff, tiff(oldLzw), 4, 1, 8, kCsDeviceGray, 300, 300, flate, false, none, 0, ""},
       {"tiff rgb lzw predictor", kTiff, tiff(rgbPredictor), 64, 48, 8, kCsDeviceRGB, 300, 300, flate, false, none, 0, ""},
       {"tiff palette", kTiff, tiff(palette), 64, 48, 4, kCsIndexed, 300, 300, kPdfFilterLzw, true, none, 0, "indexed"},
       {"tiff cmyk", kTiff, tiff(cmyk), 64, 48, 8, kCsDeviceCMYK, 300, 300, flate, false, none, -1, ""},
