@@ -89,8 +89,10 @@ int main() {
     std::fprintf(stderr, "img2pdf is not installed (Debian package img2pdf)\n");
     return 1;
   }
-  std::printf("%-6s %9s %11s %6s %10s %10s %10s %10s %6s %7s\n", "page", "ours ms", "img2pdf ms", "ratio", "image B",
-              "text B", "ours B", "img2pdf B", "ratio", "budget");
+  // "budget" is ours B / (image B + text B); "ours +B" what our file holds beyond the image and the text
+  // (the PDF's own structure), "img2pdf +B" what img2pdf's holds beyond the image.
+  std::printf("%-6s %9s %11s %6s %10s %10s %10s %10s %6s %7s %8s %10s\n", "page", "ours ms", "img2pdf ms", "ratio",
+              "image B", "text B", "ours B", "img2pdf B", "ratio", "budget", "ours +B", "img2pdf +B");
   for (bool colour : {false, true}) {
     Image page = MakePage(colour);
     page.SetTiffCodec(imaging::kTiffCodecGroup4);
@@ -113,10 +115,11 @@ int main() {
     long imageBytes = static_cast<long>(std::filesystem::file_size(image));
     long oursBytes = static_cast<long>(std::filesystem::file_size(ours));
     long theirBytes = static_cast<long>(std::filesystem::file_size(theirs));
-    // The budget: the image's own bytes plus the text's share; below 1.00 meets it.
-    std::printf("%-6s %9.1f %11.1f %6.2f %10ld %10ld %10ld %10ld %6.2f %7.3f\n", colour ? "JPEG" : "G4", oursMs, theirMs,
-                oursMs / theirMs, imageBytes, share, oursBytes, theirBytes, static_cast<double>(oursBytes) / theirBytes,
-                static_cast<double>(oursBytes) / static_cast<double>(imageBytes + share));
+    // The budget: the image's own bytes plus the text's share.
+    std::printf("%-6s %9.1f %11.1f %6.2f %10ld %10ld %10ld %10ld %6.2f %7.3f %8ld %10ld\n", colour ? "JPEG" : "G4", oursMs,
+                theirMs, oursMs / theirMs, imageBytes, share, oursBytes, theirBytes,
+                static_cast<double>(oursBytes) / theirBytes, static_cast<double>(oursBytes) / static_cast<double>(imageBytes + share),
+                oursBytes - imageBytes - share, theirBytes - imageBytes);
   }
   std::filesystem::remove_all(folder);
   return 0;

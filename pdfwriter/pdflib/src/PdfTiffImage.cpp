@@ -119,6 +119,25 @@ T GetTagDefaulted(TIFF* tif, uint32_t tag) {
   return read;
 }
 
+// The bytes of rows rows of rowBytes bytes each; 0 when there are none or they exceed the largest image
+// a load takes memory for. Divides rather than multiplies, so that no product can wrap.
+uint64_t ImageBytes(uint64_t rowBytes, uint64_t rows) {
+  if (rowBytes == 0 || rows == 0 || rows > kMaxImageBytes / rowBytes) return 0;
+  return rowBytes * rows;
+}
+
+[[noreturn]] void ThrowUnsupported(const char* path) {
+  throw PdfException(kPdfErrInvalid, "ERROR: PdfTiffImage::LoadFromFile --unsupported image[%s].", path);
+}
+
+// TIFF files before revision 5 coded LZW with the codes packed from the least significant bit, which
+// PDF's LZWDecode cannot read. Such a strip starts with the clear code in that order: a zero byte, then
+// one whose lowest bit is set (the test libtiff uses too).
+bool OldStyleLzw(TIFF* tif) {
+  unsigned char head[2] = {};
+  return TIFFReadRawStrip(tif, 0, head, 2) == 2 && head[0] == 0 && (head[1] & 1) != 0;
+}
+
 // Dots per inch from a resolution tag; 0 (taken as 96) for a value that is not a usable resolution.
 int ResolutionOf(float value, uint16_t unit) {
   double r = value;
@@ -202,9 +221,9 @@ void PdfTiffImage::ReadRawStrip(const char* path, uint64_t minimum) {
 void PdfTiffImage::DecodeStrips(const char* path, std::vector<unsigned char>& samples) {
   uint32_t height = GetHeight();
   uint64_t rowBytes = static_cast<uint64_t>(TIFFScanlineSize64(file_));
-  uint64_t total = rowBytes * height;
-  if (rowBytes == 0 || total > kMaxImageBytes) {
-    throw PdfException(kPdfErrInvalid, "ERROR: PdfTiffImage::LoadFromFile --unsupported image[%s].", path);
+  uint64_t total = ImageBytes(rowBytes, height);
+  if (total == 0) {
+    ThrowUnsupported(path);
   }
   samples.resize(static_cast<std::size_t>(total));
   uint32_t rowsPerStrip = GetTagDefaulted<uint32_t>(file_, TIFFTAG_ROWSPERSTRIP);
@@ -341,7 +360,7 @@ void PdfTiffImage::LoadFromFile(const char* path) {
                      (!fax || (bits == 1 && samplesPerPixel == 1)) && (!jpeg || bits == 8) &&
                      (predictor == 1 || predictor == 2);
     if (!supported) {
-      throw PdfException(kPdfErrInvalid, "ERROR: PdfTiffImage::LoadFromFile --unsupported image[%s].", path);
+      ThrowUnsupported(path);
     }
     SetWidth(width);
     SetHeight(height);
@@ -360,14 +379,17 @@ void PdfTiffImage::LoadFromFile(const char* path) {
       ReencodeGroup4(path, samples);
       compression_ = COMPRESSION_CCITTFAX4;
     } else if (oneStrip && compression == COMPRESSION_NONE) {
-      uint64_t rowBytes = static_cast<uint64_t>(TIFFScanlineSize64(file_));
-      ReadRawStrip(path, rowBytes * height);
+      uint64_t total = ImageBytes(static_cast<uint64_t>(TIFFScanlineSize64(file_)), height);
+      if (total == 0) {
+        ThrowUnsupported(path);
+      }
+      ReadRawStrip(path, total);
       compression_ = COMPRESSION_NONE;
-    } else if (oneStrip && compression == COMPRESSION_LZW && predictor == 1) {
+    } else if (oneStrip && compression == COMPRESSION_LZW && predictor == 1 && !OldStyleLzw(file_)) {
       ReadRawStrip(path, 1);
       compression_ = COMPRESSION_LZW;
     } else {
-      // Several strips, reverse bit order, a predictor or JPEG data: the decoded samples.
+      // Several strips, reverse bit order, a predictor, old-style LZW or JPEG data: the decoded samples.
       std::vector<unsigned char> samples;
       DecodeStrips(path, samples);
       GetData()->Write(reinterpret_cast<const char*>(samples.data()), static_cast<int>(samples.size()));

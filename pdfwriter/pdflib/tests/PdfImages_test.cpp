@@ -137,6 +137,21 @@ std::vector<LoadCase> LoadCases() {
   TiffSpec rgbLzw = Tiff(8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW);
   TiffSpec rgbPredictor = rgbLzw;
   rgbPredictor.predictor = 2;
+  // LZW as TIFF files before revision 5 coded it, codes packed from the least significant bit: PDF's
+  // LZWDecode cannot read it, so the strip is decoded rather than carried. One grey row of four pixels:
+  // clear, 10, 20, 30, 40, end of information, nine bits each.
+  TiffSpec oldLzw = Tiff(8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW);
+  oldLzw.width = 4;
+  oldLzw.height = 1;
+  {
+    uint32_t pending = 0;
+    int count = 0;
+    for (uint32_t code : {256u, 10u, 20u, 30u, 40u, 257u}) {
+      pending |= code << count;
+      for (count += 9; count >= 8; count -= 8, pending >>= 8) oldLzw.rawStrip.push_back(static_cast<char>(pending & 0xFF));
+    }
+    if (count > 0) oldLzw.rawStrip.push_back(static_cast<char>(pending & 0xFF));
+  }
   TiffSpec palette = Tiff(4, 1, PHOTOMETRIC_PALETTE, COMPRESSION_LZW);
   for (int c = 0; c < 3; ++c) {
     for (int i = 0; i < 16; ++i) palette.colorMap.push_back(static_cast<uint16_t>(((i * (c + 3) * 17) % 256) * 257));
@@ -144,6 +159,9 @@ std::vector<LoadCase> LoadCases() {
   TiffSpec cmyk = Tiff(8, 4, PHOTOMETRIC_SEPARATED, COMPRESSION_NONE);
   TiffSpec ycbcrJpeg = Tiff(8, 3, PHOTOMETRIC_YCBCR, COMPRESSION_JPEG);
   ycbcrJpeg.rowsPerStrip = 16;
+  // One JPEG strip leans on the file's JPEGTables, which a copied strip would lose: it is decoded too.
+  TiffSpec ycbcrJpegOneStrip = Tiff(8, 3, PHOTOMETRIC_YCBCR, COMPRESSION_JPEG);
+  TiffSpec greyJpegOneStrip = Tiff(8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_JPEG);
 
   PngSpec grey;
   PngSpec grey1 = grey;
@@ -209,10 +227,13 @@ std::vector<LoadCase> LoadCases() {
       {"tiff white is zero per cm", kTiff, tiff(whiteIsZero), 64, 48, 8, kCsDeviceGray, 300, 300, flate, true, inverted, 0, ""},
       {"tiff bitonal uncompressed", kTiff, tiff(bitonal), 64, 48, 1, kCsDeviceGray, 299, 300, flate, true, inverted, 0, ""},
       {"tiff rgb lzw", kTiff, tiff(rgbLzw), 64, 48, 8, kCsDeviceRGB, 300, 300, kPdfFilterLzw, true, none, 0, ""},
+      {"tiff lzw old style", kTiff, tiff(oldLzw), 4, 1, 8, kCsDeviceGray, 300, 300, flate, false, none, 0, ""},
       {"tiff rgb lzw predictor", kTiff, tiff(rgbPredictor), 64, 48, 8, kCsDeviceRGB, 300, 300, flate, false, none, 0, ""},
       {"tiff palette", kTiff, tiff(palette), 64, 48, 4, kCsIndexed, 300, 300, kPdfFilterLzw, true, none, 0, "indexed"},
       {"tiff cmyk", kTiff, tiff(cmyk), 64, 48, 8, kCsDeviceCMYK, 300, 300, flate, false, none, -1, ""},
       {"tiff jpeg ycbcr", kTiff, tiff(ycbcrJpeg), 64, 48, 8, kCsDeviceRGB, 300, 300, flate, false, none, 0, ""},
+      {"tiff jpeg ycbcr one strip", kTiff, tiff(ycbcrJpegOneStrip), 64, 48, 8, kCsDeviceRGB, 300, 300, flate, false, none, 0, ""},
+      {"tiff jpeg grey one strip", kTiff, tiff(greyJpegOneStrip), 64, 48, 8, kCsDeviceGray, 300, 300, flate, false, none, 0, ""},
       {"png grey", kPng, png(grey), 40, 30, 8, kCsDeviceGray, 96, 96, flate, false, none, 0, ""},
       {"png 1 bit 300 dpi", kPng, png(grey1), 40, 30, 1, kCsDeviceGray, 300, 300, flate, false, none, 0, ""},
       {"png rgba 16", kPng, png(rgba16), 40, 30, 8, kCsDeviceRGB, 96, 96, flate, false, none, 0, ""},
@@ -372,6 +393,21 @@ std::vector<RefusalCase> RefusalCases() {
   greyStrips.width = 300;
   greyStrips.height = 200;
   greyStrips.rowsPerStrip = 10;
+  // A CMYK image of 2^31 x 2^31 pixels in strips of 2^20 rows: each strip's size is sound, the image's
+  // 2^65 bytes are not. Only the first strip holds (meaningless) data.
+  auto huge = [](const std::string& p) {
+    TIFF* tif = TIFFOpen(p.c_str(), "w");
+    if (tif == nullptr) return false;
+    uint32_t side = 1u << 31;
+    unsigned char raw[4] = {0x80, 0, 0, 0};
+    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side) &&
+              TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4) &&
+              TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED) &&
+              TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW) && TIFFSetField(tif, TIFFTAG_PREDICTOR, 2) &&
+              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u << 20) && TIFFWriteRawStrip(tif, 0, raw, 4) == 4;
+    TIFFClose(tif);
+    return ok;
+  };
   const std::string unsupported = "ERROR: PdfTiffImage::LoadFromFile --unsupported image[%s].";
   return {
       {"jpeg missing", kJpeg, nullptr, -3, "ERROR: cannot open(%s)."},
@@ -397,6 +433,7 @@ std::vector<RefusalCase> RefusalCases() {
       {"tiff ycbcr uncompressed", kTiff, [ycbcr](const std::string& p) { return WriteTiff(p, ycbcr); }, -5, unsupported},
       {"tiff rgb with alpha", kTiff, [rgba](const std::string& p) { return WriteTiff(p, rgba); }, -5, unsupported},
       {"tiff planes", kTiff, [planar](const std::string& p) { return WriteTiff(p, planar); }, -5, unsupported},
+      {"tiff size beyond memory", kTiff, huge, -5, unsupported},
       {"tiff cut", kTiff, cut([g4](const std::string& p) { return WriteTiff(p, g4); }, 0.3), 0, ""},
       {"tiff g4 spoiled", kTiff, spoil([g4](const std::string& p) { return WriteTiff(p, g4); }), -3,
        "ERROR: PdfTiffImage::LoadFromFile --cannot read image data..."},

@@ -108,7 +108,11 @@ bool WriteTiff(const std::string& path, const TiffSpec& spec) {
     ok = TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
   }
   std::size_t rowBytes = (static_cast<std::size_t>(spec.width) * spec.bits * spec.samplesPerPixel + 7) / 8;
-  for (int row = 0, strip = 0; ok && row < spec.height; row += rowsPerStrip, ++strip) {
+  if (ok && !spec.rawStrip.empty()) {
+    ok = TIFFWriteRawStrip(tif, 0, const_cast<char*>(spec.rawStrip.data()), static_cast<tmsize_t>(spec.rawStrip.size())) ==
+         static_cast<tmsize_t>(spec.rawStrip.size());
+  }
+  for (int row = 0, strip = 0; ok && spec.rawStrip.empty() && row < spec.height; row += rowsPerStrip, ++strip) {
     int rows = std::min(rowsPerStrip, spec.height - row);
     ok = TIFFWriteEncodedStrip(tif, strip, samples.data() + rowBytes * row, static_cast<tmsize_t>(rowBytes * rows)) >= 0;
   }

@@ -37,6 +37,7 @@ struct TiffSpec {
   bool group3TwoD = false;
   std::vector<uint16_t> colorMap;  // red, then green, then blue entries, for palette images
   std::vector<uint8_t> samples;    // empty: PatternSamples
+  std::string rawStrip;            // not empty: written as strip 0 as it is, in place of the samples
 };
 // Writes the TIFF; false when libtiff refuses.
 bool WriteTiff(const std::string& path, const TiffSpec& spec);

@@ -1,8 +1,8 @@
 // PdfTiffImage: an image XObject made from the first image of a TIFF file through libtiff. Strip data that
 // a PDF filter can decode as they are (one strip in the usual bit order, uncompressed, CCITT Group 4 or LZW
-// without predictor) are carried unchanged; CCITT data in several strips, in reverse bit order or in Group 3
-// are re-encoded into one Group 4 strip; every other supported image is decoded and stored as samples that
-// are compressed with Flate when written.
+// of TIFF revision 5 onwards without predictor) are carried unchanged; CCITT data in several strips, in
+// reverse bit order or in Group 3 are re-encoded into one Group 4 strip; every other supported image is
+// decoded and stored as samples that are compressed with Flate when written.
 #pragma once
 
 #include <cstdint>
