@@ -99,31 +99,53 @@ int BatchWorker::RecogniseAll(MakeName tempName, OnDone onDone) {
   return temp;
 }
 
+void BatchWorker::KeepPages(const std::vector<std::string>& pages, const std::string& output) const {
+  const win::PathParts parts = win::SplitPath(output);
+  for (size_t k = 0; k < pages.size(); ++k) {
+    const std::string name = parts.stem + "_" + std::to_string(k + 1) + win::ExtensionOf(pages[k]);
+    std::string kept = FreeName(parts.folder + name);
+    if (!Move(pages[k], kept)) {
+      // The output's folder takes no files: the work folder keeps the page (the temp folder is emptied).
+      kept = paths_.workFolder.empty() ? std::string() : FreeName(paths_.workFolder + name);
+      if (kept.empty() || !Move(pages[k], kept)) kept = pages[k];
+    }
+    LogWriteA(kLogError, "joining the pages failed; page %d kept as %s", static_cast<int>(k + 1), kept.c_str());
+  }
+}
+
 void BatchWorker::PdfRoad(const std::string& output) {
   const std::string& docs = paths_.commonDocuments;
   const std::string& tmp = paths_.tempFolder;
   const int last = RecogniseAll([&](int m) { return Numbered(docs, "Ocr2pdf_tmp", m, ".pdf"); },
                                 [](const std::string&) {});
-  int merged = 0;
+  std::vector<std::string> parts;  // merge_base_tmp1.pdf ... in page order
+  auto nextPart = [&] {
+    return parts.emplace_back(Numbered(docs, "merge_base_tmp", static_cast<int>(parts.size()) + 1, ".pdf"));
+  };
   for (int m = 1; m <= last; ++m) {
     const std::string page = Numbered(docs, "Ocr2pdf_tmp", m, ".pdf");
     if (!Exists(page)) continue;
     int32_t count = 0;
-    hosts_.PdfMergeSplit(W(tmp + "splite_tmp.pdf"), W(page), count, 2);
+    if (!hosts_.PdfMergeSplit(W(tmp + "splite_tmp.pdf"), W(page), count, 2) || count < 1) {
+      // Not split: the file joins the merge whole (the merge takes every page of each part).
+      Move(page, nextPart());
+      continue;
+    }
     for (int p = 1; p <= count; ++p) {
       const std::string split = Numbered(tmp, "splite_tmp", p, ".pdf");
-      ++merged;
-      Copy(split, Numbered(docs, "merge_base_tmp", merged, ".pdf"));
+      Copy(split, nextPart());
       Remove(split);
     }
     Remove(page);
   }
-  if (merged > 0) {
-    int32_t count = merged;
-    hosts_.PdfMergeSplit(W(output), W(docs + "merge_base_tmp.pdf"), count, 1);
+  LogWriteA(kLogDebug, "pdf pages merged:%d", static_cast<int>(parts.size()));
+  if (parts.empty()) return;
+  int32_t count = static_cast<int32_t>(parts.size());
+  if (!hosts_.PdfMergeSplit(W(output), W(docs + "merge_base_tmp.pdf"), count, 1)) {
+    KeepPages(parts, output);
+    return;
   }
-  LogWriteA(kLogDebug, "pdf pages merged:%d", merged);
-  for (int j = 1; j <= merged; ++j) Remove(Numbered(docs, "merge_base_tmp", j, ".pdf"));
+  for (const std::string& part : parts) Remove(part);
 }
 
 void BatchWorker::RtfRoad(const std::string& output) {
@@ -147,13 +169,7 @@ void BatchWorker::RtfRoad(const std::string& output) {
       for (const std::string& page : pages) Remove(page);
       return;
     }
-    // The merge failed: the recognised pages are kept beside the output instead of being thrown away.
-    const win::PathParts parts = win::SplitPath(output);
-    for (size_t k = 0; k < pages.size(); ++k) {
-      const std::string kept = FreeName(parts.folder + parts.stem + "_" + std::to_string(k + 1) + ".rtf");
-      if (Move(pages[k], kept)) LogWriteA(kLogError, "rtf merge failed; page %d kept as %s", static_cast<int>(k + 1), kept.c_str());
-      else LogWriteA(kLogError, "rtf merge failed; page %d left at %s", static_cast<int>(k + 1), pages[k].c_str());
-    }
+    KeepPages(pages, output);
   } else if (pages.size() == 1) {
     // The one page file that exists, whichever input it came from.
     Copy(pages.front(), output);
