@@ -30,7 +30,10 @@ class RecordingWorkerHosts : public OcrWorkerHosts {
   void ResultInfo(std::u16string_view kind, int pages) override { infos.emplace_back(kind, pages); }
   void TurnPage(double degrees, bool) override { turns.push_back(degrees); }
   void RepaintView() override { ++repaints; }
-  void OpenAfterSave(const std::u16string& path) override { opened.push_back(path); }
+  int OpenAfterSave(const std::u16string& path) override {
+    opened.push_back(path);
+    return 0;
+  }
 
   std::u16string pane;
   std::vector<std::pair<int32_t, int32_t>> skews;
