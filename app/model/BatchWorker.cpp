@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CPathList.h"
 #include "LogSystem.h"
 #include "flowstitch.h"
 #include "win/codepage.h"
@@ -149,30 +150,23 @@ void BatchWorker::PdfRoad(const std::string& output) {
 }
 
 void BatchWorker::RtfRoad(const std::string& output) {
-  std::vector<std::string> pages;
+  CPathList pages;
+  pages.Reserve((queue_.size() + 1) * 260 * sizeof(char16_t));
   RecogniseAll([&](int m) { return Numbered(paths_.tempFolder, "Ocr2txt_tmp", m, ".rtf"); },
                [&](const std::string& page) {
-                 if (Exists(page)) pages.push_back(page);
+                 if (Exists(page)) pages.Add(W(page));
                });
-  LogWriteA(kLogDebug, "rtf file count:%d", static_cast<int>(pages.size()));
-  if (pages.size() >= 2) {
-    // The page list: each path ended by a NUL, the list ended by an empty string.
-    std::string list;
-    for (const std::string& page : pages) {
-      list += page;
-      list.push_back('\0');
-    }
-    list.push_back('\0');
+  pages.Finish();
+  LogWriteA(kLogDebug, "rtf file count:%d", pages.GetCount());
+  if (pages.GetCount() >= 2) {
+    const std::string list = pages.ToAnsi();
     const int result = FlowStitch(list.data(), output.c_str());
     LogWriteA(kLogDebug, "FlowStitch out:%s; --result:%d", output.c_str(), result);
-    if (result == 0) {
-      for (const std::string& page : pages) Remove(page);
-      return;
-    }
-    KeepPages(pages, output);
-  } else if (pages.size() == 1) {
+    if (result == 0) pages.DeleteFiles();
+    else KeepPages(pages.Paths(), output);
+  } else if (pages.GetCount() == 1) {
     // The one page file that exists, whichever input it came from.
-    Copy(pages.front(), output);
+    Copy(pages.Paths().front(), output);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "BatchWorker.h"
+#include "CPathList.h"
 #include "TestSupport.h"
 #include "win/codepage.h"
 
@@ -234,6 +235,21 @@ TEST_F(BatchWorkerTest, PdfPagesAreMergedInOrderOrKeptWhenTheMergeFails) {
     for (size_t k = 0; k < c.kept.size(); ++k) EXPECT_EQ(test::ReadFile(Path(c.kept[k])), pages[k]) << c.kept[k];
     for (const std::string& file : LeftOver()) EXPECT_EQ(file.rfind(paths_.workFolder + "r_", 0), 0u) << file;
   }
+}
+
+TEST(CPathListTest, PathsEndedByNulsAndTheListByAnEmptyString) {
+  CPathList list;
+  list.Reserve(520);
+  EXPECT_EQ(list.GetCount(), 0);
+  list.Finish();
+  EXPECT_EQ(list.ToAnsi(), std::string(1, '\0'));
+  list.Add(u"/tmp/\u00e9t\u00e9.rtf");
+  list.Add(std::u16string(u"/b.rtf\0ignored", 14));
+  list.Finish();
+  list.Finish();
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.ToAnsi(), std::string("/tmp/\xc3\xa9t\xc3\xa9.rtf\0/b.rtf\0\0", 23));
+  EXPECT_EQ(list.Paths(), (std::vector<std::string>{"/tmp/\xc3\xa9t\xc3\xa9.rtf", "/b.rtf"}));
 }
 
 TEST_F(BatchWorkerTest, InputsHandedOverDuringTheJobJoinItAndLaterOnesAreRefused) {
