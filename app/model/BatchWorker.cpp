@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CPathList.h"
 #include "LogSystem.h"
 #include "flowstitch.h"
 #include "win/codepage.h"
@@ -99,64 +100,73 @@ int BatchWorker::RecogniseAll(MakeName tempName, OnDone onDone) {
   return temp;
 }
 
+void BatchWorker::KeepPages(const std::vector<std::string>& pages, const std::string& output) const {
+  const win::PathParts parts = win::SplitPath(output);
+  for (size_t k = 0; k < pages.size(); ++k) {
+    const std::string name = parts.stem + "_" + std::to_string(k + 1) + win::ExtensionOf(pages[k]);
+    std::string kept = FreeName(parts.folder + name);
+    if (!Move(pages[k], kept)) {
+      // The output's folder takes no files: the work folder keeps the page (the temp folder is emptied).
+      kept = paths_.workFolder.empty() ? std::string() : FreeName(paths_.workFolder + name);
+      if (kept.empty() || !Move(pages[k], kept)) kept = pages[k];
+    }
+    LogWriteA(kLogError, "joining the pages failed; page %d kept as %s", static_cast<int>(k + 1), kept.c_str());
+  }
+}
+
 void BatchWorker::PdfRoad(const std::string& output) {
   const std::string& docs = paths_.commonDocuments;
   const std::string& tmp = paths_.tempFolder;
   const int last = RecogniseAll([&](int m) { return Numbered(docs, "Ocr2pdf_tmp", m, ".pdf"); },
                                 [](const std::string&) {});
-  int merged = 0;
+  std::vector<std::string> parts;  // merge_base_tmp1.pdf ... in page order
+  auto nextPart = [&] {
+    return parts.emplace_back(Numbered(docs, "merge_base_tmp", static_cast<int>(parts.size()) + 1, ".pdf"));
+  };
   for (int m = 1; m <= last; ++m) {
     const std::string page = Numbered(docs, "Ocr2pdf_tmp", m, ".pdf");
     if (!Exists(page)) continue;
     int32_t count = 0;
-    hosts_.PdfMergeSplit(W(tmp + "splite_tmp.pdf"), W(page), count, 2);
+    if (!hosts_.PdfMergeSplit(W(tmp + "splite_tmp.pdf"), W(page), count, 2) || count < 1) {
+      // Not split: the file joins the merge whole (the merge takes every page of each part).
+      Move(page, nextPart());
+      continue;
+    }
     for (int p = 1; p <= count; ++p) {
       const std::string split = Numbered(tmp, "splite_tmp", p, ".pdf");
-      ++merged;
-      Copy(split, Numbered(docs, "merge_base_tmp", merged, ".pdf"));
+      Copy(split, nextPart());
       Remove(split);
     }
     Remove(page);
   }
-  if (merged > 0) {
-    int32_t count = merged;
-    hosts_.PdfMergeSplit(W(output), W(docs + "merge_base_tmp.pdf"), count, 1);
+  LogWriteA(kLogDebug, "pdf pages merged:%d", static_cast<int>(parts.size()));
+  if (parts.empty()) return;
+  int32_t count = static_cast<int32_t>(parts.size());
+  if (!hosts_.PdfMergeSplit(W(output), W(docs + "merge_base_tmp.pdf"), count, 1)) {
+    KeepPages(parts, output);
+    return;
   }
-  LogWriteA(kLogDebug, "pdf pages merged:%d", merged);
-  for (int j = 1; j <= merged; ++j) Remove(Numbered(docs, "merge_base_tmp", j, ".pdf"));
+  for (const std::string& part : parts) Remove(part);
 }
 
 void BatchWorker::RtfRoad(const std::string& output) {
-  std::vector<std::string> pages;
+  CPathList pages;
+  pages.Reserve((queue_.size() + 1) * 260 * sizeof(char16_t));
   RecogniseAll([&](int m) { return Numbered(paths_.tempFolder, "Ocr2txt_tmp", m, ".rtf"); },
                [&](const std::string& page) {
-                 if (Exists(page)) pages.push_back(page);
+                 if (Exists(page)) pages.Add(W(page));
                });
-  LogWriteA(kLogDebug, "rtf file count:%d", static_cast<int>(pages.size()));
-  if (pages.size() >= 2) {
-    // The page list: each path ended by a NUL, the list ended by an empty string.
-    std::string list;
-    for (const std::string& page : pages) {
-      list += page;
-      list.push_back('\0');
-    }
-    list.push_back('\0');
+  pages.Finish();
+  LogWriteA(kLogDebug, "rtf file count:%d", pages.GetCount());
+  if (pages.GetCount() >= 2) {
+    const std::string list = pages.ToAnsi();
     const int result = FlowStitch(list.data(), output.c_str());
     LogWriteA(kLogDebug, "FlowStitch out:%s; --result:%d", output.c_str(), result);
-    if (result == 0) {
-      for (const std::string& page : pages) Remove(page);
-      return;
-    }
-    // The merge failed: the recognised pages are kept beside the output instead of being thrown away.
-    const win::PathParts parts = win::SplitPath(output);
-    for (size_t k = 0; k < pages.size(); ++k) {
-      const std::string kept = FreeName(parts.folder + parts.stem + "_" + std::to_string(k + 1) + ".rtf");
-      if (Move(pages[k], kept)) LogWriteA(kLogError, "rtf merge failed; page %d kept as %s", static_cast<int>(k + 1), kept.c_str());
-      else LogWriteA(kLogError, "rtf merge failed; page %d left at %s", static_cast<int>(k + 1), pages[k].c_str());
-    }
-  } else if (pages.size() == 1) {
+    if (result == 0) pages.DeleteFiles();
+    else KeepPages(pages.Paths(), output);
+  } else if (pages.GetCount() == 1) {
     // The one page file that exists, whichever input it came from.
-    Copy(pages.front(), output);
+    Copy(pages.Paths().front(), output);
   }
 }
 

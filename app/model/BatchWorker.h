@@ -37,8 +37,8 @@ class BatchHosts {
   virtual int32_t ImageOcr(const std::u16string& output, const std::u16string& input, int32_t engine,
                            int32_t languageIndex, const char16_t* languageCode, const uint8_t* options,
                            int32_t inputNumber, int32_t inputTotal) = 0;
-  // fnPdfMergeSplite of foliosplice (mode 1 merge, mode 2 with count 0 split).
-  virtual void PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) = 0;
+  // fnPdfMergeSplite of foliosplice (mode 1 merge, mode 2 with count 0 split). True when it was done.
+  virtual bool PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) = 0;
   // Closes the main window and waits until it is closed.
   virtual void CloseMainWindow() = 0;
   virtual void SetBusy(bool busy) = 0;
@@ -78,6 +78,9 @@ class BatchWorker {
   // the queue is closed once the worker finds it empty. Returns the last temp-file number.
   template <typename MakeName, typename OnDone>
   int RecogniseAll(MakeName tempName, OnDone onDone);
+  // Moves the page files of a job whose joining failed beside the output as "<name>_<k><ext>" (free
+  // names), or into the work folder when the output's folder takes no files, and logs where each went.
+  void KeepPages(const std::vector<std::string>& pages, const std::string& output) const;
   void PdfRoad(const std::string& output);
   void RtfRoad(const std::string& output);
   bool TextRoad(const std::string& output);

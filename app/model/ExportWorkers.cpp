@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "LogSystem.h"
 #include "win/codepage.h"
 #include "win/fileio.h"
 #include "win/module.h"
@@ -46,17 +47,29 @@ void TurnAfterExport(const OcrRoad& road, const DocumentSnapshot& snap, bool tur
   if (std::fabs(angle) > 1.0) road.hosts->TurnPage(angle, turnOverlay);
 }
 
-void Encrypt(const OcrRoad& road, const std::string& pdf, const PdfSecuritySettings& security) {
+// Encrypts `pdf` in place. A file of 1600 bytes or less is left as it is. Returns false when the file
+// should have been encrypted and was not (sealfolio missing or failing): the export must then not hand an
+// unprotected file over as the protected one the user asked for.
+bool Encrypt(const OcrRoad& road, const std::string& pdf, const PdfSecuritySettings& security) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(pdf, ec);
-  if (ec || size <= 1600) return;
+  if (ec || size <= 1600) return true;
   win::Module sealfolio;
-  if (!sealfolio.Load("sealfolio.dll", road.tools->programFolder())) return;
+  if (!sealfolio.Load("sealfolio.dll", road.tools->programFolder())) {
+    LogWriteA(kLogError, "PDF not encrypted: sealfolio.dll is missing");
+    return false;
+  }
   auto seal = sealfolio.As<SealfolioFn>("fnSealfolio");
-  if (seal == nullptr) return;
+  if (seal == nullptr) {
+    LogWriteA(kLogError, "PDF not encrypted: sealfolio.dll has no fnSealfolio");
+    return false;
+  }
   const std::u16string path = win::Utf8ToUtf16(pdf);
-  seal(path.c_str(), path.c_str(), security.openPassword.c_str(), security.permissionPassword.c_str(),
-       security.keyBits, static_cast<int>(security.permissions), 0);
+  const int result = seal(path.c_str(), path.c_str(), security.openPassword.c_str(),
+                          security.permissionPassword.c_str(), security.keyBits,
+                          static_cast<int>(security.permissions), 0);
+  if (result != 0) LogWriteA(kLogError, "PDF not encrypted: fnSealfolio returned %d", result);
+  return result == 0;
 }
 
 void ShowText(const OcrRoad& road, std::u16string_view key) {
@@ -89,7 +102,8 @@ double AngleListValue(std::u16string_view list, int k) {
 }
 
 bool ProbeWritable(const std::string& path) {
-  const bool existed = std::filesystem::exists(path);
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
   win::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (fd.get() < 0) return false;
   fd.Close();
@@ -177,7 +191,11 @@ bool RunExportWorker(const OcrRoad& road, ExportKind kind, const std::u16string&
 
   std::u16string written = target;
   if (kind == ExportKind::kPdf) {
-    if (used.useSecurity) Encrypt(road, tempPdf, used);
+    if (used.useSecurity && !Encrypt(road, tempPdf, used)) {
+      RemoveFile(tempPdf);
+      ShowText(road, u"MSG_EXPORT_ERROR");
+      return false;
+    }
     const bool copied = ReplaceWithCopy(tempPdf, win::Utf16ToUtf8(target));
     RemoveFile(tempPdf);
     if (!copied) {

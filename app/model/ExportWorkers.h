@@ -34,8 +34,8 @@ double AngleListValue(std::u16string_view list, int k);
 
 // Runs the export of `kind` to `target` (chosen in the save dialog, UTF-16). `openAfterSave` opens the
 // written file through the hosts. For PDF, `security` (may be null) is used and then reset to the
-// defaults. The ready flag is clear while it runs and set at the end. Returns true when the target was
-// written now.
+// defaults; when it asks for encryption and the file cannot be encrypted, nothing is written. The ready
+// flag is clear while it runs and set at the end. Returns true when the target was written now.
 bool RunExportWorker(const OcrRoad& road, ExportKind kind, const std::u16string& target, bool openAfterSave,
                      PdfSecuritySettings* security);
 

@@ -34,8 +34,9 @@ class OcrWorkerHosts {
   // whether the zone overlay turns with it (RTF) or is switched off (PDF, spreadsheet).
   virtual void TurnPage(double degrees, bool turnOverlay) = 0;
   virtual void RepaintView() = 0;
-  // Opens a written file with the desktop's handler.
-  virtual void OpenAfterSave(const std::u16string& path) = 0;
+  // Opens a written file with the desktop's handler: 0 when handed over, -3 when the file is missing or
+  // empty, -4 when nothing could be started (both after a message).
+  virtual int OpenAfterSave(const std::u16string& path) = 0;
 };
 
 // Everything a worker uses, given by the command that starts it; the pointers outlive the worker.

@@ -28,17 +28,17 @@ void* OutsideTools::Function(const char* windowsName, std::unique_ptr<win::Modul
 }
 
 bool OutsideTools::RenderPdfPage(const std::u16string& pageBase, const std::u16string& pdf, int32_t& count) {
-  return PdfMergeSplit(pageBase, pdf, count, 2);
+  return PdfMergeSplit(pageBase, pdf, count, 2).has_value();
 }
 
-bool OutsideTools::PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) {
+std::optional<int> OutsideTools::PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) {
   using Fn = int (*)(const char16_t*, const char16_t*, int*, int, int);
   auto fn = reinterpret_cast<Fn>(Function("foliosplice.dll", foliosplice_, triedFoliosplice_, "fnPdfMergeSpliteX"));
-  if (fn == nullptr) return false;
+  if (fn == nullptr) return std::nullopt;
   int value = count;
-  fn(a.c_str(), b.c_str(), &value, mode, 0);
+  const int result = fn(a.c_str(), b.c_str(), &value, mode, 0);
   count = value;
-  return true;
+  return result;
 }
 
 std::optional<bool> OutsideTools::IsImagePdf(const std::u16string& path) {

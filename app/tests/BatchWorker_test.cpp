@@ -7,6 +7,7 @@
 #include <map>
 
 #include "BatchWorker.h"
+#include "CPathList.h"
 #include "TestSupport.h"
 #include "win/codepage.h"
 
@@ -43,7 +44,29 @@ class FakeHosts : public BatchHosts {
     test::WriteFile(win::Utf16ToUtf8(output), page->second);
     return 1;
   }
-  void PdfMergeSplit(const std::u16string&, const std::u16string&, int32_t& count, int) override { count = 0; }
+  // foliosplice over fake PDFs whose pages are lines: a split writes one file per line, a merge joins the
+  // numbered parts.
+  bool splitFails = false;
+  bool mergeFails = false;
+  bool PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) override {
+    const std::string target = win::Utf16ToUtf8(a), source = win::Utf16ToUtf8(b);
+    auto numbered = [](const std::string& pdf, int n) { return pdf.substr(0, pdf.size() - 4) + std::to_string(n) + ".pdf"; };
+    if (mode == 2) {
+      count = 0;
+      if (splitFails) return false;
+      const std::string text = test::ReadFile(source);
+      for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        test::WriteFile(numbered(target, ++count), text.substr(start, end - start + 1));
+      }
+      return true;
+    }
+    if (mergeFails) return false;
+    std::string merged;
+    for (int n = 1; n <= count; ++n) merged += test::ReadFile(numbered(source, n));
+    test::WriteFile(target, merged);
+    return true;
+  }
   void CloseMainWindow() override { closed = true; }
   void SetBusy(bool value) override {
     busy = value;
@@ -56,6 +79,7 @@ class BatchWorkerTest : public test::ScratchTest {
   void SetUp() override {
     ScratchTest::SetUp();
     paths_.commonDocuments = Folder() + "docs/";
+    paths_.workFolder = Folder() + "docs/VTLOCR/";
     paths_.tempFolder = Folder() + "docs/VTLOCR/tmp/";
     paths_.bridgeInfoPath = Folder() + "docs/VTLOCR/ocrbridge_info.ini";
     fs::create_directories(paths_.tempFolder);
@@ -165,6 +189,67 @@ TEST_F(BatchWorkerTest, RtfPagesAreMergedCopiedOrKept) {
     for (const std::string& file : LeftOver()) EXPECT_EQ(file.rfind(paths_.tempFolder, 0), 0u) << file;
     EXPECT_TRUE(hosts_.closed);
   }
+}
+
+TEST_F(BatchWorkerTest, PdfPagesAreMergedInOrderOrKeptWhenTheMergeFails) {
+  struct Case {
+    const char* what;
+    bool splitFails, mergeFails;
+    std::string output;               // where the job writes
+    std::vector<std::string> kept;    // where the pages are expected when the merge fails
+  };
+  const std::vector<Case> cases = {
+      {"merged", false, false, "out/r.pdf", {}},
+      {"parts that cannot be split join whole", true, false, "out/r.pdf", {}},
+      {"kept beside the output", false, true, "out/r.pdf", {"out/r_1.pdf", "out/r_2.pdf", "out/r_3.pdf"}},
+      {"kept in the work folder", false, true, "gone/r.pdf",
+       {"docs/VTLOCR/r_1.pdf", "docs/VTLOCR/r_2.pdf", "docs/VTLOCR/r_3.pdf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Path("out"));
+    fs::create_directories(Path("out"));
+    fs::remove_all(paths_.commonDocuments);
+    fs::create_directories(paths_.tempFolder);
+    hosts_ = FakeHosts{};
+    hosts_.pages = {{"a.png", "A1\nA2\n"}, {"c.png", "C1\n"}};  // b.png fails
+    hosts_.splitFails = c.splitFails;
+    hosts_.mergeFails = c.mergeFails;
+    BatchQueue queue;
+    BatchJob job;
+    job.input = win::Utf8ToUtf16(Path("a.png"));
+    job.output = win::Utf8ToUtf16(Path(c.output));
+    queue.Append(win::Utf8ToUtf16(Path("b.png")));
+    queue.Append(win::Utf8ToUtf16(Path("c.png")));
+    BatchWorker worker(paths_, queue, hosts_);
+    worker.StartBatch(job);
+    worker.Join();
+    EXPECT_TRUE(hosts_.closed);
+    if (c.kept.empty()) {
+      EXPECT_EQ(test::ReadFile(Path(c.output)), "A1\nA2\nC1\n");
+      EXPECT_TRUE(LeftOver().empty());
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(Path(c.output)));
+    const char* pages[] = {"A1\n", "A2\n", "C1\n"};
+    for (size_t k = 0; k < c.kept.size(); ++k) EXPECT_EQ(test::ReadFile(Path(c.kept[k])), pages[k]) << c.kept[k];
+    for (const std::string& file : LeftOver()) EXPECT_EQ(file.rfind(paths_.workFolder + "r_", 0), 0u) << file;
+  }
+}
+
+TEST(CPathListTest, PathsEndedByNulsAndTheListByAnEmptyString) {
+  CPathList list;
+  list.Reserve(520);
+  EXPECT_EQ(list.GetCount(), 0);
+  list.Finish();
+  EXPECT_EQ(list.ToAnsi(), std::string(1, '\0'));
+  list.Add(u"/tmp/\u00e9t\u00e9.rtf");
+  list.Add(std::u16string(u"/b.rtf\0ignored", 14));
+  list.Finish();
+  list.Finish();
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.ToAnsi(), std::string("/tmp/\xc3\xa9t\xc3\xa9.rtf\0/b.rtf\0\0", 23));
+  EXPECT_EQ(list.Paths(), (std::vector<std::string>{"/tmp/\xc3\xa9t\xc3\xa9.rtf", "/b.rtf"}));
 }
 
 TEST_F(BatchWorkerTest, InputsHandedOverDuringTheJobJoinItAndLaterOnesAreRefused) {

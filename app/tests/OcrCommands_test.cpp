@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -114,6 +115,33 @@ TEST_F(OcrCommandsTest, PdfExportEncryptsOnceAndOpensTheNewFile) {
   EXPECT_TRUE(launched_.empty());
   EXPECT_GE(boxes, 1);
   EXPECT_TRUE(test::ReadFile(target) == before) << "the earlier export was replaced";
+}
+
+TEST_F(OcrCommandsTest, OpenAfterSaveRefusesEmptyFilesAndSaysWhenNothingStarts) {
+  std::vector<std::string> shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown.push_back(box->text().toStdString());
+      box->close();
+    }
+  });
+  closer.start(20);
+  auto message = [&](std::u16string_view key) { return win::Utf16ToUtf8(app_->texts().LoadUiString(key)); };
+
+  test::WriteFile(Path("empty.txt"), "");
+  EXPECT_EQ(app_->ocrCommands().OpenAfterSave(U16(Path("empty.txt"))), -3);
+  EXPECT_EQ(app_->ocrCommands().OpenAfterSave(U16(Path("missing.txt"))), -3);
+  EXPECT_TRUE(launched_.empty());
+  EXPECT_EQ(shown, std::vector<std::string>(2, message(u"MSG_ERROR_OCRNORESULT")));
+
+  shown.clear();
+  test::WriteFile(Path("full.txt"), "text");
+  EXPECT_EQ(app_->ocrCommands().OpenAfterSave(U16(Path("full.txt"))), 0);
+  EXPECT_EQ(launched_, std::vector<std::string>{Path("full.txt")});
+  app_->ocrCommands().SetLauncher([](const std::string&) { return false; });
+  EXPECT_EQ(app_->ocrCommands().OpenAfterSave(U16(Path("full.txt"))), -4);
+  EXPECT_EQ(shown, std::vector<std::string>{message(u"MSG_ERROR_OPENAFTERSAVE")});
 }
 
 TEST_F(OcrCommandsTest, CopyAllTextsPutsThePaneOnTheClipboard) {

@@ -30,7 +30,10 @@ class RecordingWorkerHosts : public OcrWorkerHosts {
   void ResultInfo(std::u16string_view kind, int pages) override { infos.emplace_back(kind, pages); }
   void TurnPage(double degrees, bool) override { turns.push_back(degrees); }
   void RepaintView() override { ++repaints; }
-  void OpenAfterSave(const std::u16string& path) override { opened.push_back(path); }
+  int OpenAfterSave(const std::u16string& path) override {
+    opened.push_back(path);
+    return 0;
+  }
 
   std::u16string pane;
   std::vector<std::pair<int32_t, int32_t>> skews;
@@ -322,6 +325,22 @@ TEST_F(OcrRoadTest, EncryptedPdfCarriesKeyLengthAndPermissions) {
   }
 }
 
+TEST_F(OcrRoadTest, PdfThatCannotBeEncryptedIsNotWrittenUnprotected) {
+  // PDF passwords of these key lengths hold PDFDocEncoding characters only: sealfolio refuses this one.
+  OpenPage(RenderPage(kEnglishLines));
+  const std::string target = Path("secret.pdf");
+  test::WriteFile(target, "the user's own file");
+  PdfSecuritySettings security{true, u"\u5bc6\u7801", u"", 128, 255};
+  EXPECT_FALSE(RunExportWorker(road_, ExportKind::kPdf, U16(target), true, &security));
+  EXPECT_EQ(security, PdfSecuritySettings{});
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, MessageOf(u"MSG_EXPORT_ERROR"));
+  EXPECT_EQ(test::ReadFile(target), "the user's own file");
+  EXPECT_TRUE(hosts_.opened.empty());
+  EXPECT_FALSE(std::filesystem::exists(paths_.tempFolder + "temp.pdf"));
+  EXPECT_TRUE(doc_.ready());
+}
+
 TEST_F(OcrRoadTest, BadInputGivesAMessageAndKeepsTheUsersFile) {
   const std::string garbage = Path("broken.png");
   test::WriteFile(garbage, "not an image at all");
@@ -338,7 +357,7 @@ TEST_F(OcrRoadTest, BadInputGivesAMessageAndKeepsTheUsersFile) {
       {"unwritable target", false, 0, true, false, u"MSG_EXPORT_ERROR"},
       {"full disk", false, 0, false, true, u"MSG_DISK_FULL"},
   };
-  for (ExportKind kind : {ExportKind::kText, ExportKind::kPdf, ExportKind::kSpreadsheet}) {
+  for (ExportKind kind : {ExportKind::kText, ExportKind::kRtf, ExportKind::kPdf, ExportKind::kSpreadsheet}) {
     for (const auto& c : cases) {
       // The text export always reads the page held in memory, never the file.
       if (c.brokenInput && kind == ExportKind::kText) continue;
@@ -352,7 +371,10 @@ TEST_F(OcrRoadTest, BadInputGivesAMessageAndKeepsTheUsersFile) {
       // An unwritable target lies "inside" a plain file, which no user, root included, can write to.
       const std::string folder = Path("work/");
       std::filesystem::create_directories(folder);
-      const char* ext = kind == ExportKind::kText ? ".txt" : kind == ExportKind::kPdf ? ".pdf" : ".xls";
+      const char* ext = kind == ExportKind::kText ? ".txt"
+                        : kind == ExportKind::kRtf ? ".rtf"
+                        : kind == ExportKind::kPdf ? ".pdf"
+                                                   : ".xls";
       const std::string kept = folder + "keep" + ext;
       test::WriteFile(kept, "the user's own file");
       const std::string target = c.unwritable ? kept + "/new" + ext : kept;
@@ -360,8 +382,9 @@ TEST_F(OcrRoadTest, BadInputGivesAMessageAndKeepsTheUsersFile) {
       hosts_.opened.clear();
       EXPECT_FALSE(RunExportWorker(road_, kind, U16(target), true, nullptr));
       EXPECT_EQ(boxes_.boxes.size(), 1u);
-      if (!boxes_.boxes.empty())
+      if (!boxes_.boxes.empty()) {
         EXPECT_NE(boxes_.boxes[0].text.find(MessageOf(c.key)), std::u16string::npos) << win::Utf16ToUtf8(boxes_.boxes[0].text);
+      }
       EXPECT_EQ(test::ReadFile(kept), "the user's own file");
       EXPECT_TRUE(hosts_.opened.empty());
       EXPECT_TRUE(doc_.ready());

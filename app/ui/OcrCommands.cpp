@@ -13,6 +13,7 @@
 #include "CommandStates.h"
 #include "ExportSaveDialog.h"
 #include "GuiThread.h"
+#include "LogSystem.h"
 #include "win/codepage.h"
 
 namespace vtlocr {
@@ -152,9 +153,20 @@ void OcrCommands::RepaintView() {
   });
 }
 
-void OcrCommands::OpenAfterSave(const std::u16string& path) {
-  if (!launcher_(win::Utf16ToUtf8(path)))
-    app_.boxes().ShowMessageBox(MessageBoxOwner::kNone, app_.texts().LoadUiString(u"MSG_ERROR_OPENAFTERSAVE"), u" ", kMbOk);
+int OcrCommands::OpenAfterSave(const std::u16string& path) {
+  const std::string file = win::Utf16ToUtf8(path);
+  if (!FileHasContent(file)) {
+    app_.boxes().ShowMessageBox(MessageBoxOwner::kNone, app_.texts().LoadUiString(u"MSG_ERROR_OCRNORESULT"), u" ",
+                                kMbOk | kMbTopmost);
+    return -3;
+  }
+  if (!launcher_(file)) {
+    LogWriteA(kLogError, "open ocr result file error;file:%s", file.c_str());
+    app_.boxes().ShowMessageBox(MessageBoxOwner::kNone, app_.texts().LoadUiString(u"MSG_ERROR_OPENAFTERSAVE"), u" ",
+                                kMbOk | kMbTopmost);
+    return -4;
+  }
+  return 0;
 }
 
 }  // namespace vtlocr

@@ -60,7 +60,9 @@ class OcrCommands : public OcrWorkerHosts {
   void ResultInfo(std::u16string_view kindWord, int pageCount) override;
   void TurnPage(double degrees, bool turnOverlay) override;
   void RepaintView() override;
-  void OpenAfterSave(const std::u16string& path) override;
+  // Hands the file to the launcher: 0 when it was handed over, -3 (after a message) when the file is
+  // missing or empty, -4 (after a message) when the launcher could not start.
+  int OpenAfterSave(const std::u16string& path) override;
 
  private:
   OcrRoad Road();

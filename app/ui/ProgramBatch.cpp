@@ -54,8 +54,11 @@ int32_t ProgramBatch::ImageOcr(const std::u16string& output, const std::u16strin
             inputNumber, inputTotal);
 }
 
-void ProgramBatch::PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) {
-  if (!app_.tools().PdfMergeSplit(a, b, count, mode)) LogWriteA(kLogError, "foliosplice is missing");
+bool ProgramBatch::PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) {
+  const std::optional<int> result = app_.tools().PdfMergeSplit(a, b, count, mode);
+  if (!result) LogWriteA(kLogError, "foliosplice is missing");
+  else if (*result != 0) LogWriteA(kLogError, "fnPdfMergeSplite mode %d: result %d", mode, *result);
+  return result == 0;
 }
 
 void ProgramBatch::CloseMainWindow() {

@@ -37,16 +37,36 @@ CharItem MakeItem(std::u16string_view text, int x, int y, uint32_t codePage) {
 // further left. A line's first character stays at its box; later ones may sit left of theirs.
 class TextLayerAdvance {
  public:
-  // Advance of a one-byte item in page pixels at `dpi`, or -1 for multibyte items (placed at their boxes).
+  explicit TextLayerAdvance(uint32_t codePage) : singleByte_(codePage == win::kCodePageWestern) {}
+
+  // Advance of an item in page pixels at `dpi`, or -1 for items of a multibyte code page (placed at their
+  // boxes). On the Western code page each byte is one character.
   int Pixels(const CharItem& item, int dpi) const {
-    if (item.text[0] == '\0' || item.text[1] != '\0' || dpi <= 0) return -1;
-    const char* glyph = encoding_.GlyphNameOfCode(static_cast<unsigned char>(item.text[0]));
-    const long long thousandths = helvetica_.WidthOfGlyph(glyph);
-    return static_cast<int>(thousandths * kFontSize * dpi / (1000 * 72));
+    const size_t length = ::strnlen(item.text, sizeof item.text);
+    if (length == 0 || (!singleByte_ && length > 1) || dpi <= 0) return -1;
+    // Each character's advance is cut to whole pixels, as if it stood in its own item: Write2Pdf also cuts
+    // every place down to whole points, and the next item must not land after the end of this one, where
+    // text extraction would read a word break.
+    int pixels = 0;
+    for (size_t i = 0; i < length; ++i) {
+      const long long thousandths =
+          helvetica_.WidthOfGlyph(encoding_.GlyphNameOfCode(static_cast<unsigned char>(item.text[i])));
+      pixels += static_cast<int>(thousandths * kFontSize * dpi / (1000 * 72));
+    }
+    return pixels;
+  }
+
+  // True when `next` can be shown as part of `item`: on the Western code page up to three characters share
+  // one item, so the text layer needs a third of the text objects.
+  bool Joins(const CharItem& item, const CharItem& next) const {
+    const size_t length = ::strnlen(item.text, sizeof item.text);
+    const size_t more = ::strnlen(next.text, sizeof next.text);
+    return singleByte_ && more == 1 && length >= 1 && length + more < sizeof item.text;
   }
 
  private:
   static constexpr long long kFontSize = 8;
+  bool singleByte_;
   PdfWinAnsiEncodingDef encoding_;
   PdfHelveticaFontDef helvetica_;
 };
@@ -63,13 +83,17 @@ bool HasContent(const std::string& path) {
 
 std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage) {
   std::vector<CharItem> items;
-  const TextLayerAdvance advance;
+  const TextLayerAdvance advance(codePage);
   const int rows = static_cast<int>(text.lines.size());
   for (int row = 0; row < rows; ++row) {
     const TextLine& line = text.lines[row];
     if (!line.glyphs.empty()) {
       const size_t lineStart = items.size();
       auto place = [&](CharItem item) {
+        if (items.size() > lineStart && advance.Joins(items.back(), item)) {
+          std::strncat(items.back().text, item.text, 1);
+          return;
+        }
         if (items.size() > lineStart) {
           const int previous = advance.Pixels(items.back(), text.xDpi);
           if (previous >= 0) item.x = std::min(item.x, items.back().x + previous);

@@ -24,8 +24,10 @@ struct CharItem {
 };
 static_assert(sizeof(CharItem) == 12 && offsetof(CharItem, x) == 4 && offsetof(CharItem, y) == 8);
 
-// The items of a page: every recognised character at its left edge and baseline, with a space item
-// between words (at the end of the word before) so that text extraction finds the word breaks. Lines an
+// The items of a page: every recognised character at its left edge and baseline, with a space between
+// words (at the end of the word before) so that text extraction finds the word breaks. On the Western code
+// page a run of up to three characters of a line shares one item, at the first one's place (the others
+// follow it by Helvetica's advance), so a page needs a third of the text objects. Lines an
 // engine gives without boxes are laid out evenly over the page, one row per line. Characters the code page
 // lacks, or that need more than 3 bytes, become "?".
 std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage);

@@ -89,7 +89,7 @@ TEST(RtfOutput, BodyEscapesRtfAndWritesUnicodeCharacters) {
             "{\\f0\\fs24 \\u233??t\\u233?? \\u1513?? \\u-10179??\\u-8704??\\par }\n");
 }
 
-TEST(PdfOutput, ItemsSitAtTheirBoxesWithSpacesBetweenWords) {
+TEST(PdfOutput, ItemsSitAtTheirBoxesWithSpacesBetweenWordsUpToThreeCharactersEach) {
   PageText page;
   page.width = 1000;
   page.height = 500;
@@ -104,7 +104,7 @@ TEST(PdfOutput, ItemsSitAtTheirBoxesWithSpacesBetweenWords) {
     const char* text;
     int x;
     int y;
-  } expected[] = {{"\xe9", 10, 58}, {"a", 32, 59}, {" ", 50, 59}, {"?", 70, 60},
+  } expected[] = {{"\xe9" "a ", 10, 58}, {"?", 70, 60},
                   // A line without boxes: one row per line over the page (row 2 of 2 at 2/3 of the height).
                   {"x", 0, 333}, {"y", 500, 333}};
   ASSERT_EQ(items.size(), std::size(expected));
@@ -114,6 +114,12 @@ TEST(PdfOutput, ItemsSitAtTheirBoxesWithSpacesBetweenWords) {
     EXPECT_EQ(items[i].x, expected[i].x);
     EXPECT_EQ(items[i].y, expected[i].y);
   }
+  // A multibyte code page keeps one character per item, each at its box.
+  const std::vector<CharItem> japanese = CharItemsOf(page, 932);
+  ASSERT_GE(japanese.size(), 3u);
+  EXPECT_EQ(japanese[1].x, 32);
+  EXPECT_STREQ(japanese[1].text, "a");
+  EXPECT_STREQ(japanese[2].text, " ");
 }
 
 }  // namespace
