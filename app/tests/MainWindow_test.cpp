@@ -306,6 +306,41 @@ TEST_F(MainWindowTest, UiLanguageSwitchRenamesMenusAndEmptiesTheInfoWindow) {
   EXPECT_EQ(app_->infoWindow()->windowTitle(), QString::fromStdU16String(app_->texts().LoadUiString(u"IDS_DLG_TIME")));
 }
 
+TEST_F(MainWindowTest, InstanceRequestsAreAnsweredByTheInstanceItself) {
+  const std::string path = EncodeHandOverPath(u"/scans/next.png");
+  EXPECT_EQ(app_->OnInstanceRequest({kRequestQueryIdle, 0, {}}), 1);
+  // An idle instance runs no batch that could take the path: it refuses, and the other start runs its job.
+  EXPECT_EQ(app_->OnInstanceRequest({kRequestCopyData, 0, path}), 0);
+
+  app_->SetBusy(true);
+  EXPECT_EQ(app_->OnInstanceRequest({kRequestQueryIdle, 0, {}}), 0);
+  struct Case {
+    const char* what;
+    InstanceMessage message;
+  } refused[] = {
+      {"dwData not 0", {kRequestCopyData, 1, path}},
+      {"no terminator", {kRequestCopyData, 0, path.substr(0, path.size() - 2)}},
+      {"odd length", {kRequestCopyData, 0, path + "x"}},
+      {"over 259 characters", {kRequestCopyData, 0, EncodeHandOverPath(std::u16string(260, u'a'))}},
+      {"unknown request", {99, 0, {}}},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(app_->OnInstanceRequest(c.message), 0);
+  }
+  EXPECT_TRUE(app_->batchQueue().empty());
+  EXPECT_EQ(app_->OnInstanceRequest({kRequestCopyData, 0, path}), 1);
+  EXPECT_EQ(app_->batchQueue().TakeAll(), std::vector<std::u16string>{u"/scans/next.png"});
+  // A batch that takes no more inputs refuses as well.
+  app_->batchQueue().Close();
+  EXPECT_EQ(app_->OnInstanceRequest({kRequestCopyData, 0, path}), 0);
+
+  app_->frame()->showNormal();
+  EXPECT_EQ(app_->OnInstanceRequest({kRequestMaximize, 0, {}}), 1);
+  EXPECT_TRUE(app_->frame()->isMaximized());
+  app_->SetBusy(false);
+}
+
 TEST_F(MainWindowTest, OpenShowsThePageAndItsFacts) {
   ASSERT_TRUE(PatternImage(150, 100, 24, 72).Save(Path("shown.bmp"), imaging::ImageFormat::Bmp));
   OpenFile(Path("shown.bmp"));
