@@ -286,6 +286,19 @@ TEST_F(InstanceTest, AHandOverTheBusyInstanceRefusesMakesTheNewStartRunTheJob) {
   ExpectNothingLeft();
 }
 
+TEST_F(InstanceTest, ACrashIsReportedInTheWorkFolder) {
+  const pid_t program = Start({});
+  ASSERT_TRUE(WaitFor([&] { return Listening(); }));
+  ::kill(program, SIGSEGV);
+  ASSERT_TRUE(WaitFor([&] { return Exited(program); }));
+  EXPECT_TRUE(WIFSIGNALED(exited_[program]));
+  std::vector<std::string> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("docs") + "/VTLOCR"))
+    if (entry.path().filename().string().rfind("crash-", 0) == 0) reports.push_back(entry.path());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(test::ReadFile(reports[0]).find("vtlocr"), std::string::npos);
+}
+
 TEST_F(InstanceTest, ExitWithoutAnInstanceDoesNothing) {
   const pid_t exiter = Start({"-exit"});
   EXPECT_EQ(WaitExit(exiter), 0);

@@ -15,7 +15,13 @@
 #include <QTextBlock>
 #include <QToolBar>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "AppTestSupport.h"
@@ -25,6 +31,7 @@
 #include "CRecognizeProgressBar.h"
 #include "CVTLOCRView.h"
 #include "CommandIds.h"
+#include "InstanceServer.h"
 #include "ToolbarIcons.h"
 
 // Fontconfig, which Qt loads for the windows, keeps its configuration and font caches for the life of the
@@ -339,6 +346,39 @@ TEST_F(MainWindowTest, InstanceRequestsAreAnsweredByTheInstanceItself) {
   EXPECT_EQ(app_->OnInstanceRequest({kRequestMaximize, 0, {}}), 1);
   EXPECT_TRUE(app_->frame()->isMaximized());
   app_->SetBusy(false);
+}
+
+TEST_F(MainWindowTest, TheInstanceSocketIsTakenOnceTheClosingInstanceHasGone) {
+  // A closing instance still listens for a moment after it was asked to close.
+  const std::string path = Path("run") + "/closing";
+  const int closing = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(closing, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(closing, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(closing, 4), 0);
+  InstanceServer server([](const InstanceMessage&) { return 7; });
+  EXPECT_FALSE(server.Listen(path));
+  server.ListenWhenFree(path, 60000);
+  test::ProcessEvents();
+  EXPECT_FALSE(server.listening());
+  ::close(closing);  // it has ended; its socket file stays behind
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!server.listening() && std::chrono::steady_clock::now() < limit)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(server.listening());
+  InstanceClient client;
+  ASSERT_TRUE(client.Connect(path));
+  std::optional<int32_t> answer;
+  std::atomic<bool> done{false};
+  std::thread asker([&] {
+    answer = client.Send({kRequestQueryIdle, 0, {}});
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  asker.join();
+  EXPECT_EQ(answer, 7);
 }
 
 TEST_F(MainWindowTest, OpenShowsThePageAndItsFacts) {
