@@ -477,17 +477,33 @@ void DocumentCommands::OnFileSave() {
     return;
   }
   if (boxes_.ShowMessageBox(MessageBoxOwner::kNone, SaveModificationsText(), u" ", kMbYesNo) != kIdYes) return;
-  Lock lock(doc_.mutex());
-  if (!SaveImageByExtension(doc_.page, path, doc_.currentPage))
-    LogWriteA(kLogError, "save image failed: %s: %s", path.c_str(), doc_.page.LastError().c_str());
+  bool saved = false;
+  {
+    Lock lock(doc_.mutex());
+    saved = SaveImageByExtension(doc_.page, path, doc_.currentPage);
+    if (!saved) LogWriteA(kLogError, "save image failed: %s: %s", path.c_str(), doc_.page.LastError().c_str());
+  }
+  if (!saved) ReportSaveFailure();
+}
+
+void DocumentCommands::ReportSaveFailure() {
+  // The file on disk is as it was (the kit writes beside it and renames); the user must not believe the
+  // page is saved.
+  boxes_.ShowMessageBox(MessageBoxOwner::kNone, texts_.LoadUiString(u"MSG_ERROR_SAVEFILEDLG"), u" ", kMbOk);
 }
 
 int DocumentCommands::SaveImageAs() {
   if (!doc_.HasPage()) return 1;
   std::optional<std::u16string> chosen = hosts_.AskSaveImageName(u".bmp", doc_.openPath, u"bmp Files (*.bmp)|*.bmp||");
   if (!chosen) return 0;
-  Lock lock(doc_.mutex());
-  return doc_.page.Save(Utf8(*chosen), imaging::ImageFormat::Bmp) ? 1 : 0;
+  bool saved = false;
+  {
+    Lock lock(doc_.mutex());
+    saved = doc_.page.Save(Utf8(*chosen), imaging::ImageFormat::Bmp);
+    if (!saved) LogWriteA(kLogError, "save image failed: %s: %s", Utf8(*chosen).c_str(), doc_.page.LastError().c_str());
+  }
+  if (!saved) ReportSaveFailure();
+  return saved ? 1 : 0;
 }
 
 }  // namespace vtlocr
