@@ -9,7 +9,6 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,15 +234,9 @@ TEST_F(InstanceTest, ABusyInstanceTakesTheInputIntoItsJob) {
 // This test process plays a busy instance that refuses the hand-over, as one finishing its job does: the new
 // start asks it to close, waits until it has gone, and runs its job itself.
 TEST_F(InstanceTest, AHandOverTheBusyInstanceRefusesMakesTheNewStartRunTheJob) {
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
   const std::string socketPath = Path("run") + "/VTL@morane0601";
-  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
+  const int listener = test::ListenOnLocalSocket(socketPath);
+  ASSERT_GE(listener, 0);
   std::vector<uint32_t> requests;
   std::thread busy([&] {
     const int peer = ::accept(listener, nullptr, nullptr);

@@ -15,13 +15,10 @@
 #include <QTextBlock>
 #include <QToolBar>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include "AppTestSupport.h"
@@ -351,13 +348,8 @@ TEST_F(MainWindowTest, InstanceRequestsAreAnsweredByTheInstanceItself) {
 TEST_F(MainWindowTest, TheInstanceSocketIsTakenOnceTheClosingInstanceHasGone) {
   // A closing instance still listens for a moment after it was asked to close.
   const std::string path = Path("run") + "/closing";
-  const int closing = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const int closing = test::ListenOnLocalSocket(path);
   ASSERT_GE(closing, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  ASSERT_EQ(::bind(closing, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(closing, 4), 0);
   InstanceServer server([](const InstanceMessage&) { return 7; });
   EXPECT_FALSE(server.Listen(path));
   server.ListenWhenFree(path, 60000);
