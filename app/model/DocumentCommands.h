@@ -79,8 +79,9 @@ class DocumentCommands {
   std::u16string PdfPageBase() const;
   std::string TempBmp() const;
   std::u16string SaveModificationsText() const;
-  // A page that could not be written: MSG_ERROR_SAVEFILEDLG in a box (no owner, caption " ").
-  void ReportSaveFailure();
+  // A page that could not be written to `path`: logged with the kit's `error`, and MSG_ERROR_SAVEFILEDLG in
+  // a box (no owner, caption " ").
+  void ReportSaveFailure(const std::string& path, const std::string& error);
 
   DocumentState& doc_;
   PageViewModel& view_;
