@@ -477,17 +477,37 @@ void DocumentCommands::OnFileSave() {
     return;
   }
   if (boxes_.ShowMessageBox(MessageBoxOwner::kNone, SaveModificationsText(), u" ", kMbYesNo) != kIdYes) return;
-  Lock lock(doc_.mutex());
-  if (!SaveImageByExtension(doc_.page, path, doc_.currentPage))
-    LogWriteA(kLogError, "save image failed: %s: %s", path.c_str(), doc_.page.LastError().c_str());
+  bool saved = false;
+  std::string error;
+  {
+    Lock lock(doc_.mutex());
+    saved = SaveImageByExtension(doc_.page, path, doc_.currentPage);
+    if (!saved) error = doc_.page.LastError();
+  }
+  if (!saved) ReportSaveFailure(path, error);
+}
+
+void DocumentCommands::ReportSaveFailure(const std::string& path, const std::string& error) {
+  // The file on disk is as it was (the kit writes beside it and renames); the user must not believe the
+  // page is saved.
+  LogWriteA(kLogError, "save image failed: %s: %s", path.c_str(), error.c_str());
+  boxes_.ShowMessageBox(MessageBoxOwner::kNone, texts_.LoadUiString(u"MSG_ERROR_SAVEFILEDLG"), u" ", kMbOk);
 }
 
 int DocumentCommands::SaveImageAs() {
   if (!doc_.HasPage()) return 1;
   std::optional<std::u16string> chosen = hosts_.AskSaveImageName(u".bmp", doc_.openPath, u"bmp Files (*.bmp)|*.bmp||");
   if (!chosen) return 0;
-  Lock lock(doc_.mutex());
-  return doc_.page.Save(Utf8(*chosen), imaging::ImageFormat::Bmp) ? 1 : 0;
+  const std::string path = Utf8(*chosen);
+  bool saved = false;
+  std::string error;
+  {
+    Lock lock(doc_.mutex());
+    saved = doc_.page.Save(path, imaging::ImageFormat::Bmp);
+    if (!saved) error = doc_.page.LastError();
+  }
+  if (!saved) ReportSaveFailure(path, error);
+  return saved ? 1 : 0;
 }
 
 }  // namespace vtlocr

@@ -64,6 +64,7 @@ class DocumentCommands {
   void OnRedo();
   void OnFileSave();
   // Save as BMP through the dialog: the kit's result (non-zero written), 0 on Cancel, 1 without a page.
+  // Save and Save as tell the user when the page could not be written.
   int SaveImageAs();
   // Asks to save a changed image when the unsaved-image flag is set; clears the flag.
   void AskSaveImage();
@@ -78,6 +79,9 @@ class DocumentCommands {
   std::u16string PdfPageBase() const;
   std::string TempBmp() const;
   std::u16string SaveModificationsText() const;
+  // A page that could not be written to `path`: logged with the kit's `error`, and MSG_ERROR_SAVEFILEDLG in
+  // a box (no owner, caption " ").
+  void ReportSaveFailure(const std::string& path, const std::string& error);
 
   DocumentState& doc_;
   PageViewModel& view_;

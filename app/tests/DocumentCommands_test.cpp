@@ -248,6 +248,33 @@ TEST_F(DocumentTest, SaveWritesTheFormatOfTheExtension) {
   EXPECT_EQ(boxes_.boxes[0].caption, u"VTLOCR");
 }
 
+TEST_F(DocumentTest, APageThatCannotBeWrittenIsReported) {
+  std::filesystem::create_directories(Path("gone"));
+  ASSERT_TRUE(PatternImage(16, 16, 24, 300).Save(Path("gone/p.png"), imaging::ImageFormat::Png));
+  Open(Path("gone/p.png"));
+  ASSERT_TRUE(doc_.HasPage());
+  std::filesystem::remove_all(Path("gone"));  // nowhere to write any more
+  const std::u16string notSaved = u"Not saved, the folder cannot be written. Please change to writable  folder.";
+
+  boxes_.answers = {kIdYes};
+  commands_->OnFileSave();
+  ASSERT_EQ(boxes_.boxes.size(), 2u);
+  EXPECT_EQ(boxes_.boxes[1].text, notSaved);
+  EXPECT_EQ(boxes_.boxes[1].caption, u" ");
+
+  boxes_.boxes.clear();
+  hosts_.saveChoice = U16(Path("gone/copy.bmp"));
+  EXPECT_EQ(commands_->SaveImageAs(), 0);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, notSaved);
+
+  boxes_.boxes.clear();
+  hosts_.saveChoice = U16(Path("copy.bmp"));
+  EXPECT_EQ(commands_->SaveImageAs(), 1);
+  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_TRUE(std::filesystem::exists(Path("copy.bmp")));
+}
+
 TEST_F(DocumentTest, ClearAllImagesAsksOnlyWhatIsUnsaved) {
   ASSERT_TRUE(PatternImage(20, 20, 24, 96).Save(Path("a.bmp"), imaging::ImageFormat::Bmp));
   Open(Path("a.bmp"));

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,9 +89,10 @@ class InstanceTest : public test::ScratchTest {
     return false;
   }
 
-  // Waits until `done` holds; false when it does not within a minute (a hung process, not a slow one).
+  // Waits until `done` holds; false when it does not within five minutes (a hung process, not a slow one:
+  // a sanitizer build on a loaded machine takes minutes for a page).
   static bool WaitFor(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!done()) {
       if (std::chrono::steady_clock::now() > limit) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -227,6 +229,67 @@ TEST_F(InstanceTest, ABusyInstanceTakesTheInputIntoItsJob) {
   const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(test::ReadFile(Path("out/r.txt"))));
   ExpectInOrder(text, {"Alpha", "Foxtrot", "Zulu", std::string(30, '*') + "7"});
   ExpectNothingLeft();
+}
+
+// This test process plays a busy instance that refuses the hand-over, as one finishing its job does: the new
+// start asks it to close, waits until it has gone, and runs its job itself.
+TEST_F(InstanceTest, AHandOverTheBusyInstanceRefusesMakesTheNewStartRunTheJob) {
+  const std::string socketPath = Path("run") + "/VTL@morane0601";
+  const int listener = test::ListenOnLocalSocket(socketPath);
+  ASSERT_GE(listener, 0);
+  std::vector<uint32_t> requests;
+  std::thread busy([&] {
+    const int peer = ::accept(listener, nullptr, nullptr);
+    if (peer < 0) return;
+    std::string bytes;
+    bool closing = false;
+    while (!closing) {
+      char chunk[512];
+      const ssize_t n = ::recv(peer, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      bytes.append(chunk, static_cast<size_t>(n));
+      InstanceMessage message;
+      size_t used = 0;
+      while (DecodeInstanceMessage(bytes, message, used) == DecodeStatus::kComplete) {
+        bytes.erase(0, used);
+        requests.push_back(message.request);
+        // Busy, refuses the path, agrees to close.
+        const int32_t answer = message.request == kRequestClose ? 1 : 0;
+        const char reply[4] = {static_cast<char>(answer), 0, 0, 0};
+        ::send(peer, reply, sizeof reply, MSG_NOSIGNAL);
+        closing = closing || message.request == kRequestClose;
+      }
+    }
+    // Ending: the socket goes away, and with it the connection the new start waits on.
+    ::close(listener);
+    ::unlink(socketPath.c_str());
+    ::close(peer);
+  });
+  const pid_t job = Start(Batch("a.bmp", "out/a.txt"));
+  const std::optional<int> status = WaitExit(job);
+  if (!status) {  // a hung start: end it, so that the fake instance ends too
+    ::kill(job, SIGKILL);
+    ::shutdown(listener, SHUT_RDWR);
+  }
+  busy.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(requests, (std::vector<uint32_t>{kRequestQueryIdle, kRequestCopyData, kRequestClose}));
+  EXPECT_TRUE(LogHas("the busy instance refused the hand-over; this start runs the job")) << Log();
+  EXPECT_TRUE(std::filesystem::exists(Path("out/a.txt")));
+  ExpectNothingLeft();
+}
+
+TEST_F(InstanceTest, ACrashIsReportedInTheWorkFolder) {
+  const pid_t program = Start({});
+  ASSERT_TRUE(WaitFor([&] { return Listening(); }));
+  ::kill(program, SIGSEGV);
+  ASSERT_TRUE(WaitFor([&] { return Exited(program); }));
+  EXPECT_TRUE(WIFSIGNALED(exited_[program]));
+  std::vector<std::string> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("docs") + "/VTLOCR"))
+    if (entry.path().filename().string().rfind("crash-", 0) == 0) reports.push_back(entry.path());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(test::ReadFile(reports[0]).find("vtlocr"), std::string::npos);
 }
 
 TEST_F(InstanceTest, ExitWithoutAnInstanceDoesNothing) {

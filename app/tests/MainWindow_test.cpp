@@ -15,7 +15,10 @@
 #include <QTextBlock>
 #include <QToolBar>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "AppTestSupport.h"
@@ -25,6 +28,7 @@
 #include "CRecognizeProgressBar.h"
 #include "CVTLOCRView.h"
 #include "CommandIds.h"
+#include "InstanceServer.h"
 #include "ToolbarIcons.h"
 
 // Fontconfig, which Qt loads for the windows, keeps its configuration and font caches for the life of the
@@ -304,6 +308,69 @@ TEST_F(MainWindowTest, UiLanguageSwitchRenamesMenusAndEmptiesTheInfoWindow) {
   EXPECT_NE(app_->frame()->menuBar()->actions()[0]->text(), "File");
   EXPECT_TRUE(app_->infoWindow()->Text().isEmpty());
   EXPECT_EQ(app_->infoWindow()->windowTitle(), QString::fromStdU16String(app_->texts().LoadUiString(u"IDS_DLG_TIME")));
+}
+
+TEST_F(MainWindowTest, InstanceRequestsAreAnsweredByTheInstanceItself) {
+  const std::string path = EncodeHandOverPath(u"/scans/next.png");
+  EXPECT_EQ(app_->OnInstanceRequest({kRequestQueryIdle, 0, {}}), 1);
+  // An idle instance runs no batch that could take the path: it refuses, and the other start runs its job.
+  EXPECT_EQ(app_->OnInstanceRequest({kRequestCopyData, 0, path}), 0);
+
+  app_->SetBusy(true);
+  EXPECT_EQ(app_->OnInstanceRequest({kRequestQueryIdle, 0, {}}), 0);
+  struct Case {
+    const char* what;
+    InstanceMessage message;
+  } refused[] = {
+      {"dwData not 0", {kRequestCopyData, 1, path}},
+      {"no terminator", {kRequestCopyData, 0, path.substr(0, path.size() - 2)}},
+      {"odd length", {kRequestCopyData, 0, path + "x"}},
+      {"over 259 characters", {kRequestCopyData, 0, EncodeHandOverPath(std::u16string(260, u'a'))}},
+      {"unknown request", {99, 0, {}}},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(app_->OnInstanceRequest(c.message), 0);
+  }
+  EXPECT_TRUE(app_->batchQueue().empty());
+  EXPECT_EQ(app_->OnInstanceRequest({kRequestCopyData, 0, path}), 1);
+  EXPECT_EQ(app_->batchQueue().TakeAll(), std::vector<std::u16string>{u"/scans/next.png"});
+  // A batch that takes no more inputs refuses as well.
+  app_->batchQueue().Close();
+  EXPECT_EQ(app_->OnInstanceRequest({kRequestCopyData, 0, path}), 0);
+
+  app_->frame()->showNormal();
+  EXPECT_EQ(app_->OnInstanceRequest({kRequestMaximize, 0, {}}), 1);
+  EXPECT_TRUE(app_->frame()->isMaximized());
+  app_->SetBusy(false);
+}
+
+TEST_F(MainWindowTest, TheInstanceSocketIsTakenOnceTheClosingInstanceHasGone) {
+  // A closing instance still listens for a moment after it was asked to close.
+  const std::string path = Path("run") + "/closing";
+  const int closing = test::ListenOnLocalSocket(path);
+  ASSERT_GE(closing, 0);
+  InstanceServer server([](const InstanceMessage&) { return 7; });
+  EXPECT_FALSE(server.Listen(path));
+  server.ListenWhenFree(path, 60000);
+  test::ProcessEvents();
+  EXPECT_FALSE(server.listening());
+  ::close(closing);  // it has ended; its socket file stays behind
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!server.listening() && std::chrono::steady_clock::now() < limit)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(server.listening());
+  InstanceClient client;
+  ASSERT_TRUE(client.Connect(path));
+  std::optional<int32_t> answer;
+  std::atomic<bool> done{false};
+  std::thread asker([&] {
+    answer = client.Send({kRequestQueryIdle, 0, {}});
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  asker.join();
+  EXPECT_EQ(answer, 7);
 }
 
 TEST_F(MainWindowTest, OpenShowsThePageAndItsFacts) {

@@ -1,7 +1,13 @@
 // Shared pieces of the document-model tests: recording fakes of the window hosts, page images written
-// with the imaging kit, and a document fixture whose program folder holds the fake outside libraries.
+// with the imaging kit, a document fixture whose program folder holds the fake outside libraries, and a
+// listening local socket that stands for another instance.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -92,6 +98,22 @@ inline imaging::Image PatternImage(int w, int h, int bpp, int dpi) {
       else image.SetPixelColor(x, y, x % 2 ? imaging::MakeRgb(255, 255, 255) : imaging::MakeRgb(0, 0, 0));
     }
   return image;
+}
+
+// A listening Unix socket at `path`, as another instance of the program holds one; -1 when it cannot be
+// made. The caller closes it.
+inline int ListenOnLocalSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace vtlocr::test

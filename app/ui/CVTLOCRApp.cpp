@@ -46,6 +46,9 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
 }
 
 bool crashReporterMissing = false;
+// The reporter's installation call, kept to point it at the work folder once that is known.
+using CrashInstall = int (*)(const char16_t*, const void*, const void*);
+CrashInstall crashInstall = nullptr;
 
 }  // namespace
 
@@ -68,8 +71,8 @@ void CVTLOCRApp::InstallCrashReporter(const std::string& programFolder) {
     crashReporterMissing = true;
     return;
   }
-  using Install = int (*)(const char16_t*, const void*, const void*);
-  if (auto install = crashrpt.As<Install>("Install")) install(nullptr, nullptr, nullptr);
+  crashInstall = crashrpt.As<CrashInstall>("Install");
+  if (crashInstall) crashInstall(nullptr, nullptr, nullptr);
   // The reporter's handlers stay for the whole process, so the library must stay loaded.
   static win::Module keep;
   keep = std::move(crashrpt);
@@ -81,6 +84,9 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
   paths_ = MakeAppPaths(common, options_.programFolder);
   LogSetFileA(paths_.logPath, "");
   if (crashReporterMissing) LogWriteA(kLogError, "crash reporter not installed: crashrpt.dll is missing");
+  // Until now a crash was reported in the system's temp folder; from here on it lands beside the log.
+  if (crashInstall && crashInstall(win::Utf8ToUtf16(paths_.workFolder).c_str(), nullptr, nullptr) != 0)
+    LogWriteA(kLogWarning, "crash reports go to the temp folder: the work folder cannot take them");
   UnpackEnginePackages(paths_.programFolder, paths_.workFolder);
   languages_ = BuildOcrLanguageList(paths_.programFolder, paths_.workFolder);
   tools_.BridgeSetInfoIniFilePath(win::Utf8ToUtf16(paths_.bridgeInfoPath), nullptr);
@@ -202,7 +208,11 @@ void CVTLOCRApp::CreateWindows() {
   stateTimer_->start(200);
   UpdateCommandStates();
   server_ = std::make_unique<InstanceServer>([this](const InstanceMessage& m) { return OnInstanceRequest(m); });
-  if (!server_->Listen(InstanceSocketPath())) LogWriteA(kLogWarning, "another instance answers on the instance socket");
+  if (!server_->Listen(InstanceSocketPath())) {
+    // The instance this start closed may not have ended yet.
+    LogWriteA(kLogWarning, "another instance answers on the instance socket; listening once it has ended");
+    server_->ListenWhenFree(InstanceSocketPath(), 60000);
+  }
 }
 
 void CVTLOCRApp::CreateNotices() {

@@ -3,6 +3,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
+
+#include <chrono>
 
 namespace vtlocr {
 
@@ -17,13 +20,24 @@ InstanceServer::~InstanceServer() { server_->close(); }
 bool InstanceServer::listening() const { return server_->isListening(); }
 
 bool InstanceServer::Listen(const std::string& socketPath) {
-  const QString name = QString::fromStdString(socketPath);
-  if (server_->listen(name)) return true;
-  if (server_->serverError() != QAbstractSocket::AddressInUseError) return false;
+  // Asked first: with access options set, QLocalServer puts its socket in place by renaming, which would
+  // take the name from an instance that still answers there.
   InstanceClient probe;
-  if (probe.Connect(socketPath)) return false;  // another instance answers there
-  QLocalServer::removeServer(name);
+  if (probe.Connect(socketPath)) return false;
+  const QString name = QString::fromStdString(socketPath);
+  QLocalServer::removeServer(name);  // a socket file left by an instance that has ended
   return server_->listen(name);
+}
+
+void InstanceServer::ListenWhenFree(const std::string& socketPath, int giveUpMs) {
+  auto* timer = new QTimer(this);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(giveUpMs);
+  connect(timer, &QTimer::timeout, this, [this, timer, socketPath, deadline] {
+    if (!Listen(socketPath) && std::chrono::steady_clock::now() < deadline) return;
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start(100);
 }
 
 void InstanceServer::OnConnection() {

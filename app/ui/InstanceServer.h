@@ -26,6 +26,9 @@ class InstanceServer : public QObject {
   // Starts listening at `socketPath`. A socket file left by an instance that has ended is replaced; one
   // that another running instance answers on is left to it (false).
   bool Listen(const std::string& socketPath);
+  // Tries Listen again every 100 ms until it succeeds or `giveUpMs` have passed: an instance that was asked
+  // to close may still answer for a moment, and this one must become the instance later starts find.
+  void ListenWhenFree(const std::string& socketPath, int giveUpMs);
   bool listening() const;
 
  private:
