@@ -52,9 +52,9 @@ class PdfDoc {
   void WriteToStream(PdfOutputStream& out);
   // Writes the file to path. The bytes go to a new file beside it that replaces path only once it is
   // complete, flushed and closed, so a failed write leaves an existing file as it was and no partial file
-  // behind. A target that is not a regular file (a device such as /dev/full) is written in place. Without a document throws code -5 as WriteToStream; a file that cannot be created, written,
-  // flushed, closed or moved into place throws code -3 "ERROR: cannot write to stream(%d)." with the
-  // error number.
+  // behind. A target that is not a regular file (a device such as /dev/full) is written in place. Without
+  // a document throws code -5 as WriteToStream; a file that cannot be created, written, flushed, closed or
+  // moved into place throws code -3 "ERROR: cannot write to stream(%d)." with the error number.
   void WriteToFile(const char* path);
   // The 16-byte header: "%PDF-1.4\n%", the bytes B7 BE AD AA, "\r\n".
   void WriteHeader(PdfOutputStream& out);
