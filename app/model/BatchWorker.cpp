@@ -110,7 +110,8 @@ void BatchWorker::KeepPages(const std::vector<std::string>& pages, const std::st
       kept = paths_.workFolder.empty() ? std::string() : FreeName(paths_.workFolder + name);
       if (kept.empty() || !Move(pages[k], kept)) kept = pages[k];
     }
-    LogWriteA(kLogError, "joining the pages failed; page %d kept as %s", static_cast<int>(k + 1), kept.c_str());
+    LogWriteA(kLogError, "joining the pages failed; page %d kept as %s", static_cast<int>(k + 1),
+              kept.c_str());
   }
 }
 
@@ -162,8 +163,10 @@ void BatchWorker::RtfRoad(const std::string& output) {
     const std::string list = pages.ToAnsi();
     const int result = FlowStitch(list.data(), output.c_str());
     LogWriteA(kLogDebug, "FlowStitch out:%s; --result:%d", output.c_str(), result);
-    if (result == 0) pages.DeleteFiles();
-    else KeepPages(pages.Paths(), output);
+    if (result == 0)
+      pages.DeleteFiles();
+    else
+      KeepPages(pages.Paths(), output);
   } else if (pages.GetCount() == 1) {
     // The one page file that exists, whichever input it came from.
     Copy(pages.Paths().front(), output);

@@ -65,9 +65,9 @@ bool Encrypt(const OcrRoad& road, const std::string& pdf, const PdfSecuritySetti
     return false;
   }
   const std::u16string path = win::Utf8ToUtf16(pdf);
-  const int result = seal(path.c_str(), path.c_str(), security.openPassword.c_str(),
-                          security.permissionPassword.c_str(), security.keyBits,
-                          static_cast<int>(security.permissions), 0);
+  const int result =
+      seal(path.c_str(), path.c_str(), security.openPassword.c_str(), security.permissionPassword.c_str(),
+           security.keyBits, static_cast<int>(security.permissions), 0);
   if (result != 0) LogWriteA(kLogError, "PDF not encrypted: fnSealfolio returned %d", result);
   return result == 0;
 }

@@ -31,7 +31,8 @@ bool OutsideTools::RenderPdfPage(const std::u16string& pageBase, const std::u16s
   return PdfMergeSplit(pageBase, pdf, count, 2).has_value();
 }
 
-std::optional<int> OutsideTools::PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) {
+std::optional<int> OutsideTools::PdfMergeSplit(const std::u16string& a, const std::u16string& b,
+                                               int32_t& count, int mode) {
   using Fn = int (*)(const char16_t*, const char16_t*, int*, int, int);
   auto fn = reinterpret_cast<Fn>(Function("foliosplice.dll", foliosplice_, triedFoliosplice_, "fnPdfMergeSpliteX"));
   if (fn == nullptr) return std::nullopt;

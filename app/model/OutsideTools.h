@@ -25,7 +25,8 @@ class OutsideTools {
   // fnPdfMergeSpliteX(a, b, &count, mode, 0): mode 1 merges b<1..count>.pdf into a, mode 2 with count 0
   // splits b into a<p>.pdf and leaves the page count in `count`. Returns the function's result (0 done),
   // or std::nullopt (count unchanged) when the library is missing.
-  std::optional<int> PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode);
+  std::optional<int> PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count,
+                                   int mode);
 
   // ts_IsImagePdf(path, -1) != 0, or std::nullopt when the library is missing.
   std::optional<bool> IsImagePdf(const std::u16string& path);

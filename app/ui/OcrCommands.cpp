@@ -156,14 +156,14 @@ void OcrCommands::RepaintView() {
 int OcrCommands::OpenAfterSave(const std::u16string& path) {
   const std::string file = win::Utf16ToUtf8(path);
   if (!FileHasContent(file)) {
-    app_.boxes().ShowMessageBox(MessageBoxOwner::kNone, app_.texts().LoadUiString(u"MSG_ERROR_OCRNORESULT"), u" ",
-                                kMbOk | kMbTopmost);
+    app_.boxes().ShowMessageBox(MessageBoxOwner::kNone, app_.texts().LoadUiString(u"MSG_ERROR_OCRNORESULT"),
+                                u" ", kMbOk | kMbTopmost);
     return -3;
   }
   if (!launcher_(file)) {
     LogWriteA(kLogError, "open ocr result file error;file:%s", file.c_str());
-    app_.boxes().ShowMessageBox(MessageBoxOwner::kNone, app_.texts().LoadUiString(u"MSG_ERROR_OPENAFTERSAVE"), u" ",
-                                kMbOk | kMbTopmost);
+    app_.boxes().ShowMessageBox(MessageBoxOwner::kNone, app_.texts().LoadUiString(u"MSG_ERROR_OPENAFTERSAVE"),
+                                u" ", kMbOk | kMbTopmost);
     return -4;
   }
   return 0;

@@ -56,8 +56,10 @@ int32_t ProgramBatch::ImageOcr(const std::u16string& output, const std::u16strin
 
 bool ProgramBatch::PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) {
   const std::optional<int> result = app_.tools().PdfMergeSplit(a, b, count, mode);
-  if (!result) LogWriteA(kLogError, "foliosplice is missing");
-  else if (*result != 0) LogWriteA(kLogError, "fnPdfMergeSplite mode %d: result %d", mode, *result);
+  if (!result)
+    LogWriteA(kLogError, "foliosplice is missing");
+  else if (*result != 0)
+    LogWriteA(kLogError, "fnPdfMergeSplite mode %d: result %d", mode, *result);
   return result == 0;
 }
 
