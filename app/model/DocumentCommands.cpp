@@ -477,21 +477,23 @@ void DocumentCommands::OnFileSave() {
     return;
   }
   if (boxes_.ShowMessageBox(MessageBoxOwner::kNone, SaveModificationsText(), u" ", kMbYesNo) != kIdYes) return;
-  bool saved = false;
+  SavePage(path,
+           [&](const imaging::Image& page) { return SaveImageByExtension(page, path, doc_.currentPage); });
+}
+
+bool DocumentCommands::SavePage(const std::string& path,
+                                const std::function<bool(const imaging::Image&)>& save) {
   std::string error;
   {
     Lock lock(doc_.mutex());
-    saved = SaveImageByExtension(doc_.page, path, doc_.currentPage);
-    if (!saved) error = doc_.page.LastError();
+    if (save(doc_.page)) return true;
+    error = doc_.page.LastError();
   }
-  if (!saved) ReportSaveFailure(path, error);
-}
-
-void DocumentCommands::ReportSaveFailure(const std::string& path, const std::string& error) {
   // The file on disk is as it was (the kit writes beside it and renames); the user must not believe the
   // page is saved.
   LogWriteA(kLogError, "save image failed: %s: %s", path.c_str(), error.c_str());
   boxes_.ShowMessageBox(MessageBoxOwner::kNone, texts_.LoadUiString(u"MSG_ERROR_SAVEFILEDLG"), u" ", kMbOk);
+  return false;
 }
 
 int DocumentCommands::SaveImageAs() {
@@ -499,14 +501,8 @@ int DocumentCommands::SaveImageAs() {
   std::optional<std::u16string> chosen = hosts_.AskSaveImageName(u".bmp", doc_.openPath, u"bmp Files (*.bmp)|*.bmp||");
   if (!chosen) return 0;
   const std::string path = Utf8(*chosen);
-  bool saved = false;
-  std::string error;
-  {
-    Lock lock(doc_.mutex());
-    saved = doc_.page.Save(path, imaging::ImageFormat::Bmp);
-    if (!saved) error = doc_.page.LastError();
-  }
-  if (!saved) ReportSaveFailure(path, error);
+  const bool saved =
+      SavePage(path, [&](const imaging::Image& page) { return page.Save(path, imaging::ImageFormat::Bmp); });
   return saved ? 1 : 0;
 }
 

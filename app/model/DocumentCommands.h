@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -79,9 +80,9 @@ class DocumentCommands {
   std::u16string PdfPageBase() const;
   std::string TempBmp() const;
   std::u16string SaveModificationsText() const;
-  // A page that could not be written to `path`: logged with the kit's `error`, and MSG_ERROR_SAVEFILEDLG in
-  // a box (no owner, caption " ").
-  void ReportSaveFailure(const std::string& path, const std::string& error);
+  // Writes the page to `path` with `save`, under the document lock. A page that could not be written is
+  // logged with the kit's error and told with MSG_ERROR_SAVEFILEDLG in a box (no owner, caption " ").
+  bool SavePage(const std::string& path, const std::function<bool(const imaging::Image&)>& save);
 
   DocumentState& doc_;
   PageViewModel& view_;
