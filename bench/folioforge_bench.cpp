@@ -29,7 +29,8 @@ double FastestMs(const std::function<bool()>& work) {
   for (int i = 0; i < kRuns; ++i) {
     auto start = std::chrono::steady_clock::now();
     if (!work()) return -1;
-    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(
+        best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   return best;
 }
@@ -48,11 +49,13 @@ Image MakePage(bool colour) {
     }
     for (int b = 0; b < 6; ++b)
       for (int y = 400 + b * 500; y < 600 + b * 500; ++y)
-        for (int x = 1700; x < 2300; ++x) page.SetPixelColor(x, y, imaging::MakeRgb(static_cast<uint8_t>(40 * b), 120, 90));
+        for (int x = 1700; x < 2300; ++x)
+          page.SetPixelColor(x, y, imaging::MakeRgb(static_cast<uint8_t>(40 * b), 120, 90));
   }
   const std::string line = "The quick brown fox jumps over the lazy dog 0123456789 - page text";
   for (int top = 3300, n = 0; top > 150; top -= 60, ++n)
-    page.DrawText(150, top, line.substr(0, static_cast<size_t>(30 + n % 36)), 40, n % 5 == 0, imaging::MakeRgb(0, 0, 0));
+    page.DrawText(150, top, line.substr(0, static_cast<size_t>(30 + n % 36)), 40, n % 5 == 0,
+                  imaging::MakeRgb(0, 0, 0));
   if (!colour) page.Threshold(128);
   return page;
 }
@@ -72,11 +75,13 @@ std::vector<CharItem> Items() {
 // The bytes the text adds to the page: Write2Pdf of the page with the items less Write2Pdf without them.
 long TextShare(const std::string& image, const std::string& folder, const std::vector<CharItem>& items) {
   std::string with = folder + "/with.pdf", without = folder + "/without.pdf";
-  if (Write2Pdf(image.c_str(), kWidth, kHeight, items.data(), static_cast<int>(items.size()), with.c_str()) != 1 ||
+  if (Write2Pdf(image.c_str(), kWidth, kHeight, items.data(), static_cast<int>(items.size()), with.c_str()) !=
+          1 ||
       Write2Pdf(image.c_str(), kWidth, kHeight, items.data(), 0, without.c_str()) != 1) {
     return -1;
   }
-  return static_cast<long>(std::filesystem::file_size(with)) - static_cast<long>(std::filesystem::file_size(without));
+  return static_cast<long>(std::filesystem::file_size(with)) -
+         static_cast<long>(std::filesystem::file_size(without));
 }
 
 }  // namespace
@@ -91,8 +96,9 @@ int main() {
   }
   // "budget" is ours B / (image B + text B); "ours +B" what our file holds beyond the image and the text
   // (the PDF's own structure), "img2pdf +B" what img2pdf's holds beyond the image.
-  std::printf("%-6s %9s %11s %6s %10s %10s %10s %10s %6s %7s %8s %10s\n", "page", "ours ms", "img2pdf ms", "ratio",
-              "image B", "text B", "ours B", "img2pdf B", "ratio", "budget", "ours +B", "img2pdf +B");
+  std::printf("%-6s %9s %11s %6s %10s %10s %10s %10s %6s %7s %8s %10s\n", "page", "ours ms", "img2pdf ms",
+              "ratio", "image B", "text B", "ours B", "img2pdf B", "ratio", "budget", "ours +B",
+              "img2pdf +B");
   for (bool colour : {false, true}) {
     Image page = MakePage(colour);
     page.SetTiffCodec(imaging::kTiffCodecGroup4);
@@ -103,7 +109,8 @@ int main() {
     }
     std::string ours = folder + "/ours.pdf", theirs = folder + "/img2pdf.pdf";
     double oursMs = FastestMs([&] {
-      return Write2Pdf(image.c_str(), kWidth, kHeight, items.data(), static_cast<int>(items.size()), ours.c_str()) == 1;
+      return Write2Pdf(image.c_str(), kWidth, kHeight, items.data(), static_cast<int>(items.size()),
+                       ours.c_str()) == 1;
     });
     std::string command = "img2pdf -o '" + theirs + "' '" + image + "' 2>/dev/null";
     double theirMs = FastestMs([&] { return std::system(command.c_str()) == 0; });
@@ -116,9 +123,10 @@ int main() {
     long oursBytes = static_cast<long>(std::filesystem::file_size(ours));
     long theirBytes = static_cast<long>(std::filesystem::file_size(theirs));
     // The budget: the image's own bytes plus the text's share.
-    std::printf("%-6s %9.1f %11.1f %6.2f %10ld %10ld %10ld %10ld %6.2f %7.3f %8ld %10ld\n", colour ? "JPEG" : "G4", oursMs,
-                theirMs, oursMs / theirMs, imageBytes, share, oursBytes, theirBytes,
-                static_cast<double>(oursBytes) / theirBytes, static_cast<double>(oursBytes) / static_cast<double>(imageBytes + share),
+    std::printf("%-6s %9.1f %11.1f %6.2f %10ld %10ld %10ld %10ld %6.2f %7.3f %8ld %10ld\n",
+                colour ? "JPEG" : "G4", oursMs, theirMs, oursMs / theirMs, imageBytes, share, oursBytes,
+                theirBytes, static_cast<double>(oursBytes) / theirBytes,
+                static_cast<double>(oursBytes) / static_cast<double>(imageBytes + share),
                 oursBytes - imageBytes - share, theirBytes - imageBytes);
   }
   std::filesystem::remove_all(folder);

@@ -26,7 +26,8 @@ double FastestMs(const std::function<void()>& work) {
   for (int i = 0; i < kRuns; ++i) {
     auto start = std::chrono::steady_clock::now();
     work();
-    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(
+        best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   return best;
 }
@@ -48,7 +49,8 @@ Image MakeColourPage() {
   for (int b = 0; b < 6; ++b)
     for (int y = 400 + b * 500; y < 600 + b * 500; ++y)
       for (int x = 1700; x < 2300; ++x)
-        page.SetPixelColor(x, y, imaging::MakeRgb(static_cast<uint8_t>(40 * b), 120, static_cast<uint8_t>(200 - 30 * b)));
+        page.SetPixelColor(
+            x, y, imaging::MakeRgb(static_cast<uint8_t>(40 * b), 120, static_cast<uint8_t>(200 - 30 * b)));
   const std::string line = "The quick brown fox jumps over the lazy dog 0123456789 - page text";
   for (int top = 3300, n = 0; top > 150; top -= 60, ++n)
     page.DrawText(150, top, line.substr(0, static_cast<size_t>(30 + n % 36)), 40, n % 5 == 0,
@@ -58,7 +60,8 @@ Image MakeColourPage() {
 
 // Both sides must hold the decoded page before the later steps are timed on it.
 bool SameSize(const Image& kit, PIX* lept, int bpp) {
-  return lept && kit.BitsPerPixel() == bpp && kit.Width() == pixGetWidth(lept) && kit.Height() == pixGetHeight(lept);
+  return lept && kit.BitsPerPixel() == bpp && kit.Width() == pixGetWidth(lept) &&
+         kit.Height() == pixGetHeight(lept);
 }
 
 struct Row {
@@ -86,8 +89,8 @@ int main() {
     std::fprintf(stderr, "cannot make the test pages\n");
     return 1;
   }
-  std::printf("colour page: 2480 x 3508, 24 bits, JPEG of %zu bytes; G4 page: TIFF of %zu bytes\n", jpeg.size(),
-              g4.size());
+  std::printf("colour page: 2480 x 3508, 24 bits, JPEG of %zu bytes; G4 page: TIFF of %zu bytes\n",
+              jpeg.size(), g4.size());
 
   // Colour page.
   std::vector<Row> colour;
@@ -102,9 +105,9 @@ int main() {
     return 1;
   }
   colour.push_back({"threshold at 128", FastestMs([&] {
-                      Image t = kit_page;
-                      t.Threshold(128);
-                    }) - FastestMs([&] { Image t = kit_page; }),
+                                          Image t = kit_page;
+                                          t.Threshold(128);
+                                        }) - FastestMs([&] { Image t = kit_page; }),
                     FastestMs([&] {
                       PIX* grey = pixConvertRGBToGray(lept_page, 0.0f, 0.0f, 0.0f);
                       PIX* binary = pixThresholdToBinary(grey, 129);
@@ -112,12 +115,13 @@ int main() {
                       pixDestroy(&binary);
                     })});
   colour.push_back({"rotate 1.5 deg (bilinear)", FastestMs([&] {
-                      Image t = kit_page;
-                      t.Rotate(kAngle);
-                    }) - FastestMs([&] { Image t = kit_page; }),
+                                                   Image t = kit_page;
+                                                   t.Rotate(kAngle);
+                                                 }) - FastestMs([&] { Image t = kit_page; }),
                     FastestMs([&] {
-                      PIX* r = pixRotate(lept_page, static_cast<float>(kAngle * M_PI / 180), L_ROTATE_AREA_MAP,
-                                         L_BRING_IN_WHITE, pixGetWidth(lept_page), pixGetHeight(lept_page));
+                      PIX* r =
+                          pixRotate(lept_page, static_cast<float>(kAngle * M_PI / 180), L_ROTATE_AREA_MAP,
+                                    L_BRING_IN_WHITE, pixGetWidth(lept_page), pixGetHeight(lept_page));
                       pixDestroy(&r);
                     })});
   colour.push_back({"encode JPEG q90", FastestMs([&] {
@@ -144,9 +148,9 @@ int main() {
     return 1;
   }
   fax.push_back({"rotate 1.5 deg (1-bit)", FastestMs([&] {
-                   Image t = kit_page;
-                   t.Rotate(kAngle);
-                 }) - FastestMs([&] { Image t = kit_page; }),
+                                             Image t = kit_page;
+                                             t.Rotate(kAngle);
+                                           }) - FastestMs([&] { Image t = kit_page; }),
                  FastestMs([&] {
                    PIX* r = pixRotate(lept_g4, static_cast<float>(kAngle * M_PI / 180), L_ROTATE_SAMPLING,
                                       L_BRING_IN_WHITE, pixGetWidth(lept_g4), pixGetHeight(lept_g4));

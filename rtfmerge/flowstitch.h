@@ -8,7 +8,7 @@ extern "C" {
 
 // Result codes of FlowStitch.
 enum {
-  FLOWSTITCH_OK = 0,           // the merged document was written
+  FLOWSTITCH_OK = 0,            // the merged document was written
   FLOWSTITCH_BAD_ARGUMENT = 1,  // a null argument or an empty path list
   FLOWSTITCH_FAILED = 2,        // a page could not be read or parsed, pages of different scripts, or the
                                 // output could not be written

@@ -16,7 +16,9 @@ constexpr size_t kMaxValue = win::kMaxPath - 1;
 
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
-bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) { return win::EqualsIgnoreAsciiCase(a, b); }
+bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
+  return win::EqualsIgnoreAsciiCase(a, b);
+}
 
 bool StartsWithIgnoreCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
@@ -113,12 +115,12 @@ LanguageWordInfo LookupLanguageWord(std::u16string_view word) {
     std::u16string_view code;
   };
   static constexpr Entry kWords[] = {
-      {u"schinese", true, 11, 1, u"GB"},        {u"tchinese", true, 11, 2, u"BIG5"},
-      {u"japanese", true, 11, 3, u"JPN"},       {u"korean", true, 11, 4, u"KOREA"},
+      {u"schinese", true, 11, 1, u"GB"},         {u"tchinese", true, 11, 2, u"BIG5"},
+      {u"japanese", true, 11, 3, u"JPN"},        {u"korean", true, 11, 4, u"KOREA"},
       {u"english(KV)", true, 11, 0, u"ENGLISH"}, {u"english", true, 0, 0, u"eng"},
-      {u"french", false, 0, 1, u"fra"},         {u"dutch", false, 0, 2, u"nld"},
-      {u"italian", false, 0, 3, u"ita"},        {u"german", false, 0, 4, u"deu"},
-      {u"vietnam", false, 0, 5, u"vie"},        {u"portuguese", false, 0, 6, u"por"},
+      {u"french", false, 0, 1, u"fra"},          {u"dutch", false, 0, 2, u"nld"},
+      {u"italian", false, 0, 3, u"ita"},         {u"german", false, 0, 4, u"deu"},
+      {u"vietnam", false, 0, 5, u"vie"},         {u"portuguese", false, 0, 6, u"por"},
       {u"spanish", false, 0, 7, u"spa"},
   };
   for (const Entry& e : kWords) {
@@ -131,7 +133,8 @@ LanguageWordInfo LookupLanguageWord(std::u16string_view word) {
 
 std::u16string DefaultLanguageWord(uint16_t langId) {
   // The system language falls into the same five groups as the default OCR-language entry.
-  static constexpr std::u16string_view kWords[] = {u"english", u"schinese", u"tchinese", u"japanese", u"korean"};
+  static constexpr std::u16string_view kWords[] = {u"english", u"schinese", u"tchinese", u"japanese",
+                                                   u"korean"};
   return std::u16string(kWords[DefaultComboEntry(langId)]);
 }
 
@@ -190,7 +193,8 @@ int ParseBatchCommandLine(std::u16string_view commandLine, BatchCommandValues& v
   job.flags = 3;
   if (EqualsIgnoreCase(values.checks, u"notskew")) job.flags &= ~2u;
   if (EqualsIgnoreCase(values.checks, u"notori")) job.flags &= ~1u;
-  if (EqualsIgnoreCase(values.checks, u"notskew+notori") || EqualsIgnoreCase(values.checks, u"notori+notskew")) {
+  if (EqualsIgnoreCase(values.checks, u"notskew+notori") ||
+      EqualsIgnoreCase(values.checks, u"notori+notskew")) {
     job.flags = 0;
   }
   return 1;

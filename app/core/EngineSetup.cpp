@@ -38,7 +38,8 @@ OcrLanguageList BuildOcrLanguageList(const std::string& programFolder, const std
     }
   }
   if (FileExists(win::JoinPath(programFolder, win::SharedLibraryName("textmill.dll"))) &&
-      win::GetPrivateProfileInt(u"heocr", u"add", 0, win::JoinPath(programFolder, "LanguageSetting.ini")) == 1) {
+      win::GetPrivateProfileInt(u"heocr", u"add", 0, win::JoinPath(programFolder, "LanguageSetting.ini")) ==
+          1) {
     list.Append(kOcrHebrew);
   }
   return list;

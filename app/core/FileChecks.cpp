@@ -22,7 +22,8 @@ std::string NearestFolder(const std::string& path) {
   std::filesystem::path p = std::filesystem::absolute(path.empty() ? "." : path, ec);
   if (ec) p = path;
   p = p.lexically_normal();
-  if (!p.has_filename() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();  // drop a trailing '/'
+  if (!p.has_filename() && p.has_parent_path() && p != p.root_path())
+    p = p.parent_path();  // drop a trailing '/'
   while (!p.empty()) {
     if (std::filesystem::is_directory(p, ec)) return p.string();
     if (p == p.parent_path()) break;

@@ -34,7 +34,7 @@ size_t SequenceLength(unsigned char lead) {
 
 std::string FormatLocalTime(int64_t time) {
   std::time_t t = static_cast<std::time_t>(time);
-  std::tm tm {};
+  std::tm tm{};
   if (::localtime_r(&t, &tm) == nullptr) return "0000-00-00 00:00:00";
   char text[64];
   size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);

@@ -23,7 +23,8 @@ void AskSaveText(const std::string& path, TextPaneState& pane, MessageBoxHost& b
   if (!pane.IsModified()) return;
   std::u16string text = pane.Text();
   if (text.empty()) return;
-  int answer = boxes.ShowMessageBox(MessageBoxOwner::kNone, texts.LoadUiString(u"MSG_SAVE_TEXT"), u"", kMbYesNo);
+  int answer =
+      boxes.ShowMessageBox(MessageBoxOwner::kNone, texts.LoadUiString(u"MSG_SAVE_TEXT"), u"", kMbYesNo);
   if (answer == kIdYes) {
     std::optional<std::string> target =
         dialog.AskSaveFileName(".txt", ProposeTextFileName(path), u"Txt Files (*.txt)|*.txt|");

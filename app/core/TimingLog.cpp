@@ -44,10 +44,11 @@ bool CTimingLog::IsOpen() const {
 
 void CTimingLog::Write(std::u16string_view milestone) {
   std::time_t t = static_cast<std::time_t>(clock_.now());
-  std::tm tm {};
+  std::tm tm{};
   ::localtime_r(&t, &tm);
   std::u16string line = Number(tm.tm_year + 1900) + u"-" + Number(tm.tm_mon + 1) + u"-" + Number(tm.tm_mday) +
-                        u"-" + Number(tm.tm_hour) + u":" + Number(tm.tm_min) + u":" + Number(tm.tm_sec) + u"; ";
+                        u"-" + Number(tm.tm_hour) + u":" + Number(tm.tm_min) + u":" + Number(tm.tm_sec) +
+                        u"; ";
   line += milestone;
   line += u"\r\n";
   std::string bytes = win::ToUtf16LeBytes(line);

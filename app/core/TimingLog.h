@@ -37,13 +37,13 @@ class CTimingLog {
 
 // The milestones the workers write (the text after the time and "; ").
 namespace timing {
-std::u16string LayoutBegin();                     // "OnOcrLayoutanalysis begin... "
+std::u16string LayoutBegin();                       // "OnOcrLayoutanalysis begin... "
 std::u16string LayoutEnded(int first, int second);  // "layout ed <first>;<second>... "
-std::u16string DrawLayoutEnded();                 // "draw layout ed... "
-std::u16string Ocr2PdfBegin();                    // "startocr2pdf begin... "
-std::u16string Ocr2PdfEnd(int result);            // "startocr2pdf end... <result>"
-std::u16string Ocr2RtfBegin();                    // "startocr2rtf begin... "
-std::u16string Ocr2RtfEnd();                      // "startocr2RTF end... "
+std::u16string DrawLayoutEnded();                   // "draw layout ed... "
+std::u16string Ocr2PdfBegin();                      // "startocr2pdf begin... "
+std::u16string Ocr2PdfEnd(int result);              // "startocr2pdf end... <result>"
+std::u16string Ocr2RtfBegin();                      // "startocr2rtf begin... "
+std::u16string Ocr2RtfEnd();                        // "startocr2RTF end... "
 }  // namespace timing
 
 }  // namespace vtlocr

@@ -29,7 +29,8 @@ int DefaultComboEntry(uint16_t langId) {
 }
 
 std::u16string UiLanguageForSystem(uint16_t langId) {
-  static constexpr std::u16string_view kNames[] = {u"English", u"S-Chinese", u"T-Chinese", u"Japanese", u"Korean"};
+  static constexpr std::u16string_view kNames[] = {u"English", u"S-Chinese", u"T-Chinese", u"Japanese",
+                                                   u"Korean"};
   return std::u16string(kNames[DefaultComboEntry(langId)]);
 }
 
@@ -77,7 +78,8 @@ int FillOcrLanguageCombo(const UiTexts& texts, const OcrLanguageList& list, uint
   const std::vector<int32_t>& ids = list.ids();
   size_t next = 0;
   if (!ids.empty() && ids.front() == kOcrKvEnglish) {
-    for (int32_t id = kOcrKvEnglish; id <= kOcrKvKorean; ++id) combo.entries.push_back(texts.LoadUiString(OcrLanguageKey(id)));
+    for (int32_t id = kOcrKvEnglish; id <= kOcrKvKorean; ++id)
+      combo.entries.push_back(texts.LoadUiString(OcrLanguageKey(id)));
     next = 5;
     // Only the five SDK ids select by their offset: 1005 to 1999 name no entry (1005 would otherwise land
     // on the first Tesseract language).
@@ -95,7 +97,8 @@ int FillOcrLanguageCombo(const UiTexts& texts, const OcrLanguageList& list, uint
   return defaultPos;
 }
 
-OcrLanguageCombo InitUiLanguage(UiTexts& texts, const OcrLanguageList& list, uint16_t langId, bool hasCommandLine) {
+OcrLanguageCombo InitUiLanguage(UiTexts& texts, const OcrLanguageList& list, uint16_t langId,
+                                bool hasCommandLine) {
   OcrLanguageCombo combo;
   std::error_code ec;
   if (std::filesystem::exists(texts.settingsPath(), ec) && !hasCommandLine) {

@@ -42,6 +42,7 @@ int FillOcrLanguageCombo(const UiTexts& texts, const OcrLanguageList& list, uint
 // default position. Otherwise (first run, or any start with a command line): the settings file is written
 // anew from resource 190, the UI language follows the system language, and the combo selects the
 // default position. Returns the filled combo.
-OcrLanguageCombo InitUiLanguage(UiTexts& texts, const OcrLanguageList& list, uint16_t langId, bool hasCommandLine);
+OcrLanguageCombo InitUiLanguage(UiTexts& texts, const OcrLanguageList& list, uint16_t langId,
+                                bool hasCommandLine);
 
 }  // namespace vtlocr

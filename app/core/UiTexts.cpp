@@ -46,7 +46,9 @@ std::u16string UiTexts::Read(std::u16string_view key, std::u16string_view defaul
   return win::GetPrivateProfileString(u"String", key, defaultText, buffer, file);
 }
 
-std::u16string UiTexts::LoadUiString(std::u16string_view key) const { return LoadUiStringDef(key, u"Not found"); }
+std::u16string UiTexts::LoadUiString(std::u16string_view key) const {
+  return LoadUiStringDef(key, u"Not found");
+}
 
 std::u16string UiTexts::LoadUiStringDef(std::u16string_view key, std::u16string_view defaultText) const {
   std::u16string text = Read(key, defaultText, kTextBuffer);
@@ -93,7 +95,8 @@ std::string UiTexts::CurrentFile() const {
 
 void UiTexts::SaveUiLanguage(std::u16string_view name) {
   std::u16string chosen(name);
-  if (chosen.empty()) chosen = win::GetPrivateProfileString(u"Setting", u"Language", u"English", 1000, settingsPath_);
+  if (chosen.empty())
+    chosen = win::GetPrivateProfileString(u"Setting", u"Language", u"English", 1000, settingsPath_);
   if (!IsPlainName(chosen)) chosen = u"English";
   std::string file = LanguageFilePath(chosen);
   {

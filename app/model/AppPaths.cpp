@@ -52,8 +52,8 @@ bool PurgeFolder(const std::string& folder) {
 }
 
 std::u16string GetAppCaption(const std::string& programFolder, const UiTexts& texts) {
-  std::u16string title = win::GetPrivateProfileString(u"Info", u"Title", u"", 1000,
-                                                      win::WithTrailingSeparator(programFolder) + "vtlocr.ini");
+  std::u16string title = win::GetPrivateProfileString(
+      u"Info", u"Title", u"", 1000, win::WithTrailingSeparator(programFolder) + "vtlocr.ini");
   if (!title.empty()) return title;
   return texts.LoadUiStringDef(u"IDS_AP_CAPTION", u"Lumedoc 6");
 }

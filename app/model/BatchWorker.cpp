@@ -90,7 +90,8 @@ int BatchWorker::RecogniseAll(MakeName tempName, OnDone onDone) {
   recognise(job_.input);
   // The queue is closed in the same step that finds it empty, so an input handed over later is refused
   // (and its sender runs it) instead of being lost.
-  for (std::vector<std::u16string> batch = queue_.TakeAllOrClose(); !batch.empty(); batch = queue_.TakeAllOrClose()) {
+  for (std::vector<std::u16string> batch = queue_.TakeAllOrClose(); !batch.empty();
+       batch = queue_.TakeAllOrClose()) {
     for (const std::u16string& input : batch) {
       ++temp;
       ++number;
@@ -241,7 +242,8 @@ int BatchWorker::BatchThreadProc() {
       // The output itself may already hold the first free form of the requested name ("r(1).txt" when
       // "r.txt" exists): it then keeps it instead of moving on to the next number.
       const std::string target = FreeName(U(job_.requestedName), output);
-      if (!win::EqualsIgnoreAsciiCase(target, output) && Exists(output) && Copy(output, target)) Remove(output);
+      if (!win::EqualsIgnoreAsciiCase(target, output) && Exists(output) && Copy(output, target))
+        Remove(output);
       LogWriteA(kLogDebug, "batch result: %s", target.c_str());
     }
     if (job_.timingSummary && !WriteBatchLog(output)) LogWriteA(kLogError, "cannot write the timing summary");
@@ -263,8 +265,9 @@ bool BatchWorker::WriteBatchLog(const std::string& output) const {
   }
   long long total = 0;
   for (const std::u16string& t : times) total += static_cast<long long>(LeadingNumber(t));
-  const std::u16string text = u"\uFEFFocr_time:" + times[0] + u"\r\nskew_time:" + times[1] + u"\r\norientation_time:" +
-                              times[2] + u"\r\ntotal time:" + W(std::to_string(total)) + u"\r\n";
+  const std::u16string text = u"\uFEFFocr_time:" + times[0] + u"\r\nskew_time:" + times[1] +
+                              u"\r\norientation_time:" + times[2] + u"\r\ntotal time:" +
+                              W(std::to_string(total)) + u"\r\n";
   std::ofstream out(summary, std::ios::binary | std::ios::trunc);
   out << win::ToUtf16LeBytes(text);
   out.close();

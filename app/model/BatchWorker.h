@@ -61,8 +61,8 @@ class BatchWorker {
   // What the last job's BatchThreadProc returned (after Join).
   int result() const { return result_; }
 
-  // The job given to StartBatch, on the calling thread. Returns 1 when the job ran to its end, 0 when the text output could
-  // not be created (the program is closed and the busy mark cleared all the same).
+  // The job given to StartBatch, on the calling thread. Returns 1 when the job ran to its end, 0 when the
+  // text output could not be created (the program is closed and the busy mark cleared all the same).
   int BatchThreadProc();
 
   // Writes "<output without extension>.log": UTF-16LE with a byte-order mark, the bridge's three times

@@ -88,17 +88,19 @@ bool SaveImageByExtension(const imaging::Image& page, const std::string& path, i
   return page.Save(path, ImageFormat::Bmp);
 }
 
-bool CheckImagePdf(const std::u16string& path, OutsideTools& tools, MessageBoxHost& boxes, const UiTexts& texts) {
+bool CheckImagePdf(const std::u16string& path, OutsideTools& tools, MessageBoxHost& boxes,
+                   const UiTexts& texts) {
   if (Lower(Utf16(win::ExtensionOf(Utf8(path)))) != u".pdf") return true;
   if (tools.IsImagePdf(path).value_or(false)) return true;
-  boxes.ShowMessageBox(MessageBoxOwner::kMainWindow, texts.LoadUiString(u"MSG_ERROR_NOIMAGEPDF"), u" ", kMbTopmost);
+  boxes.ShowMessageBox(MessageBoxOwner::kMainWindow, texts.LoadUiString(u"MSG_ERROR_NOIMAGEPDF"), u" ",
+                       kMbTopmost);
   return false;
 }
 
 DocumentCommands::DocumentCommands(DocumentState& doc, PageViewModel& view, const AppPaths& paths,
-                                   const UiTexts& texts, MessageBoxHost& boxes, SaveFileDialogHost& textSaveDialog,
-                                   TextPaneState& textPane, DocumentHosts& hosts, OutsideTools& tools,
-                                   FreeSpaceProbe freeSpace)
+                                   const UiTexts& texts, MessageBoxHost& boxes,
+                                   SaveFileDialogHost& textSaveDialog, TextPaneState& textPane,
+                                   DocumentHosts& hosts, OutsideTools& tools, FreeSpaceProbe freeSpace)
     : doc_(doc),
       view_(view),
       paths_(paths),
@@ -170,7 +172,8 @@ void DocumentCommands::Open(bool fromPath) {
   } else {
     while (true) {
       std::optional<std::u16string> chosen = hosts_.AskOpenFileName(
-          u"Image Files (*.bmp;*.png;*.jpg;*.tif)|*.bmp;*.png;*.jpg;*.tif|PDF Files(*.pdf)|*.pdf|All Files (*.*)|*.*||");
+          u"Image Files (*.bmp;*.png;*.jpg;*.tif)|*.bmp;*.png;*.jpg;*.tif|PDF Files(*.pdf)|*.pdf|All Files "
+          u"(*.*)|*.*||");
       if (!chosen) return;
       if (CheckImagePdf(*chosen, tools_, boxes_, texts_)) {
         path = *chosen;
@@ -208,7 +211,8 @@ void DocumentCommands::Open(bool fromPath) {
   const bool single = kind == u"bmp" || kind == u"png" || kind == u"jpg" || kind == u"j2k" || kind == u"pnm";
   if (!single && kind != u"tif" && kind != u"pdf") {
     hosts_.HideLoadingNotice();
-    if (!fromPath) boxes_.ShowMessageBox(MessageBoxOwner::kNone, texts_.LoadUiString(u"MSG_FORMAT_ERR"), u" ", kMbOk);
+    if (!fromPath)
+      boxes_.ShowMessageBox(MessageBoxOwner::kNone, texts_.LoadUiString(u"MSG_FORMAT_ERR"), u" ", kMbOk);
     return;
   }
   {
@@ -296,7 +300,8 @@ void DocumentCommands::OnFileOpenPdf() {
 
 void DocumentCommands::TurnByPageAngle() {
   // Called with the lock held.
-  const std::u16string list = win::GetPrivateProfileString(u"ocrbridge-info", u"angle", u"0,", 1024, paths_.bridgeInfoPath);
+  const std::u16string list =
+      win::GetPrivateProfileString(u"ocrbridge-info", u"angle", u"0,", 1024, paths_.bridgeInfoPath);
   const double angle = PageAngleFor(list, doc_.currentPage, doc_.lastRecognisedPage);
   if (std::fabs(angle) > 1.0 && doc_.page.Rotate(angle) && doc_.fileKind == u"tif") doc_.imageModified = true;
 }
@@ -476,7 +481,8 @@ void DocumentCommands::OnFileSave() {
     boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"Save", u"VTLOCR", kMbOk);
     return;
   }
-  if (boxes_.ShowMessageBox(MessageBoxOwner::kNone, SaveModificationsText(), u" ", kMbYesNo) != kIdYes) return;
+  if (boxes_.ShowMessageBox(MessageBoxOwner::kNone, SaveModificationsText(), u" ", kMbYesNo) != kIdYes)
+    return;
   SavePage(path,
            [&](const imaging::Image& page) { return SaveImageByExtension(page, path, doc_.currentPage); });
 }
@@ -498,7 +504,8 @@ bool DocumentCommands::SavePage(const std::string& path,
 
 int DocumentCommands::SaveImageAs() {
   if (!doc_.HasPage()) return 1;
-  std::optional<std::u16string> chosen = hosts_.AskSaveImageName(u".bmp", doc_.openPath, u"bmp Files (*.bmp)|*.bmp||");
+  std::optional<std::u16string> chosen =
+      hosts_.AskSaveImageName(u".bmp", doc_.openPath, u"bmp Files (*.bmp)|*.bmp||");
   if (!chosen) return 0;
   const std::string path = Utf8(*chosen);
   const bool saved =

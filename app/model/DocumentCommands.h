@@ -38,7 +38,8 @@ bool SaveImageByExtension(const imaging::Image& page, const std::string& path, i
 // Returns true for a path whose extension is not .pdf (any case) and for a PDF that sealfolio accepts as
 // image-only; otherwise shows MSG_ERROR_NOIMAGEPDF (owner the main window, caption " ", topmost) and
 // returns false. A missing sealfolio cannot accept the file.
-bool CheckImagePdf(const std::u16string& path, OutsideTools& tools, MessageBoxHost& boxes, const UiTexts& texts);
+bool CheckImagePdf(const std::u16string& path, OutsideTools& tools, MessageBoxHost& boxes,
+                   const UiTexts& texts);
 
 class DocumentCommands {
  public:

@@ -19,7 +19,8 @@ namespace vtlocr {
 namespace {
 
 using Lock = std::lock_guard<std::mutex>;
-using SealfolioFn = int (*)(const char16_t*, const char16_t*, const char16_t*, const char16_t*, int, int, int);
+using SealfolioFn = int (*)(const char16_t*, const char16_t*, const char16_t*, const char16_t*, int, int,
+                            int);
 
 void RemoveFile(const std::string& path) {
   std::error_code ec;
@@ -41,8 +42,8 @@ bool ReplaceWithCopy(const std::string& from, const std::string& to) {
 // modified (the bridge read the page alone).
 void TurnAfterExport(const OcrRoad& road, const DocumentSnapshot& snap, bool turnOverlay) {
   const int k = snap.imageModified ? 1 : snap.currentPage;
-  const std::u16string list = win::GetPrivateProfileString(u"ocrbridge-info", u"angle", u"0,", 1024,
-                                                           road.paths->bridgeInfoPath);
+  const std::u16string list =
+      win::GetPrivateProfileString(u"ocrbridge-info", u"angle", u"0,", 1024, road.paths->bridgeInfoPath);
   const double angle = AngleListValue(list, k);
   if (std::fabs(angle) > 1.0) road.hosts->TurnPage(angle, turnOverlay);
 }
@@ -82,7 +83,8 @@ std::u16string SpreadsheetFirstPageName(const std::u16string& target, int32_t pa
   if (pageCount <= 1) return target;
   const size_t slash = target.find_last_of(u'/');
   const size_t dot = target.find_last_of(u'.');
-  const size_t cut = (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)) ? dot : target.size();
+  const size_t cut =
+      (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)) ? dot : target.size();
   const size_t digits = std::to_string(pageCount).size();
   return target.substr(0, cut) + u"_" + std::u16string(digits - 1, u'0') + u"1" + target.substr(cut);
 }
@@ -92,7 +94,8 @@ double AngleListValue(std::u16string_view list, int k) {
   size_t start = 0;
   while (start <= list.size()) {
     const size_t comma = list.find(u',', start);
-    const std::u16string_view value = list.substr(start, comma == std::u16string_view::npos ? list.npos : comma - start);
+    const std::u16string_view value =
+        list.substr(start, comma == std::u16string_view::npos ? list.npos : comma - start);
     if (index == k) return value.empty() ? 0.0 : LeadingNumber(value);
     if (comma == std::u16string_view::npos) break;
     start = comma + 1;
@@ -154,7 +157,8 @@ bool RunExportWorker(const OcrRoad& road, ExportKind kind, const std::u16string&
   if (road.timing != nullptr && kind != ExportKind::kText)
     road.timing->Write(rtf ? std::u16string(u"startocr2RTF end... ")
                            : u"startocr2pdf end... " + win::Utf8ToUtf16(std::to_string(result)));
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   {
     Lock lock(doc.mutex());
     doc.lastDuration = static_cast<uint32_t>(elapsed.count());

@@ -18,9 +18,9 @@ struct PdfSecuritySettings {
   bool useSecurity = false;
   std::u16string openPassword;
   std::u16string permissionPassword;
-  int32_t keyBits = 40;       // 40 or 128
-  uint32_t permissions = 255; // bits 0x01 print, 0x02 copy, 0x04 modify, 0x08 comments, 0x10 low-resolution
-                              // print, 0x20 screen readers, 0x40 form fields, 0x80 assembly; set = allowed
+  int32_t keyBits = 40;        // 40 or 128
+  uint32_t permissions = 255;  // bits 0x01 print, 0x02 copy, 0x04 modify, 0x08 comments, 0x10 low-resolution
+                               // print, 0x20 screen readers, 0x40 form fields, 0x80 assembly; set = allowed
   friend bool operator==(const PdfSecuritySettings&, const PdfSecuritySettings&) = default;
 };
 

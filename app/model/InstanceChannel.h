@@ -48,10 +48,10 @@ class InstanceLock {
 };
 
 enum InstanceRequest : uint32_t {
-  kRequestMaximize = 1,  // WM_SYSCOMMAND with SC_MAXIMIZE
-  kRequestClose = 2,     // WM_CLOSE
-  kRequestCopyData = 3,  // WM_COPYDATA: data is dwData, the payload lpData
-  kRequestQueryIdle = 4, // the busy test: answers 1 when idle, 0 while a batch runs
+  kRequestMaximize = 1,   // WM_SYSCOMMAND with SC_MAXIMIZE
+  kRequestClose = 2,      // WM_CLOSE
+  kRequestCopyData = 3,   // WM_COPYDATA: data is dwData, the payload lpData
+  kRequestQueryIdle = 4,  // the busy test: answers 1 when idle, 0 while a batch runs
 };
 
 struct InstanceMessage {

@@ -14,5 +14,4 @@ struct VtlMessageTarget {
   VtlMessageDeliver deliver;
   void* context;
 };
-
 }

@@ -71,7 +71,8 @@ OcrInfo ReadOcrInfo(const std::string& infoPath) {
   info.totalAngleTime = angles.sum;
   info.deskewTime = win::GetPrivateProfileInt(u"kvocr-4-ocr-time", u"skew", 0, infoPath);
   info.orientationTime = angles.any ? angles.first - info.deskewTime : 0;
-  info.totalOcrTime = SumList(win::GetPrivateProfileString(u"ocrbridge-info", u"ocr_time", u"0", 1024, infoPath)).sum;
+  info.totalOcrTime =
+      SumList(win::GetPrivateProfileString(u"ocrbridge-info", u"ocr_time", u"0", 1024, infoPath)).sum;
   info.bridgeTime = win::GetPrivateProfileInt(u"ocrbridge-info", u"fnimageocr_time", 0, infoPath);
   info.skewAngle = win::GetPrivateProfileString(u"ocrbridge-info", u"skewangle", u"0.00", 6, infoPath);
   TrimTrailingBlanks(info.skewAngle);
@@ -80,13 +81,18 @@ OcrInfo ReadOcrInfo(const std::string& infoPath) {
   return info;
 }
 
-std::u16string FormatResultText(const OcrInfo& info, std::u16string_view kindWord, int pageCount, const UiTexts& texts) {
+std::u16string FormatResultText(const OcrInfo& info, std::u16string_view kindWord, int pageCount,
+                                const UiTexts& texts) {
   const std::u16string kind = Lower(kindWord);
   std::u16string exportKey;
-  if (kind == u"txt") exportKey = u"IDS_MENU_EXPORT_TEXT";
-  else if (kind == u"pdf") exportKey = u"IDS_MENU_EXPORT_PDF";
-  else if (kind == u"rtf") exportKey = u"IDS_MENU_EXPORT_RTF";
-  else if (kind == u"xls") exportKey = u"IDS_MENU_EXPORT_XSL";
+  if (kind == u"txt")
+    exportKey = u"IDS_MENU_EXPORT_TEXT";
+  else if (kind == u"pdf")
+    exportKey = u"IDS_MENU_EXPORT_PDF";
+  else if (kind == u"rtf")
+    exportKey = u"IDS_MENU_EXPORT_RTF";
+  else if (kind == u"xls")
+    exportKey = u"IDS_MENU_EXPORT_XSL";
   const std::u16string deskew = texts.LoadUiString(u"IDS_LEFT_DESKEW");
   const std::u16string orientation = texts.LoadUiString(u"IDS_LEFT_ORIENTATION");
   const std::u16string time = texts.LoadUiString(u"IDS_DLG_TIME");
@@ -98,7 +104,8 @@ std::u16string FormatResultText(const OcrInfo& info, std::u16string_view kindWor
   // Pages per minute need a bridge time above 0; a time of 0 shows 0.00.
   const double seconds = static_cast<double>(info.bridgeTime) / 1000.0;
   const double perMinute =
-      info.bridgeTime > 0 ? static_cast<double>(pageCount) * 60000.0 / static_cast<double>(info.bridgeTime) : 0.0;
+      info.bridgeTime > 0 ? static_cast<double>(pageCount) * 60000.0 / static_cast<double>(info.bridgeTime)
+                          : 0.0;
   std::u16string text;
   text += deskew + u" :" + info.skewAngle + u"\u00B0\r\n";
   text += orientation + u" :" + info.orientationAngle + u"\u00B0\r\n";

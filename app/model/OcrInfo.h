@@ -24,6 +24,7 @@ OcrInfo ReadOcrInfo(const std::string& infoPath);
 
 // The result text for an output kind word ("txt", "pdf", "rtf", "xls", any case) and page count. The
 // pages-per-minute figure is 0.00 when the bridge time is 0.
-std::u16string FormatResultText(const OcrInfo& info, std::u16string_view kindWord, int pageCount, const UiTexts& texts);
+std::u16string FormatResultText(const OcrInfo& info, std::u16string_view kindWord, int pageCount,
+                                const UiTexts& texts);
 
 }  // namespace vtlocr

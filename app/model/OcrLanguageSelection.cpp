@@ -14,9 +14,9 @@ struct CodeRow {
 };
 
 constexpr CodeRow kRows[] = {
-    {1000, u"English", 11, 0}, {1001, u"GB", 11, 1},    {1002, u"BIG5", 11, 2}, {1003, u"JPN", 11, 3},
-    {1004, u"KOREA", 11, 4},   {2000, u"eng", 0, 0},    {2001, u"fra", 0, 1},   {2002, u"nld", 0, 2},
-    {2003, u"ita", 0, 3},      {2004, u"deu", 0, 4},    {2005, u"vie", 0, 5},   {2006, u"por", 0, 6},
+    {1000, u"English", 11, 0}, {1001, u"GB", 11, 1},      {1002, u"BIG5", 11, 2}, {1003, u"JPN", 11, 3},
+    {1004, u"KOREA", 11, 4},   {2000, u"eng", 0, 0},      {2001, u"fra", 0, 1},   {2002, u"nld", 0, 2},
+    {2003, u"ita", 0, 3},      {2004, u"deu", 0, 4},      {2005, u"vie", 0, 5},   {2006, u"por", 0, 6},
     {2007, u"spa", 0, 7},      {3001, u"hebrew", 33, 33},
 };
 
@@ -45,7 +45,8 @@ bool SelectOcrLanguage(int position, const OcrLanguageList& list, const std::str
                        OcrEngineSelection& selection) {
   if (position < 0 || static_cast<size_t>(position) >= list.ids().size()) return false;
   const int32_t id = list.ids()[static_cast<size_t>(position)];
-  win::WritePrivateProfileString(u"Setting", u"OCRLanguage", win::Utf8ToUtf16(std::to_string(id)), settingsPath);
+  win::WritePrivateProfileString(u"Setting", u"OCRLanguage", win::Utf8ToUtf16(std::to_string(id)),
+                                 settingsPath);
   SetEngineFromCode(LanguageCodeForId(id), selection);
   return true;
 }

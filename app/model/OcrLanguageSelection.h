@@ -10,7 +10,7 @@
 namespace vtlocr {
 
 struct OcrEngineSelection {
-  int32_t engine = 0;          // 11 kvsdk, 0 Tesseract, 33 textmill
+  int32_t engine = 0;  // 11 kvsdk, 0 Tesseract, 33 textmill
   int32_t languageIndex = 0;
   std::u16string languageCode = u"eng";
 };

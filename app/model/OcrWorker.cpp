@@ -46,7 +46,8 @@ std::optional<RecognitionInput> PrepareExportInput(const DocumentSnapshot& snap,
   return RecognitionInput{bmpPath, false, snap.currentPage};
 }
 
-std::optional<RecognitionInput> PrepareRecognitionInput(const DocumentSnapshot& snap, const std::string& bmpPath) {
+std::optional<RecognitionInput> PrepareRecognitionInput(const DocumentSnapshot& snap,
+                                                        const std::string& bmpPath) {
   if (!snap.page.IsValid()) return std::nullopt;
   imaging::Image copy = snap.page;
   if (!copy.Save(bmpPath, imaging::ImageFormat::Bmp)) return std::nullopt;
@@ -72,7 +73,8 @@ std::optional<RecognitionInput> PrepareRecognitionInput(const DocumentSnapshot& 
   return RecognitionInput{bmpPath, false, snap.currentPage};
 }
 
-int32_t CallImageOcr(const OcrRoad& road, const std::u16string& output, const std::string& input, uint8_t flags) {
+int32_t CallImageOcr(const OcrRoad& road, const std::u16string& output, const std::string& input,
+                     uint8_t flags) {
   win::Module* bridge = road.tools->Bridge();
   auto imageOcr = bridge ? bridge->As<ImageOcrFn>("fnImageOcr") : nullptr;
   if (imageOcr == nullptr || !road.tools->BridgeSetHwnd(road.window)) return kBridgeHelperMissing;
@@ -103,7 +105,8 @@ void RunOcrWorker(const OcrRoad& road, bool autoOcr) {
   RemoveFile(outPath);
   std::optional<RecognitionInput> input = PrepareRecognitionInput(snap, bmpPath);
   if (!input) {
-    road.boxes->ShowMessageBox(MessageBoxOwner::kNone, road.texts->LoadUiString(u"MSG_EXPORT_ERROR"), u" ", kMbOk);
+    road.boxes->ShowMessageBox(MessageBoxOwner::kNone, road.texts->LoadUiString(u"MSG_EXPORT_ERROR"), u" ",
+                               kMbOk);
     doc.SetReady(true);
     return;
   }
@@ -118,7 +121,8 @@ void RunOcrWorker(const OcrRoad& road, bool autoOcr) {
   }
   const auto start = std::chrono::steady_clock::now();
   const int32_t result = CallImageOcr(road, win::Utf8ToUtf16(outPath), input->path, autoOcr ? 0 : road.flags);
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   {
     Lock lock(doc.mutex());
     doc.lastDuration = static_cast<uint32_t>(elapsed.count());

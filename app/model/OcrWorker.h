@@ -49,15 +49,15 @@ struct OcrRoad {
   OcrWorkerHosts* hosts = nullptr;
   void* window = nullptr;  // the page view's handle for SetHWND
   OcrEngineSelection engine;
-  uint8_t flags = 0;       // GetOcrFlags of the toggles when the command ran
+  uint8_t flags = 0;                           // GetOcrFlags of the toggles when the command ran
   FreeSpaceProbe freeSpace = SystemFreeSpace;  // tests give a full disk
   CTimingLog* timing = nullptr;                // the timing log of the exports, or none
 };
 
 // The file the bridge reads, and the last recognised page that goes with it.
 struct RecognitionInput {
-  std::string path;               // UTF-8
-  bool isOpenFile = false;        // the open document itself (never deleted)
+  std::string path;         // UTF-8
+  bool isOpenFile = false;  // the open document itself (never deleted)
   int32_t lastRecognisedPage = 0;
 };
 
@@ -65,7 +65,8 @@ struct RecognitionInput {
 // file itself when the page is unmodified or the document has several pages; with one zone the zone cut
 // out; with two or more the page blanked outside the zones. Returns std::nullopt when there is no page or
 // the BMP cannot be written.
-std::optional<RecognitionInput> PrepareRecognitionInput(const DocumentSnapshot& snap, const std::string& bmpPath);
+std::optional<RecognitionInput> PrepareRecognitionInput(const DocumentSnapshot& snap,
+                                                        const std::string& bmpPath);
 
 // The export workers' input: the page as a BMP at `bmpPath`, or the open file itself when the page is
 // unmodified or the document has several pages (always the BMP when `alwaysPage`).
@@ -74,7 +75,8 @@ std::optional<RecognitionInput> PrepareExportInput(const DocumentSnapshot& snap,
 
 // SetHWND(road.window), then fnImageOcr(output, input, engine, index, code, {2, flags}, 1, 1). Returns the
 // bridge's result, or OCRBRIDGE_HELPER_MISSING (-4) when the bridge or its function is missing.
-int32_t CallImageOcr(const OcrRoad& road, const std::u16string& output, const std::string& input, uint8_t flags);
+int32_t CallImageOcr(const OcrRoad& road, const std::u16string& output, const std::string& input,
+                     uint8_t flags);
 
 // Shows the UI text that names why a bridge call gave `result` (<= 0): an unreadable input, an output that
 // could not be written, or no recognition at all.

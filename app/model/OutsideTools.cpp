@@ -34,7 +34,8 @@ bool OutsideTools::RenderPdfPage(const std::u16string& pageBase, const std::u16s
 std::optional<int> OutsideTools::PdfMergeSplit(const std::u16string& a, const std::u16string& b,
                                                int32_t& count, int mode) {
   using Fn = int (*)(const char16_t*, const char16_t*, int*, int, int);
-  auto fn = reinterpret_cast<Fn>(Function("foliosplice.dll", foliosplice_, triedFoliosplice_, "fnPdfMergeSpliteX"));
+  auto fn =
+      reinterpret_cast<Fn>(Function("foliosplice.dll", foliosplice_, triedFoliosplice_, "fnPdfMergeSpliteX"));
   if (fn == nullptr) return std::nullopt;
   int value = count;
   const int result = fn(a.c_str(), b.c_str(), &value, mode, 0);
@@ -60,7 +61,8 @@ bool OutsideTools::BridgeSetInfoIniFilePath(const std::u16string& path, const ch
 
 bool OutsideTools::BridgeSetFileTmpPath(const std::u16string& path) {
   using Fn = int (*)(const char16_t*, int);
-  auto fn = reinterpret_cast<Fn>(Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "OcrbridgeSetFileTmpPath"));
+  auto fn =
+      reinterpret_cast<Fn>(Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "OcrbridgeSetFileTmpPath"));
   if (fn == nullptr) return false;
   fn(path.c_str(), 0);
   return true;
@@ -68,7 +70,8 @@ bool OutsideTools::BridgeSetFileTmpPath(const std::u16string& path) {
 
 bool OutsideTools::BridgeSetTocrPath(const std::u16string& path) {
   using Fn = int (*)(const char16_t*, int);
-  auto fn = reinterpret_cast<Fn>(Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "OcrbridgeSetTocrPath"));
+  auto fn =
+      reinterpret_cast<Fn>(Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "OcrbridgeSetTocrPath"));
   if (fn == nullptr) return false;
   fn(path.c_str(), 0);
   return true;

@@ -44,7 +44,8 @@ class OutsideTools {
 
  private:
   win::Module* Get(const char* windowsName, std::unique_ptr<win::Module>& slot, bool& tried);
-  void* Function(const char* windowsName, std::unique_ptr<win::Module>& slot, bool& tried, const char* symbol);
+  void* Function(const char* windowsName, std::unique_ptr<win::Module>& slot, bool& tried,
+                 const char* symbol);
 
   std::string programFolder_;
   std::mutex mutex_;

@@ -76,7 +76,8 @@ bool ZoomOutStep(float& zoom) {
   return true;
 }
 
-int DrawZones(imaging::Image* image, const std::vector<Zone>* zones, uint8_t red, uint8_t green, uint8_t blue) {
+int DrawZones(imaging::Image* image, const std::vector<Zone>* zones, uint8_t red, uint8_t green,
+              uint8_t blue) {
   if (image == nullptr || zones == nullptr) return -100;
   const imaging::Rgb colour = imaging::MakeRgb(red, green, blue);
   size_t number = 0;
@@ -249,7 +250,8 @@ void PageViewModel::CropToZone(imaging::Image& image, const Zone& zone) const {
   // top and clips the rectangle to the image.
   const int64_t h = image.Height();
   auto clampInt = [](int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   };
   image.Crop(zone.left, clampInt(h - zone.top), zone.right, clampInt(h - zone.bottom));
 }
@@ -328,11 +330,13 @@ void PageViewModel::Paste() {
   doc_.zones.clear();
   doc_.undoSnapshot = doc_.page;
   const Zone& zone = copiedZones_.front();
-  const int64_t w = static_cast<int64_t>(zone.right) - zone.left, h = static_cast<int64_t>(zone.top) - zone.bottom;
+  const int64_t w = static_cast<int64_t>(zone.right) - zone.left,
+                h = static_cast<int64_t>(zone.top) - zone.bottom;
   // Column i of the block lands on X + i and row j on Y - h + j; only the part on the page is visited.
   const int64_t X = pointer_.x, Y = pointer_.y;
   const int64_t iFrom = std::max<int64_t>(0, -X), iTo = std::min<int64_t>(w, doc_.page.Width() - 1 - X);
-  const int64_t jFrom = std::max<int64_t>(0, -(Y - h)), jTo = std::min<int64_t>(h, doc_.page.Height() - 1 - (Y - h));
+  const int64_t jFrom = std::max<int64_t>(0, -(Y - h)),
+                jTo = std::min<int64_t>(h, doc_.page.Height() - 1 - (Y - h));
   for (int64_t i = iFrom; i <= iTo; ++i) {
     for (int64_t j = jFrom; j <= jTo; ++j) {
       const int px = static_cast<int>(X + i), py = static_cast<int>(Y - h + j);
@@ -358,9 +362,12 @@ void PageViewModel::ApplySkew(int32_t skewMilliDegrees, int32_t orientation) {
   std::lock_guard<std::mutex> lock(doc_.mutex());
   const float angle = static_cast<float>(skewMilliDegrees) / 1000.0f;
   if (std::fabs(angle) > 0.01f) doc_.page.Rotate(angle);
-  if (orientation == 90) doc_.page.RotateRight();
-  else if (orientation == 180) doc_.page.Rotate180();
-  else if (orientation == 270) doc_.page.RotateLeft();
+  if (orientation == 90)
+    doc_.page.RotateRight();
+  else if (orientation == 180)
+    doc_.page.Rotate180();
+  else if (orientation == 270)
+    doc_.page.RotateLeft();
 }
 
 void PageViewModel::ShownSize(int& width, int& height) const {
@@ -379,12 +386,12 @@ PaintPlan PageViewModel::PreparePaint() {
     doc_.facts.bpp = doc_.page.BitsPerPixel();
     const PageFacts& f = doc_.facts;
     char head[200];
-    std::snprintf(head, sizeof head, "%d*%dpixels/%d*%ddpi/%d*%dmm/%dbits/", f.width, f.height, f.xdpi, f.ydpi,
-                  f.widthMm, f.heightMm, f.bpp);
+    std::snprintf(head, sizeof head, "%d*%dpixels/%d*%ddpi/%d*%dmm/%dbits/", f.width, f.height, f.xdpi,
+                  f.ydpi, f.widthMm, f.heightMm, f.bpp);
     char tail[200];
-    std::snprintf(tail, sizeof tail, " : %d/%d  X%4d Y%4d RGBI%3d,%3d,%3d,%d t%u", doc_.currentPage, doc_.pageCount,
-                  pointer_.x, pointer_.y, pointerColour_.red, pointerColour_.green, pointerColour_.blue, pointerIndex_,
-                  doc_.lastDuration);
+    std::snprintf(tail, sizeof tail, " : %d/%d  X%4d Y%4d RGBI%3d,%3d,%3d,%d t%u", doc_.currentPage,
+                  doc_.pageCount, pointer_.x, pointer_.y, pointerColour_.red, pointerColour_.green,
+                  pointerColour_.blue, pointerIndex_, doc_.lastDuration);
     plan.hasStatus = true;
     plan.status = Ascii(head) + doc_.openPath + Ascii(tail);
     const imaging::Image* shown = &doc_.page;

@@ -39,7 +39,8 @@ bool ZoomOutStep(float& zoom);
 // Draws each zone's 4-pixel border (rows bottom + d and top - d, columns left + d and right - d, for d
 // = -2 .. 1) and its number (from 1, list order) on `image` in the colour. Returns -100 for a missing image
 // or list, else 1. Pixels outside the image are skipped.
-int DrawZones(imaging::Image* image, const std::vector<Zone>* zones, uint8_t red, uint8_t green, uint8_t blue);
+int DrawZones(imaging::Image* image, const std::vector<Zone>* zones, uint8_t red, uint8_t green,
+              uint8_t blue);
 
 // Puts `image` on the clipboard as "CF_DIB", and a 32-bit image (it has alpha) also under "CF_CXIMAGE".
 // Returns -100 without an image, else 1.

@@ -7,8 +7,10 @@ namespace {
 // inputs go through double.
 int64_t Scale(int64_t range, int64_t numerator, int64_t denominator) {
   constexpr int64_t kSafe = int64_t{1} << 31;
-  if (range > -kSafe && range < kSafe && numerator > -kSafe && numerator < kSafe) return range * numerator / denominator;
-  return static_cast<int64_t>(static_cast<double>(range) * static_cast<double>(numerator) / static_cast<double>(denominator));
+  if (range > -kSafe && range < kSafe && numerator > -kSafe && numerator < kSafe)
+    return range * numerator / denominator;
+  return static_cast<int64_t>(static_cast<double>(range) * static_cast<double>(numerator) /
+                              static_cast<double>(denominator));
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sys/stat.h>
 
 #include "CVTLOCRApp.h"
 #include "ModelTestSupport.h"

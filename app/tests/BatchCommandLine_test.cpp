@@ -15,7 +15,8 @@ class BatchCommandLineTest : public test::ScratchTest {
  protected:
   void SetUp() override {
     ScratchTest::SetUp();
-    for (const char* f : {"a.bmp", "a.txt", "x.tif", "y.TIF", "sp ace/b c.png", "out/r.pdf", "list.TXT"}) WriteFile(Path(f), "");
+    for (const char* f : {"a.bmp", "a.txt", "x.tif", "y.TIF", "sp ace/b c.png", "out/r.pdf", "list.TXT"})
+      WriteFile(Path(f), "");
     texts_ = std::make_unique<UiTexts>(Folder(), Path("lang_user.ini"));
     texts_->SaveUiLanguage(u"English");
   }
@@ -46,54 +47,76 @@ TEST_F(BatchCommandLineTest, ParsesEveryKindOfCommandLine) {
   const Case cases[] = {
       // Input alone: output beside it, defaults everywhere.
       {u"-i{D}x.tif", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}a.bmp", 1033, 1, u"{D}a(1).txt", u"{D}a(1).txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}y.TIF -fpdf", 1033, 1, u"{D}y.pdf", u"{D}y.pdf", u".pdf", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}a.bmp", 1033, 1, u"{D}a(1).txt", u"{D}a(1).txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
+       noBox},
+      {u"-i{D}y.TIF -fpdf", 1033, 1, u"{D}y.pdf", u"{D}y.pdf", u".pdf", u"80", u"hide", u"", 0, 0, u"eng", 3,
+       noBox},
       // Quoted input with a blank, output with another extension and a format.
-      {u"-i\"{D}sp ace/b c.png\" -fpdf -o{D}out/r.doc", 1033, 1, u"{D}out/r(1).pdf", u"{D}out/r.doc", u".pdf", u"80",
-       u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i\"{D}sp ace/b c.png\" -fpdf -o{D}out/r.doc", 1033, 1, u"{D}out/r(1).pdf", u"{D}out/r.doc", u".pdf",
+       u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
       {u"-i\"{D}x.tif", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
       // Output without a format keeps its own extension; no name to move to; digit 0 means -o.
       {u"-i{D}x.tif -0{D}o.rtf", 1033, 1, u"{D}o.rtf", u"", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.tif -o{D}out/r.pdf", 1033, 1, u"{D}out/r(1).pdf", u"", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
+      {u"-i{D}x.tif -o{D}out/r.pdf", 1033, 1, u"{D}out/r(1).pdf", u"", u"", u"80", u"hide", u"", 0, 0, u"eng",
+       3, noBox},
       // Formats.
-      {u"-i{D}x.tif -f.rt", 1033, 1, u"{D}x.rtf", u"{D}x.rtf", u".rtf", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.tif -FPDFX", 1033, 1, u"{D}x.pdf", u"{D}x.pdf", u".pdf", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.tif -fdoc", 1033, 1, u"{D}x.txt", u"{D}x.txt", u".txt", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      // Language words.
-      {u"-i{D}x.tif -lFrench", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.tif -lfrench", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 1, u"fra", 3, noBox},
-      {u"-i{D}x.tif -litalian", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 3, u"ita", 3, noBox},
-      {u"-i{D}x.tif -lspanish", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 7, u"spa", 3, noBox},
-      {u"-i{D}x.tif -LJAPANESE", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 3, u"JPN", 3, noBox},
-      {u"-i{D}x.tif -lEnglish(kv)", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 0, u"ENGLISH", 3,
+      {u"-i{D}x.tif -f.rt", 1033, 1, u"{D}x.rtf", u"{D}x.rtf", u".rtf", u"80", u"hide", u"", 0, 0, u"eng", 3,
        noBox},
-      {u"-i{D}x.tif -lENGLISH", 2052, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.tif -FPDFX", 1033, 1, u"{D}x.pdf", u"{D}x.pdf", u".pdf", u"80", u"hide", u"", 0, 0, u"eng", 3,
+       noBox},
+      {u"-i{D}x.tif -fdoc", 1033, 1, u"{D}x.txt", u"{D}x.txt", u".txt", u"80", u"hide", u"", 0, 0, u"eng", 3,
+       noBox},
+      // Language words.
+      {u"-i{D}x.tif -lFrench", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
+       noBox},
+      {u"-i{D}x.tif -lfrench", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 1, u"fra", 3,
+       noBox},
+      {u"-i{D}x.tif -litalian", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 3, u"ita", 3,
+       noBox},
+      {u"-i{D}x.tif -lspanish", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 7, u"spa", 3,
+       noBox},
+      {u"-i{D}x.tif -LJAPANESE", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 3, u"JPN",
+       3, noBox},
+      {u"-i{D}x.tif -lEnglish(kv)", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 0,
+       u"ENGLISH", 3, noBox},
+      {u"-i{D}x.tif -lENGLISH", 2052, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
+       noBox},
       // The language from the system when none is given.
       {u"-i{D}x.tif", 2052, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 1, u"GB", 3, noBox},
       {u"-i{D}x.tif", 4100, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 2, u"BIG5", 3, noBox},
       {u"-i{D}x.tif", 1042, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 4, u"KOREA", 3, noBox},
       // Quality, show mode, checks, log word.
-      {u"-i{D}x.tif -q8 -q0", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.tif -q55 -xSHOW", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"55", u"SHOW", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.tif -xvisible", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.tif -cnotori+notskew", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 0,
+      {u"-i{D}x.tif -q8 -q0", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
        noBox},
-      {u"-i{D}x.tif -CNOTSKEW", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 1, noBox},
-      {u"-i{D}x.tif -cnotori", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 2, noBox},
-      {u"-i{D}x.tif -cNotSkew+NotOri", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 0,
+      {u"-i{D}x.tif -q55 -xSHOW", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"55", u"SHOW", u"", 0, 0, u"eng",
+       3, noBox},
+      {u"-i{D}x.tif -xvisible", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
        noBox},
-      {u"-i{D}x.tif -cdeskew", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.tif -dlog", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"log", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.tif -d log", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.tif -zz -exit", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {u"-i{D}x.tif -cnotori+notskew", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0,
+       u"eng", 0, noBox},
+      {u"-i{D}x.tif -CNOTSKEW", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 1,
+       noBox},
+      {u"-i{D}x.tif -cnotori", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 2,
+       noBox},
+      {u"-i{D}x.tif -cNotSkew+NotOri", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0,
+       u"eng", 0, noBox},
+      {u"-i{D}x.tif -cdeskew", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
+       noBox},
+      {u"-i{D}x.tif -dlog", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"log", 0, 0, u"eng", 3,
+       noBox},
+      {u"-i{D}x.tif -d log", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
+       noBox},
+      {u"-i{D}x.tif -zz -exit", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
+       noBox},
       // Refusals.
       {u"-exit", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, noBox},
       {u"-EXITnow -i{D}x.tif", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, noBox},
       {u"-i {D}x.tif", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, noBox},
       {u"", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.gif", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, u"Unsupported graphic file format"},
-      {u"-i{D}x.tiff", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, u"Unsupported graphic file format"},
+      {u"-i{D}x.gif", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3,
+       u"Unsupported graphic file format"},
+      {u"-i{D}x.tiff", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3,
+       u"Unsupported graphic file format"},
       {u"-i{D}missing.bmp", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3,
        u"\"{D}missing.bmp\"\r\nis not a validimage file"},
   };
@@ -142,9 +165,12 @@ TEST_F(BatchCommandLineTest, ValuesStopAt259Characters) {
   std::u16string folder = Expand(u"{D}");
   std::u16string longOutput = folder + std::u16string(259 - folder.size(), u'n');
   values = BatchCommandValues();
-  EXPECT_EQ(ParseBatchCommandLine(Expand(u"-i{D}x.tif -fpdf -o") + longOutput, values, job, boxes, *texts_, 1033), 0);
+  EXPECT_EQ(
+      ParseBatchCommandLine(Expand(u"-i{D}x.tif -fpdf -o") + longOutput, values, job, boxes, *texts_, 1033),
+      0);
   values = BatchCommandValues();
-  EXPECT_EQ(ParseBatchCommandLine(Expand(u"-i{D}x.tif -o") + longOutput, values, job, boxes, *texts_, 1033), 1);
+  EXPECT_EQ(ParseBatchCommandLine(Expand(u"-i{D}x.tif -o") + longOutput, values, job, boxes, *texts_, 1033),
+            1);
   EXPECT_EQ(values.output, longOutput);
 }
 
@@ -171,12 +197,23 @@ TEST(LanguageWords, WholeTable) {
     int32_t engine, index;
     std::u16string code;
   } cases[] = {
-      {u"SChinese", 11, 1, u"GB"},     {u"TCHINESE", 11, 2, u"BIG5"},  {u"japanese", 11, 3, u"JPN"},
-      {u"Korean", 11, 4, u"KOREA"},    {u"ENGLISH(kv)", 11, 0, u"ENGLISH"}, {u"English", 0, 0, u"eng"},
-      {u"french", 0, 1, u"fra"},       {u"dutch", 0, 2, u"nld"},       {u"italian", 0, 3, u"ita"},
-      {u"german", 0, 4, u"deu"},       {u"vietnam", 0, 5, u"vie"},     {u"portuguese", 0, 6, u"por"},
-      {u"spanish", 0, 7, u"spa"},      {u"German", 0, 0, u"eng"},      {u"SPANISH", 0, 0, u"eng"},
-      {u"english(KV) ", 0, 0, u"eng"}, {u"", 0, 0, u"eng"},
+      {u"SChinese", 11, 1, u"GB"},
+      {u"TCHINESE", 11, 2, u"BIG5"},
+      {u"japanese", 11, 3, u"JPN"},
+      {u"Korean", 11, 4, u"KOREA"},
+      {u"ENGLISH(kv)", 11, 0, u"ENGLISH"},
+      {u"English", 0, 0, u"eng"},
+      {u"french", 0, 1, u"fra"},
+      {u"dutch", 0, 2, u"nld"},
+      {u"italian", 0, 3, u"ita"},
+      {u"german", 0, 4, u"deu"},
+      {u"vietnam", 0, 5, u"vie"},
+      {u"portuguese", 0, 6, u"por"},
+      {u"spanish", 0, 7, u"spa"},
+      {u"German", 0, 0, u"eng"},
+      {u"SPANISH", 0, 0, u"eng"},
+      {u"english(KV) ", 0, 0, u"eng"},
+      {u"", 0, 0, u"eng"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(win::Utf16ToUtf8(c.word));
@@ -190,7 +227,8 @@ TEST(LanguageWords, WholeTable) {
 TEST(TrimBlanks, BothEnds) {
   struct Case {
     std::u16string in, trailing, leading;
-  } cases[] = {{u" a b \t", u" a b", u"a b \t"}, {u" \t ", u" \t ", u" \t "}, {u"", u"", u""}, {u"x", u"x", u"x"}};
+  } cases[] = {
+      {u" a b \t", u" a b", u"a b \t"}, {u" \t ", u" \t ", u" \t "}, {u"", u"", u""}, {u"x", u"x", u"x"}};
   for (const auto& c : cases) {
     std::u16string t = c.in, l = c.in;
     TrimTrailingBlanks(t);
@@ -203,7 +241,8 @@ TEST(TrimBlanks, BothEnds) {
 TEST_F(BatchCommandLineTest, ReadListFileEncodingsAndLines) {
   const std::u16string a = U16(Path("a.bmp")), x = U16(Path("x.tif")), b = U16(Path("sp ace/b c.png"));
   const std::u16string missing = U16(Path("missing.bmp"));
-  std::string utf8Lines = win::Utf16ToUtf8(u"  \"" + a + u"\"  \r\n\r\n" + missing + u"\n" + x + u"\r" + b + u"\n");
+  std::string utf8Lines =
+      win::Utf16ToUtf8(u"  \"" + a + u"\"  \r\n\r\n" + missing + u"\n" + x + u"\r" + b + u"\n");
   std::u16string wideLines = u"\"" + a + u"\"\r\n" + missing + u"\r\n\r\n\t" + x + u"\t\r\n\"" + b + u"\"";
   std::string bigEndian = "\xFE\xFF";
   for (char16_t c : wideLines) {
@@ -225,8 +264,12 @@ TEST_F(BatchCommandLineTest, ReadListFileEncodingsAndLines) {
       {"ansi with mixed line ends", "list.txt", utf8Lines, true, a, {x, b}},
       {"utf-8 byte-order mark", "list.txt", "\xEF\xBB\xBF" + win::Utf16ToUtf8(a + u"\n" + x), true, a, {x}},
       {"flag 0 queues every file", "list.txt", utf8Lines, false, listPath, {a, x, b}},
-      {"missing first file keeps the list as input", "list.txt", win::Utf16ToUtf8(missing + u"\n" + a), true,
-       listPath, {a}},
+      {"missing first file keeps the list as input",
+       "list.txt",
+       win::Utf16ToUtf8(missing + u"\n" + a),
+       true,
+       listPath,
+       {a}},
       {"upper-case extension", "list.TXT", utf8Lines, true, a, {x, b}},
       {"not a .txt file", "list.lst", utf8Lines, true, listPath, {}},
       {"missing list", "nolist.txt", "", true, listPath, {}},

@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 
 std::string Le(std::u16string_view text) { return win::ToUtf16LeBytes(text); }
 const std::u16string kStars = u"******************************";
-std::u16string Marker(int n) { return u"\r\n" + kStars + win::Utf8ToUtf16(std::to_string(n)) + kStars + u"\r\n"; }
+std::u16string Marker(int n) {
+  return u"\r\n" + kStars + win::Utf8ToUtf16(std::to_string(n)) + kStars + u"\r\n";
+}
 
 class FakeHosts : public BatchHosts {
  public:
@@ -31,8 +33,8 @@ class FakeHosts : public BatchHosts {
   bool busy = false;
   std::vector<bool> busyTrail;
 
-  int32_t ImageOcr(const std::u16string& output, const std::u16string& input, int32_t, int32_t, const char16_t*,
-                   const uint8_t*, int32_t, int32_t) override {
+  int32_t ImageOcr(const std::u16string& output, const std::u16string& input, int32_t, int32_t,
+                   const char16_t*, const uint8_t*, int32_t, int32_t) override {
     const std::string name = fs::path(win::Utf16ToUtf8(input)).filename().string();
     recognised.push_back(name);
     if (queueDuringOcr != nullptr) {
@@ -50,7 +52,9 @@ class FakeHosts : public BatchHosts {
   bool mergeFails = false;
   bool PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) override {
     const std::string target = win::Utf16ToUtf8(a), source = win::Utf16ToUtf8(b);
-    auto numbered = [](const std::string& pdf, int n) { return pdf.substr(0, pdf.size() - 4) + std::to_string(n) + ".pdf"; };
+    auto numbered = [](const std::string& pdf, int n) {
+      return pdf.substr(0, pdf.size() - 4) + std::to_string(n) + ".pdf";
+    };
     if (mode == 2) {
       count = 0;
       if (splitFails) return false;
@@ -91,7 +95,8 @@ class BatchWorkerTest : public test::ScratchTest {
   int RunHere(const std::vector<std::string>& inputs, const std::string& output, BatchJob job = {}) {
     return RunWith(queue_, inputs, output, std::move(job));
   }
-  int RunWith(BatchQueue& queue, const std::vector<std::string>& inputs, const std::string& output, BatchJob job) {
+  int RunWith(BatchQueue& queue, const std::vector<std::string>& inputs, const std::string& output,
+              BatchJob job) {
     job.input = win::Utf8ToUtf16(Path(inputs.front()));
     job.output = win::Utf8ToUtf16(Path("out/" + output));
     for (size_t k = 1; k < inputs.size(); ++k) queue.Append(win::Utf8ToUtf16(Path(inputs[k])));
@@ -117,10 +122,12 @@ class BatchWorkerTest : public test::ScratchTest {
 TEST_F(BatchWorkerTest, TextPagesAreJoinedWithMarkersNumberedAcrossTheJob) {
   hosts_.pages["a.png"] = Le(u"\uFEFFline one\r\n" + kStars + u"1" + kStars + u"\r\n");
   hosts_.pages["c.png"] = Le(u"\uFEFFtwo\r\n\r\nthree");  // no marker of its own
-  hosts_.pages["d.png"] = Le(u"\uFEFF" + kStars + u"7" + kStars + u"\r\n");  // an empty page: its marker first
+  hosts_.pages["d.png"] =
+      Le(u"\uFEFF" + kStars + u"7" + kStars + u"\r\n");  // an empty page: its marker first
   // b.png fails: no page file, no marker.
   EXPECT_EQ(RunHere({"a.png", "b.png", "c.png", "d.png"}, "r.txt"), 1);
-  const std::u16string expected = u"\uFEFFline one\r\n" + Marker(1) + u"two\r\nthree\r\n" + Marker(2) + Marker(3);
+  const std::u16string expected =
+      u"\uFEFFline one\r\n" + Marker(1) + u"two\r\nthree\r\n" + Marker(2) + Marker(3);
   EXPECT_EQ(test::ReadFile(Path("out/r.txt")), Le(expected));
   EXPECT_EQ(hosts_.recognised, (std::vector<std::string>{"a.png", "b.png", "c.png", "d.png"}));
   EXPECT_TRUE(LeftOver().empty());
@@ -149,7 +156,7 @@ TEST_F(BatchWorkerTest, RtfPagesAreMergedCopiedOrKept) {
   struct Case {
     std::vector<std::string> inputs;
     std::map<std::string, std::string> pages;
-    std::string output;           // expected bytes of out/r.rtf ("" = absent, "merged" = a merged document)
+    std::string output;             // expected bytes of out/r.rtf ("" = absent, "merged" = a merged document)
     std::vector<std::string> kept;  // expected page files beside the output
   };
   const std::vector<Case> cases = {
@@ -183,7 +190,8 @@ TEST_F(BatchWorkerTest, RtfPagesAreMergedCopiedOrKept) {
     for (size_t p = 0; p < cases[k].kept.size(); ++p)
       EXPECT_EQ(test::ReadFile(Path("out/r_" + std::to_string(p + 1) + ".rtf")), cases[k].kept[p]);
     size_t besideOutput = 0;
-    for (const auto& entry : fs::directory_iterator(Path("out"))) besideOutput += entry.path().filename() != "r.rtf";
+    for (const auto& entry : fs::directory_iterator(Path("out")))
+      besideOutput += entry.path().filename() != "r.rtf";
     EXPECT_EQ(besideOutput, cases[k].kept.size());
     // The temp folder is emptied at shut-down; nothing may be left in the documents folder itself.
     for (const std::string& file : LeftOver()) EXPECT_EQ(file.rfind(paths_.tempFolder, 0), 0u) << file;
@@ -195,14 +203,17 @@ TEST_F(BatchWorkerTest, PdfPagesAreMergedInOrderOrKeptWhenTheMergeFails) {
   struct Case {
     const char* what;
     bool splitFails, mergeFails;
-    std::string output;               // where the job writes
-    std::vector<std::string> kept;    // where the pages are expected when the merge fails
+    std::string output;             // where the job writes
+    std::vector<std::string> kept;  // where the pages are expected when the merge fails
   };
   const std::vector<Case> cases = {
       {"merged", false, false, "out/r.pdf", {}},
       {"parts that cannot be split join whole", true, false, "out/r.pdf", {}},
       {"kept beside the output", false, true, "out/r.pdf", {"out/r_1.pdf", "out/r_2.pdf", "out/r_3.pdf"}},
-      {"kept in the work folder", false, true, "gone/r.pdf",
+      {"kept in the work folder",
+       false,
+       true,
+       "gone/r.pdf",
        {"docs/VTLOCR/r_1.pdf", "docs/VTLOCR/r_2.pdf", "docs/VTLOCR/r_3.pdf"}},
   };
   for (const Case& c : cases) {
@@ -232,7 +243,8 @@ TEST_F(BatchWorkerTest, PdfPagesAreMergedInOrderOrKeptWhenTheMergeFails) {
     }
     EXPECT_FALSE(fs::exists(Path(c.output)));
     const char* pages[] = {"A1\n", "A2\n", "C1\n"};
-    for (size_t k = 0; k < c.kept.size(); ++k) EXPECT_EQ(test::ReadFile(Path(c.kept[k])), pages[k]) << c.kept[k];
+    for (size_t k = 0; k < c.kept.size(); ++k)
+      EXPECT_EQ(test::ReadFile(Path(c.kept[k])), pages[k]) << c.kept[k];
     for (const std::string& file : LeftOver()) EXPECT_EQ(file.rfind(paths_.workFolder + "r_", 0), 0u) << file;
   }
 }
@@ -274,7 +286,8 @@ TEST_F(BatchWorkerTest, TheImageRoadRecognisesOnlyTheJobInputAndRefusesHandOvers
 TEST_F(BatchWorkerTest, TheResultMovesToAFreeRequestedNameAndTheSummaryIsWritten) {
   hosts_.pages["a.png"] = Le(u"\uFEFFA\r\n");
   test::WriteFile(Path("out/r.doc"), "older");
-  test::WriteFile(paths_.bridgeInfoPath, "[ocrbridge-info]\nocr_time=120\nskew_time=30\norientation_time=7\n");
+  test::WriteFile(paths_.bridgeInfoPath,
+                  "[ocrbridge-info]\nocr_time=120\nskew_time=30\norientation_time=7\n");
   BatchJob job;
   job.requestedName = win::Utf8ToUtf16(Path("out/r.doc"));
   job.timingSummary = true;

@@ -90,13 +90,21 @@ TEST_F(PacketTest, CountsAndMagic) {
   const std::string two = Entry(u"a.dat", "1") + Entry(u"b.dat", "2");
   const Case cases[] = {
       {"one file is refused", "VTLPACKET   1" + Entry(u"a.dat", "1"), false, {}},
-      {"two files unpack", "VTLPACKET   2" + two, true, {"work/tocr/tessdata/a.dat", "work/tocr/tessdata/b.dat"}},
+      {"two files unpack",
+       "VTLPACKET   2" + two,
+       true,
+       {"work/tocr/tessdata/a.dat", "work/tocr/tessdata/b.dat"}},
       {"zero files is fine", "VTLPACKET   0", true, {}},
-      {"magic in mixed case", "VtlPacket   2" + two, true, {"work/tocr/tessdata/a.dat", "work/tocr/tessdata/b.dat"}},
+      {"magic in mixed case",
+       "VtlPacket   2" + two,
+       true,
+       {"work/tocr/tessdata/a.dat", "work/tocr/tessdata/b.dat"}},
       {"wrong magic", "VTLPACKEX   2" + two, false, {}},
       {"short magic", "VTL", false, {}},
       {"no count", "VTLPACKET", false, {}},
-      {"count larger than the entries", "VTLPACKET   3" + two, false,
+      {"count larger than the entries",
+       "VTLPACKET   3" + two,
+       false,
        {"work/tocr/tessdata/a.dat", "work/tocr/tessdata/b.dat"}},
   };
   for (const auto& c : cases) {
@@ -115,7 +123,8 @@ TEST_F(PacketTest, MissingPackageMakesNoFolder) {
 
 TEST_F(PacketTest, TruncatedPackagesFailCleanly) {
   WriteFile(Data("b.dat"), "previous");
-  const std::string whole = "VTLPACKET   2" + Entry(u"a.dat", "first") + Entry(u"b.dat", std::string(2500, 'x'));
+  const std::string whole =
+      "VTLPACKET   2" + Entry(u"a.dat", "first") + Entry(u"b.dat", std::string(2500, 'x'));
   const size_t firstEnd = 13 + Entry(u"a.dat", "first").size();
   std::vector<size_t> cuts;
   for (size_t cut = 13; cut < firstEnd + 40; ++cut) cuts.push_back(cut);
@@ -129,7 +138,8 @@ TEST_F(PacketTest, TruncatedPackagesFailCleanly) {
     EXPECT_EQ(ReadFile(Data("b.dat")), "previous");
     EXPECT_EQ(std::filesystem::exists(Data("a.dat")), cut >= firstEnd);
   }
-  EXPECT_EQ(FilesOutsidePackage(), (std::vector<std::string>{"work/tocr/tessdata/a.dat", "work/tocr/tessdata/b.dat"}));
+  EXPECT_EQ(FilesOutsidePackage(),
+            (std::vector<std::string>{"work/tocr/tessdata/a.dat", "work/tocr/tessdata/b.dat"}));
 }
 
 TEST_F(PacketTest, UnsafeEntriesAreRefused) {
@@ -192,7 +202,8 @@ TEST_F(PacketTest, PackerRefusals) {
   EXPECT_FALSE(missing.PackPacketFile(Path("old")));
   EXPECT_EQ(ReadFile(Path("old")), "old package");
   std::vector<std::string> left;
-  for (const auto& e : std::filesystem::directory_iterator(root_)) left.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(root_))
+    left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"a..b.dat", "a.dat", "old"}));
 }

@@ -33,8 +33,9 @@ class DocumentTest : public test::ScratchTest {
     setenv("FAKE_OUTSIDE_LOG", callLog_.c_str(), 1);
     tools_ = std::make_unique<OutsideTools>(FAKES_DIR);
     view_.SetTempFolder(paths_.tempFolder);
-    commands_ = std::make_unique<DocumentCommands>(doc_, view_, paths_, *texts_, boxes_, saveDialog_, pane_, hosts_,
-                                                   *tools_, [](const std::string&) { return uint64_t{1} << 40; });
+    commands_ =
+        std::make_unique<DocumentCommands>(doc_, view_, paths_, *texts_, boxes_, saveDialog_, pane_, hosts_,
+                                           *tools_, [](const std::string&) { return uint64_t{1} << 40; });
   }
   void TearDown() override {
     unsetenv("FAKE_OUTSIDE_LOG");
@@ -48,7 +49,8 @@ class DocumentTest : public test::ScratchTest {
 
   std::string FakePdf(const std::string& name, int pages, int w, int h, int dpi) {
     std::string path = Path(name);
-    std::ofstream(path) << "FAKEPDF pages=" << pages << " width=" << w << " height=" << h << " dpi=" << dpi << "\n";
+    std::ofstream(path) << "FAKEPDF pages=" << pages << " width=" << w << " height=" << h << " dpi=" << dpi
+                        << "\n";
     return path;
   }
 
@@ -75,9 +77,12 @@ TEST_F(DocumentTest, OpensEachFormatWithItsPageFacts) {
     imaging::ImageFormat format;
     bool exact;
   } cases[] = {
-      {"page.bmp", 8, 300, imaging::ImageFormat::Bmp, true},    {"page.png", 24, 72, imaging::ImageFormat::Png, true},
-      {"page.jpg", 24, 200, imaging::ImageFormat::Jpeg, false}, {"page.j2k", 24, 150, imaging::ImageFormat::Jpeg2000, true},
-      {"page.pnm", 8, 96, imaging::ImageFormat::Pnm, true},     {"page.tif", 1, 300, imaging::ImageFormat::Tiff, true},
+      {"page.bmp", 8, 300, imaging::ImageFormat::Bmp, true},
+      {"page.png", 24, 72, imaging::ImageFormat::Png, true},
+      {"page.jpg", 24, 200, imaging::ImageFormat::Jpeg, false},
+      {"page.j2k", 24, 150, imaging::ImageFormat::Jpeg2000, true},
+      {"page.pnm", 8, 96, imaging::ImageFormat::Pnm, true},
+      {"page.tif", 1, 300, imaging::ImageFormat::Tiff, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +113,8 @@ TEST_F(DocumentTest, OpensEachFormatWithItsPageFacts) {
 }
 
 TEST_F(DocumentTest, ThreePageTiffPagesWithinItsLimits) {
-  imaging::Image pages[3] = {PatternImage(60, 40, 24, 300), PatternImage(70, 40, 8, 200), PatternImage(80, 40, 1, 100)};
+  imaging::Image pages[3] = {PatternImage(60, 40, 24, 300), PatternImage(70, 40, 8, 200),
+                             PatternImage(80, 40, 1, 100)};
   const imaging::Image* frames[] = {&pages[0], &pages[1], &pages[2]};
   ASSERT_TRUE(imaging::Image::SaveTiffFrames(Path("three.TIF"), frames));
   Open(Path("three.TIF"));  // the extension in capitals is still a TIFF
@@ -180,9 +186,9 @@ TEST_F(DocumentTest, OpenPdfShowsAtLeast200DpiAndRendersPageByPage) {
   Open(pdf);
   EXPECT_EQ(doc_.facts.xdpi, 150);
   EXPECT_EQ(doc_.facts.widthMm, 28);
-  EXPECT_EQ(test::ReadFile(callLog_),
-            "imagepdf " + pdf + "|-1\nrender " + base + "|" + pdf + "|1\nrender " + base + "|" + pdf + "|2\n" +
-                "imagepdf " + pdf + "|-1\nrender " + base + "|" + pdf + "|1\n");
+  EXPECT_EQ(test::ReadFile(callLog_), "imagepdf " + pdf + "|-1\nrender " + base + "|" + pdf + "|1\nrender " +
+                                          base + "|" + pdf + "|2\n" + "imagepdf " + pdf + "|-1\nrender " +
+                                          base + "|" + pdf + "|1\n");
 }
 
 TEST_F(DocumentTest, APdfThatIsNotImageOnlyAsksAgain) {
@@ -199,7 +205,8 @@ TEST_F(DocumentTest, APdfThatIsNotImageOnlyAsksAgain) {
 
 TEST_F(DocumentTest, SaveWritesTheFormatOfTheExtension) {
   // A three-page TIFF keeps its other pages when page 2 is saved.
-  imaging::Image pages[3] = {PatternImage(30, 20, 24, 300), PatternImage(40, 20, 24, 300), PatternImage(50, 20, 8, 300)};
+  imaging::Image pages[3] = {PatternImage(30, 20, 24, 300), PatternImage(40, 20, 24, 300),
+                             PatternImage(50, 20, 8, 300)};
   const imaging::Image* frames[] = {&pages[0], &pages[1], &pages[2]};
   ASSERT_TRUE(imaging::Image::SaveTiffFrames(Path("multi.tif"), frames));
   Open(Path("multi.tif"));
@@ -222,8 +229,10 @@ TEST_F(DocumentTest, SaveWritesTheFormatOfTheExtension) {
   struct Case {
     const char* name;
     imaging::ImageFormat format;
-  } cases[] = {{"p.j2k", imaging::ImageFormat::Jpeg2000}, {"p.pnm", imaging::ImageFormat::Pnm},
-               {"p.png", imaging::ImageFormat::Png}, {"p.bmp", imaging::ImageFormat::Bmp}};
+  } cases[] = {{"p.j2k", imaging::ImageFormat::Jpeg2000},
+               {"p.pnm", imaging::ImageFormat::Pnm},
+               {"p.png", imaging::ImageFormat::Png},
+               {"p.bmp", imaging::ImageFormat::Bmp}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(PatternImage(16, 16, 24, 300).Save(Path(c.name), c.format));
@@ -232,7 +241,8 @@ TEST_F(DocumentTest, SaveWritesTheFormatOfTheExtension) {
     boxes_.answers = {kIdYes};
     commands_->OnFileSave();
     const std::string bytes = test::ReadFile(Path(c.name));
-    EXPECT_EQ(imaging::DetectFormat({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), c.format);
+    EXPECT_EQ(imaging::DetectFormat({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}),
+              c.format);
     ASSERT_TRUE(check.Load(Path(c.name)));
     EXPECT_EQ(check.GetPixelColor(3, 3), imaging::MakeRgb(1, 2, 3));
   }
@@ -254,7 +264,8 @@ TEST_F(DocumentTest, APageThatCannotBeWrittenIsReported) {
   Open(Path("gone/p.png"));
   ASSERT_TRUE(doc_.HasPage());
   std::filesystem::remove_all(Path("gone"));  // nowhere to write any more
-  const std::u16string notSaved = u"Not saved, the folder cannot be written. Please change to writable  folder.";
+  const std::u16string notSaved =
+      u"Not saved, the folder cannot be written. Please change to writable  folder.";
 
   boxes_.answers = {kIdYes};
   commands_->OnFileSave();
@@ -353,9 +364,9 @@ TEST(PageAngleTest, AngleListRules) {
     int lastRecognised;
     double angle;
   } cases[] = {
-      {u"0,", 1, 0, 0},          {u"", 2, 2, 0},         {u"1.5,-3,0.5", 2, 0, -3}, {u"1.5,-3,0.5", 3, 0, 0.5},
-      {u"1.5,-3,0.5", 4, 0, 0},  {u"2", 1, 1, 2},        {u"2", 2, 1, 0},           {u"2,", 1, 1, 2},
-      {u"x,7", 1, 0, 0},         {u"x,7", 2, 0, 7},
+      {u"0,", 1, 0, 0},         {u"", 2, 2, 0},    {u"1.5,-3,0.5", 2, 0, -3}, {u"1.5,-3,0.5", 3, 0, 0.5},
+      {u"1.5,-3,0.5", 4, 0, 0}, {u"2", 1, 1, 2},   {u"2", 2, 1, 0},           {u"2,", 1, 1, 2},
+      {u"x,7", 1, 0, 0},        {u"x,7", 2, 0, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << win::Utf16ToUtf8(c.list) << " page " << c.page);

@@ -22,15 +22,20 @@ TEST_F(EngineSetupTest, OfferedLanguagesFollowTheEnginesPresent) {
     std::vector<std::string> workFiles;
     std::vector<int32_t> expected;  // Tesseract ids compared as a set, in folder order
   };
-  const std::vector<std::string> tessdata = {
-      "tocr/dlltest.exe",          "tocr/tessdata/eng.traineddata", "tocr/tessdata/ITA.TRAINEDDATA",
-      "tocr/tessdata/heb.traineddata", "tocr/tessdata/.spa.traineddata", "tocr/tessdata/fra.inttemp",
-      "tocr/tessdata/deu.traineddata"};
+  const std::vector<std::string> tessdata = {"tocr/dlltest.exe",
+                                             "tocr/tessdata/eng.traineddata",
+                                             "tocr/tessdata/ITA.TRAINEDDATA",
+                                             "tocr/tessdata/heb.traineddata",
+                                             "tocr/tessdata/.spa.traineddata",
+                                             "tocr/tessdata/fra.inttemp",
+                                             "tocr/tessdata/deu.traineddata"};
   const Case cases[] = {
       {"nothing present", {}, {}, {}},
       {"sdk only", {"libkvsdk.so"}, {}, {1000, 1001, 1002, 1003, 1004}},
       {"tesseract data", {}, tessdata, {2000, 2003, 2004}},
-      {"all engines", {"libkvsdk.so", "libtextmill.so", "LanguageSetting.ini=[heocr]\r\nadd=1\r\n"}, tessdata,
+      {"all engines",
+       {"libkvsdk.so", "libtextmill.so", "LanguageSetting.ini=[heocr]\r\nadd=1\r\n"},
+       tessdata,
        {1000, 1001, 1002, 1003, 1004, 2000, 2003, 2004, 3001}},
       {"hebrew not enabled", {"libtextmill.so", "LanguageSetting.ini=[heocr]\r\nadd=2\r\n"}, {}, {}},
       {"hebrew without its settings file", {"libtextmill.so"}, {}, {}},
@@ -60,14 +65,16 @@ TEST_F(EngineSetupTest, WithoutTheStampTheStampsAreCopiedAndNoTesseractLanguageI
   for (const char* stamp : kEngineStampFiles) WriteFile(Path(std::string("program/") + stamp), stamp);
   WriteFile(Path("work/tocr/tessdata/eng.traineddata"), "");
   EXPECT_TRUE(BuildOcrLanguageList(Path("program"), Path("work")).empty());
-  for (const char* stamp : kEngineStampFiles) EXPECT_EQ(ReadFile(Path(std::string("work/tocr/") + stamp)), stamp);
+  for (const char* stamp : kEngineStampFiles)
+    EXPECT_EQ(ReadFile(Path(std::string("work/tocr/") + stamp)), stamp);
   // At the next start the stamp is there and the data is offered.
   EXPECT_EQ(BuildOcrLanguageList(Path("program"), Path("work")).ids(), std::vector<int32_t>{2000});
 }
 
 TEST_F(EngineSetupTest, ABadPackageIsSkippedAndTheNextOneUnpacked) {
   // General.ocr comes first and names a file outside the engine folder; General.eng is sound.
-  WriteFile(Path("program/General.ocr"), "VTLPACKET   2  16" + test::Utf16Le(u"../x.dll") + "              1x");
+  WriteFile(Path("program/General.ocr"),
+            "VTLPACKET   2  16" + test::Utf16Le(u"../x.dll") + "              1x");
   WriteFile(Path("d1"), "data");
   WriteFile(Path("d2"), "note");
   CPacketFileList list;
@@ -105,7 +112,8 @@ TEST_F(EngineSetupTest, BuiltPackagesUnpackIntoAWorkingEngineFolder) {
   const std::string program = VTL_BIN_DIR;
   if (!std::filesystem::exists(program + "/General.ocr")) GTEST_SKIP() << "no Tesseract data was packed";
   EXPECT_EQ(UnpackEnginePackages(program, Path("work")), 9);
-  for (const char* stamp : kEngineStampFiles) EXPECT_TRUE(std::filesystem::exists(Path(std::string("work/tocr/") + stamp)));
+  for (const char* stamp : kEngineStampFiles)
+    EXPECT_TRUE(std::filesystem::exists(Path(std::string("work/tocr/") + stamp)));
   const std::string debian = "/usr/share/tesseract-ocr/5/tessdata/";
   for (const char* name : {"osd.traineddata", "eng.traineddata", "vie.traineddata"}) {
     SCOPED_TRACE(name);

@@ -118,8 +118,8 @@ TEST_F(FileChecksTest, AskSaveTextAnswers) {
       {"no", true, text, kIdNo, Path("out.txt"), true, false, false, false},
       {"yes and save", true, text, kIdYes, Path("out.txt"), true, true, false, true},
       {"yes then cancel", true, text, kIdYes, std::nullopt, true, true, false, false},
-      {"yes into a folder that cannot be written", true, text, kIdYes, Path("no/folder/out.txt"), true, true, true,
-       false},
+      {"yes into a folder that cannot be written", true, text, kIdYes, Path("no/folder/out.txt"), true, true,
+       true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

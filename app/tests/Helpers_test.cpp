@@ -58,28 +58,50 @@ TEST(CommandStatesTest, RulesOverDocumentStates) {
     uint32_t id;
     bool enabled;
   } cases[] = {
-      {"none", &none, kCmdOpen, true},          {"none", &none, kCmdOpenPdf, true},
-      {"none", &none, kCmdScan, true},          {"none", &none, kCmdHelp, true},
-      {"none", &none, kCmdUiKorean, true},      {"none", &none, kCmdDeskewToggle, true},
-      {"none", &none, kCmdOcr, false},          {"none", &none, kCmdZoomIn, false},
-      {"none", &none, kCmdUndo, false},         {"none", &none, kCmdRedo, false},
-      {"none", &none, kCmdPrevPage, false},     {"none", &none, kCmdNextPage, false},
-      {"none", &none, kCmdFormRemove, false},   {"none", &none, kCmdEditCrop, false},
-      {"none", &none, kCmdEditPaste, false},    {"none", &none, kCmdClearAllImages, false},
-      {"busy", &busy, kCmdOpen, false},         {"busy", &busy, kCmdOcrLanguageCombo, false},
-      {"busy", &busy, kCmdExportPdf, false},    {"page", &page, kCmdOpen, true},
-      {"page", &page, kCmdClearAllImages, true}, {"page", &page, kCmdRedDrop, true},
-      {"page", &page, kCmdBrightnessSlider, true}, {"page", &page, kCmdExportXls, true},
-      {"mono", &mono, kCmdBrightnessSlider, false}, {"mono", &mono, kCmdBlueDrop, false},
-      {"grey", &grey, kCmdContrastSlider, true}, {"grey", &grey, kCmdBackgroundRemove, false},
-      {"tess", &tess, kCmdExportRtf, false},    {"tess", &tess, kCmdExportPdf, false},
-      {"tess", &tess, kCmdExportXls, false},    {"tess", &tess, kCmdExportText, true},
-      {"middle", &middle, kCmdPrevPage, true},  {"middle", &middle, kCmdNextPage, true},
-      {"last", &last, kCmdNextPage, false},     {"undone", &undone, kCmdUndo, false},
-      {"undone", &undone, kCmdRedo, true},      {"edited", &edited, kCmdUndo, true},
-      {"edited", &edited, kCmdRedo, false},     {"edited", &edited, kCmdEditCut, true},
-      {"edited", &edited, kCmdEditPaste, false}, {"deskewed", &deskewed, kCmdFormRemove, true},
-      {"deskewed", &deskewed, kCmdEditPaste, true}, {"deskewed", &deskewed, kCmdEditCopy, false},
+      {"none", &none, kCmdOpen, true},
+      {"none", &none, kCmdOpenPdf, true},
+      {"none", &none, kCmdScan, true},
+      {"none", &none, kCmdHelp, true},
+      {"none", &none, kCmdUiKorean, true},
+      {"none", &none, kCmdDeskewToggle, true},
+      {"none", &none, kCmdOcr, false},
+      {"none", &none, kCmdZoomIn, false},
+      {"none", &none, kCmdUndo, false},
+      {"none", &none, kCmdRedo, false},
+      {"none", &none, kCmdPrevPage, false},
+      {"none", &none, kCmdNextPage, false},
+      {"none", &none, kCmdFormRemove, false},
+      {"none", &none, kCmdEditCrop, false},
+      {"none", &none, kCmdEditPaste, false},
+      {"none", &none, kCmdClearAllImages, false},
+      {"busy", &busy, kCmdOpen, false},
+      {"busy", &busy, kCmdOcrLanguageCombo, false},
+      {"busy", &busy, kCmdExportPdf, false},
+      {"page", &page, kCmdOpen, true},
+      {"page", &page, kCmdClearAllImages, true},
+      {"page", &page, kCmdRedDrop, true},
+      {"page", &page, kCmdBrightnessSlider, true},
+      {"page", &page, kCmdExportXls, true},
+      {"mono", &mono, kCmdBrightnessSlider, false},
+      {"mono", &mono, kCmdBlueDrop, false},
+      {"grey", &grey, kCmdContrastSlider, true},
+      {"grey", &grey, kCmdBackgroundRemove, false},
+      {"tess", &tess, kCmdExportRtf, false},
+      {"tess", &tess, kCmdExportPdf, false},
+      {"tess", &tess, kCmdExportXls, false},
+      {"tess", &tess, kCmdExportText, true},
+      {"middle", &middle, kCmdPrevPage, true},
+      {"middle", &middle, kCmdNextPage, true},
+      {"last", &last, kCmdNextPage, false},
+      {"undone", &undone, kCmdUndo, false},
+      {"undone", &undone, kCmdRedo, true},
+      {"edited", &edited, kCmdUndo, true},
+      {"edited", &edited, kCmdRedo, false},
+      {"edited", &edited, kCmdEditCut, true},
+      {"edited", &edited, kCmdEditPaste, false},
+      {"deskewed", &deskewed, kCmdFormRemove, true},
+      {"deskewed", &deskewed, kCmdEditPaste, true},
+      {"deskewed", &deskewed, kCmdEditCopy, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.state << " " << c.id);
@@ -133,7 +155,8 @@ TEST(InstanceChannelTest, MessagesRoundTripAndRefuseOversizedPayloads) {
   std::string wire = EncodeInstanceMessage(in);
   InstanceMessage out;
   size_t used = 0;
-  EXPECT_EQ(DecodeInstanceMessage(std::string_view(wire).substr(0, 13), out, used), DecodeStatus::kIncomplete);
+  EXPECT_EQ(DecodeInstanceMessage(std::string_view(wire).substr(0, 13), out, used),
+            DecodeStatus::kIncomplete);
   ASSERT_EQ(DecodeInstanceMessage(wire + "next", out, used), DecodeStatus::kComplete);
   EXPECT_EQ(used, wire.size());
   EXPECT_EQ(out.request, kRequestCopyData);
@@ -158,17 +181,19 @@ TEST_F(OcrInfoTest, ReadsTimesAndFormatsTheResultText) {
 
   UiTexts texts(Folder(), Path("settings.ini"));
   texts.SaveUiLanguage(u"English");
-  EXPECT_EQ(FormatResultText(values, u"Xls", 1, texts),
-            u"DeSkew :-1.23\u00B0\r\nOrientation :90.00\u00B0\r\nDeSkew Time: 80ms\r\nOrientation Time: 20ms\r\n"
-            u"DeSkew + Orientation Time: 200ms\r\nOCR Time: 1980ms\r\nExport to XLS Time: 2400ms\r\n"
-            u"1 pages were recognized in 2.40 seconds \r\n(25.00 pages per minute)");
+  EXPECT_EQ(
+      FormatResultText(values, u"Xls", 1, texts),
+      u"DeSkew :-1.23\u00B0\r\nOrientation :90.00\u00B0\r\nDeSkew Time: 80ms\r\nOrientation Time: 20ms\r\n"
+      u"DeSkew + Orientation Time: 200ms\r\nOCR Time: 1980ms\r\nExport to XLS Time: 2400ms\r\n"
+      u"1 pages were recognized in 2.40 seconds \r\n(25.00 pages per minute)");
 
   // A missing file gives the defaults, and a bridge time of 0 gives no division.
   const OcrInfo none = ReadOcrInfo(Path("missing.ini"));
   EXPECT_EQ(none.skewAngle, u"0.00");
   const std::u16string text = FormatResultText(none, u"doc", 3, texts);
   EXPECT_NE(text.find(u"Not found Time: 0ms"), std::u16string::npos);
-  EXPECT_NE(text.find(u"3 pages were recognized in 0.00 seconds \r\n(0.00 pages per minute)"), std::u16string::npos);
+  EXPECT_NE(text.find(u"3 pages were recognized in 0.00 seconds \r\n(0.00 pages per minute)"),
+            std::u16string::npos);
 }
 
 TEST(ScrollSyncTest, CaretAndSidewaysPositions) {

@@ -151,7 +151,8 @@ class InstanceTest : public test::ScratchTest {
   // Nothing but the work folder in the documents folder, and an empty temp folder.
   void ExpectNothingLeft() {
     std::vector<std::string> top;
-    for (const auto& entry : std::filesystem::directory_iterator(Path("docs"))) top.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(Path("docs")))
+      top.push_back(entry.path().filename());
     EXPECT_EQ(top, std::vector<std::string>{"VTLOCR"});
     EXPECT_TRUE(std::filesystem::is_empty(Path("docs") + "/VTLOCR/tmp"));
   }
@@ -207,7 +208,7 @@ TEST_F(InstanceTest, AnIdleInstanceIsClosedAndTheNewStartCarriesOn) {
   ASSERT_TRUE(WaitFor([&] { return Listening(); }));
   const pid_t job = Start(Batch("a.bmp", "out/a.txt"));
   EXPECT_EQ(WaitExit(idle), 0);
-  EXPECT_EQ(WaitExit(job), 0);  // the new start runs its job and ends
+  EXPECT_EQ(WaitExit(job), 0);                // the new start runs its job and ends
   EXPECT_TRUE(LogHas("main window hidden"));  // a batch without -xshow runs hidden
   EXPECT_TRUE(std::filesystem::exists(Path("out/a.txt")));
   ExpectNothingLeft();
@@ -326,11 +327,13 @@ TEST_F(InstanceTest, PdfJobJoinsImagesTiffFramesAndImagePdfsInListOrder) {
 
 TEST_F(InstanceTest, RtfJobCopiesOnePageAndMergesThree) {
   RunJob({"-i" + Page("a.png", "Alpha"), "-o" + Path("out/one.rtf"), "-frtf"});
-  const std::string list = List("list.txt", {Page("b.png", "Bravo"), Page("c.png", "Charlie"), Page("e.png", "Echo")});
+  const std::string list =
+      List("list.txt", {Page("b.png", "Bravo"), Page("c.png", "Charlie"), Page("e.png", "Echo")});
   RunJob({"-i" + list, "-o" + Path("out/three.rtf"), "-frtf"});
   int status = -1;
   Shell("soffice -env:UserInstallation=file://" + Path("lo") + " --headless --convert-to txt:Text --outdir " +
-            Q(Path("text")) + " " + Q(Path("out/one.rtf")) + " " + Q(Path("out/three.rtf")) + " >/dev/null 2>&1",
+            Q(Path("text")) + " " + Q(Path("out/one.rtf")) + " " + Q(Path("out/three.rtf")) +
+            " >/dev/null 2>&1",
         &status);
   ASSERT_EQ(status, 0);
   ExpectInOrder(test::ReadFile(Path("text/one.txt")), {"Alpha"});
@@ -340,7 +343,8 @@ TEST_F(InstanceTest, RtfJobCopiesOnePageAndMergesThree) {
 
 TEST_F(InstanceTest, TextJobRenumbersMarkersTakesAFreeNameAndWritesTheSummary) {
   test::WriteFile(Path("out/r.txt"), "older");
-  const std::string list = List("list.txt", {Page("a.png", "Alpha"), TwoPageTiff("bc.tif", "Bravo", "Charlie")});
+  const std::string list =
+      List("list.txt", {Page("a.png", "Alpha"), TwoPageTiff("bc.tif", "Bravo", "Charlie")});
   RunJob({"-i" + list, "-o" + Path("out/r.txt"), "-ftxt", "-dlog"});
   EXPECT_EQ(test::ReadFile(Path("out/r.txt")), "older");
   const std::string bytes = test::ReadFile(Path("out/r(1).txt"));

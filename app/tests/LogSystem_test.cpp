@@ -44,7 +44,7 @@ TEST_F(LogTest, RecordsForEveryLevelAndBothTags) {
   struct Case {
     int level;
     const char* name;
-  } levels[] = {{1, "FATAL  "}, {2, "ERROR  "}, {4, "WARNING"}, {8, "INFO   "},
+  } levels[] = {{1, "FATAL  "},  {2, "ERROR  "},  {4, "WARNING"},  {8, "INFO   "},
                 {16, "DEBUG  "}, {32, "TRACE  "}, {64, "UNKNOWN"}, {0, "UNKNOWN"}};
   // The tag from the file's base name, and a tag given by the caller (cut to 16 bytes).
   for (const auto& [tag, expectedTag] : {std::pair<std::string, std::string>{"", "VtlOCR1"},
@@ -79,7 +79,8 @@ TEST_F(LogTest, TagComesFromTheFileName) {
   EXPECT_EQ(CLogSystem("nofolder.log", "", FixedClock(kNow)).tag(), "VtlLog");
   // Sixteen characters of three bytes each are cut to sixteen bytes without splitting one.
   EXPECT_EQ(CLogSystem("/x/\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5.log", "",
-                       FixedClock(kNow)).tag(),
+                       FixedClock(kNow))
+                .tag(),
             "\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5");
 }
 
@@ -222,11 +223,11 @@ TEST_F(LogTest, TimingLogLines) {
   timing.Close();
   timing.Write(u"after close");
   const std::u16string t = u"2024-1-2-3:4:5; ";
-  EXPECT_EQ(ReadFile(path), "\xFF\xFE" + test::Utf16Le(t + u"OnOcrLayoutanalysis begin... \r\n" + t +
-                                                        u"layout ed 3;12... \r\n" + t + u"draw layout ed... \r\n" +
-                                                        t + u"startocr2pdf begin... \r\n" + t +
-                                                        u"startocr2pdf end... -1\r\n" + t +
-                                                        u"startocr2rtf begin... \r\n" + t + u"startocr2RTF end... \r\n"));
+  EXPECT_EQ(ReadFile(path),
+            "\xFF\xFE" + test::Utf16Le(t + u"OnOcrLayoutanalysis begin... \r\n" + t +
+                                       u"layout ed 3;12... \r\n" + t + u"draw layout ed... \r\n" + t +
+                                       u"startocr2pdf begin... \r\n" + t + u"startocr2pdf end... -1\r\n" + t +
+                                       u"startocr2rtf begin... \r\n" + t + u"startocr2RTF end... \r\n"));
   EXPECT_FALSE(CTimingLog().Create(Path("no/such/folder/t.txt")));
 }
 

@@ -33,7 +33,9 @@
 
 // Fontconfig, which Qt loads for the windows, keeps its configuration and font caches for the life of the
 // process; the leak checker is told that these blocks are the library's own.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:*libfontconfig*\n"; }
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:*libfontconfig*\n";
+}
 
 namespace vtlocr {
 namespace {
@@ -66,17 +68,18 @@ TEST_F(MainWindowTest, FrameHasItsBarsMenusAndPanes) {
   // Bar 129 has QLabel widgets for the two value texts; only ids are compared here.
   std::vector<uint32_t> top = BarIds(bars[0]);
   top.erase(std::remove(top.begin(), top.end(), 0u), top.end());
-  EXPECT_EQ(top, (std::vector<uint32_t>{32787, 57601, 32771, 32801, 32802, 32805, 32806, 32843, 32844, 32791, 32792,
-                                        32794, 32795}));
+  EXPECT_EQ(top, (std::vector<uint32_t>{32787, 57601, 32771, 32801, 32802, 32805, 32806, 32843, 32844, 32791,
+                                        32792, 32794, 32795}));
   EXPECT_EQ(BarIds(bars[1]), (std::vector<uint32_t>{32780, 32799}));
-  EXPECT_EQ(BarIds(bars[2]), (std::vector<uint32_t>{32913, 0, 32803, 32807, 32808, 32809, 0, 32830, 32831, 32832, 32829,
-                                                    32841, 0, 32902, 32777, 32778, 32839, 32779, 32810, 32911}));
+  EXPECT_EQ(BarIds(bars[2]),
+            (std::vector<uint32_t>{32913, 0,     32803, 32807, 32808, 32809, 0,     32830, 32831, 32832,
+                                   32829, 32841, 0,     32902, 32777, 32778, 32839, 32779, 32810, 32911}));
   EXPECT_EQ(BarIds(bars[3]), (std::vector<uint32_t>{32811, 32812, 32813, 32816, 32815, 32914}));
   for (QToolBar* bar : bars) {
     for (QAction* action : bar->actions()) {
       const uint32_t id = action->data().toUInt();
-      if (action->isSeparator() || id == kCmdBrightnessSlider || id == kCmdContrastSlider || id == kCmdOcrLanguageCombo ||
-          action->data().isNull())
+      if (action->isSeparator() || id == kCmdBrightnessSlider || id == kCmdContrastSlider ||
+          id == kCmdOcrLanguageCombo || action->data().isNull())
         continue;
       SCOPED_TRACE(id);
       EXPECT_FALSE(action->icon().isNull());
@@ -110,13 +113,15 @@ TEST_F(MainWindowTest, SliderReleaseShowsItsPosition) {
 
 TEST_F(MainWindowTest, CommandStatesFollowTheDocument) {
   app_->UpdateCommandStates();
-  for (uint32_t id : {kCmdOpen, kCmdOpenPdf, kCmdHelp, kCmdAbout, kCmdDeskewToggle, kCmdUiEnglish, kCmdOcrLanguageFolder})
+  for (uint32_t id :
+       {kCmdOpen, kCmdOpenPdf, kCmdHelp, kCmdAbout, kCmdDeskewToggle, kCmdUiEnglish, kCmdOcrLanguageFolder})
     EXPECT_TRUE(Enabled(id)) << id;
-  for (uint32_t id : {kCmdZoomIn, kCmdUndo, kCmdRedo, kCmdPrevPage, kCmdNextPage, kCmdFormRemove, kCmdEditCrop,
-                      kCmdEditPaste, kCmdClearAllImages, kCmdAddTextBox, kCmdBrightnessSlider})
+  for (uint32_t id : {kCmdZoomIn, kCmdUndo, kCmdRedo, kCmdPrevPage, kCmdNextPage, kCmdFormRemove,
+                      kCmdEditCrop, kCmdEditPaste, kCmdClearAllImages, kCmdAddTextBox, kCmdBrightnessSlider})
     EXPECT_FALSE(Enabled(id)) << id;
 
-  imaging::Image pages[3] = {PatternImage(120, 90, 24, 300), PatternImage(120, 90, 8, 300), PatternImage(120, 90, 1, 300)};
+  imaging::Image pages[3] = {PatternImage(120, 90, 24, 300), PatternImage(120, 90, 8, 300),
+                             PatternImage(120, 90, 1, 300)};
   const imaging::Image* frames[] = {&pages[0], &pages[1], &pages[2]};
   ASSERT_TRUE(imaging::Image::SaveTiffFrames(Path("three.tif"), frames));
   OpenFile(Path("three.tif"));
@@ -212,8 +217,9 @@ TEST_F(MainWindowTest, CutPutsADibOnTheSystemClipboard) {
   const QByteArray bmp = data->data("image/bmp");
   ASSERT_GT(bmp.size(), 54);
   imaging::Image clip;
-  ASSERT_TRUE(clip.Decode({reinterpret_cast<const uint8_t*>(bmp.constData()), static_cast<size_t>(bmp.size())},
-                          imaging::ImageFormat::Bmp));
+  ASSERT_TRUE(
+      clip.Decode({reinterpret_cast<const uint8_t*>(bmp.constData()), static_cast<size_t>(bmp.size())},
+                  imaging::ImageFormat::Bmp));
   EXPECT_EQ(clip.Width(), 30);
   EXPECT_EQ(clip.Height(), 20);
   EXPECT_EQ(clip.GetPixelColor(0, 0), imaging::MakeRgb(10, 49, 7));
@@ -233,10 +239,12 @@ TEST_F(MainWindowTest, TextPaneMenuFollowsSelectionAndClipboard) {
       if (!action->isSeparator()) enabled[action->data().toUInt()] = action->isEnabled();
     return enabled;
   };
-  EXPECT_EQ(states(), (std::map<uint32_t, bool>{{401, false}, {402, false}, {403, false}, {404, false}, {405, false}}));
+  EXPECT_EQ(states(),
+            (std::map<uint32_t, bool>{{401, false}, {402, false}, {403, false}, {404, false}, {405, false}}));
   pane->selectAll();
   QApplication::clipboard()->setText("pasted");
-  EXPECT_EQ(states(), (std::map<uint32_t, bool>{{401, false}, {402, false}, {403, true}, {404, true}, {405, true}}));
+  EXPECT_EQ(states(),
+            (std::map<uint32_t, bool>{{401, false}, {402, false}, {403, true}, {404, true}, {405, true}}));
 }
 
 TEST_F(MainWindowTest, CaretScrollsThePageViewOnlyForOnePage) {
@@ -307,7 +315,8 @@ TEST_F(MainWindowTest, UiLanguageSwitchRenamesMenusAndEmptiesTheInfoWindow) {
             QString::fromStdU16String(app_->texts().LoadUiString(u"IDS_MENU_FILE")));
   EXPECT_NE(app_->frame()->menuBar()->actions()[0]->text(), "File");
   EXPECT_TRUE(app_->infoWindow()->Text().isEmpty());
-  EXPECT_EQ(app_->infoWindow()->windowTitle(), QString::fromStdU16String(app_->texts().LoadUiString(u"IDS_DLG_TIME")));
+  EXPECT_EQ(app_->infoWindow()->windowTitle(),
+            QString::fromStdU16String(app_->texts().LoadUiString(u"IDS_DLG_TIME")));
 }
 
 TEST_F(MainWindowTest, InstanceRequestsAreAnsweredByTheInstanceItself) {

@@ -93,9 +93,14 @@ inline imaging::Image PatternImage(int w, int h, int bpp, int dpi) {
   image.SetYDpi(dpi);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      if (bpp == 24) image.SetPixelColor(x, y, imaging::MakeRgb(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7));
-      else if (bpp == 8) image.SetPixelColor(x, y, imaging::MakeRgb(static_cast<uint8_t>(x), static_cast<uint8_t>(x), static_cast<uint8_t>(x)));
-      else image.SetPixelColor(x, y, x % 2 ? imaging::MakeRgb(255, 255, 255) : imaging::MakeRgb(0, 0, 0));
+      if (bpp == 24)
+        image.SetPixelColor(x, y, imaging::MakeRgb(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7));
+      else if (bpp == 8)
+        image.SetPixelColor(
+            x, y,
+            imaging::MakeRgb(static_cast<uint8_t>(x), static_cast<uint8_t>(x), static_cast<uint8_t>(x)));
+      else
+        image.SetPixelColor(x, y, x % 2 ? imaging::MakeRgb(255, 255, 255) : imaging::MakeRgb(0, 0, 0));
     }
   return image;
 }

@@ -57,7 +57,10 @@ class OcrCommandsTest : public test::AppTest {
 std::string WithoutMarkers(const std::string& text) {
   std::string out, line;
   for (char c : text + "\n") {
-    if (c != '\n') { line += c; continue; }
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
     if (!line.starts_with("*****")) out += line + "\n";
     line.clear();
   }
@@ -69,7 +72,8 @@ TEST_F(OcrCommandsTest, OcrCommandPutsThePagesTextInThePane) {
   app_->ocrCommands().WaitForWorkers();
   test::ProcessEvents();
   EXPECT_TRUE(app_->document().ready());
-  EXPECT_LE(CharacterErrorRate(ocrbridge::testing::Joined(kEnglishLines), WithoutMarkers(PaneText())), 0.02) << PaneText();
+  EXPECT_LE(CharacterErrorRate(ocrbridge::testing::Joined(kEnglishLines), WithoutMarkers(PaneText())), 0.02)
+      << PaneText();
 }
 
 TEST_F(OcrCommandsTest, PdfExportEncryptsOnceAndOpensTheNewFile) {
@@ -195,8 +199,8 @@ TEST_F(OcrCommandsTest, SecurityDialogChecksPasswordsAndStoresTheSettings) {
   EXPECT_EQ(boxes.boxes[1].text, app_->texts().LoadUiString(u"IDS_PDF_SECURITY_MSG_EQUAL"));
   EXPECT_EQ(settings, PdfSecuritySettings{});  // nothing stored yet
   dialog->permissionEdit->setText("other");
-  dialog->permissionBoxes[1]->setChecked(true);  // disallow copying
-  dialog->permissionBoxes[7]->setChecked(false); // no assembly
+  dialog->permissionBoxes[1]->setChecked(true);   // disallow copying
+  dialog->permissionBoxes[7]->setChecked(false);  // no assembly
   dialog->accept();
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(settings, (PdfSecuritySettings{true, u"same", u"other", 128, 0x7D}));

@@ -50,8 +50,11 @@ std::string WithoutMarkers(std::u16string_view text) {
          std::vector<std::string> lines;
          std::string utf8 = win::Utf16ToUtf8(text), current;
          for (char c : utf8) {
-           if (c == '\n') { lines.push_back(current); current.clear(); }
-           else if (c != '\r') current += c;
+           if (c == '\n') {
+             lines.push_back(current);
+             current.clear();
+           } else if (c != '\r')
+             current += c;
          }
          lines.push_back(current);
          return lines;
@@ -150,9 +153,7 @@ TEST_F(OcrRoadTest, ZonesLimitRecognitionToTheirArea) {
   auto zoneOf = [&](size_t line) {
     return Zone{0, bands[line].first + 20, page.Width() - 1, bands[line].second - 20};
   };
-  const struct {
-    std::vector<size_t> lines;
-  } cases[] = {{{1}}, {{0, 3}}};
+  const struct { std::vector<size_t> lines; } cases[] = {{{1}}, {{0, 3}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.size());
     OpenPage(page);
@@ -176,7 +177,9 @@ TEST_F(OcrRoadTest, RecognitionInputOfZonesPixelByPixel) {
   ASSERT_TRUE(page.Create(160, 300, 24));
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 160; ++x)
-      page.SetPixelColor(x, y, imaging::MakeRgb(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y)));
+      page.SetPixelColor(
+          x, y,
+          imaging::MakeRgb(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y)));
   DocumentSnapshot snap;
   snap.page = page;
   snap.openPath = U16(Path("page.png"));
@@ -193,7 +196,8 @@ TEST_F(OcrRoadTest, RecognitionInputOfZonesPixelByPixel) {
   ASSERT_EQ(cut.Width(), 100);
   ASSERT_EQ(cut.Height(), 100);
   for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < 100; ++x) ASSERT_EQ(cut.GetPixelColor(x, y), page.GetPixelColor(x + 10, y + 100)) << x << "," << y;
+    for (int x = 0; x < 100; ++x)
+      ASSERT_EQ(cut.GetPixelColor(x, y), page.GetPixelColor(x + 10, y + 100)) << x << "," << y;
 
   snap.zones = {Zone{5, 50, 40, 20}, Zone{30, 280, 150, 200}};
   input = PrepareRecognitionInput(snap, bmp);
@@ -204,8 +208,10 @@ TEST_F(OcrRoadTest, RecognitionInputOfZonesPixelByPixel) {
   ASSERT_EQ(blanked.Height(), 300);
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 160; ++x) {
-      const bool inside = std::any_of(snap.zones.begin(), snap.zones.end(), [&](const Zone& z) { return z.Holds(x, y); });
-      ASSERT_EQ(blanked.GetPixelColor(x, y), inside ? page.GetPixelColor(x, y) : imaging::MakeRgb(255, 255, 255))
+      const bool inside =
+          std::any_of(snap.zones.begin(), snap.zones.end(), [&](const Zone& z) { return z.Holds(x, y); });
+      ASSERT_EQ(blanked.GetPixelColor(x, y),
+                inside ? page.GetPixelColor(x, y) : imaging::MakeRgb(255, 255, 255))
           << x << "," << y;
     }
 
@@ -234,8 +240,9 @@ TEST_F(OcrRoadTest, AutoOcrSendsNoCorrectionsOnce) {
 std::string Converted(const std::string& folder, const std::string& name, const std::string& filter,
                       const std::string& ext) {
   std::string out;
-  if (RunCommand("cd " + Quoted(folder) + " && HOME=" + Quoted(folder) + " soffice --headless --convert-to '" + filter +
-                 "' --outdir conv " + Quoted(name) + " >/dev/null 2>&1") != 0)
+  if (RunCommand("cd " + Quoted(folder) + " && HOME=" + Quoted(folder) +
+                 " soffice --headless --convert-to '" + filter + "' --outdir conv " + Quoted(name) +
+                 " >/dev/null 2>&1") != 0)
     return "<no conversion>";
   const std::string stem = name.substr(0, name.rfind('.'));
   out = test::ReadFile(folder + "conv/" + stem + ext);
@@ -252,7 +259,9 @@ TEST_F(OcrRoadTest, EachExportIsReadByItsOracle) {
   const struct {
     ExportKind kind;
     const char* name;
-  } cases[] = {{ExportKind::kText, "out.txt"}, {ExportKind::kRtf, "out.rtf"}, {ExportKind::kPdf, "out 100%s.pdf"},
+  } cases[] = {{ExportKind::kText, "out.txt"},
+               {ExportKind::kRtf, "out.rtf"},
+               {ExportKind::kPdf, "out 100%s.pdf"},
                {ExportKind::kSpreadsheet, "out.xls"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,18 +279,23 @@ TEST_F(OcrRoadTest, EachExportIsReadByItsOracle) {
         ASSERT_TRUE(bytes.starts_with("\xFF\xFE"));
         std::u16string wide;
         for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-          wide += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+          wide += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
+                                        (static_cast<uint8_t>(bytes[i + 1]) << 8));
         text = WithoutMarkers(wide);
         break;
       }
-      case ExportKind::kRtf: text = Converted(Folder(), c.name, "txt:Text (encoded):UTF8", ".txt"); break;
+      case ExportKind::kRtf:
+        text = Converted(Folder(), c.name, "txt:Text (encoded):UTF8", ".txt");
+        break;
       case ExportKind::kPdf:
         EXPECT_EQ(RunCommand("qpdf --check " + Quoted(target) + " >/dev/null 2>&1"), 0);
         ASSERT_EQ(RunCommand("pdftotext -enc UTF-8 " + Quoted(target) + " -", &text), 0);
         break;
       case ExportKind::kSpreadsheet: {
-        const std::string csv = Converted(Folder(), c.name, "csv:Text - txt - csv (StarCalc):44,34,76", ".csv");
-        for (char ch : csv) if (ch != '"') text += ch;
+        const std::string csv =
+            Converted(Folder(), c.name, "csv:Text - txt - csv (StarCalc):44,34,76", ".csv");
+        for (char ch : csv)
+          if (ch != '"') text += ch;
         break;
       }
     }
@@ -292,8 +306,8 @@ TEST_F(OcrRoadTest, EachExportIsReadByItsOracle) {
   std::u16string wide;
   for (size_t i = 2; i + 1 < log.size(); i += 2)
     wide += static_cast<char16_t>(static_cast<uint8_t>(log[i]) | (static_cast<uint8_t>(log[i + 1]) << 8));
-  for (const char16_t* milestone : {u"startocr2rtf begin... ", u"startocr2RTF end... ", u"startocr2pdf begin... ",
-                                    u"startocr2pdf end... 1"})
+  for (const char16_t* milestone : {u"startocr2rtf begin... ", u"startocr2RTF end... ",
+                                    u"startocr2pdf begin... ", u"startocr2pdf end... 1"})
     EXPECT_NE(wide.find(milestone), std::u16string::npos) << win::Utf16ToUtf8(milestone);
 }
 
@@ -304,8 +318,9 @@ TEST_F(OcrRoadTest, EncryptedPdfCarriesKeyLengthAndPermissions) {
     const char* revision;
     const char* printLine;
     const char* extractLine;
-  } cases[] = {{40, 0x01, "R = 2", "print low resolution: allowed", "extract for any purpose: not allowed"},
-               {128, 0x02 | 0x10, "R = 3", "print high resolution: not allowed", "extract for any purpose: allowed"}};
+  } cases[] = {
+      {40, 0x01, "R = 2", "print low resolution: allowed", "extract for any purpose: not allowed"},
+      {128, 0x02 | 0x10, "R = 3", "print high resolution: not allowed", "extract for any purpose: allowed"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keyBits);
     OpenPage(RenderPage(kEnglishLines));
@@ -371,7 +386,7 @@ TEST_F(OcrRoadTest, BadInputGivesAMessageAndKeepsTheUsersFile) {
       // An unwritable target lies "inside" a plain file, which no user, root included, can write to.
       const std::string folder = Path("work/");
       std::filesystem::create_directories(folder);
-      const char* ext = kind == ExportKind::kText ? ".txt"
+      const char* ext = kind == ExportKind::kText  ? ".txt"
                         : kind == ExportKind::kRtf ? ".rtf"
                         : kind == ExportKind::kPdf ? ".pdf"
                                                    : ".xls";
@@ -383,7 +398,8 @@ TEST_F(OcrRoadTest, BadInputGivesAMessageAndKeepsTheUsersFile) {
       EXPECT_FALSE(RunExportWorker(road_, kind, U16(target), true, nullptr));
       EXPECT_EQ(boxes_.boxes.size(), 1u);
       if (!boxes_.boxes.empty()) {
-        EXPECT_NE(boxes_.boxes[0].text.find(MessageOf(c.key)), std::u16string::npos) << win::Utf16ToUtf8(boxes_.boxes[0].text);
+        EXPECT_NE(boxes_.boxes[0].text.find(MessageOf(c.key)), std::u16string::npos)
+            << win::Utf16ToUtf8(boxes_.boxes[0].text);
       }
       EXPECT_EQ(test::ReadFile(kept), "the user's own file");
       EXPECT_TRUE(hosts_.opened.empty());
@@ -399,10 +415,8 @@ TEST(ExportNames, SpreadsheetFirstPageIsNamedDirectly) {
     int pages;
     std::u16string expected;
   } cases[] = {
-      {u"/d/out.xls", 12, u"/d/out_01.xls"},
-      {u"/d/out.xls", 9, u"/d/out_1.xls"},
-      {u"/d/out.xls", 1, u"/d/out.xls"},
-      {u"/d/100%d%s%n.xls", 150, u"/d/100%d%s%n_001.xls"},
+      {u"/d/out.xls", 12, u"/d/out_01.xls"}, {u"/d/out.xls", 9, u"/d/out_1.xls"},
+      {u"/d/out.xls", 1, u"/d/out.xls"},     {u"/d/100%d%s%n.xls", 150, u"/d/100%d%s%n_001.xls"},
       {u"/d.x/noext", 2, u"/d.x/noext_1"},
   };
   for (const auto& c : cases) EXPECT_EQ(SpreadsheetFirstPageName(c.target, c.pages), c.expected);

@@ -27,8 +27,8 @@ TEST(ZoomStepTest, StepsAndLimits) {
     bool in;
     std::optional<float> to;
   } cases[] = {
-      {1.0f, true, 2.0f},  {3.0f, true, 4.0f},  {4.0f, true, std::nullopt}, {0.5f, true, 0.75f},
-      {0.3f, true, 0.55f}, {1.0f, false, 0.75f}, {2.0f, false, 1.0f},        {0.25f, false, std::nullopt},
+      {1.0f, true, 2.0f},   {3.0f, true, 4.0f},   {4.0f, true, std::nullopt}, {0.5f, true, 0.75f},
+      {0.3f, true, 0.55f},  {1.0f, false, 0.75f}, {2.0f, false, 1.0f},        {0.25f, false, std::nullopt},
       {0.3f, false, 0.05f}, {4.0f, false, 3.0f},
   };
   for (const Case& c : cases) {
@@ -69,12 +69,12 @@ TEST_F(PageViewTest, DragsMakeZonesOnlyPastNinePixels) {
     ClientPoint from, to;
     std::optional<Zone> zone;
   } cases[] = {
-      {{10, 10}, {10, 10}, std::nullopt},                 // a click
-      {{10, 10}, {19, 40}, std::nullopt},                 // 9 pixels across
-      {{10, 10}, {40, 19}, std::nullopt},                 // 9 pixels down
-      {{10, 10}, {20, 20}, Zone{10, 69, 20, 59}},         // 10 pixels each way
-      {{20, 20}, {10, 10}, Zone{10, 69, 20, 59}},         // the reverse drag: the same zone
-      {{90, 70}, {250, 200}, Zone{90, 9, 250, -121}},     // past the page: kept as drawn
+      {{10, 10}, {10, 10}, std::nullopt},              // a click
+      {{10, 10}, {19, 40}, std::nullopt},              // 9 pixels across
+      {{10, 10}, {40, 19}, std::nullopt},              // 9 pixels down
+      {{10, 10}, {20, 20}, Zone{10, 69, 20, 59}},      // 10 pixels each way
+      {{20, 20}, {10, 10}, Zone{10, 69, 20, 59}},      // the reverse drag: the same zone
+      {{90, 70}, {250, 200}, Zone{90, 9, 250, -121}},  // past the page: kept as drawn
       {{-30, -40}, {5, 5}, Zone{-30, 119, 5, 74}},
   };
   for (const Case& c : cases) {
@@ -131,7 +131,8 @@ TEST_F(PageViewTest, EditsTakeTheNewestOrTheOldestZone) {
       EXPECT_EQ(view_.copiedZones(), std::vector<Zone>{c.expected});
       EXPECT_EQ(doc_.page.GetPixelColor(c.expected.left, c.expected.bottom), imaging::MakeRgb(255, 255, 255));
       EXPECT_EQ(doc_.page.GetPixelColor(c.expected.right, c.expected.top), imaging::MakeRgb(255, 255, 255));
-      EXPECT_NE(doc_.page.GetPixelColor(c.expected.left - 1, c.expected.bottom), imaging::MakeRgb(255, 255, 255));
+      EXPECT_NE(doc_.page.GetPixelColor(c.expected.left - 1, c.expected.bottom),
+                imaging::MakeRgb(255, 255, 255));
       EXPECT_TRUE(std::filesystem::exists(Path("paste.bmp")));
       EXPECT_TRUE(doc_.imageModified);
     } else if (op == "copy") {

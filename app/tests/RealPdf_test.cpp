@@ -25,8 +25,9 @@ class RealPdfTest : public test::ScratchTest {
     texts_ = std::make_unique<UiTexts>(paths_.workFolder, paths_.settingsPath);
     texts_->SaveUiLanguage(u"English");
     tools_ = std::make_unique<OutsideTools>(VTL_BIN_DIR);
-    commands_ = std::make_unique<DocumentCommands>(doc_, view_, paths_, *texts_, boxes_, saveDialog_, pane_, hosts_,
-                                                   *tools_, [](const std::string&) { return uint64_t{1} << 40; });
+    commands_ =
+        std::make_unique<DocumentCommands>(doc_, view_, paths_, *texts_, boxes_, saveDialog_, pane_, hosts_,
+                                           *tools_, [](const std::string&) { return uint64_t{1} << 40; });
   }
 
   AppPaths paths_;

@@ -38,7 +38,9 @@ inline void WriteFile(const std::string& path, std::string_view bytes) {
   ASSERT_TRUE(win::ReplaceFileBytes(path, bytes)) << path;
 }
 
-inline std::string ReadFile(const std::string& path) { return win::ReadFileBytes(path).value_or("<missing>"); }
+inline std::string ReadFile(const std::string& path) {
+  return win::ReadFileBytes(path).value_or("<missing>");
+}
 
 inline std::string Utf16Le(std::u16string_view text) { return win::ToUtf16LeBytes(text); }
 

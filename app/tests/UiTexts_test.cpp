@@ -25,7 +25,8 @@ std::map<std::u16string, std::u16string> StringSection(std::string_view bytes) {
   EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
   std::u16string text;
   for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                  (static_cast<unsigned char>(bytes[i + 1]) << 8));
   }
   std::map<std::u16string, std::u16string> keys;
   bool inString = false;
@@ -58,9 +59,11 @@ TEST(UiResources, FiveLanguageFilesShareTheSameKeysAndInvariants) {
                                 {186, u"Korean", u"K"},
                                 {188, u"S-Chinese", u"SC"},
                                 {189, u"T-Chinese", u"TC"}};
-  const std::map<std::u16string, std::u16string> ownScript = {
-      {u"E", u"(English)"}, {u"J", u"(\u65E5\u672C\u8A9E)"}, {u"K", u"(\uD55C\uAD6D\uC5B4)"},
-      {u"SC", u"(\u7B80\u4F53\u4E2D\u6587)"}, {u"TC", u"(\u7E41\u9AD4\u4E2D\u6587)"}};
+  const std::map<std::u16string, std::u16string> ownScript = {{u"E", u"(English)"},
+                                                              {u"J", u"(\u65E5\u672C\u8A9E)"},
+                                                              {u"K", u"(\uD55C\uAD6D\uC5B4)"},
+                                                              {u"SC", u"(\u7B80\u4F53\u4E2D\u6587)"},
+                                                              {u"TC", u"(\u7E41\u9AD4\u4E2D\u6587)"}};
   auto english = StringSection(*FindLanguageResource(184));
   ASSERT_EQ(english.size(), 162u);
   for (const auto& lang : languages) {
@@ -86,12 +89,15 @@ TEST(UiResources, FiveLanguageFilesShareTheSameKeysAndInvariants) {
 
 TEST(UiResources, EnglishTextsAsTheProgramShowsThem) {
   std::string_view bytes = *FindLanguageResource(184);
-  auto text = [&](std::u16string_view key) { return win::ReadProfileString(bytes, u"String", key, u"?", 1000); };
+  auto text = [&](std::u16string_view key) {
+    return win::ReadProfileString(bytes, u"String", key, u"?", 1000);
+  };
   EXPECT_EQ(text(u"IDS_MENU_EDIT_COPY"), u"Copy");  // spelled IDS_MENU_EDIT_Copy in the file
   EXPECT_EQ(StringSection(bytes).count(u"IDS_MENU_EDIT_Copy"), 1u);
   EXPECT_EQ(text(u"ERROR_TEXT_SAVEMODIFY_F"), u"Save modifications");
   EXPECT_NE(bytes.find(Utf16Le(u"Save modifications\nin file\r\n")), std::string_view::npos);
-  EXPECT_EQ(text(u"MSG_ERROR_SAVEFILEDLG"), u"Not saved, the folder cannot be written. Please change to writable  folder.");
+  EXPECT_EQ(text(u"MSG_ERROR_SAVEFILEDLG"),
+            u"Not saved, the folder cannot be written. Please change to writable  folder.");
   EXPECT_EQ(text(u"MSG_IMAGE_FILE"), u"is not a validimage file");
   EXPECT_EQ(text(u"RECOGNIZEBAR_ROTATING"), u"Rotation in progress \u2026");
   EXPECT_EQ(text(u"MSG_IN_IMAGEZONE").substr(0, 47), u"Optimal OCR requires a resolution of 300 dpi.\\n");
@@ -223,9 +229,10 @@ TEST(UiLanguageChoice, SystemLanguageTable) {
     uint16_t id;
     std::u16string ui;
     int entry;
-  } cases[] = {{2052, u"S-Chinese", 1}, {1028, u"T-Chinese", 2}, {3076, u"T-Chinese", 2}, {4100, u"T-Chinese", 2},
-               {5124, u"T-Chinese", 2}, {1041, u"Japanese", 3},  {1042, u"Korean", 4},    {1033, u"English", 0},
-               {1036, u"English", 0},   {0, u"English", 0}};
+  } cases[] = {{2052, u"S-Chinese", 1}, {1028, u"T-Chinese", 2}, {3076, u"T-Chinese", 2},
+               {4100, u"T-Chinese", 2}, {5124, u"T-Chinese", 2}, {1041, u"Japanese", 3},
+               {1042, u"Korean", 4},    {1033, u"English", 0},   {1036, u"English", 0},
+               {0, u"English", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(UiLanguageForSystem(c.id), c.ui);
@@ -251,16 +258,22 @@ TEST_F(UiTextsTest, StartUpChoiceTable) {
       {"first start on 4100", 4100, std::nullopt, false, sdkAndTess, u"T-Chinese", 2, 7},
       {"first start on 2052", 2052, std::nullopt, false, sdkAndTess, u"S-Chinese", 1, 7},
       {"first start, list without the SDK", 1041, std::nullopt, false, {2000, 2003}, u"Japanese", 0, 2},
-      {"stored Italian offered", 1033, u"[Setting]\r\nLanguage=Korean\r\nOCRLanguage=2003\r\n", false, sdkAndTess,
-       u"Korean", 6, 7},
-      {"stored Italian no longer offered", 1042, u"[Setting]\r\nLanguage=Korean\r\nOCRLanguage=2003\r\n", false,
-       {1000, 1001, 1002, 1003, 1004, 2000}, u"Korean", 4, 6},
-      {"stored 0 selects the system default", 1041, u"[Setting]\r\nLanguage=English\r\nOCRLanguage=0\r\n", false,
-       sdkAndTess, u"English", 3, 7},
-      {"stored SDK language", 1033, u"[Setting]\r\nLanguage=English\r\nOCRLanguage=1004\r\n", false, sdkAndTess,
-       u"English", 4, 7},
-      {"command line resets to the system", 2052, u"[Setting]\r\nLanguage=Korean\r\nOCRLanguage=2003\r\n", true,
-       sdkAndTess, u"S-Chinese", 1, 7},
+      {"stored Italian offered", 1033, u"[Setting]\r\nLanguage=Korean\r\nOCRLanguage=2003\r\n", false,
+       sdkAndTess, u"Korean", 6, 7},
+      {"stored Italian no longer offered",
+       1042,
+       u"[Setting]\r\nLanguage=Korean\r\nOCRLanguage=2003\r\n",
+       false,
+       {1000, 1001, 1002, 1003, 1004, 2000},
+       u"Korean",
+       4,
+       6},
+      {"stored 0 selects the system default", 1041, u"[Setting]\r\nLanguage=English\r\nOCRLanguage=0\r\n",
+       false, sdkAndTess, u"English", 3, 7},
+      {"stored SDK language", 1033, u"[Setting]\r\nLanguage=English\r\nOCRLanguage=1004\r\n", false,
+       sdkAndTess, u"English", 4, 7},
+      {"command line resets to the system", 2052, u"[Setting]\r\nLanguage=Korean\r\nOCRLanguage=2003\r\n",
+       true, sdkAndTess, u"S-Chinese", 1, 7},
       {"empty list", 1033, std::nullopt, false, {}, u"English", -1, 0},
       {"unsafe stored name", 1033, u"[Setting]\r\nLanguage=../x\r\n", false, {2000}, u"English", 0, 1},
   };
@@ -292,7 +305,8 @@ TEST_F(UiTextsTest, ComboTextsAndStoredSelection) {
   struct Case {
     const char* stored;  // nullptr: no key
     int selection;
-  } cases[] = {{nullptr, 0}, {"1002", 2}, {"2001", 6}, {"3001", 7}, {"1999", 2}, {"1005", 2}, {"1007", 2}, {"-5", 2}, {"2005", 2}};
+  } cases[] = {{nullptr, 0}, {"1002", 2}, {"2001", 6}, {"3001", 7}, {"1999", 2},
+               {"1005", 2},  {"1007", 2}, {"-5", 2},   {"2005", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "none");
     WriteFile(Settings(), c.stored ? std::string("[Setting]\nOCRLanguage=") + c.stored + "\n" : "");

@@ -104,11 +104,12 @@ int main(int argc, char** argv) {
       code += hex;
     }
     code += "\n};\n";
-    lookup += "    case " + id + ":\n      return std::string_view(reinterpret_cast<const char*>(kResource" + id +
-              "), sizeof kResource" + id + ");\n";
+    lookup += "    case " + id + ":\n      return std::string_view(reinterpret_cast<const char*>(kResource" +
+              id + "), sizeof kResource" + id + ");\n";
   }
-  code += "}  // namespace\n\nstd::optional<std::string_view> FindLanguageResource(int id) {\n  switch (id) {\n" +
-          lookup + "    default:\n      return std::nullopt;\n  }\n}\n\n}  // namespace vtlocr\n";
+  code +=
+      "}  // namespace\n\nstd::optional<std::string_view> FindLanguageResource(int id) {\n  switch (id) {\n" +
+      lookup + "    default:\n      return std::nullopt;\n  }\n}\n\n}  // namespace vtlocr\n";
   std::ofstream out(argv[1], std::ios::binary);
   out << code;
   return out.good() ? 0 : 1;

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   vtlocr::CPacketFileList list;
   for (int i = 2; i < argc; ++i) list.Add(argv[i]);
   if (!list.PackPacketFile(argv[1])) {
-    std::fprintf(stderr, "vtlpack: cannot write %s (a file is unreadable, too large or badly named)\n", argv[1]);
+    std::fprintf(stderr, "vtlpack: cannot write %s (a file is unreadable, too large or badly named)\n",
+                 argv[1]);
     return 1;
   }
   return 0;

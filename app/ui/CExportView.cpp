@@ -140,7 +140,8 @@ void CExportView::OnHScroll(int) {
   if (view_ == nullptr) return;
   const QScrollBar* bar = horizontalScrollBar();
   const ScrollInfo pane{int64_t{bar->maximum()} + bar->pageStep(), bar->pageStep(), bar->value()};
-  if (auto position = PaneScrollPosition(view_->HorizontalScrollInfo(), pane)) view_->ScrollTo(Qt::Horizontal, *position);
+  if (auto position = PaneScrollPosition(view_->HorizontalScrollInfo(), pane))
+    view_->ScrollTo(Qt::Horizontal, *position);
 }
 
 }  // namespace vtlocr

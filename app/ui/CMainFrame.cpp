@@ -30,9 +30,12 @@ constexpr uint32_t kSeparator = 0;
 // position 2 holds the UI languages.
 const std::vector<std::vector<uint32_t>>& MenuTemplate() {
   static const std::vector<std::vector<uint32_t>> menus = {
-      {kCmdOpen, kCmdOpenPdf, kCmdScan, kCmdSelectScanner, kSeparator, kCmdSave, kCmdSaveAs, kSeparator, kCmdExit},
-      {kCmdUndo, kCmdRedo, kSeparator, kCmdEditCrop, kCmdEditClearSelection, kCmdEditCut, kCmdEditCopy, kCmdEditPaste},
-      {kCmdBackgroundRemove, kCmdRedDrop, kCmdGreenDrop, kCmdBlueDrop, kSeparator, kCmdThreshold, kCmdAutoThreshold},
+      {kCmdOpen, kCmdOpenPdf, kCmdScan, kCmdSelectScanner, kSeparator, kCmdSave, kCmdSaveAs, kSeparator,
+       kCmdExit},
+      {kCmdUndo, kCmdRedo, kSeparator, kCmdEditCrop, kCmdEditClearSelection, kCmdEditCut, kCmdEditCopy,
+       kCmdEditPaste},
+      {kCmdBackgroundRemove, kCmdRedDrop, kCmdGreenDrop, kCmdBlueDrop, kSeparator, kCmdThreshold,
+       kCmdAutoThreshold},
       {kCmdFormRemoveToggle, kCmdDeskewToggle, kCmdOrientationToggle, kSeparator, kCmdOcrMenu, kCmdAutoOcr},
       {kCmdExportText, kCmdExportRtf, kCmdExportPdf, kCmdExportXls},
       {kCmdOcrLanguage, kCmdOcrLanguageFolder, kSeparator /* the UI-language popup */, kCmdShowInfo},
@@ -41,7 +44,8 @@ const std::vector<std::vector<uint32_t>>& MenuTemplate() {
   return menus;
 }
 
-constexpr uint32_t kUiLanguages[] = {kCmdUiEnglish, kCmdUiTChinese, kCmdUiSChinese, kCmdUiKorean, kCmdUiJapanese};
+constexpr uint32_t kUiLanguages[] = {kCmdUiEnglish, kCmdUiTChinese, kCmdUiSChinese, kCmdUiKorean,
+                                     kCmdUiJapanese};
 
 bool IsCheckable(uint32_t id) {
   switch (id) {
@@ -84,7 +88,8 @@ CMainFrame::CMainFrame(const UiTexts& texts, CVTLOCRView* view, CExportView* pan
   splitter_->setChildrenCollapsible(false);
   splitter_->addWidget(view);
   splitter_->addWidget(pane);
-  const int screenWidth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 1024;
+  const int screenWidth =
+      QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 1024;
   splitter_->setSizes({screenWidth / 2 - 16, screenWidth / 2});
   setCentralWidget(splitter_);
   connect(view, &CVTLOCRView::statusText, this, &CMainFrame::SetStatusMessage);
@@ -161,10 +166,13 @@ void CMainFrame::BuildToolBars() {
     return bar;
   };
   bar129_ = makeBar("129", 32, Qt::TopToolBarArea, true);
-  for (uint32_t id : std::initializer_list<uint32_t>{kCmdScan, kCmdOpen, kCmdOpenPdf, kSeparator, kCmdPrevPage, kCmdNextPage, kSeparator, kCmdZoomIn,
-                      kCmdZoomOut, kSeparator, kCmdUndo, kCmdRedo, kSeparator}) {
-    if (id == kSeparator) bar129_->addSeparator();
-    else bar129_->addAction(MakeAction(id));
+  for (uint32_t id : std::initializer_list<uint32_t>{
+           kCmdScan, kCmdOpen, kCmdOpenPdf, kSeparator, kCmdPrevPage, kCmdNextPage, kSeparator, kCmdZoomIn,
+           kCmdZoomOut, kSeparator, kCmdUndo, kCmdRedo, kSeparator}) {
+    if (id == kSeparator)
+      bar129_->addSeparator();
+    else
+      bar129_->addAction(MakeAction(id));
   }
   bar129_->addAction(MakeAction(kCmdBrightnessButton));
   brightness_ = AddSlider(bar129_, kCmdBrightnessSlider, brightnessValue_, true);
@@ -184,15 +192,19 @@ void CMainFrame::BuildToolBars() {
   connect(combo_, qOverload<int>(&QComboBox::activated), this, &CMainFrame::ocrLanguageChosen);
 
   bar131_ = makeBar("131", 24, Qt::LeftToolBarArea, false);
-  for (uint32_t id : std::initializer_list<uint32_t>{kCmdClearAllImages, kSeparator, kCmdMove, kCmdZoomAll, kCmdRotateRight, kCmdRotateLeft,
-                      kSeparator, kCmdRedDrop, kCmdGreenDrop, kCmdBlueDrop, kCmdBackgroundRemove, kCmdThreshold,
-                      kSeparator, kCmdFormRemove, kCmdDeskew, kCmdOrientation, kCmdNeAsiaTextBox, kCmdLatinTextBox,
-                      kCmdAddTextBox, kCmdNoHandler32911}) {
-    if (id == kSeparator) bar131_->addSeparator();
-    else bar131_->addAction(MakeAction(id));
+  for (uint32_t id : std::initializer_list<uint32_t>{
+           kCmdClearAllImages,   kSeparator,        kCmdMove,         kCmdZoomAll,    kCmdRotateRight,
+           kCmdRotateLeft,       kSeparator,        kCmdRedDrop,      kCmdGreenDrop,  kCmdBlueDrop,
+           kCmdBackgroundRemove, kCmdThreshold,     kSeparator,       kCmdFormRemove, kCmdDeskew,
+           kCmdOrientation,      kCmdNeAsiaTextBox, kCmdLatinTextBox, kCmdAddTextBox, kCmdNoHandler32911}) {
+    if (id == kSeparator)
+      bar131_->addSeparator();
+    else
+      bar131_->addAction(MakeAction(id));
   }
   bar133_ = makeBar("133", 24, Qt::RightToolBarArea, false);
-  for (uint32_t id : std::initializer_list<uint32_t>{kCmdClearAllText, kCmdCopyAllText, kCmdExportText, kCmdExportPdf, kCmdExportRtf, kCmdExportXls})
+  for (uint32_t id : std::initializer_list<uint32_t>{kCmdClearAllText, kCmdCopyAllText, kCmdExportText,
+                                                     kCmdExportPdf, kCmdExportRtf, kCmdExportXls})
     bar133_->addAction(MakeAction(id));
 }
 

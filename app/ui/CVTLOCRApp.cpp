@@ -106,13 +106,16 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
 
   CreateWindows();
   if (!hidden_) {
-    if (showMaximized_) frame_->showMaximized();
-    else frame_->show();
+    if (showMaximized_)
+      frame_->showMaximized();
+    else
+      frame_->show();
   }
   LogWriteA(kLogInfo, "main window %s", hidden_ ? "hidden" : showMaximized_ ? "shown maximized" : "shown");
   if (CheckDiskSpace(paths_.commonDocuments, boxes_, *texts_) == 0) return false;
 
-  const OcrLanguageCombo combo = InitUiLanguage(*texts_, languages_, win::GetSystemDefaultLangID(), hasCommandLine());
+  const OcrLanguageCombo combo =
+      InitUiLanguage(*texts_, languages_, win::GetSystemDefaultLangID(), hasCommandLine());
   frame_->SetComboEntries(combo.entries, combo.selection);
   frame_->ApplyMenuTexts();
   if (!hasCommandLine()) OnOcrLanguageSelEndOk();
@@ -159,7 +162,8 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
   }
   LogWriteA(kLogDebug, "==>cmd:%s", Utf8(commandLine_).c_str());
   texts_->SaveUiLanguage(u"");
-  if (ParseBatchCommandLine(commandLine_, batch_.values, batch_.job, boxes_, *texts_, win::GetSystemDefaultLangID()) == 0) {
+  if (ParseBatchCommandLine(commandLine_, batch_.values, batch_.job, boxes_, *texts_,
+                            win::GetSystemDefaultLangID()) == 0) {
     if (found && StartsWithNoCase(batch_.values.input, u"-exit")) {
       client.Send({kRequestClose, 0, {}});
       LogWriteA(kLogInfo, "-exit: asked the running instance to close");
@@ -183,7 +187,8 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
     client.Send({kRequestClose, 0, {}});
     // A busy instance that refused is finishing its job: it still writes and then empties the temp folder
     // this start's job will use, so this start waits for it to end (up to a minute) before going on.
-    if (!client.WaitForClose(refused ? 60000 : 200)) LogWriteA(kLogWarning, "the running instance has not ended yet");
+    if (!client.WaitForClose(refused ? 60000 : 200))
+      LogWriteA(kLogWarning, "the running instance has not ended yet");
     lock_.TryAgain();
   }
   if (StartsWithNoCase(batch_.values.showMode, u"hide")) hidden_ = true;
@@ -197,17 +202,20 @@ void CVTLOCRApp::CreateWindows() {
   frame_ = std::make_unique<CMainFrame>(*texts_, view_, pane_);
   boxes_.SetMainWindow(frame_.get());
   viewModel_.SetTempFolder(paths_.tempFolder);
-  commands_ = std::make_unique<DocumentCommands>(doc_, viewModel_, paths_, *texts_, boxes_, textSaveDialog_, *pane_,
-                                                 *this, tools_);
+  commands_ = std::make_unique<DocumentCommands>(doc_, viewModel_, paths_, *texts_, boxes_, textSaveDialog_,
+                                                 *pane_, *this, tools_);
   RegisterHandlers();
-  QObject::connect(frame_.get(), &CMainFrame::commandTriggered, frame_.get(), [this](uint32_t id) { RunCommand(id); });
-  QObject::connect(frame_.get(), &CMainFrame::ocrLanguageChosen, frame_.get(), [this](int) { OnOcrLanguageSelEndOk(); });
+  QObject::connect(frame_.get(), &CMainFrame::commandTriggered, frame_.get(),
+                   [this](uint32_t id) { RunCommand(id); });
+  QObject::connect(frame_.get(), &CMainFrame::ocrLanguageChosen, frame_.get(),
+                   [this](int) { OnOcrLanguageSelEndOk(); });
   QObject::connect(frame_.get(), &CMainFrame::closing, frame_.get(), [] { QCoreApplication::quit(); });
   stateTimer_ = new QTimer(frame_.get());
   QObject::connect(stateTimer_, &QTimer::timeout, frame_.get(), [this] { UpdateCommandStates(); });
   stateTimer_->start(200);
   UpdateCommandStates();
-  server_ = std::make_unique<InstanceServer>([this](const InstanceMessage& m) { return OnInstanceRequest(m); });
+  server_ =
+      std::make_unique<InstanceServer>([this](const InstanceMessage& m) { return OnInstanceRequest(m); });
   if (!server_->Listen(InstanceSocketPath())) {
     // The instance this start closed may not have ended yet.
     LogWriteA(kLogWarning, "another instance answers on the instance socket; listening once it has ended");
@@ -234,7 +242,9 @@ void CVTLOCRApp::ExitInstance() {
   timingLog_.Close();
 }
 
-void CVTLOCRApp::RegisterCommand(uint32_t id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
+void CVTLOCRApp::RegisterCommand(uint32_t id, std::function<void()> handler) {
+  handlers_[id] = std::move(handler);
+}
 
 void CVTLOCRApp::RegisterHandlers() {
   DocumentCommands& c = *commands_;
@@ -401,7 +411,8 @@ void CVTLOCRApp::SwitchUiLanguage(const std::u16string& name) {
 }
 
 void CVTLOCRApp::FormatResultInfo(std::u16string_view kindWord, int pageCount) {
-  const std::u16string text = FormatResultText(ReadOcrInfo(paths_.bridgeInfoPath), kindWord, pageCount, *texts_);
+  const std::u16string text =
+      FormatResultText(ReadOcrInfo(paths_.bridgeInfoPath), kindWord, pageCount, *texts_);
   GuiThread::Call([&] {
     if (!info_) return;
     info_->setVisible(toggles_.info);  // the toggles belong to the GUI thread
@@ -411,15 +422,21 @@ void CVTLOCRApp::FormatResultInfo(std::u16string_view kindWord, int pageCount) {
 }
 
 void CVTLOCRApp::OnHelp() {
-  const std::u16string language = win::GetPrivateProfileString(u"Setting", u"Language", u"English", 1000, paths_.settingsPath);
+  const std::u16string language =
+      win::GetPrivateProfileString(u"Setting", u"Language", u"English", 1000, paths_.settingsPath);
   const char* file = "OCR_GB.chm";
-  if (win::EqualsIgnoreAsciiCase(language, u"S-Chinese")) file = "OCR_SC.chm";
-  else if (win::EqualsIgnoreAsciiCase(language, u"T-Chinese")) file = "OCR_TC.chm";
-  else if (win::EqualsIgnoreAsciiCase(language, u"Japanese")) file = "OCR_JP.chm";
-  else if (win::EqualsIgnoreAsciiCase(language, u"korean")) file = "OCR_KR.chm";
+  if (win::EqualsIgnoreAsciiCase(language, u"S-Chinese"))
+    file = "OCR_SC.chm";
+  else if (win::EqualsIgnoreAsciiCase(language, u"T-Chinese"))
+    file = "OCR_TC.chm";
+  else if (win::EqualsIgnoreAsciiCase(language, u"Japanese"))
+    file = "OCR_JP.chm";
+  else if (win::EqualsIgnoreAsciiCase(language, u"korean"))
+    file = "OCR_KR.chm";
   const std::string path = paths_.programFolder + "Help/" + file;
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec) || !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+  if (!std::filesystem::exists(path, ec) ||
+      !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
     boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"help file is not find!", u" ", kMbOk);
 }
 
@@ -442,7 +459,8 @@ std::optional<std::u16string> CVTLOCRApp::AskOpenFileName(std::u16string_view fi
 }
 
 std::optional<std::u16string> CVTLOCRApp::AskSaveImageName(std::u16string_view defaultExtension,
-                                                           std::u16string_view initialName, std::u16string_view filter) {
+                                                           std::u16string_view initialName,
+                                                           std::u16string_view filter) {
   return AskSaveFile(frame_.get(), defaultExtension, initialName, filter);
 }
 

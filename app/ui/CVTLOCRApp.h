@@ -108,7 +108,8 @@ class CVTLOCRApp : public DocumentHosts {
 
   // DocumentHosts.
   std::optional<std::u16string> AskOpenFileName(std::u16string_view filter) override;
-  std::optional<std::u16string> AskSaveImageName(std::u16string_view defaultExtension, std::u16string_view initialName,
+  std::optional<std::u16string> AskSaveImageName(std::u16string_view defaultExtension,
+                                                 std::u16string_view initialName,
                                                  std::u16string_view filter) override;
   void ShowLoadingNotice(std::u16string_view title, std::u16string_view text) override;
   void HideLoadingNotice() override;

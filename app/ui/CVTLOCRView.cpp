@@ -16,11 +16,14 @@
 namespace vtlocr {
 namespace {
 
-QString Text(const UiTexts& texts, const char16_t* key) { return QString::fromStdU16String(texts.LoadUiString(key)); }
+QString Text(const UiTexts& texts, const char16_t* key) {
+  return QString::fromStdU16String(texts.LoadUiString(key));
+}
 
 }  // namespace
 
-CVTLOCRView::CVTLOCRView(PageViewModel& model, const UiTexts& texts, ClipboardHost& clipboard, QWidget* parent)
+CVTLOCRView::CVTLOCRView(PageViewModel& model, const UiTexts& texts, ClipboardHost& clipboard,
+                         QWidget* parent)
     : QAbstractScrollArea(parent), model_(model), texts_(texts), clipboard_(clipboard) {
   target_.deliver = &CVTLOCRView::Deliver;
   target_.context = this;
@@ -51,7 +54,9 @@ int32_t CVTLOCRView::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lPar
   return 0;
 }
 
-ClientPoint CVTLOCRView::Scroll() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
+ClientPoint CVTLOCRView::Scroll() const {
+  return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
 
 void CVTLOCRView::Repaint() {
   UpdateScrollRange();
@@ -79,13 +84,16 @@ void CVTLOCRView::paintEvent(QPaintEvent*) {
     const double z = model_.zoom();
     if (z <= 0) return;
     // Only the part of the page inside the client area is converted and stretched.
-    const int left = static_cast<int>(std::floor(scroll.x / z)), top = static_cast<int>(std::floor(scroll.y / z));
+    const int left = static_cast<int>(std::floor(scroll.x / z)),
+              top = static_cast<int>(std::floor(scroll.y / z));
     const int right = static_cast<int>(std::ceil((scroll.x + cw) / z)) + 1;
     const int bottom = static_cast<int>(std::ceil((scroll.y + ch) / z)) + 1;
-    const QRect source = QRect(QPoint(left, top), QPoint(right, bottom)).intersected(QRect(0, 0, plan.image->Width(), plan.image->Height()));
+    const QRect source = QRect(QPoint(left, top), QPoint(right, bottom))
+                             .intersected(QRect(0, 0, plan.image->Width(), plan.image->Height()));
     const QImage part = ToQImage(*plan.image, source);
     if (!part.isNull()) {
-      const QRectF target(source.left() * z - scroll.x, source.top() * z - scroll.y, source.width() * z, source.height() * z);
+      const QRectF target(source.left() * z - scroll.x, source.top() * z - scroll.y, source.width() * z,
+                          source.height() * z);
       // A page shown smaller than its pixels is filtered, so its text stays legible.
       painter.setRenderHint(QPainter::SmoothPixmapTransform, z < 1.0);
       painter.drawImage(target, part);
@@ -122,8 +130,8 @@ void CVTLOCRView::mouseMoveEvent(QMouseEvent* event) {
   ClientPoint newScroll = Scroll();
   const int contentWidth = horizontalScrollBar()->maximum() + viewport()->width();
   const int contentHeight = verticalScrollBar()->maximum() + viewport()->height();
-  if (model_.MouseMove(point, Scroll(), contentWidth, contentHeight, viewport()->width(), viewport()->height(),
-                       newScroll)) {
+  if (model_.MouseMove(point, Scroll(), contentWidth, contentHeight, viewport()->width(),
+                       viewport()->height(), newScroll)) {
     viewport()->setCursor(Qt::SizeAllCursor);
     horizontalScrollBar()->setValue(newScroll.x);
     verticalScrollBar()->setValue(newScroll.y);
@@ -217,15 +225,19 @@ int32_t CVTLOCRView::OnOcrProgress(uintptr_t code, intptr_t value) {
     case 1:
       if (!progress_) break;
       progress_->SetPosition(static_cast<int>(std::clamp<intptr_t>(value, 0, 100)));
-      if (value == 10) progress_->SetPhase(Text(texts_, u"RECOGNIZEBAR_SKEWING"));
-      else if (value == 30) progress_->SetPhase(Text(texts_, u"RECOGNIZEBAR_ROTATING"));
-      else if (value == 90) progress_->SetPhase(Text(texts_, u"RECOGNIZEBAR_OCRING"));
+      if (value == 10)
+        progress_->SetPhase(Text(texts_, u"RECOGNIZEBAR_SKEWING"));
+      else if (value == 30)
+        progress_->SetPhase(Text(texts_, u"RECOGNIZEBAR_ROTATING"));
+      else if (value == 90)
+        progress_->SetPhase(Text(texts_, u"RECOGNIZEBAR_OCRING"));
       progress_->update();
       break;
     case 2:
     case 3:
       if (!progress_) break;
-      (code == 2 ? progressCount_ : progressPage_) = static_cast<int>(std::clamp<intptr_t>(value, INT32_MIN, INT32_MAX));
+      (code == 2 ? progressCount_ : progressPage_) =
+          static_cast<int>(std::clamp<intptr_t>(value, INT32_MIN, INT32_MAX));
       UpdatePageText();
       progress_->update();
       break;

@@ -22,7 +22,8 @@ class CRecognizeProgressBar;
 class CVTLOCRView : public QAbstractScrollArea {
   Q_OBJECT
  public:
-  CVTLOCRView(PageViewModel& model, const UiTexts& texts, ClipboardHost& clipboard, QWidget* parent = nullptr);
+  CVTLOCRView(PageViewModel& model, const UiTexts& texts, ClipboardHost& clipboard,
+              QWidget* parent = nullptr);
   ~CVTLOCRView() override;
 
   // The edit operations at the pointer (also the Edit menu's commands).

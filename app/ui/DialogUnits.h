@@ -8,6 +8,8 @@ namespace vtlocr {
 
 inline int DluX(int units) { return units * 3 / 2; }
 inline int DluY(int units) { return units * 13 / 8; }
-inline QRect DluRect(int x, int y, int width, int height) { return QRect(DluX(x), DluY(y), DluX(width), DluY(height)); }
+inline QRect DluRect(int x, int y, int width, int height) {
+  return QRect(DluX(x), DluY(y), DluX(width), DluY(height));
+}
 
 }  // namespace vtlocr

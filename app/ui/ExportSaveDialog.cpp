@@ -19,10 +19,14 @@ struct KindFacts {
 
 KindFacts FactsOf(ExportKind kind) {
   switch (kind) {
-    case ExportKind::kText: return {"txt", u"Txt Files (*.txt)|*.txt|"};
-    case ExportKind::kRtf: return {"rtf", u"Rtf Files (*.rtf)|*.rtf|"};
-    case ExportKind::kPdf: return {"pdf", u"Pdf Files (*.pdf)|*.pdf|"};
-    case ExportKind::kSpreadsheet: break;
+    case ExportKind::kText:
+      return {"txt", u"Txt Files (*.txt)|*.txt|"};
+    case ExportKind::kRtf:
+      return {"rtf", u"Rtf Files (*.rtf)|*.rtf|"};
+    case ExportKind::kPdf:
+      return {"pdf", u"Pdf Files (*.pdf)|*.pdf|"};
+    case ExportKind::kSpreadsheet:
+      break;
   }
   return {"xls", u"Xls Files (*.xls)|*.xls|"};
 }
@@ -41,9 +45,11 @@ ExportSaveDialog::ExportSaveDialog(ExportKind kind, PdfSecuritySettings& securit
   setDefaultSuffix(QString::fromLatin1(facts.suffix));
   setNameFilter(QtFilterFromWindows(facts.filter));
 
-  openAfterSave_ = new QCheckBox(Q(texts_.LoadUiStringDef(u"IDS_FILEDIALOG_CHECK", u"Open after save")), this);
+  openAfterSave_ =
+      new QCheckBox(Q(texts_.LoadUiStringDef(u"IDS_FILEDIALOG_CHECK", u"Open after save")), this);
   openAfterSave_->setChecked(true);
-  setting_ = new QPushButton(Q(texts_.LoadUiStringDef(u"IDS_PDF_SECURITY_SECURITY_SETTING", u"nofind")), this);
+  setting_ =
+      new QPushButton(Q(texts_.LoadUiStringDef(u"IDS_PDF_SECURITY_SECURITY_SETTING", u"nofind")), this);
   setting_->setEnabled(kind == ExportKind::kPdf);
   connect(setting_, &QPushButton::clicked, this, [this] {
     SecurityDialog dialog(security_, texts_, boxes_);
@@ -59,9 +65,10 @@ ExportSaveDialog::ExportSaveDialog(ExportKind kind, PdfSecuritySettings& securit
 void ExportSaveDialog::accept() {
   const QStringList files = selectedFiles();
   if (!files.isEmpty() && !ProbeWritable(files.first().toStdString())) {
-    boxes_.ShowMessageBox(MessageBoxOwner::kMainWindow,
-                          texts_.LoadUiStringDef(u"MSG_ERROR_SAVEFILEDLG", u"You do not have permission to create files"),
-                          u" ", kMbOk);
+    boxes_.ShowMessageBox(
+        MessageBoxOwner::kMainWindow,
+        texts_.LoadUiStringDef(u"MSG_ERROR_SAVEFILEDLG", u"You do not have permission to create files"), u" ",
+        kMbOk);
     return;  // the dialog stays open for another name
   }
   QFileDialog::accept();

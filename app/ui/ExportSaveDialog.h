@@ -26,8 +26,8 @@ class ExportSaveDialog : public QFileDialog {
   };
 
   // `security` is edited by the Setting button (PDF only); `texts` and `boxes` outlive the dialog.
-  ExportSaveDialog(ExportKind kind, PdfSecuritySettings& security, const UiTexts& texts, MessageBoxHost& boxes,
-                   QWidget* parent = nullptr);
+  ExportSaveDialog(ExportKind kind, PdfSecuritySettings& security, const UiTexts& texts,
+                   MessageBoxHost& boxes, QWidget* parent = nullptr);
 
   // Shows the dialog modally; std::nullopt on Cancel.
   static std::optional<Choice> Ask(ExportKind kind, PdfSecuritySettings& security, const UiTexts& texts,

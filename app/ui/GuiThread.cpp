@@ -34,7 +34,8 @@ void GuiThread::Call(const std::function<void()>& fn) {
   }
   QObject* anchor = Anchor();
   if (anchor == nullptr) return;
-  QMetaObject::invokeMethod(anchor, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      anchor, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
 }
 
 }  // namespace vtlocr

@@ -73,7 +73,8 @@ void InstanceServer::OnReadable(QLocalSocket* raw) {
     const int32_t answer = handler_(message);
     if (!socket) return;
     char reply[4];
-    for (int i = 0; i < 4; ++i) reply[i] = static_cast<char>((static_cast<uint32_t>(answer) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      reply[i] = static_cast<char>((static_cast<uint32_t>(answer) >> (8 * i)) & 0xFF);
     socket->write(reply, 4);
     socket->flush();
   }

@@ -105,7 +105,8 @@ void OcrCommands::OnExport(ExportKind kind) {
   PdfSecuritySettings security;
   if (kind == ExportKind::kPdf) std::swap(security, security_);
   Start([road, kind, choice = *choice, security]() mutable {
-    RunExportWorker(road, kind, choice.path, choice.openAfterSave, kind == ExportKind::kPdf ? &security : nullptr);
+    RunExportWorker(road, kind, choice.path, choice.openAfterSave,
+                    kind == ExportKind::kPdf ? &security : nullptr);
   });
 }
 
@@ -128,11 +129,14 @@ void OcrCommands::SetPaneText(const std::u16string& text) {
 
 void OcrCommands::PostSkew(int32_t skewMilliDegrees, int32_t orientation) {
   GuiThread::Call([&] {
-    if (app_.view()) app_.view()->OnMessage(kWmOcrSkew, static_cast<uintptr_t>(skewMilliDegrees), orientation);
+    if (app_.view())
+      app_.view()->OnMessage(kWmOcrSkew, static_cast<uintptr_t>(skewMilliDegrees), orientation);
   });
 }
 
-void OcrCommands::ResultInfo(std::u16string_view kindWord, int pageCount) { app_.FormatResultInfo(kindWord, pageCount); }
+void OcrCommands::ResultInfo(std::u16string_view kindWord, int pageCount) {
+  app_.FormatResultInfo(kindWord, pageCount);
+}
 
 void OcrCommands::TurnPage(double degrees, bool turnOverlay) {
   GuiThread::Call([&] {
@@ -141,8 +145,10 @@ void OcrCommands::TurnPage(double degrees, bool turnOverlay) {
       app_.document().page.Rotate(degrees);
     }
     // The overlay is made again from the turned page, or switched off.
-    if (turnOverlay && app_.viewModel().overlayActive()) app_.viewModel().SetOverlayStale(true);
-    else app_.viewModel().SetOverlayActive(false);
+    if (turnOverlay && app_.viewModel().overlayActive())
+      app_.viewModel().SetOverlayStale(true);
+    else
+      app_.viewModel().SetOverlayActive(false);
     if (app_.view()) app_.view()->Repaint();
   });
 }

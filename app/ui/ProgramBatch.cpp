@@ -50,8 +50,8 @@ int32_t ProgramBatch::ImageOcr(const std::u16string& output, const std::u16strin
   }
   OcrOptions block{};
   if (options != nullptr) block = OcrOptions{options[0], options[1], options[2], options[3]};
-  return fn(output.c_str(), input.c_str(), engine, languageIndex, languageCode, options != nullptr ? &block : nullptr,
-            inputNumber, inputTotal);
+  return fn(output.c_str(), input.c_str(), engine, languageIndex, languageCode,
+            options != nullptr ? &block : nullptr, inputNumber, inputTotal);
 }
 
 bool ProgramBatch::PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) {

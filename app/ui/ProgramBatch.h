@@ -19,9 +19,9 @@ class ProgramBatch : public BatchHosts {
   // worker's calls to the windows still return once the message loop has ended. GUI thread only.
   void Finish();
 
-  int32_t ImageOcr(const std::u16string& output, const std::u16string& input, int32_t engine, int32_t languageIndex,
-                   const char16_t* languageCode, const uint8_t* options, int32_t inputNumber,
-                   int32_t inputTotal) override;
+  int32_t ImageOcr(const std::u16string& output, const std::u16string& input, int32_t engine,
+                   int32_t languageIndex, const char16_t* languageCode, const uint8_t* options,
+                   int32_t inputNumber, int32_t inputTotal) override;
   bool PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) override;
   void CloseMainWindow() override;
   void SetBusy(bool busy) override;

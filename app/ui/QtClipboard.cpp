@@ -43,7 +43,8 @@ bool QtClipboard::SetFormats(const std::vector<ClipboardFormat>& formats) {
     if (clipboard == nullptr) return;
     auto* data = new QMimeData;
     for (const ClipboardFormat& format : formats) {
-      const QByteArray bytes(reinterpret_cast<const char*>(format.bytes.data()), static_cast<qsizetype>(format.bytes.size()));
+      const QByteArray bytes(reinterpret_cast<const char*>(format.bytes.data()),
+                             static_cast<qsizetype>(format.bytes.size()));
       if (format.name == "CF_DIB") {
         const std::vector<uint8_t> bmp = BmpFileFromPackedDib(format.bytes);
         const QByteArray file(reinterpret_cast<const char*>(bmp.data()), static_cast<qsizetype>(bmp.size()));

@@ -26,7 +26,8 @@ QString QtFilterFromWindows(std::u16string_view filter) {
 std::optional<std::u16string> AskOpenFile(QWidget* parent, std::u16string_view filter) {
   std::optional<std::u16string> chosen;
   GuiThread::Call([&] {
-    const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), QtFilterFromWindows(filter));
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QString(), QString(), QtFilterFromWindows(filter));
     if (!path.isEmpty()) chosen = path.toStdU16String();
   });
   return chosen;
@@ -53,8 +54,9 @@ std::optional<std::u16string> AskSaveFile(QWidget* parent, std::u16string_view d
 std::optional<std::string> QtSaveFileDialog::AskSaveFileName(std::string_view defaultExtension,
                                                              std::string_view initialName,
                                                              std::u16string_view filter) {
-  auto chosen = AskSaveFile(nullptr, QString::fromUtf8(defaultExtension.data(), defaultExtension.size()).toStdU16String(),
-                            QString::fromUtf8(initialName.data(), initialName.size()).toStdU16String(), filter);
+  auto chosen = AskSaveFile(
+      nullptr, QString::fromUtf8(defaultExtension.data(), defaultExtension.size()).toStdU16String(),
+      QString::fromUtf8(initialName.data(), initialName.size()).toStdU16String(), filter);
   if (!chosen) return std::nullopt;
   return QString::fromStdU16String(*chosen).toStdString();
 }

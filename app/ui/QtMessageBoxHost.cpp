@@ -6,8 +6,8 @@
 
 namespace vtlocr {
 
-int QtMessageBoxHost::ShowMessageBox(MessageBoxOwner owner, std::u16string_view text, std::u16string_view caption,
-                                     uint32_t style) {
+int QtMessageBoxHost::ShowMessageBox(MessageBoxOwner owner, std::u16string_view text,
+                                     std::u16string_view caption, uint32_t style) {
   int answer = kIdCancel;
   GuiThread::Call([&] {
     QWidget* parent = owner == MessageBoxOwner::kMainWindow ? mainWindow_.data() : nullptr;
@@ -22,7 +22,10 @@ int QtMessageBoxHost::ShowMessageBox(MessageBoxOwner owner, std::u16string_view 
     }
     if (style & kMbTopmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const int result = box.exec();
-    answer = result == QMessageBox::Yes ? kIdYes : result == QMessageBox::No ? kIdNo : result == QMessageBox::Ok ? kIdOk : kIdCancel;
+    answer = result == QMessageBox::Yes  ? kIdYes
+             : result == QMessageBox::No ? kIdNo
+             : result == QMessageBox::Ok ? kIdOk
+                                         : kIdCancel;
   });
   return answer;
 }

@@ -30,7 +30,8 @@ uint32_t PermissionMaskOf(const std::array<bool, 8>& checked) {
   return mask;
 }
 
-SecurityDialog::SecurityDialog(PdfSecuritySettings& settings, const UiTexts& texts, MessageBoxHost& boxes, QWidget* parent)
+SecurityDialog::SecurityDialog(PdfSecuritySettings& settings, const UiTexts& texts, MessageBoxHost& boxes,
+                               QWidget* parent)
     : QDialog(parent), settings_(settings), texts_(texts), boxes_(boxes) {
   auto text = [&](std::u16string_view key) { return Q(texts_.LoadUiStringDef(key, u"nofind")); };
   setWindowTitle(text(u"IDS_PDF_SECURITY_SECURITY_SETTING"));
@@ -67,9 +68,9 @@ SecurityDialog::SecurityDialog(PdfSecuritySettings& settings, const UiTexts& tex
   layout->addWidget(passwordGroup_);
 
   static constexpr const char16_t* kBoxKeys[8] = {
-      u"IDS_PDF_SECURITY_PRINT_DOCUMENT", u"IDS_PDF_SECURITY_COPY_T_I", u"IDS_PDF_SECURITY_MODIFY_D",
-      u"IDS_PDF_SECURITY_MODIFY_C", u"IDS_PDF_SECURITY_ALLOW_P_L", u"IDS_PDF_SECURITY_ALLOW_S_R",
-      u"IDS_PDF_SECURITY_ALLOW_FILL", u"IDS_PDF_SECURITY_ALLOW_ASSEMBLY"};
+      u"IDS_PDF_SECURITY_PRINT_DOCUMENT", u"IDS_PDF_SECURITY_COPY_T_I",      u"IDS_PDF_SECURITY_MODIFY_D",
+      u"IDS_PDF_SECURITY_MODIFY_C",       u"IDS_PDF_SECURITY_ALLOW_P_L",     u"IDS_PDF_SECURITY_ALLOW_S_R",
+      u"IDS_PDF_SECURITY_ALLOW_FILL",     u"IDS_PDF_SECURITY_ALLOW_ASSEMBLY"};
   disallowGroup_ = new QGroupBox(text(u"IDS_PDF_SECURITY_DISLLOW_USERTO"), this);
   enhancedGroup_ = new QGroupBox(text(u"IDS_PDF_SECURITY_ENHANCED128"), this);
   auto* disallow = new QVBoxLayout(disallowGroup_);
@@ -96,8 +97,10 @@ SecurityDialog::SecurityDialog(PdfSecuritySettings& settings, const UiTexts& tex
   permissionCheck->setChecked(!settings_.permissionPassword.empty());
   openEdit->setText(Q(settings_.openPassword));
   permissionEdit->setText(Q(settings_.permissionPassword));
-  for (int i = 0; i < 8; ++i) permissionBoxes[i]->setChecked(((settings_.permissions >> i) & 1u) == (i >= 4 ? 1u : 0u));
-  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{useSecurity, bits40, bits128, openCheck, permissionCheck})
+  for (int i = 0; i < 8; ++i)
+    permissionBoxes[i]->setChecked(((settings_.permissions >> i) & 1u) == (i >= 4 ? 1u : 0u));
+  for (QAbstractButton* b :
+       std::initializer_list<QAbstractButton*>{useSecurity, bits40, bits128, openCheck, permissionCheck})
     connect(b, &QAbstractButton::toggled, this, [this] { UpdateEnabling(); });
   UpdateEnabling();
 
@@ -131,8 +134,9 @@ bool SecurityDialog::Validate() {
     if (!f.check->isChecked()) continue;
     *f.value = f.edit->text().toStdU16String();
     if (f.value->empty()) {
-      boxes_.ShowMessageBox(MessageBoxOwner::kMainWindow,
-                            texts_.LoadUiStringDef(u"IDS_PDF_SECURITY_MSG_EMPTY", u"Password cannot be empty."), u" ", kMbOk);
+      boxes_.ShowMessageBox(
+          MessageBoxOwner::kMainWindow,
+          texts_.LoadUiStringDef(u"IDS_PDF_SECURITY_MSG_EMPTY", u"Password cannot be empty."), u" ", kMbOk);
       f.edit->setFocus();
       return false;
     }
@@ -142,8 +146,9 @@ bool SecurityDialog::Validate() {
     return true;
   }
   if (open == permission) {
-    boxes_.ShowMessageBox(MessageBoxOwner::kMainWindow,
-                          texts_.LoadUiStringDef(u"IDS_PDF_SECURITY_MSG_EQUAL", u"Password can not be equal."), u" ", kMbOk);
+    boxes_.ShowMessageBox(
+        MessageBoxOwner::kMainWindow,
+        texts_.LoadUiStringDef(u"IDS_PDF_SECURITY_MSG_EQUAL", u"Password can not be equal."), u" ", kMbOk);
     permissionEdit->selectAll();
     permissionEdit->setFocus();
     return false;
@@ -160,15 +165,16 @@ void SecurityDialog::accept() {
   settings_.useSecurity = useSecurity->isChecked();
   settings_.keyBits = bits128->isChecked() ? 128 : 40;
   settings_.openPassword = openCheck->isChecked() ? openEdit->text().toStdU16String() : std::u16string();
-  settings_.permissionPassword = permissionCheck->isChecked() ? permissionEdit->text().toStdU16String() : std::u16string();
+  settings_.permissionPassword =
+      permissionCheck->isChecked() ? permissionEdit->text().toStdU16String() : std::u16string();
   std::array<bool, 8> checked{};
   for (int i = 0; i < 8; ++i) checked[i] = permissionBoxes[i]->isChecked();
   settings_.permissions = PermissionMaskOf(checked);
   QDialog::accept();
 }
 
-bool ConfirmPasswordsDialog(const std::u16string& open, const std::u16string& permission, const UiTexts& texts,
-                            MessageBoxHost& boxes) {
+bool ConfirmPasswordsDialog(const std::u16string& open, const std::u16string& permission,
+                            const UiTexts& texts, MessageBoxHost& boxes) {
   QDialog dialog;
   dialog.setWindowTitle(Q(texts.LoadUiStringDef(u"IDS_PDF_SECURITY_AFFIRM_TITLE", u"Confirm Password")));
   auto* layout = new QGridLayout(&dialog);
@@ -190,8 +196,10 @@ bool ConfirmPasswordsDialog(const std::u16string& open, const std::u16string& pe
     layout->addWidget(group, i, 0);
   }
   auto* buttons = new QDialogButtonBox(&dialog);
-  buttons->addButton(Q(texts.LoadUiStringDef(u"IDS_DIALOG_THRESHOLD_OK", u"OK")), QDialogButtonBox::AcceptRole);
-  buttons->addButton(Q(texts.LoadUiStringDef(u"IDS_DIALOG_THRESHOLD_CANCEL", u"Cancel")), QDialogButtonBox::RejectRole);
+  buttons->addButton(Q(texts.LoadUiStringDef(u"IDS_DIALOG_THRESHOLD_OK", u"OK")),
+                     QDialogButtonBox::AcceptRole);
+  buttons->addButton(Q(texts.LoadUiStringDef(u"IDS_DIALOG_THRESHOLD_CANCEL", u"Cancel")),
+                     QDialogButtonBox::RejectRole);
   layout->addWidget(buttons, 2, 0);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
@@ -199,7 +207,8 @@ bool ConfirmPasswordsDialog(const std::u16string& open, const std::u16string& pe
       if (expected[i]->empty() || edits[i]->text().toStdU16String() == *expected[i]) continue;
       const int answer = boxes.ShowMessageBox(
           MessageBoxOwner::kMainWindow,
-          texts.LoadUiStringDef(u"IDS_PDF_SECURITY_MSG_CONFIRM_PWD", u"Confirm password error."), u" ", kMbYesNo);
+          texts.LoadUiStringDef(u"IDS_PDF_SECURITY_MSG_CONFIRM_PWD", u"Confirm password error."), u" ",
+          kMbYesNo);
       if (answer == kIdYes) {
         edits[i]->selectAll();
         edits[i]->setFocus();

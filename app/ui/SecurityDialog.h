@@ -36,7 +36,8 @@ class SecurityDialog : public QDialog {
  public:
   // `settings` is written only on an accepted OK. `confirm` asks for the passwords a second time and
   // answers whether they matched (the default shows the confirmation dialog; tests give their own).
-  SecurityDialog(PdfSecuritySettings& settings, const UiTexts& texts, MessageBoxHost& boxes, QWidget* parent = nullptr);
+  SecurityDialog(PdfSecuritySettings& settings, const UiTexts& texts, MessageBoxHost& boxes,
+                 QWidget* parent = nullptr);
 
   std::function<bool(const std::u16string& open, const std::u16string& permission)> confirm;
 
@@ -70,7 +71,7 @@ class SecurityDialog : public QDialog {
 
 // Asks for both passwords again (an empty one is not asked); answers true when both matched. On a
 // mismatch the user may try again (Yes) or give up (No).
-bool ConfirmPasswordsDialog(const std::u16string& open, const std::u16string& permission, const UiTexts& texts,
-                            MessageBoxHost& boxes);
+bool ConfirmPasswordsDialog(const std::u16string& open, const std::u16string& permission,
+                            const UiTexts& texts, MessageBoxHost& boxes);
 
 }  // namespace vtlocr

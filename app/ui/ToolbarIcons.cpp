@@ -21,7 +21,8 @@ const char* Body(uint32_t id) {
   switch (id) {
     case kCmdScan:  // a flatbed scanner with its light bar
       return "<rect x='2.5' y='10' width='19' height='9' rx='1.5' fill='#e8eef5'/>"
-             "<path d='M4 10 L8 4 H20 L20 10'/><line x1='5' y1='14.5' x2='19' y2='14.5' stroke='#2f7de1' stroke-width='2'/>";
+             "<path d='M4 10 L8 4 H20 L20 10'/><line x1='5' y1='14.5' x2='19' y2='14.5' stroke='#2f7de1' "
+             "stroke-width='2'/>";
     case kCmdOpen:  // an open folder
       return "<path d='M2.5 6.5 V18.5 H19 L21.5 10 H7 L4.5 18.5' fill='#f6d27a'/>"
              "<path d='M2.5 6.5 V5 H8.5 L10 6.5 H18 V10'/>";
@@ -35,10 +36,12 @@ const char* Body(uint32_t id) {
     case kCmdNextPage:
       return "<path d='M9 5 L16 12 L9 19' stroke-width='2.4'/>";
     case kCmdZoomIn:
-      return "<circle cx='10' cy='10' r='6.5' fill='#ffffff'/><line x1='15' y1='15' x2='21' y2='21' stroke-width='2.6'/>"
+      return "<circle cx='10' cy='10' r='6.5' fill='#ffffff'/><line x1='15' y1='15' x2='21' y2='21' "
+             "stroke-width='2.6'/>"
              "<line x1='7' y1='10' x2='13' y2='10'/><line x1='10' y1='7' x2='10' y2='13'/>";
     case kCmdZoomOut:
-      return "<circle cx='10' cy='10' r='6.5' fill='#ffffff'/><line x1='15' y1='15' x2='21' y2='21' stroke-width='2.6'/>"
+      return "<circle cx='10' cy='10' r='6.5' fill='#ffffff'/><line x1='15' y1='15' x2='21' y2='21' "
+             "stroke-width='2.6'/>"
              "<line x1='7' y1='10' x2='13' y2='10'/>";
     case kCmdUndo:
       return "<path d='M9 5 L4 10 L9 15'/><path d='M4 10 H14 A6 6 0 0 1 14 22 H10' stroke-width='2'/>";
@@ -51,18 +54,22 @@ const char* Body(uint32_t id) {
     case kCmdContrastButton:  // a half-filled circle
       return "<circle cx='12' cy='12' r='8.5'/><path d='M12 3.5 A8.5 8.5 0 0 1 12 20.5 Z' fill='#2b3a4a'/>";
     case kCmdClearAllImages:  // a picture crossed out
-      return "<rect x='3' y='4' width='18' height='15' rx='1' fill='#e8eef5'/><path d='M5 17 L10 11 L14 15 L16 13 L19 17'/>"
+      return "<rect x='3' y='4' width='18' height='15' rx='1' fill='#e8eef5'/><path d='M5 17 L10 11 L14 15 "
+             "L16 13 L19 17'/>"
              "<path d='M15 2 L23 10 M23 2 L15 10' stroke='#d93a2b' stroke-width='2.2'/>";
     case kCmdMove:  // four arrows
-      return "<path d='M12 2.5 V21.5 M2.5 12 H21.5'/><path d='M9 5.5 L12 2.5 L15 5.5 M9 18.5 L12 21.5 L15 18.5 "
+      return "<path d='M12 2.5 V21.5 M2.5 12 H21.5'/><path d='M9 5.5 L12 2.5 L15 5.5 M9 18.5 L12 21.5 L15 "
+             "18.5 "
              "M5.5 9 L2.5 12 L5.5 15 M18.5 9 L21.5 12 L18.5 15'/>";
     case kCmdZoomAll:  // corners pointing outward
       return "<rect x='6.5' y='6.5' width='11' height='11' fill='#e8eef5'/>"
              "<path d='M3 8 V3 H8 M16 3 H21 V8 M21 16 V21 H16 M8 21 H3 V16' stroke-width='2'/>";
     case kCmdRotateRight:
-      return "<path d='M19 12 A7 7 0 1 1 15 5.7' stroke-width='2'/><path d='M14 2.5 L16 6 L12.5 8' stroke-width='2'/>";
+      return "<path d='M19 12 A7 7 0 1 1 15 5.7' stroke-width='2'/><path d='M14 2.5 L16 6 L12.5 8' "
+             "stroke-width='2'/>";
     case kCmdRotateLeft:
-      return "<path d='M5 12 A7 7 0 1 0 9 5.7' stroke-width='2'/><path d='M10 2.5 L8 6 L11.5 8' stroke-width='2'/>";
+      return "<path d='M5 12 A7 7 0 1 0 9 5.7' stroke-width='2'/><path d='M10 2.5 L8 6 L11.5 8' "
+             "stroke-width='2'/>";
     case kCmdRedDrop:
       return "<path d='M12 3 C8 9 6 11.5 6 15 A6 6 0 0 0 18 15 C18 11.5 16 9 12 3 Z' fill='#e0392b'/>";
     case kCmdGreenDrop:
@@ -70,19 +77,23 @@ const char* Body(uint32_t id) {
     case kCmdBlueDrop:
       return "<path d='M12 3 C8 9 6 11.5 6 15 A6 6 0 0 0 18 15 C18 11.5 16 9 12 3 Z' fill='#2f6fe1'/>";
     case kCmdBackgroundRemove:  // a page whose grey background is wiped
-      return "<rect x='3' y='3' width='18' height='18' rx='1' fill='#b8c2cc'/><path d='M3 21 L21 3 V21 Z' fill='#ffffff'/>"
+      return "<rect x='3' y='3' width='18' height='18' rx='1' fill='#b8c2cc'/><path d='M3 21 L21 3 V21 Z' "
+             "fill='#ffffff'/>"
              "<line x1='7' y1='12' x2='12' y2='12'/><line x1='12' y1='16' x2='18' y2='16'/>";
     case kCmdThreshold:  // black and white halves
-      return "<rect x='3' y='3' width='18' height='18' rx='1' fill='#ffffff'/><path d='M3 3 H12 V21 H3 Z' fill='#2b3a4a'/>";
+      return "<rect x='3' y='3' width='18' height='18' rx='1' fill='#ffffff'/><path d='M3 3 H12 V21 H3 Z' "
+             "fill='#2b3a4a'/>";
     case kCmdFormRemove:  // a table grid with an eraser stroke
-      return "<rect x='3' y='4' width='18' height='16' fill='#ffffff'/><path d='M3 9.5 H21 M3 15 H21 M9 4 V20 M15 4 V20'/>"
+      return "<rect x='3' y='4' width='18' height='16' fill='#ffffff'/><path d='M3 9.5 H21 M3 15 H21 M9 4 "
+             "V20 M15 4 V20'/>"
              "<path d='M12 21 L22 11' stroke='#d93a2b' stroke-width='2.4'/>";
     case kCmdDeskew:  // a tilted page set straight
       return "<rect x='6' y='4' width='12' height='16' fill='#ffffff'/>"
              "<path d='M4.5 7 L15 3.5 L19.5 17 L9 20.5 Z' stroke='#2f7de1' stroke-dasharray='2 1.5'/>";
     case kCmdOrientation:  // the letter A with a turning arrow
       return "<path d='M5 19 L9.5 6 L14 19 M6.7 14.5 H12.3' stroke-width='2'/>"
-             "<path d='M16 5 A5 5 0 0 1 20 12' stroke='#2f7de1'/><path d='M20.8 8.8 L20 12 L17 10.8' stroke='#2f7de1'/>";
+             "<path d='M16 5 A5 5 0 0 1 20 12' stroke='#2f7de1'/><path d='M20.8 8.8 L20 12 L17 10.8' "
+             "stroke='#2f7de1'/>";
     case kCmdNeAsiaTextBox:  // vertical text lines in a box
       return "<rect x='3' y='3' width='18' height='18' rx='1' stroke='#2f7de1'/>"
              "<path d='M8 6 V18 M12 6 V18 M16 6 V14' stroke-width='2'/>";
@@ -96,7 +107,8 @@ const char* Body(uint32_t id) {
       return "<circle cx='12' cy='12' r='9'/><line x1='12' y1='11' x2='12' y2='17' stroke-width='2.2'/>"
              "<circle cx='12' cy='7.5' r='0.6' fill='#2b3a4a' stroke-width='1.6'/>";
     case kCmdClearAllText:  // text lines crossed out
-      return "<path d='M4 6 H16 M4 10 H16 M4 14 H12'/><path d='M14 14 L21 21 M21 14 L14 21' stroke='#d93a2b' stroke-width='2.2'/>";
+      return "<path d='M4 6 H16 M4 10 H16 M4 14 H12'/><path d='M14 14 L21 21 M21 14 L14 21' stroke='#d93a2b' "
+             "stroke-width='2.2'/>";
     case kCmdCopyAllText:  // two pages
       return "<rect x='8' y='7' width='12' height='14' rx='1' fill='#ffffff'/><path d='M5 17 V3 H15'/>"
              "<path d='M11 11 H17 M11 14.5 H17 M11 18 H15'/>";
@@ -112,13 +124,14 @@ const char* Body(uint32_t id) {
 
 // An export button: a page with a coloured band and the format's three letters.
 QString ExportSvg(const char* label, const char* colour) {
-  return Svg24(QStringLiteral("<path d='M5 2.5 H14.5 L19 7 V21.5 H5 Z' fill='#ffffff'/><path d='M14.5 2.5 V7 H19'/>"
-                              "<rect x='2.5' y='12' width='16' height='7' rx='1' fill='%1' stroke='%1'/>"
-                              "<text x='10.5' y='17.6' font-family='sans-serif' font-size='6' font-weight='bold' "
-                              "fill='#fff' stroke='none' text-anchor='middle'>%2</text>")
-                   .arg(QString::fromLatin1(colour), QString::fromLatin1(label))
-                   .toUtf8()
-                   .constData());
+  return Svg24(
+      QStringLiteral("<path d='M5 2.5 H14.5 L19 7 V21.5 H5 Z' fill='#ffffff'/><path d='M14.5 2.5 V7 H19'/>"
+                     "<rect x='2.5' y='12' width='16' height='7' rx='1' fill='%1' stroke='%1'/>"
+                     "<text x='10.5' y='17.6' font-family='sans-serif' font-size='6' font-weight='bold' "
+                     "fill='#fff' stroke='none' text-anchor='middle'>%2</text>")
+          .arg(QString::fromLatin1(colour), QString::fromLatin1(label))
+          .toUtf8()
+          .constData());
 }
 
 }  // namespace

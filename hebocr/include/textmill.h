@@ -14,15 +14,15 @@ extern "C" {
 
 /* Result codes of fnNivra and fnNivra0. */
 enum {
-  TEXTMILL_DONE = 1,               /* the result file was written */
-  TEXTMILL_NULL_ARGUMENT = -100,   /* a path is null; nothing is touched */
+  TEXTMILL_DONE = 1,                /* the result file was written */
+  TEXTMILL_NULL_ARGUMENT = -100,    /* a path is null; nothing is touched */
   TEXTMILL_IMAGE_UNREADABLE = -200, /* the image file could not be loaded */
-  TEXTMILL_NOT_TXT = -300,         /* the output path does not end in ".txt" (any case) */
-  TEXTMILL_NO_PAGE = -400,         /* the prepared greymap could not be made or read into a page */
-  TEXTMILL_NO_TEXT_BUFFER = -500,  /* no memory for the text buffer */
-  TEXTMILL_ENGINE_FAILED = -600,   /* the engine could not allocate its working tables */
-  TEXTMILL_WRITE_FAILED = -700     /* the result file could not be created or written; an existing file
-                                      of that name is left as it was */
+  TEXTMILL_NOT_TXT = -300,          /* the output path does not end in ".txt" (any case) */
+  TEXTMILL_NO_PAGE = -400,          /* the prepared greymap could not be made or read into a page */
+  TEXTMILL_NO_TEXT_BUFFER = -500,   /* no memory for the text buffer */
+  TEXTMILL_ENGINE_FAILED = -600,    /* the engine could not allocate its working tables */
+  TEXTMILL_WRITE_FAILED = -700      /* the result file could not be created or written; an existing file
+                                       of that name is left as it was */
 };
 
 /* Loads imagePath, thresholds it at 0.8 x its mean grey level, recognises it and writes the text to

@@ -94,8 +94,7 @@ int LabelComponents(PageImage& page) {
   const double pagePixels = static_cast<double>(page.height) * static_cast<double>(page.width);
   for (int32_t y = 1; y < page.height; ++y) {
     for (int32_t x = 1; x < page.width; ++x) {
-      page.progress = static_cast<uint8_t>(
-          (static_cast<double>(y) * page.width + x) / pagePixels * 127.0);
+      page.progress = static_cast<uint8_t>((static_cast<double>(y) * page.width + x) / pagePixels * 127.0);
       if (!IsInk(page, x, y)) continue;
       uint32_t l = NeighbourValue(page, x - 1, y);
       uint32_t u = NeighbourValue(page, x, y - 1);

@@ -40,8 +40,8 @@ uint32_t SetPixelLabel(PageImage& page, int32_t x, int32_t y, uint32_t label);
 // outside the page and before labelling).
 inline uint32_t GetLabel(const PageImage& page, int32_t x, int32_t y) {
   if (!InsidePage(page, x, y)) return 0;
-  size_t at = static_cast<size_t>(x) +
-              static_cast<size_t>(y) * static_cast<size_t>(page.stride / page.channels);
+  size_t at =
+      static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(page.stride / page.channels);
   if (at >= page.labelMap.size()) return 0;
   uint32_t entry = page.labelMap[at];
   if (entry >= page.components.size()) return 0;

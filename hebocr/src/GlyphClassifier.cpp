@@ -84,11 +84,8 @@ using ComponentList = std::array<int32_t, kListSize>;
 uint32_t At(const ComponentList& list, size_t i) { return static_cast<uint32_t>(list[i]); }
 
 // The letter groups, tried in order when the glyph is of normal size.
-constexpr std::array<LetterTest, 5> kNarrowGroup{{{GimelShape, kGimel},
-                                                  {VavShape, kVav},
-                                                  {ZayinShape, kZayin},
-                                                  {TetShape, kTet},
-                                                  {NunShape, kNun}}};
+constexpr std::array<LetterTest, 5> kNarrowGroup{
+    {{GimelShape, kGimel}, {VavShape, kVav}, {ZayinShape, kZayin}, {TetShape, kTet}, {NunShape, kNun}}};
 constexpr std::array<LetterTest, 2> kClosedGroup{{{FinalMemShape, kFinalMem}, {SamekhShape, kSamekh}}};
 constexpr std::array<LetterTest, 3> kOpenBottomGroup{{{HetShape, kHet}, {MemShape, kMem}, {TavShape, kTav}}};
 constexpr std::array<LetterTest, 5> kOpenLeftGroup{
@@ -150,7 +147,8 @@ int ClassifyGlyph(PageImage& page, std::span<const LayoutBox> glyphs, int j, con
   if (b.y1 > bottom || b.y2 < top) {
     if (left.x2 >= b.x1 || right.x1 <= b.x2) return 0;
     ComponentList band{};
-    const uint32_t c = ComponentsInRect(page, LayoutBox{b.x1, top, b.x2, bottom, bottom - top, b.width}, band);
+    const uint32_t c =
+        ComponentsInRect(page, LayoutBox{b.x1, top, b.x2, bottom, bottom - top, b.width}, band);
     if (c == 0) return 0;  // nothing of the line lies in these columns
     const ComponentRecord& r = RecordOf(page, c);
     b = BoxFromCorners(r.x1, r.y1, r.x2, r.y2);
@@ -290,7 +288,8 @@ int ClassifyGlyph(PageImage& page, std::span<const LayoutBox> glyphs, int j, con
   }
   // Rule 12: tall letters reaching below the line.
   if (text.empty() && tall && descends && !low && !high) {
-    const char* letter = hasTopBar ? FirstFit(page, b, L, kDescenderBarGroup) : FirstFit(page, b, L, kDescenderGroup);
+    const char* letter =
+        hasTopBar ? FirstFit(page, b, L, kDescenderBarGroup) : FirstFit(page, b, L, kDescenderGroup);
     if (letter != nullptr) Set(text, letter);
   }
 
@@ -305,8 +304,10 @@ int ClassifyGlyph(PageImage& page, std::span<const LayoutBox> glyphs, int j, con
     if (!letter && hasTopBar && hasBottomBar && hasRightStroke && hasLeftStroke) {
       letter = FirstFit(page, clamped, L, kClosedGroup);
     }
-    if (!letter && hasTopBar && hasRightStroke && hasLeftStroke) letter = FirstFit(page, clamped, L, kOpenBottomGroup);
-    if (!letter && hasTopBar && hasRightStroke && hasBottomBar) letter = FirstFit(page, clamped, L, kOpenLeftGroup);
+    if (!letter && hasTopBar && hasRightStroke && hasLeftStroke)
+      letter = FirstFit(page, clamped, L, kOpenBottomGroup);
+    if (!letter && hasTopBar && hasRightStroke && hasBottomBar)
+      letter = FirstFit(page, clamped, L, kOpenLeftGroup);
     if (!letter && hasTopBar && hasRightStroke) letter = FirstFit(page, clamped, L, kRoofGroup);
     if (!letter && hasBottomBar) letter = FirstFit(page, clamped, L, kBaseGroup);
     if (!letter) letter = FirstFit(page, clamped, L, kAnyGroup);

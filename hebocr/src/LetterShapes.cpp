@@ -11,7 +11,8 @@ namespace {
 
 // a ÷ b in floating point; a zero divisor gives an unbounded ratio.
 double Ratio(int32_t a, int32_t b) {
-  if (b == 0) return a < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  if (b == 0)
+    return a < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   return static_cast<double>(a) / b;
 }
 

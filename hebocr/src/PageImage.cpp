@@ -99,8 +99,8 @@ std::unique_ptr<PageImage> LoadPnmStream(std::FILE* stream) {
 }
 
 std::unique_ptr<PageImage> LoadPnmPage(const char* path) {
-  std::unique_ptr<std::FILE, FileCloser> source(
-      path == nullptr || *path == '\0' ? stdin : std::fopen(path, "rb"));
+  std::unique_ptr<std::FILE, FileCloser> source(path == nullptr || *path == '\0' ? stdin
+                                                                                 : std::fopen(path, "rb"));
   if (!source) return nullptr;
   return LoadPnmStream(source.get());
 }

@@ -13,21 +13,21 @@ namespace textmill {
 
 // Bits of PageImage::flags.
 enum EngineFlags : uint8_t {
-  kFlagDrawLayout = 1,      // draw columns, fitted line edges and glyph boxes into the page
-  kFlagMarkUnknown = 2,     // mark the glyphs that the classifier leaves unrecognised
-  kFlagRecognize = 4,       // classify the glyphs and assemble the text
-  kFlagPoints = 16,         // add vowel points and dagesh
-  kFlagSpacesForTab = 32,   // write four spaces wherever a tab would be written
-  kFlagIndentMark = 64,     // mark a line that begins well inside its column
+  kFlagDrawLayout = 1,     // draw columns, fitted line edges and glyph boxes into the page
+  kFlagMarkUnknown = 2,    // mark the glyphs that the classifier leaves unrecognised
+  kFlagRecognize = 4,      // classify the glyphs and assemble the text
+  kFlagPoints = 16,        // add vowel points and dagesh
+  kFlagSpacesForTab = 32,  // write four spaces wherever a tab would be written
+  kFlagIndentMark = 64,    // mark a line that begins well inside its column
 };
 
 struct PageImage {
-  int32_t channels = 1;       // bytes per pixel
-  int32_t height = 0;         // rows
-  int32_t width = 0;          // columns
-  int32_t stride = 0;         // bytes per row: width x channels
-  int32_t inkThreshold = 128;  // grey levels below it are ink
-  std::vector<uint8_t> pixels;  // height x stride bytes, top row first; channel 0 is the grey level
+  int32_t channels = 1;            // bytes per pixel
+  int32_t height = 0;              // rows
+  int32_t width = 0;               // columns
+  int32_t stride = 0;              // bytes per row: width x channels
+  int32_t inkThreshold = 128;      // grey levels below it are ink
+  std::vector<uint8_t> pixels;     // height x stride bytes, top row first; channel 0 is the grey level
   std::vector<uint32_t> labelMap;  // one label per pixel; empty until labelling
   std::vector<ComponentRecord> components;  // kComponentCapacity records; empty until labelling
   uint32_t keptCount = 0;

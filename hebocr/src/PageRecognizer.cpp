@@ -36,7 +36,9 @@ struct Layout {
 
   static size_t Line(int c, int l) { return static_cast<size_t>(c) * kMaxLines + static_cast<size_t>(l); }
   std::span<LayoutBox> LinesOf(int c) { return {lines.data() + Line(c, 0), kMaxLines}; }
-  std::span<LayoutBox> GlyphsOf(int c, int l) { return {glyphs.data() + Line(c, l) * kMaxGlyphs, kMaxGlyphs}; }
+  std::span<LayoutBox> GlyphsOf(int c, int l) {
+    return {glyphs.data() + Line(c, l) * kMaxGlyphs, kMaxGlyphs};
+  }
 };
 
 // True when the driver classifies (and draws) a glyph of this size.
@@ -207,7 +209,8 @@ int RecognizePage(PageImage& page, TextBuffer& buffer) {
       }
       const std::span<const LayoutBox> kept = glyphs.first(static_cast<size_t>(n));
       for (int j = 0; j < n; ++j) {
-        page.progress = static_cast<uint8_t>(static_cast<double>(done) / static_cast<double>(totalGlyphs) * 127 + 128);
+        page.progress =
+            static_cast<uint8_t>(static_cast<double>(done) / static_cast<double>(totalGlyphs) * 127 + 128);
         ++done;
         const LayoutBox& g = kept[static_cast<size_t>(j)];
         // After the last glyph of a line neither a space nor a tab follows.

@@ -82,7 +82,8 @@ int FindColumns(const PageImage& page, std::span<LayoutBox> columns, int& count)
   int32_t startX = page.width;
   while (static_cast<size_t>(count) < columns.size() && FindColumnEdges(page, startX, left, right) == 0) {
     if (right - left > kMinColumnWidth) {
-      columns[static_cast<size_t>(count++)] = LayoutBox{left, 0, right, page.height, page.height, right - left};
+      columns[static_cast<size_t>(count++)] =
+          LayoutBox{left, 0, right, page.height, page.height, right - left};
     }
     startX = left;
   }
@@ -177,8 +178,8 @@ int FindNextGlyph(const PageImage& page, int32_t top, int32_t bottom, int32_t fr
       if (label == 0) continue;
       const ComponentRecord& r = RecordOf(page, label);
       glyph = BoxFromCorners(r.x1, r.y1, r.x2, r.y2);
-      if (r.pixelCount != 0 && r.x2 - r.x1 >= 3 && r.y2 - r.y1 >= 3 && r.y2 <= page.height - 5 &&
-          r.y1 >= 5 && r.x2 <= page.width - 5 && r.x1 >= 5) {
+      if (r.pixelCount != 0 && r.x2 - r.x1 >= 3 && r.y2 - r.y1 >= 3 && r.y2 <= page.height - 5 && r.y1 >= 5 &&
+          r.x2 <= page.width - 5 && r.x1 >= 5) {
         return 0;
       }
     }

@@ -82,7 +82,8 @@ int CountRuns(const PageImage& page, uint32_t L, bool alongRow, int32_t line, in
 
 }  // namespace
 
-int RowRuns(const PageImage& page, uint32_t L, const LayoutBox& box, int32_t row, int32_t& first, int32_t& end) {
+int RowRuns(const PageImage& page, uint32_t L, const LayoutBox& box, int32_t row, int32_t& first,
+            int32_t& end) {
   return CountRuns(page, L, true, row, box.x1, box.x2 + 4, first, end);
 }
 
@@ -219,7 +220,8 @@ int TopBar(const PageImage& page, uint32_t L, const LayoutBox& box, int32_t& fir
   const int32_t w = box.width, h = box.height;
   const LayoutBox t{box.x1, box.y1 - 2, box.x2, box.y1 + h / 2, h / 2 + 2, w};
   int32_t cf, ce;
-  if (ColumnRuns(page, L, t, box.x1 + w / 3, cf, ce) != 1 && ColumnRuns(page, L, t, box.x1 + w / 2, cf, ce) != 1) {
+  if (ColumnRuns(page, L, t, box.x1 + w / 3, cf, ce) != 1 &&
+      ColumnRuns(page, L, t, box.x1 + w / 2, cf, ce) != 1) {
     return 0;
   }
   if (RowRuns(page, L, t, (cf + ce) / 2, first, end) != 1) return 0;
@@ -247,7 +249,8 @@ int SideStroke(const PageImage& page, uint32_t L, const LayoutBox& box, const La
   end = 0;
   int32_t rf, re;
   if (RowRuns(page, L, s, box.y1 + box.height / 2, rf, re) != 1) return 0;
-  if (ColumnRuns(page, L, s, (rf + re) / 2, first, end) != 1 && ColumnRuns(page, L, s, rf - 1, first, end) != 1) {
+  if (ColumnRuns(page, L, s, (rf + re) / 2, first, end) != 1 &&
+      ColumnRuns(page, L, s, rf - 1, first, end) != 1) {
     return 0;
   }
   return first <= box.y1 + box.height / 3 && end >= box.y2 - box.height / 3 ? 1 : 0;

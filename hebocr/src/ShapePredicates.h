@@ -14,7 +14,8 @@ namespace textmill {
 // Runs of L pixels along `row` from box.x1 while x < box.x2 + 4: a run counts when a non-L pixel follows
 // it. `first` is the first L pixel met (0 when none), `end` the non-L pixel that closed the last run (0
 // when none).
-int RowRuns(const PageImage& page, uint32_t L, const LayoutBox& box, int32_t row, int32_t& first, int32_t& end);
+int RowRuns(const PageImage& page, uint32_t L, const LayoutBox& box, int32_t row, int32_t& first,
+            int32_t& end);
 
 // The same along `column` from box.y1 while y < box.y2 + 3.
 int ColumnRuns(const PageImage& page, uint32_t L, const LayoutBox& box, int32_t column, int32_t& first,

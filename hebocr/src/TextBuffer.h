@@ -9,8 +9,8 @@
 namespace textmill {
 
 struct TextBuffer {
-  std::string data;       // the text, UTF-8
-  int32_t capacity = 0;   // bytes set aside for the text and its terminating NUL
+  std::string data;      // the text, UTF-8
+  int32_t capacity = 0;  // bytes set aside for the text and its terminating NUL
 
   int32_t length() const { return static_cast<int32_t>(data.size()); }
 };

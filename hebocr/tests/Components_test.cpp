@@ -140,7 +140,8 @@ TEST(Collectors, ListTheFirstComponentsMetColumnByColumn) {
   std::array<int32_t, 6> list{};
   const uint32_t largest = ComponentsInRect(*page, LayoutBox{0, 0, 120, 40, 40, 120}, list);
   const int32_t expectX[] = {10, 20, 30, 50, 60, 80};
-  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(RecordOf(*page, static_cast<uint32_t>(list[i])).x1, expectX[i]) << i;
+  for (size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(RecordOf(*page, static_cast<uint32_t>(list[i])).x1, expectX[i]) << i;
   EXPECT_EQ(largest, static_cast<uint32_t>(list[2]));
   EXPECT_EQ(CountListed(list), 6);
 

@@ -36,8 +36,8 @@ class Classifier : public ::testing::Test {
     for (int32_t y = y1; y <= y2; ++y) {
       for (int32_t x = x1; x <= x2; ++x) page_->labelMap[static_cast<size_t>(y) * 300 + x] = label;
     }
-    page_->components[label] = ComponentRecord{x1, y1, x2, y2, (x2 - x1 + 1) * (y2 - y1 + 1), y2 - y1, x2 - x1,
-                                               static_cast<int32_t>(label)};
+    page_->components[label] = ComponentRecord{
+        x1, y1, x2, y2, (x2 - x1 + 1) * (y2 - y1 + 1), y2 - y1, x2 - x1, static_cast<int32_t>(label)};
     return label;
   }
 
@@ -87,14 +87,14 @@ TEST_F(Classifier, DashAndLowLine) {
     bool dash, lowLine;
   };
   const Case cases[] = {
-      {10, 44, 25, 46, true, false},    // a thin dash
-      {40, 38, 74, 55, true, false},    // 17 tall, 34 wide: width ratio 2, ends at row 55
-      {80, 38, 113, 55, false, false},  // 33 wide: width ratio 1
-      {120, 39, 154, 56, false, false}, // ends at row 56: not above 56
-      {160, 38, 196, 56, false, false}, // 18 tall: not below 18
-      {200, 55, 215, 57, false, true},  // a thin low line
-      {230, 51, 245, 56, false, true},  // starts at row 51
-      {260, 50, 275, 56, false, false}, // starts at row 50: not below 50
+      {10, 44, 25, 46, true, false},     // a thin dash
+      {40, 38, 74, 55, true, false},     // 17 tall, 34 wide: width ratio 2, ends at row 55
+      {80, 38, 113, 55, false, false},   // 33 wide: width ratio 1
+      {120, 39, 154, 56, false, false},  // ends at row 56: not above 56
+      {160, 38, 196, 56, false, false},  // 18 tall: not below 18
+      {200, 55, 215, 57, false, true},   // a thin low line
+      {230, 51, 245, 56, false, true},   // starts at row 51
+      {260, 50, 275, 56, false, false},  // starts at row 50: not below 50
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
@@ -201,14 +201,14 @@ TEST_F(Classifier, PointsUnderAndAboveAVerticalBar) {
     std::string points;
   };
   const Case cases[] = {
-      {{{100, 63, 102, 65}}, "\u05B4"},                                          // hiriq
-      {{{98, 63, 105, 64}}, "\u05B7"},                                           // patah: lower than 5
-      {{{100, 62, 102, 68}}, "\u05B0"},                                          // sheva: 6 tall, narrow
-      {{{98, 62, 105, 68}}, "\u05B8"},                                           // qamats
-      {{{98, 62, 99, 63}, {101, 64, 102, 65}, {104, 66, 105, 67}}, "\u05BB"},   // qubuts: tops descend
-      {{{98, 66, 99, 67}, {101, 62, 102, 63}, {104, 66, 105, 67}}, "\u05B6"},   // segol
-      {{{97, 62, 99, 64}}, ""},                                                  // not wholly in the strip
-      {{{100, 33, 102, 35}}, "\u05B9"},                                          // holam above the line
+      {{{100, 63, 102, 65}}, "\u05B4"},                                        // hiriq
+      {{{98, 63, 105, 64}}, "\u05B7"},                                         // patah: lower than 5
+      {{{100, 62, 102, 68}}, "\u05B0"},                                        // sheva: 6 tall, narrow
+      {{{98, 62, 105, 68}}, "\u05B8"},                                         // qamats
+      {{{98, 62, 99, 63}, {101, 64, 102, 65}, {104, 66, 105, 67}}, "\u05BB"},  // qubuts: tops descend
+      {{{98, 66, 99, 67}, {101, 62, 102, 63}, {104, 66, 105, 67}}, "\u05B6"},  // segol
+      {{{97, 62, 99, 64}}, ""},                                                // not wholly in the strip
+      {{{100, 33, 102, 35}}, "\u05B9"},                                        // holam above the line
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.points);
@@ -228,8 +228,8 @@ TEST_F(Classifier, LamedRisesAboveTheLineAndIsTall) {
     int32_t y1, y2;
     bool lamed;
   };
-  const Case cases[] = {{30, 59, true},  {37, 66, true},  {38, 67, false},
-                        {33, 56, true},  {34, 56, false}, {32, 55, false}};
+  const Case cases[] = {{30, 59, true}, {37, 66, true},  {38, 67, false},
+                        {33, 56, true}, {34, 56, false}, {32, 55, false}};
   int32_t x1 = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.y1 << ".." << c.y2);
@@ -248,8 +248,8 @@ TEST_F(Classifier, FinalNunIsTallNarrowAndDescends) {
     int32_t width, y1, y2;
     bool finalNun;
   };
-  const Case cases[] = {{2, 40, 70, true}, {2, 39, 63, true}, {2, 39, 62, false}, {8, 40, 70, true},
-                        {9, 40, 70, false}};
+  const Case cases[] = {
+      {2, 40, 70, true}, {2, 39, 63, true}, {2, 39, 62, false}, {8, 40, 70, true}, {9, 40, 70, false}};
   int32_t x1 = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << " wide, " << c.y1 << ".." << c.y2);

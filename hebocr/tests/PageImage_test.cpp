@@ -23,7 +23,9 @@ std::string Bytes(std::initializer_list<int> values) {
   return s;
 }
 
-uint8_t Grey(const PageImage& page, int x, int y) { return page.pixels[static_cast<size_t>(y * page.stride + x)]; }
+uint8_t Grey(const PageImage& page, int x, int y) {
+  return page.pixels[static_cast<size_t>(y * page.stride + x)];
+}
 
 TEST(PnmReader, GreymapBytesAreGreyLevelsAndBelow128IsInk) {
   auto page = LoadFromBytes("P5\n4 1\n255\n" + Bytes({0, 127, 128, 255}));
@@ -91,7 +93,7 @@ TEST(PnmReader, RefusesWhatIsNotABinaryBitmapOrGreymap) {
       "P2\n2 2\n255\n0 0 0 0",  // text greymap
       "#P5\n2 2\n255\n",        // starts with a comment
       "Q5\n2 2\n255\n",
-      "P5\n2 2\n300\n",         // maxval above 255
+      "P5\n2 2\n300\n",  // maxval above 255
       "P5\n2 2\n256\n",
       // Malformed sizes are refused before anything is allocated.
       "P5\n0 2\n255\n",
@@ -102,8 +104,8 @@ TEST(PnmReader, RefusesWhatIsNotABinaryBitmapOrGreymap) {
       "P5\n2 2\n2a5\n",
       "P5\n99999999999 1\n255\n",
       "P5\n2147483648 1\n255\n",
-      "P5\n2000000 1\n255\n",   // wider than the reader accepts
-      "P5\n30000 30000\n255\n", // more pixels than the reader accepts
+      "P5\n2000000 1\n255\n",    // wider than the reader accepts
+      "P5\n30000 30000\n255\n",  // more pixels than the reader accepts
       // Input that ends inside the header.
       "P5\n2 2",
       "P5\n2 2\n# a comment that never ends",
@@ -129,9 +131,7 @@ TEST(PnmReader, RasterThatEndsEarlyReadsWhite) {
   for (int x = 0; x < 8; ++x) EXPECT_EQ(IsInk(*bits, x, 1), 0) << x;
 }
 
-TEST(PnmReader, MissingFileGivesNoPage) {
-  EXPECT_EQ(LoadPnmPage("/nonexistent/folder/page.pnm"), nullptr);
-}
+TEST(PnmReader, MissingFileGivesNoPage) { EXPECT_EQ(LoadPnmPage("/nonexistent/folder/page.pnm"), nullptr); }
 
 TEST(PnmReader, EmptyPathReadsStandardInputAndClosesIt) {
   TempFile file(".pnm");

@@ -21,8 +21,8 @@ TEST(Statistics, HistogramModeTiesGoToTheSmallestIndex) {
   const Case cases[] = {
       {{20, 20, 20, 20, 30}, 18},  // 18, 19 and 20 tie at 16
       {{}, 0},
-      {{1}, 0},                    // votes at -1 are dropped, 0 and 1 tie
-      {{99, 100, 101}, 99},        // votes at 100 and above are dropped: 97, 98 and 99 get 4, 8, 12
+      {{1}, 0},              // votes at -1 are dropped, 0 and 1 tie
+      {{99, 100, 101}, 99},  // votes at 100 and above are dropped: 97, 98 and 99 get 4, 8, 12
       {{12, 13}, 11},
   };
   for (const Case& c : cases) {
@@ -154,7 +154,8 @@ TEST(Driver, AGlyphWiderThanThreeAndAHalfMeanWidthsOnlyAddsItsSpace) {
   auto barred = BlockLines(-1, true);
   const std::string line = Repeat(kResh, 16) + kLamed + "\n";
   // The bar is not classified ("**" or "-" otherwise); the glyph before it and the bar each add a space.
-  EXPECT_EQ(Recognised(*barred), line + Repeat(kResh, 6) + " " + Repeat(kResh, 4) + kLamed + "\n" + line + "\n");
+  EXPECT_EQ(Recognised(*barred),
+            line + Repeat(kResh, 6) + " " + Repeat(kResh, 4) + kLamed + "\n" + line + "\n");
   EXPECT_EQ(Recognised(*page), line + line + line + "\n");
 }
 

@@ -70,7 +70,7 @@ TEST(Columns, NoMoreThanFourColumns) {
   int count = 0;
   FindColumns(*page, columns, count);
   ASSERT_EQ(count, 4);
-  EXPECT_GE(columns[0].x2, 800);        // the rightmost block first
+  EXPECT_GE(columns[0].x2, 800);       // the rightmost block first
   EXPECT_GT(columns[3].x1, 20 + 130);  // the fifth block, leftmost, is not searched for
 }
 
@@ -193,7 +193,8 @@ TEST(LineFit, AGlyphQualifiesStrictlyWithinFifteenPercentOfTheHeightMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
     std::vector<LayoutBox> glyphs;
-    for (int k = 0; k < 3; ++k) glyphs.push_back(BoxFromCorners(480 - 20 * k, 100, 490 - 20 * k, 100 + c.height));
+    for (int k = 0; k < 3; ++k)
+      glyphs.push_back(BoxFromCorners(480 - 20 * k, 100, 490 - 20 * k, 100 + c.height));
     double ts, ti, bs, bi;
     EXPECT_EQ(FitLineEdges(page, glyphs, 0, 2, ts, ti, bs, bi), c.expect);
   }

@@ -18,12 +18,8 @@ std::unique_ptr<PageImage> Labelled(const std::vector<std::string>& art) {
 
 TEST(Runs, RowAndColumnRunsCountClosedRunsOnly) {
   //                    x: 0123456789012345
-  auto page = Labelled({".##..##.....##..",
-                        "................",
-                        ".#..............",
-                        ".#..............",
-                        ".#..............",
-                        "................"});
+  auto page = Labelled({".##..##.....##..", "................", ".#..............", ".#..............",
+                        ".#..............", "................"});
   const LayoutBox box{0, 0, 10, 4, 4, 10};  // rows walk x < 14, so the stroke at 12..13 stays open
   int32_t first = -1, end = -1;
   EXPECT_EQ(RowRuns(*page, 1, box, 0, first, end), 2);
@@ -48,9 +44,7 @@ TEST(Runs, RowAndColumnRunsCountClosedRunsOnly) {
 }
 
 TEST(Areas, RectFreeGapsAndFullRows) {
-  auto page = Labelled({"####",
-                        "#..#",
-                        "#..#"});
+  auto page = Labelled({"####", "#..#", "#..#"});
   EXPECT_EQ(RectFree(*page, 1, 1, 1, 3, 3), 1);
   EXPECT_EQ(RectFree(*page, 1, 1, 1, 4, 3), 0);
   EXPECT_EQ(ColumnsHaveGaps(*page, 1, 1, 0, 3, 3), 1);
@@ -64,17 +58,10 @@ TEST(Areas, RectFreeGapsAndFullRows) {
 
 TEST(Profiles, NotchesNeedTheOutlineToComeBack) {
   // An arc open to the right: its depth from the right edge grows to 5, then falls back to 1.
-  auto arc = Labelled({"..####",
-                       ".#....",
-                       "#.....",
-                       "#.....",
-                       ".#....",
-                       "..####"});
+  auto arc = Labelled({"..####", ".#....", "#.....", "#.....", ".#....", "..####"});
   EXPECT_EQ(RightNotchDown(*arc, 1, 0, 0, 5, 6), 1);
   // An outline that comes back by exactly one position: only the slight test sees it.
-  auto step = Labelled({"....#",
-                        "...#.",
-                        "....#"});
+  auto step = Labelled({"....#", "...#.", "....#"});
   EXPECT_EQ(RightNotchDown(*step, 1, 0, 0, 4, 3), 0);
   EXPECT_EQ(RightNotchDownSlight(*step, 1, 0, 0, 4, 3), 1);
   // Inside a solid block every line hits at once: no test sees a bend.
@@ -84,9 +71,7 @@ TEST(Profiles, NotchesNeedTheOutlineToComeBack) {
     EXPECT_EQ(test(*block, 1, 1, 1, 4, 4), 0);
   }
   // A cup seen from above: the depth from the top falls back in the middle columns... and rises again.
-  auto cup = Labelled({"#...#",
-                       "#...#",
-                       ".###."});
+  auto cup = Labelled({"#...#", "#...#", ".###."});
   EXPECT_EQ(TopNotchRightward(*cup, 1, 0, 0, 5, 3), 1);
   EXPECT_EQ(TopNotchLeftward(*cup, 1, -1, 0, 4, 3), 1);
 }
@@ -113,16 +98,8 @@ TEST(Corners, BottomCornersCountTheirTriangles) {
 
 TEST(Bars, TopBarAndStrokes) {
   // A roof over a right stroke, like dalet.
-  auto dalet = Labelled({"..........",
-                         "##########",
-                         "##########",
-                         "........##",
-                         "........##",
-                         "........##",
-                         "........##",
-                         "........##",
-                         "........##",
-                         "........##"});
+  auto dalet = Labelled({"..........", "##########", "##########", "........##", "........##", "........##",
+                         "........##", "........##", "........##", "........##"});
   const LayoutBox box{0, 1, 9, 9, 8, 9};
   int32_t first, end;
   EXPECT_EQ(TopBar(*dalet, 1, box, first, end), 1);

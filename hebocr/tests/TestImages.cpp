@@ -54,11 +54,11 @@ std::optional<std::string> RenderHebrew(const std::string& folder, const std::st
   const std::string textPath = folder + "/page.txt";
   std::ofstream(textPath) << utf8;
   const std::string base = folder + "/page";
-  const std::string command = "text2image --text=" + Quote(textPath) + " --outputbase=" + Quote(base) +
-                              " --font=" + Quote(font) + " --fonts_dir=" + fonts +
-                              " --fontconfig_tmpdir=" + Quote(folder) +
-                              " --degrade_image=false --rotate_image=false --ptsize=" + std::to_string(points) +
-                              " --resolution=" + std::to_string(dpi) + " >/dev/null 2>&1";
+  const std::string command =
+      "text2image --text=" + Quote(textPath) + " --outputbase=" + Quote(base) + " --font=" + Quote(font) +
+      " --fonts_dir=" + fonts + " --fontconfig_tmpdir=" + Quote(folder) +
+      " --degrade_image=false --rotate_image=false --ptsize=" + std::to_string(points) +
+      " --resolution=" + std::to_string(dpi) + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0 || !std::filesystem::exists(base + ".tif")) return std::nullopt;
   return base + ".tif";
 }

@@ -192,7 +192,8 @@ TEST(ExportedSymbols, OnlyTheTwoExports) {
   char line[512];
   while (std::fgets(line, sizeof line, pipe.get())) {
     std::string s(line);
-    if (s.find(" T ") != std::string::npos) functions.push_back(s.substr(s.find(" T ") + 3, s.find('\n') - s.find(" T ") - 3));
+    if (s.find(" T ") != std::string::npos)
+      functions.push_back(s.substr(s.find(" T ") + 3, s.find('\n') - s.find(" T ") - 3));
   }
   std::sort(functions.begin(), functions.end());
   EXPECT_EQ(functions, (std::vector<std::string>{"fnNivra", "fnNivra0"}));
@@ -205,7 +206,8 @@ TEST_F(Exports, SmokeCleanDavidPage) {
       "\u05E9\u05DC \u05DE\u05E0\u05D5\u05E2 \u05D4\u05D6\u05D9\u05D4\u05D5\u05D9\n"
       "\u05D4\u05E1\u05E4\u05E8 \u05E0\u05DE\u05E6\u05D0 \u05E2\u05DC \u05D4\u05E9\u05D5\u05DC\u05D7\u05DF "
       "\u05D1\u05D1\u05D9\u05EA \u05D4\u05E1\u05E4\u05E8\n"
-      "\u05D0\u05E0\u05D9 \u05D0\u05D5\u05D4\u05D1 \u05DC\u05E7\u05E8\u05D5\u05D0 \u05E1\u05E4\u05E8\u05D9\u05DD "
+      "\u05D0\u05E0\u05D9 \u05D0\u05D5\u05D4\u05D1 \u05DC\u05E7\u05E8\u05D5\u05D0 "
+      "\u05E1\u05E4\u05E8\u05D9\u05DD "
       "\u05D1\u05E2\u05E8\u05D1\n";
   const auto image = testing::RenderHebrew(folder_.string(), text, "David CLM Medium", 12, 300);
   if (!image) GTEST_SKIP() << "text2image or the culmus fonts are not installed";

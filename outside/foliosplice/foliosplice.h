@@ -44,8 +44,8 @@ enum {
 // Returns one of the FOLIOSPLICE_ codes.
 __attribute__((visibility("default"))) int fnPdfMergeSplite(const char* a, const char* b, int* count,
                                                             int mode, int reserved);
-__attribute__((visibility("default"))) int fnPdfMergeSpliteX(const char16_t* a, const char16_t* b,
-                                                             int* count, int mode, int reserved);
+__attribute__((visibility("default"))) int fnPdfMergeSpliteX(const char16_t* a, const char16_t* b, int* count,
+                                                             int mode, int reserved);
 
 #ifdef __cplusplus
 }

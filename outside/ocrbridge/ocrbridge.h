@@ -39,9 +39,9 @@ enum {
 /* Progress: the message number the program knows as WM_OCR_PROGRESS, and its codes (wParam). */
 #define OCR_WM_OCR_PROGRESS 0x465
 enum {
-  OCR_PROGRESS_START = 0,        /* recognition starts */
-  OCR_PROGRESS_PERCENT = 1,      /* lParam percent: 10 deskewing, 30 rotating, 90 recognising, 100 page done */
-  OCR_PROGRESS_PAGE_COUNT = 2,   /* lParam: number of pages of the input */
+  OCR_PROGRESS_START = 0,      /* recognition starts */
+  OCR_PROGRESS_PERCENT = 1,    /* lParam percent: 10 deskewing, 30 rotating, 90 recognising, 100 page done */
+  OCR_PROGRESS_PAGE_COUNT = 2, /* lParam: number of pages of the input */
   OCR_PROGRESS_CURRENT_PAGE = 3, /* lParam: 1-based page now recognised */
   OCR_PROGRESS_END = 4,          /* recognition ends (sent once for every START, also after a failure) */
   OCR_PROGRESS_EXPORTING = 5     /* the output file is being written */
@@ -59,12 +59,12 @@ typedef struct OcrProgressTarget {
 
 /* Results of fnImageOcr: a positive result is the number of pages written to the output. */
 enum {
-  OCRBRIDGE_ENGINE_FAILED = 0,       /* the engine could not be loaded or did not recognise a page */
-  OCRBRIDGE_BAD_ARGUMENT = -1,       /* a null path, unknown engine or language, or unknown output kind */
-  OCRBRIDGE_INPUT_UNREADABLE = -2,   /* the input is missing, unreadable, or a PDF that cannot be rendered */
-  OCRBRIDGE_WRITE_FAILED = -3,       /* the output could not be written; an existing file is left as it was */
-  OCRBRIDGE_HELPER_MISSING = -4      /* a library the input or output needs (PDF rendering, PDF writing or
-                                        joining) cannot be loaded */
+  OCRBRIDGE_ENGINE_FAILED = 0,     /* the engine could not be loaded or did not recognise a page */
+  OCRBRIDGE_BAD_ARGUMENT = -1,     /* a null path, unknown engine or language, or unknown output kind */
+  OCRBRIDGE_INPUT_UNREADABLE = -2, /* the input is missing, unreadable, or a PDF that cannot be rendered */
+  OCRBRIDGE_WRITE_FAILED = -3,     /* the output could not be written; an existing file is left as it was */
+  OCRBRIDGE_HELPER_MISSING = -4    /* a library the input or output needs (PDF rendering, PDF writing or
+                                      joining) cannot be loaded */
 };
 
 /* With section NULL: the bridge info file (ocrbridge_info.ini) that fnImageOcr writes; NULL path clears

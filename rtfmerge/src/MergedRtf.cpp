@@ -18,9 +18,10 @@ bool AllDigits(const std::string& text) {
 // Writes the whole document through `writer`; false when any write failed.
 bool WriteDocument(RtfWriter& writer, const std::vector<RtfPageContent>& pages, int languageType) {
   const RtfPageContent& first = pages.front();
-  bool ok = writer.PutString(DocumentHead()) && writer.PutString(FontEntries(languageType)) &&
-            writer.PutString(TablesAndInfo()) && writer.PutString(InfoClose(static_cast<int>(pages.size()))) &&
-            writer.PutString(PaperSize(first.paperWidth, first.paperHeight)) && writer.PutString(FormatBlock());
+  bool ok =
+      writer.PutString(DocumentHead()) && writer.PutString(FontEntries(languageType)) &&
+      writer.PutString(TablesAndInfo()) && writer.PutString(InfoClose(static_cast<int>(pages.size()))) &&
+      writer.PutString(PaperSize(first.paperWidth, first.paperHeight)) && writer.PutString(FormatBlock());
   for (size_t i = 0; ok && i < pages.size(); ++i) {
     const std::string_view body = pages[i].body;
     if (!body.empty()) ok = writer.PutBytes(body.data(), body.size());
@@ -33,7 +34,8 @@ bool WriteDocument(RtfWriter& writer, const std::vector<RtfPageContent>& pages, 
 
 }  // namespace
 
-bool WriteRtfDocument(const std::string& outPath, const std::vector<RtfPageContent>& pages, int languageType) {
+bool WriteRtfDocument(const std::string& outPath, const std::vector<RtfPageContent>& pages,
+                      int languageType) {
   if (pages.empty()) return false;
   for (const auto& page : pages) {
     if (!AllDigits(page.paperWidth) || !AllDigits(page.paperHeight)) return false;
@@ -62,7 +64,8 @@ bool WriteMergedRtf(const char* outPath, const std::vector<PageBuffer>& buffers,
     std::string_view body;
     if (page.bodyStart >= 0 && page.bodyEnd > page.bodyStart &&
         static_cast<size_t>(page.bodyEnd) < buffer.size()) {
-      body = std::string_view(buffer.data() + page.bodyStart, static_cast<size_t>(page.bodyEnd - page.bodyStart));
+      body = std::string_view(buffer.data() + page.bodyStart,
+                              static_cast<size_t>(page.bodyEnd - page.bodyStart));
     }
     contents.push_back({body, page.paperWidth, page.paperHeight});
   }

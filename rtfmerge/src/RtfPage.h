@@ -10,7 +10,7 @@ namespace flowstitch {
 // The script of a page, chosen from the fonts its font table names. One value applies to a whole merge.
 enum RtfLanguageType : int {
   kLanguageUnknown = -1,
-  kLanguageSimplifiedChinese = 0,  // GB
+  kLanguageSimplifiedChinese = 0,   // GB
   kLanguageTraditionalChinese = 1,  // Big5
   kLanguageJapanese = 2,
   kLanguageKorean = 3,

@@ -104,7 +104,8 @@ std::string SimplifiedChineseEntries() {
   entries += '\n' + FontEntry("23", "fmodern", 134, 2, "02010609030101010101", "\\'bf\\'ac\\'cc\\'e5_GB2312");
   entries += '\n' + FontEntry("25", "froman", 0, 2, "0204060206030a020304", "Footlight MT Light");
   entries += '\n' + FontEntry("22", "fmodern", 134, 2, "02010609030101010101", "\\'b7\\'c2\\'cb\\'ce_GB2312");
-  entries += '\n' + FontEntry("37", "fmodern", 134, 2, "02010609030101010101", "@\\'b7\\'c2\\'cb\\'ce_GB2312");
+  entries +=
+      '\n' + FontEntry("37", "fmodern", 134, 2, "02010609030101010101", "@\\'b7\\'c2\\'cb\\'ce_GB2312");
   // Third run: the Western variants, without panose groups.
   struct Plain {
     int number;
@@ -113,11 +114,16 @@ std::string SimplifiedChineseEntries() {
     std::string_view name;
   };
   const Plain plain[] = {
-      {62, "froman", 238, "Times New Roman CE"},   {63, "froman", 204, "Times New Roman Cyr"},
-      {65, "froman", 161, "Times New Roman Greek"}, {66, "froman", 162, "Times New Roman Tur"},
-      {67, "froman", 186, "Times New Roman Baltic"}, {68, "fswiss", 238, "Arial CE"},
-      {69, "fswiss", 204, "Arial Cyr"},             {71, "fswiss", 161, "Arial Greek"},
-      {72, "fswiss", 162, "Arial Tur"},             {73, "fswiss", 186, "Arial Baltic"},
+      {62, "froman", 238, "Times New Roman CE"},
+      {63, "froman", 204, "Times New Roman Cyr"},
+      {65, "froman", 161, "Times New Roman Greek"},
+      {66, "froman", 162, "Times New Roman Tur"},
+      {67, "froman", 186, "Times New Roman Baltic"},
+      {68, "fswiss", 238, "Arial CE"},
+      {69, "fswiss", 204, "Arial Cyr"},
+      {71, "fswiss", 161, "Arial Greek"},
+      {72, "fswiss", 162, "Arial Tur"},
+      {73, "fswiss", 186, "Arial Baltic"},
   };
   for (const auto& font : plain) {
     entries += '\n' + PlainFontEntry(font.number, font.family, font.charset, font.name);

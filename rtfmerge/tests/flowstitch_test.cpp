@@ -111,23 +111,29 @@ TEST(FlowStitch, BadInputsGiveTheirCodeAndNoOutput) {
   };
   const std::vector<Case> cases = {
       {"missing page", {good, (dir / "missing.rtf").string()}, FLOWSTITCH_FAILED},
-      {"empty page", {EditedPage(dir, "empty.rtf", [](std::string) { return std::string(); }).string()},
+      {"empty page",
+       {EditedPage(dir, "empty.rtf", [](std::string) { return std::string(); }).string()},
        FLOWSTITCH_FAILED},
-      {"not rtf1", {EditedPage(dir, "rtf2.rtf", [](std::string t) { return Replace(t, "{\\rtf1", "{\\rtf2"); })
-                        .string()},
+      {"not rtf1",
+       {EditedPage(dir, "rtf2.rtf", [](std::string t) { return Replace(t, "{\\rtf1", "{\\rtf2"); }).string()},
        FLOWSTITCH_NOT_RTF},
-      {"five bytes", {EditedPage(dir, "short.rtf", [](std::string) { return std::string("{\\rtf"); }).string()},
+      {"five bytes",
+       {EditedPage(dir, "short.rtf", [](std::string) { return std::string("{\\rtf"); }).string()},
        FLOWSTITCH_NOT_RTF},
-      {"seven bytes", {EditedPage(dir, "seven.rtf", [](std::string) { return std::string("{\\rtf1}"); }).string()},
+      {"seven bytes",
+       {EditedPage(dir, "seven.rtf", [](std::string) { return std::string("{\\rtf1}"); }).string()},
        FLOWSTITCH_FAILED},
       {"font table moved",
-       {EditedPage(dir, "font.rtf", [](std::string t) { return Replace(t, "\\deff15", "\\deff1"); }).string()},
+       {EditedPage(dir, "font.rtf", [](std::string t) { return Replace(t, "\\deff15", "\\deff1"); })
+            .string()},
        FLOWSTITCH_FAILED},
       {"no paperh",
-       {EditedPage(dir, "paperh.rtf", [](std::string t) { return Replace(t, "\\paperh", "\\papery"); }).string()},
+       {EditedPage(dir, "paperh.rtf", [](std::string t) { return Replace(t, "\\paperh", "\\papery"); })
+            .string()},
        FLOWSTITCH_FAILED},
       {"paperw without digits",
-       {EditedPage(dir, "paperw.rtf", [](std::string t) { return Replace(t, "\\paperw12240", "\\paperwXXXXX"); })
+       {EditedPage(dir, "paperw.rtf",
+                   [](std::string t) { return Replace(t, "\\paperw12240", "\\paperwXXXXX"); })
             .string()},
        FLOWSTITCH_FAILED},
       {"unbalanced braces",
@@ -138,7 +144,8 @@ TEST(FlowStitch, BadInputsGiveTheirCodeAndNoOutput) {
        {EditedPage(dir, "cut.rtf", [](std::string t) { return t.substr(0, 900) + "}"; }).string()},
        FLOWSTITCH_FAILED},
       {"different scripts",
-       {Fixture("jpn-page1.rtf").string(), Fixture("jpn-page2.rtf").string(), Fixture("kor-page3.rtf").string()},
+       {Fixture("jpn-page1.rtf").string(), Fixture("jpn-page2.rtf").string(),
+        Fixture("kor-page3.rtf").string()},
        FLOWSTITCH_FAILED},
   };
   for (const auto& c : cases) {
@@ -173,7 +180,8 @@ TEST(FlowStitch, ArgumentsAndOutputFailures) {
 
 TEST(FlowStitch, HeaderIsOnlyCheckedForItsFirstSixBytes) {
   ScratchDir dir;
-  fs::path page = EditedPage(dir, "header.rtf", [](std::string t) { return Replace(t, "\\ansicpg936", "\\ansicpg950"); });
+  fs::path page =
+      EditedPage(dir, "header.rtf", [](std::string t) { return Replace(t, "\\ansicpg936", "\\ansicpg950"); });
   EXPECT_EQ(Stitch({page.string()}, dir / "out.rtf"), FLOWSTITCH_OK);
 }
 
@@ -222,7 +230,8 @@ TEST(FlowStitch, LibreOfficeReadsTheMergedDocument) {
   ASSERT_EQ(convert("txt:Text (encoded):UTF8"), 0);
 
   fs::path info = dir / "info.txt";
-  ASSERT_EQ(std::system(("pdfinfo -f 1 -l 9 " + (dir / "merged.pdf").string() + " > " + info.string()).c_str()), 0);
+  ASSERT_EQ(
+      std::system(("pdfinfo -f 1 -l 9 " + (dir / "merged.pdf").string() + " > " + info.string()).c_str()), 0);
   std::string infoText = ReadFile(info);
   EXPECT_NE(infoText.find("Pages:           3"), std::string::npos) << infoText;
   size_t one = infoText.find("Page    1 size:  612 x 792 pts");
@@ -238,7 +247,8 @@ TEST(FlowStitch, LibreOfficeReadsTheMergedDocument) {
   for (int page = 1; page <= 3; ++page) {
     size_t chinese = text.find("\xe4\xb8\xad\xe6\x96\x87", last);  // U+4E2D U+6587
     size_t latin = text.find("Page " + std::to_string(page) + " of the sample {braced} C:\\scan\\page" +
-                             std::to_string(page) + ".tif", last);
+                                 std::to_string(page) + ".tif",
+                             last);
     ASSERT_NE(chinese, std::string::npos) << text;
     ASSERT_NE(latin, std::string::npos) << text;
     EXPECT_LT(chinese, latin);

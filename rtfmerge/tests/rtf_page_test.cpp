@@ -36,17 +36,14 @@ struct GroupCase {
 
 TEST(FindGroupEnd, MatchesBracesAndTreatsEscapesAsText) {
   const GroupCase cases[] = {
-      {"{}", true, 0, 1},
-      {"{a{b}c}d}", true, 0, 6},
-      {"xy{a}", true, 2, 4},
-      {"{\\{}", true, 0, 3},          // an escaped opening brace is text
-      {"{a\\}b}", true, 0, 5},         // an escaped closing brace is text
-      {"{a\\\\}b}", true, 0, 4},       // an escaped backslash does not escape the brace after it
-      {"{\\'7b}", true, 0, 5},         // a hex escape is text
-      {"{{}", true, 0, -1},            // ends inside the group
-      {"", false, -1, -1},
-      {"abc", false, -1, -1},
-      {"\\{a}", false, -1, -1},        // the only brace before '}' is escaped
+      {"{}", true, 0, 1},        {"{a{b}c}d}", true, 0, 6},
+      {"xy{a}", true, 2, 4},     {"{\\{}", true, 0, 3},  // an escaped opening brace is text
+      {"{a\\}b}", true, 0, 5},                           // an escaped closing brace is text
+      {"{a\\\\}b}", true, 0, 4},  // an escaped backslash does not escape the brace after it
+      {"{\\'7b}", true, 0, 5},    // a hex escape is text
+      {"{{}", true, 0, -1},       // ends inside the group
+      {"", false, -1, -1},       {"abc", false, -1, -1},
+      {"\\{a}", false, -1, -1},  // the only brace before '}' is escaped
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -24,8 +24,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: a page file is not an RTF file\n", argv[0]);
       break;
     default:
-      std::fprintf(stderr, "%s: merge failed (code %d): a page could not be read or parsed, pages of "
-                   "different scripts, or %s could not be written\n", argv[0], result, argv[1]);
+      std::fprintf(stderr,
+                   "%s: merge failed (code %d): a page could not be read or parsed, pages of "
+                   "different scripts, or %s could not be written\n",
+                   argv[0], result, argv[1]);
       break;
   }
   return 1;

@@ -16,14 +16,15 @@ class SilentBoxes : public vtlocr::MessageBoxHost {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string line(size / 2, u'\0');
-  for (size_t i = 0; i < line.size(); ++i) line[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+  for (size_t i = 0; i < line.size(); ++i)
+    line[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
   static const vtlocr::UiTexts texts("/nonexistent-vtlocr-fuzz/", "/nonexistent-vtlocr-fuzz/lang.ini");
   SilentBoxes boxes;
   vtlocr::BatchCommandValues values;
   vtlocr::BatchJobSettings job;
   int result = vtlocr::ParseBatchCommandLine(line, values, job, boxes, texts, 1033);
-  for (const std::u16string* v : {&values.output, &values.format, &values.quality, &values.input, &values.language,
-                                  &values.showMode, &values.checks, &values.logWord}) {
+  for (const std::u16string* v : {&values.output, &values.format, &values.quality, &values.input,
+                                  &values.language, &values.showMode, &values.checks, &values.logWord}) {
     if (v->size() > 259) __builtin_trap();
   }
   if (result == 1 && (values.input.empty() || values.output.empty())) __builtin_trap();

@@ -45,10 +45,14 @@ pdfcommon::PageContent ScanPage(const std::string& path, int pageNumber) {
 
 int RotationOf(const poppler::page& page) {
   switch (page.orientation()) {
-    case poppler::page::landscape: return 90;
-    case poppler::page::upside_down: return 180;
-    case poppler::page::seascape: return 270;
-    default: return 0;
+    case poppler::page::landscape:
+      return 90;
+    case poppler::page::upside_down:
+      return 180;
+    case poppler::page::seascape:
+      return 270;
+    default:
+      return 0;
   }
 }
 

@@ -41,9 +41,8 @@ int SplitPdf(const std::string& source, const std::string& base, int& pageCount)
       single->emptyPDF();
       QPDFPageDocumentHelper(*single).addPage(pages[i], false);
       const std::string name = PartName(base, static_cast<int>(i) + 1);
-      if (!pdfcommon::WritePdfAtomically(*single, name, [&version](QPDFWriter& writer) {
-            writer.setMinimumPDFVersion(version);
-          })) {
+      if (!pdfcommon::WritePdfAtomically(
+              *single, name, [&version](QPDFWriter& writer) { writer.setMinimumPDFVersion(version); })) {
         removeWritten();
         return FOLIOSPLICE_WRITE_FAILED;
       }
@@ -80,7 +79,8 @@ int MergePdfs(const std::string& target, const std::string& partsBase, int count
       }
     }
     // The writer keeps the highest of the minimum versions it is given. Packing the many small objects of
-    // the pages' text layers into object streams keeps a merged document small (it raises the version to 1.5).
+    // the pages' text layers into object streams keeps a merged document small (it raises the version
+    // to 1.5).
     const bool written = pdfcommon::WritePdfAtomically(*merged, target, [&versions](QPDFWriter& writer) {
       for (const std::string& version : versions) writer.setMinimumPDFVersion(version);
       writer.setObjectStreamMode(qpdf_o_generate);

@@ -15,7 +15,9 @@
 
 // Poppler finds fonts through fontconfig, whose process-wide font set is never released: not a leak of
 // ours, so the leak checker is told to pass over it.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 
 namespace {
 
@@ -50,7 +52,8 @@ Pnm RenderWithPdftoppm(const std::string& pdf, int page, int xDpi, int yDpi, boo
   pnm.channels = magic == "P5" ? 1 : 3;
   const size_t size = static_cast<size_t>(pnm.width) * pnm.height * pnm.channels;
   const size_t start = static_cast<size_t>(in.tellg());
-  if (maxValue == 255 && start + size <= bytes.size()) pnm.pixels.assign(bytes.begin() + start, bytes.begin() + start + size);
+  if (maxValue == 255 && start + size <= bytes.size())
+    pnm.pixels.assign(bytes.begin() + start, bytes.begin() + start + size);
   return pnm;
 }
 
@@ -158,7 +161,9 @@ TEST(RenderPage, FailuresSayWhyAndLeaveNoBitmap) {
   pdftest::Run("printf 'plain words' > " + pdftest::Quote(notPdf));
   const std::string base = dir.File("page");
   const std::string locked = dir.File("locked.pdf");
-  ASSERT_EQ(pdftest::Run("qpdf --encrypt open owner 256 -- " + pdftest::Quote(pdf) + " " + pdftest::Quote(locked)), 0);
+  ASSERT_EQ(
+      pdftest::Run("qpdf --encrypt open owner 256 -- " + pdftest::Quote(pdf) + " " + pdftest::Quote(locked)),
+      0);
 
   struct Case {
     const char* name;

@@ -36,8 +36,8 @@ TEST(SplitPdf, WritesOneFilePerPageAndTheCount) {
     SCOPED_TRACE(c.base);
     pdftest::TempDir dir;
     const std::string source = dir.File("job.pdf");
-    pdftest::WritePdf(source, {pdftest::TextPage("Alpha"), pdftest::ImagePage(40, 40, 72),
-                               pdftest::TextPage("Gamma")});
+    pdftest::WritePdf(
+        source, {pdftest::TextPage("Alpha"), pdftest::ImagePage(40, 40, 72), pdftest::TextPage("Gamma")});
     int count = 0;
     ASSERT_EQ(fnPdfMergeSplite(dir.File(c.base).c_str(), source.c_str(), &count, 2, 0), FOLIOSPLICE_OK);
     EXPECT_EQ(count, 3);
@@ -63,7 +63,9 @@ TEST(SplitPdf, FailuresLeaveNoPageFiles) {
     int result;
   };
   const std::string locked = dir.File("locked.pdf");
-  ASSERT_EQ(pdftest::Run("qpdf --encrypt open owner 256 -- " + pdftest::Quote(source) + " " + pdftest::Quote(locked)), 0);
+  ASSERT_EQ(pdftest::Run("qpdf --encrypt open owner 256 -- " + pdftest::Quote(source) + " " +
+                         pdftest::Quote(locked)),
+            0);
   const std::vector<Case> cases = {
       {"missing source", dir.File("p.pdf"), dir.File("none.pdf"), FOLIOSPLICE_READ_FAILED},
       {"source needs a password", dir.File("p.pdf"), locked, FOLIOSPLICE_READ_FAILED},
@@ -79,7 +81,8 @@ TEST(SplitPdf, FailuresLeaveNoPageFiles) {
   // A second page that cannot be written takes the first one away with it.
   pdftest::Run("mkdir " + pdftest::Quote(dir.File("p2.pdf")));
   int count = 0;
-  EXPECT_EQ(fnPdfMergeSplite(dir.File("p.pdf").c_str(), source.c_str(), &count, 2, 0), FOLIOSPLICE_WRITE_FAILED);
+  EXPECT_EQ(fnPdfMergeSplite(dir.File("p.pdf").c_str(), source.c_str(), &count, 2, 0),
+            FOLIOSPLICE_WRITE_FAILED);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"job.pdf", "locked.pdf", "p2.pdf"}));
 }
@@ -88,7 +91,8 @@ TEST(MergePdfs, JoinsEveryPageOfTheNumberedFilesInOrder) {
   pdftest::TempDir dir;
   pdftest::WritePdf(dir.File("merge_base_tmp1.pdf"), Pages({"First"}));
   pdftest::WritePdf(dir.File("merge_base_tmp2.pdf"), Pages({"Second", "Third"}));
-  pdftest::WritePdf(dir.File("merge_base_tmp3.pdf"), {pdftest::ImagePage(60, 60, 72), pdftest::TextPage("Fifth")});
+  pdftest::WritePdf(dir.File("merge_base_tmp3.pdf"),
+                    {pdftest::ImagePage(60, 60, 72), pdftest::TextPage("Fifth")});
   const std::string target = dir.File("out.pdf");
   pdftest::Run("printf 'old output' > " + pdftest::Quote(target));
   int count = 3;

@@ -34,7 +34,8 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 int main(int argc, char** argv) {
   const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ocrbridge-bench-" + std::to_string(::getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("ocrbridge-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const char* tessdata = std::getenv("TESSDATA_PREFIX");
   const std::string data = tessdata != nullptr ? tessdata : "/usr/share/tesseract-ocr/5/tessdata";
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     }
     bridge += Clock::now() - start;
     start = Clock::now();
-    const int status = std::system(("tesseract " + file + " " + (folder / "cli").string() + " >/dev/null 2>&1").c_str());
+    const int status =
+        std::system(("tesseract " + file + " " + (folder / "cli").string() + " >/dev/null 2>&1").c_str());
     command += Clock::now() - start;
     if (status != 0) {
       std::fprintf(stderr, "tesseract failed on %s\n", file.c_str());
@@ -73,8 +75,10 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("pages: %d (A4, 300 dpi)\n", pages);
-  std::printf("ocrbridge fnImageOcr to .txt: %.2f s (%.2f s/page)\n", Seconds(bridge), Seconds(bridge) / pages);
-  std::printf("tesseract command:            %.2f s (%.2f s/page)\n", Seconds(command), Seconds(command) / pages);
+  std::printf("ocrbridge fnImageOcr to .txt: %.2f s (%.2f s/page)\n", Seconds(bridge),
+              Seconds(bridge) / pages);
+  std::printf("tesseract command:            %.2f s (%.2f s/page)\n", Seconds(command),
+              Seconds(command) / pages);
   std::printf("ratio bridge / tesseract:     %.3f (goal <= 1.1)\n", Seconds(bridge) / Seconds(command));
   std::filesystem::remove_all(folder);
   return 0;

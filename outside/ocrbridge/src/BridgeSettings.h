@@ -10,11 +10,11 @@
 namespace ocrbridge {
 
 struct BridgeSettings {
-  std::string infoFile;         // the bridge info file; empty: none is written
-  std::string settingsFile;     // the caller's settings file and section (kept; no setting is read yet)
+  std::string infoFile;      // the bridge info file; empty: none is written
+  std::string settingsFile;  // the caller's settings file and section (kept; no setting is read yet)
   std::u16string settingsSection;
-  std::string tempFolder;       // with a trailing '/'; empty: the system's temp folder
-  std::string engineFolder;     // with a trailing '/'; empty: Tesseract's own data folder
+  std::string tempFolder;                       // with a trailing '/'; empty: the system's temp folder
+  std::string engineFolder;                     // with a trailing '/'; empty: Tesseract's own data folder
   const OcrProgressTarget* progress = nullptr;  // borrowed from the caller of SetHWND
 };
 

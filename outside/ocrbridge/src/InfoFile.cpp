@@ -44,7 +44,8 @@ std::string InfoFileBytes(std::string_view oldBytes, const CallRecord& record) {
       {"skewangle", Fixed3(last.skew)},
       {"oriangle", std::to_string(last.orientation)},
       {"angle", Joined(pages, [](const PageCorrection& c) { return Fixed3(c.TotalAngle()); })},
-      {"get_angle_time", Joined(pages, [](const PageCorrection& c) { return std::to_string(c.skewMs + c.orientationMs); })},
+      {"get_angle_time",
+       Joined(pages, [](const PageCorrection& c) { return std::to_string(c.skewMs + c.orientationMs); })},
       {"ocr_time", Joined(record.ocrMs, [](long long ms) { return std::to_string(ms); })},
       {"fnimageocr_time", std::to_string(record.totalMs)},
       {"skew_time", std::to_string(skewTotal)},
@@ -52,11 +53,13 @@ std::string InfoFileBytes(std::string_view oldBytes, const CallRecord& record) {
   };
   std::string bytes(oldBytes);
   for (const auto& [key, value] : keys) {
-    std::string edited = win::EditProfileString(bytes, u"ocrbridge-info", win::Utf8ToUtf16(key), win::Utf8ToUtf16(value));
+    std::string edited =
+        win::EditProfileString(bytes, u"ocrbridge-info", win::Utf8ToUtf16(key), win::Utf8ToUtf16(value));
     if (!edited.empty()) bytes = std::move(edited);
   }
-  std::string edited = win::EditProfileString(bytes, u"kvocr-4-ocr-time", u"skew",
-                                              win::Utf8ToUtf16(std::to_string(pages.empty() ? 0 : pages.front().skewMs)));
+  std::string edited =
+      win::EditProfileString(bytes, u"kvocr-4-ocr-time", u"skew",
+                             win::Utf8ToUtf16(std::to_string(pages.empty() ? 0 : pages.front().skewMs)));
   if (!edited.empty()) bytes = std::move(edited);
   return bytes;
 }

@@ -16,7 +16,8 @@ PixPtr GreyPixOf(const imaging::Image& page) {
   const int bpp = page.BitsPerPixel();
   // Indexed pages go through a grey table of their palette.
   std::array<uint8_t, 256> paletteGrey{};
-  for (int i = 0; i < page.PaletteSize() && i < 256; ++i) paletteGrey[i] = imaging::GreyOf(page.GetPaletteColor(i));
+  for (int i = 0; i < page.PaletteSize() && i < 256; ++i)
+    paletteGrey[i] = imaging::GreyOf(page.GetPaletteColor(i));
   const l_int32 wordsPerLine = pixGetWpl(pix.get());
   l_uint32* data = pixGetData(pix.get());
   for (int row = 0; row < height; ++row) {

@@ -44,7 +44,10 @@ struct TempFiles {
 }  // namespace
 
 LibraryEngine::LibraryEngine(Kind kind, int languageIndex, std::string tempFolder, std::string tempPrefix)
-    : kind_(kind), languageIndex_(languageIndex), tempFolder_(std::move(tempFolder)), tempPrefix_(std::move(tempPrefix)) {}
+    : kind_(kind),
+      languageIndex_(languageIndex),
+      tempFolder_(std::move(tempFolder)),
+      tempPrefix_(std::move(tempPrefix)) {}
 
 bool LibraryEngine::Start() {
   const void* anchor = reinterpret_cast<const void*>(&Anchor);
@@ -53,11 +56,13 @@ bool LibraryEngine::Start() {
   }
   if (languageIndex_ < 0 || languageIndex_ >= static_cast<int>(std::size(kKvLanguages))) return false;
   return module_.LoadBeside("kvsdk.dll", anchor) && module_.As<KvInit>("KVOCRInit") != nullptr &&
-         module_.As<KvRecognizeFile>("KVOCRRecognizeFile") != nullptr && module_.As<KvTerm>("KVOCRTerm") != nullptr;
+         module_.As<KvRecognizeFile>("KVOCRRecognizeFile") != nullptr &&
+         module_.As<KvTerm>("KVOCRTerm") != nullptr;
 }
 
 uint32_t LibraryEngine::CodePage() const {
-  if (kind_ == Kind::kKvsdk && languageIndex_ >= 0 && languageIndex_ < static_cast<int>(std::size(kKvLanguages))) {
+  if (kind_ == Kind::kKvsdk && languageIndex_ >= 0 &&
+      languageIndex_ < static_cast<int>(std::size(kKvLanguages))) {
     return kKvLanguages[languageIndex_].codePage;
   }
   return win::kCodePageWestern;
@@ -70,7 +75,8 @@ bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
   const std::string image = tempFolder_ + tempPrefix_ + "engine.bmp";
   const std::string result = tempFolder_ + tempPrefix_ + "engine.txt";
   // kvsdk keeps its result file and edited copy beside the image.
-  temp.paths = {image, result, tempFolder_ + tempPrefix_ + "engine.PST", tempFolder_ + tempPrefix_ + "engine.BKI"};
+  temp.paths = {image, result, tempFolder_ + tempPrefix_ + "engine.PST",
+                tempFolder_ + tempPrefix_ + "engine.BKI"};
   std::remove(result.c_str());
   if (!page.Save(image, imaging::ImageFormat::Bmp)) return false;
   const bool ran = kind_ == Kind::kKvsdk ? RunKvsdk(image, result) : RunTextmill(image, result);

@@ -12,8 +12,8 @@
 #include "InfoFile.h"
 #include "LibraryEngine.h"
 #include "OutputNames.h"
-#include "PageSource.h"
 #include "PagePreparer.h"
+#include "PageSource.h"
 #include "PdfOutput.h"
 #include "ProgressReporter.h"
 #include "RtfOutput.h"
@@ -49,10 +49,14 @@ imaging::ImageFormat ImageFormatOf(const std::string& path) {
 int RtfLanguageType(int engine, int languageIndex) {
   if (engine != OCR_ENGINE_KVSDK) return 0;
   switch (languageIndex) {
-    case 2: return 1;
-    case 3: return 2;
-    case 4: return 3;
-    default: return 0;
+    case 2:
+      return 1;
+    case 3:
+      return 2;
+    case 4:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -103,24 +107,31 @@ int RunOcrJob(const JobRequest& request) {
   InfoWriter info;
   PageSource source;
   switch (source.Open(request.inputPath, tempFolder, prefix)) {
-    case PageSource::OpenResult::kOk: break;
-    case PageSource::OpenResult::kHelperMissing: return OCRBRIDGE_HELPER_MISSING;
-    case PageSource::OpenResult::kUnreadable: return OCRBRIDGE_INPUT_UNREADABLE;
+    case PageSource::OpenResult::kOk:
+      break;
+    case PageSource::OpenResult::kHelperMissing:
+      return OCRBRIDGE_HELPER_MISSING;
+    case PageSource::OpenResult::kUnreadable:
+      return OCRBRIDGE_INPUT_UNREADABLE;
   }
   const int pageCount = source.PageCount();
   progress.PageCount(pageCount);
 
   if (engine) {
-    const bool started = request.engine == OCR_ENGINE_TESSERACT ? static_cast<TesseractEngine&>(*engine).Start()
-                                                                : static_cast<LibraryEngine&>(*engine).Start();
+    const bool started = request.engine == OCR_ENGINE_TESSERACT
+                             ? static_cast<TesseractEngine&>(*engine).Start()
+                             : static_cast<LibraryEngine&>(*engine).Start();
     if (!started) return OCRBRIDGE_ENGINE_FAILED;
   }
   PdfOutput pdf;
   if (kind == OutputKind::kPdf) {
     switch (pdf.Start(pageCount, tempFolder, prefix)) {
-      case PdfOutput::Result::kOk: break;
-      case PdfOutput::Result::kHelperMissing: return OCRBRIDGE_HELPER_MISSING;
-      case PdfOutput::Result::kFailed: return OCRBRIDGE_WRITE_FAILED;
+      case PdfOutput::Result::kOk:
+        break;
+      case PdfOutput::Result::kHelperMissing:
+        return OCRBRIDGE_HELPER_MISSING;
+      case PdfOutput::Result::kFailed:
+        return OCRBRIDGE_WRITE_FAILED;
     }
   }
 
@@ -155,9 +166,12 @@ int RunOcrJob(const JobRequest& request) {
     text.yDpi = page.YDpi();
     if (kind == OutputKind::kPdf) {
       switch (pdf.AddPage(page, text, codePage)) {
-        case PdfOutput::Result::kOk: break;
-        case PdfOutput::Result::kHelperMissing: return OCRBRIDGE_HELPER_MISSING;
-        case PdfOutput::Result::kFailed: return OCRBRIDGE_WRITE_FAILED;
+        case PdfOutput::Result::kOk:
+          break;
+        case PdfOutput::Result::kHelperMissing:
+          return OCRBRIDGE_HELPER_MISSING;
+        case PdfOutput::Result::kFailed:
+          return OCRBRIDGE_WRITE_FAILED;
       }
     }
     texts.push_back(std::move(text));
@@ -171,7 +185,8 @@ int RunOcrJob(const JobRequest& request) {
       written = WriteTextOutput(request.outputPath, texts);
       break;
     case OutputKind::kRtf:
-      written = WriteRtfOutput(request.outputPath, texts, RtfLanguageType(request.engine, request.languageIndex));
+      written =
+          WriteRtfOutput(request.outputPath, texts, RtfLanguageType(request.engine, request.languageIndex));
       break;
     case OutputKind::kSpreadsheet:
       for (int i = 0; written && i < pageCount; ++i) {
@@ -180,9 +195,12 @@ int RunOcrJob(const JobRequest& request) {
       break;
     case OutputKind::kPdf:
       switch (pdf.Finish(request.outputPath)) {
-        case PdfOutput::Result::kOk: break;
-        case PdfOutput::Result::kHelperMissing: return OCRBRIDGE_HELPER_MISSING;
-        case PdfOutput::Result::kFailed: return OCRBRIDGE_WRITE_FAILED;
+        case PdfOutput::Result::kOk:
+          break;
+        case PdfOutput::Result::kHelperMissing:
+          return OCRBRIDGE_HELPER_MISSING;
+        case PdfOutput::Result::kFailed:
+          return OCRBRIDGE_WRITE_FAILED;
       }
       break;
     case OutputKind::kImage:

@@ -7,7 +7,7 @@
 namespace ocrbridge {
 
 struct JobRequest {
-  std::string outputPath;    // UTF-8 file-system paths
+  std::string outputPath;  // UTF-8 file-system paths
   std::string inputPath;
   int engine = 0;
   int languageIndex = 0;

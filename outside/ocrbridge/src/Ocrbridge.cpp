@@ -61,9 +61,9 @@ int32_t OcrbridgeSetTocrPath(const char16_t* folder, int32_t /*reserved*/) {
 
 void SetHWND(void* window) { ocrbridge::Settings().progress = static_cast<const OcrProgressTarget*>(window); }
 
-int32_t fnImageOcr(const char16_t* outputPath, const char16_t* inputPath, int32_t engine, int32_t languageIndex,
-                   const char16_t* languageCode, const OcrOptions* options, int32_t /*inputNumber*/,
-                   int32_t /*inputTotal*/) {
+int32_t fnImageOcr(const char16_t* outputPath, const char16_t* inputPath, int32_t engine,
+                   int32_t languageIndex, const char16_t* languageCode, const OcrOptions* options,
+                   int32_t /*inputNumber*/, int32_t /*inputTotal*/) {
   try {
     if (outputPath == nullptr || inputPath == nullptr || *outputPath == 0 || *inputPath == 0) {
       return OCRBRIDGE_BAD_ARGUMENT;
@@ -73,7 +73,8 @@ int32_t fnImageOcr(const char16_t* outputPath, const char16_t* inputPath, int32_
     request.inputPath = PathOf(inputPath);
     request.engine = engine;
     request.languageIndex = languageIndex;
-    request.languageCode = languageCode == nullptr ? std::string("eng") : win::Utf16ToUtf8(View(languageCode));
+    request.languageCode =
+        languageCode == nullptr ? std::string("eng") : win::Utf16ToUtf8(View(languageCode));
     request.flags = options == nullptr ? 0 : options->flags & (OCR_FLAG_ORIENTATION | OCR_FLAG_DESKEW);
     return ocrbridge::RunOcrJob(request);
   } catch (...) {

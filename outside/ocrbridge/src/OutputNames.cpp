@@ -16,8 +16,8 @@ OutputKind OutputKindOf(const std::string& path) {
   if (is(".rtf")) return OutputKind::kRtf;
   if (is(".pdf")) return OutputKind::kPdf;
   if (is(".xls")) return OutputKind::kSpreadsheet;
-  constexpr std::array<std::string_view, 9> kImages = {".bmp", ".jpg", ".jpeg", ".png", ".tif",
-                                                        ".tiff", ".j2k", ".jp2", ".pnm"};
+  constexpr std::array<std::string_view, 9> kImages = {".bmp",  ".jpg", ".jpeg", ".png", ".tif",
+                                                       ".tiff", ".j2k", ".jp2",  ".pnm"};
   for (std::string_view image : kImages) {
     if (is(image)) return OutputKind::kImage;
   }

@@ -19,7 +19,8 @@ constexpr float kSweepStep = 1.0f;
 constexpr float kSearchDelta = 0.01f;
 
 long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 // Turns the page by the skew found; returns the angle applied.
@@ -39,7 +40,8 @@ double PagePreparer::MeasureSkew(const imaging::Image& page) {
   if (!binary) return 0;
   l_float32 angle = 0;
   l_float32 confidence = 0;
-  if (pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 4, 2, kSweepRange, kSweepStep, kSearchDelta) != 0 ||
+  if (pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 4, 2, kSweepRange, kSweepStep,
+                                kSearchDelta) != 0 ||
       confidence < kMinSkewConfidence || !std::isfinite(angle)) {
     return 0;
   }

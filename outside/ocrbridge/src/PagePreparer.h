@@ -12,8 +12,8 @@ namespace ocrbridge {
 
 // What preparing one page did: the turns applied (degrees, positive clockwise) and the time each step took.
 struct PageCorrection {
-  double skew = 0;       // the free turn of the deskew
-  int orientation = 0;   // 0, 90, 180 or 270: the quarter turns clockwise
+  double skew = 0;      // the free turn of the deskew
+  int orientation = 0;  // 0, 90, 180 or 270: the quarter turns clockwise
   long long skewMs = 0;
   long long orientationMs = 0;
   double TotalAngle() const { return orientation + skew; }

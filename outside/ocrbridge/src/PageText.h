@@ -20,14 +20,14 @@ struct Glyph {
 };
 
 struct TextLine {
-  std::u16string text;        // the line's words joined by single spaces
-  std::vector<Glyph> glyphs;  // empty when the engine gives no boxes
-  bool endsParagraph = false; // an empty line follows in the text outputs
+  std::u16string text;         // the line's words joined by single spaces
+  std::vector<Glyph> glyphs;   // empty when the engine gives no boxes
+  bool endsParagraph = false;  // an empty line follows in the text outputs
 };
 
 struct PageText {
   std::vector<TextLine> lines;
-  int width = 0;   // size of the cleaned page in pixels and its resolution
+  int width = 0;  // size of the cleaned page in pixels and its resolution
   int height = 0;
   int xDpi = 0;
   int yDpi = 0;

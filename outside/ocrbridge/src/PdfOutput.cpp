@@ -16,8 +16,8 @@
 namespace ocrbridge {
 namespace {
 
-using Write2PdfFunction = int (*)(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items,
-                                  int count, const char* outputPath);
+using Write2PdfFunction = int (*)(const char* imagePath, int imageWidth, int imageHeight,
+                                  const CharItem* items, int count, const char* outputPath);
 using PdfMergeSpliteFunction = int (*)(const char* a, const char* b, int* count, int mode, int reserved);
 constexpr int kSpliceMerge = 1;
 
@@ -76,7 +76,8 @@ void Anchor() {}
 
 bool HasContent(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
+  return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 &&
+         !error;
 }
 
 }  // namespace
@@ -128,14 +129,15 @@ PdfOutput::~PdfOutput() {
 
 std::string PdfOutput::PagePdf(int number) const { return base_ + std::to_string(number) + ".pdf"; }
 
-PdfOutput::Result PdfOutput::Start(int pageCount, const std::string& tempFolder, const std::string& tempPrefix) {
+PdfOutput::Result PdfOutput::Start(int pageCount, const std::string& tempFolder,
+                                   const std::string& tempPrefix) {
   base_ = tempFolder + tempPrefix + "pdfout";
   const void* anchor = reinterpret_cast<const void*>(&Anchor);
   if (!forge_.LoadBeside("folioforge.dll", anchor) || forge_.As<Write2PdfFunction>("Write2Pdf") == nullptr) {
     return Result::kHelperMissing;
   }
-  if (pageCount > 1 &&
-      (!splice_.LoadBeside("foliosplice.dll", anchor) || splice_.As<PdfMergeSpliteFunction>("fnPdfMergeSplite") == nullptr)) {
+  if (pageCount > 1 && (!splice_.LoadBeside("foliosplice.dll", anchor) ||
+                        splice_.As<PdfMergeSpliteFunction>("fnPdfMergeSplite") == nullptr)) {
     return Result::kHelperMissing;
   }
   return Result::kOk;
@@ -148,13 +150,15 @@ PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText&
   const bool bilevel = page.BitsPerPixel() == 1;
   if (!imageFile_.empty()) std::remove(imageFile_.c_str());
   imageFile_ = base_ + (bilevel ? "-image.tif" : "-image.jpg");
-  if (!page.Save(imageFile_, bilevel ? imaging::ImageFormat::Tiff : imaging::ImageFormat::Jpeg)) return Result::kFailed;
+  if (!page.Save(imageFile_, bilevel ? imaging::ImageFormat::Tiff : imaging::ImageFormat::Jpeg))
+    return Result::kFailed;
   const std::vector<CharItem> items = CharItemsOf(text, codePage);
   const std::string pdf = PagePdf(pages_ + 1);
   std::remove(pdf.c_str());
   ++pages_;
-  const int built = write(imageFile_.c_str(), page.Width(), page.Height(), items.empty() ? nullptr : items.data(),
-                          static_cast<int>(items.size()), pdf.c_str());
+  const int built =
+      write(imageFile_.c_str(), page.Width(), page.Height(), items.empty() ? nullptr : items.data(),
+            static_cast<int>(items.size()), pdf.c_str());
   // Write2Pdf reports a built page even when its file could not be written: look at the file.
   return built == 1 && HasContent(pdf) ? Result::kOk : Result::kFailed;
 }
@@ -169,8 +173,9 @@ PdfOutput::Result PdfOutput::Finish(const std::string& path) {
   if (merge == nullptr) return Result::kHelperMissing;
   int count = pages_;
   const std::string parts = base_ + ".pdf";
-  return merge(path.c_str(), parts.c_str(), &count, kSpliceMerge, 0) == 0 && HasContent(path) ? Result::kOk
-                                                                                                : Result::kFailed;
+  return merge(path.c_str(), parts.c_str(), &count, kSpliceMerge, 0) == 0 && HasContent(path)
+             ? Result::kOk
+             : Result::kFailed;
 }
 
 }  // namespace ocrbridge

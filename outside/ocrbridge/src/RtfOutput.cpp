@@ -17,7 +17,8 @@ void AppendEscaped(std::string& out, const std::u16string& text) {
     char32_t c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       // RTF's \u takes 16-bit units: a character beyond the first plane is written as its two halves.
-      for (char16_t unit : {text[i], text[i + 1]}) out += "\\u" + std::to_string(static_cast<int16_t>(unit)) + "??";
+      for (char16_t unit : {text[i], text[i + 1]})
+        out += "\\u" + std::to_string(static_cast<int16_t>(unit)) + "??";
       ++i;
       continue;
     }
@@ -56,7 +57,8 @@ bool WriteRtfOutput(const std::string& path, const std::vector<PageText>& pages,
   for (size_t i = 0; i < pages.size(); ++i) {
     const PageText& page = pages[i];
     // A4 (11906 x 16838 twips) for a page without a known size.
-    contents.push_back({bodies[i], Twips(page.width, page.xDpi, 11906), Twips(page.height, page.yDpi, 16838)});
+    contents.push_back(
+        {bodies[i], Twips(page.width, page.xDpi, 11906), Twips(page.height, page.yDpi, 16838)});
   }
   return flowstitch::WriteRtfDocument(path, contents, languageType);
 }

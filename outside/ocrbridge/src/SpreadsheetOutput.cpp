@@ -18,11 +18,20 @@ std::string XmlText(const std::u16string& text) {
   std::string out;
   for (char c : win::Utf16ToUtf8(kept)) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -36,7 +45,8 @@ std::string SpreadsheetOf(const PageText& page, int pageNumber) {
       "<?mso-application progid=\"Excel.Sheet\"?>\r\n"
       "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\r\n"
       " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\r\n"
-      " <Worksheet ss:Name=\"Page " + std::to_string(pageNumber) + "\">\r\n  <Table>\r\n";
+      " <Worksheet ss:Name=\"Page " +
+      std::to_string(pageNumber) + "\">\r\n  <Table>\r\n";
   for (const TextLine& line : page.lines) {
     xml += "   <Row><Cell><Data ss:Type=\"String\">" + XmlText(line.text) + "</Data></Cell></Row>\r\n";
   }

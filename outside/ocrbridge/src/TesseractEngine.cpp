@@ -40,7 +40,8 @@ KeptEngine& OrientationSlot() {
 }
 
 // Makes `slot` hold an engine for (dataFolder, language), initialising a new one when it holds another.
-tesseract::TessBaseAPI* Acquire(KeptEngine& slot, const std::string& dataFolder, const std::string& language) {
+tesseract::TessBaseAPI* Acquire(KeptEngine& slot, const std::string& dataFolder,
+                                const std::string& language) {
   if (slot.api && slot.dataFolder == dataFolder && slot.language == language) return slot.api.get();
   slot.api.reset();
   SilenceLeptonica();
@@ -80,7 +81,8 @@ TesseractEngine::TesseractEngine(std::string engineFolder, std::string language)
 bool TesseractEngine::IsValidLanguage(const std::string& language) {
   if (language.empty() || language.size() > 32) return false;
   for (char c : language) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '+';
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '+';
     if (!ok) return false;
   }
   return language.front() != '+' && language.back() != '+';
@@ -135,8 +137,8 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
       glyph.baseline = glyph.bottom;
       if (hasBaseline && baseX2 != baseX1) {
         const int middle = (glyph.left + glyph.right) / 2;
-        glyph.baseline = baseY1 + static_cast<int>(static_cast<long long>(baseY2 - baseY1) * (middle - baseX1) /
-                                                   (baseX2 - baseX1));
+        glyph.baseline = baseY1 + static_cast<int>(static_cast<long long>(baseY2 - baseY1) *
+                                                   (middle - baseX1) / (baseX2 - baseX1));
       } else if (hasBaseline) {
         glyph.baseline = baseY1;
       }

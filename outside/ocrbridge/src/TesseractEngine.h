@@ -27,7 +27,8 @@ class TesseractEngine : public OcrEngine {
   // The folder that holds "<language>.traineddata" for this engine folder: its "tessdata" subfolder, else
   // the folder itself; std::nullopt when neither holds the file. An empty engine folder gives an empty
   // string (Tesseract's own folder).
-  static std::optional<std::string> DataFolderFor(const std::string& engineFolder, const std::string& language);
+  static std::optional<std::string> DataFolderFor(const std::string& engineFolder,
+                                                  const std::string& language);
 
   // Detects the orientation of the grey page `grey` with Tesseract's orientation data ("osd"). On success
   // sets `clockwise` to the clockwise turn (0, 90, 180 or 270 degrees) that makes the page upright and

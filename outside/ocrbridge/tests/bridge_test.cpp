@@ -32,7 +32,8 @@ struct Message {
 };
 
 intptr_t Record(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (message == OCR_WM_OCR_PROGRESS) static_cast<std::vector<Message>*>(context)->push_back({wParam, lParam});
+  if (message == OCR_WM_OCR_PROGRESS)
+    static_cast<std::vector<Message>*>(context)->push_back({wParam, lParam});
   return 1;
 }
 
@@ -81,18 +82,20 @@ class Bridge : public ::testing::Test {
   std::string InfoFile() const { return temp_ / "ocrbridge_info.ini"; }
 
   std::string Info(const char16_t* key) const {
-    return win::Utf16ToUtf8(win::GetPrivateProfileString(u"ocrbridge-info", key, u"<missing>", 1024, InfoFile()));
+    return win::Utf16ToUtf8(
+        win::GetPrivateProfileString(u"ocrbridge-info", key, u"<missing>", 1024, InfoFile()));
   }
 
   // Saves `page` as `name` in the temp folder and returns its path.
   std::string Save(const imaging::Image& page, const std::string& name) const {
     std::string path = temp_ / name;
-    EXPECT_TRUE(page.Save(path, name.ends_with(".tif") ? imaging::ImageFormat::Tiff : imaging::ImageFormat::Png));
+    EXPECT_TRUE(
+        page.Save(path, name.ends_with(".tif") ? imaging::ImageFormat::Tiff : imaging::ImageFormat::Png));
     return path;
   }
 
-  int Ocr(const std::string& output, const std::string& input, const char16_t* language = u"eng", int flags = 0,
-          int engine = OCR_ENGINE_TESSERACT, int index = 0) {
+  int Ocr(const std::string& output, const std::string& input, const char16_t* language = u"eng",
+          int flags = 0, int engine = OCR_ENGINE_TESSERACT, int index = 0) {
     OcrOptions options{2, static_cast<uint8_t>(flags), 0, 0};
     return fnImageOcr(Wide(output).c_str(), Wide(input).c_str(), engine, index, language, &options, 1, 1);
   }
@@ -202,11 +205,11 @@ TEST_F(TwoPages, TextEndsEveryPageWithAMarkerBothPageSearchesFind) {
 TEST_F(TwoPages, ProgressReachesTheTargetInOrder) {
   ASSERT_EQ(Ocr(temp_ / "out.txt", input_, u"eng", OCR_FLAG_DESKEW | OCR_FLAG_ORIENTATION), 2);
   const std::vector<Message> expected = {
-      {OCR_PROGRESS_START, 0},        {OCR_PROGRESS_PAGE_COUNT, 2},   {OCR_PROGRESS_CURRENT_PAGE, 1},
-      {OCR_PROGRESS_PERCENT, 10},     {OCR_PROGRESS_PERCENT, 30},     {OCR_PROGRESS_PERCENT, 90},
-      {OCR_PROGRESS_PERCENT, 100},    {OCR_PROGRESS_CURRENT_PAGE, 2}, {OCR_PROGRESS_PERCENT, 10},
-      {OCR_PROGRESS_PERCENT, 30},     {OCR_PROGRESS_PERCENT, 90},     {OCR_PROGRESS_PERCENT, 100},
-      {OCR_PROGRESS_EXPORTING, 0},    {OCR_PROGRESS_END, 0}};
+      {OCR_PROGRESS_START, 0},     {OCR_PROGRESS_PAGE_COUNT, 2},   {OCR_PROGRESS_CURRENT_PAGE, 1},
+      {OCR_PROGRESS_PERCENT, 10},  {OCR_PROGRESS_PERCENT, 30},     {OCR_PROGRESS_PERCENT, 90},
+      {OCR_PROGRESS_PERCENT, 100}, {OCR_PROGRESS_CURRENT_PAGE, 2}, {OCR_PROGRESS_PERCENT, 10},
+      {OCR_PROGRESS_PERCENT, 30},  {OCR_PROGRESS_PERCENT, 90},     {OCR_PROGRESS_PERCENT, 100},
+      {OCR_PROGRESS_EXPORTING, 0}, {OCR_PROGRESS_END, 0}};
   EXPECT_EQ(messages_, expected);
   // Per-page lists in the info file.
   const std::string angles = Info(u"angle");
@@ -230,7 +233,8 @@ TEST_F(TwoPages, RtfReadsAsTheSameTextAndMergesWithFlowStitch) {
   // LibreOffice's reading of the RTF holds the same lines as the text output.
   ASSERT_EQ(RunCommand("cd " + Quoted(temp_.path()) + " && HOME=" + Quoted(temp_.path()) +
                        " soffice --headless --convert-to 'txt:Text (encoded):UTF8' --outdir converted out.rtf"
-                       " >/dev/null 2>&1"), 0);
+                       " >/dev/null 2>&1"),
+            0);
   std::string converted = ReadBytes(temp_ / "converted/out.txt");
   if (converted.starts_with("\xEF\xBB\xBF")) converted.erase(0, 3);
   const std::vector<std::string> pages = PagesOf(Utf16File(text));
@@ -253,9 +257,12 @@ TEST_F(TwoPages, SpreadsheetsOpenInLibreOfficeOneRowPerLine) {
     SCOPED_TRACE(page);
     const std::string name = "sheet%d%s_" + std::to_string(page) + ".xls";
     ASSERT_TRUE(Exists(temp_ / name));
-    ASSERT_EQ(RunCommand("cd " + Quoted(temp_.path()) + " && HOME=" + Quoted(temp_.path()) +
-                         " soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir csv " +
-                         Quoted(name) + " >/dev/null 2>&1"), 0);
+    ASSERT_EQ(
+        RunCommand(
+            "cd " + Quoted(temp_.path()) + " && HOME=" + Quoted(temp_.path()) +
+            " soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir csv " +
+            Quoted(name) + " >/dev/null 2>&1"),
+        0);
     std::string csv = ReadBytes(temp_ / ("csv/sheet%d%s_" + std::to_string(page) + ".csv"));
     // One row per line: unquote the cells and compare with the page's lines.
     std::string rows;
@@ -288,7 +295,8 @@ TEST_F(TwoPages, ImageOutputsHoldTheCleanedPages) {
   std::fclose(file);
   EXPECT_EQ(frames, 2);
   // Single-frame formats take one file per page.
-  ASSERT_EQ(fnImageOcr(Wide(temp_ / "clean.png").c_str(), Wide(input_).c_str(), 0, 0, nullptr, nullptr, 1, 1), 2);
+  ASSERT_EQ(fnImageOcr(Wide(temp_ / "clean.png").c_str(), Wide(input_).c_str(), 0, 0, nullptr, nullptr, 1, 1),
+            2);
   for (const char* name : {"clean_1.png", "clean_2.png"}) {
     PIX* pix = pixRead((temp_ / name).c_str());
     ASSERT_NE(pix, nullptr) << name;
@@ -350,8 +358,9 @@ TEST_F(Bridge, KvsdkEngineRunsWhenPresentAndFailsCleanlyWhenNot) {
 
 TEST_F(Bridge, TextmillTextReachesTheOutputUnchanged) {
   if (!BesideBridge("libtextmill.so")) GTEST_SKIP() << "libtextmill.so is not built";
-  const std::string page = Save(RenderPage({"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d"}, 1200, 300),
-                                "hebrew.png");
+  const std::string page =
+      Save(RenderPage({"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d"}, 1200, 300),
+           "hebrew.png");
   const std::string output = temp_ / "out.txt";
   ASSERT_EQ(Ocr(output, page, u"hebrew", 0, OCR_ENGINE_TEXTMILL, 33), 1);
   // textmill's own result on the same page, called directly.
@@ -362,7 +371,8 @@ TEST_F(Bridge, TextmillTextReachesTheOutputUnchanged) {
   const std::string direct = temp_ / "direct.txt";
   ASSERT_EQ(nivra(Wide(direct).c_str(), Wide(page).c_str()), 1);
   dlclose(library);
-  std::string expected = win::Utf16ToUtf8(win::FromUtf16LeBytes(std::string_view(ReadBytes(direct)).substr(2)));
+  std::string expected =
+      win::Utf16ToUtf8(win::FromUtf16LeBytes(std::string_view(ReadBytes(direct)).substr(2)));
   const std::vector<std::string> pages = PagesOf(Utf16File(output));
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(CharacterErrorRate(expected, pages[0]), 0.0);
@@ -426,7 +436,8 @@ TEST_F(Bridge, PdfInputIsRenderedPageByPageWhenTheRendererIsPresent) {
   imaging::Image page;
   ASSERT_TRUE(page.Load(png));
   ASSERT_TRUE(page.Save(temp_ / "page.tif", imaging::ImageFormat::Tiff));
-  ASSERT_EQ(RunCommand("tiff2pdf -o " + Quoted(pdf) + " " + Quoted(temp_ / "page.tif") + " >/dev/null 2>&1"), 0);
+  ASSERT_EQ(RunCommand("tiff2pdf -o " + Quoted(pdf) + " " + Quoted(temp_ / "page.tif") + " >/dev/null 2>&1"),
+            0);
   const std::string output = temp_ / "out.txt";
   const int result = Ocr(output, pdf);
   if (!BesideBridge("libfoliosplice.so")) {

@@ -23,9 +23,9 @@ TEST(OutputNames, PerPageNamesAreBuiltDirectly) {
     int count;
     const char* expected;
   } cases[] = {
-      {"/d/out.xls", 1, 1, "/d/out.xls"},        {"/d/out.xls", 1, 9, "/d/out_1.xls"},
-      {"/d/out.xls", 3, 12, "/d/out_03.xls"},    {"/d/out.xls", 12, 12, "/d/out_12.xls"},
-      {"/d/out.xls", 7, 100, "/d/out_007.xls"},  {"/d/a%d%s%n.xls", 2, 2, "/d/a%d%s%n_2.xls"},
+      {"/d/out.xls", 1, 1, "/d/out.xls"},       {"/d/out.xls", 1, 9, "/d/out_1.xls"},
+      {"/d/out.xls", 3, 12, "/d/out_03.xls"},   {"/d/out.xls", 12, 12, "/d/out_12.xls"},
+      {"/d/out.xls", 7, 100, "/d/out_007.xls"}, {"/d/a%d%s%n.xls", 2, 2, "/d/a%d%s%n_2.xls"},
       {"/d.x/noext", 2, 3, "/d.x/noext_2"},
   };
   for (const Case& c : cases) EXPECT_EQ(PerPagePath(c.path, c.page, c.count), c.expected) << c.path;
@@ -35,9 +35,11 @@ TEST(OutputNames, KindFollowsTheExtensionInAnyCase) {
   struct Case {
     const char* path;
     OutputKind kind;
-  } cases[] = {{"a.txt", OutputKind::kText},  {"a.RTF", OutputKind::kRtf},        {"a.Pdf", OutputKind::kPdf},
-               {"a.xls", OutputKind::kSpreadsheet}, {"a.TIFF", OutputKind::kImage}, {"a.jpg", OutputKind::kImage},
-               {"a.doc", OutputKind::kUnknown}, {"txt", OutputKind::kUnknown},     {"dir.txt/a", OutputKind::kUnknown}};
+  } cases[] = {{"a.txt", OutputKind::kText},       {"a.RTF", OutputKind::kRtf},
+               {"a.Pdf", OutputKind::kPdf},        {"a.xls", OutputKind::kSpreadsheet},
+               {"a.TIFF", OutputKind::kImage},     {"a.jpg", OutputKind::kImage},
+               {"a.doc", OutputKind::kUnknown},    {"txt", OutputKind::kUnknown},
+               {"dir.txt/a", OutputKind::kUnknown}};
   for (const Case& c : cases) EXPECT_EQ(OutputKindOf(c.path), c.kind) << c.path;
 }
 
@@ -75,8 +77,11 @@ TEST(InfoFile, EveryKeyIsWrittenWithAPointWhateverTheLocale) {
   EXPECT_EQ(read(u"other", u"kept"), "1");
   // A call that got no page through leaves empty lists and zero angles.
   const std::string empty = InfoFileBytes("", CallRecord{});
-  EXPECT_EQ(win::Utf16ToUtf8(win::ReadProfileString(empty, u"ocrbridge-info", u"angle", u"<missing>", 64)), "");
-  EXPECT_EQ(win::Utf16ToUtf8(win::ReadProfileString(empty, u"ocrbridge-info", u"skewangle", u"<missing>", 64)), "0.000");
+  EXPECT_EQ(win::Utf16ToUtf8(win::ReadProfileString(empty, u"ocrbridge-info", u"angle", u"<missing>", 64)),
+            "");
+  EXPECT_EQ(
+      win::Utf16ToUtf8(win::ReadProfileString(empty, u"ocrbridge-info", u"skewangle", u"<missing>", 64)),
+      "0.000");
   std::setlocale(LC_NUMERIC, "C");
 }
 
@@ -104,9 +109,13 @@ TEST(PdfOutput, ItemsSitAtTheirBoxesWithSpacesBetweenWordsUpToThreeCharactersEac
     const char* text;
     int x;
     int y;
-  } expected[] = {{"\xe9" "a ", 10, 58}, {"?", 70, 60},
+  } expected[] = {{"\xe9"
+                   "a ",
+                   10, 58},
+                  {"?", 70, 60},
                   // A line without boxes: one row per line over the page (row 2 of 2 at 2/3 of the height).
-                  {"x", 0, 333}, {"y", 500, 333}};
+                  {"x", 0, 333},
+                  {"y", 500, 333}};
   ASSERT_EQ(items.size(), std::size(expected));
   for (size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(i);

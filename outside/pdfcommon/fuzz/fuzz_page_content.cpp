@@ -23,16 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QPDFObjectHandle resources = pdf->makeIndirectObject(QPDFObjectHandle::parse(
       "<< /ColorSpace << /CS0 /DeviceGray /CS1 [/CalGray << /WhitePoint [1 1 1] >>] >> >>"));
   QPDFObjectHandle form = pdf->makeIndirectObject(pdf->newStream(content));
-  form.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] "
-                                           "/Matrix [2 0 0 2 1 1] >>"));
+  form.replaceDict(
+      QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] "
+                              "/Matrix [2 0 0 2 1 1] >>"));
   form.getDict().replaceKey("/Resources", resources);
   QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
   xobjects.replaceKey("/Im0", pdf->makeIndirectObject(image));
   xobjects.replaceKey("/Fm0", form);
   resources.replaceKey("/XObject", xobjects);
 
-  pdfcommon::PageContent result =
-      pdfcommon::PageScanner::ScanContent(pdf->newStream(content), resources);
+  pdfcommon::PageContent result = pdfcommon::PageScanner::ScanContent(pdf->newStream(content), resources);
   if (result.imageCount < 0) std::abort();
   if (result.hasLargest) {
     const pdfcommon::PlacedImage& largest = result.largest;

@@ -48,12 +48,11 @@ QPDFObjectHandle MakeImage(QPDF& pdf, const TestImage& image) {
     }
   }
   QPDFObjectHandle stream = pdf.newStream(pixels);
-  std::string space = image.colourSpace.empty() ? (image.grey ? "/DeviceGray" : "/DeviceRGB")
-                                                : image.colourSpace;
-  stream.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Image /Width " +
-                                             std::to_string(image.width) + " /Height " +
-                                             std::to_string(image.height) + " /ColorSpace " + space +
-                                             " /BitsPerComponent 8 >>"));
+  std::string space =
+      image.colourSpace.empty() ? (image.grey ? "/DeviceGray" : "/DeviceRGB") : image.colourSpace;
+  stream.replaceDict(QPDFObjectHandle::parse(
+      "<< /Type /XObject /Subtype /Image /Width " + std::to_string(image.width) + " /Height " +
+      std::to_string(image.height) + " /ColorSpace " + space + " /BitsPerComponent 8 >>"));
   return stream;
 }
 
@@ -110,8 +109,8 @@ TestPage ImagePage(int widthPx, int heightPx, double dpi, bool grey) {
 TestPage TextPage(const std::string& text, bool invisible) {
   TestPage page;
   page.font = true;
-  page.content = std::string("BT ") + (invisible ? "3 Tr " : "") + "/F1 24 Tf 72 700 Td (" + text +
-                 ") Tj ET\n";
+  page.content =
+      std::string("BT ") + (invisible ? "3 Tr " : "") + "/F1 24 Tf 72 700 Td (" + text + ") Tj ET\n";
   return page;
 }
 

@@ -15,8 +15,8 @@ struct TestImage {
   std::string name = "Im0";  // resource name, without the slash
   int width = 0;
   int height = 0;
-  bool grey = true;          // DeviceGray, else DeviceRGB
-  std::string colourSpace;   // overrides the colour space entry when not empty (a name like "/CalGray")
+  bool grey = true;         // DeviceGray, else DeviceRGB
+  std::string colourSpace;  // overrides the colour space entry when not empty (a name like "/CalGray")
 };
 
 // The grey level or colour of the test pattern at (x, y), rows from the top.
@@ -26,14 +26,14 @@ struct PatternColour {
 PatternColour PatternAt(int x, int y, int width, int height, bool grey);
 
 struct TestPage {
-  double width = 612;                // media box in points
+  double width = 612;  // media box in points
   double height = 792;
-  int rotate = 0;                    // /Rotate
-  std::string content;               // the page's content stream
-  std::vector<TestImage> images;     // image XObjects of the page's resources
-  std::string formContent;           // when not empty, form XObject /Fm0 with this content and the images
-  std::string formMatrix;            // its /Matrix, e.g. "[2 0 0 2 0 0]" (none when empty)
-  bool font = false;                 // /F1: Helvetica
+  int rotate = 0;                 // /Rotate
+  std::string content;            // the page's content stream
+  std::vector<TestImage> images;  // image XObjects of the page's resources
+  std::string formContent;        // when not empty, form XObject /Fm0 with this content and the images
+  std::string formMatrix;         // its /Matrix, e.g. "[2 0 0 2 0 0]" (none when empty)
+  bool font = false;              // /F1: Helvetica
 };
 
 // Writes a PDF of these pages. Throws std::runtime_error when it cannot be written.

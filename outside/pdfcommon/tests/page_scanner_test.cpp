@@ -23,12 +23,15 @@ class ScanFixture : public ::testing::Test {
   void SetUp() override {
     pdf_ = pdfcommon::NewQuietPdf();
     pdf_->emptyPDF();
-    resources_ = pdf_->makeIndirectObject(QPDFObjectHandle::parse("<< /ColorSpace << /CS0 /DeviceGray >> >>"));
+    resources_ =
+        pdf_->makeIndirectObject(QPDFObjectHandle::parse("<< /ColorSpace << /CS0 /DeviceGray >> >>"));
     xobjects_ = QPDFObjectHandle::newDictionary();
     AddImage("/Im0", 40, 20, "/DeviceGray");
     AddImage("/Im1", 10, 10, "/DeviceRGB");
-    QPDFObjectHandle form = pdf_->makeIndirectObject(pdf_->newStream(std::string("q 10 0 0 10 0 0 cm /Im0 Do Q")));
-    form.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [2 0 0 2 0 0] >>"));
+    QPDFObjectHandle form =
+        pdf_->makeIndirectObject(pdf_->newStream(std::string("q 10 0 0 10 0 0 cm /Im0 Do Q")));
+    form.replaceDict(QPDFObjectHandle::parse(
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [2 0 0 2 0 0] >>"));
     xobjects_.replaceKey("/Fm0", form);
     QPDFObjectHandle loop = pdf_->makeIndirectObject(pdf_->newStream(std::string("/Loop Do")));
     loop.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] >>"));
@@ -105,7 +108,8 @@ TEST_F(ScanFixture, ImagesAreMeasuredWhereTheyArePlaced) {
       {"q 72 0 0 72 0 0 cm BI /W 8 /H 4 /IM true ID \x01\x02\x03\x04 EI Q", 1, 8, 72, 72, false, true},
       {"q 72 0 0 36 0 0 cm BI /W 4 /H 2 /CS /CS0 /BPC 8 ID \x01\x02\x03\x04\x05\x06\x07\x08 EI Q", 1, 4, 72,
        36, false, true},
-      {"q 72 0 0 72 0 0 cm BI /Width 2 /Height 1 /ColorSpace /RGB /BitsPerComponent 8 ID \x01\x02\x03\x04\x05\x06 EI Q",
+      {"q 72 0 0 72 0 0 cm BI /Width 2 /Height 1 /ColorSpace /RGB /BitsPerComponent 8 ID "
+       "\x01\x02\x03\x04\x05\x06 EI Q",
        1, 2, 72, 72, false, false},
   };
   for (const Case& c : cases) {
@@ -129,9 +133,14 @@ TEST_F(ScanFixture, ColourSpacesDecideGrey) {
     bool grey;
   };
   const Case cases[] = {
-      {"/DeviceGray", true},   {"/CalGray", true},  {"[/CalGray << /WhitePoint [1 1 1] >>]", true},
-      {"/CS0", true},          {"/DeviceRGB", false}, {"/DeviceCMYK", false},
-      {"[/Indexed /DeviceRGB 1 <000000FFFFFF>]", false}, {"/Missing", false},
+      {"/DeviceGray", true},
+      {"/CalGray", true},
+      {"[/CalGray << /WhitePoint [1 1 1] >>]", true},
+      {"/CS0", true},
+      {"/DeviceRGB", false},
+      {"/DeviceCMYK", false},
+      {"[/Indexed /DeviceRGB 1 <000000FFFFFF>]", false},
+      {"/Missing", false},
   };
   for (const Case& c : cases) {
     AddImage("/Im2", 4, 4, c.space);

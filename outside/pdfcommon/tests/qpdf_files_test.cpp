@@ -15,7 +15,8 @@ TEST(PathArgument, ConvertsAndRefuses) {
   EXPECT_EQ(pdfcommon::PathArgument("C:\\tmp\\a.pdf"), std::optional<std::string>("C:/tmp/a.pdf"));
   EXPECT_EQ(pdfcommon::PathArgument(static_cast<const char16_t*>(nullptr)), std::nullopt);
   EXPECT_EQ(pdfcommon::PathArgument(u""), std::nullopt);
-  EXPECT_EQ(pdfcommon::PathArgument(u"/tmp\\d\u00e9j\u00e0.pdf"), std::optional<std::string>("/tmp/d\xc3\xa9j\xc3\xa0.pdf"));
+  EXPECT_EQ(pdfcommon::PathArgument(u"/tmp\\d\u00e9j\u00e0.pdf"),
+            std::optional<std::string>("/tmp/d\xc3\xa9j\xc3\xa0.pdf"));
   const char16_t lonelySurrogate[] = {u'a', 0xD800, u'b', 0};
   EXPECT_EQ(pdfcommon::PathArgument(lonelySurrogate), std::nullopt);
 }
@@ -25,9 +26,9 @@ TEST(WithoutPdfExtension, DropsOnlyAPdfExtension) {
     const char* in;
     const char* out;
   };
-  const Case cases[] = {{"/t/a.pdf", "/t/a"}, {"/t/a.PDF", "/t/a"}, {"/t/a.Pdf", "/t/a"},
-                        {"/t/a.pdfx", "/t/a.pdfx"}, {"/t/a", "/t/a"}, {"/t.pdf/a", "/t.pdf/a"},
-                        {"/t/.pdf", "/t/.pdf"}, {"/t/a.txt", "/t/a.txt"}};
+  const Case cases[] = {{"/t/a.pdf", "/t/a"},       {"/t/a.PDF", "/t/a"},    {"/t/a.Pdf", "/t/a"},
+                        {"/t/a.pdfx", "/t/a.pdfx"}, {"/t/a", "/t/a"},        {"/t.pdf/a", "/t.pdf/a"},
+                        {"/t/.pdf", "/t/.pdf"},     {"/t/a.txt", "/t/a.txt"}};
   for (const Case& c : cases) EXPECT_EQ(pdfcommon::WithoutPdfExtension(c.in), c.out) << c.in;
 }
 
@@ -44,9 +45,8 @@ TEST(WritePdfAtomically, ReplacesOnlyWhenComplete) {
 
   // A writer that fails part-way leaves the old file and no temp file.
   const std::vector<uint8_t> before = pdftest::ReadFile(target);
-  EXPECT_FALSE(pdfcommon::WritePdfAtomically(*pdf, target, [](QPDFWriter&) {
-    throw std::runtime_error("refused");
-  }));
+  EXPECT_FALSE(
+      pdfcommon::WritePdfAtomically(*pdf, target, [](QPDFWriter&) { throw std::runtime_error("refused"); }));
   EXPECT_EQ(pdftest::ReadFile(target), before);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"source.pdf", "target.pdf"}));
   EXPECT_FALSE(pdfcommon::WritePdfAtomically(*pdf, dir.File("missing/target.pdf")));

@@ -45,9 +45,8 @@ int EncryptPdf(const std::string& inPath, const std::string& outPath, const std:
     return SEALFOLIO_READ_FAILED;
   }
   const PdfPermissions permissionsToSet = PdfPermissions::FromMask(permissions, keyBits);
-  const bool written = pdfcommon::WritePdfAtomically(*pdf, outPath, [&](QPDFWriter& writer) {
-    permissionsToSet.Apply(writer, userBytes, ownerBytes);
-  });
+  const bool written = pdfcommon::WritePdfAtomically(
+      *pdf, outPath, [&](QPDFWriter& writer) { permissionsToSet.Apply(writer, userBytes, ownerBytes); });
   return written ? SEALFOLIO_OK : SEALFOLIO_WRITE_FAILED;
 }
 

@@ -26,8 +26,9 @@ std::string QpdfPermissions(const std::string& path, const std::string& password
     if (colon != std::string::npos) lines[line.substr(0, colon)] = line.substr(colon + 2);
     if (line.rfind("R = ", 0) == 0) *revision = line.substr(4);
   }
-  const char* order[] = {"extract for accessibility", "extract for any purpose", "print low resolution",
-                         "print high resolution",     "modify document assembly", "modify forms",
+  const char* order[] = {"extract for accessibility", "extract for any purpose",
+                         "print low resolution",      "print high resolution",
+                         "modify document assembly",  "modify forms",
                          "modify annotations",        "modify other"};
   std::string flags;
   for (const char* key : order) {
@@ -55,29 +56,25 @@ TEST_F(Encryption, MaskBecomesThePdfPermissions) {
     int mask;
     const char* expected;
   };
-  const Case cases[] = {
-      {40, 0xFF, "11111111"},
-      {40, 0x00, "00000000"},
-      {40, 0xFE, "11001111"},  // "Print the document" disallowed
-      {40, 0x02, "11000000"},  // revision 2 has no separate screen-reader bit: it follows copying
-      {40, 0x04, "00001001"},  // modify: revision 2 counts assembly as modifying
-      {40, 0x08, "00000110"},  // comments: revision 2 counts forms as comments
-      {40, 0xF0, "00000000"},  // the 128-bit group means nothing at 40 bits
-      {128, 0xFF, "11111111"},
-      {128, 0x00, "00000000"},
-      {128, 0xFE, "11101111"},  // print disallowed, low-resolution printing still allowed
-      {128, 0xEE, "11001111"},  // neither kind of printing
-      {128, 0x01, "00110000"},
-      {128, 0x10, "00100000"},
-      {128, 0x02, "01000000"},
-      {128, 0x20, "10000000"},
-      {128, 0x04, "00000001"},
-      {128, 0x08, "00000010"},
-      {128, 0x40, "00000100"},
-      {128, 0x80, "00001000"},
-      {128, 0x1FF, "11111111"},  // bits above the eight are ignored
-      {128, 0x100, "00000000"},
-  };
+  const Case
+      cases[] =
+          {
+              {40, 0xFF, "11111111"},   {40, 0x00, "00000000"},
+              {40, 0xFE, "11001111"},  // "Print the document" disallowed
+              {40, 0x02, "11000000"},  // revision 2 has no separate screen-reader bit: it follows copying
+              {40, 0x04, "00001001"},  // modify: revision 2 counts assembly as modifying
+              {40, 0x08, "00000110"},  // comments: revision 2 counts forms as comments
+              {40, 0xF0, "00000000"},  // the 128-bit group means nothing at 40 bits
+              {128, 0xFF, "11111111"},  {128, 0x00, "00000000"},
+              {128, 0xFE, "11101111"},  // print disallowed, low-resolution printing still allowed
+              {128, 0xEE, "11001111"},  // neither kind of printing
+              {128, 0x01, "00110000"},  {128, 0x10, "00100000"},
+              {128, 0x02, "01000000"},  {128, 0x20, "10000000"},
+              {128, 0x04, "00000001"},  {128, 0x08, "00000010"},
+              {128, 0x40, "00000100"},  {128, 0x80, "00001000"},
+              {128, 0x1FF, "11111111"},  // bits above the eight are ignored
+              {128, 0x100, "00000000"},
+          };
   const std::string out = dir_.File("sealed.pdf");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.bits) + " bits, mask " + std::to_string(c.mask));
@@ -92,7 +89,7 @@ TEST_F(Encryption, MaskBecomesThePdfPermissions) {
 TEST_F(Encryption, PasswordsOpenTheResultAndNothingElseDoes) {
   struct Case {
     int bits;
-    std::string open;      // as the user typed it (UTF-8 here, UTF-16 at the call)
+    std::string open;  // as the user typed it (UTF-8 here, UTF-16 at the call)
     std::string owner;
     std::string openBytes;  // the open password in PDFDocEncoding, as the file must expect it
   };
@@ -110,8 +107,8 @@ TEST_F(Encryption, PasswordsOpenTheResultAndNothingElseDoes) {
               SEALFOLIO_OK);
     const std::string q = pdftest::Quote(out);
     EXPECT_EQ(pdftest::Run("qpdf --check --password=" + pdftest::Quote(c.open) + " " + q + " >/dev/null"), 0);
-    EXPECT_EQ(pdftest::Run("qpdf --check --password-mode=bytes --password=" + pdftest::Quote(c.openBytes) + " " +
-                           q + " >/dev/null"),
+    EXPECT_EQ(pdftest::Run("qpdf --check --password-mode=bytes --password=" + pdftest::Quote(c.openBytes) +
+                           " " + q + " >/dev/null"),
               0);
     EXPECT_EQ(pdftest::Run("qpdf --check " + q + " >/dev/null 2>&1"), 2);
     EXPECT_EQ(pdftest::Run("qpdf --check --password=wrong " + q + " >/dev/null 2>&1"), 2);
@@ -152,7 +149,8 @@ TEST_F(Encryption, FailuresLeaveEveryFileAsItWas) {
   const std::string notPdf = dir_.File("words.pdf");
   pdftest::Run("printf 'plain words' > " + pdftest::Quote(notPdf));
   const std::string locked = dir_.File("locked.pdf");
-  ASSERT_EQ(fnSealfolio(W(source_).c_str(), W(locked).c_str(), u"secret", u"owner", 40, 255, 0), SEALFOLIO_OK);
+  ASSERT_EQ(fnSealfolio(W(source_).c_str(), W(locked).c_str(), u"secret", u"owner", 40, 255, 0),
+            SEALFOLIO_OK);
 
   struct Case {
     const char* name;

@@ -19,7 +19,8 @@ int IsImagePdf(const std::string& path, int pages = -1) {
 
 TestPage WithText(TestPage page, bool invisible) {
   page.font = true;
-  page.content += std::string("BT ") + (invisible ? "3 Tr " : "") + "/F1 12 Tf 20 20 Td (Scanned words) Tj ET\n";
+  page.content +=
+      std::string("BT ") + (invisible ? "3 Tr " : "") + "/F1 12 Tf 20 20 Td (Scanned words) Tj ET\n";
   return page;
 }
 

@@ -25,7 +25,8 @@ struct CharItem {
 // page, the page cannot be written (for instance a position beyond what a PDF number can hold), or the
 // file cannot be written. A negative count places no item.
 __attribute__((visibility("default"))) int Write2Pdf(const char* imagePath, int imageWidth, int imageHeight,
-                                                     const CharItem* items, int count, const char* outputPath);
+                                                     const CharItem* items, int count,
+                                                     const char* outputPath);
 
 }  // extern "C"
 

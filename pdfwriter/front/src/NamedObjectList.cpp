@@ -1,7 +1,9 @@
 // NamedObjectList: appending and exact look-up.
 #include "NamedObjectList.h"
 
-NamedObjectList::NamedObjectList(int reserve) { entries_.reserve(reserve > 0 ? static_cast<std::size_t>(reserve) : 0); }
+NamedObjectList::NamedObjectList(int reserve) {
+  entries_.reserve(reserve > 0 ? static_cast<std::size_t>(reserve) : 0);
+}
 
 bool NamedObjectList::Add(const char* name, void* object) {
   if (name == nullptr || name[0] == '\0') return false;

@@ -32,27 +32,42 @@ namespace {
 
 // The standard names in the order they are compared.
 const char* const kStandardNames[] = {
-    "Helvetica",       "Helvetica-Bold", "Helvetica-Oblique",   "Helvetica-BoldOblique", "Times-Roman",
-    "Times-Bold",      "Times-Italic",   "Times-BoldItalic",    "Courier",               "Courier-Bold",
-    "Courier-Oblique", "Courier-BoldOblique", "Symbol",         "ZapfDingbats",
+    "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+    "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
+    "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+    "Symbol",      "ZapfDingbats",
 };
 
 PdfType1FontDef* NewStandardDefinition(int index) {
   switch (index) {
-    case 0: return new PdfHelveticaFontDef();
-    case 1: return new PdfHelveticaBoldFontDef();
-    case 2: return new PdfHelveticaObliqueFontDef();
-    case 3: return new PdfHelveticaBoldObliqueFontDef();
-    case 4: return new PdfTimesRomanFontDef();
-    case 5: return new PdfTimesBoldFontDef();
-    case 6: return new PdfTimesItalicFontDef();
-    case 7: return new PdfTimesBoldItalicFontDef();
-    case 8: return new PdfCourierFontDef();
-    case 9: return new PdfCourierBoldFontDef();
-    case 10: return new PdfCourierObliqueFontDef();
-    case 11: return new PdfCourierBoldObliqueFontDef();
-    case 12: return new PdfSymbolFontDef();
-    default: return new PdfZapfDingbatsFontDef();
+    case 0:
+      return new PdfHelveticaFontDef();
+    case 1:
+      return new PdfHelveticaBoldFontDef();
+    case 2:
+      return new PdfHelveticaObliqueFontDef();
+    case 3:
+      return new PdfHelveticaBoldObliqueFontDef();
+    case 4:
+      return new PdfTimesRomanFontDef();
+    case 5:
+      return new PdfTimesBoldFontDef();
+    case 6:
+      return new PdfTimesItalicFontDef();
+    case 7:
+      return new PdfTimesBoldItalicFontDef();
+    case 8:
+      return new PdfCourierFontDef();
+    case 9:
+      return new PdfCourierBoldFontDef();
+    case 10:
+      return new PdfCourierObliqueFontDef();
+    case 11:
+      return new PdfCourierBoldObliqueFontDef();
+    case 12:
+      return new PdfSymbolFontDef();
+    default:
+      return new PdfZapfDingbatsFontDef();
   }
 }
 
@@ -65,45 +80,68 @@ const char* const kStyleSuffixes[] = {"", ",Bold", ",Italic", ",BoldItalic"};
 template <typename Plain, typename Bold, typename Italic, typename BoldItalic>
 PdfCIDFontDef* NewStyled(int style) {
   switch (style) {
-    case 1: return new Bold();
-    case 2: return new Italic();
-    case 3: return new BoldItalic();
-    default: return new Plain();
+    case 1:
+      return new Bold();
+    case 2:
+      return new Italic();
+    case 3:
+      return new BoldItalic();
+    default:
+      return new Plain();
   }
 }
 
 PdfCIDFontDef* NewCjkDefinition(int family, int style) {
   switch (family) {
-    case kSimSun: return NewStyled<PdfSimSunFontDef, PdfSimSunBoldFontDef, PdfSimSunItalicFontDef, PdfSimSunBoldItalicFontDef>(style);
-    case kSimHei: return NewStyled<PdfSimHeiFontDef, PdfSimHeiBoldFontDef, PdfSimHeiItalicFontDef, PdfSimHeiBoldItalicFontDef>(style);
-    case kMing: return NewStyled<PdfMingFontDef, PdfMingBoldFontDef, PdfMingItalicFontDef, PdfMingBoldItalicFontDef>(style);
-    case kGothic: return NewStyled<PdfGothicFontDef, PdfGothicBoldFontDef, PdfGothicItalicFontDef, PdfGothicBoldItalicFontDef>(style);
+    case kSimSun:
+      return NewStyled<PdfSimSunFontDef, PdfSimSunBoldFontDef, PdfSimSunItalicFontDef,
+                       PdfSimSunBoldItalicFontDef>(style);
+    case kSimHei:
+      return NewStyled<PdfSimHeiFontDef, PdfSimHeiBoldFontDef, PdfSimHeiItalicFontDef,
+                       PdfSimHeiBoldItalicFontDef>(style);
+    case kMing:
+      return NewStyled<PdfMingFontDef, PdfMingBoldFontDef, PdfMingItalicFontDef, PdfMingBoldItalicFontDef>(
+          style);
+    case kGothic:
+      return NewStyled<PdfGothicFontDef, PdfGothicBoldFontDef, PdfGothicItalicFontDef,
+                       PdfGothicBoldItalicFontDef>(style);
     case kBatangChe:
-      return NewStyled<PdfBatangCheFontDef, PdfBatangCheBoldFontDef, PdfBatangCheItalicFontDef, PdfBatangCheBoldItalicFontDef>(style);
+      return NewStyled<PdfBatangCheFontDef, PdfBatangCheBoldFontDef, PdfBatangCheItalicFontDef,
+                       PdfBatangCheBoldItalicFontDef>(style);
     case kDotumChe:
-      return NewStyled<PdfDotumCheFontDef, PdfDotumCheBoldFontDef, PdfDotumCheItalicFontDef, PdfDotumCheBoldItalicFontDef>(style);
-    default: return NewStyled<PdfMincyoFontDef, PdfMincyoBoldFontDef, PdfMincyoItalicFontDef, PdfMincyoBoldItalicFontDef>(style);
+      return NewStyled<PdfDotumCheFontDef, PdfDotumCheBoldFontDef, PdfDotumCheItalicFontDef,
+                       PdfDotumCheBoldItalicFontDef>(style);
+    default:
+      return NewStyled<PdfMincyoFontDef, PdfMincyoBoldFontDef, PdfMincyoItalicFontDef,
+                       PdfMincyoBoldItalicFontDef>(style);
   }
 }
 
 PdfCMap* NewHorizontalCMap(int family) {
   switch (family) {
     case kSimSun:
-    case kSimHei: return new PdfGbEucHCMap();
+    case kSimHei:
+      return new PdfGbEucHCMap();
     // Big5 text set horizontally: ETen-B5-H on the CNS1 collection.
-    case kMing: return new PdfEtenB5HCMap();
+    case kMing:
+      return new PdfEtenB5HCMap();
     case kGothic:
-    case kMincyo: return new Pdf90msRksjHCMap();
-    default: return new PdfKscEucHCMap();
+    case kMincyo:
+      return new Pdf90msRksjHCMap();
+    default:
+      return new PdfKscEucHCMap();
   }
 }
 
 PdfCMap* NewVerticalCMap(int family) {
   switch (family) {
     case kSimSun:
-    case kSimHei: return new PdfGbEucVCMap();
-    case kMing: return new PdfEtenB5VCMap();
-    default: return new Pdf90msRksjVCMap();
+    case kSimHei:
+      return new PdfGbEucVCMap();
+    case kMing:
+      return new PdfEtenB5VCMap();
+    default:
+      return new Pdf90msRksjVCMap();
   }
 }
 
@@ -121,7 +159,8 @@ bool MatchCjkName(const char* name, int families, int& family, int& style) {
 // The document's font operations take a new definition and CMap over at their first step; only a missing
 // document makes them refuse before that, so it is ruled out first and nothing made here can be lost.
 void RequireDocument(PdfDoc* document) {
-  if (document == nullptr || !document->HasDoc()) throw PdfException(kPdfErrInvalid, "ERROR: PdfFontCache::GetFont no document.");
+  if (document == nullptr || !document->HasDoc())
+    throw PdfException(kPdfErrInvalid, "ERROR: PdfFontCache::GetFont no document.");
 }
 
 }  // namespace
@@ -165,11 +204,16 @@ PdfFont* PdfFontCache::CreateFont(PdfDoc* document, const char* name, int kind) 
     return document->AddType0Font(definition, asked, NewHorizontalCMap(family));
   }
   switch (kind) {
-    case kEncodingGb: return GetFont(document, "SimSun", kEncodingGb, false);
-    case kEncodingBig5: return GetFont(document, "Ming", kEncodingBig5, false);
-    case kEncodingKorean: return GetFont(document, "BatangChe", kEncodingKorean, false);
-    case kEncodingJapanese: return GetFont(document, "Gothic", kEncodingJapanese, false);
-    default: return GetFont(document, "Helvetica", kEncodingLatin, false);
+    case kEncodingGb:
+      return GetFont(document, "SimSun", kEncodingGb, false);
+    case kEncodingBig5:
+      return GetFont(document, "Ming", kEncodingBig5, false);
+    case kEncodingKorean:
+      return GetFont(document, "BatangChe", kEncodingKorean, false);
+    case kEncodingJapanese:
+      return GetFont(document, "Gothic", kEncodingJapanese, false);
+    default:
+      return GetFont(document, "Helvetica", kEncodingLatin, false);
   }
 }
 
@@ -185,8 +229,11 @@ PdfFont* PdfFontCache::CreateVerticalFont(PdfDoc* document, const char* name, in
     return document->AddType0Font(definition, fixed.c_str(), NewVerticalCMap(family));
   }
   switch (kind) {
-    case kEncodingJapanese: return GetFont(document, "Gothic", kEncodingJapanese, true);
-    case kEncodingBig5: return GetFont(document, "Ming", kEncodingBig5, true);
-    default: return GetFont(document, "SimSun", kEncodingGb, true);
+    case kEncodingJapanese:
+      return GetFont(document, "Gothic", kEncodingJapanese, true);
+    case kEncodingBig5:
+      return GetFont(document, "Ming", kEncodingBig5, true);
+    default:
+      return GetFont(document, "SimSun", kEncodingGb, true);
   }
 }

@@ -14,8 +14,8 @@ class PdfFont;
 // The script of the text a font is to show.
 enum EncodingKind {
   kEncodingLatin = 0,
-  kEncodingGb = 1,        // Simplified Chinese
-  kEncodingBig5 = 2,      // Traditional Chinese
+  kEncodingGb = 1,    // Simplified Chinese
+  kEncodingBig5 = 2,  // Traditional Chinese
   kEncodingJapanese = 3,
   kEncodingKorean = 4,
 };

@@ -22,8 +22,9 @@ int ImageTypeFromExtension(const char* path) {
   static const struct {
     const char* extension;
     int kind;
-  } kExtensions[] = {{"jpg", kImageJpeg},      {"jpeg", kImageJpeg}, {"j2k", kImageJpeg2000}, {"jp2", kImageJpeg2000},
-                     {"png", kImagePng},       {"tif", kImageTiff},  {"tiff", kImageTiff}};
+  } kExtensions[] = {{"jpg", kImageJpeg},     {"jpeg", kImageJpeg}, {"j2k", kImageJpeg2000},
+                     {"jp2", kImageJpeg2000}, {"png", kImagePng},   {"tif", kImageTiff},
+                     {"tiff", kImageTiff}};
   for (const auto& entry : kExtensions) {
     if (strcasecmp(dot + 1, entry.extension) == 0) return entry.kind;
   }
@@ -151,7 +152,8 @@ void PdfWriter::DrawImageWithMatrix(PdfImage* image, const double matrix[6]) {
 
 void PdfWriter::DrawImageAt(double x, double y, PdfImage* image) {
   if (image == nullptr) return;
-  const double matrix[6] = {static_cast<double>(image->GetWidth()), 0, 0, static_cast<double>(image->GetHeight()), x, y};
+  const double matrix[6] = {static_cast<double>(image->GetWidth()),  0, 0,
+                            static_cast<double>(image->GetHeight()), x, y};
   DrawImageWithMatrix(image, matrix);
 }
 
@@ -197,8 +199,12 @@ void PdfWriter::SetTextMatrix(double a, double b, double c, double d, double e, 
 }
 void PdfWriter::ShowText(const char* text) { Contents().ShowText(text); }
 void PdfWriter::SetLineWidth(double width) { Contents().SetLineWidth(width); }
-void PdfWriter::SetRGBStroke(double red, double green, double blue) { Contents().SetRGBStroke(red, green, blue); }
-void PdfWriter::Rectangle(double x, double y, double width, double height) { Contents().Rectangle(x, y, width, height); }
+void PdfWriter::SetRGBStroke(double red, double green, double blue) {
+  Contents().SetRGBStroke(red, green, blue);
+}
+void PdfWriter::Rectangle(double x, double y, double width, double height) {
+  Contents().Rectangle(x, y, width, height);
+}
 void PdfWriter::Stroke() { Contents().Stroke(); }
 void PdfWriter::SetTextLeading(double leading) { Contents().SetTextLeading(leading); }
 void PdfWriter::MoveTextPos2(double tx, double ty) { Contents().MoveTextPos2(tx, ty); }

@@ -17,7 +17,8 @@ class PdfPage;
 
 // A rectangle in points, y growing upward: left, right, bottom and top edges, stored in that order.
 struct ExclusionRect {
-  ExclusionRect(double left, double bottom, double right, double top) : x1(left), x2(right), y1(bottom), y2(top) {}
+  ExclusionRect(double left, double bottom, double right, double top)
+      : x1(left), x2(right), y1(bottom), y2(top) {}
   double x1;
   double x2;
   double y1;
@@ -133,9 +134,9 @@ class PdfWriter {
   void Register(PdfImage* image);
 
   std::unique_ptr<PdfDoc> document_;
-  PdfPage* page_ = nullptr;         // owned by the document's table
-  PdfContents* contents_ = nullptr; // owned by the document's table
-  std::vector<PdfPage*> pages_;     // owned by the document's table
+  PdfPage* page_ = nullptr;          // owned by the document's table
+  PdfContents* contents_ = nullptr;  // owned by the document's table
+  std::vector<PdfPage*> pages_;      // owned by the document's table
   PdfFontCache fonts_;
   int pageW_ = 0;
   int pageH_ = 0;

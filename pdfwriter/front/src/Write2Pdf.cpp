@@ -20,9 +20,10 @@ void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeig
 
 }  // namespace
 
-extern "C" int Write2Pdf(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items, int count,
-                         const char* outputPath) {
-  if (imagePath == nullptr || outputPath == nullptr || imageWidth < 1 || imageHeight < 1 || (count > 0 && items == nullptr)) {
+extern "C" int Write2Pdf(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items,
+                         int count, const char* outputPath) {
+  if (imagePath == nullptr || outputPath == nullptr || imageWidth < 1 || imageHeight < 1 ||
+      (count > 0 && items == nullptr)) {
     return 0;
   }
   try {

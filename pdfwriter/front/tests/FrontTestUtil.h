@@ -14,7 +14,8 @@ inline std::pair<double, double> PdfinfoPageSize(const std::string& pdf) {
   std::string info = pdftest::RunCommand("pdfinfo '" + pdf + "'").output;
   std::size_t at = info.find("Page size:");
   double w = -1, h = -1;
-  if (at == std::string::npos || std::sscanf(info.c_str() + at, "Page size: %lf x %lf pts", &w, &h) != 2) return {-1, -1};
+  if (at == std::string::npos || std::sscanf(info.c_str() + at, "Page size: %lf x %lf pts", &w, &h) != 2)
+    return {-1, -1};
   return {w, h};
 }
 

@@ -6,8 +6,8 @@
 
 #include "PdfFontCache.h"
 #include "PdfTestUtil.h"
-#include "pdflib/PdfCMap.h"
 #include "pdflib/PdfCIDType2Font.h"
+#include "pdflib/PdfCMap.h"
 #include "pdflib/PdfDoc.h"
 #include "pdflib/PdfFontMgr.h"
 #include "pdflib/PdfType0Font.h"
@@ -18,14 +18,18 @@ namespace {
 class FontCacheTest : public ::testing::Test {
  protected:
   void SetUp() override { doc.NewDoc(); }
-  PdfFont* Get(const char* name, int kind, bool vertical) { return cache.GetFont(&doc, name, kind, vertical); }
+  PdfFont* Get(const char* name, int kind, bool vertical) {
+    return cache.GetFont(&doc, name, kind, vertical);
+  }
   int FontCount() const { return doc.GetFontMgr()->GetCount(); }
 
   PdfDoc doc;
   PdfFontCache cache;
 };
 
-std::string NameOf(PdfFont* font) { return font != nullptr && font->GetName() != nullptr ? font->GetName() : "(none)"; }
+std::string NameOf(PdfFont* font) {
+  return font != nullptr && font->GetName() != nullptr ? font->GetName() : "(none)";
+}
 
 const char* EncodingOf(PdfFont* font) { return font->PdfDictionary::GetName("Encoding"); }
 
@@ -40,7 +44,8 @@ TEST_F(FontCacheTest, StandardNamesMakeType1FontsNamedAsAsked) {
   EXPECT_EQ(NameOf(upper), "Helvetica");
   EXPECT_NE(dynamic_cast<PdfType1Font*>(lower), nullptr);
   EXPECT_STREQ(lower->PdfDictionary::GetName("BaseFont"), "Helvetica");
-  EXPECT_STREQ(Get("COURIER-BOLDOBLIQUE", 3, false)->PdfDictionary::GetName("BaseFont"), "Courier-BoldOblique");
+  EXPECT_STREQ(Get("COURIER-BOLDOBLIQUE", 3, false)->PdfDictionary::GetName("BaseFont"),
+               "Courier-BoldOblique");
   EXPECT_EQ(FontCount(), 3);
 }
 

@@ -50,8 +50,8 @@ TEST(PdfWriterImagePage, PageSizeComesFromTheResolution) {
     int pageW, pageH;
     std::string cm;
   } cases[] = {
-      {1000, 1000, 0, 750, 750, "q\n750 0 0 750 0 0 cm\n"},              // no pHYs: 96 dpi
-      {2480, 3508, 11811, 595, 842, "q\n595.2 0 0 841.92 0 0 cm\n"},     // 300 dpi A4
+      {1000, 1000, 0, 750, 750, "q\n750 0 0 750 0 0 cm\n"},           // no pHYs: 96 dpi
+      {2480, 3508, 11811, 595, 842, "q\n595.2 0 0 841.92 0 0 cm\n"},  // 300 dpi A4
   };
   for (const auto& c : cases) {
     PdfWriter writer;
@@ -62,7 +62,8 @@ TEST(PdfWriterImagePage, PageSizeComesFromTheResolution) {
     EXPECT_EQ(ContentBytes(writer), c.cm + "/XOBJ1 Do\nQ\n");
     std::string pdf = dir.File("page.pdf");
     ASSERT_TRUE(writer.Save(pdf.c_str()));
-    EXPECT_EQ(fronttest::PdfinfoPageSize(pdf), std::make_pair(static_cast<double>(c.pageW), static_cast<double>(c.pageH)));
+    EXPECT_EQ(fronttest::PdfinfoPageSize(pdf),
+              std::make_pair(static_cast<double>(c.pageW), static_cast<double>(c.pageH)));
     EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").exitCode, 0);
   }
 }
@@ -81,7 +82,7 @@ TEST(PdfWriterImagePage, FailuresReturnFalse) {
   PdfWriter writer;
   writer.Init();
   EXPECT_FALSE(writer.ImagePageFromFile(tiny.c_str()));  // 0.24 points: the page size rounds to 0
-  EXPECT_EQ(writer.GetPages().size(), 1u);                // the page added stays
+  EXPECT_EQ(writer.GetPages().size(), 1u);               // the page added stays
   EXPECT_FALSE(writer.ImagePageFromFile(notPng.c_str()));
   EXPECT_FALSE(writer.ImagePageFromFile(dir.File("missing.jpg").c_str()));
   EXPECT_FALSE(writer.ImagePageFromFile(dir.File("scan.bmp").c_str()));
@@ -171,9 +172,11 @@ TEST(PdfWriterOperators, ForwardedToTheContentStream) {
   writer.ShowTextNextLine(1, 2, "C");
   writer.EndText();
   std::string content = ContentBytes(writer);
-  for (const char* op : {" Tf\n", "2 w\n", "1 0 0 RG\n", "1 2 3 4 re\n", "S\n", "0.5 g\n", "1 0 0 rg\n", "0 0 0 1 k\n",
-                         "BT\n", "1 Tc\n", "2 Tw\n", "50 Tz\n", "3 Tr\n", "1 Ts\n", "9 TL\n", "10 20 Td\n", "1 -2 TD\n",
-                         "1 0 0 1 5 6 Tm\n", "(A) Tj\n", "T*\n", "(B) '\n", "1 2 (C) \"\n", "ET\n"}) {
+  for (const char* op :
+       {" Tf\n",      "2 w\n",       "1 0 0 RG\n", "1 2 3 4 re\n", "S\n",       "0.5 g\n",
+        "1 0 0 rg\n", "0 0 0 1 k\n", "BT\n",       "1 Tc\n",       "2 Tw\n",    "50 Tz\n",
+        "3 Tr\n",     "1 Ts\n",      "9 TL\n",     "10 20 Td\n",   "1 -2 TD\n", "1 0 0 1 5 6 Tm\n",
+        "(A) Tj\n",   "T*\n",        "(B) '\n",    "1 2 (C) \"\n", "ET\n"}) {
     EXPECT_NE(content.find(op), std::string::npos) << op;
   }
 }
@@ -187,7 +190,7 @@ TEST(PdfWriterExclusions, StrictOverlapOnly) {
     double x1, y1, x2, y2;
     bool hit;
   } cases[] = {
-      {0, 0, 11, 21, true},   {39, 59, 50, 70, true}, {15, 25, 16, 26, true},  {0, 0, 100, 100, true},
+      {0, 0, 11, 21, true},    {39, 59, 50, 70, true}, {15, 25, 16, 26, true},  {0, 0, 100, 100, true},
       {40, 20, 50, 60, false}, {0, 20, 10, 60, false}, {10, 60, 40, 70, false}, {10, 0, 40, 20, false},
   };
   for (const auto& c : cases) {

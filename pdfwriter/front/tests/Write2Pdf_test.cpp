@@ -63,8 +63,8 @@ std::vector<Word> Words(const std::string& pdf, const std::string& workDir) {
   // Lines of the form <word xMin="x" yMin="y" xMax="x" yMax="y">text</word>.
   for (std::size_t at = text.find("<word "); at != std::string::npos; at = text.find("<word ", at + 1)) {
     Word w;
-    if (std::sscanf(text.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.xMin, &w.yMin,
-                    &w.xMax, &w.yMax) != 4) {
+    if (std::sscanf(text.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.xMin,
+                    &w.yMin, &w.xMax, &w.yMax) != 4) {
       continue;
     }
     std::size_t open = text.find('>', at);
@@ -81,7 +81,8 @@ constexpr double kDescent = 8 * 0.207;
 
 // Every item is found as a word of its own text whose left edge and baseline lie within a point of the
 // item's place on the page: x = item.x x W / imageWidth, baseline = item.y x H / imageHeight from the top.
-void ExpectEveryItemInPlace(const std::vector<Word>& words, const std::vector<CharItem>& items, int W, int H) {
+void ExpectEveryItemInPlace(const std::vector<Word>& words, const std::vector<CharItem>& items, int W,
+                            int H) {
   std::multimap<std::string, const Word*> byText;
   for (const Word& w : words) byText.emplace(w.text, &w);
   int missing = 0;
@@ -94,7 +95,8 @@ void ExpectEveryItemInPlace(const std::vector<Word>& words, const std::vector<Ch
     for (auto it = range.first; it != range.second && !found; ++it) {
       found = std::fabs(it->second->xMin - x) <= 1 && std::fabs(it->second->yMax - kDescent - base) <= 1;
     }
-    if (!found && ++missing <= 5) ADD_FAILURE() << "item " << item.text << " at " << item.x << "," << item.y << " not found";
+    if (!found && ++missing <= 5)
+      ADD_FAILURE() << "item " << item.text << " at " << item.x << "," << item.y << " not found";
   }
   EXPECT_EQ(missing, 0);
   EXPECT_EQ(words.size(), items.size());
@@ -174,10 +176,13 @@ std::vector<FormatCase> FormatCases() {
       {"png 16 bit colour", "page.PNG", png(PNG_COLOR_TYPE_RGB, 16, false, 0), DecodePng, Carried::kNo},
       {"png palette", "page.png", png(PNG_COLOR_TYPE_PALETTE, 4, false, 16), DecodePng, Carried::kNo},
       {"png interlaced", "page.png", png(PNG_COLOR_TYPE_RGB, 8, true, 0), DecodePng, Carried::kNo},
-      {"tiff g4 one strip", "page.tif", tiff(1, 1, PHOTOMETRIC_MINISWHITE, g4, 0, 1), DecodeTiff, Carried::kStrip},
+      {"tiff g4 one strip", "page.tif", tiff(1, 1, PHOTOMETRIC_MINISWHITE, g4, 0, 1), DecodeTiff,
+       Carried::kStrip},
       {"tiff g4 strips", "page.TIF", tiff(1, 1, PHOTOMETRIC_MINISWHITE, g4, 64, 1), DecodeTiff, Carried::kNo},
-      {"tiff g4 fill order 2", "page.tiff", tiff(1, 1, PHOTOMETRIC_MINISWHITE, g4, 0, 2), DecodeTiff, Carried::kNo},
-      {"tiff lzw colour", "page.tif", tiff(8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, 0, 1), DecodeTiff, Carried::kStrip},
+      {"tiff g4 fill order 2", "page.tiff", tiff(1, 1, PHOTOMETRIC_MINISWHITE, g4, 0, 2), DecodeTiff,
+       Carried::kNo},
+      {"tiff lzw colour", "page.tif", tiff(8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, 0, 1), DecodeTiff,
+       Carried::kStrip},
       {"jp2 grey", "page.jp2", jp2(1), DecodeJp2, Carried::kFile},
       {"jp2 colour named j2k", "page.J2K", jp2(3), DecodeJp2, Carried::kFile},
   };
@@ -192,7 +197,9 @@ TEST_P(Write2PdfFormats, FullPageWithEveryCharacterInPlace) {
   ASSERT_TRUE(c.write(source));
   std::string pdf = dir.File("out.pdf");
   std::vector<CharItem> items = FullPage();
-  ASSERT_EQ(Write2Pdf(source.c_str(), kWidth, kHeight, items.data(), static_cast<int>(items.size()), pdf.c_str()), 1);
+  ASSERT_EQ(
+      Write2Pdf(source.c_str(), kWidth, kHeight, items.data(), static_cast<int>(items.size()), pdf.c_str()),
+      1);
 
   auto check = RunCommand("qpdf --check '" + pdf + "'");
   EXPECT_EQ(check.exitCode, 0) << check.output;
@@ -216,7 +223,8 @@ TEST_P(Write2PdfFormats, FullPageWithEveryCharacterInPlace) {
     int object = ImageObject(pdf);
     ASSERT_GT(object, 0);
     std::string raw = dir.File("raw");
-    RunCommand("qpdf --show-object=" + std::to_string(object) + " --raw-stream-data '" + pdf + "' > '" + raw + "'");
+    RunCommand("qpdf --show-object=" + std::to_string(object) + " --raw-stream-data '" + pdf + "' > '" + raw +
+               "'");
     std::string expected = c.carried == Carried::kFile ? ReadFile(source) : pdftest::TiffRawStrip(source);
     EXPECT_TRUE(ReadFile(raw) == expected) << "raw stream data differ from the file's";
   }
@@ -236,8 +244,10 @@ std::string PageContent(const std::string& pdf) {
   std::string pages = RunCommand("qpdf --show-pages '" + pdf + "'").output;
   std::size_t at = pages.find("content:");
   int object = 0;
-  if (at == std::string::npos || std::sscanf(pages.c_str() + at, "content: %d 0 R", &object) != 1) return "(no content)";
-  return RunCommand("qpdf --show-object=" + std::to_string(object) + " --filtered-stream-data '" + pdf + "'").output;
+  if (at == std::string::npos || std::sscanf(pages.c_str() + at, "content: %d 0 R", &object) != 1)
+    return "(no content)";
+  return RunCommand("qpdf --show-object=" + std::to_string(object) + " --filtered-stream-data '" + pdf + "'")
+      .output;
 }
 
 std::string SmallJpeg(const TempDir& dir, const std::string& name, int width, int height) {
@@ -270,8 +280,8 @@ TEST(Write2PdfItems, PlacementAndTextObjects) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
-    ASSERT_EQ(Write2Pdf(jpeg.c_str(), c.imageWidth, c.imageHeight, c.items.data(), static_cast<int>(c.items.size()),
-                        pdf.c_str()),
+    ASSERT_EQ(Write2Pdf(jpeg.c_str(), c.imageWidth, c.imageHeight, c.items.data(),
+                        static_cast<int>(c.items.size()), pdf.c_str()),
               1);
     std::string content = PageContent(pdf);
     std::string head = "q\n595.2 0 0 841.92 0 0 cm\n/XOBJ1 Do\nQ\n/F0 8 Tf\n";
@@ -286,7 +296,9 @@ TEST(Write2PdfGolden, OneJpegPageWithThreeItemsIsStable) {
   std::string pdf = dir.File("out.pdf");
   std::string image = folder + "/" + golden::kImageName;
   for (int run = 0; run < 2; ++run) {
-    ASSERT_EQ(Write2Pdf(image.c_str(), golden::kImageWidth, golden::kImageHeight, golden::kItems, 3, pdf.c_str()), 1);
+    ASSERT_EQ(
+        Write2Pdf(image.c_str(), golden::kImageWidth, golden::kImageHeight, golden::kItems, 3, pdf.c_str()),
+        1);
     EXPECT_TRUE(ReadFile(pdf) == ReadFile(folder + "/" + golden::kPdfName))
         << "differs from the golden file; if the change is meant, run tests/golden/regenerate";
   }
@@ -335,13 +347,21 @@ TEST(Write2PdfErrors, RefusedCallsWriteNothing) {
       {"no extension", noDot, dir.File("b.pdf"), 64, 48, &item, 1},
       {"dot in a folder name", dotInFolder, dir.File("c.pdf"), 64, 48, &item, 1},
       {"missing image", dir.File("missing.png"), dir.File("d.pdf"), 64, 48, &item, 1},
-      {"cut jpeg", damaged("cut.jpg", [&](const std::string& p) { return pdftest::WriteJpeg(p, bigJpeg); }, 0.5),
+      {"cut jpeg",
+       damaged(
+           "cut.jpg", [&](const std::string& p) { return pdftest::WriteJpeg(p, bigJpeg); }, 0.5),
        dir.File("e.pdf"), 400, 300, &item, 1},
-      {"cut png", damaged("cut.png", [&](const std::string& p) { return pdftest::WritePng(p, bigPng); }, 0.5),
+      {"cut png",
+       damaged(
+           "cut.png", [&](const std::string& p) { return pdftest::WritePng(p, bigPng); }, 0.5),
        dir.File("f.pdf"), 400, 300, &item, 1},
-      {"cut tiff", damaged("cut.tif", [&](const std::string& p) { return pdftest::WriteTiff(p, g4); }, 0.5),
+      {"cut tiff",
+       damaged(
+           "cut.tif", [&](const std::string& p) { return pdftest::WriteTiff(p, g4); }, 0.5),
        dir.File("g.pdf"), 400, 300, &item, 1},
-      {"cut jp2", damaged("cut.jp2", [](const std::string& p) { return pdftest::WriteJp2(p, 64, 48, 3, true, 0); }, 0.5),
+      {"cut jp2",
+       damaged(
+           "cut.jp2", [](const std::string& p) { return pdftest::WriteJp2(p, 64, 48, 3, true, 0); }, 0.5),
        dir.File("h.pdf"), 64, 48, &item, 1},
       {"unwritable output", jpeg, dir.File("no/such/folder/out.pdf"), 64, 48, &item, 1},
       {"output is a folder", jpeg, dir.File("old.files"), 64, 48, &item, 1},
@@ -351,13 +371,15 @@ TEST(Write2PdfErrors, RefusedCallsWriteNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto before = std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
+    auto before =
+        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
     const char* image = c.name == "null image path" ? nullptr : c.image.c_str();
     EXPECT_EQ(Write2Pdf(image, c.width, c.height, c.items, c.count, c.output.c_str()), 0);
     if (c.name != "output is a folder") {
       EXPECT_FALSE(std::filesystem::exists(c.output));
     }
-    auto after = std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
+    auto after =
+        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
     EXPECT_EQ(after, before) << "a file was left behind";
   }
   // A position beyond what a PDF number can hold fails the call; an existing output stays as it was.
@@ -376,7 +398,8 @@ TEST(Write2PdfErrors, RefusedCallsWriteNothing) {
 }
 
 TEST(Write2PdfLibrary, ExportsWrite2PdfOnly) {
-  auto symbols = RunCommand(std::string("nm -D --defined-only '") + VTL_BIN_DIR + "/libfolioforge.so' | awk '{print $3}'");
+  auto symbols = RunCommand(std::string("nm -D --defined-only '") + VTL_BIN_DIR +
+                            "/libfolioforge.so' | awk '{print $3}'");
   EXPECT_EQ(symbols.output, "Write2Pdf\n");
 }
 

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   std::string folder = argv[1];
   std::string image = folder + "/" + golden::kImageName;
   std::string pdf = folder + "/" + golden::kPdfName;
-  if (Write2Pdf(image.c_str(), golden::kImageWidth, golden::kImageHeight, golden::kItems, 3, pdf.c_str()) != 1) {
+  if (Write2Pdf(image.c_str(), golden::kImageWidth, golden::kImageHeight, golden::kItems, 3, pdf.c_str()) !=
+      1) {
     std::fprintf(stderr, "Write2Pdf failed for %s\n", image.c_str());
     return 1;
   }

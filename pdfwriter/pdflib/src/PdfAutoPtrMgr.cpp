@@ -19,7 +19,8 @@ PdfAutoPtrMgr::~PdfAutoPtrMgr() {
 void PdfAutoPtrMgr::RegisterObject(PdfAutoPtrObject* object) {
   if (object != nullptr && object->owner_ == this) return;
   if (object == nullptr || object->owner_ != nullptr) {
-    throw PdfException(kPdfErrInvalid, "ERROR:PdfAutoPtrMgr::RegisterObject this object owned by other object.");
+    throw PdfException(kPdfErrInvalid,
+                       "ERROR:PdfAutoPtrMgr::RegisterObject this object owned by other object.");
   }
   try {
     objects_.push_back(object);

@@ -7,4 +7,6 @@ void PdfBinary::SetValue(const unsigned char* bytes, int count, int flag) {
   flag_ = flag;
 }
 
-void PdfBinary::WriteValue(PdfOutputStream& out, PdfEncrypt* encrypt) { WriteHexString(out, bytes_, count_, encrypt); }
+void PdfBinary::WriteValue(PdfOutputStream& out, PdfEncrypt* encrypt) {
+  WriteHexString(out, bytes_, count_, encrypt);
+}

@@ -3,4 +3,6 @@
 
 #include "pdflib/PdfOutputStream.h"
 
-void PdfBoolean::WriteValue(PdfOutputStream& out, PdfEncrypt*) { out.WriteString(value_ != 0 ? "true" : "false"); }
+void PdfBoolean::WriteValue(PdfOutputStream& out, PdfEncrypt*) {
+  out.WriteString(value_ != 0 ? "true" : "false");
+}

@@ -98,7 +98,8 @@ void PdfCatalog::AddPageLabel(int pageIndex, PdfPageLabel* label) {
   // The number and the label go in as a pair: refuse before the number when both cannot fit.
   if (nums->GetCount() > PdfArray::kMaxItems - 2) {
     if (label->GetObjectClass() == 0) delete label;
-    throw PdfException(kPdfErrInvalid, "ERROR: PdfArray::Add --number of items is over [%d].\n", PdfArray::kMaxItems);
+    throw PdfException(kPdfErrInvalid, "ERROR: PdfArray::Add --number of items is over [%d].\n",
+                       PdfArray::kMaxItems);
   }
   nums->Add(new PdfNumber(pageIndex));
   nums->Add(label);

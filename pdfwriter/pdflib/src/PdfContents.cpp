@@ -18,7 +18,8 @@ PdfContents::PdfContents(PdfPage* page)
     : PdfStream(page != nullptr ? page->GetXref() : nullptr),
       page_(page),
       fontMgr_(page != nullptr && page->GetParent() != nullptr ? page->GetParent()->GetFontMgr() : nullptr),
-      xobjectMgr_(page != nullptr && page->GetParent() != nullptr ? page->GetParent()->GetXObjectMgr() : nullptr) {
+      xobjectMgr_(page != nullptr && page->GetParent() != nullptr ? page->GetParent()->GetXObjectMgr()
+                                                                  : nullptr) {
   SetAlwaysStream(true);
 }
 
@@ -91,6 +92,7 @@ void PdfContents::ExecuteXObject(PdfXObject* xobject) {
 void PdfContents::ExecuteXObject(const char* name) {
   CheckMode("ExecuteXObject", kMode0);
   PdfXObject* xobject = xobjectMgr_ != nullptr ? xobjectMgr_->FindXObject(name) : nullptr;
-  if (xobject == nullptr) throw PdfException(kPdfErrInvalid, "ERROR: XObject[%s] is not found.", name != nullptr ? name : "");
+  if (xobject == nullptr)
+    throw PdfException(kPdfErrInvalid, "ERROR: XObject[%s] is not found.", name != nullptr ? name : "");
   ExecuteXObject(xobject);
 }

@@ -64,11 +64,11 @@ void PdfContents::Rectangle(double x, double y, double width, double height) {
 }
 
 // The operators that paint or end a path: modes 1 and 3, mode 0 afterwards.
-#define PDF_PATH_END(Operation, Op)          \
-  void PdfContents::Operation() {            \
-    CheckMode(#Operation, kMode1 | kMode3);  \
-    WriteOp(Op, {});                         \
-    mode_ = kModePageDescription;            \
+#define PDF_PATH_END(Operation, Op)         \
+  void PdfContents::Operation() {           \
+    CheckMode(#Operation, kMode1 | kMode3); \
+    WriteOp(Op, {});                        \
+    mode_ = kModePageDescription;           \
   }
 
 PDF_PATH_END(Stroke, "S")
@@ -97,7 +97,8 @@ void PdfContents::Eolip() {
 
 void PdfContents::SetLineWidth(double width) {
   CheckMode("SetLineWidth", kMode0 | kMode2);
-  if (!(width >= 0)) throw PdfException(kPdfErrRange, "ERROR: SetLineWidth invalid value(%d).", CutToInt(width));
+  if (!(width >= 0))
+    throw PdfException(kPdfErrRange, "ERROR: SetLineWidth invalid value(%d).", CutToInt(width));
   WriteOp("w", {width});
 }
 
@@ -186,7 +187,8 @@ void PdfContents::SetRGBFill(double red, double green, double blue) {
 }
 
 void PdfContents::SetRGBFill(int red, int green, int blue) {
-  SetRGBFill(static_cast<double>(red) / 255, static_cast<double>(green) / 255, static_cast<double>(blue) / 255);
+  SetRGBFill(static_cast<double>(red) / 255, static_cast<double>(green) / 255,
+             static_cast<double>(blue) / 255);
 }
 
 void PdfContents::SetRGBStroke(double red, double green, double blue) {
@@ -198,13 +200,15 @@ void PdfContents::SetRGBStroke(double red, double green, double blue) {
 }
 
 void PdfContents::SetRGBStroke(int red, int green, int blue) {
-  SetRGBStroke(static_cast<double>(red) / 255, static_cast<double>(green) / 255, static_cast<double>(blue) / 255);
+  SetRGBStroke(static_cast<double>(red) / 255, static_cast<double>(green) / 255,
+               static_cast<double>(blue) / 255);
 }
 
 void PdfContents::SetCMYKFill(double cyan, double magenta, double yellow, double black) {
   CheckMode("SetCMYKFill", kMode0 | kMode2);
   if (!InRange(cyan, 0, 1) || !InRange(magenta, 0, 1) || !InRange(yellow, 0, 1) || !InRange(black, 0, 1)) {
-    throw PdfException(kPdfErrRange, "ERROR: SetCYMKFill out of range(%f:%f:%f:%f).", cyan, magenta, yellow, black);
+    throw PdfException(kPdfErrRange, "ERROR: SetCYMKFill out of range(%f:%f:%f:%f).", cyan, magenta, yellow,
+                       black);
   }
   WriteOp("k", {cyan, magenta, yellow, black});
 }

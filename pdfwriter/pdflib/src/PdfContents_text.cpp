@@ -55,14 +55,16 @@ void PdfContents::EndText() {
 
 void PdfContents::SetCharSpace(double spacing) {
   CheckMode("SetCharSpace", kMode0 | kMode2);
-  if (!InRange(spacing, -30, 300)) throw PdfException(kPdfErrRange, "ERROR: SetCharSpace out of range(%f)", spacing);
+  if (!InRange(spacing, -30, 300))
+    throw PdfException(kPdfErrRange, "ERROR: SetCharSpace out of range(%f)", spacing);
   WriteOp("Tc", {spacing});
   charSpace_ = spacing;
 }
 
 void PdfContents::SetWordSpace(double spacing) {
   CheckMode("SetWordSpace", kMode0 | kMode2);
-  if (!InRange(spacing, -30, 300)) throw PdfException(kPdfErrRange, "ERROR: SetWordSpace out of range(%f)", spacing);
+  if (!InRange(spacing, -30, 300))
+    throw PdfException(kPdfErrRange, "ERROR: SetWordSpace out of range(%f)", spacing);
   WriteOp("Tw", {spacing});
   wordSpace_ = spacing;
 }
@@ -247,7 +249,8 @@ void PdfContents::TextOut(double x, double y, const char* text) {
   EndText();
 }
 
-void PdfContents::TextRect(const char* text, double left, double bottom, double right, double top, int lineBytes) {
+void PdfContents::TextRect(const char* text, double left, double bottom, double right, double top,
+                           int lineBytes) {
   if (IsEmpty(text)) return;
   CheckMode("BeginText", kMode0);
   RequireFont(kNoFontForMeasure);

@@ -34,7 +34,8 @@ PdfDestination::PdfDestination(PdfPage* page, bool makeIndirect)
 PdfDestination::~PdfDestination() = default;
 
 void PdfDestination::MakeIndirect() {
-  if (makeIndirect_ && GetObjectClass() == 0 && !IsOwned() && GetXref() != nullptr) GetXref()->AddObject(this);
+  if (makeIndirect_ && GetObjectClass() == 0 && !IsOwned() && GetXref() != nullptr)
+    GetXref()->AddObject(this);
 }
 
 void PdfDestination::Reset(int kind) {

@@ -29,7 +29,8 @@ int PdfDictionary::FindIndex(const char* key, bool truncate) const {
 }
 
 bool PdfDictionary::AddElement(const char* key, PdfObject* value) {
-  if (value == nullptr) throw PdfException(kPdfErrInvalid, "ERROR: PdfDictionary::AddElement --value is null.");
+  if (value == nullptr)
+    throw PdfException(kPdfErrInvalid, "ERROR: PdfDictionary::AddElement --value is null.");
   // The key is stored cut to 127 bytes, so an existing element is looked up by the stored form.
   int existing = FindIndex(key, true);
   if (existing >= 0 && elements_[static_cast<std::size_t>(existing)]->GetValue() == value) return true;

@@ -64,8 +64,8 @@ void PdfDoc::FreeDoc(bool all) {
 }
 
 void PdfDoc::WriteHeader(PdfOutputStream& out) {
-  static const char kHeader[16] = {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n', '%',
-                                   '\xB7', '\xBE', '\xAD', '\xAA', '\r', '\n'};
+  static const char kHeader[16] = {'%',  'P', 'D',    'F',    '-',    '1',    '.',  '4',
+                                   '\n', '%', '\xB7', '\xBE', '\xAD', '\xAA', '\r', '\n'};
   out.Write(kHeader, sizeof kHeader);
 }
 
@@ -80,7 +80,8 @@ void PdfDoc::WriteToStream(PdfOutputStream& out) {
 
 void PdfDoc::WriteToFile(const char* path) {
   if (!hasDoc_) throw PdfException(kPdfErrInvalid, "ERROR: PdfDoc::WriteToStream no document to save.");
-  if (path == nullptr || path[0] == '\0') throw PdfException(kPdfErrFile, "ERROR: cannot write to stream(%d).", ENOENT);
+  if (path == nullptr || path[0] == '\0')
+    throw PdfException(kPdfErrFile, "ERROR: cannot write to stream(%d).", ENOENT);
   // The file is written beside the target and moved into place only when complete; a device such as
   // /dev/full is written in place and never replaced.
   win::SafeOutputFile file;
@@ -118,17 +119,20 @@ PdfOutlineRoot* PdfDoc::GetOutlines() { return catalog_ != nullptr ? catalog_->G
 
 void PdfDoc::RegisterObject(PdfAutoPtrObject* object) {
   if (object == nullptr) {
-    throw PdfException(kPdfErrInvalid, "ERROR:PdfAutoPtrMgr::RegisterObject this object owned by other object.");
+    throw PdfException(kPdfErrInvalid,
+                       "ERROR:PdfAutoPtrMgr::RegisterObject this object owned by other object.");
   }
   if (!autoPtrMgr_) autoPtrMgr_ = std::make_unique<PdfAutoPtrMgr>();
   autoPtrMgr_->RegisterObject(object);
 }
 
 void PdfDoc::AddXObject(PdfXObject* xobject, const char* name) {
-  if (xobject == nullptr) throw PdfException(kPdfErrInvalid, "ERROR: PdfXObjectMgr::RegisterXObject --Invalid XObject.");
+  if (xobject == nullptr)
+    throw PdfException(kPdfErrInvalid, "ERROR: PdfXObjectMgr::RegisterXObject --Invalid XObject.");
   if (xref_ == nullptr || xobject->GetXref() != xref_.get()) {
-    throw PdfException(kPdfErrInvalid,
-                       "PdfDoc::AddXObject:: cannot add xobject. this object is owned by other PdfDoc object.");
+    throw PdfException(
+        kPdfErrInvalid,
+        "PdfDoc::AddXObject:: cannot add xobject. this object is owned by other PdfDoc object.");
   }
   char made[16];
   if (name == nullptr) {

@@ -33,7 +33,8 @@ const char* BaseEncodingName(int kind) {
 
 int BaseEncodingKindOfName(const char* name) {
   if (name == nullptr) return kBaseEncodingNone;
-  static const char* const kNames[] = {"StandardEncoding", "MacRomanEncoding", "WinAnsiEncoding", "FontSpecific"};
+  static const char* const kNames[] = {"StandardEncoding", "MacRomanEncoding", "WinAnsiEncoding",
+                                       "FontSpecific"};
   for (int kind = 0; kind < 4; ++kind) {
     if (std::strcmp(name, kNames[kind]) == 0) return kind;
   }
@@ -50,7 +51,8 @@ void PdfEncodingDef::SetRange(uint32_t first, uint32_t last, const uint16_t* val
   if (last < first || last - first >= 256) {
     throw PdfException(kPdfErrRange, "ERROR: PdfEncodingDef::SetRange invalid range(%u-%u).", first, last);
   }
-  if (values == nullptr) throw PdfException(kPdfErrInvalid, "ERROR: PdfEncodingDef::SetRange values are null.");
+  if (values == nullptr)
+    throw PdfException(kPdfErrInvalid, "ERROR: PdfEncodingDef::SetRange values are null.");
   firstCode_ = first;
   lastCode_ = last;
   differences_.clear();
@@ -99,7 +101,9 @@ int PdfEncodingDef::CodeOfUnicode(uint16_t unicode) const {
   return -1;
 }
 
-int PdfEncodingDef::CodeOfGlyph(const char* glyphName) const { return CodeOfUnicode(UnicodeOfGlyph(glyphName)); }
+int PdfEncodingDef::CodeOfGlyph(const char* glyphName) const {
+  return CodeOfUnicode(UnicodeOfGlyph(glyphName));
+}
 
 int PdfEncodingDef::ToUnicodeBE(const char* text, unsigned char* buffer, int* size) const {
   // At least 4 bytes: the mark and one character (checked before subtracting, so no size can overflow).
@@ -109,7 +113,8 @@ int PdfEncodingDef::ToUnicodeBE(const char* text, unsigned char* buffer, int* si
   buffer[1] = 0xFF;
   int written = 2;
   if (text != nullptr) {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0 && written < limit; ++p) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0 && written < limit;
+         ++p) {
       uint16_t value = UnicodeOfCode(*p);
       buffer[written] = static_cast<unsigned char>(value >> 8);
       buffer[written + 1] = static_cast<unsigned char>(value & 0xFF);

@@ -19,7 +19,8 @@ int PdfFontMgr::RegisterFont(PdfFont* font) {
                        font->GetName());
   }
   if (!fonts_.Add(font)) {
-    throw PdfException(kPdfErrInvalid, "ERROR: PdfFontMgr::RegisterFont: cannot register font[%s]", font->GetName());
+    throw PdfException(kPdfErrInvalid, "ERROR: PdfFontMgr::RegisterFont: cannot register font[%s]",
+                       font->GetName());
   }
   return fonts_.GetCount() - 1;
 }

@@ -10,9 +10,8 @@
 #include "pdflib/PdfNumber.h"
 
 const char* ColorSpaceName(int kind) {
-  static const char* const kNames[] = {"DeviceGray", "DeviceRGB",  "DeviceCMYK", "CalGray",
-                                       "CalRGB",     "Lab",        "ICCBased",   "Separation",
-                                       "DeviceN",    "Indexed",    "Pattern"};
+  static const char* const kNames[] = {"DeviceGray", "DeviceRGB",  "DeviceCMYK", "CalGray", "CalRGB", "Lab",
+                                       "ICCBased",   "Separation", "DeviceN",    "Indexed", "Pattern"};
   if (kind < 0 || kind > kCsPattern) return nullptr;
   return kNames[kind];
 }

@@ -29,12 +29,22 @@ void PdfInfo::SetTextEntry(const char* key, const char* text, PdfEncodingDef* en
   AddElement(key, new PdfText(text));
 }
 
-void PdfInfo::SetProducer(const char* text, PdfEncodingDef* encoding) { SetTextEntry("Producer", text, encoding); }
-void PdfInfo::SetAuthor(const char* text, PdfEncodingDef* encoding) { SetTextEntry("Author", text, encoding); }
-void PdfInfo::SetCreator(const char* text, PdfEncodingDef* encoding) { SetTextEntry("Creator", text, encoding); }
+void PdfInfo::SetProducer(const char* text, PdfEncodingDef* encoding) {
+  SetTextEntry("Producer", text, encoding);
+}
+void PdfInfo::SetAuthor(const char* text, PdfEncodingDef* encoding) {
+  SetTextEntry("Author", text, encoding);
+}
+void PdfInfo::SetCreator(const char* text, PdfEncodingDef* encoding) {
+  SetTextEntry("Creator", text, encoding);
+}
 void PdfInfo::SetTitle(const char* text, PdfEncodingDef* encoding) { SetTextEntry("Title", text, encoding); }
-void PdfInfo::SetSubject(const char* text, PdfEncodingDef* encoding) { SetTextEntry("Subject", text, encoding); }
-void PdfInfo::SetKeywords(const char* text, PdfEncodingDef* encoding) { SetTextEntry("Keywords", text, encoding); }
+void PdfInfo::SetSubject(const char* text, PdfEncodingDef* encoding) {
+  SetTextEntry("Subject", text, encoding);
+}
+void PdfInfo::SetKeywords(const char* text, PdfEncodingDef* encoding) {
+  SetTextEntry("Keywords", text, encoding);
+}
 
 void PdfInfo::SetCreationDate(PdfDate date) {
   char text[24];
@@ -61,13 +71,15 @@ PdfDate PdfInfo::GetModDate() const {
 PdfDate PdfInfo::StrToPdfDate(const char* text) {
   PdfDate date;
   if (text == nullptr || std::strlen(text) < 16) {
-    throw PdfException(kPdfErrNull, "error: PdfInfo::StrToPdfDate --invalid value[%s]", text != nullptr ? text : "");
+    throw PdfException(kPdfErrNull, "error: PdfInfo::StrToPdfDate --invalid value[%s]",
+                       text != nullptr ? text : "");
   }
-  int fields = std::sscanf(text, "D:%4d%2d%2d%2d%2d%2d%c%2d'%2d'", &date.year, &date.month, &date.day, &date.hour,
-                           &date.minutes, &date.seconds, &date.zone, &date.zoneHours, &date.zoneMinutes);
+  int fields =
+      std::sscanf(text, "D:%4d%2d%2d%2d%2d%2d%c%2d'%2d'", &date.year, &date.month, &date.day, &date.hour,
+                  &date.minutes, &date.seconds, &date.zone, &date.zoneHours, &date.zoneMinutes);
   bool valid = fields >= 6 && date.year >= 0 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-               date.day <= 31 && date.hour >= 0 && date.hour <= 23 && date.minutes >= 0 && date.minutes <= 59 &&
-               date.seconds >= 0 && date.seconds <= 59 &&
+               date.day <= 31 && date.hour >= 0 && date.hour <= 23 && date.minutes >= 0 &&
+               date.minutes <= 59 && date.seconds >= 0 && date.seconds <= 59 &&
                (date.zone == '+' || date.zone == '-' || date.zone == 'Z') && date.zoneHours >= 0 &&
                date.zoneHours <= 23 && date.zoneMinutes >= 0 && date.zoneMinutes <= 59;
   if (!valid) throw PdfException(kPdfErrNull, "error: PdfInfo::StrToPdfDate --invalid value[%s]", text);
@@ -76,12 +88,14 @@ PdfDate PdfInfo::StrToPdfDate(const char* text) {
 
 bool PdfInfo::PdfDateToStr(PdfDate date, char* out, int size) {
   char text[24] = {};
-  int length = PdfFormat(text, sizeof text, "D:%04d%02d%02d%02d%02d%02d%c%02d'%02d'", date.year, date.month, date.day,
-                         date.hour, date.minutes, date.seconds, date.zone, date.zoneHours, date.zoneMinutes);
+  int length =
+      PdfFormat(text, sizeof text, "D:%04d%02d%02d%02d%02d%02d%c%02d'%02d'", date.year, date.month, date.day,
+                date.hour, date.minutes, date.seconds, date.zone, date.zoneHours, date.zoneMinutes);
   if (out != nullptr && size > 0) {
     std::memset(out, 0, static_cast<std::size_t>(size));
     std::strncpy(out, text, static_cast<std::size_t>(size - 1));
   }
-  if (length != 23) throw PdfException(kPdfErrNull, "error: PdfInfo::PdfDateToStr --invalid date[%s:%d].", text, length);
+  if (length != 23)
+    throw PdfException(kPdfErrNull, "error: PdfInfo::PdfDateToStr --invalid date[%s:%d].", text, length);
   return true;
 }

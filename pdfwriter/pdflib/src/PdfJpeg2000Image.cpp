@@ -63,7 +63,8 @@ bool NextBox(std::FILE* file, uint64_t limit, Box& box) {
 }
 
 bool SeekTo(std::FILE* file, uint64_t offset) {
-  return offset <= static_cast<uint64_t>(LONG_MAX) && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+  return offset <= static_cast<uint64_t>(LONG_MAX) &&
+         std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
 // Dots per inch of a resolution box body (vertical then horizontal numerator, denominator and exponent,
@@ -75,7 +76,8 @@ void ReadResolution(std::FILE* file, int& xDpi, int& yDpi) {
     return;
   }
   auto dpi = [](uint64_t n, uint64_t d, uint64_t e) {
-    double v = static_cast<double>(n) / static_cast<double>(d) * std::pow(10.0, static_cast<int8_t>(e)) * 0.0254;
+    double v =
+        static_cast<double>(n) / static_cast<double>(d) * std::pow(10.0, static_cast<int8_t>(e)) * 0.0254;
     return v >= 1 && v < 1e6 ? static_cast<int>(std::lround(v)) : 0;
   };
   yDpi = dpi(vn, vd, ve);

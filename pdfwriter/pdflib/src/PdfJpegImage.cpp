@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "pdflib/PdfArray.h"
 #include "pdflib/PdfException.h"
@@ -111,19 +111,28 @@ void PdfJpegImage::LoadFromFile(const char* path) {
 
   std::unique_ptr<JpegReader, ReaderDeleter> reader(new (std::nothrow) JpegReader{});
   if (!reader) throw PdfException(kPdfErrAlloc, "ERROR: cannot allocate jpeg decompress sutruct.");
-  if (!StartJpeg(reader.get(), file.get())) throw PdfException(kPdfErrInvalid, "ERROR: PdfJpegImage[%s].", reader->errors.message);
+  if (!StartJpeg(reader.get(), file.get()))
+    throw PdfException(kPdfErrInvalid, "ERROR: PdfJpegImage[%s].", reader->errors.message);
 
   const jpeg_decompress_struct& info = reader->info;
   int kind;
   switch (info.jpeg_color_space) {
-    case JCS_GRAYSCALE: kind = kCsDeviceGray; break;
-    case JCS_YCbCr: kind = kCsDeviceRGB; break;
-    case JCS_YCCK: kind = kCsDeviceCMYK; break;
-    default: throw PdfException(kPdfErrInvalid, "error: unsupported format.");
+    case JCS_GRAYSCALE:
+      kind = kCsDeviceGray;
+      break;
+    case JCS_YCbCr:
+      kind = kCsDeviceRGB;
+      break;
+    case JCS_YCCK:
+      kind = kCsDeviceCMYK;
+      break;
+    default:
+      throw PdfException(kPdfErrInvalid, "error: unsupported format.");
   }
 
   // One decode of the whole image: a file cut short is refused here rather than shown half grey.
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(info.output_width) * static_cast<std::size_t>(info.output_components));
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(info.output_width) *
+                           static_cast<std::size_t>(info.output_components));
   if (!DecodeJpegRows(reader.get(), row.data()) || reader->errors.truncated) {
     throw PdfException(kPdfErrInvalid, "ERROR: PdfJpegImage[%s].", reader->errors.message);
   }

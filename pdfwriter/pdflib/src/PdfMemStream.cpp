@@ -9,7 +9,8 @@
 #include "pdflib/PdfException.h"
 
 PdfMemStream::PdfMemStream(int blockSize) : blockSize_(blockSize) {
-  if (blockSize < 1) throw PdfException(kPdfErrInvalid, "ERROR: PdfMemStream invalid block size[%d].", blockSize);
+  if (blockSize < 1)
+    throw PdfException(kPdfErrInvalid, "ERROR: PdfMemStream invalid block size[%d].", blockSize);
 }
 
 PdfMemStream::~PdfMemStream() = default;
@@ -70,7 +71,8 @@ struct DeflateGuard {
 
 int PdfMemStream::WriteDeflatedTo(PdfOutputStream* out, PdfEncrypt*) const {
   if (out == nullptr) throw PdfException(kPdfErrNull, "ERROR: write to stream. Output stream is NULL.");
-  std::unique_ptr<unsigned char[]> buffer = std::make_unique<unsigned char[]>(static_cast<std::size_t>(blockSize_));
+  std::unique_ptr<unsigned char[]> buffer =
+      std::make_unique<unsigned char[]>(static_cast<std::size_t>(blockSize_));
   z_stream z{};
   int rc = deflateInit(&z, Z_DEFAULT_COMPRESSION);
   if (rc != Z_OK) throw PdfException(kPdfErrCompress, "ERROR: PdfMemStream --deflateInit_ returns %d.", rc);

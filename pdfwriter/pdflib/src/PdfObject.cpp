@@ -13,8 +13,18 @@ const char kHexDigits[] = "0123456789ABCDEF";
 bool IsRegular(unsigned char c) {
   if (c < 0x21 || c > 0x7E) return false;
   switch (c) {
-    case '\\': case '%': case '#': case '/': case '(': case ')':
-    case '<': case '>': case '[': case ']': case '{': case '}':
+    case '\\':
+    case '%':
+    case '#':
+    case '/':
+    case '(':
+    case ')':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
       return false;
     default:
       return true;

@@ -7,7 +7,9 @@ PdfOutlineNode::PdfOutlineNode(PdfXref* owner) : PdfDictionary(owner) {}
 
 PdfOutlineNode::~PdfOutlineNode() = default;
 
-PdfOutlineNode* PdfOutlineNode::Link(const char* key) const { return dynamic_cast<PdfOutlineNode*>(GetElement(key)); }
+PdfOutlineNode* PdfOutlineNode::Link(const char* key) const {
+  return dynamic_cast<PdfOutlineNode*>(GetElement(key));
+}
 
 PdfOutlineNode* PdfOutlineNode::GetFirst() const { return Link("First"); }
 
@@ -32,7 +34,8 @@ int PdfOutlineNode::GetCount() const {
   // A sibling chain that loops back on itself (an item linked twice) must not hang the writer: the walk
   // stops after as many children as a dictionary-based list can sensibly hold.
   int guard = 0;
-  for (PdfOutlineNode* child = GetFirst(); child != nullptr && guard < 1000000; child = child->GetNext(), ++guard) {
+  for (PdfOutlineNode* child = GetFirst(); child != nullptr && guard < 1000000;
+       child = child->GetNext(), ++guard) {
     count += child->IsOpen() ? child->GetCount() + 1 : 1;
   }
   return count;

@@ -19,7 +19,8 @@ void PdfPage::Attach(PdfPages* parent) {
 
 PdfContents* PdfPage::GetContents() {
   if (contents_ == nullptr) {
-    if (GetXref() == nullptr) throw PdfException(kPdfErrInvalid, "ERROR: PdfXref::AddObject --invalid object.");
+    if (GetXref() == nullptr)
+      throw PdfException(kPdfErrInvalid, "ERROR: PdfXref::AddObject --invalid object.");
     auto* contents = new PdfContents(this);
     contents->Register();  // on failure the table, which took the stream over, has freed it
     contents_ = contents;

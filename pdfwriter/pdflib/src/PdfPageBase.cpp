@@ -47,7 +47,8 @@ PdfRect PdfPageBase::GetBox(const char* key) const {
 }
 
 void PdfPageBase::SetSize(int width, int height) {
-  if (width < 1 || height < 1) throw PdfException(kPdfErrInvalid, "ERROR: invalid page size(%d,%d).", width, height);
+  if (width < 1 || height < 1)
+    throw PdfException(kPdfErrInvalid, "ERROR: invalid page size(%d,%d).", width, height);
   SetMediaBox(0, 0, width, height);
 }
 
@@ -127,7 +128,9 @@ bool PdfPageBase::AddFontResource(PdfFont* font, const char* name) {
   return true;
 }
 
-const char* PdfPageBase::XObjectResourceName(const PdfXObject* xobject) { return ResourceName("XObject", xobject); }
+const char* PdfPageBase::XObjectResourceName(const PdfXObject* xobject) {
+  return ResourceName("XObject", xobject);
+}
 
 bool PdfPageBase::AddXObjectResource(PdfXObject* xobject, const char* name) {
   PdfDictionary* xobjects = GetResource("XObject");

@@ -27,7 +27,8 @@ struct PngState {
 // libpng's error and warning function: keeps the first message and leaves through the jump buffer.
 void PngError(png_structp png, png_const_charp message) {
   auto* state = static_cast<PngState*>(png_get_error_ptr(png));
-  if (state->message[0] == '\0') std::snprintf(state->message, sizeof state->message, "%s", message != nullptr ? message : "");
+  if (state->message[0] == '\0')
+    std::snprintf(state->message, sizeof state->message, "%s", message != nullptr ? message : "");
   png_longjmp(png, 1);
 }
 
@@ -103,7 +104,8 @@ std::FILE* PdfPngImage::OpenImageFile(const char* path) {
   png_byte signature[8];
   if (std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
     std::fclose(file);
-    throw PdfException(kPdfErrInvalid, "ERROR: PdfPdfImage::OpenImageFile -- %s is not a valid PNG file.\n", path);
+    throw PdfException(kPdfErrInvalid, "ERROR: PdfPdfImage::OpenImageFile -- %s is not a valid PNG file.\n",
+                       path);
   }
   return file;
 }
@@ -118,9 +120,11 @@ void PdfPngImage::LoadFromFile(const char* path) {
   auto state = std::make_unique<PngState>();
   PngReader reader;
   reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state.get(), PngError, PngError);
-  if (reader.png == nullptr) throw PdfException(kPdfErrAlloc, "ERROR: PdfPdfImage::LoadFromFile --png_create_read_struct.\n");
+  if (reader.png == nullptr)
+    throw PdfException(kPdfErrAlloc, "ERROR: PdfPdfImage::LoadFromFile --png_create_read_struct.\n");
   reader.info = png_create_info_struct(reader.png);
-  if (reader.info == nullptr) throw PdfException(kPdfErrAlloc, "ERROR: PdfPdfImage::LoadFromFile --png_create_info_struct.\n");
+  if (reader.info == nullptr)
+    throw PdfException(kPdfErrAlloc, "ERROR: PdfPdfImage::LoadFromFile --png_create_info_struct.\n");
   reader.file = OpenImageFile(path);
   state->file = reader.file;
 
@@ -129,7 +133,8 @@ void PdfPngImage::LoadFromFile(const char* path) {
     RemoveElement("ColorSpace");
     palette_.clear();
     if (state->readFailed) {
-      throw PdfException(state->readErrno != 0 ? state->readErrno : kPdfErrFile, "ERROR: PdfPngImage fread failed.");
+      throw PdfException(state->readErrno != 0 ? state->readErrno : kPdfErrFile,
+                         "ERROR: PdfPngImage fread failed.");
     }
     throw PdfException(kPdfErrInvalid, "ERROR: PdfPngImage[%s].", state->message);
   };

@@ -39,7 +39,9 @@ PdfHelveticaBoldObliqueFontDef::PdfHelveticaBoldObliqueFontDef() : PdfType1FontD
 PdfHelveticaObliqueFontDef::PdfHelveticaObliqueFontDef() : PdfType1FontDef("Helvetica-Oblique") {
   InitStandard(718, -207, false, kPdfHelveticaObliqueGlyphs);
 }
-PdfSymbolFontDef::PdfSymbolFontDef() : PdfType1FontDef("Symbol") { InitStandard(0, 0, true, kPdfSymbolGlyphs); }
+PdfSymbolFontDef::PdfSymbolFontDef() : PdfType1FontDef("Symbol") {
+  InitStandard(0, 0, true, kPdfSymbolGlyphs);
+}
 PdfZapfDingbatsFontDef::PdfZapfDingbatsFontDef() : PdfType1FontDef("ZapfDingbats") {
   InitStandard(0, 0, true, kPdfZapfDingbatsGlyphs);
 }

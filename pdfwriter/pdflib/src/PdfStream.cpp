@@ -100,7 +100,8 @@ void PdfStream::WriteValue(PdfOutputStream& out, PdfEncrypt* encrypt) {
   }
   PdfDictionary::WriteValue(out, encrypt);
   out.WriteString("\r\nstream\r\n");
-  int written = (flags_ & kPdfFilterFlateEncode) ? data_->WriteDeflatedTo(&out, encrypt) : data_->WriteTo(out, encrypt);
+  int written =
+      (flags_ & kPdfFilterFlateEncode) ? data_->WriteDeflatedTo(&out, encrypt) : data_->WriteTo(out, encrypt);
   out.WriteString("\r\nendstream");
   length->SetValue(written);
 }

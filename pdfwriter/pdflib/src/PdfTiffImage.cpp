@@ -170,12 +170,17 @@ void PdfTiffImage::Close() {
 
 int PdfTiffImage::GetFilter() const {
   switch (compression_) {
-    case COMPRESSION_NONE: return kPdfFilterFlateEncode;
+    case COMPRESSION_NONE:
+      return kPdfFilterFlateEncode;
     case COMPRESSION_CCITTFAX3:
-    case COMPRESSION_CCITTFAX4: return kPdfFilterCcittFax;
-    case COMPRESSION_LZW: return kPdfFilterLzw;
-    case COMPRESSION_JPEG: return kPdfFilterDct;
-    default: throw UnsupportedCompression();
+    case COMPRESSION_CCITTFAX4:
+      return kPdfFilterCcittFax;
+    case COMPRESSION_LZW:
+      return kPdfFilterLzw;
+    case COMPRESSION_JPEG:
+      return kPdfFilterDct;
+    default:
+      throw UnsupportedCompression();
   }
 }
 
@@ -255,8 +260,8 @@ void PdfTiffImage::ReencodeGroup4(const char* path, std::vector<unsigned char>& 
   {
     TiffOptions options(message);
     std::unique_ptr<TIFF, TiffCloser> writer(
-        TIFFClientOpenExt("dummy", "w", &g_reencodeBuffer, TiffMemRead, TiffMemWrite, TiffMemSeek, TiffMemClose,
-                          TiffMemSize, TiffMemMap, TiffMemUnmap, options.Get()));
+        TIFFClientOpenExt("dummy", "w", &g_reencodeBuffer, TiffMemRead, TiffMemWrite, TiffMemSeek,
+                          TiffMemClose, TiffMemSize, TiffMemMap, TiffMemUnmap, options.Get()));
     ok = writer != nullptr && TIFFSetField(writer.get(), TIFFTAG_IMAGEWIDTH, width) == 1 &&
          TIFFSetField(writer.get(), TIFFTAG_IMAGELENGTH, height) == 1 &&
          TIFFSetField(writer.get(), TIFFTAG_BITSPERSAMPLE, 1) == 1 &&
@@ -276,9 +281,11 @@ void PdfTiffImage::ReencodeGroup4(const char* path, std::vector<unsigned char>& 
       // The strip's place in the in-memory file; the rest of the file (header, directory) is not image data.
       uint64_t offset = TIFFGetStrileOffset(writer.get(), 0);
       uint64_t count = TIFFGetStrileByteCount(writer.get(), 0);
-      ok = count > 0 && offset <= g_reencodeBuffer.bytes.size() && count <= g_reencodeBuffer.bytes.size() - offset;
+      ok = count > 0 && offset <= g_reencodeBuffer.bytes.size() &&
+           count <= g_reencodeBuffer.bytes.size() - offset;
       if (ok) {
-        GetData()->Write(reinterpret_cast<const char*>(g_reencodeBuffer.bytes.data() + offset), static_cast<int>(count));
+        GetData()->Write(reinterpret_cast<const char*>(g_reencodeBuffer.bytes.data() + offset),
+                         static_cast<int>(count));
       }
     }
   }
@@ -340,21 +347,25 @@ void PdfTiffImage::LoadFromFile(const char* path) {
         if (samplesPerPixel == 3) kind = kCsDeviceRGB;
         break;
       case PHOTOMETRIC_PALETTE:
-        if (samplesPerPixel == 1 && TIFFGetField(file_, TIFFTAG_COLORMAP, &red, &green, &blue) == 1) kind = kCsIndexed;
+        if (samplesPerPixel == 1 && TIFFGetField(file_, TIFFTAG_COLORMAP, &red, &green, &blue) == 1)
+          kind = kCsIndexed;
         break;
       case PHOTOMETRIC_SEPARATED:
-        if (samplesPerPixel == 4 && GetTagDefaulted<uint16_t>(file_, TIFFTAG_INKSET) == INKSET_CMYK) kind = kCsDeviceCMYK;
+        if (samplesPerPixel == 4 && GetTagDefaulted<uint16_t>(file_, TIFFTAG_INKSET) == INKSET_CMYK)
+          kind = kCsDeviceCMYK;
         break;
       case PHOTOMETRIC_YCBCR:
         // Only JPEG data can be decoded straight to RGB.
-        if (jpeg && samplesPerPixel == 3 && TIFFSetField(file_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) == 1) {
+        if (jpeg && samplesPerPixel == 3 &&
+            TIFFSetField(file_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) == 1) {
           kind = kCsDeviceRGB;
         }
         break;
       default:
         break;
     }
-    bool supported = kind >= 0 && width > 0 && height > 0 && (bits == 1 || bits == 2 || bits == 4 || bits == 8) &&
+    bool supported = kind >= 0 && width > 0 && height > 0 &&
+                     (bits == 1 || bits == 2 || bits == 4 || bits == 8) &&
                      (samplesPerPixel == 1 || planar == PLANARCONFIG_CONTIG) &&
                      (compression == COMPRESSION_NONE || fax || compression == COMPRESSION_LZW || jpeg) &&
                      (!fax || (bits == 1 && samplesPerPixel == 1)) && (!jpeg || bits == 8) &&
@@ -402,7 +413,8 @@ void PdfTiffImage::LoadFromFile(const char* path) {
     SetColorSpaceKind(kind);
     if (kind == kCsIndexed) SetPalette(red, green, blue, 1 << bits);
     if (invert) SetDecodeInverted();
-    SetFaxSize(static_cast<int>(std::min<uint32_t>(width, INT_MAX)), static_cast<int>(std::min<uint32_t>(height, INT_MAX)));
+    SetFaxSize(static_cast<int>(std::min<uint32_t>(width, INT_MAX)),
+               static_cast<int>(std::min<uint32_t>(height, INT_MAX)));
     Close();
     loaded_ = true;
   } catch (const std::bad_alloc&) {

@@ -42,5 +42,7 @@ void PdfTrailer::Reserved(void*) {}
 void PdfTrailer::WriteToStream(PdfOutputStream& out) {
   out.WriteString("trailer\r\n");
   dictionary_->WriteValue(out, nullptr);
-  out.WriteString("\r\nstartxref\r\n").WriteUnsigned(static_cast<unsigned>(xrefOffset_)).WriteString("\r\n%%EOF\r\n");
+  out.WriteString("\r\nstartxref\r\n")
+      .WriteUnsigned(static_cast<unsigned>(xrefOffset_))
+      .WriteString("\r\n%%EOF\r\n");
 }

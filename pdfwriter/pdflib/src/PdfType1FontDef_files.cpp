@@ -101,7 +101,8 @@ void PdfType1FontDef::LoadAfm(const char* path) {
   if (file == nullptr) throw PdfException(errno != 0 ? errno : ENOENT, "ERROR: file [%s] open failed", shown);
 
   char line[kLineSize];
-  if (!ReadLine(file.get(), line)) throw PdfException(LineError(file.get()), "ERROR: file [%s] read failed", shown);
+  if (!ReadLine(file.get(), line))
+    throw PdfException(LineError(file.get()), "ERROR: file [%s] read failed", shown);
   if (std::strncmp(line, "StartFontMetrics", 16) != 0) {
     throw PdfException(EINVAL, "ERROR: file [%s] is not afm file.", shown);
   }
@@ -115,7 +116,8 @@ void PdfType1FontDef::ReadAfmHeader(std::FILE* file, const char* path, int* rowC
   char keyword[kTokenLimit + 1];
   char value[kTokenLimit + 1];
   for (;;) {
-    if (!ReadLine(file, line)) throw PdfException(LineError(file), "ERROR: file [%s] cannot parse AFM file.", path);
+    if (!ReadLine(file, line))
+      throw PdfException(LineError(file), "ERROR: file [%s] cannot parse AFM file.", path);
     const char* p = NextToken(line, keyword, kTokenLimit);
     if (std::strcmp(keyword, "FontName") == 0) {
       NextToken(p, value, kTokenLimit);
@@ -205,7 +207,9 @@ void PdfType1FontDef::ReadFontFile(const char* path) {
   errno = 0;
   FilePtr file(path != nullptr ? std::fopen(path, "rb") : nullptr);
   if (file == nullptr) throw PdfException(errno != 0 ? errno : ENOENT, "ERROR: file open failed[%s]", shown);
-  auto readFailed = [&]() { return PdfException(errno != 0 ? errno : EIO, "ERROR: file read failed[%s]", shown); };
+  auto readFailed = [&]() {
+    return PdfException(errno != 0 ? errno : EIO, "ERROR: file read failed[%s]", shown);
+  };
 
   auto stream = std::make_unique<PdfMemStream>(1024);
   unsigned char window[kWindow];

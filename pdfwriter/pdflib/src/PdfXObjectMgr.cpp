@@ -10,7 +10,8 @@
 
 void PdfXObjectMgr::RegisterXObject(PdfXObject* xobject, const char* name) {
   if (xobject != nullptr && xobject->GetName()[0] != '\0') {
-    throw PdfException(kPdfErrInvalid, "ERROR: PdfXObjectMgr::RegisterXObject --cannot register this object[%s].",
+    throw PdfException(kPdfErrInvalid,
+                       "ERROR: PdfXObjectMgr::RegisterXObject --cannot register this object[%s].",
                        xobject->GetName());
   }
   // An XObject that another table holds already cannot be owned by this one as well.
@@ -19,8 +20,8 @@ void PdfXObjectMgr::RegisterXObject(PdfXObject* xobject, const char* name) {
     throw PdfException(kPdfErrInvalid, "ERROR: PdfXObjectMgr::RegisterXObject --Invalid XObject.");
   }
   if (FindXObject(name) != nullptr) {
-    throw PdfException(kPdfErrInvalid, "ERROR: PdfXObjectMgr::RegisterXObject duplicate xobject registration[%s].",
-                       name);
+    throw PdfException(kPdfErrInvalid,
+                       "ERROR: PdfXObjectMgr::RegisterXObject duplicate xobject registration[%s].", name);
   }
   if (xobject->GetObjectClass() != 1) table_->AddObject(xobject);
   auto* length = new PdfNumber(0);
@@ -39,4 +40,6 @@ PdfXObject* PdfXObjectMgr::FindXObject(const char* name) const {
   return nullptr;
 }
 
-PdfXObject* PdfXObjectMgr::GetXObject(int index) const { return static_cast<PdfXObject*>(list_.GetAt(index)); }
+PdfXObject* PdfXObjectMgr::GetXObject(int index) const {
+  return static_cast<PdfXObject*>(list_.GetAt(index));
+}

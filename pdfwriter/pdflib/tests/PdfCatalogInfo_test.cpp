@@ -38,16 +38,19 @@ TEST(PdfCatalog, SettingsAreWrittenAfterTheFixedEntries) {
     std::string entries;
   };
   const Case cases[] = {
-      {"layout", [](PdfCatalog* c) { c->SetPageLayout(kLayoutTwoColumnLeft); }, "/PageLayout /TwoColumnLeft\r\n"},
+      {"layout", [](PdfCatalog* c) { c->SetPageLayout(kLayoutTwoColumnLeft); },
+       "/PageLayout /TwoColumnLeft\r\n"},
       {"full screen", [](PdfCatalog* c) { c->SetPageMode(kModeFullScreen); }, "/PageMode /FullScreen\r\n"},
       {"non-full-screen", [](PdfCatalog* c) { c->SetNonFullScreenPageMode(kModeUseOutlines); },
        "/NonFullScreenPageMode /UseOutlines\r\n"},
       {"defaults are never written", [](PdfCatalog* c) { c->SetPageLayout(0); }, ""},
       {"unknown values are not written", [](PdfCatalog* c) { c->SetPageMode(9); }, ""},
-      {"viewer preferences", [](PdfCatalog* c) { c->SetViewerPreference(kViewerHideToolbar | kViewerCenterWindow); },
+      {"viewer preferences",
+       [](PdfCatalog* c) { c->SetViewerPreference(kViewerHideToolbar | kViewerCenterWindow); },
        "/ViewerPreferences <<\r\n/HideToolbar true\r\n/CenterWindow true\r\n>>\r\n"},
       {"all preferences", [](PdfCatalog* c) { c->SetViewerPreference(31); },
-       "/ViewerPreferences <<\r\n/HideToolbar true\r\n/HideMenubar true\r\n/HideWindowUI true\r\n/FitWindow true\r\n"
+       "/ViewerPreferences <<\r\n/HideToolbar true\r\n/HideMenubar true\r\n/HideWindowUI true\r\n/FitWindow "
+       "true\r\n"
        "/CenterWindow true\r\n>>\r\n"},
       {"label", [](PdfCatalog* c) { c->AddPageLabel(0, kLabelDecimal, 1, nullptr); },
        "/PageLabels <<\r\n/Nums [0 <<\r\n/S /D\r\n>> ]\r\n>>\r\n"},
@@ -78,16 +81,17 @@ TEST(PdfCatalog, OutlinesAndOpenActionInWrittenOrder) {
   PdfDoc doc;
   doc.NewDoc();
   PdfCatalog* catalog = doc.GetCatalog();
-  PdfPage* page = doc.AddPage();                           // 4
-  PdfOutlineRoot* outlines = doc.GetOutlines();            // 5
+  PdfPage* page = doc.AddPage();                 // 4
+  PdfOutlineRoot* outlines = doc.GetOutlines();  // 5
   EXPECT_EQ(doc.GetOutlines(), outlines);
   EXPECT_EQ(ValueBytes(*outlines), "<<\r\n/Type /Outlines\r\n>>");
   catalog->SetPageMode(kModeUseOutlines);
   auto* indirect = new PdfDestination(page, true);
-  catalog->SetOpenAction(indirect);                        // registered by IsValid: 6
+  catalog->SetOpenAction(indirect);  // registered by IsValid: 6
   EXPECT_EQ(indirect->GetObjectId(), 6);
   EXPECT_EQ(ValueBytes(*indirect), "[4 0 R /Fit ]");
-  EXPECT_EQ(ValueBytes(*catalog), kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n/OpenAction 6 0 R\r\n>>");
+  EXPECT_EQ(ValueBytes(*catalog),
+            kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n/OpenAction 6 0 R\r\n>>");
   catalog->SetOpenAction(indirect);  // the one it holds: nothing changes
   EXPECT_EQ(catalog->GetOpenAction(), indirect);
 
@@ -96,20 +100,23 @@ TEST(PdfCatalog, OutlinesAndOpenActionInWrittenOrder) {
   direct->SetXYZ(0, 792, 12);
   catalog->SetOpenAction(direct);
   std::string once = ValueBytes(*catalog);
-  EXPECT_EQ(once, kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n/OpenAction [4 0 R /XYZ 0 792 1 ]\r\n>>");
+  EXPECT_EQ(once,
+            kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n/OpenAction [4 0 R /XYZ 0 792 1 ]\r\n>>");
   EXPECT_EQ(ValueBytes(*catalog), once);
   PdfDictionary other(nullptr);
   ExpectThrow([&] { other.AddElement("Dest", direct); }, -5, "this object(id=0) is owned by another object.");
   auto* replacement = new PdfDestination(page, false);
   replacement->SetFitH(500);
   catalog->SetOpenAction(replacement);
-  EXPECT_EQ(ValueBytes(*catalog), kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n/OpenAction [4 0 R /FitH 500 ]\r\n>>");
+  EXPECT_EQ(ValueBytes(*catalog),
+            kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n/OpenAction [4 0 R /FitH 500 ]\r\n>>");
   catalog->SetOpenAction(nullptr);
   EXPECT_EQ(ValueBytes(*catalog), kHead + "/Outlines 5 0 R\r\n/PageMode /UseOutlines\r\n>>");
 
   PdfDestination nowhere(nullptr, false);
   catalog->SetOpenAction(indirect);
-  ExpectThrow([&] { catalog->SetOpenAction(&nowhere); }, -5, "ERROR: PdfCatalog::SetOpenAction --Invalid destination.");
+  ExpectThrow([&] { catalog->SetOpenAction(&nowhere); }, -5,
+              "ERROR: PdfCatalog::SetOpenAction --Invalid destination.");
   EXPECT_EQ(catalog->GetOpenAction(), indirect);
   catalog->SetOpenAction(new PdfDestination(page, false));  // freed with the catalog
 }
@@ -130,7 +137,8 @@ TEST(PdfDestination, KindsAndParameters) {
   };
   for (Zoom z : {Zoom{12, "1"}, Zoom{0, "0"}, Zoom{10, "10"}, Zoom{-1, "1"}, Zoom{NAN, "1"}}) {
     d.SetXYZ(0, 792, z.zoom);
-    EXPECT_EQ(ValueBytes(d), "[" + std::to_string(page->GetObjectId()) + " 0 R /XYZ 0 792 " + std::string(z.written) + " ]");
+    EXPECT_EQ(ValueBytes(d),
+              "[" + std::to_string(page->GetObjectId()) + " 0 R /XYZ 0 792 " + std::string(z.written) + " ]");
   }
   d.SetFitR(1, 2, 3, 4);
   EXPECT_EQ(ValueBytes(d), "[4 0 R /FitR 1 2 3 4 ]");
@@ -193,7 +201,8 @@ TEST(PdfInfo, DateConversions) {
   info->SetModDate(date);
   PdfDate tooLate = date;
   tooLate.year = 10000;
-  ExpectThrow([&] { info->SetModDate(tooLate); }, -9, "error: PdfInfo::PdfDateToStr --invalid date[D:100000314092653+09'00:24].");
+  ExpectThrow([&] { info->SetModDate(tooLate); }, -9,
+              "error: PdfInfo::PdfDateToStr --invalid date[D:100000314092653+09'00:24].");
   EXPECT_STREQ(info->GetText("ModDate"), "D:20050314092653+09'00'");
 
   struct Parse {
@@ -204,10 +213,10 @@ TEST(PdfInfo, DateConversions) {
   const Parse parses[] = {
       {"D:20050314092653", true, '-'},
       {"D:20050314092653Z00'00'", true, 'Z'},
-      {"D:20050231000000", true, '-'},   // 31 February passes
-      {"D:2005031409", false, 0},        // shorter than 16 characters
-      {"D:20051314092653", false, 0},    // month 13
-      {"D:20050314246000", false, 0},    // hour 24
+      {"D:20050231000000", true, '-'},  // 31 February passes
+      {"D:2005031409", false, 0},       // shorter than 16 characters
+      {"D:20051314092653", false, 0},   // month 13
+      {"D:20050314246000", false, 0},   // hour 24
       {"D:20050314092653x00'00'", false, 0},
       {"X:20050314092653+01'00'", false, 0},
   };
@@ -219,7 +228,8 @@ TEST(PdfInfo, DateConversions) {
     } catch (const PdfException& e) {
       EXPECT_FALSE(p.ok) << p.text;
       EXPECT_EQ(e.GetCode(), -9);
-      EXPECT_EQ(std::string(e.what()), std::string("error: PdfInfo::StrToPdfDate --invalid value[") + p.text + "]");
+      EXPECT_EQ(std::string(e.what()),
+                std::string("error: PdfInfo::StrToPdfDate --invalid value[") + p.text + "]");
     }
   }
 }

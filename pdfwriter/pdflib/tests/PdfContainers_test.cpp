@@ -155,7 +155,8 @@ TEST(PdfDictionary, RefusedValueKeepsTheOldEntry) {
 
 TEST(PdfDictionary, LimitOf4095Elements) {
   PdfDictionary d(nullptr);
-  for (int i = 0; i < PdfDictionary::kMaxElements; ++i) d.AddElement(("K" + std::to_string(i)).c_str(), new PdfNumber(i));
+  for (int i = 0; i < PdfDictionary::kMaxElements; ++i)
+    d.AddElement(("K" + std::to_string(i)).c_str(), new PdfNumber(i));
   EXPECT_EQ(d.GetCount(), 4095);
   ExpectThrow([&] { d.AddElement("Extra", new PdfNumber(0)); }, -5,
               "ERROR: PdfDictionary::AddElement --number of items is over [4095].\n");

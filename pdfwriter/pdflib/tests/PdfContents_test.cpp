@@ -171,8 +171,9 @@ TEST(PdfContentsModes, EveryOperationInEveryMode) {
         EXPECT_EQ(c->GetGraphicsMode(), op.after < 0 ? mode : op.after);
         EXPECT_GT(c->GetData()->GetSize(), before);
       } else {
-        ExpectThrow([&] { op.run(*c); }, -5,
-                    "ERROR: " + std::string(op.name) + " invalid graphics mode(" + std::to_string(mode) + ").");
+        ExpectThrow(
+            [&] { op.run(*c); }, -5,
+            "ERROR: " + std::string(op.name) + " invalid graphics mode(" + std::to_string(mode) + ").");
         EXPECT_EQ(c->GetGraphicsMode(), mode);
         EXPECT_EQ(c->GetData()->GetSize(), before);
       }
@@ -189,31 +190,36 @@ TEST_F(PdfContentsTest, OperandsOutOfRangeFailAndWriteNothing) {
   };
   PdfContents& c = *contents;
   pdftest::TestImage unregistered(&doc, kCsDeviceRGB);  // never registered: stays with the test
-  FixedFont freeStanding(doc.GetXref(), "Free", 0);       // not an indirect object
+  FixedFont freeStanding(doc.GetXref(), "Free", 0);     // not an indirect object
   const Case cases[] = {
       {0, [&] { c.SetCharSpace(300.5); }, -6, "ERROR: SetCharSpace out of range(300.500000)"},
       {2, [&] { c.SetCharSpace(-30.01); }, -6, "ERROR: SetCharSpace out of range(-30.010000)"},
       {0, [&] { c.SetWordSpace(NAN); }, -6, "ERROR: SetWordSpace out of range(nan)"},
       {0, [&] { c.SetHorizontalScalling(9.99); }, -6, "ERROR: SetHorizontalScalling out of range(9.990000)"},
-      {0, [&] { c.SetHorizontalScalling(300.01); }, -6, "ERROR: SetHorizontalScalling out of range(300.010000)"},
+      {0, [&] { c.SetHorizontalScalling(300.01); }, -6,
+       "ERROR: SetHorizontalScalling out of range(300.010000)"},
       {0, [&] { c.SetLineWidth(-0.5); }, -6, "ERROR: SetLineWidth invalid value(0)."},
       {0, [&] { c.SetLineWidth(-7.9); }, -6, "ERROR: SetLineWidth invalid value(-7)."},
       {0, [&] { c.SetLineWidth(NAN); }, -6, "ERROR: SetLineWidth invalid value(0)."},
       {0, [&] { c.SetMiterLimit(0.5); }, -6,
        "ERROR: PdfContents::SetLineJoin (0))--linejoin must be more than or equal to 1."},
-      {0, [&] { c.SetFlat(101); }, -6, "ERROR: PdfContents::SetFlat flatness must be between 0 to 100.(101).\n"},
+      {0, [&] { c.SetFlat(101); }, -6,
+       "ERROR: PdfContents::SetFlat flatness must be between 0 to 100.(101).\n"},
       {0, [&] { c.SetFlat(static_cast<unsigned>(-1)); }, -6,
        "ERROR: PdfContents::SetFlat flatness must be between 0 to 100.(-1).\n"},
       {0, [&] { c.SetGrayFill(1.01); }, -6, "ERROR: SetGrayFill out of range(1.010000)"},
       {2, [&] { c.SetGrayStroke(-0.01); }, -6, "ERROR: SetGrayStroke out of range(-0.010000)."},
-      {0, [&] { c.SetRGBFill(256, 0, 128); }, -6, "ERROR: SetRGBFill out of range(1.003922:0.000000:0.501961)."},
-      {0, [&] { c.SetRGBStroke(0.0, 1.2, 0.0); }, -6, "ERROR: SetRGBStroke out of range(0.000000:1.200000:0.000000)."},
+      {0, [&] { c.SetRGBFill(256, 0, 128); }, -6,
+       "ERROR: SetRGBFill out of range(1.003922:0.000000:0.501961)."},
+      {0, [&] { c.SetRGBStroke(0.0, 1.2, 0.0); }, -6,
+       "ERROR: SetRGBStroke out of range(0.000000:1.200000:0.000000)."},
       {0, [&] { c.SetCMYKFill(0, -0.1, 0, 1); }, -6,
        "ERROR: SetCYMKFill out of range(0.000000:-0.100000:0.000000:1.000000)."},
       {0, [&] { c.SetCMYKStroke(0, 0, 2, 0); }, -6,
        "ERROR: SetCMYKStroke out of range(0.000000:0.000000:2.000000:0.000000)."},
       {0, [&] { c.SetFontAndSize(helvetica, 0); }, -5, "ERROR: Invalid font size[0.000000]."},
-      {0, [&] { c.SetFontAndSize(static_cast<PdfFont*>(nullptr), 10); }, -5, "ERROR: Invalid paramator[font]."},
+      {0, [&] { c.SetFontAndSize(static_cast<PdfFont*>(nullptr), 10); }, -5,
+       "ERROR: Invalid paramator[font]."},
       {0, [&] { c.SetFontAndSize("Nofont", 10); }, -5, "ERROR: font[Nofont] is not found."},
       {0, [&] { c.ExecuteXObject(static_cast<PdfXObject*>(nullptr)); }, -5, "ERROR: Invalid XObject."},
       {0, [&] { c.ExecuteXObject(&unregistered); }, -5, "ERROR: Invalid XObject."},
@@ -221,7 +227,8 @@ TEST_F(PdfContentsTest, OperandsOutOfRangeFailAndWriteNothing) {
       {0, [&] { c.ExecuteXObject("XOBJ9"); }, -5, "ERROR: XObject[XOBJ9] is not found."},
       // A number the writer refuses leaves no part of the line behind.
       {0, [&] { c.Concat(1, 0, 0, 1, 10, 40000); }, -4, "error: operator<<(const double d)[40000.000000]\n."},
-      {2, [&] { c.ShowTextNextLine(1, 50000, "x"); }, -4, "error: operator<<(const double d)[50000.000000]\n."},
+      {2, [&] { c.ShowTextNextLine(1, 50000, "x"); }, -4,
+       "error: operator<<(const double d)[50000.000000]\n."},
       {0, [&] { c.TextOut(40000, 0, "x"); }, -4, "error: operator<<(const double d)[40000.000000]\n."},
   };
   for (const Case& k : cases) {
@@ -253,7 +260,9 @@ TEST_F(PdfContentsTest, OperatorLines) {
       {[](PdfContents& c) { c.Rectangle(0, 0, 1, 1), c.Rectangle(2, 2, 1, 1), c.Stroke(); },
        "0 0 1 1 re\n2 2 1 1 re\nS\n"},
       {[](PdfContents& c) { c.Rectangle(0, 0, 1, 1), c.Clip(), c.EndPath(); }, "0 0 1 1 re\nW\nn\n"},
-      {[](PdfContents& c) { c.MoveTo(0, 0), c.CurveTo(1, 2, 3, 4, 5, 6), c.CurveTo2(1, 2, 3, 4), c.CurveTo3(1, 2, 3, 4); },
+      {[](PdfContents& c) {
+         c.MoveTo(0, 0), c.CurveTo(1, 2, 3, 4, 5, 6), c.CurveTo2(1, 2, 3, 4), c.CurveTo3(1, 2, 3, 4);
+       },
        "0 0 m\n1 2 3 4 5 6 c\n1 2 3 4 v\n1 2 3 4 y\n"},
       {[](PdfContents& c) { c.MoveTo(0, 0), c.ClosePath(), c.Eolip(), c.ClosePathEofillStroke(); },
        "0 0 m\nh\nW*\nb*\n"},
@@ -270,19 +279,28 @@ TEST_F(PdfContentsTest, OperatorLines) {
       {[](PdfContents& c) { c.SetGrayFill(0.5), c.SetGrayStroke(1); }, "0.5 g\n1 G\n"},
       {[](PdfContents& c) { c.SetRGBFill(255, 0, 128); }, "1 0 0.50196 rg\n"},
       {[](PdfContents& c) { c.SetRGBStroke(0.0, 0.0, 1.0); }, "0 0 1 RG\n"},
-      {[](PdfContents& c) { c.SetCMYKFill(0, 0, 0, 1), c.SetCMYKStroke(1, 0, 0, 0); }, "0 0 0 1 k\n1 0 0 0 K\n"},
-      {[](PdfContents& c) { c.GSave(), c.Concat(2, 0, 0, 2, 0.5, -3), c.GRestore(); }, "q\n2 0 0 2 0.5 -3 cm\nQ\n"},
-      {[](PdfContents& c) { c.ExecuteXObject("XOBJ1"), c.ExecuteXObject("XOBJ1"); }, "/XOBJ1 Do\n/XOBJ1 Do\n"},
+      {[](PdfContents& c) { c.SetCMYKFill(0, 0, 0, 1), c.SetCMYKStroke(1, 0, 0, 0); },
+       "0 0 0 1 k\n1 0 0 0 K\n"},
+      {[](PdfContents& c) { c.GSave(), c.Concat(2, 0, 0, 2, 0.5, -3), c.GRestore(); },
+       "q\n2 0 0 2 0.5 -3 cm\nQ\n"},
+      {[](PdfContents& c) { c.ExecuteXObject("XOBJ1"), c.ExecuteXObject("XOBJ1"); },
+       "/XOBJ1 Do\n/XOBJ1 Do\n"},
       {[](PdfContents& c) { c.SetCharSpace(300), c.SetWordSpace(-30), c.SetHorizontalScalling(10); },
        "300 Tc\n-30 Tw\n10 Tz\n"},
       {[](PdfContents& c) { c.SetTextLeading(12), c.SetTextRaise(-2); }, "12 TL\n-2 Ts\n"},
       {[](PdfContents& c) { c.SetFontAndSize("Helvetica", 10), c.TextOut(100, 700, "Hi"); },
        "/F0 10 Tf\nBT\n100 700 Td\n(Hi) Tj\nET\n"},
-      {[](PdfContents& c) { c.SetFontAndSize("Helvetica", 10), c.BeginText(), c.ShowTextNextLine(2, 1, "ab"); },
+      {[](PdfContents& c) {
+         c.SetFontAndSize("Helvetica", 10), c.BeginText(), c.ShowTextNextLine(2, 1, "ab");
+       },
        "/F0 10 Tf\nBT\n2 1 (ab) \"\n"},
-      {[](PdfContents& c) { c.SetFontAndSize("Helvetica", 10), c.BeginText(), c.ShowText("a b(c)"), c.ShowTextNextLine("d"); },
+      {[](PdfContents& c) {
+         c.SetFontAndSize("Helvetica", 10), c.BeginText(), c.ShowText("a b(c)"), c.ShowTextNextLine("d");
+       },
        "/F0 10 Tf\nBT\n(a\\040b\\050c\\051) Tj\n(d) '\n"},
-      {[](PdfContents& c) { c.BeginText(), c.SetTextMatrix(1, 0, 0, 1, 72, 500), c.MoveTextPos2(0, -14), c.EndText(); },
+      {[](PdfContents& c) {
+         c.BeginText(), c.SetTextMatrix(1, 0, 0, 1, 72, 500), c.MoveTextPos2(0, -14), c.EndText();
+       },
        "BT\n1 0 0 1 72 500 Tm\n0 -14 TD\nET\n"},
       {[&](PdfContents& c) { c.SetFontAndSize(vertical, 12), c.SetFontAndSize(helvetica, 12); },
        "/F0 12 Tf\n/F1 12 Tf\n"},
@@ -303,7 +321,8 @@ TEST_F(PdfContentsTest, OperatorLines) {
   contents->ExecuteXObject("XOBJ1");
   EXPECT_EQ(page->GetResource("Font")->PdfDictionary::GetCount(), 1);
   EXPECT_EQ(page->GetResource("XObject")->PdfDictionary::GetCount(), 1);
-  EXPECT_EQ(pdftest::ValueBytes(*page->GetResources()).find("/ProcSet [/PDF /ImageB ]") != std::string::npos, true);
+  EXPECT_EQ(pdftest::ValueBytes(*page->GetResources()).find("/ProcSet [/PDF /ImageB ]") != std::string::npos,
+            true);
 }
 
 TEST_F(PdfContentsTest, TextStateFollowsTheOperators) {
@@ -418,7 +437,8 @@ TEST_F(PdfContentsTest, TextWithoutAFontWritesNothing) {
   contents->MoveTo(0, 0);
   before = Data();
   ExpectThrow([&] { contents->TextOut(100, 700, "Hi"); }, -5, "ERROR: BeginText invalid graphics mode(1).");
-  ExpectThrow([&] { contents->TextRect("Hi", 0, 0, 100, 100, 10); }, -5, "ERROR: BeginText invalid graphics mode(1).");
+  ExpectThrow([&] { contents->TextRect("Hi", 0, 0, 100, 100, 10); }, -5,
+              "ERROR: BeginText invalid graphics mode(1).");
   EXPECT_EQ(Data(), before);
 }
 
@@ -433,7 +453,8 @@ TEST_F(PdfContentsTest, TextRectFlowsLinesIntoTheBox) {
   };
   // Helvetica at 10: the first baseline lies 7.18 below the top, so top 107.18 puts it at 100; bottom 50.
   const Case cases[] = {
-      {"five lines, stop below the bottom", "a\rb\rc\rd\re", 500, 80, 12, "(a) Tj\nT*\nT*\n(b) Tj\nT*\nT*\n(c) Tj\nT*\n"},
+      {"five lines, stop below the bottom", "a\rb\rc\rd\re", 500, 80, 12,
+       "(a) Tj\nT*\nT*\n(b) Tj\nT*\nT*\n(c) Tj\nT*\n"},
       {"carriage return adds a line", "abc\rdef", 500, 80, 12, "(abc) Tj\nT*\nT*\n(def) Tj\nT*\n"},
       {"line bytes cut what is shown", "abcdefghij\rk", 500, 3, 5, "(abc) Tj\nT*\nT*\n(k) Tj\nT*\n"},
       {"line feeds are dropped", "ab\ncd", 500, 80, 12, "(abcd) Tj\nT*\n"},
@@ -541,7 +562,8 @@ TEST(PdfContentsPage, FourteenFontsAndGraphicsCheckedByPoppler) {
       {new PdfHelveticaObliqueFontDef(), nullptr, nullptr, "Helvetica-Oblique sample", "WinAnsi"},
       {new PdfSymbolFontDef(), nullptr, nullptr, "abgd", "Symbol"},
       {new PdfZapfDingbatsFontDef(), nullptr, nullptr, "!\"#$", "ZapfDingbats"},
-      {new PdfTimesRomanFontDef(), "Times-Mac", new PdfMacRomanEncodingDef(), "Times MacRoman \x8E", "MacRoman"},  // 0x8E: e acute
+      {new PdfTimesRomanFontDef(), "Times-Mac", new PdfMacRomanEncodingDef(), "Times MacRoman \x8E",
+       "MacRoman"},  // 0x8E: e acute
       {new PdfCourierFontDef(), "Courier-Std", new PdfStandardEncodingDef(), "Courier Standard", "Standard"},
   };
   c->BeginText();
@@ -588,9 +610,9 @@ TEST(PdfContentsPage, FourteenFontsAndGraphicsCheckedByPoppler) {
 
   CommandResult text = RunCommand("pdftotext " + path + " -");
   ASSERT_EQ(text.exitCode, 0) << text.output;
-  for (const char* expected : {"Courier sample", "Courier-BoldOblique sample", "Times-Italic sample",
-                               "Helvetica caf\xC3\xA9 sample", "Helvetica-Oblique sample", "Times MacRoman \xC3\xA9",
-                               "Courier Standard"}) {
+  for (const char* expected :
+       {"Courier sample", "Courier-BoldOblique sample", "Times-Italic sample", "Helvetica caf\xC3\xA9 sample",
+        "Helvetica-Oblique sample", "Times MacRoman \xC3\xA9", "Courier Standard"}) {
     EXPECT_NE(text.output.find(expected), std::string::npos) << expected << "\n" << text.output;
   }
 
@@ -602,10 +624,10 @@ TEST(PdfContentsPage, FourteenFontsAndGraphicsCheckedByPoppler) {
     EXPECT_NEAR(got.g, want.g, 8) << x << "," << pdfY;
     EXPECT_NEAR(got.b, want.b, 8) << x << "," << pdfY;
   };
-  expectPixel(200, 125, Pixel{255, 0, 0});    // inside the red rectangle
-  expectPixel(105, 104, Pixel{255, 0, 0});    // near its lower left corner
-  expectPixel(200, 60, Pixel{255, 255, 255});  // below it
-  expectPixel(350, 150, Pixel{46, 49, 146});  // the clipped CMYK fill (cyan + magenta)
+  expectPixel(200, 125, Pixel{255, 0, 0});      // inside the red rectangle
+  expectPixel(105, 104, Pixel{255, 0, 0});      // near its lower left corner
+  expectPixel(200, 60, Pixel{255, 255, 255});   // below it
+  expectPixel(350, 150, Pixel{46, 49, 146});    // the clipped CMYK fill (cyan + magenta)
   expectPixel(275, 180, Pixel{255, 255, 255});  // the fill outside the clip
   expectPixel(500, 300, Pixel{255, 255, 255});
 }

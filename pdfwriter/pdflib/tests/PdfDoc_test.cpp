@@ -25,11 +25,11 @@
 #include "pdflib/PdfXObjectMgr.h"
 #include "pdflib/PdfXref.h"
 
-using pdftest::RunCommand;
 using pdftest::ExpectThrow;
+using pdftest::RunCommand;
 using pdftest::StringOut;
-using pdftest::ValueBytes;
 using pdftest::TempDir;
+using pdftest::ValueBytes;
 using pdftest::WriteToString;
 
 namespace {
@@ -169,7 +169,8 @@ TEST(PdfDoc, XObjectsGetCounterNamesAndRegistryErrors) {
   ExpectThrow([&] { doc.AddXObject(first, "Again"); }, -5,
               "ERROR: PdfXObjectMgr::RegisterXObject --cannot register this object[XOBJ1].");
   pdftest::TestImage notLoaded(&doc, kCsDeviceRGB, false);
-  ExpectThrow([&] { doc.AddXObject(&notLoaded, "N"); }, -5, "ERROR: PdfXObjectMgr::RegisterXObject --Invalid XObject.");
+  ExpectThrow([&] { doc.AddXObject(&notLoaded, "N"); }, -5,
+              "ERROR: PdfXObjectMgr::RegisterXObject --Invalid XObject.");
   pdftest::TestImage duplicate(&doc, kCsDeviceRGB);
   ExpectThrow([&] { doc.AddXObject(&duplicate, "XOBJ2"); }, -5,
               "ERROR: PdfXObjectMgr::RegisterXObject duplicate xobject registration[XOBJ2].");
@@ -223,7 +224,8 @@ TEST(PdfDoc, WriteToFileReportsFailuresAndKeepsTheOldFile) {
   doc.WriteToFile(path.c_str());
   std::string good = pdftest::ReadFile(path);
   doc.GetInfo()->AddElement("Bad", new PdfReal(40000));
-  ExpectThrow([&] { doc.WriteToFile(path.c_str()); }, -4, "error: operator<<(const double d)[40000.000000]\n.");
+  ExpectThrow([&] { doc.WriteToFile(path.c_str()); }, -4,
+              "error: operator<<(const double d)[40000.000000]\n.");
   EXPECT_EQ(pdftest::ReadFile(path), good);
   int entries = 0;
   for (auto& entry : std::filesystem::directory_iterator(dir.Path())) {
@@ -233,7 +235,8 @@ TEST(PdfDoc, WriteToFileReportsFailuresAndKeepsTheOldFile) {
   EXPECT_EQ(entries, 2);  // the folder and keep.pdf: no temporary file left
 
   PdfDoc none;
-  ExpectThrow([&] { none.WriteToFile(path.c_str()); }, -5, "ERROR: PdfDoc::WriteToStream no document to save.");
+  ExpectThrow([&] { none.WriteToFile(path.c_str()); }, -5,
+              "ERROR: PdfDoc::WriteToStream no document to save.");
   EXPECT_EQ(pdftest::ReadFile(path), good);
 }
 
@@ -250,7 +253,8 @@ TEST(PdfDoc, StreamLengthsAndFlateDataAgreeWithQpdf) {
       doc.GetXref()->AddObject(stream);
       stream->GetData()->Write(data[i].data(), static_cast<int>(sizes[i]));
       if (flate) stream->SetFilter(kPdfFilterFlateEncode);
-      doc.GetCatalog()->AddElement(("Blob" + std::to_string(i) + "_" + std::to_string(flate)).c_str(), stream);
+      doc.GetCatalog()->AddElement(("Blob" + std::to_string(i) + "_" + std::to_string(flate)).c_str(),
+                                   stream);
     }
   }
   // A page whose content stream holds nothing is still a stream, of Length 0.
@@ -273,9 +277,11 @@ TEST(PdfDoc, StreamLengthsAndFlateDataAgreeWithQpdf) {
       }
       ASSERT_TRUE(blob.isStream()) << key;
       auto raw = blob.getRawStreamData();
-      EXPECT_EQ(static_cast<long long>(raw->getSize()), blob.getDict().getKey("/Length").getIntValue()) << key;
+      EXPECT_EQ(static_cast<long long>(raw->getSize()), blob.getDict().getKey("/Length").getIntValue())
+          << key;
       auto decoded = blob.getStreamData(qpdf_dl_generalized);
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize()), data[i]) << key;
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded->getBuffer()), decoded->getSize()), data[i])
+          << key;
     }
   }
   QPDFObjectHandle page = pdf.getAllPages().at(0);

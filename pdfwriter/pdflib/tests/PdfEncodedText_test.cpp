@@ -194,7 +194,8 @@ TEST(PdfOutlineItem, InformationAndOutlineTitlesReadBack) {
   const Case cases[] = {
       {"GB", []() -> PdfCMap* { return new PdfGbEucHCMap; }, "\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4 ABC",
        "中文测试 ABC"},
-      {"Big5", []() -> PdfCMap* { return new PdfEtenB5VCMap; }, "\xA4\xA4\xA4\xE5\xB4\xFA\xB8\xD5", "中文測試"},
+      {"Big5", []() -> PdfCMap* { return new PdfEtenB5VCMap; }, "\xA4\xA4\xA4\xE5\xB4\xFA\xB8\xD5",
+       "中文測試"},
       {"Japanese", []() -> PdfCMap* { return new Pdf90msRksjHCMap; },
        "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\xB1", "日本語のテキストｱ"},
       // Without Unicode lists every Korean character is a white square.

@@ -40,7 +40,8 @@ std::vector<FontCase> FontCases() {
   return {
       {"Courier", [] { return new PdfCourierFontDef(); }, 315, 149, 629, -157, 2, 0, 0},
       {"Courier-Bold", [] { return new PdfCourierBoldFontDef(); }, 315, 149, 629, -157, 2, 0, 0},
-      {"Courier-BoldOblique", [] { return new PdfCourierBoldObliqueFontDef(); }, 315, 149, 629, -157, 2, 0, 0},
+      {"Courier-BoldOblique", [] { return new PdfCourierBoldObliqueFontDef(); }, 315, 149, 629, -157, 2, 0,
+       0},
       {"Courier-Oblique", [] { return new PdfCourierObliqueFontDef(); }, 315, 149, 629, -157, 2, 0, 0},
       {"Times-Roman", [] { return new PdfTimesRomanFontDef(); }, 315, 149, 683, -217, 2, 0, 0},
       {"Times-Bold", [] { return new PdfTimesBoldFontDef(); }, 315, 149, 683, -217, 2, 0, 0},
@@ -48,7 +49,8 @@ std::vector<FontCase> FontCases() {
       {"Times-Italic", [] { return new PdfTimesItalicFontDef(); }, 315, 149, 683, -217, 2, 0, 0},
       {"Helvetica", [] { return new PdfHelveticaFontDef(); }, 315, 149, 718, -207, 2, 0, 0},
       {"Helvetica-Bold", [] { return new PdfHelveticaBoldFontDef(); }, 315, 149, 718, -207, 2, 0, 0},
-      {"Helvetica-BoldOblique", [] { return new PdfHelveticaBoldObliqueFontDef(); }, 315, 149, 718, -207, 2, 0, 0},
+      {"Helvetica-BoldOblique", [] { return new PdfHelveticaBoldObliqueFontDef(); }, 315, 149, 718, -207, 2,
+       0, 0},
       {"Helvetica-Oblique", [] { return new PdfHelveticaObliqueFontDef(); }, 315, 149, 718, -207, 2, 0, 0},
       {"Symbol", [] { return new PdfSymbolFontDef(); }, 190, 189, 0, 0, 3, 32, 254},
       {"ZapfDingbats", [] { return new PdfZapfDingbatsFontDef(); }, 202, 202, 0, 0, 3, 32, 254},
@@ -96,13 +98,13 @@ TEST(PdfStandardFontDefs, TellingRowsAndTheOneChangedWidth) {
     int width;
   };
   const Row rows[] = {
-      {"Helvetica", 0, 32, "space", 278},      {"Helvetica", -1, 65, "A", 667},
-      {"Helvetica", -1, -1, "Euro", 556},      {"Times-Roman", 0, 32, "space", 250},
-      {"Times-Roman", -1, 65, "A", 722},       {"Symbol", 0, 32, "space", 250},
-      {"Symbol", -1, 97, "alpha", 631},        {"Symbol", -1, 160, "Euro", 750},
-      {"Symbol", -1, -1, "apple", 790},        {"ZapfDingbats", 0, 32, "space", 278},
-      {"ZapfDingbats", 1, 33, "a1", 974},      {"ZapfDingbats", 201, 254, "a191", 918},
-      {"Helvetica", -1, -1, "tcaron", 316},    {"Helvetica-Oblique", -1, -1, "tcaron", 316},
+      {"Helvetica", 0, 32, "space", 278},        {"Helvetica", -1, 65, "A", 667},
+      {"Helvetica", -1, -1, "Euro", 556},        {"Times-Roman", 0, 32, "space", 250},
+      {"Times-Roman", -1, 65, "A", 722},         {"Symbol", 0, 32, "space", 250},
+      {"Symbol", -1, 97, "alpha", 631},          {"Symbol", -1, 160, "Euro", 750},
+      {"Symbol", -1, -1, "apple", 790},          {"ZapfDingbats", 0, 32, "space", 278},
+      {"ZapfDingbats", 1, 33, "a1", 974},        {"ZapfDingbats", 201, 254, "a191", 918},
+      {"Helvetica", -1, -1, "tcaron", 316},      {"Helvetica-Oblique", -1, -1, "tcaron", 316},
       {"Helvetica-Bold", -1, -1, "tcaron", 389}, {"Times-Roman", -1, -1, "tcaron", 326},
   };
   auto cases = FontCases();
@@ -177,12 +179,14 @@ TEST(PdfGlyphNameTable, SortedWithMarkersAndDoubleMappings) {
     const char* name;
   };
   const Case cases[] = {
-      {0x0020, "space"},     {0x00A0, "space"},    {0x002D, "hyphen"},        {0x00AD, "hyphen"},
-      {0x2044, "fraction"},  {0x2215, "fraction"}, {0x0394, "Delta"},         {0x2206, "Delta"},
-      {0x03A9, "Omega"},     {0x2126, "Omega"},    {0x00B5, "mu"},            {0x03BC, "mu"},
-      {0x00AF, "macron"},    {0x02C9, "macron"},   {0x00B7, "periodcentered"}, {0x2219, "periodcentered"},
-      {0x0401, "afii10023"}, {0x05D0, "afii57664"}, {0xFB2A, "afii57694"},    {0x03B1, "alpha"},
-      {0xFB01, "fi"},        {0x0001, ".notdef"},  {0x0000, ".notdef"},       {0x20AC, "Euro"},
+      {0x0020, "space"},          {0x00A0, "space"},     {0x002D, "hyphen"},
+      {0x00AD, "hyphen"},         {0x2044, "fraction"},  {0x2215, "fraction"},
+      {0x0394, "Delta"},          {0x2206, "Delta"},     {0x03A9, "Omega"},
+      {0x2126, "Omega"},          {0x00B5, "mu"},        {0x03BC, "mu"},
+      {0x00AF, "macron"},         {0x02C9, "macron"},    {0x00B7, "periodcentered"},
+      {0x2219, "periodcentered"}, {0x0401, "afii10023"}, {0x05D0, "afii57664"},
+      {0xFB2A, "afii57694"},      {0x03B1, "alpha"},     {0xFB01, "fi"},
+      {0x0001, ".notdef"},        {0x0000, ".notdef"},   {0x20AC, "Euro"},
   };
   for (const Case& c : cases) EXPECT_STREQ(PdfEncodingDef::GlyphNameOf(c.unicode), c.name) << c.unicode;
   EXPECT_EQ(PdfEncodingDef::UnicodeOfGlyph("space"), 0x0020);
@@ -241,15 +245,33 @@ TEST(PdfPredefinedEncodings, NamesOfCodes) {
     const char* glyph;
   };
   const Case cases[] = {
-      {&win, 0x41, "A"},           {&win, 0x27, "quotesingle"}, {&win, 0x60, "grave"},
-      {&win, 0x80, "Euro"},        {&win, 0xB0, "degree"},      {&win, 0xFF, "ydieresis"},
-      {&win, 0x81, ".notdef"},     {&win, 0xA0, ".notdef"},     {&win, 0xAD, ".notdef"},
-      {&win, 31, ".notdef"},       {&win, 0x8A, "Scaron"},      {&win, 0xB9, "onesuperior"},
-      {&mac, 0xCA, "space"},       {&mac, 0xDB, "currency"},    {&mac, 0x84, "Ntilde"},
-      {&mac, 0xF0, ".notdef"},     {&mac, 0xDE, "fi"},          {&mac, 0xBD, ".notdef"},
-      {&standard, 0x27, "quoteright"}, {&standard, 0xA4, "fraction"}, {&standard, 0xE1, "AE"},
-      {&standard, 0x84, ".notdef"}, {&standard, 0x60, "quoteleft"}, {&standard, 0xA9, "quotesingle"},
-      {&standard, 0xC1, "grave"},  {&standard, 0xB4, "periodcentered"}, {&standard, 0xC5, "macron"},
+      {&win, 0x41, "A"},
+      {&win, 0x27, "quotesingle"},
+      {&win, 0x60, "grave"},
+      {&win, 0x80, "Euro"},
+      {&win, 0xB0, "degree"},
+      {&win, 0xFF, "ydieresis"},
+      {&win, 0x81, ".notdef"},
+      {&win, 0xA0, ".notdef"},
+      {&win, 0xAD, ".notdef"},
+      {&win, 31, ".notdef"},
+      {&win, 0x8A, "Scaron"},
+      {&win, 0xB9, "onesuperior"},
+      {&mac, 0xCA, "space"},
+      {&mac, 0xDB, "currency"},
+      {&mac, 0x84, "Ntilde"},
+      {&mac, 0xF0, ".notdef"},
+      {&mac, 0xDE, "fi"},
+      {&mac, 0xBD, ".notdef"},
+      {&standard, 0x27, "quoteright"},
+      {&standard, 0xA4, "fraction"},
+      {&standard, 0xE1, "AE"},
+      {&standard, 0x84, ".notdef"},
+      {&standard, 0x60, "quoteleft"},
+      {&standard, 0xA9, "quotesingle"},
+      {&standard, 0xC1, "grave"},
+      {&standard, 0xB4, "periodcentered"},
+      {&standard, 0xC5, "macron"},
   };
   for (const Case& c : cases) EXPECT_STREQ(c.encoding->GlyphNameOfCode(c.code), c.glyph) << c.code;
 }
@@ -308,7 +330,8 @@ TEST(PdfEncodingDef, EncodingEntries) {
   win.AddDifference(0x81, "bullet");
   std::unique_ptr<PdfObject> dict(win.CreateEncoding(nullptr));
   EXPECT_EQ(ValueBytes(*dict),
-            "<<\r\n/Type /Encoding\r\n/BaseEncoding /WinAnsiEncoding\r\n/Differences [128 /Euro 129 /bullet ]\r\n>>");
+            "<<\r\n/Type /Encoding\r\n/BaseEncoding /WinAnsiEncoding\r\n/Differences [128 /Euro 129 /bullet "
+            "]\r\n>>");
 
   PdfSymbolEncodingDef symbol;
   PdfZapfDingbatsEncodingDef zapf;
@@ -364,8 +387,10 @@ TEST(PdfEncodingDef, DifferencesAndReverseLookups) {
 TEST(PdfEncodingDef, SetRangeRefusesRangesBeyondTheTable) {
   PdfEncodingDef def;
   std::vector<uint16_t> values(1024, 0x41);
-  ExpectThrow([&] { def.SetRange(0, 256, values.data()); }, -6, "ERROR: PdfEncodingDef::SetRange invalid range(0-256).");
-  ExpectThrow([&] { def.SetRange(10, 9, values.data()); }, -6, "ERROR: PdfEncodingDef::SetRange invalid range(10-9).");
+  ExpectThrow([&] { def.SetRange(0, 256, values.data()); }, -6,
+              "ERROR: PdfEncodingDef::SetRange invalid range(0-256).");
+  ExpectThrow([&] { def.SetRange(10, 9, values.data()); }, -6,
+              "ERROR: PdfEncodingDef::SetRange invalid range(10-9).");
   ExpectThrow([&] { def.SetRange(0, 0xFFFFFFFFu, values.data()); }, -6,
               "ERROR: PdfEncodingDef::SetRange invalid range(0-4294967295).");
   ExpectThrow([&] { def.SetRange(0, 10, nullptr); }, -5, "ERROR: PdfEncodingDef::SetRange values are null.");

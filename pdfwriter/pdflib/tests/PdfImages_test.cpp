@@ -75,12 +75,15 @@ void WriteImagePage(PdfDoc& doc, std::unique_ptr<PdfImage> image, const std::str
   int h = static_cast<int>(shown->GetHeight());
   page->SetSize(w, h);
   page->AddXObjectResource(shown, shown->GetName());
-  std::string ops = "q\n" + std::to_string(w) + " 0 0 " + std::to_string(h) + " 0 0 cm\n/" + shown->GetName() + " Do\nQ\n";
+  std::string ops =
+      "q\n" + std::to_string(w) + " 0 0 " + std::to_string(h) + " 0 0 cm\n/" + shown->GetName() + " Do\nQ\n";
   page->GetContents()->GetData()->Write(ops.data(), static_cast<int>(ops.size()));
   doc.WriteToFile(path.c_str());
 }
 
-std::string ObjectText(PdfObject* object) { return object != nullptr ? pdftest::ValueBytes(*object) : "(none)"; }
+std::string ObjectText(PdfObject* object) {
+  return object != nullptr ? pdftest::ValueBytes(*object) : "(none)";
+}
 
 struct LoadCase {
   std::string name;
@@ -88,11 +91,11 @@ struct LoadCase {
   std::function<bool(const std::string&)> write;
   unsigned width, height;
   int bits, kind, xDpi, yDpi;
-  int filter;             // stream filter flags after loading
-  bool unchanged;         // the stream data are the file's bytes (a TIFF's strip)
-  std::string decode;     // the Decode entry as written, or "(none)"
-  int tolerance;          // largest colour difference of the rendering; -1: not compared
-  std::string colorSpace; // the ColorSpace entry as written when it is not a plain name, or ""
+  int filter;              // stream filter flags after loading
+  bool unchanged;          // the stream data are the file's bytes (a TIFF's strip)
+  std::string decode;      // the Decode entry as written, or "(none)"
+  int tolerance;           // largest colour difference of the rendering; -1: not compared
+  std::string colorSpace;  // the ColorSpace entry as written when it is not a plain name, or ""
 };
 
 pdftest::TiffSpec Tiff(int bits, int spp, int photometric, int compression) {
@@ -116,7 +119,8 @@ std::vector<LoadCase> LoadCases() {
   // Noise codes to more bytes in Group 4 than the samples take: the whole strip must still be carried.
   TiffSpec g4Noise = g4;
   g4Noise.samples.resize(static_cast<std::size_t>(g4.width / 8) * g4.height);
-  for (std::size_t i = 0; i < g4Noise.samples.size(); ++i) g4Noise.samples[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+  for (std::size_t i = 0; i < g4Noise.samples.size(); ++i)
+    g4Noise.samples[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
   TiffSpec g4Strips = g4;
   g4Strips.rowsPerStrip = 7;
   TiffSpec g4Lsb = g4;
@@ -148,13 +152,15 @@ std::vector<LoadCase> LoadCases() {
     int count = 0;
     for (uint32_t code : {256u, 10u, 20u, 30u, 40u, 257u}) {
       pending |= code << count;
-      for (count += 9; count >= 8; count -= 8, pending >>= 8) oldLzw.rawStrip.push_back(static_cast<char>(pending & 0xFF));
+      for (count += 9; count >= 8; count -= 8, pending >>= 8)
+        oldLzw.rawStrip.push_back(static_cast<char>(pending & 0xFF));
     }
     if (count > 0) oldLzw.rawStrip.push_back(static_cast<char>(pending & 0xFF));
   }
   TiffSpec palette = Tiff(4, 1, PHOTOMETRIC_PALETTE, COMPRESSION_LZW);
   for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < 16; ++i) palette.colorMap.push_back(static_cast<uint16_t>(((i * (c + 3) * 17) % 256) * 257));
+    for (int i = 0; i < 16; ++i)
+      palette.colorMap.push_back(static_cast<uint16_t>(((i * (c + 3) * 17) % 256) * 257));
   }
   TiffSpec cmyk = Tiff(8, 4, PHOTOMETRIC_SEPARATED, COMPRESSION_NONE);
   TiffSpec ycbcrJpeg = Tiff(8, 3, PHOTOMETRIC_YCBCR, COMPRESSION_JPEG);
@@ -207,50 +213,79 @@ std::vector<LoadCase> LoadCases() {
   const std::string none = "(none)";
   const std::string inverted = "[1 0 ]";
   return {
-      {"jpeg grey", kJpeg, jpeg(jpegGrey), 48, 32, 8, kCsDeviceGray, 300, 300, kPdfFilterDct, true, none, -1, ""},
-      {"jpeg colour per cm", kJpeg, jpeg(jpegColour), 48, 32, 8, kCsDeviceRGB, 300, 300, kPdfFilterDct, true, none, -1, ""},
-      {"jpeg density 0", kJpeg, jpeg(jpegNoDensity), 48, 32, 8, kCsDeviceRGB, 96, 96, kPdfFilterDct, true, none, -1, ""},
-      {"jpeg aspect only", kJpeg, jpeg(jpegAspect), 48, 32, 8, kCsDeviceRGB, 96, 96, kPdfFilterDct, true, none, -1, ""},
-      {"jpeg ycck", kJpeg, jpeg(ycck), 48, 32, 8, kCsDeviceCMYK, 96, 96, kPdfFilterDct, true, "[1 0 1 0 1 0 1 0 ]", -1, ""},
+      {"jpeg grey", kJpeg, jpeg(jpegGrey), 48, 32, 8, kCsDeviceGray, 300, 300, kPdfFilterDct, true, none, -1,
+       ""},
+      {"jpeg colour per cm", kJpeg, jpeg(jpegColour), 48, 32, 8, kCsDeviceRGB, 300, 300, kPdfFilterDct, true,
+       none, -1, ""},
+      {"jpeg density 0", kJpeg, jpeg(jpegNoDensity), 48, 32, 8, kCsDeviceRGB, 96, 96, kPdfFilterDct, true,
+       none, -1, ""},
+      {"jpeg aspect only", kJpeg, jpeg(jpegAspect), 48, 32, 8, kCsDeviceRGB, 96, 96, kPdfFilterDct, true,
+       none, -1, ""},
+      {"jpeg ycck", kJpeg, jpeg(ycck), 48, 32, 8, kCsDeviceCMYK, 96, 96, kPdfFilterDct, true,
+       "[1 0 1 0 1 0 1 0 ]", -1, ""},
       {"jp2 grey", kJp2, jp2(1, 300), 40, 24, 1, kCsDeviceGray, 300, 300, kPdfFilterJpx, true, none, 0, ""},
       {"jp2 colour", kJp2, jp2(3, 0), 40, 24, 3, kCsDeviceRGB, 96, 96, kPdfFilterJpx, true, none, 0, ""},
-      {"jp2 four components", kJp2, jp2(4, 0), 40, 24, 4, kCsDeviceCMYK, 96, 96, kPdfFilterJpx, true, none, -1, ""},
-      {"jp2 two components", kJp2, jp2(2, 0), 40, 24, 2, kCsUnset, 96, 96, kPdfFilterJpx, true, none, -1, none},
-      {"tiff g4 one strip", kTiff, tiff(g4), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax, true, none, 0, ""},
-      {"tiff g4 noise", kTiff, tiff(g4Noise), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax, true, none, 0, ""},
-      {"tiff g4 strips", kTiff, tiff(g4Strips), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax, false, none, 0, ""},
-      {"tiff g4 fill order 2", kTiff, tiff(g4Lsb), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax, false, none, 0, ""},
-      {"tiff g4 black is zero", kTiff, tiff(g4BlackIsZero), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax, true, inverted, 0, ""},
-      {"tiff g3", kTiff, tiff(g3), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax, false, none, 0, ""},
-      {"tiff g3 2d", kTiff, tiff(g3TwoD), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax, false, none, 0, ""},
-      {"tiff grey strips", kTiff, tiff(greyStrips), 64, 48, 8, kCsDeviceGray, 300, 300, flate, false, none, 0, ""},
-      {"tiff white is zero per cm", kTiff, tiff(whiteIsZero), 64, 48, 8, kCsDeviceGray, 300, 300, flate, true, inverted, 0, ""},
-      {"tiff bitonal uncompressed", kTiff, tiff(bitonal), 64, 48, 1, kCsDeviceGray, 299, 300, flate, true, inverted, 0, ""},
-      {"tiff rgb lzw", kTiff, tiff(rgbLzw), 64, 48, 8, kCsDeviceRGB, 300, 300, kPdfFilterLzw, true, none, 0, ""},
-      {"tiff lzw old style", kTiff, tiff(oldLzw), 4, 1, 8, kCsDeviceGray, 300, 300, flate, false, none, 0, ""},
-      {"tiff rgb lzw predictor", kTiff, tiff(rgbPredictor), 64, 48, 8, kCsDeviceRGB, 300, 300, flate, false, none, 0, ""},
-      {"tiff palette", kTiff, tiff(palette), 64, 48, 4, kCsIndexed, 300, 300, kPdfFilterLzw, true, none, 0, "indexed"},
+      {"jp2 four components", kJp2, jp2(4, 0), 40, 24, 4, kCsDeviceCMYK, 96, 96, kPdfFilterJpx, true, none,
+       -1, ""},
+      {"jp2 two components", kJp2, jp2(2, 0), 40, 24, 2, kCsUnset, 96, 96, kPdfFilterJpx, true, none, -1,
+       none},
+      {"tiff g4 one strip", kTiff, tiff(g4), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax, true,
+       none, 0, ""},
+      {"tiff g4 noise", kTiff, tiff(g4Noise), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax, true,
+       none, 0, ""},
+      {"tiff g4 strips", kTiff, tiff(g4Strips), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax, false,
+       none, 0, ""},
+      {"tiff g4 fill order 2", kTiff, tiff(g4Lsb), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax,
+       false, none, 0, ""},
+      {"tiff g4 black is zero", kTiff, tiff(g4BlackIsZero), 64, 48, 1, kCsDeviceGray, 300, 300,
+       kPdfFilterCcittFax, true, inverted, 0, ""},
+      {"tiff g3", kTiff, tiff(g3), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax, false, none, 0,
+       ""},
+      {"tiff g3 2d", kTiff, tiff(g3TwoD), 64, 48, 1, kCsDeviceGray, 300, 300, kPdfFilterCcittFax, false, none,
+       0, ""},
+      {"tiff grey strips", kTiff, tiff(greyStrips), 64, 48, 8, kCsDeviceGray, 300, 300, flate, false, none, 0,
+       ""},
+      {"tiff white is zero per cm", kTiff, tiff(whiteIsZero), 64, 48, 8, kCsDeviceGray, 300, 300, flate, true,
+       inverted, 0, ""},
+      {"tiff bitonal uncompressed", kTiff, tiff(bitonal), 64, 48, 1, kCsDeviceGray, 299, 300, flate, true,
+       inverted, 0, ""},
+      {"tiff rgb lzw", kTiff, tiff(rgbLzw), 64, 48, 8, kCsDeviceRGB, 300, 300, kPdfFilterLzw, true, none, 0,
+       ""},
+      {"tiff lzw old style", kTiff, tiff(oldLzw), 4, 1, 8, kCsDeviceGray, 300, 300, flate, false, none, 0,
+       ""},
+      {"tiff rgb lzw predictor", kTiff, tiff(rgbPredictor), 64, 48, 8, kCsDeviceRGB, 300, 300, flate, false,
+       none, 0, ""},
+      {"tiff palette", kTiff, tiff(palette), 64, 48, 4, kCsIndexed, 300, 300, kPdfFilterLzw, true, none, 0,
+       "indexed"},
       {"tiff cmyk", kTiff, tiff(cmyk), 64, 48, 8, kCsDeviceCMYK, 300, 300, flate, false, none, -1, ""},
-      {"tiff jpeg ycbcr", kTiff, tiff(ycbcrJpeg), 64, 48, 8, kCsDeviceRGB, 300, 300, flate, false, none, 0, ""},
-      {"tiff jpeg ycbcr one strip", kTiff, tiff(ycbcrJpegOneStrip), 64, 48, 8, kCsDeviceRGB, 300, 300, flate, false, none, 0, ""},
-      {"tiff jpeg grey one strip", kTiff, tiff(greyJpegOneStrip), 64, 48, 8, kCsDeviceGray, 300, 300, flate, false, none, 0, ""},
+      {"tiff jpeg ycbcr", kTiff, tiff(ycbcrJpeg), 64, 48, 8, kCsDeviceRGB, 300, 300, flate, false, none, 0,
+       ""},
+      {"tiff jpeg ycbcr one strip", kTiff, tiff(ycbcrJpegOneStrip), 64, 48, 8, kCsDeviceRGB, 300, 300, flate,
+       false, none, 0, ""},
+      {"tiff jpeg grey one strip", kTiff, tiff(greyJpegOneStrip), 64, 48, 8, kCsDeviceGray, 300, 300, flate,
+       false, none, 0, ""},
       {"png grey", kPng, png(grey), 40, 30, 8, kCsDeviceGray, 96, 96, flate, false, none, 0, ""},
       {"png 1 bit 300 dpi", kPng, png(grey1), 40, 30, 1, kCsDeviceGray, 300, 300, flate, false, none, 0, ""},
       {"png rgba 16", kPng, png(rgba16), 40, 30, 8, kCsDeviceRGB, 96, 96, flate, false, none, 0, ""},
       {"png palette 4", kPng, png(palette4), 40, 30, 4, kCsIndexed, 96, 96, flate, false, none, 0, "indexed"},
       {"png interlaced", kPng, png(interlaced), 40, 30, 8, kCsDeviceRGB, 96, 96, flate, false, none, 0, ""},
       {"png grey alpha", kPng, png(greyAlpha), 40, 30, 8, kCsDeviceGray, 96, 96, flate, false, none, 0, ""},
-      {"png palette interlaced", kPng, png(palette8Interlaced), 40, 30, 8, kCsIndexed, 96, 96, flate, false, none, 0, "indexed"},
+      {"png palette interlaced", kPng, png(palette8Interlaced), 40, 30, 8, kCsIndexed, 96, 96, flate, false,
+       none, 0, "indexed"},
       {"png aspect only", kPng, png(aspectOnly), 40, 30, 8, kCsDeviceGray, 96, 96, flate, false, none, 0, ""},
   };
 }
 
 pdftest::RgbPixels Decode(Format format, const std::string& path) {
   switch (format) {
-    case kJpeg: return pdftest::DecodeJpeg(path);
-    case kJp2: return pdftest::DecodeJp2(path);
-    case kTiff: return pdftest::DecodeTiff(path);
-    case kPng: return pdftest::DecodePng(path);
+    case kJpeg:
+      return pdftest::DecodeJpeg(path);
+    case kJp2:
+      return pdftest::DecodeJp2(path);
+    case kTiff:
+      return pdftest::DecodeTiff(path);
+    case kPng:
+      return pdftest::DecodePng(path);
   }
   return {};
 }
@@ -283,10 +318,14 @@ TEST(PdfImageLoad, EachVariantLoadsAndRendersAsItsLibraryDecodesIt) {
       ASSERT_GT(data.size(), 64u / 8 * 48);
     }
     // Carried data: the whole file, or for a TIFF its one strip.
-    EXPECT_EQ(data == (c.format == kTiff ? pdftest::TiffRawStrip(source) : pdftest::ReadFile(source)), c.unchanged);
+    EXPECT_EQ(data == (c.format == kTiff ? pdftest::TiffRawStrip(source) : pdftest::ReadFile(source)),
+              c.unchanged);
     if (c.format == kTiff && c.filter == kPdfFilterFlateEncode && c.kind != kCsDeviceRGB) {
       // Samples stored as libtiff decodes them, row after row.
-      EXPECT_TRUE(data == [&] { auto s = pdftest::TiffSamples(source); return std::string(s.begin(), s.end()); }());
+      EXPECT_TRUE(data == [&] {
+        auto s = pdftest::TiffSamples(source);
+        return std::string(s.begin(), s.end());
+      }());
     }
     PdfImage* shown = image.get();
     std::string pdf = dir.File("page.pdf");
@@ -297,18 +336,21 @@ TEST(PdfImageLoad, EachVariantLoadsAndRendersAsItsLibraryDecodesIt) {
       std::string space = ObjectText(shown->GetElement("ColorSpace"));
       int entries = 1 << c.bits;
       EXPECT_EQ(space.rfind("[/Indexed /DeviceRGB " + std::to_string(entries - 1) + " <", 0), 0u) << space;
-      EXPECT_EQ(space.size(), std::string("[/Indexed /DeviceRGB  <> ]").size() + std::to_string(entries - 1).size() +
-                                  static_cast<std::size_t>(entries) * 6);
+      EXPECT_EQ(space.size(), std::string("[/Indexed /DeviceRGB  <> ]").size() +
+                                  std::to_string(entries - 1).size() + static_cast<std::size_t>(entries) * 6);
     } else if (!c.colorSpace.empty()) {
       EXPECT_EQ(ObjectText(shown->GetElement("ColorSpace")), c.colorSpace);
     }
     if (c.format == kJpeg && c.kind != kCsDeviceCMYK) {
       // pdftoppm smooths JPEG images as it draws them; the stream itself must decode to the file's pixels.
-      EXPECT_EQ(pdftest::MaxDifference(pdftest::ExtractImage(pdf, dir.Path().string()), Decode(c.format, source)), 0);
+      EXPECT_EQ(
+          pdftest::MaxDifference(pdftest::ExtractImage(pdf, dir.Path().string()), Decode(c.format, source)),
+          0);
     }
     if (c.tolerance >= 0) {
-      EXPECT_LE(pdftest::MaxDifference(pdftest::RenderPage(pdf, 72, dir.Path().string()), Decode(c.format, source)),
-                c.tolerance);
+      EXPECT_LE(
+          pdftest::MaxDifference(pdftest::RenderPage(pdf, 72, dir.Path().string()), Decode(c.format, source)),
+          c.tolerance);
     }
   }
 }
@@ -332,7 +374,7 @@ struct RefusalCase {
   std::string name;
   Format format;
   std::function<bool(const std::string&)> write;  // null: no file
-  int code;             // 0: no exception, the image stays not loaded
+  int code;                                       // 0: no exception, the image stays not loaded
   std::string message;  // "%s" stands for the path; a message ending in "..." is compared as a prefix
 };
 
@@ -403,17 +445,21 @@ std::vector<RefusalCase> RefusalCases() {
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side) &&
               TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4) &&
               TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED) &&
-              TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW) && TIFFSetField(tif, TIFFTAG_PREDICTOR, 2) &&
-              TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u << 20) && TIFFWriteRawStrip(tif, 0, raw, 4) == 4;
+              TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
+              TIFFSetField(tif, TIFFTAG_PREDICTOR, 2) && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u << 20) &&
+              TIFFWriteRawStrip(tif, 0, raw, 4) == 4;
     TIFFClose(tif);
     return ok;
   };
   const std::string unsupported = "ERROR: PdfTiffImage::LoadFromFile --unsupported image[%s].";
   return {
       {"jpeg missing", kJpeg, nullptr, -3, "ERROR: cannot open(%s)."},
-      {"jpeg rgb", kJpeg, [rgb](const std::string& p) { return WriteJpeg(p, rgb); }, -5, "error: unsupported format."},
-      {"jpeg cmyk", kJpeg, [cmyk](const std::string& p) { return WriteJpeg(p, cmyk); }, -5, "error: unsupported format."},
-      {"jpeg not jpeg", kJpeg, bytes("GIF89a not a jpeg"), -5, "ERROR: PdfJpegImage[Not a JPEG file: starts with 0x47 0x49]."},
+      {"jpeg rgb", kJpeg, [rgb](const std::string& p) { return WriteJpeg(p, rgb); }, -5,
+       "error: unsupported format."},
+      {"jpeg cmyk", kJpeg, [cmyk](const std::string& p) { return WriteJpeg(p, cmyk); }, -5,
+       "error: unsupported format."},
+      {"jpeg not jpeg", kJpeg, bytes("GIF89a not a jpeg"), -5,
+       "ERROR: PdfJpegImage[Not a JPEG file: starts with 0x47 0x49]."},
       {"jpeg cut", kJpeg, cut([big](const std::string& p) { return WriteJpeg(p, big); }, 0.6), -5,
        "ERROR: PdfJpegImage[Premature end of JPEG file]."},
       {"jp2 missing", kJp2, nullptr, -3, "ERROR: open Error.(%s)."},
@@ -428,16 +474,22 @@ std::vector<RefusalCase> RefusalCases() {
        "ERROR: PdfPngImage fread failed."},
       {"png bad ancillary crc", kPng, [crc](const std::string& p) { return WritePng(p, crc); }, -5,
        "ERROR: PdfPngImage[tEXt: CRC error]."},
-      {"tiff packbits", kTiff, [packBits](const std::string& p) { return WriteTiff(p, packBits); }, -5, unsupported},
-      {"tiff 16 bits", kTiff, [sixteen](const std::string& p) { return WriteTiff(p, sixteen); }, -5, unsupported},
-      {"tiff ycbcr uncompressed", kTiff, [ycbcr](const std::string& p) { return WriteTiff(p, ycbcr); }, -5, unsupported},
-      {"tiff rgb with alpha", kTiff, [rgba](const std::string& p) { return WriteTiff(p, rgba); }, -5, unsupported},
-      {"tiff planes", kTiff, [planar](const std::string& p) { return WriteTiff(p, planar); }, -5, unsupported},
+      {"tiff packbits", kTiff, [packBits](const std::string& p) { return WriteTiff(p, packBits); }, -5,
+       unsupported},
+      {"tiff 16 bits", kTiff, [sixteen](const std::string& p) { return WriteTiff(p, sixteen); }, -5,
+       unsupported},
+      {"tiff ycbcr uncompressed", kTiff, [ycbcr](const std::string& p) { return WriteTiff(p, ycbcr); }, -5,
+       unsupported},
+      {"tiff rgb with alpha", kTiff, [rgba](const std::string& p) { return WriteTiff(p, rgba); }, -5,
+       unsupported},
+      {"tiff planes", kTiff, [planar](const std::string& p) { return WriteTiff(p, planar); }, -5,
+       unsupported},
       {"tiff size beyond memory", kTiff, huge, -5, unsupported},
       {"tiff cut", kTiff, cut([g4](const std::string& p) { return WriteTiff(p, g4); }, 0.3), 0, ""},
       {"tiff g4 spoiled", kTiff, spoil([g4](const std::string& p) { return WriteTiff(p, g4); }), -3,
        "ERROR: PdfTiffImage::LoadFromFile --cannot read image data..."},
-      {"tiff lzw strips spoiled", kTiff, spoil([greyStrips](const std::string& p) { return WriteTiff(p, greyStrips); }), -3,
+      {"tiff lzw strips spoiled", kTiff,
+       spoil([greyStrips](const std::string& p) { return WriteTiff(p, greyStrips); }), -3,
        "ERROR: PdfTiffImage::LoadFromFile --cannot read image data..."},
   };
 }
@@ -484,7 +536,8 @@ TEST(PdfImageLoad, UnreadableTiffIsNotLoadedAndCannotBeRegistered) {
     PdfTiffImage image(&doc);
     image.LoadFromFile(path.c_str());
     EXPECT_FALSE(image.IsLoaded());
-    ExpectThrow([&] { doc.AddXObject(&image, nullptr); }, -5, "ERROR: PdfXObjectMgr::RegisterXObject --Invalid XObject.");
+    ExpectThrow([&] { doc.AddXObject(&image, nullptr); }, -5,
+                "ERROR: PdfXObjectMgr::RegisterXObject --Invalid XObject.");
     EXPECT_EQ(image.GetObjectId(), 0);
   }
 }

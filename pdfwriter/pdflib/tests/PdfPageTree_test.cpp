@@ -21,16 +21,16 @@
 #include "pdflib/PdfFontMgr.h"
 #include "pdflib/PdfName.h"
 #include "pdflib/PdfPage.h"
-#include "pdflib/PdfPages.h"
 #include "pdflib/PdfPageLabel.h"
+#include "pdflib/PdfPages.h"
 #include "pdflib/PdfXObjectMgr.h"
 #include "pdflib/PdfXref.h"
 
-using pdftest::RunCommand;
 using pdftest::ExpectThrow;
+using pdftest::RunCommand;
 using pdftest::StringOut;
-using pdftest::ValueBytes;
 using pdftest::TempDir;
+using pdftest::ValueBytes;
 
 namespace {
 
@@ -61,14 +61,16 @@ std::vector<PageFacts> PdfinfoPages(const std::string& path, int pages) {
     char box[16];
     if (std::sscanf(line.c_str(), "Page %d rot: %d", &page, &rotate) == 2 && page >= 1 && page <= pages) {
       facts[page - 1].rotate = rotate;
-    } else if (std::sscanf(line.c_str(), "Page %d %15[A-Za-z]: %lf %lf %lf %lf", &page, box, &x1, &y1, &x2, &y2) == 6 &&
+    } else if (std::sscanf(line.c_str(), "Page %d %15[A-Za-z]: %lf %lf %lf %lf", &page, box, &x1, &y1, &x2,
+                           &y2) == 6 &&
                page >= 1 && page <= pages) {
       if (std::string(box) == "MediaBox") {
         facts[page - 1].width = static_cast<int>(x2 - x1);
         facts[page - 1].height = static_cast<int>(y2 - y1);
       } else if (std::string(box) == "CropBox") {
-        facts[page - 1].crop = std::to_string(static_cast<int>(x1)) + " " + std::to_string(static_cast<int>(y1)) + " " +
-                               std::to_string(static_cast<int>(x2)) + " " + std::to_string(static_cast<int>(y2));
+        facts[page - 1].crop =
+            std::to_string(static_cast<int>(x1)) + " " + std::to_string(static_cast<int>(y1)) + " " +
+            std::to_string(static_cast<int>(x2)) + " " + std::to_string(static_cast<int>(y2));
       }
     }
   }
@@ -81,18 +83,18 @@ TEST(PdfPageTree, NestedTreeWithSettingsReadsBackInQpdfAndPdfinfo) {
   PdfPages* root = doc.GetRootPages();
   PdfPages* a = root->AddPages(-1);
   EXPECT_EQ(doc.GetCurrentPages(), a);
-  PdfPage* p1 = doc.AddPage();                       // default A4 size
+  PdfPage* p1 = doc.AddPage();  // default A4 size
   PdfPage* p2 = doc.AddPage();
   p2->SetSize(612, 792);
   p2->SetRotate(90);
   PdfPages* b = root->AddPages(-1);
   b->SetMediaBox(0, 0, 400, 600);
   b->SetRotate(180);
-  PdfPage* p3 = doc.AddPage();                       // inherits 400 x 600 and 180 degrees
+  PdfPage* p3 = doc.AddPage();  // inherits 400 x 600 and 180 degrees
   p3->SetCropBox(10, 20, 300, 400);
-  PdfPage* p0 = a->AddPage(0);                       // inserted first in a
+  PdfPage* p0 = a->AddPage(0);  // inserted first in a
   p0->SetSize(200, 200);
-  PdfPage* p4 = b->AddPage(0);                       // inserted first in b
+  PdfPage* p4 = b->AddPage(0);  // inserted first in b
   p4->SetSize(500, 500);
   p4->SetRotate(270);
   EXPECT_EQ(doc.GetCurrentPage(), p4);
@@ -196,8 +198,8 @@ TEST(PdfPageTree, AddingPagesAndNodesFollowsTheKidKind) {
   EXPECT_EQ(node->GetXObjectMgr(), nested.GetXObjectMgr());
   ExpectThrow([&] { top->AddPage(-1); }, -5, "ERROR: Invalid operation cannot add Page.");
   EXPECT_EQ(top->IndexOfKid(below), -1);
-  EXPECT_EQ(ValueBytes(*node),
-            "<<\r\n/Type /Pages\r\n/Kids [" + std::to_string(below->GetObjectId()) + " 0 R ]\r\n/Parent 2 0 R\r\n/Count 1\r\n>>");
+  EXPECT_EQ(ValueBytes(*node), "<<\r\n/Type /Pages\r\n/Kids [" + std::to_string(below->GetObjectId()) +
+                                   " 0 R ]\r\n/Parent 2 0 R\r\n/Count 1\r\n>>");
   try {
     node->SetParent(top);
     ADD_FAILURE();
@@ -212,7 +214,8 @@ TEST(PdfPageTree, PageDictionaryBoxesAndRotation) {
   PdfDoc doc;
   doc.NewDoc();
   PdfPage* page = doc.AddPage();
-  EXPECT_EQ(ValueBytes(*page), "<<\r\n/Type /Page\r\n/Parent 2 0 R\r\n/Resources <<\r\n>>\r\n/MediaBox [0 0 596 842 ]\r\n>>");
+  EXPECT_EQ(ValueBytes(*page),
+            "<<\r\n/Type /Page\r\n/Parent 2 0 R\r\n/Resources <<\r\n>>\r\n/MediaBox [0 0 596 842 ]\r\n>>");
   page->SetSize(612, 792);
   ExpectThrow([&] { page->SetSize(0, 792); }, -5, "ERROR: invalid page size(0,792).");
   ExpectThrow([&] { page->SetSize(612, -1); }, -5, "ERROR: invalid page size(612,-1).");
@@ -276,8 +279,11 @@ TEST(PdfPageTree, ResourcesFontsXObjectsAndProcSets) {
     int kind;
     const char* procSet;
   };
-  const ImageCase images[] = {{kCsDeviceGray, "ImageB"}, {kCsDeviceRGB, "ImageC"}, {kCsDeviceCMYK, "ImageC"},
-                              {kCsIndexed, "ImageI"}, {kCsCalGray, "ImageB"}};
+  const ImageCase images[] = {{kCsDeviceGray, "ImageB"},
+                              {kCsDeviceRGB, "ImageC"},
+                              {kCsDeviceCMYK, "ImageC"},
+                              {kCsIndexed, "ImageI"},
+                              {kCsCalGray, "ImageB"}};
   std::string expected = "PDF Text ";
   for (const ImageCase& c : images) {
     auto* image = new pdftest::TestImage(&doc, c.kind);
@@ -294,7 +300,8 @@ TEST(PdfPageTree, ResourcesFontsXObjectsAndProcSets) {
   EXPECT_NE(page->GetResource("Pattern"), nullptr);
   ExpectThrow([&] { page->GetResource("Fonts"); }, -5, "ERROR: Invalid resource element name [Fonts].");
   PdfName notADictionary("x");  // refused: it stays with the caller
-  ExpectThrow([&] { page->SetResources(&notADictionary); }, -5, "ERROR: PdfPage::SetResources invarid resources");
+  ExpectThrow([&] { page->SetResources(&notADictionary); }, -5,
+              "ERROR: PdfPage::SetResources invarid resources");
   EXPECT_EQ(page->GetResources(), resources);
 
   TempDir dir;

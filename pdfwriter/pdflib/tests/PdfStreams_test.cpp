@@ -79,7 +79,10 @@ TEST(PdfFileStream, WritesFlushesAndReportsErrors) {
   // A borrowed file stays open after the stream ends; an owned one is closed.
   std::FILE* file = std::fopen(dir.File("borrowed").c_str(), "wb");
   ASSERT_NE(file, nullptr);
-  { PdfFileStream borrowed(file, false); borrowed.Write("12", 2); }
+  {
+    PdfFileStream borrowed(file, false);
+    borrowed.Write("12", 2);
+  }
   EXPECT_EQ(std::fputs("3", file), 1);
   std::fclose(file);
   EXPECT_EQ(pdftest::ReadFile(dir.File("borrowed")), "123");
@@ -199,7 +202,8 @@ TEST(PdfStream, FilterFlagsTable) {
       {"jpeg 2000 and lzw", 0x24, 0, "<<\r\n/Length 2 0 R\r\n/Filter [/JPXDecode /LZWDecode ]\r\n>>", false},
       {"unknown bit ignored", 0x40, 0, "<<\r\n/Length 2 0 R\r\n>>", false},
       {"fax", 0x10, 0,
-       "<<\r\n/Length 2 0 R\r\n/Name /X\r\n/Filter /CCITTFaxDecode\r\n/DecodeParms <<\r\n/K -1\r\n/Columns 1728\r\n"
+       "<<\r\n/Length 2 0 R\r\n/Name /X\r\n/Filter /CCITTFaxDecode\r\n/DecodeParms <<\r\n/K -1\r\n/Columns "
+       "1728\r\n"
        "/Rows 2200\r\n>>\r\n>>",
        false},
   };
@@ -231,9 +235,9 @@ TEST(PdfStream, FilterFlagsTable) {
 TEST(PdfStream, LengthObjectsAreKeptReplacedAndReused) {
   PdfXref xref(nullptr);
   auto* stream = new PdfStream(&xref);
-  xref.AddObject(stream);                                 // 1
+  xref.AddObject(stream);  // 1
   auto* early = new PdfNumber(0);
-  xref.AddObject(early);                                  // 2
+  xref.AddObject(early);  // 2
   stream->AddElement("Length", early);
   stream->GetData()->Write("hello", 5);
   StringOut first;
@@ -246,7 +250,7 @@ TEST(PdfStream, LengthObjectsAreKeptReplacedAndReused) {
 
   // A direct Length is replaced by an indirect one numbered after the stream.
   auto* other = new PdfStream(&xref);
-  xref.AddObject(other);                                  // 3
+  xref.AddObject(other);  // 3
   other->AddElement("Length", new PdfNumber(99));
   other->GetData()->Write("abc", 3);
   StringOut third;

@@ -50,8 +50,9 @@ std::vector<uint8_t> PatternSamples(int width, int height, int bits, int samples
     for (int x = 0; x < width; ++x) {
       for (int s = 0; s < samplesPerPixel; ++s) {
         // Blocks, stripes and a diagonal, different in each sample.
-        int v = ((x / 5 + y / 3 + s) % 4 == 0) || (x == y) || ((x * (s + 3) + y * 7) % 11 < 3) ? maxValue
-                                                                                                  : ((x * 13 + y * 29 + s * 71) % (maxValue + 1));
+        int v = ((x / 5 + y / 3 + s) % 4 == 0) || (x == y) || ((x * (s + 3) + y * 7) % 11 < 3)
+                    ? maxValue
+                    : ((x * 13 + y * 29 + s * 71) % (maxValue + 1));
         std::size_t sample = static_cast<std::size_t>(x) * samplesPerPixel + s;
         if (bits == 8) {
           out[static_cast<std::size_t>(y) * rowBytes + sample] = static_cast<uint8_t>(v);
@@ -80,9 +81,11 @@ bool WriteTiff(const std::string& path, const TiffSpec& spec) {
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   if (tif == nullptr) return false;
   std::vector<uint8_t> samples =
-      spec.samples.empty() ? PatternSamples(spec.width, spec.height, spec.bits, spec.samplesPerPixel) : spec.samples;
+      spec.samples.empty() ? PatternSamples(spec.width, spec.height, spec.bits, spec.samplesPerPixel)
+                           : spec.samples;
   int rowsPerStrip = spec.rowsPerStrip > 0 ? spec.rowsPerStrip : spec.height;
-  bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, spec.width) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, spec.height) &&
+  bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, spec.width) &&
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, spec.height) &&
             TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, spec.bits) &&
             TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spec.samplesPerPixel) &&
             TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spec.photometric) &&
@@ -102,19 +105,23 @@ bool WriteTiff(const std::string& path, const TiffSpec& spec) {
   }
   if (ok && !spec.colorMap.empty()) {
     std::size_t n = spec.colorMap.size() / 3;
-    ok = TIFFSetField(tif, TIFFTAG_COLORMAP, spec.colorMap.data(), spec.colorMap.data() + n, spec.colorMap.data() + 2 * n);
+    ok = TIFFSetField(tif, TIFFTAG_COLORMAP, spec.colorMap.data(), spec.colorMap.data() + n,
+                      spec.colorMap.data() + 2 * n);
   }
   if (ok && spec.samplesPerPixel == 4 && spec.photometric == PHOTOMETRIC_SEPARATED) {
     ok = TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
   }
   std::size_t rowBytes = (static_cast<std::size_t>(spec.width) * spec.bits * spec.samplesPerPixel + 7) / 8;
   if (ok && !spec.rawStrip.empty()) {
-    ok = TIFFWriteRawStrip(tif, 0, const_cast<char*>(spec.rawStrip.data()), static_cast<tmsize_t>(spec.rawStrip.size())) ==
+    ok = TIFFWriteRawStrip(tif, 0, const_cast<char*>(spec.rawStrip.data()),
+                           static_cast<tmsize_t>(spec.rawStrip.size())) ==
          static_cast<tmsize_t>(spec.rawStrip.size());
   }
-  for (int row = 0, strip = 0; ok && spec.rawStrip.empty() && row < spec.height; row += rowsPerStrip, ++strip) {
+  for (int row = 0, strip = 0; ok && spec.rawStrip.empty() && row < spec.height;
+       row += rowsPerStrip, ++strip) {
     int rows = std::min(rowsPerStrip, spec.height - row);
-    ok = TIFFWriteEncodedStrip(tif, strip, samples.data() + rowBytes * row, static_cast<tmsize_t>(rowBytes * rows)) >= 0;
+    ok = TIFFWriteEncodedStrip(tif, strip, samples.data() + rowBytes * row,
+                               static_cast<tmsize_t>(rowBytes * rows)) >= 0;
   }
   TIFFClose(tif);
   return ok;
@@ -136,10 +143,12 @@ bool WritePng(const std::string& path, const PngSpec& spec) {
                PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette(static_cast<std::size_t>(spec.paletteEntries));
   for (int i = 0; i < spec.paletteEntries; ++i) {
-    palette[i] = png_color{static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 90)};
+    palette[i] = png_color{static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11),
+                           static_cast<png_byte>(i * 90)};
   }
   if (spec.paletteEntries > 0) png_set_PLTE(png, info, palette.data(), spec.paletteEntries);
-  if (spec.pixelsPerMetre > 0) png_set_pHYs(png, info, spec.pixelsPerMetre, spec.pixelsPerMetre, spec.physUnit);
+  if (spec.pixelsPerMetre > 0)
+    png_set_pHYs(png, info, spec.pixelsPerMetre, spec.pixelsPerMetre, spec.physUnit);
   png_text text{};
   char key[] = "Comment";
   char value[] = "test image";
@@ -174,7 +183,8 @@ bool WritePng(const std::string& path, const PngSpec& spec) {
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::size_t at = bytes.find("tEXt");
     if (at == std::string::npos || at < 4) return false;
-    std::size_t length = static_cast<uint8_t>(bytes[at - 4]) << 24 | static_cast<uint8_t>(bytes[at - 3]) << 16 |
+    std::size_t length = static_cast<uint8_t>(bytes[at - 4]) << 24 |
+                         static_cast<uint8_t>(bytes[at - 3]) << 16 |
                          static_cast<uint8_t>(bytes[at - 2]) << 8 | static_cast<uint8_t>(bytes[at - 1]);
     std::size_t crc = at + 4 + length;
     bytes[crc] = static_cast<char>(bytes[crc] ^ 0x5A);
@@ -211,12 +221,14 @@ bool WriteJpeg(const std::string& path, const JpegSpec& spec) {
       for (int c = 0; c < spec.components; ++c) {
         int v = (x * 255 / spec.width + y * 96 / spec.height + c * 60) % 256;
         if ((x / 16 + y / 16) % 2 == 0) v = 255 - v / 2;
-        samples[(static_cast<std::size_t>(y) * spec.width + x) * spec.components + c] = static_cast<uint8_t>(v);
+        samples[(static_cast<std::size_t>(y) * spec.width + x) * spec.components + c] =
+            static_cast<uint8_t>(v);
       }
     }
   }
   while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = samples.data() + static_cast<std::size_t>(cinfo.next_scanline) * spec.width * spec.components;
+    JSAMPROW row =
+        samples.data() + static_cast<std::size_t>(cinfo.next_scanline) * spec.width * spec.components;
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -235,14 +247,16 @@ bool WriteJp2(const std::string& path, int width, int height, int components, bo
     p.prec = 8;
     p.sgnd = 0;
   }
-  OPJ_COLOR_SPACE space = components >= 3 ? (components == 4 ? OPJ_CLRSPC_CMYK : OPJ_CLRSPC_SRGB) : OPJ_CLRSPC_GRAY;
+  OPJ_COLOR_SPACE space =
+      components >= 3 ? (components == 4 ? OPJ_CLRSPC_CMYK : OPJ_CLRSPC_SRGB) : OPJ_CLRSPC_GRAY;
   opj_image_t* image = opj_image_create(static_cast<OPJ_UINT32>(components), parms.data(), space);
   if (image == nullptr) return false;
   image->x1 = static_cast<OPJ_UINT32>(width);
   image->y1 = static_cast<OPJ_UINT32>(height);
   std::vector<uint8_t> samples = PatternSamples(width, height, 8, components);
   for (int c = 0; c < components; ++c) {
-    for (int i = 0; i < width * height; ++i) image->comps[c].data[i] = samples[static_cast<std::size_t>(i) * components + c];
+    for (int i = 0; i < width * height; ++i)
+      image->comps[c].data[i] = samples[static_cast<std::size_t>(i) * components + c];
   }
   opj_cparameters_t cp;
   opj_set_default_encoder_parameters(&cp);
@@ -256,7 +270,8 @@ bool WriteJp2(const std::string& path, int width, int height, int components, bo
   opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
   bool ok = opj_setup_encoder(codec, &cp, image);
   opj_stream_t* out = opj_stream_create_default_file_stream(stream.c_str(), OPJ_FALSE);
-  ok = ok && out != nullptr && opj_start_compress(codec, image, out) && opj_encode(codec, out) && opj_end_compress(codec, out);
+  ok = ok && out != nullptr && opj_start_compress(codec, image, out) && opj_encode(codec, out) &&
+       opj_end_compress(codec, out);
   if (out != nullptr) opj_stream_destroy(out);
   opj_destroy_codec(codec);
   opj_image_destroy(image);
@@ -449,12 +464,13 @@ RgbPixels DecodeJp2(const std::string& path) {
 namespace {
 
 // Runs pdftoppm with the extra options at four times dpi and keeps the centre of every 4 x 4 block.
-RgbPixels RenderCentres(const std::string& pdfPath, double dpi, const std::string& options, const std::string& workDir) {
+RgbPixels RenderCentres(const std::string& pdfPath, double dpi, const std::string& options,
+                        const std::string& workDir) {
   RgbPixels out;
   std::string prefix = workDir + "/render";
   char command[1024];
-  std::snprintf(command, sizeof command, "pdftoppm -q -r %g %s -singlefile '%s' '%s'", dpi * 4, options.c_str(),
-                pdfPath.c_str(), prefix.c_str());
+  std::snprintf(command, sizeof command, "pdftoppm -q -r %g %s -singlefile '%s' '%s'", dpi * 4,
+                options.c_str(), pdfPath.c_str(), prefix.c_str());
   if (std::system(command) != 0) return out;
   std::ifstream in(prefix + ".ppm", std::ios::binary);
   std::string magic;
@@ -503,7 +519,8 @@ RgbPixels ExtractImage(const std::string& pdfPath, const std::string& workDir) {
 int MaxDifference(const RgbPixels& a, const RgbPixels& b) {
   if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 256;
   int worst = 0;
-  for (std::size_t i = 0; i < a.rgb.size(); ++i) worst = std::max(worst, std::abs(int{a.rgb[i]} - int{b.rgb[i]}));
+  for (std::size_t i = 0; i < a.rgb.size(); ++i)
+    worst = std::max(worst, std::abs(int{a.rgb[i]} - int{b.rgb[i]}));
   return worst;
 }
 

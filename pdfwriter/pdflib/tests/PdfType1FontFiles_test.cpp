@@ -41,8 +41,8 @@ const char kRows[] =
 
 // A small AFM file: the header lines given, then three rows.
 std::string Afm(const std::string& header, const std::string& rows = kRows, int count = 3) {
-  return "StartFontMetrics 4.1\nComment a test font\n" + header + "StartCharMetrics " + std::to_string(count) +
-         "\n" + rows + "EndCharMetrics\nEndFontMetrics\n";
+  return "StartFontMetrics 4.1\nComment a test font\n" + header + "StartCharMetrics " +
+         std::to_string(count) + "\n" + rows + "EndCharMetrics\nEndFontMetrics\n";
 }
 
 const char kHeader[] =
@@ -105,8 +105,8 @@ TEST_F(PdfFontFilesTest, HugeWidthsHoldTheSumAtTheIntLimits) {
       "C 32 ; WX 250 ; N space ;\nC 111 ; WX 2000000000 ; N o ;\nC 117 ; WX -2000000000 ; N u ;\n";
   PdfDoc doc;
   doc.NewDoc();
-  PdfType1Font* font = doc.AddType1Font(Load(Afm("FontName T\nEncodingScheme FontSpecific\n", rows)).release(),
-                                        nullptr, nullptr);
+  PdfType1Font* font = doc.AddType1Font(
+      Load(Afm("FontName T\nEncodingScheme FontSpecific\n", rows)).release(), nullptr, nullptr);
   EXPECT_EQ(font->TextWidth("o o").widthSum, INT_MAX);
   EXPECT_EQ(font->TextWidth("uu").widthSum, INT_MIN);
   EXPECT_EQ(font->TextWidth("o u").widthSum, 250);
@@ -119,9 +119,12 @@ TEST_F(PdfFontFilesTest, EncodingSchemeChoosesTheFontsEncoding) {
     const char* encodingEntry;  // null: none written
   };
   const Case cases[] = {
-      {"AdobeStandardEncoding", 0, "/StandardEncoding"}, {"StandardEncoding", 0, "/StandardEncoding"},
-      {"MacRomanEncoding", 1, "/MacRomanEncoding"},      {"WinAnsiEncoding", 2, "/WinAnsiEncoding"},
-      {"FontSpecific", 3, nullptr},                      {"Custom", 4, "/WinAnsiEncoding"},
+      {"AdobeStandardEncoding", 0, "/StandardEncoding"},
+      {"StandardEncoding", 0, "/StandardEncoding"},
+      {"MacRomanEncoding", 1, "/MacRomanEncoding"},
+      {"WinAnsiEncoding", 2, "/WinAnsiEncoding"},
+      {"FontSpecific", 3, nullptr},
+      {"Custom", 4, "/WinAnsiEncoding"},
       {nullptr, 2, "/WinAnsiEncoding"},
   };
   for (const Case& c : cases) {
@@ -157,7 +160,8 @@ TEST_F(PdfFontFilesTest, MalformedAfmFilesFailWithTheirCodeAndMessage) {
        "ERROR: file [" + path + "] cannot parse AFM file."},
       {"row with a space first", Afm("", " C 32 ; WX 250 ; N space ;\n", 1), EINVAL,
        "ERROR: invalid AFM file format[" + path + "]."},
-      {"row of another keyword", Afm("", "KPX A B -10\n", 1), EINVAL, "ERROR: invalid AFM file format[" + path + "]."},
+      {"row of another keyword", Afm("", "KPX A B -10\n", 1), EINVAL,
+       "ERROR: invalid AFM file format[" + path + "]."},
       {"empty row", Afm("", "\n", 1), EINVAL, "ERROR: reading CharMetrics from AFM file[" + path + "]."},
       {"rows missing", "StartFontMetrics 4.1\nStartCharMetrics 3\nC 32 ; WX 250 ; N space ;\n", EINVAL,
        "ERROR: reading CharMetrics from AFM file[" + path + "]."},
@@ -280,19 +284,20 @@ TEST_F(PdfFontFilesTest, DescriptorFlagsAndKeys) {
     SCOPED_TRACE(c.header);
     PdfDoc doc;
     doc.NewDoc();
-    PdfType1Font* font =
-        doc.AddType1Font(Load(Afm(c.header)).release(), nullptr, c.winAnsi ? new PdfWinAnsiEncodingDef() : nullptr);
+    PdfType1Font* font = doc.AddType1Font(Load(Afm(c.header)).release(), nullptr,
+                                          c.winAnsi ? new PdfWinAnsiEncodingDef() : nullptr);
     ASSERT_NE(font->GetFontDescriptor(), nullptr);
-    EXPECT_EQ(ValueBytes(*font->GetFontDescriptor()),
-              "<<\r\n/Type /FontDescriptor\r\n/Ascent 0\r\n/CapHeight 0\r\n/Descent 0\r\n/FontBBox [0 0 0 0 ]\r\n"
-              "/FontName /T\r\n/ItalicAngle 0\r\n/StemV 0\r\n/Flags " +
-                  std::to_string(c.flags) + "\r\n>>");
+    EXPECT_EQ(
+        ValueBytes(*font->GetFontDescriptor()),
+        "<<\r\n/Type /FontDescriptor\r\n/Ascent 0\r\n/CapHeight 0\r\n/Descent 0\r\n/FontBBox [0 0 0 0 ]\r\n"
+        "/FontName /T\r\n/ItalicAngle 0\r\n/StemV 0\r\n/Flags " +
+            std::to_string(c.flags) + "\r\n>>");
   }
 }
 
 TEST_F(PdfFontFilesTest, FontsOfOneDefinitionShareTheDescriptorWithinADocument) {
-  std::string program = "%!PS-AdobeFont-1.0\ncurrentfile eexec\n0123456789abcdef\n" + std::string(520, '0') +
-                        "cleartomark\n";
+  std::string program =
+      "%!PS-AdobeFont-1.0\ncurrentfile eexec\n0123456789abcdef\n" + std::string(520, '0') + "cleartomark\n";
   PdfType1FontDef* def = Load(Afm(kHeader), &program).release();
   PdfDoc doc;
   doc.NewDoc();
@@ -309,7 +314,7 @@ TEST_F(PdfFontFilesTest, FontsOfOneDefinitionShareTheDescriptorWithinADocument) 
   std::string widths = bytes.substr(bytes.find("/Widths ["), bytes.find("]") - bytes.find("/Widths ["));
   int numbers = 0;
   for (char ch : widths) numbers += ch == ' ' ? 1 : 0;
-  EXPECT_EQ(numbers, 224 + 1) << widths;  // one space after the key, one after each width
+  EXPECT_EQ(numbers, 224 + 1) << widths;                      // one space after the key, one after each width
   EXPECT_NE(bytes.find("/Widths [250 "), std::string::npos);  // code 32 is the space
 
   std::string descriptor = ValueBytes(*first->GetFontDescriptor());

@@ -83,13 +83,12 @@ TEST_F(PdfType1FontTest, BreaksAfterTheLastSpaceThatFits) {
     double realWidth;
   };
   const Case cases[] = {
-      {"ab cd", 2446, 0, 0, 5, 2446},    // fits exactly
-      {"ab cd", 2445, 0, 0, 3, 1890},    // d no longer fits: break after the space
-      {"ab cd", 555, 0, 0, 0, -1},       // a alone is too wide
-      {"abcde", 2500, 0, 0, 4, 2168},    // no space: break inside the word at 4
-      {"ab cd", 2576, 10, 100, 5, 2576}, // 2446 + three character spacings + one word spacing
-      {"ab cd", 2575, 10, 100, 3, 2010},
-      {"", 10, 0, 0, 0, -1},
+      {"ab cd", 2446, 0, 0, 5, 2446},     // fits exactly
+      {"ab cd", 2445, 0, 0, 3, 1890},     // d no longer fits: break after the space
+      {"ab cd", 555, 0, 0, 0, -1},        // a alone is too wide
+      {"abcde", 2500, 0, 0, 4, 2168},     // no space: break inside the word at 4
+      {"ab cd", 2576, 10, 100, 5, 2576},  // 2446 + three character spacings + one word spacing
+      {"ab cd", 2575, 10, 100, 3, 2010}, {"", 10, 0, 0, 0, -1},
   };
   for (const Case& c : cases) {
     double real = -1;
@@ -105,16 +104,20 @@ TEST_F(PdfType1FontTest, WritesTheStandardFontDictionaries) {
   PdfType1Font* symbol = Add(new PdfSymbolFontDef());
   PdfType1Font* mac = Add(new PdfTimesRomanFontDef(), "Times-Mac", new PdfMacRomanEncodingDef());
   PdfType1Font* zapf = Add(new PdfZapfDingbatsFontDef(), "Zapf", new PdfZapfDingbatsEncodingDef());
-  EXPECT_EQ(ValueBytes(*helvetica),
-            "<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Helvetica\r\n/FirstChar 32\r\n/LastChar 255\r\n"
-            "/Encoding /WinAnsiEncoding\r\n>>");
-  EXPECT_EQ(ValueBytes(*symbol),
-            "<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Symbol\r\n/FirstChar 32\r\n/LastChar 254\r\n>>");
-  EXPECT_EQ(ValueBytes(*mac),
-            "<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Times-Roman\r\n/FirstChar 32\r\n/LastChar 255\r\n"
-            "/Encoding /MacRomanEncoding\r\n>>");
+  EXPECT_EQ(
+      ValueBytes(*helvetica),
+      "<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Helvetica\r\n/FirstChar 32\r\n/LastChar 255\r\n"
+      "/Encoding /WinAnsiEncoding\r\n>>");
+  EXPECT_EQ(
+      ValueBytes(*symbol),
+      "<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Symbol\r\n/FirstChar 32\r\n/LastChar 254\r\n>>");
+  EXPECT_EQ(
+      ValueBytes(*mac),
+      "<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Times-Roman\r\n/FirstChar 32\r\n/LastChar 255\r\n"
+      "/Encoding /MacRomanEncoding\r\n>>");
   EXPECT_EQ(ValueBytes(*zapf),
-            "<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /ZapfDingbats\r\n/FirstChar 32\r\n/LastChar 254\r\n>>");
+            "<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /ZapfDingbats\r\n/FirstChar 32\r\n/LastChar "
+            "254\r\n>>");
   EXPECT_EQ(zapf->CharWidth('!'), 974);
   EXPECT_EQ(helvetica->GetAscent(), 718);
   EXPECT_EQ(helvetica->GetDescent(), -207);
@@ -147,7 +150,8 @@ TEST_F(PdfType1FontTest, RegistrationByNameAndRefusals) {
 
   PdfDoc empty;
   PdfHelveticaFontDef def;  // refused before the registry takes it: it stays the caller's
-  ExpectThrow([&] { empty.AddType1Font(&def, nullptr, nullptr); }, -5, "ERROR: PdfDoc::AddType1Font no document.");
+  ExpectThrow([&] { empty.AddType1Font(&def, nullptr, nullptr); }, -5,
+              "ERROR: PdfDoc::AddType1Font no document.");
   EXPECT_FALSE(def.IsRegistered());
 }
 

@@ -47,7 +47,8 @@ TEST(PdfValueWriters, EveryKindWritesItsBytes) {
       {"non-zero is true", [] { return std::make_unique<PdfBoolean>(-3); }, "true"},
       {"false", [] { return std::make_unique<PdfBoolean>(0); }, "false"},
       {"integer", [] { return std::make_unique<PdfNumber>(-42); }, "-42"},
-      {"smallest integer", [] { return std::make_unique<PdfNumber>(std::numeric_limits<int>::min()); }, "-2147483648"},
+      {"smallest integer", [] { return std::make_unique<PdfNumber>(std::numeric_limits<int>::min()); },
+       "-2147483648"},
       {"real", [] { return std::make_unique<PdfReal>(612.5); }, "612.5"},
       {"empty text", [] { return std::make_unique<PdfText>(""); }, "()"},
       {"null text", [] { return std::make_unique<PdfText>(nullptr); }, "()"},
@@ -72,7 +73,8 @@ TEST(PdfValueWriters, EveryKindWritesItsBytes) {
          return a;
        },
        "[1 2 ]"},
-      {"array of reals", [] {
+      {"array of reals",
+       [] {
          auto a = std::make_unique<PdfArray>(nullptr);
          a->AddReals(0, 0, 612.5, 792);
          return a;
@@ -151,7 +153,9 @@ TEST(PdfValueWriters, AllByteValuesThroughNameAndLiteralWriters) {
     std::snprintf(hex, sizeof hex, "#%02X", b);
     std::snprintf(oct, sizeof oct, "\\%03o", b);
     EXPECT_EQ(Name(c), regular ? std::string("/") + static_cast<char>(c) : std::string("/") + hex) << b;
-    EXPECT_EQ(Literal(c), regular ? std::string("(") + static_cast<char>(c) + ")" : std::string("(") + oct + ")") << b;
+    EXPECT_EQ(Literal(c),
+              regular ? std::string("(") + static_cast<char>(c) + ")" : std::string("(") + oct + ")")
+        << b;
   }
   // Spot checks of the forms, independent of the rule above.
   EXPECT_EQ(Name(' '), "/#20");
@@ -209,9 +213,9 @@ struct DoubleCase {
 };
 
 const DoubleCase kDoubles[] = {
-    {0, "0"},         {100, "100"},         {0.5, "0.5"},          {-12.25, "-12.25"}, {1.0 / 3, "0.33333"},
-    {32767, "32767"}, {-32767, "-32767"},   {-0.000001, "-0"},     {0.000004, "0"},    {2.0, "2"},
-    {1234.5, "1234.5"}, {72, "72"},         {1.5, "1.5"},          {0.1, "0.1"},       {-0.5, "-0.5"},
+    {0, "0"},           {100, "100"},       {0.5, "0.5"},      {-12.25, "-12.25"}, {1.0 / 3, "0.33333"},
+    {32767, "32767"},   {-32767, "-32767"}, {-0.000001, "-0"}, {0.000004, "0"},    {2.0, "2"},
+    {1234.5, "1234.5"}, {72, "72"},         {1.5, "1.5"},      {0.1, "0.1"},       {-0.5, "-0.5"},
 };
 
 void CheckDoubles() {
@@ -263,7 +267,12 @@ TEST(PdfValueWriters, WriteDoubleIgnoresCommaDecimalLocale) {
 
 TEST(PdfValueWriters, IntegerWriters) {
   StringOut out;
-  out.WriteInt(-7).WriteChar(' ').WriteUnsigned(4294967295u).WriteChar(' ').WriteString("abc").WriteString(nullptr);
+  out.WriteInt(-7)
+      .WriteChar(' ')
+      .WriteUnsigned(4294967295u)
+      .WriteChar(' ')
+      .WriteString("abc")
+      .WriteString(nullptr);
   EXPECT_EQ(out.bytes, "-7 4294967295 abc");
   EXPECT_EQ(out.GetTotal(), 17);
 }

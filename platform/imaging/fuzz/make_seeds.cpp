@@ -29,8 +29,9 @@ int main(int argc, char** argv) {
       image.Create(13, 7, bpp);
       for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 13; ++x)
-          image.SetPixelColor(x, y, imaging::MakeRgb(static_cast<uint8_t>(x * 19), static_cast<uint8_t>(y * 37),
-                                                     static_cast<uint8_t>((x ^ y) * 11)));
+          image.SetPixelColor(x, y,
+                              imaging::MakeRgb(static_cast<uint8_t>(x * 19), static_cast<uint8_t>(y * 37),
+                                               static_cast<uint8_t>((x ^ y) * 11)));
       image.SetXDpi(300);
       std::vector<uint8_t> bytes;
       if (!image.Encode(bytes, f.format)) continue;  // depths a format does not write

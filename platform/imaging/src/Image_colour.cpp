@@ -15,7 +15,8 @@ using detail::GetIndex;
 // The grey level of each palette entry.
 std::vector<uint8_t> PaletteGreys(const Image& image) {
   std::vector<uint8_t> greys(static_cast<size_t>(image.PaletteSize()));
-  for (int i = 0; i < image.PaletteSize(); ++i) greys[static_cast<size_t>(i)] = GreyOf(image.GetPaletteColor(i));
+  for (int i = 0; i < image.PaletteSize(); ++i)
+    greys[static_cast<size_t>(i)] = GreyOf(image.GetPaletteColor(i));
   return greys;
 }
 

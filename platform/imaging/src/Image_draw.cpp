@@ -45,7 +45,8 @@ struct FaceCloser {
 
 void Image::DrawLine(int x0, int y0, int x1, int y1, Rgb color) {
   if (!IsValid()) return;
-  const int64_t dx = std::llabs(static_cast<int64_t>(x1) - x0), dy = -std::llabs(static_cast<int64_t>(y1) - y0);
+  const int64_t dx = std::llabs(static_cast<int64_t>(x1) - x0),
+                dy = -std::llabs(static_cast<int64_t>(y1) - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int64_t err = dx + dy;
   int64_t x = x0, y = y0;

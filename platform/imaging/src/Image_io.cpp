@@ -128,13 +128,27 @@ bool Image::Decode(std::span<const uint8_t> data, ImageFormat format) {
   int frames = 1;
   bool ok = false;
   switch (format) {
-    case ImageFormat::Bmp: ok = detail::DecodeBmp(data, decoded, error); break;
-    case ImageFormat::Pnm: ok = detail::DecodePnm(data, decoded, error); break;
-    case ImageFormat::Tiff: ok = detail::DecodeTiff(data, frame_, decoded, frames, error); break;
-    case ImageFormat::Png: ok = detail::DecodePng(data, decoded, error); break;
-    case ImageFormat::Jpeg: ok = detail::DecodeJpeg(data, decoded, error); break;
-    case ImageFormat::Jpeg2000: ok = detail::DecodeJp2(data, decoded, error); break;
-    default: error = "unknown image format"; break;
+    case ImageFormat::Bmp:
+      ok = detail::DecodeBmp(data, decoded, error);
+      break;
+    case ImageFormat::Pnm:
+      ok = detail::DecodePnm(data, decoded, error);
+      break;
+    case ImageFormat::Tiff:
+      ok = detail::DecodeTiff(data, frame_, decoded, frames, error);
+      break;
+    case ImageFormat::Png:
+      ok = detail::DecodePng(data, decoded, error);
+      break;
+    case ImageFormat::Jpeg:
+      ok = detail::DecodeJpeg(data, decoded, error);
+      break;
+    case ImageFormat::Jpeg2000:
+      ok = detail::DecodeJp2(data, decoded, error);
+      break;
+    default:
+      error = "unknown image format";
+      break;
   }
   if (!ok) {
     last_error_ = error;
@@ -152,17 +166,29 @@ bool Image::Encode(std::vector<uint8_t>& out, ImageFormat format) const {
     error = "the image is empty";
   } else {
     switch (format) {
-      case ImageFormat::Bmp: ok = detail::EncodeBmp(*this, bytes, error); break;
-      case ImageFormat::Pnm: ok = detail::EncodePnm(*this, bytes, error); break;
+      case ImageFormat::Bmp:
+        ok = detail::EncodeBmp(*this, bytes, error);
+        break;
+      case ImageFormat::Pnm:
+        ok = detail::EncodePnm(*this, bytes, error);
+        break;
       case ImageFormat::Tiff: {
         const Image* self = this;
         ok = detail::EncodeTiff(std::span<const Image* const>(&self, 1), bytes, error);
         break;
       }
-      case ImageFormat::Png: ok = detail::EncodePng(*this, bytes, error); break;
-      case ImageFormat::Jpeg: ok = detail::EncodeJpeg(*this, bytes, error); break;
-      case ImageFormat::Jpeg2000: ok = detail::EncodeJp2(*this, bytes, error); break;
-      default: error = "no format given to save in"; break;
+      case ImageFormat::Png:
+        ok = detail::EncodePng(*this, bytes, error);
+        break;
+      case ImageFormat::Jpeg:
+        ok = detail::EncodeJpeg(*this, bytes, error);
+        break;
+      case ImageFormat::Jpeg2000:
+        ok = detail::EncodeJp2(*this, bytes, error);
+        break;
+      default:
+        error = "no format given to save in";
+        break;
     }
   }
   if (!ok) {
@@ -183,7 +209,8 @@ bool Image::Save(const std::string& path, ImageFormat format) const {
   return WriteWholeFile(path, bytes, last_error_);
 }
 
-bool Image::SaveTiffFrames(const std::string& path, std::span<const Image* const> frames, std::string* error) {
+bool Image::SaveTiffFrames(const std::string& path, std::span<const Image* const> frames,
+                           std::string* error) {
   std::string message;
   std::vector<uint8_t> bytes;
   bool ok = false;

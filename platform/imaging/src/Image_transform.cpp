@@ -23,7 +23,8 @@ uint8_t WhiteIndex(const Image& image) {
   int best = 0, best_distance = INT32_MAX;
   for (int i = 0; i < image.PaletteSize(); ++i) {
     Rgb c = image.GetPaletteColor(i);
-    int d = (255 - c.red) * (255 - c.red) + (255 - c.green) * (255 - c.green) + (255 - c.blue) * (255 - c.blue);
+    int d =
+        (255 - c.red) * (255 - c.red) + (255 - c.green) * (255 - c.green) + (255 - c.blue) * (255 - c.blue);
     if (d < best_distance) {
       best = i;
       best_distance = d;
@@ -103,7 +104,8 @@ void ShiftRow(Fetch fetch, Fast fast, int64_t fast_bits, int64_t shift, int64_t 
               int64_t count, uint64_t fill, Put put) {
   // Words q_lo .. q_hi - 1 lie wholly inside the source, below `end` and in fast reach.
   const int64_t q_lo = std::clamp<int64_t>(-(shift >> 6), 0, count);
-  const int64_t q_hi = std::clamp<int64_t>(std::min((std::min(source_bits, fast_bits) - shift) >> 6, end >> 6), q_lo, count);
+  const int64_t q_hi =
+      std::clamp<int64_t>(std::min((std::min(source_bits, fast_bits) - shift) >> 6, end >> 6), q_lo, count);
   auto edge = [&](int64_t q) {
     const int64_t k = q * 64, p = k + shift;
     const int64_t lo = std::max<int64_t>(0, -p), hi = std::min<int64_t>({64, source_bits - p, end - k});
@@ -216,7 +218,8 @@ bool ShearRotateBits(const Image& source, double radians, uint8_t white, Image& 
     const Stretch* stretch = stretches.data();
     for (size_t q = 0; q < words_per_row; ++q) {
       uint64_t word = 0;
-      for (size_t i = 0; i < per_word; ++i, ++stretch) word |= first.Row(y + stretch->rows_up)[q] & stretch->mask;
+      for (size_t i = 0; i < per_word; ++i, ++stretch)
+        word |= first.Row(y + stretch->rows_up)[q] & stretch->mask;
       dst[q] = word;
     }
   }
@@ -229,7 +232,8 @@ bool ShearRotateBits(const Image& source, double radians, uint8_t white, Image& 
       if (p < 0) return row[0] >> -p;
       const auto i = static_cast<size_t>(p >> 6);
       const int b = static_cast<int>(p & 63);
-      return (i < words_per_row ? row[i] << b : 0) | (b && i + 1 < words_per_row ? row[i + 1] >> (64 - b) : 0);
+      return (i < words_per_row ? row[i] << b : 0) |
+             (b && i + 1 < words_per_row ? row[i + 1] >> (64 - b) : 0);
     };
     auto fast = [&](int64_t p) {  // reads words p / 64 and p / 64 + 1
       const auto i = static_cast<size_t>(p >> 6);
@@ -324,10 +328,14 @@ bool Image::Rotate(double angle) {
   const double half_diagonal = std::hypot(width_, height_) / 2.0;
   if (2.0 * half_diagonal * std::sin(std::fabs(off) / 2.0) <= 0.25) {
     switch ((static_cast<int>(quarters) % 4 + 4) % 4) {
-      case 1: return RotateRight();
-      case 2: return Rotate180();
-      case 3: return RotateLeft();
-      default: return true;
+      case 1:
+        return RotateRight();
+      case 2:
+        return Rotate180();
+      case 3:
+        return RotateLeft();
+      default:
+        return true;
     }
   }
   const double radians = angle * M_PI / 180.0;
@@ -346,7 +354,8 @@ bool Image::Rotate(double angle) {
     const int turns = (static_cast<int>(quarters) % 4 + 4) % 4;
     if (turns != 0) {
       turned = *this;
-      if (!(turns == 1 ? turned.RotateRight() : turns == 2 ? turned.Rotate180() : turned.RotateLeft())) return false;
+      if (!(turns == 1 ? turned.RotateRight() : turns == 2 ? turned.Rotate180() : turned.RotateLeft()))
+        return false;
       from = &turned;
     }
     if (!ShearRotateBits(*from, off, WhiteIndex(*this), out)) return false;
@@ -357,7 +366,8 @@ bool Image::Rotate(double angle) {
   }
 
   // Coordinates count rows from the bottom (y up). A clockwise turn by the angle sends the source point at
-  // (u, v) from the source centre to (u c + v s, -u s + v c); each result pixel looks back through the inverse.
+  // (u, v) from the source centre to (u c + v s, -u s + v c); each result pixel looks back through the
+  // inverse.
   const double scx = width_ / 2.0, scy = height_ / 2.0, dcx = out_w / 2.0, dcy = out_h / 2.0;
   constexpr double kOne = 65536.0;
   constexpr int64_t kOneInt = 65536;
@@ -449,7 +459,8 @@ bool Image::Rotate(double angle) {
             if (bpp_ == 8)
               std::memcpy(dst + dx, in + from, static_cast<size_t>(n));
             else
-              for (int k = 0; k < n; ++k) SetIndex(dst, dx + k, bpp_, GetIndex(in, static_cast<int>(from) + k, bpp_));
+              for (int k = 0; k < n; ++k)
+                SetIndex(dst, dx + k, bpp_, GetIndex(in, static_cast<int>(from) + k, bpp_));
           }
         }
         x += run;

@@ -17,8 +17,10 @@ namespace imaging::detail {
 namespace {
 
 constexpr uint32_t Tag(const char (&s)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(s[3]));
+  return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) << 24 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[3]));
 }
 
 struct Box {
@@ -60,7 +62,8 @@ void ReadResolution(Bytes body, int& xdpi, int& ydpi) {
   ByteReader r(body);
   uint16_t vn = 0, vd = 0, hn = 0, hd = 0;
   uint8_t ve = 0, he = 0;
-  if (!r.U16BE(vn) || !r.U16BE(vd) || !r.U16BE(hn) || !r.U16BE(hd) || !r.U8(ve) || !r.U8(he) || vd == 0 || hd == 0)
+  if (!r.U16BE(vn) || !r.U16BE(vd) || !r.U16BE(hn) || !r.U16BE(hd) || !r.U8(ve) || !r.U8(he) || vd == 0 ||
+      hd == 0)
     return;
   auto dpi = [](uint16_t n, uint16_t d, uint8_t e) {
     double per_metre = static_cast<double>(n) / d * std::pow(10.0, static_cast<int8_t>(e));
@@ -121,7 +124,8 @@ bool CheckJp2Boxes(Bytes data, int& xdpi, int& ydpi, std::string& error) {
         error = "the code-stream box comes before the header box";
         return false;
       }
-      if (box.body.size() < 4 || box.body[box.body.size() - 2] != 0xFF || box.body[box.body.size() - 1] != 0xD9) {
+      if (box.body.size() < 4 || box.body[box.body.size() - 2] != 0xFF ||
+          box.body[box.body.size() - 1] != 0xD9) {
         error = "the code-stream is truncated";
         return false;
       }
@@ -302,7 +306,8 @@ bool DecodeJp2(Bytes data, Image& out, std::string& error) {
     error = "JPEG 2000: " + (message.empty() ? std::string("unsupported component layout") : message);
     return false;
   }
-  if (!opj_decode(codec.get(), stream.get(), header.get()) || !opj_end_decompress(codec.get(), stream.get())) {
+  if (!opj_decode(codec.get(), stream.get(), header.get()) ||
+      !opj_end_decompress(codec.get(), stream.get())) {
     error = "JPEG 2000: the code-stream cannot be decoded" + (message.empty() ? "" : " (" + message + ")");
     return false;
   }

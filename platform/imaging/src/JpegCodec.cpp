@@ -2,9 +2,9 @@
 // images, colour (and Adobe CMYK) files 24-bit images; the JFIF density gives the resolution. A file that
 // ends early fails instead of being padded with grey. libjpeg's errors come back through longjmp into a
 // frame that holds only plain pointers, and its messages are kept, never printed.
-#include <cstdio>  // jpeglib.h needs FILE
-#include <csetjmp>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE
 #include <cstdlib>
 #include <cstring>
 

@@ -11,9 +11,12 @@ namespace imaging::detail {
 
 inline uint8_t GetIndex(const uint8_t* row, int x, int bpp) {
   switch (bpp) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
-    default: return row[x];
+    case 1:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+    default:
+      return row[x];
   }
 }
 
@@ -26,10 +29,12 @@ inline void SetIndex(uint8_t* row, int x, int bpp, uint8_t v) {
     }
     case 4: {
       uint8_t& b = row[x >> 1];
-      b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | (v & 15)) : static_cast<uint8_t>((b & 0x0F) | (v & 15) << 4);
+      b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | (v & 15))
+                  : static_cast<uint8_t>((b & 0x0F) | (v & 15) << 4);
       break;
     }
-    default: row[x] = v;
+    default:
+      row[x] = v;
   }
 }
 

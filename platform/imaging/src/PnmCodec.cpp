@@ -37,7 +37,9 @@ class PnmHeaderReader {
   int ydpi = 0;
 
  private:
-  static bool IsBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+  static bool IsBlank(uint8_t c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  }
   void SkipBlanksAndComments() {
     while (pos_ < data_.size()) {
       if (IsBlank(data_[pos_])) {
@@ -110,7 +112,10 @@ bool DecodePnm(Bytes data, Image& out, std::string& error) {
     return false;
   }
   Image image;
-  if (!image.Create(static_cast<int>(width), static_cast<int>(height), kind == '4' ? 1 : kind == '5' ? 8 : 24)) {
+  if (!image.Create(static_cast<int>(width), static_cast<int>(height),
+                    kind == '4'   ? 1
+                    : kind == '5' ? 8
+                                  : 24)) {
     error = "out of memory for a PNM image";
     return false;
   }
@@ -118,7 +123,8 @@ bool DecodePnm(Bytes data, Image& out, std::string& error) {
     uint32_t v = sample_bytes == 2 ? static_cast<uint32_t>(p[0] << 8 | p[1]) : p[0];
     if (v > static_cast<uint32_t>(maxval)) v = static_cast<uint32_t>(maxval);
     if (maxval == 255) return static_cast<uint8_t>(v);
-    return static_cast<uint8_t>((v * 255 + static_cast<uint32_t>(maxval) / 2) / static_cast<uint32_t>(maxval));
+    return static_cast<uint8_t>((v * 255 + static_cast<uint32_t>(maxval) / 2) /
+                                static_cast<uint32_t>(maxval));
   };
   for (int64_t y = 0; y < height; ++y) {
     const uint8_t* src = data.data() + start + static_cast<size_t>(y) * row_bytes;
@@ -151,11 +157,14 @@ bool EncodePnm(const Image& image, std::vector<uint8_t>& out, std::string& error
   const int w = image.Width(), h = image.Height();
   char header[96];
   int n = std::snprintf(header, sizeof header, "P%c\n# dpi %d %d\n%d %d\n%s",
-                        kind == PnmKind::Bitmap ? '4' : kind == PnmKind::Greymap ? '5' : '6', image.XDpi(),
-                        image.YDpi(), w, h, kind == PnmKind::Bitmap ? "" : "255\n");
+                        kind == PnmKind::Bitmap    ? '4'
+                        : kind == PnmKind::Greymap ? '5'
+                                                   : '6',
+                        image.XDpi(), image.YDpi(), w, h, kind == PnmKind::Bitmap ? "" : "255\n");
   out.assign(header, header + n);
-  const size_t row_bytes = kind == PnmKind::Bitmap ? (static_cast<size_t>(w) + 7) / 8
-                                                    : static_cast<size_t>(w) * (kind == PnmKind::Pixmap ? 3 : 1);
+  const size_t row_bytes = kind == PnmKind::Bitmap
+                               ? (static_cast<size_t>(w) + 7) / 8
+                               : static_cast<size_t>(w) * (kind == PnmKind::Pixmap ? 3 : 1);
   out.reserve(out.size() + row_bytes * static_cast<size_t>(h));
   std::vector<uint8_t> line(row_bytes);
   // A 1-bit image whose entry 0 is white stores black as 1 already; otherwise the bits are inverted.
@@ -166,7 +175,8 @@ bool EncodePnm(const Image& image, std::vector<uint8_t>& out, std::string& error
       for (size_t i = 0; i < row_bytes; ++i) line[i] = invert ? static_cast<uint8_t>(~row[i]) : row[i];
       if (w % 8) line[row_bytes - 1] &= static_cast<uint8_t>(0xFF << (8 - w % 8));
     } else if (kind == PnmKind::Greymap) {
-      for (int x = 0; x < w; ++x) line[static_cast<size_t>(x)] = image.GetPaletteColor(image.GetPixelIndex(x, y)).red;
+      for (int x = 0; x < w; ++x)
+        line[static_cast<size_t>(x)] = image.GetPaletteColor(image.GetPixelIndex(x, y)).red;
     } else if (image.BitsPerPixel() == 24) {
       SwapBgr(row, line.data(), static_cast<size_t>(w));
     } else {

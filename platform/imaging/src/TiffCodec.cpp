@@ -190,7 +190,8 @@ bool DecodeTiff(Bytes data, int frame, Image& out, int& frames, std::string& err
     return false;
   }
   if (frame < 0 || static_cast<unsigned>(frame) >= count) {
-    error = "TIFF: frame " + std::to_string(frame) + " asked of a file with " + std::to_string(count) + " frames";
+    error =
+        "TIFF: frame " + std::to_string(frame) + " asked of a file with " + std::to_string(count) + " frames";
     return false;
   }
   if (!TIFFSetDirectory(tif.get(), static_cast<tdir_t>(frame))) {
@@ -246,7 +247,8 @@ bool DecodeTiff(Bytes data, int frame, Image& out, int& frames, std::string& err
     std::vector<uint8_t> line(row_bytes);
     for (uint32_t y = 0; y < h; ++y) {
       if (TIFFReadScanline(tif.get(), line.data(), y, 0) < 0) {
-        error = Failure("row " + std::to_string(y) + " of frame " + std::to_string(frame) + " is damaged", message);
+        error = Failure("row " + std::to_string(y) + " of frame " + std::to_string(frame) + " is damaged",
+                        message);
         return false;
       }
       ConvertRow(line.data(), image.Row(static_cast<int>(h - 1 - y)), w, depth, invert, row_bytes);
@@ -257,9 +259,11 @@ bool DecodeTiff(Bytes data, int frame, Image& out, int& frames, std::string& err
   TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
   if (unit == RESUNIT_INCH || unit == RESUNIT_CENTIMETER) {
     const double factor = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
-    if (TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xres) == 1 && std::isfinite(xres) && xres > 0 && xres < 1e6)
+    if (TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xres) == 1 && std::isfinite(xres) && xres > 0 &&
+        xres < 1e6)
       image.SetXDpi(static_cast<int>(std::lround(xres * factor)));
-    if (TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yres) == 1 && std::isfinite(yres) && yres > 0 && yres < 1e6)
+    if (TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yres) == 1 && std::isfinite(yres) && yres > 0 &&
+        yres < 1e6)
       image.SetYDpi(static_cast<int>(std::lround(yres * factor)));
   }
   frames = static_cast<int>(count);
@@ -273,7 +277,8 @@ bool WritePage(TIFF* tif, const Image& page, int index, int count, std::string& 
   const int bpp = page.BitsPerPixel();
   int compression = page.TiffCodecOption();
   if (compression == kTiffCodecDefault) compression = bpp == 1 ? COMPRESSION_CCITTFAX4 : COMPRESSION_LZW;
-  if (compression != COMPRESSION_NONE && compression != COMPRESSION_CCITTFAX4 && compression != COMPRESSION_LZW) {
+  if (compression != COMPRESSION_NONE && compression != COMPRESSION_CCITTFAX4 &&
+      compression != COMPRESSION_LZW) {
     error = "TIFF: unknown codec option " + std::to_string(page.TiffCodecOption());
     return false;
   }
@@ -284,7 +289,8 @@ bool WritePage(TIFF* tif, const Image& page, int index, int count, std::string& 
   const uint32_t w = static_cast<uint32_t>(page.Width()), h = static_cast<uint32_t>(page.Height());
   uint16_t photometric = PHOTOMETRIC_RGB, spp = 1, bps = static_cast<uint16_t>(bpp);
   bool invert = false;
-  if (bpp == 1 && page.GetPaletteColor(0) == MakeRgb(0, 0, 0) && page.GetPaletteColor(1) == MakeRgb(255, 255, 255)) {
+  if (bpp == 1 && page.GetPaletteColor(0) == MakeRgb(0, 0, 0) &&
+      page.GetPaletteColor(1) == MakeRgb(255, 255, 255)) {
     photometric = PHOTOMETRIC_MINISWHITE;  // the fax convention: a set bit is black
     invert = true;
   } else if (bpp == 1 && page.GetPaletteColor(0) == MakeRgb(255, 255, 255) &&

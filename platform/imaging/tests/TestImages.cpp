@@ -13,7 +13,8 @@ Image RandomImage(int width, int height, int bpp, uint32_t seed, bool grey) {
   EXPECT_TRUE(image.Create(width, height, bpp));
   if (!grey) {
     for (int i = 0; i < image.PaletteSize(); ++i)
-      image.SetPaletteColor(i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()));
+      image.SetPaletteColor(i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                            static_cast<uint8_t>(rng()));
   }
   for (int y = 0; y < height; ++y) {
     uint8_t* row = image.Row(y);
@@ -27,8 +28,10 @@ Image GradientImage(int width, int height) {
   EXPECT_TRUE(image.Create(width, height, 24));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      image.SetPixelColor(x, y, MakeRgb(static_cast<uint8_t>(x * 255 / width), static_cast<uint8_t>(y * 255 / height),
-                                        static_cast<uint8_t>((x + y) * 127 / (width + height))));
+      image.SetPixelColor(
+          x, y,
+          MakeRgb(static_cast<uint8_t>(x * 255 / width), static_cast<uint8_t>(y * 255 / height),
+                  static_cast<uint8_t>((x + y) * 127 / (width + height))));
   return image;
 }
 
@@ -52,10 +55,10 @@ std::string CompareColours(const Image& a, const Image& b, bool compare_alpha) {
       Rgb p = a.GetPixelColor(x, y), q = b.GetPixelColor(x, y);
       if (!compare_alpha) p.alpha = q.alpha = 0;
       if (p != q)
-        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(p.red) + "," +
-               std::to_string(p.green) + "," + std::to_string(p.blue) + "," + std::to_string(p.alpha) + " against " +
-               std::to_string(q.red) + "," + std::to_string(q.green) + "," + std::to_string(q.blue) + "," +
-               std::to_string(q.alpha);
+        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(p.red) +
+               "," + std::to_string(p.green) + "," + std::to_string(p.blue) + "," + std::to_string(p.alpha) +
+               " against " + std::to_string(q.red) + "," + std::to_string(q.green) + "," +
+               std::to_string(q.blue) + "," + std::to_string(q.alpha);
     }
   }
   return "";

@@ -7,13 +7,13 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <jpeglib.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <jpeglib.h>
 
 #include "TestImages.h"
 
@@ -33,7 +33,9 @@ struct Decoded {
   int width = 0, height = 0;
   int xdpi = 0, ydpi = 0;  // 0 when the reader does not report it
   std::vector<Rgb> pixels;
-  Rgb At(int x, int y_from_bottom) const { return pixels[static_cast<size_t>((height - 1 - y_from_bottom) * width + x)]; }
+  Rgb At(int x, int y_from_bottom) const {
+    return pixels[static_cast<size_t>((height - 1 - y_from_bottom) * width + x)];
+  }
 };
 
 Decoded ReadWithLeptonica(const std::string& path) {
@@ -107,7 +109,8 @@ Decoded ReadWithLibpng(const std::string& path) {
   if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) return d;
   d.width = static_cast<int>(image.width);
   d.height = static_cast<int>(image.height);
-  for (size_t i = 0; i < buffer.size(); i += 4) d.pixels.push_back(Rgb{buffer[i], buffer[i + 1], buffer[i + 2], buffer[i + 3]});
+  for (size_t i = 0; i < buffer.size(); i += 4)
+    d.pixels.push_back(Rgb{buffer[i], buffer[i + 1], buffer[i + 2], buffer[i + 3]});
   // The simplified interface does not report pHYs; Leptonica reads it through libpng.
   Decoded lept = ReadWithLeptonica(path);
   d.xdpi = lept.xdpi;
@@ -151,7 +154,8 @@ void Jp2Resolution(const std::vector<uint8_t>& file, int& xdpi, int& ydpi) {
     const uint8_t* p = file.data() + i + 4;
     auto u16 = [](const uint8_t* q) { return q[0] << 8 | q[1]; };
     const double vr = u16(p) / static_cast<double>(u16(p + 2)) * std::pow(10.0, static_cast<int8_t>(p[8]));
-    const double hr = u16(p + 4) / static_cast<double>(u16(p + 6)) * std::pow(10.0, static_cast<int8_t>(p[9]));
+    const double hr =
+        u16(p + 4) / static_cast<double>(u16(p + 6)) * std::pow(10.0, static_cast<int8_t>(p[9]));
     ydpi = static_cast<int>(std::lround(vr * 0.0254));
     xdpi = static_cast<int>(std::lround(hr * 0.0254));
     return;
@@ -191,7 +195,8 @@ int MaxDifference(const Image& image, const Decoded& d, bool alpha) {
   for (int y = 0; y < image.Height(); ++y)
     for (int x = 0; x < image.Width(); ++x) {
       Rgb a = image.GetPixelColor(x, y), b = d.At(x, y);
-      worst = std::max({worst, std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+      worst =
+          std::max({worst, std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
       if (alpha) worst = std::max(worst, std::abs(a.alpha - b.alpha));
     }
   return worst;
@@ -200,46 +205,68 @@ int MaxDifference(const Image& image, const Decoded& d, bool alpha) {
 struct RoundTrip {
   ImageFormat format;
   int bpp;
-  bool grey;        // grey-ramp palette instead of a random one
-  bool smooth;      // a gradient instead of noise (for JPEG)
-  int loaded_bpp;   // depth the kit reads back
-  int tolerance;    // largest colour difference allowed
-  bool alpha;       // the format keeps the fourth byte of 32-bit pixels
+  bool grey;       // grey-ramp palette instead of a random one
+  bool smooth;     // a gradient instead of noise (for JPEG)
+  int loaded_bpp;  // depth the kit reads back
+  int tolerance;   // largest colour difference allowed
+  bool alpha;      // the format keeps the fourth byte of 32-bit pixels
 };
 
 Decoded ReadWithOracle(ImageFormat format, const std::string& path) {
   switch (format) {
-    case ImageFormat::Tiff: return ReadWithLibtiff(path, 0);
-    case ImageFormat::Png: return ReadWithLibpng(path);
-    case ImageFormat::Jpeg: return ReadWithLibjpeg(path);
-    case ImageFormat::Jpeg2000: return ReadWithOpenJpeg(path);
-    default: return ReadWithLeptonica(path);
+    case ImageFormat::Tiff:
+      return ReadWithLibtiff(path, 0);
+    case ImageFormat::Png:
+      return ReadWithLibpng(path);
+    case ImageFormat::Jpeg:
+      return ReadWithLibjpeg(path);
+    case ImageFormat::Jpeg2000:
+      return ReadWithOpenJpeg(path);
+    default:
+      return ReadWithLeptonica(path);
   }
 }
 
 TEST(ImagingCodecs, RoundTripsReadBackByIndependentReaders) {
   const RoundTrip cases[] = {
-      {ImageFormat::Bmp, 1, false, false, 1, 0, false},   {ImageFormat::Bmp, 4, false, false, 4, 0, false},
-      {ImageFormat::Bmp, 8, false, false, 8, 0, false},   {ImageFormat::Bmp, 24, false, false, 24, 0, false},
+      {ImageFormat::Bmp, 1, false, false, 1, 0, false},
+      {ImageFormat::Bmp, 4, false, false, 4, 0, false},
+      {ImageFormat::Bmp, 8, false, false, 8, 0, false},
+      {ImageFormat::Bmp, 24, false, false, 24, 0, false},
       {ImageFormat::Bmp, 32, false, false, 32, 0, false},
-      {ImageFormat::Pnm, 1, true, false, 1, 0, false},    {ImageFormat::Pnm, 8, true, false, 8, 0, false},
-      {ImageFormat::Pnm, 24, false, false, 24, 0, false}, {ImageFormat::Pnm, 8, false, false, 24, 0, false},
-      {ImageFormat::Pnm, 32, false, false, 24, 0, false}, {ImageFormat::Pnm, 4, true, false, 8, 0, false},
-      {ImageFormat::Pnm, 4, false, false, 24, 0, false},  {ImageFormat::Pnm, 1, false, false, 24, 0, false},
-      {ImageFormat::Tiff, 1, true, false, 1, 0, false},   {ImageFormat::Tiff, 1, false, false, 1, 0, false},
-      {ImageFormat::Tiff, 4, false, false, 4, 0, false},  {ImageFormat::Tiff, 8, true, false, 8, 0, false},
-      {ImageFormat::Tiff, 8, false, false, 8, 0, false},  {ImageFormat::Tiff, 24, false, false, 24, 0, false},
+      {ImageFormat::Pnm, 1, true, false, 1, 0, false},
+      {ImageFormat::Pnm, 8, true, false, 8, 0, false},
+      {ImageFormat::Pnm, 24, false, false, 24, 0, false},
+      {ImageFormat::Pnm, 8, false, false, 24, 0, false},
+      {ImageFormat::Pnm, 32, false, false, 24, 0, false},
+      {ImageFormat::Pnm, 4, true, false, 8, 0, false},
+      {ImageFormat::Pnm, 4, false, false, 24, 0, false},
+      {ImageFormat::Pnm, 1, false, false, 24, 0, false},
+      {ImageFormat::Tiff, 1, true, false, 1, 0, false},
+      {ImageFormat::Tiff, 1, false, false, 1, 0, false},
+      {ImageFormat::Tiff, 4, false, false, 4, 0, false},
+      {ImageFormat::Tiff, 8, true, false, 8, 0, false},
+      {ImageFormat::Tiff, 8, false, false, 8, 0, false},
+      {ImageFormat::Tiff, 24, false, false, 24, 0, false},
       {ImageFormat::Tiff, 32, false, false, 32, 0, true},
-      {ImageFormat::Png, 1, true, false, 1, 0, false},    {ImageFormat::Png, 1, false, false, 1, 0, false},
-      {ImageFormat::Png, 4, false, false, 4, 0, false},   {ImageFormat::Png, 8, true, false, 8, 0, false},
-      {ImageFormat::Png, 8, false, false, 8, 0, false},   {ImageFormat::Png, 24, false, false, 24, 0, false},
+      {ImageFormat::Png, 1, true, false, 1, 0, false},
+      {ImageFormat::Png, 1, false, false, 1, 0, false},
+      {ImageFormat::Png, 4, false, false, 4, 0, false},
+      {ImageFormat::Png, 8, true, false, 8, 0, false},
+      {ImageFormat::Png, 8, false, false, 8, 0, false},
+      {ImageFormat::Png, 24, false, false, 24, 0, false},
       {ImageFormat::Png, 32, false, false, 32, 0, true},
-      {ImageFormat::Jpeg, 8, true, true, 8, 6, false},    {ImageFormat::Jpeg, 24, false, true, 24, 12, false},
+      {ImageFormat::Jpeg, 8, true, true, 8, 6, false},
+      {ImageFormat::Jpeg, 24, false, true, 24, 12, false},
       {ImageFormat::Jpeg, 32, false, true, 24, 12, false},
-      {ImageFormat::Jpeg2000, 1, true, false, 8, 0, false}, {ImageFormat::Jpeg2000, 8, true, false, 8, 0, false},
-      {ImageFormat::Jpeg2000, 8, false, false, 24, 0, false}, {ImageFormat::Jpeg2000, 24, false, false, 24, 0, false},
-      {ImageFormat::Jpeg2000, 1, false, false, 24, 0, false}, {ImageFormat::Jpeg2000, 4, true, false, 8, 0, false},
-      {ImageFormat::Jpeg2000, 4, false, false, 24, 0, false}, {ImageFormat::Jpeg2000, 32, false, false, 24, 0, false},
+      {ImageFormat::Jpeg2000, 1, true, false, 8, 0, false},
+      {ImageFormat::Jpeg2000, 8, true, false, 8, 0, false},
+      {ImageFormat::Jpeg2000, 8, false, false, 24, 0, false},
+      {ImageFormat::Jpeg2000, 24, false, false, 24, 0, false},
+      {ImageFormat::Jpeg2000, 1, false, false, 24, 0, false},
+      {ImageFormat::Jpeg2000, 4, true, false, 8, 0, false},
+      {ImageFormat::Jpeg2000, 4, false, false, 24, 0, false},
+      {ImageFormat::Jpeg2000, 32, false, false, 24, 0, false},
   };
   const auto dir = test::TempDir();
   int n = 0;
@@ -255,8 +282,9 @@ TEST(ImagingCodecs, RoundTripsReadBackByIndependentReaders) {
         ASSERT_TRUE(image.Create(gradient.Width(), gradient.Height(), 32));
         for (int y = 0; y < image.Height(); ++y)
           for (int x = 0; x < image.Width(); ++x)
-            image.SetPixelColor(x, y, Rgb{gradient.GetPixelColor(x, y).blue, gradient.GetPixelColor(x, y).green,
-                                          gradient.GetPixelColor(x, y).red, static_cast<uint8_t>(x * 7)});
+            image.SetPixelColor(x, y,
+                                Rgb{gradient.GetPixelColor(x, y).blue, gradient.GetPixelColor(x, y).green,
+                                    gradient.GetPixelColor(x, y).red, static_cast<uint8_t>(x * 7)});
       }
       image.SetXDpi(300);
       image.SetYDpi(200);
@@ -307,9 +335,12 @@ TEST(ImagingCodecs, TiffCompressionFollowsTheCodecOption) {
     int option;
     bool saves;
     uint16_t compression;
-  } cases[] = {{1, kTiffCodecDefault, true, COMPRESSION_CCITTFAX4}, {8, kTiffCodecDefault, true, COMPRESSION_LZW},
-               {24, kTiffCodecDefault, true, COMPRESSION_LZW},      {1, kTiffCodecLzw, true, COMPRESSION_LZW},
-               {24, kTiffCodecNone, true, COMPRESSION_NONE},        {8, kTiffCodecGroup4, false, 0},
+  } cases[] = {{1, kTiffCodecDefault, true, COMPRESSION_CCITTFAX4},
+               {8, kTiffCodecDefault, true, COMPRESSION_LZW},
+               {24, kTiffCodecDefault, true, COMPRESSION_LZW},
+               {1, kTiffCodecLzw, true, COMPRESSION_LZW},
+               {24, kTiffCodecNone, true, COMPRESSION_NONE},
+               {8, kTiffCodecGroup4, false, 0},
                {24, 7, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("bpp " + std::to_string(c.bpp) + " option " + std::to_string(c.option));
@@ -332,7 +363,8 @@ TEST(ImagingCodecs, TiffCompressionFollowsTheCodecOption) {
 
 TEST(ImagingCodecs, ThreePageTiffIsWrittenAndReadFrameByFrame) {
   const auto dir = test::TempDir();
-  Image pages[3] = {RandomImage(31, 7, 1, 1, true), RandomImage(17, 9, 8, 2, true), RandomImage(11, 5, 24, 3)};
+  Image pages[3] = {RandomImage(31, 7, 1, 1, true), RandomImage(17, 9, 8, 2, true),
+                    RandomImage(11, 5, 24, 3)};
   pages[1].SetXDpi(150);
   pages[2].SetYDpi(600);
   const Image* frames[] = {&pages[0], &pages[1], &pages[2]};
@@ -490,8 +522,9 @@ TEST(ImagingCodecs, Jp2WithSubsampledColourLoadsItsFirstComponentAsGrey) {
   parameters.numresolution = 2;
   opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
   opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
-  const bool written = opj_setup_encoder(codec, &parameters, source) && opj_start_compress(codec, source, stream) &&
-                       opj_encode(codec, stream) && opj_end_compress(codec, stream);
+  const bool written = opj_setup_encoder(codec, &parameters, source) &&
+                       opj_start_compress(codec, source, stream) && opj_encode(codec, stream) &&
+                       opj_end_compress(codec, stream);
   opj_stream_destroy(stream);
   opj_destroy_codec(codec);
   ASSERT_TRUE(written);
@@ -545,7 +578,8 @@ TEST(ImagingCodecs, FailedSaveLeavesTheOldFile) {
   EXPECT_FALSE(one_bit.Save((dir / "no/such/folder/x.png").string(), ImageFormat::Png));
   EXPECT_NE(one_bit.LastError(), "");
   // No temporary file is left behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace

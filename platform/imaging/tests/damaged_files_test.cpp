@@ -65,7 +65,8 @@ TEST(ImagingDamagedFiles, FailCleanly) {
     // Truncated anywhere: from an empty file to one byte short.
     for (size_t keep : {size_t{0}, size_t{1}, size_t{8}, size_t{30}, good.size() / 4, good.size() / 2,
                         good.size() * 3 / 4, good.size() - 2, good.size() - 1}) {
-      ExpectCleanFailure(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<ptrdiff_t>(keep)), s.format,
+      ExpectCleanFailure(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<ptrdiff_t>(keep)),
+                         s.format,
                          "truncated to " + std::to_string(keep) + " of " + std::to_string(good.size()));
       ExpectCleanFailure(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<ptrdiff_t>(keep)),
                          ImageFormat::Unknown, "detected, truncated to " + std::to_string(keep));
@@ -75,14 +76,16 @@ TEST(ImagingDamagedFiles, FailCleanly) {
       std::vector<uint8_t> bad = good;
       ASSERT_LT(offset, bad.size());
       bad[offset] = value;
-      ExpectCleanFailure(bad, s.format, "byte " + std::to_string(offset) + " set to " + std::to_string(value));
+      ExpectCleanFailure(bad, s.format,
+                         "byte " + std::to_string(offset) + " set to " + std::to_string(value));
     }
     // Random damage anywhere: decoding may succeed or fail, but never reads outside the data, and a
     // failure always has a message.
     std::mt19937 rng(static_cast<uint32_t>(good.size()));
     for (int round = 0; round < 40; ++round) {
       std::vector<uint8_t> bad = good;
-      for (int k = 0; k < 1 + round % 4; ++k) bad[rng() % bad.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+      for (int k = 0; k < 1 + round % 4; ++k)
+        bad[rng() % bad.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
       Image image;
       if (!image.Decode(bad, s.format)) {
         EXPECT_NE(image.LastError(), "");
@@ -93,8 +96,8 @@ TEST(ImagingDamagedFiles, FailCleanly) {
 
 TEST(ImagingDamagedFiles, HeadersClaimingHugeImagesAreRefusedBeforeAllocation) {
   // A BMP header claiming 100000 x 100000 pixels with no data behind it.
-  std::vector<uint8_t> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0xA0, 0x86, 0x01, 0,
-                              0xA0, 0x86, 0x01, 0, 1, 0, 24, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> bmp = {'B', 'M',  0,    0,    0, 0,    0,    0,    0, 0, 54, 0,  0, 0, 40, 0, 0,
+                              0,   0xA0, 0x86, 0x01, 0, 0xA0, 0x86, 0x01, 0, 1, 0,  24, 0, 0, 0,  0, 0};
   bmp.resize(54, 0);
   Image image;
   EXPECT_FALSE(image.Decode(bmp));

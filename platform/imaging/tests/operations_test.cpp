@@ -45,7 +45,8 @@ TEST(ImagingPixels, ReadWriteAndBoundsAtEveryDepth) {
         }
       }
       // Writing a palette colour (or any colour at 24/32 bits) reads back exactly.
-      Rgb colour = bpp <= 8 ? image.GetPaletteColor(image.PaletteSize() - 1) : Rgb{1, 2, 3, bpp == 32 ? uint8_t{4} : uint8_t{0}};
+      Rgb colour = bpp <= 8 ? image.GetPaletteColor(image.PaletteSize() - 1)
+                            : Rgb{1, 2, 3, bpp == 32 ? uint8_t{4} : uint8_t{0}};
       image.SetPixelColor(w - 1, 0, colour);
       EXPECT_EQ(image.GetPixelColor(w - 1, 0), colour);
       // Outside the image: reads are 0, writes change nothing.
@@ -88,8 +89,8 @@ TEST(ImagingPixels, ClearSetsEveryByteByDepth) {
     int bpp;
     uint8_t value;
     uint8_t byte;
-  } cases[] = {{1, 0, 0x00}, {1, 1, 0xFF}, {1, 200, 0xFF}, {4, 0x3A, 0xAA}, {4, 5, 0x55},
-               {8, 200, 200}, {24, 255, 255}, {32, 7, 7}};
+  } cases[] = {{1, 0, 0x00}, {1, 1, 0xFF},  {1, 200, 0xFF}, {4, 0x3A, 0xAA},
+               {4, 5, 0x55}, {8, 200, 200}, {24, 255, 255}, {32, 7, 7}};
   for (const Case& c : cases) {
     Image image = RandomImage(13, 3, c.bpp, 1);
     image.Clear(c.value);
@@ -155,7 +156,8 @@ TEST(ImagingGeometry, QuarterAndHalfTurnsMatchNaiveMaps) {
         }
       }
       for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) ASSERT_EQ(half.GetPixelColor(x, y), s.GetPixelColor(w - 1 - x, h - 1 - y));
+        for (int x = 0; x < w; ++x)
+          ASSERT_EQ(half.GetPixelColor(x, y), s.GetPixelColor(w - 1 - x, h - 1 - y));
       Image round = s;
       for (int i = 0; i < 4; ++i) round.RotateRight();
       EXPECT_EQ(CompareColours(round, s, true), "");
@@ -211,17 +213,28 @@ TEST(ImagingGeometry, FreeRotationMatchesNaiveReference) {
     bool grey;
     double angle;
     int width = 33, height = 21;
-  } cases[] = {{24, false, 1.5}, {24, false, -30}, {32, false, 200}, {8, true, 12}, {8, false, 1.5},
-               {4, false, -7}, {1, false, 1.5}, {1, false, 45}, {1, false, -1.5, 300, 140},
-               {1, false, 100, 131, 64}, {1, false, -200, 64, 65}, {1, false, 7, 1, 300}};
+  } cases[] = {{24, false, 1.5},
+               {24, false, -30},
+               {32, false, 200},
+               {8, true, 12},
+               {8, false, 1.5},
+               {4, false, -7},
+               {1, false, 1.5},
+               {1, false, 45},
+               {1, false, -1.5, 300, 140},
+               {1, false, 100, 131, 64},
+               {1, false, -200, 64, 65},
+               {1, false, 7, 1, 300}};
   for (const Case& k : cases) {
     SCOPED_TRACE("bpp " + std::to_string(k.bpp) + " angle " + std::to_string(k.angle));
     const Image s = RandomImage(k.width, k.height, k.bpp, 17u + k.bpp + k.width, k.grey);
     Image r = s;
     ASSERT_TRUE(r.Rotate(k.angle));
     const double a = k.angle * M_PI / 180.0, sw = k.width, sh = k.height;
-    EXPECT_EQ(r.Width(), static_cast<int>(std::ceil(std::fabs(sw * std::cos(a)) + std::fabs(sh * std::sin(a)) - 1e-6)));
-    EXPECT_EQ(r.Height(), static_cast<int>(std::ceil(std::fabs(sw * std::sin(a)) + std::fabs(sh * std::cos(a)) - 1e-6)));
+    EXPECT_EQ(r.Width(),
+              static_cast<int>(std::ceil(std::fabs(sw * std::cos(a)) + std::fabs(sh * std::sin(a)) - 1e-6)));
+    EXPECT_EQ(r.Height(),
+              static_cast<int>(std::ceil(std::fabs(sw * std::sin(a)) + std::fabs(sh * std::cos(a)) - 1e-6)));
     EXPECT_EQ(r.BitsPerPixel(), k.bpp);
     EXPECT_EQ(r.XDpi(), 300);
     const bool bilinear = k.bpp >= 24 || k.grey;
@@ -247,7 +260,8 @@ TEST(ImagingGeometry, FreeRotationMatchesNaiveReference) {
             int best = 0, best_d = INT32_MAX;
             for (int i = 0; i < s.PaletteSize(); ++i) {
               Rgb c = s.GetPaletteColor(i);
-              int d = (255 - c.red) * (255 - c.red) + (255 - c.green) * (255 - c.green) + (255 - c.blue) * (255 - c.blue);
+              int d = (255 - c.red) * (255 - c.red) + (255 - c.green) * (255 - c.green) +
+                      (255 - c.blue) * (255 - c.blue);
               if (d < best_d) best = i, best_d = d;
             }
             want = s.GetPaletteColor(best);
@@ -282,8 +296,8 @@ TEST(ImagingGeometry, NearExactTurnsSnap) {
   struct Case {
     double angle;
     int quarters;  // -1: no turn
-  } cases[] = {{0.0, 0}, {3.0, -1}, {0.5, 0}, {0.01, 0}, {360.0, 0}, {90.0, 1}, {90.05, 1}, {-90.0, 3}, {270.0, 3},
-               {180.01, 2}, {-180.0, 2}, {450.0, 1}};
+  } cases[] = {{0.0, 0},   {3.0, -1},  {0.5, 0},   {0.01, 0},   {360.0, 0},  {90.0, 1},
+               {90.05, 1}, {-90.0, 3}, {270.0, 3}, {180.01, 2}, {-180.0, 2}, {450.0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
     Image r = s;
@@ -317,7 +331,8 @@ TEST(ImagingGeometry, ResampleScalesPixelsAndResolution) {
       for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 14; ++x) {
           const int sx = x / 2, sy = y / 2;
-          const int nx = std::clamp(x % 2 ? sx + 1 : sx - 1, 0, 6), ny = std::clamp(y % 2 ? sy + 1 : sy - 1, 0, 4);
+          const int nx = std::clamp(x % 2 ? sx + 1 : sx - 1, 0, 6),
+                    ny = std::clamp(y % 2 ? sy + 1 : sy - 1, 0, 4);
           int lo = 255, hi = 0;
           for (auto [px, py] : {std::pair{sx, sy}, {nx, sy}, {sx, ny}, {nx, ny}}) {
             lo = std::min<int>(lo, s.GetPixelColor(px, py).green);
@@ -367,8 +382,9 @@ TEST(ImagingGeometry, ResampleMatchesNaiveReference) {
   for (int bpp : kDepths) {
     for (bool grey : {false, true}) {
       for (const Size& z : sizes) {
-        SCOPED_TRACE("bpp " + std::to_string(bpp) + (grey ? " grey" : "") + " " + std::to_string(z.from_w) + "x" +
-                     std::to_string(z.from_h) + " to " + std::to_string(z.to_w) + "x" + std::to_string(z.to_h));
+        SCOPED_TRACE("bpp " + std::to_string(bpp) + (grey ? " grey" : "") + " " + std::to_string(z.from_w) +
+                     "x" + std::to_string(z.from_h) + " to " + std::to_string(z.to_w) + "x" +
+                     std::to_string(z.to_h));
         const Image s = RandomImage(z.from_w, z.from_h, bpp, 31u * z.from_w + bpp, grey);
         Image r = s;
         ASSERT_TRUE(r.Resample(z.to_w, z.to_h));
@@ -378,7 +394,8 @@ TEST(ImagingGeometry, ResampleMatchesNaiveReference) {
         const bool bilinear = bpp >= 24 || (bpp == 8 && grey);
         for (int y = 0; y < z.to_h; ++y)
           for (int x = 0; x < z.to_w; ++x) {
-            const Rgb want = NaiveResampledPixel(s, z.to_w, z.to_h, x, y, bilinear), got = r.GetPixelColor(x, y);
+            const Rgb want = NaiveResampledPixel(s, z.to_w, z.to_h, x, y, bilinear),
+                      got = r.GetPixelColor(x, y);
             // Fixed-point weights against exact ones: a level or two apart at most.
             const int tolerance = bilinear ? 2 : 0;
             ASSERT_LE(std::abs(got.red - want.red), tolerance) << x << "," << y;
@@ -465,7 +482,7 @@ TEST(ImagingColour, SwapAndLookUpTableTouchColoursOrPalette) {
 TEST(ImagingColour, BrightnessContrastTable) {
   struct Case {
     int brightness, contrast, level, out;
-  } cases[] = {{20, 0, 100, 120}, {20, 0, 250, 255}, {0, 100, 64, 0}, {0, 100, 200, 255},
+  } cases[] = {{20, 0, 100, 120}, {20, 0, 250, 255}, {0, 100, 64, 0},   {0, 100, 200, 255},
                {0, 0, 77, 77},    {-300, 0, 255, 0}, {0, -100, 0, 128}, {10, 30, 128, 138}};
   for (const Case& c : cases) {
     uint8_t lut[256];
@@ -582,7 +599,9 @@ TEST(ImagingOptions, CopyCarriesEverything) {
   EXPECT_EQ(copy.TiffCodecOption(), kTiffCodecLzw);
   EXPECT_EQ(copy.XDpi(), 300);
   EXPECT_EQ(CompareColours(copy, s, true), "");
-  copy.SetPixelColor(0, 0, copy.GetPaletteColor(0) == s.GetPixelColor(0, 0) ? copy.GetPaletteColor(1) : copy.GetPaletteColor(0));
+  copy.SetPixelColor(
+      0, 0,
+      copy.GetPaletteColor(0) == s.GetPixelColor(0, 0) ? copy.GetPaletteColor(1) : copy.GetPaletteColor(0));
   EXPECT_NE(CompareColours(copy, s), "");  // a deep copy
   s.SetJpegQuality(0);
   EXPECT_EQ(s.JpegQuality(), 1);

@@ -114,7 +114,9 @@ bool EqualsIgnoreAsciiCaseImpl(std::basic_string_view<Char> a, std::basic_string
 }
 }  // namespace
 
-bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) { return EqualsIgnoreAsciiCaseImpl(a, b); }
+bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) {
+  return EqualsIgnoreAsciiCaseImpl(a, b);
+}
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) { return EqualsIgnoreAsciiCaseImpl(a, b); }
 
 std::optional<std::u16string> ToUtf16(std::string_view bytes, uint32_t codePage, OnInvalid onInvalid) {

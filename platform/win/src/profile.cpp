@@ -99,15 +99,15 @@ ParsedLine ParseLine(std::u16string_view content) {
 
 // Where a key stands in the text: the first matching section, its last non-blank line and the key's line.
 struct Location {
-  std::optional<size_t> section;      // index of the section's header line
+  std::optional<size_t> section;        // index of the section's header line
   std::optional<size_t> lastInSection;  // index of the last non-blank line of the section
-  std::optional<size_t> key;          // index of the key's line
+  std::optional<size_t> key;            // index of the key's line
   std::u16string value;
 };
 
 template <typename Unit>
-Location Locate(std::basic_string_view<Unit> text, const std::vector<Line>& lines, std::u16string_view section,
-                std::u16string_view key) {
+Location Locate(std::basic_string_view<Unit> text, const std::vector<Line>& lines,
+                std::u16string_view section, std::u16string_view key) {
   Location loc;
   bool inSection = false;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -218,8 +218,8 @@ std::u16string ReadProfileString(std::string_view fileBytes, std::u16string_view
   return result;
 }
 
-std::string EditProfileString(std::string_view fileBytes, std::u16string_view section, std::u16string_view key,
-                              std::u16string_view value) {
+std::string EditProfileString(std::string_view fileBytes, std::u16string_view section,
+                              std::u16string_view key, std::u16string_view value) {
   if (!UsableName(section) || !UsableName(key) || HasLineBreak(value)) return std::string();
   if (section.find(u']') != std::u16string_view::npos || key.find(u'=') != std::u16string_view::npos) {
     return std::string();
@@ -258,8 +258,8 @@ int GetPrivateProfileInt(std::u16string_view section, std::u16string_view key, i
   return static_cast<int>(negative ? -number : number);
 }
 
-bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
-                               const std::string& path) {
+bool WritePrivateProfileString(std::u16string_view section, std::u16string_view key,
+                               std::u16string_view value, const std::string& path) {
   std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) {
     // A missing file is created; a file that exists but cannot be read is left alone.

@@ -21,10 +21,10 @@ struct SampleText {
 
 // One word per code page, with its bytes in that code page.
 const SampleText kSamples[] = {
-    {win::kCodePageGbk, "\xcb\xce\xcc\xe5", u"\u5b8b\u4f53"},                 // 宋体
+    {win::kCodePageGbk, "\xcb\xce\xcc\xe5", u"\u5b8b\u4f53"},                               // 宋体
     {win::kCodePageBig5, "\xb7\x73\xb2\xd3\xa9\xfa\xc5\xe9", u"\u65b0\u7d30\u660e\u9ad4"},  // 新細明體
-    {win::kCodePageShiftJis, "\x93\xfa\x96\x7b", u"\u65e5\u672c"},            // 日本
-    {win::kCodePageKorean, "\xc7\xd1\xb1\xdb", u"\ud55c\uae00"},              // 한글
+    {win::kCodePageShiftJis, "\x93\xfa\x96\x7b", u"\u65e5\u672c"},                          // 日本
+    {win::kCodePageKorean, "\xc7\xd1\xb1\xdb", u"\ud55c\uae00"},                            // 한글
     {win::kCodePageWestern, "caf\xe9 \x80", u"caf\u00e9 \u20ac"},
     {win::kCodePageAnsi, "caf\xc3\xa9", u"caf\u00e9"},
     {win::kCodePageUtf8, "\xf0\x9f\x98\x80", u"\U0001F600"},
@@ -60,7 +60,8 @@ TEST(CodePage, InvalidInputIsReplacedOrRefused) {
   // Hangul has no place in code page 1252; an unpaired surrogate has none anywhere.
   EXPECT_EQ(win::FromUtf16(u"x\ud55cy", win::kCodePageWestern).value(), "x?y");
   EXPECT_FALSE(win::FromUtf16(u"x\ud55cy", win::kCodePageWestern, win::OnInvalid::kFail).has_value());
-  EXPECT_EQ(win::FromUtf16(std::u16string(u"a") + char16_t(0xD800) + u"b", win::kCodePageUtf8).value(), "a?b");
+  EXPECT_EQ(win::FromUtf16(std::u16string(u"a") + char16_t(0xD800) + u"b", win::kCodePageUtf8).value(),
+            "a?b");
 }
 
 TEST(CodePage, EmptyAndLongText) {

@@ -24,7 +24,8 @@ struct ReadCase {
 };
 
 TEST(Profile, ReadFollowsTheProfileRules) {
-  const std::u16string body = u"[Setting]\r\nLanguage = English \r\n\r\n[String]\r\nA=one\r\nSAVE=Save modifications\nin file\r\n";
+  const std::u16string body =
+      u"[Setting]\r\nLanguage = English \r\n\r\n[String]\r\nA=one\r\nSAVE=Save modifications\nin file\r\n";
   const std::u16string longValue(1200, u'x');
   const ReadCase cases[] = {
       {"utf16 with bom", Utf16File(body), u"Setting", u"Language", 1000, u"English"},
@@ -69,8 +70,8 @@ TEST(Profile, EditsInPlaceAndKeepsEveryOtherLine) {
   const EditCase cases[] = {
       {"replace a value, case of the key as given", "; note\r\n[Setting]\r\nlanguage = Korean  \r\nX=1\r\n",
        u"SETTING", u"Language", u"English", "; note\r\n[Setting]\r\nLanguage=English\r\nX=1\r\n"},
-      {"add a key after the section's last line",
-       "[Setting]\r\nLanguage=T-Chinese\r\n\r\n[Other]\r\nA=1\r\n", u"Setting", u"OCRLanguage", u"2003",
+      {"add a key after the section's last line", "[Setting]\r\nLanguage=T-Chinese\r\n\r\n[Other]\r\nA=1\r\n",
+       u"Setting", u"OCRLanguage", u"2003",
        "[Setting]\r\nLanguage=T-Chinese\r\nOCRLanguage=2003\r\n\r\n[Other]\r\nA=1\r\n"},
       {"add a key to a last line without a break", "[S]\nA=1", u"S", u"B", u"2", "[S]\nA=1\r\nB=2\r\n"},
       {"add a section", "[S]\nA=1\n", u"T", u"B", u"2", "[S]\nA=1\n[T]\r\nB=2\r\n"},

@@ -14,10 +14,12 @@ TEST(UserInfo, LanguageIdFromLocale) {
     const char* locale;
     uint16_t id;
   } cases[] = {
-      {"zh_CN.UTF-8", 2052}, {"zh", 2052},         {"zh_Hans", 2052},      {"zh_TW.UTF-8", 1028},
-      {"zh_Hant", 1028},     {"zh_HK", 3076},      {"zh_SG.GB2312", 4100}, {"zh_MO", 5124},
-      {"ja_JP.UTF-8", 1041}, {"ko_KR.eucKR", 1042}, {"en_US.UTF-8", 1033},  {"de_DE@euro", 1033},
-      {"C.UTF-8", 1033},     {"POSIX", 1033},      {"", 1033},             {"jam", 1033},
+      {"zh_CN.UTF-8", 2052},  {"zh", 2052},          {"zh_Hans", 2052},
+      {"zh_TW.UTF-8", 1028},  {"zh_Hant", 1028},     {"zh_HK", 3076},
+      {"zh_SG.GB2312", 4100}, {"zh_MO", 5124},       {"ja_JP.UTF-8", 1041},
+      {"ko_KR.eucKR", 1042},  {"en_US.UTF-8", 1033}, {"de_DE@euro", 1033},
+      {"C.UTF-8", 1033},      {"POSIX", 1033},       {"", 1033},
+      {"jam", 1033},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);

@@ -10,7 +10,12 @@ class PdfPageLabel;
 
 // PageLayout names: 0 SinglePage (the PDF default, never written), 1 OneColumn, 2 TwoColumnLeft,
 // 3 TwoColumnRight.
-enum PageLayoutKind { kLayoutSinglePage = 0, kLayoutOneColumn = 1, kLayoutTwoColumnLeft = 2, kLayoutTwoColumnRight = 3 };
+enum PageLayoutKind {
+  kLayoutSinglePage = 0,
+  kLayoutOneColumn = 1,
+  kLayoutTwoColumnLeft = 2,
+  kLayoutTwoColumnRight = 3
+};
 // PageMode and NonFullScreenPageMode names: 0 UseNone (the default, never written), 1 UseOutlines,
 // 2 UseThumbs, 3 FullScreen.
 enum PageModeKind { kModeUseNone = 0, kModeUseOutlines = 1, kModeUseThumbs = 2, kModeFullScreen = 3 };

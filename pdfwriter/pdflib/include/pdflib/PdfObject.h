@@ -61,7 +61,8 @@ class PdfObject {
   // byte (space included) becomes "\" and three octal digits. Returns the bytes written. Null writes "()".
   static int WriteEscapedText(PdfOutputStream& out, const char* text);
   // Writes "<", two upper-case hexadecimal digits per byte, ">". Null bytes or a count below 1 give "<>".
-  static void WriteHexString(PdfOutputStream& out, const unsigned char* bytes, int count, PdfEncrypt* encrypt);
+  static void WriteHexString(PdfOutputStream& out, const unsigned char* bytes, int count,
+                             PdfEncrypt* encrypt);
 
  private:
   int objectId_ = 0;

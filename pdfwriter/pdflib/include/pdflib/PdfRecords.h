@@ -53,7 +53,9 @@ struct PdfInt4 {
   int32_t v[4];
 };
 
-inline PdfRect PdfMakeRect(int left, int bottom, int right, int top) { return PdfRect{left, bottom, right, top}; }
+inline PdfRect PdfMakeRect(int left, int bottom, int right, int top) {
+  return PdfRect{left, bottom, right, top};
+}
 inline PdfMatrix PdfMakeMatrix(double a, double b, double c, double d, double e, double f) {
   return PdfMatrix{a, b, c, d, e, f};
 }

@@ -12,7 +12,7 @@ namespace win {
 
 // Code pages the suite names. Any other number is refused by the converters.
 enum CodePage : uint32_t {
-  kCodePageAnsi = 0,       // the system "ANSI" code page: UTF-8 on Linux
+  kCodePageAnsi = 0,        // the system "ANSI" code page: UTF-8 on Linux
   kCodePageShiftJis = 932,  // Japanese
   kCodePageGbk = 936,       // Simplified Chinese
   kCodePageKorean = 949,    // Korean (Unified Hangul Code)

@@ -36,7 +36,8 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
 // The same rules over profile text already in memory (the bytes of a file), for callers that hold the
 // text themselves and for tests.
 std::u16string ReadProfileString(std::string_view fileBytes, std::u16string_view section,
-                                 std::u16string_view key, std::u16string_view defaultValue, size_t bufferSize);
+                                 std::u16string_view key, std::u16string_view defaultValue,
+                                 size_t bufferSize);
 
 // Returns `fileBytes` with the key set as WritePrivateProfileString sets it, or an empty string when the
 // section, key or value is unusable (see WritePrivateProfileString).
