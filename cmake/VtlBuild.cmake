@@ -5,6 +5,14 @@ if(VTL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(VTL_TSAN)
+  if(VTL_SANITIZE OR VTL_FUZZ)
+    message(FATAL_ERROR "VTL_TSAN cannot be combined with VTL_SANITIZE or VTL_FUZZ")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(VTL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VTL_FUZZ needs clang: configure with CC=clang CXX=clang++")
@@ -20,13 +28,16 @@ if(VTL_TESTS AND NOT VTL_FUZZ)
 endif()
 
 # vtl_add_test(<name> SOURCES <files...> [LIBS <targets...>] [INCLUDES <dirs...>] [ENV <VAR=value...>])
-# One GoogleTest program; each of its cases becomes a CTest test.
+# One GoogleTest program; each of its cases becomes a CTest test, labelled with the top folder of its
+# module (app, outside, pdfwriter, ...). The target tests_<label> builds every test program of a label, so
+# `cmake --build <dir> --target tests_app` and `ctest -L app` build and run one part of the suite.
 function(vtl_add_test name)
   if(NOT VTL_TESTS OR VTL_FUZZ)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;INCLUDES;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  list(APPEND T_LIBS vtltestkit)  # the helpers every module's tests share (platform/testkit)
   target_include_directories(${name} PRIVATE ${T_INCLUDES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -37,7 +48,22 @@ function(vtl_add_test name)
   # not survive test discovery intact.
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "/usr/bin/env;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${T_ENV}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+  file(RELATIVE_PATH module ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" label "${module}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+  set_property(GLOBAL APPEND PROPERTY VTL_TEST_LABELS ${label})
+  set_property(GLOBAL APPEND PROPERTY VTL_TESTS_${label} ${name})
+endfunction()
+
+# Makes the target tests_<label> for every label of vtl_add_test.
+function(vtl_finish_tests)
+  get_property(labels GLOBAL PROPERTY VTL_TEST_LABELS)
+  list(REMOVE_DUPLICATES labels)
+  foreach(label IN LISTS labels)
+    get_property(programs GLOBAL PROPERTY VTL_TESTS_${label})
+    add_custom_target(tests_${label})
+    add_dependencies(tests_${label} ${programs})
+  endforeach()
 endfunction()
 
 # vtl_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [INCLUDES <dirs...>] [CORPUS <dir>])

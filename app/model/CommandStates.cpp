@@ -14,15 +14,15 @@ CommandStateInputs ReadStateInputs(const DocumentState& doc, const PageViewModel
   CommandStateInputs in;
   in.ready = doc.ready();
   in.hasPage = doc.HasPage();
-  in.openPathEmpty = doc.openPath.empty();
-  in.pageCount = doc.pageCount;
-  in.currentPage = doc.currentPage;
-  in.bitDepth = doc.facts.bpp;
-  in.undoKind = doc.undoKind;
-  in.deskewed = doc.deskewed;
+  in.openPathEmpty = doc.Lock()->openPath.empty();
+  in.pageCount = doc.Lock()->pageCount;
+  in.currentPage = doc.Lock()->currentPage;
+  in.bitDepth = doc.Lock()->facts.bpp;
+  in.undoKind = doc.Lock()->undoKind;
+  in.deskewed = doc.Lock()->deskewed;
   in.addTextBox = view.addTextBox();
   in.moveMode = view.moveMode();
-  in.zonesEmpty = doc.zones.empty();
+  in.zonesEmpty = doc.Lock()->zones.empty();
   in.copiedZonesEmpty = view.copiedZones().empty();
   return in;
 }

@@ -13,7 +13,7 @@
 namespace vtlocr {
 namespace {
 
-using Lock = std::lock_guard<std::mutex>;
+using Lock = std::lock_guard<std::recursive_mutex>;
 
 std::string Utf8(std::u16string_view text) { return win::Utf16ToUtf8(text); }
 std::u16string Utf16(std::string_view text) { return win::Utf8ToUtf16(text); }
@@ -118,8 +118,8 @@ std::string DocumentCommands::TempBmp() const { return paths_.tempFolder + "~_tm
 void DocumentCommands::ResetValues() {
   hosts_.ResetSliders();
   Lock lock(doc_.mutex());
-  doc_.brightness = 0;
-  doc_.contrast = 0;
+  doc_.Lock()->brightness = 0;
+  doc_.Lock()->contrast = 0;
 }
 
 void DocumentCommands::OnFileOpen() { Open(false); }
@@ -128,7 +128,7 @@ void DocumentCommands::OpenPath(const std::u16string& path) {
   fromPath_ = true;
   {
     Lock lock(doc_.mutex());
-    doc_.openPath = path;
+    doc_.Lock()->openPath = path;
   }
   Open(true);
   fromPath_ = false;
@@ -138,14 +138,14 @@ bool DocumentCommands::LoadPdfPage(int page) {
   // Called with the lock held.
   int32_t count = page;
   const std::u16string base = PdfPageBase();
-  const bool ran = tools_.RenderPdfPage(base, doc_.openPath, count);
-  doc_.pageCount = ran ? count : 0;
+  const bool ran = tools_.RenderPdfPage(base, doc_.Lock()->openPath, count);
+  doc_.Lock()->pageCount = ran ? count : 0;
   const std::string bmp = Utf8(base) + std::to_string(page) + ".bmp";
-  const bool loaded = ran && doc_.page.Load(bmp);
-  if (!SameFile(bmp, doc_.openPath)) RemoveFile(bmp);
+  const bool loaded = ran && doc_.Lock()->page.Load(bmp);
+  if (!SameFile(bmp, doc_.Lock()->openPath)) RemoveFile(bmp);
   if (!loaded) {
     LogWriteA(kLogError, "pdf page %d not rendered", page);
-    doc_.page.Destroy();
+    doc_.Lock()->page.Destroy();
   }
   return loaded;
 }
@@ -153,8 +153,8 @@ bool DocumentCommands::LoadPdfPage(int page) {
 void DocumentCommands::FinishLoad() {
   {
     Lock lock(doc_.mutex());
-    doc_.lastDuration = LogCurrentTicks() - doc_.startTick;
-    doc_.deskewed = false;
+    doc_.Lock()->lastDuration = LogCurrentTicks() - doc_.Lock()->startTick;
+    doc_.Lock()->deskewed = false;
   }
   doc_.SetReady(true);
   hosts_.HideLoadingNotice();
@@ -164,11 +164,11 @@ void DocumentCommands::FinishLoad() {
 }
 
 void DocumentCommands::Open(bool fromPath) {
-  AskSaveText(Utf8(doc_.openPath), textPane_, boxes_, textSaveDialog_, texts_);
+  AskSaveText(Utf8(doc_.Lock()->openPath), textPane_, boxes_, textSaveDialog_, texts_);
   RemoveFile(paths_.bridgeInfoPath);
   std::u16string path;
   if (fromPath) {
-    path = doc_.openPath;
+    path = doc_.Lock()->openPath;
   } else {
     while (true) {
       std::optional<std::u16string> chosen = hosts_.AskOpenFileName(
@@ -185,11 +185,11 @@ void DocumentCommands::Open(bool fromPath) {
     hosts_.ShowLoadingNotice(title, title + u"...\r\n\"" + path + u"\"");
     {
       Lock lock(doc_.mutex());
-      doc_.openPath = path;
-      doc_.imageModified = false;
-      doc_.pageCount = 0;
-      doc_.currentPage = 0;
-      doc_.undoKind = kUndoNone;
+      doc_.Lock()->openPath = path;
+      doc_.Lock()->imageModified = false;
+      doc_.Lock()->pageCount = 0;
+      doc_.Lock()->currentPage = 0;
+      doc_.Lock()->undoKind = kUndoNone;
     }
     ResetValues();
   }
@@ -204,9 +204,9 @@ void DocumentCommands::Open(bool fromPath) {
   const std::u16string kind = FileKindOf(path);
   {
     Lock lock(doc_.mutex());
-    doc_.startTick = LogCurrentTicks();
+    doc_.Lock()->startTick = LogCurrentTicks();
     if (TempBmp() != file) RemoveFile(TempBmp());
-    doc_.fileKind = kind;
+    doc_.Lock()->fileKind = kind;
   }
   const bool single = kind == u"bmp" || kind == u"png" || kind == u"jpg" || kind == u"j2k" || kind == u"pnm";
   if (!single && kind != u"tif" && kind != u"pdf") {
@@ -219,37 +219,37 @@ void DocumentCommands::Open(bool fromPath) {
     Lock lock(doc_.mutex());
     bool loaded = false;
     if (single) {
-      loaded = doc_.page.Load(file);
-      doc_.pageCount = doc_.currentPage = loaded ? 1 : 0;
+      loaded = doc_.Lock()->page.Load(file);
+      doc_.Lock()->pageCount = doc_.Lock()->currentPage = loaded ? 1 : 0;
     } else if (kind == u"tif") {
-      doc_.frameReader.SelectFrame(0);
-      loaded = doc_.frameReader.Load(file, imaging::ImageFormat::Tiff);
-      if (loaded) doc_.page = doc_.frameReader;
-      doc_.pageCount = loaded ? doc_.frameReader.FrameCount() : 0;
-      doc_.currentPage = loaded ? 1 : 0;
+      doc_.Lock()->frameReader.SelectFrame(0);
+      loaded = doc_.Lock()->frameReader.Load(file, imaging::ImageFormat::Tiff);
+      if (loaded) doc_.Lock()->page = doc_.Lock()->frameReader;
+      doc_.Lock()->pageCount = loaded ? doc_.Lock()->frameReader.FrameCount() : 0;
+      doc_.Lock()->currentPage = loaded ? 1 : 0;
     } else {
-      doc_.currentPage = 1;
+      doc_.Lock()->currentPage = 1;
       loaded = LoadPdfPage(1);
-      if (!loaded) doc_.currentPage = 0;
+      if (!loaded) doc_.Lock()->currentPage = 0;
     }
     // A file that does not load leaves no page behind: the previous page must not stay on screen under
     // the new path.
     if (!loaded) {
       LogWriteA(kLogError, "load image failed: %s", file.c_str());
-      doc_.page.Destroy();
+      doc_.Lock()->page.Destroy();
     }
-    doc_.facts = ComputePageFacts(doc_.page);
-    doc_.baseCopy = doc_.page;
+    doc_.Lock()->facts = ComputePageFacts(doc_.Lock()->page);
+    doc_.Lock()->baseCopy = doc_.Lock()->page;
   }
   FinishLoad();
 }
 
 void DocumentCommands::OnFileOpenPdf() {
-  AskSaveText(Utf8(doc_.openPath), textPane_, boxes_, textSaveDialog_, texts_);
+  AskSaveText(Utf8(doc_.Lock()->openPath), textPane_, boxes_, textSaveDialog_, texts_);
   RemoveFile(paths_.bridgeInfoPath);
   {
     Lock lock(doc_.mutex());
-    doc_.undoKind = kUndoNone;
+    doc_.Lock()->undoKind = kUndoNone;
   }
   std::u16string path;
   while (true) {
@@ -268,9 +268,9 @@ void DocumentCommands::OnFileOpenPdf() {
   view_.SetOverlayActive(false);
   {
     Lock lock(doc_.mutex());
-    doc_.imageModified = false;
-    doc_.startTick = LogCurrentTicks();
-    doc_.openPath = path;
+    doc_.Lock()->imageModified = false;
+    doc_.Lock()->startTick = LogCurrentTicks();
+    doc_.Lock()->openPath = path;
   }
   if (CheckDiskSpace(Utf8(path), boxes_, texts_, freeSpace_) == 0) {
     hosts_.HideLoadingNotice();
@@ -279,8 +279,8 @@ void DocumentCommands::OnFileOpenPdf() {
   {
     Lock lock(doc_.mutex());
     if (TempBmp() != Utf8(path)) RemoveFile(TempBmp());
-    doc_.pageCount = 0;
-    doc_.currentPage = 0;
+    doc_.Lock()->pageCount = 0;
+    doc_.Lock()->currentPage = 0;
   }
   if (Lower(Utf16(win::ExtensionOf(Utf8(path)))) != u".pdf") {
     hosts_.HideLoadingNotice();
@@ -289,11 +289,11 @@ void DocumentCommands::OnFileOpenPdf() {
   }
   {
     Lock lock(doc_.mutex());
-    doc_.fileKind = u"pdf";
-    doc_.currentPage = 1;
-    if (!LoadPdfPage(1)) doc_.currentPage = 0;
-    doc_.baseCopy = doc_.page;
-    doc_.facts = ComputePageFacts(doc_.page, 200);
+    doc_.Lock()->fileKind = u"pdf";
+    doc_.Lock()->currentPage = 1;
+    if (!LoadPdfPage(1)) doc_.Lock()->currentPage = 0;
+    doc_.Lock()->baseCopy = doc_.Lock()->page;
+    doc_.Lock()->facts = ComputePageFacts(doc_.Lock()->page, 200);
   }
   FinishLoad();
 }
@@ -302,44 +302,45 @@ void DocumentCommands::TurnByPageAngle() {
   // Called with the lock held.
   const std::u16string list =
       win::GetPrivateProfileString(u"ocrbridge-info", u"angle", u"0,", 1024, paths_.bridgeInfoPath);
-  const double angle = PageAngleFor(list, doc_.currentPage, doc_.lastRecognisedPage);
-  if (std::fabs(angle) > 1.0 && doc_.page.Rotate(angle) && doc_.fileKind == u"tif") doc_.imageModified = true;
+  const double angle = PageAngleFor(list, doc_.Lock()->currentPage, doc_.Lock()->lastRecognisedPage);
+  if (std::fabs(angle) > 1.0 && doc_.Lock()->page.Rotate(angle) && doc_.Lock()->fileKind == u"tif")
+    doc_.Lock()->imageModified = true;
 }
 
 void DocumentCommands::ChangePage(int delta) {
   {
     Lock lock(doc_.mutex());
-    const int target = doc_.currentPage + delta;
-    if (doc_.pageCount <= 1 || target < 1 || target > doc_.pageCount) return;
-    doc_.undoKind = kUndoNone;
+    const int target = doc_.Lock()->currentPage + delta;
+    if (doc_.Lock()->pageCount <= 1 || target < 1 || target > doc_.Lock()->pageCount) return;
+    doc_.Lock()->undoKind = kUndoNone;
   }
   view_.SetOverlayActive(false);
   ResetValues();
   int page = 0;
   {
     Lock lock(doc_.mutex());
-    const std::string file = Utf8(doc_.openPath);
-    if (doc_.fileKind == u"tif") {
-      doc_.currentPage += delta;
-      doc_.frameReader.SelectFrame(doc_.currentPage - 1);
-      if (doc_.frameReader.Load(file, imaging::ImageFormat::Tiff)) {
-        doc_.page = doc_.frameReader;
+    const std::string file = Utf8(doc_.Lock()->openPath);
+    if (doc_.Lock()->fileKind == u"tif") {
+      doc_.Lock()->currentPage += delta;
+      doc_.Lock()->frameReader.SelectFrame(doc_.Lock()->currentPage - 1);
+      if (doc_.Lock()->frameReader.Load(file, imaging::ImageFormat::Tiff)) {
+        doc_.Lock()->page = doc_.Lock()->frameReader;
       } else {
-        doc_.page.Destroy();
+        doc_.Lock()->page.Destroy();
       }
       TurnByPageAngle();
-      doc_.baseCopy = doc_.page;
-      doc_.facts = ComputePageFacts(doc_.page);
-    } else if (doc_.fileKind == u"pdf") {
-      doc_.currentPage += delta;
-      const int32_t keepCount = doc_.pageCount;
-      LoadPdfPage(doc_.currentPage);
-      if (doc_.pageCount <= 0) doc_.pageCount = keepCount;
+      doc_.Lock()->baseCopy = doc_.Lock()->page;
+      doc_.Lock()->facts = ComputePageFacts(doc_.Lock()->page);
+    } else if (doc_.Lock()->fileKind == u"pdf") {
+      doc_.Lock()->currentPage += delta;
+      const int32_t keepCount = doc_.Lock()->pageCount;
+      LoadPdfPage(doc_.Lock()->currentPage);
+      if (doc_.Lock()->pageCount <= 0) doc_.Lock()->pageCount = keepCount;
       TurnByPageAngle();
-      doc_.baseCopy = doc_.page;
-      doc_.facts = ComputePageFacts(doc_.page);
+      doc_.Lock()->baseCopy = doc_.Lock()->page;
+      doc_.Lock()->facts = ComputePageFacts(doc_.Lock()->page);
     }
-    page = doc_.currentPage;
+    page = doc_.Lock()->currentPage;
   }
   hosts_.ShowTextPageStart(page);
   if (!(delta < 0 && page == 1)) view_.SetAddTextBox(false);
@@ -355,7 +356,7 @@ void DocumentCommands::OnZoomIn() {
   if (!ZoomInStep(zoom)) return;
   {
     Lock lock(doc_.mutex());
-    doc_.undoKind = kUndoNone;
+    doc_.Lock()->undoKind = kUndoNone;
   }
   view_.SetZoom(zoom);
   hosts_.RepaintView();
@@ -367,7 +368,7 @@ void DocumentCommands::OnZoomOut() {
   if (!ZoomOutStep(zoom)) return;
   {
     Lock lock(doc_.mutex());
-    doc_.undoKind = kUndoNone;
+    doc_.Lock()->undoKind = kUndoNone;
   }
   view_.SetZoom(zoom);
   hosts_.RepaintView();
@@ -377,7 +378,7 @@ void DocumentCommands::OnZoomAll() {
   if (!doc_.HasPage()) return;
   {
     Lock lock(doc_.mutex());
-    doc_.undoKind = kUndoNone;
+    doc_.Lock()->undoKind = kUndoNone;
   }
   int width = 0, height = 0;
   hosts_.ViewClientSize(width, height);
@@ -388,7 +389,7 @@ void DocumentCommands::OnZoomAll() {
 void DocumentCommands::OnMove() {
   {
     Lock lock(doc_.mutex());
-    doc_.undoKind = kUndoNone;
+    doc_.Lock()->undoKind = kUndoNone;
   }
   view_.SetMoveMode(!view_.moveMode());
   view_.SetAddTextBox(false);
@@ -398,7 +399,7 @@ void DocumentCommands::OnAddTextBox() {
   if (!doc_.HasPage()) return;
   {
     Lock lock(doc_.mutex());
-    doc_.undoKind = kUndoNone;
+    doc_.Lock()->undoKind = kUndoNone;
   }
   if (view_.addTextBox()) {
     view_.SetAddTextBox(false);
@@ -408,17 +409,17 @@ void DocumentCommands::OnAddTextBox() {
 }
 
 std::u16string DocumentCommands::SaveModificationsText() const {
-  return texts_.LoadUiString(u"ERROR_TEXT_SAVEMODIFY_F") + u" \"" + doc_.openPath + u"\" " +
+  return texts_.LoadUiString(u"ERROR_TEXT_SAVEMODIFY_F") + u" \"" + doc_.Lock()->openPath + u"\" " +
          texts_.LoadUiString(u"ERROR_TEXT_SAVEMODIFY_S");
 }
 
 void DocumentCommands::AskSaveImage() {
-  if (doc_.unsavedImage &&
+  if (doc_.Lock()->unsavedImage &&
       boxes_.ShowMessageBox(MessageBoxOwner::kNone, SaveModificationsText(), u" ", kMbYesNo) == kIdYes) {
     SaveImageAs();
   }
   Lock lock(doc_.mutex());
-  doc_.unsavedImage = false;
+  doc_.Lock()->unsavedImage = false;
 }
 
 void DocumentCommands::OnClearAllImages() {
@@ -426,11 +427,11 @@ void DocumentCommands::OnClearAllImages() {
   OnClearAllText();
   {
     Lock lock(doc_.mutex());
-    doc_.openPath.clear();
-    doc_.imageModified = false;
-    doc_.pageCount = 0;
-    doc_.currentPage = 0;
-    doc_.undoKind = kUndoNone;
+    doc_.Lock()->openPath.clear();
+    doc_.Lock()->imageModified = false;
+    doc_.Lock()->pageCount = 0;
+    doc_.Lock()->currentPage = 0;
+    doc_.Lock()->undoKind = kUndoNone;
   }
   ResetValues();
   view_.ClearZoneLists();
@@ -438,7 +439,7 @@ void DocumentCommands::OnClearAllImages() {
 }
 
 void DocumentCommands::OnClearAllText() {
-  AskSaveText(Utf8(doc_.openPath), textPane_, boxes_, textSaveDialog_, texts_);
+  AskSaveText(Utf8(doc_.Lock()->openPath), textPane_, boxes_, textSaveDialog_, texts_);
   hosts_.ClearTextPane();
 }
 
@@ -446,12 +447,12 @@ void DocumentCommands::OnUndo() {
   int kind = 0, value = 0;
   {
     Lock lock(doc_.mutex());
-    kind = doc_.undoKind;
+    kind = doc_.Lock()->undoKind;
     if (kind > 0) {
-      doc_.redoCopy = doc_.page;
-      doc_.page = doc_.undoSnapshot;
-      value = kind == kUndoBrightness ? doc_.previousBrightness : doc_.previousContrast;
-      doc_.undoKind = -kind;
+      doc_.Lock()->redoCopy = doc_.Lock()->page;
+      doc_.Lock()->page = doc_.Lock()->undoSnapshot;
+      value = kind == kUndoBrightness ? doc_.Lock()->previousBrightness : doc_.Lock()->previousContrast;
+      doc_.Lock()->undoKind = -kind;
     }
   }
   if (kind == kUndoBrightness || kind == kUndoContrast) hosts_.SetSlider(kind == kUndoBrightness, value);
@@ -462,12 +463,12 @@ void DocumentCommands::OnRedo() {
   int kind = 0, value = 0;
   {
     Lock lock(doc_.mutex());
-    kind = doc_.undoKind;
+    kind = doc_.Lock()->undoKind;
     if (kind < 0) {
-      doc_.undoSnapshot = doc_.page;
-      doc_.page = doc_.redoCopy;
-      value = kind == -kUndoBrightness ? doc_.brightness : doc_.contrast;
-      doc_.undoKind = -kind;
+      doc_.Lock()->undoSnapshot = doc_.Lock()->page;
+      doc_.Lock()->page = doc_.Lock()->redoCopy;
+      value = kind == -kUndoBrightness ? doc_.Lock()->brightness : doc_.Lock()->contrast;
+      doc_.Lock()->undoKind = -kind;
     }
   }
   if (kind == -kUndoBrightness || kind == -kUndoContrast) hosts_.SetSlider(kind == -kUndoBrightness, value);
@@ -476,15 +477,16 @@ void DocumentCommands::OnRedo() {
 
 void DocumentCommands::OnFileSave() {
   if (!doc_.HasPage()) return;
-  const std::string path = Utf8(doc_.openPath);
-  if (doc_.imageModified && Lower(Utf16(win::ExtensionOf(path))) == u".pdf") {
+  const std::string path = Utf8(doc_.Lock()->openPath);
+  if (doc_.Lock()->imageModified && Lower(Utf16(win::ExtensionOf(path))) == u".pdf") {
     boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"Save", u"VTLOCR", kMbOk);
     return;
   }
   if (boxes_.ShowMessageBox(MessageBoxOwner::kNone, SaveModificationsText(), u" ", kMbYesNo) != kIdYes)
     return;
-  SavePage(path,
-           [&](const imaging::Image& page) { return SaveImageByExtension(page, path, doc_.currentPage); });
+  SavePage(path, [&](const imaging::Image& page) {
+    return SaveImageByExtension(page, path, doc_.Lock()->currentPage);
+  });
 }
 
 bool DocumentCommands::SavePage(const std::string& path,
@@ -492,8 +494,8 @@ bool DocumentCommands::SavePage(const std::string& path,
   std::string error;
   {
     Lock lock(doc_.mutex());
-    if (save(doc_.page)) return true;
-    error = doc_.page.LastError();
+    if (save(doc_.Lock()->page)) return true;
+    error = doc_.Lock()->page.LastError();
   }
   // The file on disk is as it was (the kit writes beside it and renames); the user must not believe the
   // page is saved.
@@ -505,7 +507,7 @@ bool DocumentCommands::SavePage(const std::string& path,
 int DocumentCommands::SaveImageAs() {
   if (!doc_.HasPage()) return 1;
   std::optional<std::u16string> chosen =
-      hosts_.AskSaveImageName(u".bmp", doc_.openPath, u"bmp Files (*.bmp)|*.bmp||");
+      hosts_.AskSaveImageName(u".bmp", doc_.Lock()->openPath, u"bmp Files (*.bmp)|*.bmp||");
   if (!chosen) return 0;
   const std::string path = Utf8(*chosen);
   const bool saved =

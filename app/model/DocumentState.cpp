@@ -18,16 +18,16 @@ PageFacts ComputePageFacts(const imaging::Image& image, int minimumDpi) {
 }
 
 DocumentSnapshot DocumentState::Snapshot() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const auto d = Lock();
   DocumentSnapshot s;
-  s.page = page;
-  s.openPath = openPath;
-  s.fileKind = fileKind;
-  s.pageCount = pageCount;
-  s.currentPage = currentPage;
-  s.facts = facts;
-  s.imageModified = imageModified;
-  s.zones = zones;
+  s.page = d->page;
+  s.openPath = d->openPath;
+  s.fileKind = d->fileKind;
+  s.pageCount = d->pageCount;
+  s.currentPage = d->currentPage;
+  s.facts = d->facts;
+  s.imageModified = d->imageModified;
+  s.zones = d->zones;
   return s;
 }
 

@@ -1,6 +1,7 @@
-// The open document: one document at a time, program-wide. The GUI thread owns it and changes it under its
-// lock; workers never read it directly but take a DocumentSnapshot under the same lock and hand their
-// results back to the GUI thread. The ready flag is atomic: workers clear and set it as their commands do.
+// The open document: one document at a time, program-wide. Its fields are reached only under its lock, by
+// the GUI thread and by the workers alike; workers read the page through a DocumentSnapshot taken under the
+// lock and hand their results back to the GUI thread. The ready flag is atomic: workers clear and set it as
+// their commands do.
 #pragma once
 
 #include <atomic>
@@ -52,20 +53,9 @@ struct DocumentSnapshot {
   std::vector<Zone> zones;
 };
 
-class DocumentState {
- public:
-  // The lock every change takes; workers take it only through Snapshot().
-  std::mutex& mutex() const { return mutex_; }
-
-  // Copies what a worker reads, under the lock.
-  DocumentSnapshot Snapshot() const;
-
-  bool ready() const { return ready_.load(); }
-  void SetReady(bool ready) { ready_.store(ready); }
-
-  // True while the page image holds a picture.
-  bool HasPage() const { return page.IsValid(); }
-
+// The fields of the open document. They are reached only through DocumentState::Lock(), which holds the
+// document's lock while they are used.
+struct DocumentFields {
   // Images.
   imaging::Image page;         // the current page as shown and processed
   imaging::Image frameReader;  // reads the frames of a multi-page TIFF
@@ -95,9 +85,42 @@ class DocumentState {
 
   // The zone list of the page view, in the order of adding; workers read it in their snapshot.
   std::vector<Zone> zones;
+};
+
+class DocumentState {
+ public:
+  // The fields, with the document's lock held for as long as the handle lives (one statement for
+  // doc.Lock()->field). The lock is recursive, so a handle may be taken while the same thread holds one.
+  template <typename Fields>
+  class Handle {
+   public:
+    Handle(std::recursive_mutex& mutex, Fields& fields) : lock_(mutex), fields_(fields) {}
+    Fields* operator->() const { return &fields_; }
+    Fields& operator*() const { return fields_; }
+
+   private:
+    std::lock_guard<std::recursive_mutex> lock_;
+    Fields& fields_;
+  };
+
+  Handle<DocumentFields> Lock() { return Handle<DocumentFields>(mutex_, fields_); }
+  Handle<const DocumentFields> Lock() const { return Handle<const DocumentFields>(mutex_, fields_); }
+
+  // The lock itself, to keep several statements together.
+  std::recursive_mutex& mutex() const { return mutex_; }
+
+  // Copies what a worker reads, under the lock.
+  DocumentSnapshot Snapshot() const;
+
+  bool ready() const { return ready_.load(); }
+  void SetReady(bool ready) { ready_.store(ready); }
+
+  // True while the page image holds a picture.
+  bool HasPage() const { return Lock()->page.IsValid(); }
 
  private:
-  mutable std::mutex mutex_;
+  mutable std::recursive_mutex mutex_;
+  DocumentFields fields_;
   std::atomic<bool> ready_{false};
 };
 

@@ -7,20 +7,14 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <mutex>
 
 #include "LogSystem.h"
 #include "win/codepage.h"
 #include "win/fileio.h"
-#include "win/module.h"
 #include "win/profile.h"
 
 namespace vtlocr {
 namespace {
-
-using Lock = std::lock_guard<std::mutex>;
-using SealfolioFn = int (*)(const char16_t*, const char16_t*, const char16_t*, const char16_t*, int, int,
-                            int);
 
 void RemoveFile(const std::string& path) {
   std::error_code ec;
@@ -55,26 +49,77 @@ bool Encrypt(const OcrRoad& road, const std::string& pdf, const PdfSecuritySetti
   std::error_code ec;
   const auto size = std::filesystem::file_size(pdf, ec);
   if (ec || size <= 1600) return true;
-  win::Module sealfolio;
-  if (!sealfolio.Load("sealfolio.dll", road.tools->programFolder())) {
-    LogWriteA(kLogError, "PDF not encrypted: sealfolio.dll is missing");
+  const std::optional<int> result =
+      road.tools->SealPdf(win::Utf8ToUtf16(pdf), security.openPassword, security.permissionPassword,
+                          security.keyBits, static_cast<int>(security.permissions));
+  if (!result) {
+    LogWriteA(kLogError, "PDF not encrypted: sealfolio.dll or its fnSealfolio is missing");
     return false;
   }
-  auto seal = sealfolio.As<SealfolioFn>("fnSealfolio");
-  if (seal == nullptr) {
-    LogWriteA(kLogError, "PDF not encrypted: sealfolio.dll has no fnSealfolio");
-    return false;
-  }
-  const std::u16string path = win::Utf8ToUtf16(pdf);
-  const int result =
-      seal(path.c_str(), path.c_str(), security.openPassword.c_str(), security.permissionPassword.c_str(),
-           security.keyBits, static_cast<int>(security.permissions), 0);
-  if (result != 0) LogWriteA(kLogError, "PDF not encrypted: fnSealfolio returned %d", result);
-  return result == 0;
+  if (*result != 0) LogWriteA(kLogError, "PDF not encrypted: fnSealfolio returned %d", *result);
+  return *result == 0;
 }
 
 void ShowText(const OcrRoad& road, std::u16string_view key) {
   road.boxes->ShowMessageBox(MessageBoxOwner::kNone, road.texts->LoadUiString(key), u" ", kMbOk);
+}
+
+// The PDF security settings for this export: they serve one PDF export, whatever its outcome, so the
+// caller's are reset.
+PdfSecuritySettings TakeSecuritySettings(ExportKind kind, PdfSecuritySettings* security) {
+  PdfSecuritySettings used;
+  if (kind == ExportKind::kPdf && security != nullptr) {
+    used = *security;
+    *security = PdfSecuritySettings{};
+  }
+  return used;
+}
+
+// Runs the bridge from `input` into `output`, with the timing log's milestones of the RTF, PDF and
+// spreadsheet exports, and keeps the duration in the document. Returns the bridge's result.
+int32_t RecogniseForExport(const OcrRoad& road, ExportKind kind, const std::u16string& output,
+                           const RecognitionInput& input, const std::string& tempPdf) {
+  if (kind == ExportKind::kPdf) {
+    if (FileExists(input.path) == 0)
+      road.boxes->ShowMessageBox(MessageBoxOwner::kNone, u"Sorry", u"Error code:02", kMbOk);
+    RemoveFile(tempPdf);  // a file of an earlier export is never taken for this one's
+  }
+  const bool rtf = kind == ExportKind::kRtf;
+  if (road.timing != nullptr && kind != ExportKind::kText)
+    road.timing->Write(rtf ? u"startocr2rtf begin... " : u"startocr2pdf begin... ");
+  const auto start = std::chrono::steady_clock::now();
+  const int32_t result = CallImageOcr(road, output, input.path, road.flags);
+  if (road.timing != nullptr && kind != ExportKind::kText)
+    road.timing->Write(rtf ? std::u16string(u"startocr2RTF end... ")
+                           : u"startocr2pdf end... " + win::Utf8ToUtf16(std::to_string(result)));
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  road.doc->Lock()->lastDuration = static_cast<uint32_t>(elapsed.count());
+  return result;
+}
+
+// Puts a written export in place: a PDF is encrypted when asked and copied over the target; a spreadsheet
+// of several pages was written under the first page's name. Returns the file written, or std::nullopt
+// after a message when the PDF could not be encrypted or copied.
+std::optional<std::u16string> DeliverExport(const OcrRoad& road, ExportKind kind,
+                                            const std::u16string& target, const std::string& tempPdf,
+                                            const PdfSecuritySettings& used, int32_t pageCount) {
+  if (kind == ExportKind::kPdf) {
+    if (used.useSecurity && !Encrypt(road, tempPdf, used)) {
+      RemoveFile(tempPdf);
+      ShowText(road, u"MSG_EXPORT_ERROR");
+      return std::nullopt;
+    }
+    const bool copied = ReplaceWithCopy(tempPdf, win::Utf16ToUtf8(target));
+    RemoveFile(tempPdf);
+    if (!copied) {
+      ShowText(road, u"MSG_EXPORT_ERROR");
+      return std::nullopt;
+    }
+  } else if (kind == ExportKind::kSpreadsheet) {
+    return SpreadsheetFirstPageName(target, pageCount > 1 ? pageCount : 1);
+  }
+  return target;
 }
 
 }  // namespace
@@ -114,60 +159,30 @@ bool ProbeWritable(const std::string& path) {
   return true;
 }
 
-bool RunExportWorker(const OcrRoad& road, ExportKind kind, const std::u16string& target, bool openAfterSave,
-                     PdfSecuritySettings* security) {
+bool ExportThreadProc(const OcrRoad& road, ExportKind kind, const std::u16string& target, bool openAfterSave,
+                      PdfSecuritySettings* security) {
   DocumentState& doc = *road.doc;
-  doc.SetReady(false);
-  // The PDF security settings serve one PDF export, whatever its outcome.
-  PdfSecuritySettings used;
-  if (kind == ExportKind::kPdf && security != nullptr) {
-    used = *security;
-    *security = PdfSecuritySettings{};
-  }
+  WorkerReadyFlag ready(doc);
+  const PdfSecuritySettings used = TakeSecuritySettings(kind, security);
   DocumentSnapshot snap = doc.Snapshot();
   const std::string bmpPath = road.paths->tempFolder + "~~tmp_for_ocr.bmp";
   std::optional<RecognitionInput> input = PrepareExportInput(snap, bmpPath, kind == ExportKind::kText);
   if (!input) {
     ShowText(road, u"MSG_EXPORT_ERROR");
-    doc.SetReady(true);
     return false;
   }
   snap.page.Destroy();
-  if (kind != ExportKind::kText) {
-    Lock lock(doc.mutex());
-    doc.lastRecognisedPage = input->lastRecognisedPage;
-  }
-  if (CheckDiskSpace(win::Utf16ToUtf8(snap.openPath), *road.boxes, *road.texts, road.freeSpace) == 0) {
-    doc.SetReady(true);
+  if (kind != ExportKind::kText) doc.Lock()->lastRecognisedPage = input->lastRecognisedPage;
+  if (CheckDiskSpace(win::Utf16ToUtf8(snap.openPath), *road.boxes, *road.texts, road.freeSpace) == 0)
     return false;
-  }
   const std::string tempPdf = road.paths->tempFolder + "temp.pdf";
   const std::u16string output = kind == ExportKind::kPdf ? win::Utf8ToUtf16(tempPdf) : target;
-  if (kind == ExportKind::kPdf) {
-    if (FileExists(input->path) == 0)
-      road.boxes->ShowMessageBox(MessageBoxOwner::kNone, u"Sorry", u"Error code:02", kMbOk);
-    RemoveFile(tempPdf);  // a file of an earlier export is never taken for this one's
-  }
-  // The timing log's milestones of the RTF, PDF and spreadsheet exports.
-  const bool rtf = kind == ExportKind::kRtf;
-  if (road.timing != nullptr && kind != ExportKind::kText)
-    road.timing->Write(rtf ? u"startocr2rtf begin... " : u"startocr2pdf begin... ");
-  const auto start = std::chrono::steady_clock::now();
-  const int32_t result = CallImageOcr(road, output, input->path, road.flags);
-  if (road.timing != nullptr && kind != ExportKind::kText)
-    road.timing->Write(rtf ? std::u16string(u"startocr2RTF end... ")
-                           : u"startocr2pdf end... " + win::Utf8ToUtf16(std::to_string(result)));
-  const auto elapsed =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  {
-    Lock lock(doc.mutex());
-    doc.lastDuration = static_cast<uint32_t>(elapsed.count());
-  }
+  const int32_t result = RecogniseForExport(road, kind, output, *input, tempPdf);
 
   static constexpr const char16_t* kKindWords[] = {u"txt", u"RTF", u"pdf", u"Xls"};
   const std::u16string_view kindWord = kKindWords[static_cast<int>(kind)];
   if (kind == ExportKind::kText) {
-    doc.SetReady(true);
+    ready.Release();
     if (result <= 0) {
       ReportBridgeFailure(road, result, input->path);
       return false;
@@ -179,12 +194,9 @@ bool RunExportWorker(const OcrRoad& road, ExportKind kind, const std::u16string&
   }
 
   if (!input->isOpenFile) RemoveFile(input->path);
-  TurnAfterExport(road, snap, kind == ExportKind::kRtf);
-  {
-    Lock lock(doc.mutex());
-    doc.imageModified = true;
-  }
-  doc.SetReady(true);
+  TurnAfterExport(road, snap, kind == ExportKind::kRtf);  // reads the bridge's info file
+  doc.Lock()->imageModified = true;
+  ready.Release();
   if (result <= 0) {
     RemoveFile(tempPdf);
     ReportBridgeFailure(road, result, input->path);
@@ -192,25 +204,28 @@ bool RunExportWorker(const OcrRoad& road, ExportKind kind, const std::u16string&
   }
   road.hosts->ResultInfo(kindWord, snap.pageCount);
   road.hosts->RepaintView();
-
-  std::u16string written = target;
-  if (kind == ExportKind::kPdf) {
-    if (used.useSecurity && !Encrypt(road, tempPdf, used)) {
-      RemoveFile(tempPdf);
-      ShowText(road, u"MSG_EXPORT_ERROR");
-      return false;
-    }
-    const bool copied = ReplaceWithCopy(tempPdf, win::Utf16ToUtf8(target));
-    RemoveFile(tempPdf);
-    if (!copied) {
-      ShowText(road, u"MSG_EXPORT_ERROR");
-      return false;
-    }
-  } else if (kind == ExportKind::kSpreadsheet) {
-    written = SpreadsheetFirstPageName(target, snap.pageCount > 1 ? snap.pageCount : 1);
-  }
-  if (openAfterSave) road.hosts->OpenAfterSave(written);
+  const std::optional<std::u16string> written =
+      DeliverExport(road, kind, target, tempPdf, used, snap.pageCount);
+  if (!written) return false;
+  if (openAfterSave) road.hosts->OpenAfterSave(*written);
   return true;
+}
+
+bool ExportTxtThreadProc(const OcrRoad& road, const std::u16string& target, bool openAfterSave) {
+  return ExportThreadProc(road, ExportKind::kText, target, openAfterSave, nullptr);
+}
+
+bool ExportRtfThreadProc(const OcrRoad& road, const std::u16string& target, bool openAfterSave) {
+  return ExportThreadProc(road, ExportKind::kRtf, target, openAfterSave, nullptr);
+}
+
+bool ExportPdfThreadProc(const OcrRoad& road, const std::u16string& target, bool openAfterSave,
+                         PdfSecuritySettings* security) {
+  return ExportThreadProc(road, ExportKind::kPdf, target, openAfterSave, security);
+}
+
+bool ExportXlsThreadProc(const OcrRoad& road, const std::u16string& target, bool openAfterSave) {
+  return ExportThreadProc(road, ExportKind::kSpreadsheet, target, openAfterSave, nullptr);
 }
 
 }  // namespace vtlocr

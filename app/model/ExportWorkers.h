@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "OcrWorker.h"
@@ -35,9 +36,17 @@ double AngleListValue(std::u16string_view list, int k);
 // Runs the export of `kind` to `target` (chosen in the save dialog, UTF-16). `openAfterSave` opens the
 // written file through the hosts. For PDF, `security` (may be null) is used and then reset to the
 // defaults; when it asks for encryption and the file cannot be encrypted, nothing is written. The ready
-// flag is clear while it runs and set at the end. Returns true when the target was written now.
-bool RunExportWorker(const OcrRoad& road, ExportKind kind, const std::u16string& target, bool openAfterSave,
-                     PdfSecuritySettings* security);
+// flag is clear while it runs, and set once the bridge's output has been read. Returns true when the
+// target was written now.
+bool ExportThreadProc(const OcrRoad& road, ExportKind kind, const std::u16string& target, bool openAfterSave,
+                      PdfSecuritySettings* security);
+
+// The export workers of the four export commands, as the Parts name them: ExportThreadProc of their kind.
+bool ExportTxtThreadProc(const OcrRoad& road, const std::u16string& target, bool openAfterSave);
+bool ExportRtfThreadProc(const OcrRoad& road, const std::u16string& target, bool openAfterSave);
+bool ExportPdfThreadProc(const OcrRoad& road, const std::u16string& target, bool openAfterSave,
+                         PdfSecuritySettings* security);
+bool ExportXlsThreadProc(const OcrRoad& road, const std::u16string& target, bool openAfterSave);
 
 // Probes that `path` (UTF-8) can be written, as the save dialog does before it accepts a name, without
 // truncating an existing file; a file the probe had to create is removed again. Returns false when the

@@ -3,28 +3,14 @@
 
 #include <cmath>
 #include <filesystem>
-#include <mutex>
 
+#include "ocrbridge.h"
 #include "win/codepage.h"
 #include "win/fileio.h"
 #include "win/profile.h"
 
 namespace vtlocr {
 namespace {
-
-using Lock = std::lock_guard<std::mutex>;
-
-// The bridge's option block and results, as its header lays them out.
-struct BridgeOptions {
-  uint8_t mode, flags, quality, reserved;
-};
-constexpr int32_t kBridgeBadArgument = -1;
-constexpr int32_t kBridgeInputUnreadable = -2;
-constexpr int32_t kBridgeWriteFailed = -3;
-constexpr int32_t kBridgeHelperMissing = -4;
-
-using ImageOcrFn = int32_t (*)(const char16_t*, const char16_t*, int32_t, int32_t, const char16_t*,
-                               const BridgeOptions*, int32_t, int32_t);
 
 void RemoveFile(const std::string& path) {
   std::error_code ec;
@@ -75,20 +61,19 @@ std::optional<RecognitionInput> PrepareRecognitionInput(const DocumentSnapshot& 
 
 int32_t CallImageOcr(const OcrRoad& road, const std::u16string& output, const std::string& input,
                      uint8_t flags) {
-  win::Module* bridge = road.tools->Bridge();
-  auto imageOcr = bridge ? bridge->As<ImageOcrFn>("fnImageOcr") : nullptr;
-  if (imageOcr == nullptr || !road.tools->BridgeSetHwnd(road.window)) return kBridgeHelperMissing;
-  const BridgeOptions options{2, flags, 0, 0};
-  const std::u16string wideInput = win::Utf8ToUtf16(input);
-  return imageOcr(output.c_str(), wideInput.c_str(), road.engine.engine, road.engine.languageIndex,
-                  road.engine.languageCode.c_str(), &options, 1, 1);
+  if (!road.tools->BridgeSetHwnd(road.window)) return OCRBRIDGE_HELPER_MISSING;
+  const OcrOptions options{2, flags, 0, 0};
+  return road.tools
+      ->ImageOcr(output, win::Utf8ToUtf16(input), road.engine.engine, road.engine.languageIndex,
+                 road.engine.languageCode.c_str(), &options, 1, 1)
+      .value_or(OCRBRIDGE_HELPER_MISSING);
 }
 
 void ReportBridgeFailure(const OcrRoad& road, int32_t result, const std::string& input) {
   std::u16string text;
-  if (result == kBridgeInputUnreadable || result == kBridgeBadArgument) {
+  if (result == OCRBRIDGE_INPUT_UNREADABLE || result == OCRBRIDGE_BAD_ARGUMENT) {
     text = u"'" + win::Utf8ToUtf16(input) + u"' " + road.texts->LoadUiString(u"MSG_IMAGE_FILE");
-  } else if (result == kBridgeWriteFailed) {
+  } else if (result == OCRBRIDGE_WRITE_FAILED) {
     text = road.texts->LoadUiString(u"MSG_EXPORT_ERROR");
   } else {
     text = road.texts->LoadUiString(u"MSG_ERROR_OCRNORESULT");
@@ -96,9 +81,9 @@ void ReportBridgeFailure(const OcrRoad& road, int32_t result, const std::string&
   road.boxes->ShowMessageBox(MessageBoxOwner::kNone, text, u" ", kMbOk);
 }
 
-void RunOcrWorker(const OcrRoad& road, bool autoOcr) {
+void OcrThreadProc(const OcrRoad& road, bool autoOcr) {
   DocumentState& doc = *road.doc;
-  doc.SetReady(false);
+  WorkerReadyFlag ready(doc);
   const std::string outPath = road.paths->tempFolder + "~ocr_out_file.txt";
   const std::string bmpPath = road.paths->tempFolder + "bmp_for_ocr.bmp";
   DocumentSnapshot snap = doc.Snapshot();
@@ -107,30 +92,24 @@ void RunOcrWorker(const OcrRoad& road, bool autoOcr) {
   if (!input) {
     road.boxes->ShowMessageBox(MessageBoxOwner::kNone, road.texts->LoadUiString(u"MSG_EXPORT_ERROR"), u" ",
                                kMbOk);
-    doc.SetReady(true);
     return;
   }
-  {
-    Lock lock(doc.mutex());
-    doc.lastRecognisedPage = input->lastRecognisedPage;
-  }
+  doc.Lock()->lastRecognisedPage = input->lastRecognisedPage;
   snap.page.Destroy();
-  if (CheckDiskSpace(input->path, *road.boxes, *road.texts, road.freeSpace) == 0) {
-    doc.SetReady(true);
-    return;
-  }
+  if (CheckDiskSpace(input->path, *road.boxes, *road.texts, road.freeSpace) == 0) return;
   const auto start = std::chrono::steady_clock::now();
   const int32_t result = CallImageOcr(road, win::Utf8ToUtf16(outPath), input->path, autoOcr ? 0 : road.flags);
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  {
-    Lock lock(doc.mutex());
-    doc.lastDuration = static_cast<uint32_t>(elapsed.count());
-  }
+  doc.Lock()->lastDuration = static_cast<uint32_t>(elapsed.count());
   if (!input->isOpenFile && !SameFileName(input->path, snap.openPath)) RemoveFile(input->path);
-  doc.SetReady(true);
+  // The bridge's output (the text and the info file) is read before the next command may start another
+  // recognition over it.
+  const std::optional<std::string> bytes = win::ReadFileBytes(outPath);
+  const double skew = ReadIniNumber(u"ocrbridge-info", u"skewangle", road.paths->bridgeInfoPath);
+  const double orientation = ReadIniNumber(u"ocrbridge-info", u"oriangle", road.paths->bridgeInfoPath);
+  ready.Release();
 
-  std::optional<std::string> bytes = win::ReadFileBytes(outPath);
   if (bytes) {
     std::u16string text(bytes->size() / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i)
@@ -146,12 +125,7 @@ void RunOcrWorker(const OcrRoad& road, bool autoOcr) {
   }
   if (!bytes) return;
   road.hosts->ResultInfo(u"txt", 1);
-  const double skew = ReadIniNumber(u"ocrbridge-info", u"skewangle", road.paths->bridgeInfoPath);
-  const double orientation = ReadIniNumber(u"ocrbridge-info", u"oriangle", road.paths->bridgeInfoPath);
-  {
-    Lock lock(doc.mutex());
-    doc.imageModified = true;
-  }
+  doc.Lock()->imageModified = true;
   road.hosts->PostSkew(static_cast<int32_t>(std::trunc(static_cast<float>(skew) * 1000.0f)),
                        static_cast<int32_t>(std::trunc(orientation)));
   RemoveFile(outPath);

@@ -82,9 +82,29 @@ int32_t CallImageOcr(const OcrRoad& road, const std::u16string& output, const st
 // could not be written, or no recognition at all.
 void ReportBridgeFailure(const OcrRoad& road, int32_t result, const std::string& input);
 
-// The recognition worker: prepares the input, checks the disk, calls the bridge into "~ocr_out_file.txt"
-// of the temp folder, puts the text into the pane and has the page turned by the skew and orientation
-// found. `autoOcr` sends no correction flags. The ready flag is clear while it runs and set at the end.
-void RunOcrWorker(const OcrRoad& road, bool autoOcr);
+// Clears the document's ready flag for a worker's run and sets it again on the worker's every way out:
+// at Release(), or when it goes.
+class WorkerReadyFlag {
+ public:
+  explicit WorkerReadyFlag(DocumentState& doc) : doc_(doc) { doc_.SetReady(false); }
+  ~WorkerReadyFlag() { Release(); }
+  WorkerReadyFlag(const WorkerReadyFlag&) = delete;
+  WorkerReadyFlag& operator=(const WorkerReadyFlag&) = delete;
+  void Release() {
+    if (released_) return;
+    released_ = true;
+    doc_.SetReady(true);
+  }
+
+ private:
+  DocumentState& doc_;
+  bool released_ = false;
+};
+
+// OcrThreadProc, the recognition worker: prepares the input, checks the disk, calls the bridge into
+// "~ocr_out_file.txt" of the temp folder, puts the text into the pane and has the page turned by the skew
+// and orientation found. `autoOcr` sends no correction flags. The ready flag is clear while it runs, and
+// set once the bridge's output has been read.
+void OcrThreadProc(const OcrRoad& road, bool autoOcr);
 
 }  // namespace vtlocr

@@ -1,6 +1,9 @@
 #include "OutsideTools.h"
 
 #include "LogSystem.h"
+#include "crashrpt.h"
+#include "foliosplice.h"
+#include "sealfolio.h"
 
 namespace vtlocr {
 
@@ -33,9 +36,8 @@ bool OutsideTools::RenderPdfPage(const std::u16string& pageBase, const std::u16s
 
 std::optional<int> OutsideTools::PdfMergeSplit(const std::u16string& a, const std::u16string& b,
                                                int32_t& count, int mode) {
-  using Fn = int (*)(const char16_t*, const char16_t*, int*, int, int);
-  auto fn =
-      reinterpret_cast<Fn>(Function("foliosplice.dll", foliosplice_, triedFoliosplice_, "fnPdfMergeSpliteX"));
+  auto fn = reinterpret_cast<decltype(&fnPdfMergeSpliteX)>(
+      Function("foliosplice.dll", foliosplice_, triedFoliosplice_, "fnPdfMergeSpliteX"));
   if (fn == nullptr) return std::nullopt;
   int value = count;
   const int result = fn(a.c_str(), b.c_str(), &value, mode, 0);
@@ -44,15 +46,14 @@ std::optional<int> OutsideTools::PdfMergeSplit(const std::u16string& a, const st
 }
 
 std::optional<bool> OutsideTools::IsImagePdf(const std::u16string& path) {
-  using Fn = int (*)(const char16_t*, int);
-  auto fn = reinterpret_cast<Fn>(Function("sealfolio.dll", sealfolio_, triedSealfolio_, "ts_IsImagePdf"));
+  auto fn = reinterpret_cast<decltype(&ts_IsImagePdf)>(
+      Function("sealfolio.dll", sealfolio_, triedSealfolio_, "ts_IsImagePdf"));
   if (fn == nullptr) return std::nullopt;
   return fn(path.c_str(), -1) != 0;
 }
 
 bool OutsideTools::BridgeSetInfoIniFilePath(const std::u16string& path, const char16_t* section) {
-  using Fn = int (*)(const char16_t*, const char16_t*);
-  auto fn = reinterpret_cast<Fn>(
+  auto fn = reinterpret_cast<decltype(&OcrbridgeSetInfoIniFilePath)>(
       Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "OcrbridgeSetInfoIniFilePath"));
   if (fn == nullptr) return false;
   fn(path.c_str(), section);
@@ -60,34 +61,60 @@ bool OutsideTools::BridgeSetInfoIniFilePath(const std::u16string& path, const ch
 }
 
 bool OutsideTools::BridgeSetFileTmpPath(const std::u16string& path) {
-  using Fn = int (*)(const char16_t*, int);
-  auto fn =
-      reinterpret_cast<Fn>(Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "OcrbridgeSetFileTmpPath"));
+  auto fn = reinterpret_cast<decltype(&OcrbridgeSetFileTmpPath)>(
+      Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "OcrbridgeSetFileTmpPath"));
   if (fn == nullptr) return false;
   fn(path.c_str(), 0);
   return true;
 }
 
 bool OutsideTools::BridgeSetTocrPath(const std::u16string& path) {
-  using Fn = int (*)(const char16_t*, int);
-  auto fn =
-      reinterpret_cast<Fn>(Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "OcrbridgeSetTocrPath"));
+  auto fn = reinterpret_cast<decltype(&OcrbridgeSetTocrPath)>(
+      Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "OcrbridgeSetTocrPath"));
   if (fn == nullptr) return false;
   fn(path.c_str(), 0);
   return true;
 }
 
 bool OutsideTools::BridgeSetHwnd(void* window) {
-  using Fn = void (*)(void*);
-  auto fn = reinterpret_cast<Fn>(Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "SetHWND"));
+  auto fn =
+      reinterpret_cast<decltype(&SetHWND)>(Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "SetHWND"));
   if (fn == nullptr) return false;
   fn(window);
   return true;
 }
 
-win::Module* OutsideTools::Bridge() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return Get("ocrbridge.dll", ocrbridge_, triedOcrbridge_);
+std::optional<int32_t> OutsideTools::ImageOcr(const std::u16string& output, const std::u16string& input,
+                                              int32_t engine, int32_t languageIndex,
+                                              const char16_t* languageCode, const OcrOptions* options,
+                                              int32_t inputNumber, int32_t inputTotal) {
+  auto fn = reinterpret_cast<decltype(&fnImageOcr)>(
+      Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "fnImageOcr"));
+  if (fn == nullptr) return std::nullopt;
+  return fn(output.c_str(), input.c_str(), engine, languageIndex, languageCode, options, inputNumber,
+            inputTotal);
+}
+
+std::optional<int> OutsideTools::SealPdf(const std::u16string& path, const std::u16string& openPassword,
+                                         const std::u16string& permissionPassword, int keyBits,
+                                         int permissions) {
+  auto fn = reinterpret_cast<decltype(&fnSealfolio)>(
+      Function("sealfolio.dll", sealfolio_, triedSealfolio_, "fnSealfolio"));
+  if (fn == nullptr) return std::nullopt;
+  return fn(path.c_str(), path.c_str(), openPassword.c_str(), permissionPassword.c_str(), keyBits,
+            permissions, 0);
+}
+
+std::optional<int> OutsideTools::InstallCrashReporter(const std::string& programFolder,
+                                                      const char16_t* reportFolder) {
+  // The reporter's handlers stay for the whole process, so the library stays loaded.
+  static std::mutex mutex;
+  static win::Module crashrpt;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!crashrpt.loaded() && !crashrpt.Load("crashrpt.dll", programFolder)) return std::nullopt;
+  auto fn = crashrpt.As<decltype(&Install)>("Install");
+  if (fn == nullptr) return std::nullopt;
+  return fn(reportFolder, nullptr, nullptr);
 }
 
 }  // namespace vtlocr

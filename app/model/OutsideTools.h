@@ -1,7 +1,9 @@
 // The outside libraries the program reaches by name at run time, never by linking: foliosplice (renders
-// one PDF page to a BMP file), sealfolio (tells an image-only PDF) and the
-// set-up calls of the OCR bridge ocrbridge. Each is loaded from the program folder, then the default path,
-// on first use; a missing library or function is logged once and each call reports that it did not run.
+// one PDF page to a BMP file, splits and merges PDFs), sealfolio (tells an image-only PDF, encrypts a PDF),
+// the OCR bridge ocrbridge and the crash reporter crashrpt. Every call of the program into them goes
+// through here, with the function's type taken from the library's own header, so a changed export breaks
+// the build. Each library is loaded from the program folder, then the default path, on first use; a missing
+// library or function is logged once and each call reports that it did not run.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "ocrbridge.h"
 #include "win/module.h"
 
 namespace vtlocr {
@@ -37,8 +40,21 @@ class OutsideTools {
   bool BridgeSetTocrPath(const std::u16string& path);
   bool BridgeSetHwnd(void* window);
 
-  // The loaded bridge for the workers that call fnImageOcr, or nullptr when it is missing.
-  win::Module* Bridge();
+  // fnImageOcr of the bridge (see ocrbridge.h), or std::nullopt when the bridge or the function is missing.
+  std::optional<int32_t> ImageOcr(const std::u16string& output, const std::u16string& input, int32_t engine,
+                                  int32_t languageIndex, const char16_t* languageCode,
+                                  const OcrOptions* options, int32_t inputNumber, int32_t inputTotal);
+
+  // fnSealfolio(path, path, ...): encrypts the PDF at `path` in place. Returns the function's result (0
+  // done), or std::nullopt when the library or the function is missing.
+  std::optional<int> SealPdf(const std::u16string& path, const std::u16string& openPassword,
+                             const std::u16string& permissionPassword, int keyBits, int permissions);
+
+  // crashrpt's Install(folder, 0, 0) from the library in `programFolder` (null folder: the temp folder). The
+  // library stays loaded for the life of the process, as its handlers need. Returns the function's result,
+  // or std::nullopt when the library or the function is missing.
+  static std::optional<int> InstallCrashReporter(const std::string& programFolder,
+                                                 const char16_t* reportFolder);
 
   const std::string& programFolder() const { return programFolder_; }
 

@@ -131,20 +131,20 @@ imaging::Rgb CopiedPixels::At(int x, int y) const {
 }
 
 void PageViewModel::ZoomAll(int clientWidth, int clientHeight) {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
-  if (!doc_.page.IsValid() || clientWidth <= 0 || clientHeight <= 0) return;
-  const float fit = std::min(static_cast<float>(clientWidth) / doc_.page.Width(),
-                             static_cast<float>(clientHeight) / doc_.page.Height());
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
+  if (!doc_.Lock()->page.IsValid() || clientWidth <= 0 || clientHeight <= 0) return;
+  const float fit = std::min(static_cast<float>(clientWidth) / doc_.Lock()->page.Width(),
+                             static_cast<float>(clientHeight) / doc_.Lock()->page.Height());
   if (fit > 0.0f && std::isfinite(fit)) zoom_ = fit;
 }
 
 void PageViewModel::MakeOverlayFromPage() {
-  zoneOverlay_ = doc_.page;
+  zoneOverlay_ = doc_.Lock()->page;
   overlayActive_ = true;
 }
 
 void PageViewModel::EnterAddTextBox() {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
   moveMode_ = false;
   addTextBox_ = true;
   if (!overlayActive_) MakeOverlayFromPage();
@@ -153,33 +153,33 @@ void PageViewModel::EnterAddTextBox() {
 }
 
 void PageViewModel::ReadPixelAtPointer() {
-  pointerIndex_ = doc_.page.GetPixelIndex(pointer_.x, pointer_.y);
-  pointerColour_ = doc_.page.GetPixelColor(pointer_.x, pointer_.y);
+  pointerIndex_ = doc_.Lock()->page.GetPixelIndex(pointer_.x, pointer_.y);
+  pointerColour_ = doc_.Lock()->page.GetPixelColor(pointer_.x, pointer_.y);
 }
 
 void PageViewModel::SetPointer(ClientPoint point, ClientPoint scroll) {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
-  pointer_ = ClientToPage(point, scroll, zoom_, doc_.page.Height());
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
+  pointer_ = ClientToPage(point, scroll, zoom_, doc_.Lock()->page.Height());
   ReadPixelAtPointer();
 }
 
 void PageViewModel::SetPointerPixel(PagePoint p) {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
   pointer_ = p;
   ReadPixelAtPointer();
 }
 
 bool PageViewModel::LButtonDown(ClientPoint scrollAtPress, ClientPoint point) {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
   if (addTextBox_ && overlayStale_) {
     if (!overlayActive_) MakeOverlayFromPage();
     RaiseTo24(zoneOverlay_);
     overlayStale_ = false;
     cleanOverlay_ = zoneOverlay_;
   }
-  if (!doc_.page.IsValid() || dragging_) return false;
+  if (!doc_.Lock()->page.IsValid() || dragging_) return false;
   // The press itself is the pointer position, also when no move came before it.
-  pointer_ = ClientToPage(point, scrollAtPress, zoom_, doc_.page.Height());
+  pointer_ = ClientToPage(point, scrollAtPress, zoom_, doc_.Lock()->page.Height());
   ReadPixelAtPointer();
   cleanOverlay_ = zoneOverlay_;
   dragging_ = true;
@@ -194,14 +194,14 @@ bool PageViewModel::LButtonDown(ClientPoint scrollAtPress, ClientPoint point) {
 
 bool PageViewModel::MouseMove(ClientPoint point, ClientPoint scroll, int contentWidth, int contentHeight,
                               int clientWidth, int clientHeight, ClientPoint& newScroll) {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
   bool panning = false;
   if (moveMode_ && dragging_) {
     panning = true;
     newScroll.x = contentWidth > clientWidth ? pressPoint_.x - point.x + scrollAtPress_.x : 0;
     newScroll.y = contentHeight > clientHeight ? pressPoint_.y - point.y + scrollAtPress_.y : 0;
   }
-  pointer_ = ClientToPage(point, scroll, zoom_, doc_.page.Height());
+  pointer_ = ClientToPage(point, scroll, zoom_, doc_.Lock()->page.Height());
   ReadPixelAtPointer();
   if (addTextBox_ && dragging_) {
     x1_ = pointer_.x;
@@ -215,33 +215,33 @@ bool PageViewModel::MouseMove(ClientPoint point, ClientPoint scroll, int content
 }
 
 bool PageViewModel::LButtonUp() {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
   const bool wasDragging = dragging_;
   dragging_ = false;
   // Only the release of a drag adds a zone, so a stray release cannot add the last band again.
   if (wasDragging && addTextBox_ && std::abs(x1_ - x0_) > 9 && std::abs(y1_ - y0_) > 9) {
     Zone zone{std::min(x0_, x1_), std::max(y0_, y1_), std::max(x0_, x1_), std::min(y0_, y1_)};
-    doc_.zones.push_back(zone);
-    DrawZoneNumber(zoneOverlay_, zone, doc_.zones.size(), kBlue);
+    doc_.Lock()->zones.push_back(zone);
+    DrawZoneNumber(zoneOverlay_, zone, doc_.Lock()->zones.size(), kBlue);
   }
   return wasDragging;
 }
 
 bool PageViewModel::PointerInZone() const {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
-  return std::any_of(doc_.zones.begin(), doc_.zones.end(),
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
+  return std::any_of(doc_.Lock()->zones.begin(), doc_.Lock()->zones.end(),
                      [&](const Zone& z) { return z.StrictlyHolds(pointer_.x, pointer_.y); });
 }
 
 int PageViewModel::NewestZoneAtPointer() const {
-  for (size_t i = doc_.zones.size(); i-- > 0;)
-    if (doc_.zones[i].StrictlyHolds(pointer_.x, pointer_.y)) return static_cast<int>(i);
+  for (size_t i = doc_.Lock()->zones.size(); i-- > 0;)
+    if (doc_.Lock()->zones[i].StrictlyHolds(pointer_.x, pointer_.y)) return static_cast<int>(i);
   return -1;
 }
 
 int PageViewModel::OldestZoneAtPointer() const {
-  for (size_t i = 0; i < doc_.zones.size(); ++i)
-    if (doc_.zones[i].StrictlyHolds(pointer_.x, pointer_.y)) return static_cast<int>(i);
+  for (size_t i = 0; i < doc_.Lock()->zones.size(); ++i)
+    if (doc_.Lock()->zones[i].StrictlyHolds(pointer_.x, pointer_.y)) return static_cast<int>(i);
   return -1;
 }
 
@@ -257,146 +257,147 @@ void PageViewModel::CropToZone(imaging::Image& image, const Zone& zone) const {
 }
 
 void PageViewModel::Crop() {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
-  if (doc_.zones.empty()) return;
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
+  if (doc_.Lock()->zones.empty()) return;
   const int found = NewestZoneAtPointer();
   if (found >= 0) {
-    const Zone zone = doc_.zones[found];
-    doc_.undoKind = kUndoViewEdit;
-    doc_.undoSnapshot = doc_.page;
-    CropToZone(doc_.page, zone);
-    doc_.zones.clear();
-    doc_.imageModified = true;
+    const Zone zone = doc_.Lock()->zones[found];
+    doc_.Lock()->undoKind = kUndoViewEdit;
+    doc_.Lock()->undoSnapshot = doc_.Lock()->page;
+    CropToZone(doc_.Lock()->page, zone);
+    doc_.Lock()->zones.clear();
+    doc_.Lock()->imageModified = true;
   }
-  doc_.baseCopy = doc_.page;
+  doc_.Lock()->baseCopy = doc_.Lock()->page;
   overlayActive_ = false;
 }
 
 void PageViewModel::ClearSelection() {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
-  for (size_t i = 0; i < doc_.zones.size(); ++i) {
-    if (!doc_.zones[i].Holds(pointer_.x, pointer_.y)) continue;
-    doc_.zones.erase(doc_.zones.begin() + static_cast<std::ptrdiff_t>(i));
-    zoneOverlay_ = doc_.page;
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
+  for (size_t i = 0; i < doc_.Lock()->zones.size(); ++i) {
+    if (!doc_.Lock()->zones[i].Holds(pointer_.x, pointer_.y)) continue;
+    doc_.Lock()->zones.erase(doc_.Lock()->zones.begin() + static_cast<std::ptrdiff_t>(i));
+    zoneOverlay_ = doc_.Lock()->page;
     RaiseTo24(zoneOverlay_);
-    DrawZones(&zoneOverlay_, &doc_.zones, 0, 0, 255);
+    DrawZones(&zoneOverlay_, &doc_.Lock()->zones, 0, 0, 255);
     break;
   }
 }
 
 void PageViewModel::Cut(ClipboardHost& clipboard) {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
-  if (doc_.zones.empty()) return;
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
+  if (doc_.Lock()->zones.empty()) return;
   const int found = NewestZoneAtPointer();
   if (found >= 0) {
-    const Zone zone = doc_.zones[found];
-    clipImage_ = doc_.page;
+    const Zone zone = doc_.Lock()->zones[found];
+    clipImage_ = doc_.Lock()->page;
     CropToZone(clipImage_, zone);
     if (!tempFolder_.empty()) clipImage_.Save(tempFolder_ + "paste.bmp", imaging::ImageFormat::Bmp);
     CopyImageToClipboard(&clipImage_, clipboard);
-    doc_.undoKind = kUndoViewEdit;
-    doc_.undoSnapshot = doc_.page;
-    copiedPixels_.Take(doc_.page, zone);
+    doc_.Lock()->undoKind = kUndoViewEdit;
+    doc_.Lock()->undoSnapshot = doc_.Lock()->page;
+    copiedPixels_.Take(doc_.Lock()->page, zone);
     copiedZones_.assign(1, zone);
-    doc_.zones.clear();
+    doc_.Lock()->zones.clear();
     // Whiten the zone where it lies on the page.
-    const int x0 = std::max(zone.left, 0), x1 = std::min(zone.right, doc_.page.Width() - 1);
-    const int y0 = std::max(zone.bottom, 0), y1 = std::min(zone.top, doc_.page.Height() - 1);
+    const int x0 = std::max(zone.left, 0), x1 = std::min(zone.right, doc_.Lock()->page.Width() - 1);
+    const int y0 = std::max(zone.bottom, 0), y1 = std::min(zone.top, doc_.Lock()->page.Height() - 1);
     for (int x = x0; x <= x1; ++x)
-      for (int y = y0; y <= y1; ++y) doc_.page.SetPixelColor(x, y, kWhite);
+      for (int y = y0; y <= y1; ++y) doc_.Lock()->page.SetPixelColor(x, y, kWhite);
   }
-  doc_.baseCopy = doc_.page;
+  doc_.Lock()->baseCopy = doc_.Lock()->page;
   overlayActive_ = false;
-  doc_.imageModified = true;
+  doc_.Lock()->imageModified = true;
 }
 
 void PageViewModel::Copy(ClipboardHost& clipboard) {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
-  if (doc_.zones.empty()) return;
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
+  if (doc_.Lock()->zones.empty()) return;
   const int found = OldestZoneAtPointer();
   if (found < 0) return;
-  const Zone zone = doc_.zones[found];
-  clipImage_ = doc_.page;
+  const Zone zone = doc_.Lock()->zones[found];
+  clipImage_ = doc_.Lock()->page;
   CropToZone(clipImage_, zone);
   CopyImageToClipboard(&clipImage_, clipboard);
   copiedZones_.assign(1, zone);
-  copiedPixels_.Take(doc_.page, zone);
+  copiedPixels_.Take(doc_.Lock()->page, zone);
 }
 
 void PageViewModel::Paste() {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
   if (copiedPixels_.empty() || copiedZones_.empty()) return;
-  doc_.undoKind = kUndoViewEdit;
-  doc_.zones.clear();
-  doc_.undoSnapshot = doc_.page;
+  doc_.Lock()->undoKind = kUndoViewEdit;
+  doc_.Lock()->zones.clear();
+  doc_.Lock()->undoSnapshot = doc_.Lock()->page;
   const Zone& zone = copiedZones_.front();
   const int64_t w = static_cast<int64_t>(zone.right) - zone.left,
                 h = static_cast<int64_t>(zone.top) - zone.bottom;
   // Column i of the block lands on X + i and row j on Y - h + j; only the part on the page is visited.
   const int64_t X = pointer_.x, Y = pointer_.y;
-  const int64_t iFrom = std::max<int64_t>(0, -X), iTo = std::min<int64_t>(w, doc_.page.Width() - 1 - X);
+  const int64_t iFrom = std::max<int64_t>(0, -X),
+                iTo = std::min<int64_t>(w, doc_.Lock()->page.Width() - 1 - X);
   const int64_t jFrom = std::max<int64_t>(0, -(Y - h)),
-                jTo = std::min<int64_t>(h, doc_.page.Height() - 1 - (Y - h));
+                jTo = std::min<int64_t>(h, doc_.Lock()->page.Height() - 1 - (Y - h));
   for (int64_t i = iFrom; i <= iTo; ++i) {
     for (int64_t j = jFrom; j <= jTo; ++j) {
       const int px = static_cast<int>(X + i), py = static_cast<int>(Y - h + j);
       imaging::Rgb c = copiedPixels_.At(static_cast<int>(zone.left + i), static_cast<int>(zone.bottom + j));
-      c.alpha = doc_.page.GetPixelColor(px, py).alpha;  // the pixel's own alpha stays
-      doc_.page.SetPixelColor(px, py, c);
+      c.alpha = doc_.Lock()->page.GetPixelColor(px, py).alpha;  // the pixel's own alpha stays
+      doc_.Lock()->page.SetPixelColor(px, py, c);
     }
   }
-  doc_.baseCopy = doc_.page;
+  doc_.Lock()->baseCopy = doc_.Lock()->page;
   overlayActive_ = false;
-  doc_.imageModified = true;
+  doc_.Lock()->imageModified = true;
   addTextBox_ = false;
 }
 
 void PageViewModel::ClearZoneLists() {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
-  doc_.zones.clear();
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
+  doc_.Lock()->zones.clear();
   copiedZones_.clear();
   copiedPixels_.Clear();
 }
 
 void PageViewModel::ApplySkew(int32_t skewMilliDegrees, int32_t orientation) {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
   const float angle = static_cast<float>(skewMilliDegrees) / 1000.0f;
-  if (std::fabs(angle) > 0.01f) doc_.page.Rotate(angle);
+  if (std::fabs(angle) > 0.01f) doc_.Lock()->page.Rotate(angle);
   if (orientation == 90)
-    doc_.page.RotateRight();
+    doc_.Lock()->page.RotateRight();
   else if (orientation == 180)
-    doc_.page.Rotate180();
+    doc_.Lock()->page.Rotate180();
   else if (orientation == 270)
-    doc_.page.RotateLeft();
+    doc_.Lock()->page.RotateLeft();
 }
 
 void PageViewModel::ShownSize(int& width, int& height) const {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
   width = height = 0;
-  if (!doc_.page.IsValid() || doc_.openPath.empty()) return;
-  const imaging::Image& shown = overlayActive_ && zoneOverlay_.IsValid() ? zoneOverlay_ : doc_.page;
+  if (!doc_.Lock()->page.IsValid() || doc_.Lock()->openPath.empty()) return;
+  const imaging::Image& shown = overlayActive_ && zoneOverlay_.IsValid() ? zoneOverlay_ : doc_.Lock()->page;
   width = static_cast<int>(shown.Width() * zoom_);
   height = static_cast<int>(shown.Height() * zoom_);
 }
 
 PaintPlan PageViewModel::PreparePaint() {
-  std::lock_guard<std::mutex> lock(doc_.mutex());
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
   PaintPlan plan;
-  if (doc_.page.IsValid() && !doc_.openPath.empty()) {
-    doc_.facts.bpp = doc_.page.BitsPerPixel();
-    const PageFacts& f = doc_.facts;
+  if (doc_.Lock()->page.IsValid() && !doc_.Lock()->openPath.empty()) {
+    doc_.Lock()->facts.bpp = doc_.Lock()->page.BitsPerPixel();
+    const PageFacts& f = doc_.Lock()->facts;
     char head[200];
     std::snprintf(head, sizeof head, "%d*%dpixels/%d*%ddpi/%d*%dmm/%dbits/", f.width, f.height, f.xdpi,
                   f.ydpi, f.widthMm, f.heightMm, f.bpp);
     char tail[200];
-    std::snprintf(tail, sizeof tail, " : %d/%d  X%4d Y%4d RGBI%3d,%3d,%3d,%d t%u", doc_.currentPage,
-                  doc_.pageCount, pointer_.x, pointer_.y, pointerColour_.red, pointerColour_.green,
-                  pointerColour_.blue, pointerIndex_, doc_.lastDuration);
+    std::snprintf(tail, sizeof tail, " : %d/%d  X%4d Y%4d RGBI%3d,%3d,%3d,%d t%u", doc_.Lock()->currentPage,
+                  doc_.Lock()->pageCount, pointer_.x, pointer_.y, pointerColour_.red, pointerColour_.green,
+                  pointerColour_.blue, pointerIndex_, doc_.Lock()->lastDuration);
     plan.hasStatus = true;
-    plan.status = Ascii(head) + doc_.openPath + Ascii(tail);
-    const imaging::Image* shown = &doc_.page;
+    plan.status = Ascii(head) + doc_.Lock()->openPath + Ascii(tail);
+    const imaging::Image* shown = &doc_.Lock()->page;
     if (!overlayActive_) {
-      doc_.zones.clear();
+      doc_.Lock()->zones.clear();
     } else if (zoneOverlay_.IsValid()) {
       shown = &zoneOverlay_;
     }
@@ -406,7 +407,7 @@ PaintPlan PageViewModel::PreparePaint() {
     return plan;
   }
   // A page whose path was emptied (Clear all images) is released here.
-  if (doc_.page.IsValid()) doc_.page.Destroy();
+  if (doc_.Lock()->page.IsValid()) doc_.Lock()->page.Destroy();
   plan.showHint = true;
   return plan;
 }

@@ -91,18 +91,18 @@ TEST_F(DocumentTest, OpensEachFormatWithItsPageFacts) {
     Open(Path(c.name));
     ASSERT_TRUE(doc_.HasPage());
     EXPECT_TRUE(doc_.ready());
-    EXPECT_EQ(doc_.openPath, U16(Path(c.name)));
-    EXPECT_EQ(doc_.pageCount, 1);
-    EXPECT_EQ(doc_.currentPage, 1);
+    EXPECT_EQ(doc_.Lock()->openPath, U16(Path(c.name)));
+    EXPECT_EQ(doc_.Lock()->pageCount, 1);
+    EXPECT_EQ(doc_.Lock()->currentPage, 1);
     // Millimetres drop the fraction: 150 x 25.4 / dpi and 100 x 25.4 / dpi.
-    const PageFacts facts = doc_.facts;
+    const PageFacts facts = doc_.Lock()->facts;
     EXPECT_EQ(facts.width, 150);
     EXPECT_EQ(facts.height, 100);
     EXPECT_EQ(facts.xdpi, c.dpi);
     EXPECT_EQ(facts.widthMm, static_cast<int>(150 * 25.4 / c.dpi));
     EXPECT_EQ(facts.heightMm, static_cast<int>(100 * 25.4 / c.dpi));
     if (c.exact) {
-      EXPECT_EQ(doc_.page.GetPixelColor(77, 33), source.GetPixelColor(77, 33));
+      EXPECT_EQ(doc_.Lock()->page.GetPixelColor(77, 33), source.GetPixelColor(77, 33));
     }
     EXPECT_EQ(hosts_.noticeTitle, u"Loading");
     EXPECT_EQ(hosts_.noticeText, u"Loading...\r\n\"" + U16(Path(c.name)) + u"\"");
@@ -118,25 +118,25 @@ TEST_F(DocumentTest, ThreePageTiffPagesWithinItsLimits) {
   const imaging::Image* frames[] = {&pages[0], &pages[1], &pages[2]};
   ASSERT_TRUE(imaging::Image::SaveTiffFrames(Path("three.TIF"), frames));
   Open(Path("three.TIF"));  // the extension in capitals is still a TIFF
-  ASSERT_EQ(doc_.pageCount, 3);
-  EXPECT_EQ(doc_.currentPage, 1);
+  ASSERT_EQ(doc_.Lock()->pageCount, 3);
+  EXPECT_EQ(doc_.Lock()->currentPage, 1);
   EXPECT_FALSE(QueryCommandState(kCmdPrevPage, Inputs()).enabled);
   EXPECT_TRUE(QueryCommandState(kCmdNextPage, Inputs()).enabled);
   commands_->OnNextPage();
   commands_->OnNextPage();
-  EXPECT_EQ(doc_.currentPage, 3);
-  EXPECT_EQ(doc_.facts.width, 80);
-  EXPECT_EQ(doc_.facts.bpp, 1);
-  EXPECT_EQ(doc_.facts.widthMm, static_cast<int>(80 * 25.4 / 100));
+  EXPECT_EQ(doc_.Lock()->currentPage, 3);
+  EXPECT_EQ(doc_.Lock()->facts.width, 80);
+  EXPECT_EQ(doc_.Lock()->facts.bpp, 1);
+  EXPECT_EQ(doc_.Lock()->facts.widthMm, static_cast<int>(80 * 25.4 / 100));
   EXPECT_FALSE(QueryCommandState(kCmdNextPage, Inputs()).enabled);
   commands_->OnNextPage();  // beyond the last page: nothing
-  EXPECT_EQ(doc_.currentPage, 3);
+  EXPECT_EQ(doc_.Lock()->currentPage, 3);
   commands_->OnPrevPage();
   commands_->OnPrevPage();
-  EXPECT_EQ(doc_.currentPage, 1);
-  EXPECT_EQ(doc_.facts.width, 60);
+  EXPECT_EQ(doc_.Lock()->currentPage, 1);
+  EXPECT_EQ(doc_.Lock()->facts.width, 60);
   commands_->OnPrevPage();
-  EXPECT_EQ(doc_.currentPage, 1);
+  EXPECT_EQ(doc_.Lock()->currentPage, 1);
   EXPECT_EQ(hosts_.textPages, (std::vector<int>{2, 3, 2, 1}));
 }
 
@@ -154,8 +154,8 @@ TEST_F(DocumentTest, RefusesUnknownKindsAndEmptiesThePageOnAFailedLoad) {
   test::WriteFile(Path("broken.png"), "\x89PNG\r\n\x1a\n broken");
   Open(Path("broken.png"));
   EXPECT_FALSE(doc_.HasPage());
-  EXPECT_EQ(doc_.openPath, U16(Path("broken.png")));
-  EXPECT_EQ(doc_.pageCount, 0);
+  EXPECT_EQ(doc_.Lock()->openPath, U16(Path("broken.png")));
+  EXPECT_EQ(doc_.Lock()->pageCount, 0);
   EXPECT_EQ(view_.PreparePaint().showHint, true);
 
   // Opened as a given path (end of a scan), an unknown kind shows no box.
@@ -169,23 +169,23 @@ TEST_F(DocumentTest, OpenPdfShowsAtLeast200DpiAndRendersPageByPage) {
   hosts_.openChoices.push_back(U16(pdf));
   commands_->OnFileOpenPdf();
   ASSERT_TRUE(doc_.HasPage());
-  EXPECT_EQ(doc_.pageCount, 2);
-  EXPECT_EQ(doc_.page.XDpi(), 150);  // the image keeps its resolution
-  EXPECT_EQ(doc_.facts.xdpi, 200);
-  EXPECT_EQ(doc_.facts.ydpi, 200);
-  EXPECT_EQ(doc_.facts.widthMm, 21);   // 170 x 25.4 / 200
-  EXPECT_EQ(doc_.facts.heightMm, 27);  // 220 x 25.4 / 200
+  EXPECT_EQ(doc_.Lock()->pageCount, 2);
+  EXPECT_EQ(doc_.Lock()->page.XDpi(), 150);  // the image keeps its resolution
+  EXPECT_EQ(doc_.Lock()->facts.xdpi, 200);
+  EXPECT_EQ(doc_.Lock()->facts.ydpi, 200);
+  EXPECT_EQ(doc_.Lock()->facts.widthMm, 21);   // 170 x 25.4 / 200
+  EXPECT_EQ(doc_.Lock()->facts.heightMm, 27);  // 220 x 25.4 / 200
   const std::string base = paths_.tempFolder + "~pdf_split";
   EXPECT_FALSE(std::filesystem::exists(base + "1.bmp"));  // the rendered page is deleted once loaded
 
   commands_->OnNextPage();
-  EXPECT_EQ(doc_.currentPage, 2);
-  EXPECT_EQ(doc_.page.GetPixelColor(0, doc_.page.Height() - 1).red, 2);
+  EXPECT_EQ(doc_.Lock()->currentPage, 2);
+  EXPECT_EQ(doc_.Lock()->page.GetPixelColor(0, doc_.Lock()->page.Height() - 1).red, 2);
 
   // The same file through Open shows the image's own resolution.
   Open(pdf);
-  EXPECT_EQ(doc_.facts.xdpi, 150);
-  EXPECT_EQ(doc_.facts.widthMm, 28);
+  EXPECT_EQ(doc_.Lock()->facts.xdpi, 150);
+  EXPECT_EQ(doc_.Lock()->facts.widthMm, 28);
   EXPECT_EQ(test::ReadFile(callLog_), "imagepdf " + pdf + "|-1\nrender " + base + "|" + pdf + "|1\nrender " +
                                           base + "|" + pdf + "|2\n" + "imagepdf " + pdf + "|-1\nrender " +
                                           base + "|" + pdf + "|1\n");
@@ -211,7 +211,7 @@ TEST_F(DocumentTest, SaveWritesTheFormatOfTheExtension) {
   ASSERT_TRUE(imaging::Image::SaveTiffFrames(Path("multi.tif"), frames));
   Open(Path("multi.tif"));
   commands_->OnNextPage();
-  doc_.page.SetPixelColor(1, 1, imaging::MakeRgb(200, 100, 50));
+  doc_.Lock()->page.SetPixelColor(1, 1, imaging::MakeRgb(200, 100, 50));
   boxes_.answers = {kIdYes};
   commands_->OnFileSave();
   imaging::Image check;
@@ -237,7 +237,7 @@ TEST_F(DocumentTest, SaveWritesTheFormatOfTheExtension) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(PatternImage(16, 16, 24, 300).Save(Path(c.name), c.format));
     Open(Path(c.name));
-    doc_.page.SetPixelColor(3, 3, imaging::MakeRgb(1, 2, 3));
+    doc_.Lock()->page.SetPixelColor(3, 3, imaging::MakeRgb(1, 2, 3));
     boxes_.answers = {kIdYes};
     commands_->OnFileSave();
     const std::string bytes = test::ReadFile(Path(c.name));
@@ -250,7 +250,7 @@ TEST_F(DocumentTest, SaveWritesTheFormatOfTheExtension) {
   // A changed page of a PDF is not saved: only the "Save" box.
   hosts_.openChoices.push_back(U16(FakePdf("doc.pdf", 1, 20, 20, 300)));
   commands_->OnFileOpenPdf();
-  doc_.imageModified = true;
+  doc_.Lock()->imageModified = true;
   boxes_.boxes.clear();
   commands_->OnFileSave();
   ASSERT_EQ(boxes_.boxes.size(), 1u);
@@ -295,8 +295,8 @@ TEST_F(DocumentTest, ClearAllImagesAsksOnlyWhatIsUnsaved) {
   commands_->OnClearAllImages();
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, u"Save the text file?");
-  EXPECT_TRUE(doc_.openPath.empty());
-  EXPECT_EQ(doc_.pageCount, 0);
+  EXPECT_TRUE(doc_.Lock()->openPath.empty());
+  EXPECT_EQ(doc_.Lock()->pageCount, 0);
   EXPECT_TRUE(doc_.HasPage());  // released by the next paint
   CommandStateInputs in = Inputs();
   EXPECT_TRUE(QueryCommandState(kCmdClearAllImages, in).clearsReady);
@@ -305,24 +305,24 @@ TEST_F(DocumentTest, ClearAllImagesAsksOnlyWhatIsUnsaved) {
 
   // With the unsaved-image flag set the image is offered first, by its path.
   Open(Path("a.bmp"));
-  doc_.unsavedImage = true;
+  doc_.Lock()->unsavedImage = true;
   boxes_.boxes.clear();
   boxes_.answers = {kIdNo};
   commands_->OnClearAllImages();
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, u"Save modifications \"" + U16(Path("a.bmp")) + u"\" ?");
-  EXPECT_FALSE(doc_.unsavedImage);
+  EXPECT_FALSE(doc_.Lock()->unsavedImage);
 }
 
 TEST_F(DocumentTest, ZoomCommandsStepAndFit) {
   ASSERT_TRUE(PatternImage(200, 100, 24, 96).Save(Path("z.png"), imaging::ImageFormat::Png));
   Open(Path("z.png"));
-  doc_.undoKind = kUndoImage;
+  doc_.Lock()->undoKind = kUndoImage;
   for (float expected : {2.0f, 3.0f, 4.0f, 4.0f}) {
     commands_->OnZoomIn();
     EXPECT_FLOAT_EQ(view_.zoom(), expected);
   }
-  EXPECT_EQ(doc_.undoKind, kUndoNone);
+  EXPECT_EQ(doc_.Lock()->undoKind, kUndoNone);
   hosts_.clientWidth = 100;
   hosts_.clientHeight = 300;
   commands_->OnZoomAll();
@@ -339,20 +339,20 @@ TEST_F(DocumentTest, UndoAndRedoAZoneEdit) {
   view_.LButtonUp();
   view_.SetPointerPixel({20, 50});
   view_.Crop();
-  ASSERT_EQ(doc_.page.Width(), 30);
+  ASSERT_EQ(doc_.Lock()->page.Width(), 30);
   CommandStateInputs in;
-  in.undoKind = doc_.undoKind;
+  in.undoKind = doc_.Lock()->undoKind;
   EXPECT_TRUE(QueryCommandState(kCmdUndo, in).enabled);
   commands_->OnUndo();
-  EXPECT_EQ(doc_.page.Width(), 100);
-  EXPECT_EQ(doc_.undoKind, -kUndoViewEdit);
+  EXPECT_EQ(doc_.Lock()->page.Width(), 100);
+  EXPECT_EQ(doc_.Lock()->undoKind, -kUndoViewEdit);
   commands_->OnUndo();  // nothing more to undo
-  EXPECT_EQ(doc_.page.Width(), 100);
+  EXPECT_EQ(doc_.Lock()->page.Width(), 100);
   commands_->OnRedo();
-  EXPECT_EQ(doc_.page.Width(), 30);
-  EXPECT_EQ(doc_.undoKind, kUndoViewEdit);
-  doc_.undoKind = kUndoBrightness;
-  doc_.previousBrightness = -35;
+  EXPECT_EQ(doc_.Lock()->page.Width(), 30);
+  EXPECT_EQ(doc_.Lock()->undoKind, kUndoViewEdit);
+  doc_.Lock()->undoKind = kUndoBrightness;
+  doc_.Lock()->previousBrightness = -35;
   commands_->OnUndo();
   EXPECT_EQ(hosts_.sliders, (std::vector<std::pair<bool, int>>{{true, -35}}));
 }

@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, CommandStatesFollowTheDocument) {
   EXPECT_TRUE(Enabled(kCmdBrightnessSlider));
   app_->RunCommand(kCmdNextPage);
   app_->RunCommand(kCmdNextPage);
-  EXPECT_EQ(app_->document().currentPage, 3);
+  EXPECT_EQ(app_->document().Lock()->currentPage, 3);
   EXPECT_FALSE(Enabled(kCmdNextPage));
   EXPECT_FALSE(Enabled(kCmdBrightnessSlider));  // a 1-bit page
 
@@ -273,7 +273,7 @@ TEST_F(MainWindowTest, CaretScrollsThePageViewOnlyForOnePage) {
   EXPECT_EQ(bar->value(), bar->maximum() / 2);
 
   // Two pages: the caret never scrolls the page view.
-  app_->document().pageCount = 2;
+  app_->document().Lock()->pageCount = 2;
   bar->setValue(0);
   caretTo(10, 3);
   EXPECT_EQ(bar->value(), 0);

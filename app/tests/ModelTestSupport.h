@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 #include "TextPaneState.h"
 #include "imaging/Image.h"
+#include "testkit/TestImages.h"
 #include "win/codepage.h"
 
 namespace vtlocr::test {
@@ -84,26 +85,8 @@ class FakeClipboard : public ClipboardHost {
   int calls = 0;
 };
 
-// A w x h image of `bpp` bits whose pixel (x, y), rows from the bottom, has red x, green y and blue 7 at 24
-// bits (grey x at 8 bits, alternating columns at 1 bit), at `dpi`.
-inline imaging::Image PatternImage(int w, int h, int bpp, int dpi) {
-  imaging::Image image;
-  image.Create(w, h, bpp == 24 ? 24 : bpp);
-  image.SetXDpi(dpi);
-  image.SetYDpi(dpi);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (bpp == 24)
-        image.SetPixelColor(x, y, imaging::MakeRgb(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7));
-      else if (bpp == 8)
-        image.SetPixelColor(
-            x, y,
-            imaging::MakeRgb(static_cast<uint8_t>(x), static_cast<uint8_t>(x), static_cast<uint8_t>(x)));
-      else
-        image.SetPixelColor(x, y, x % 2 ? imaging::MakeRgb(255, 255, 255) : imaging::MakeRgb(0, 0, 0));
-    }
-  return image;
-}
+// Pattern images: testkit's.
+using testkit::PatternImage;
 
 // A listening Unix socket at `path`, as another instance of the program holds one; -1 when it cannot be
 // made. The caller closes it.

@@ -9,11 +9,11 @@
 #include <QTimer>
 
 #include "AppTestSupport.h"
+#include "CCheckFileDialog.h"
+#include "CDlgPdfPass.h"
 #include "CExportView.h"
 #include "CommandIds.h"
-#include "ExportSaveDialog.h"
 #include "OcrCommands.h"
-#include "SecurityDialog.h"
 #include "TestPages.h"
 
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
@@ -101,8 +101,8 @@ TEST_F(OcrCommandsTest, PdfExportEncryptsOnceAndOpensTheNewFile) {
   // The bridge reads the unmodified page's file, which is gone; the boxes that say so are answered.
   std::filesystem::remove(Path("page.png"));
   {
-    std::lock_guard<std::mutex> lock(app_->document().mutex());
-    app_->document().imageModified = false;
+    std::lock_guard<std::recursive_mutex> lock(app_->document().mutex());
+    app_->document().Lock()->imageModified = false;
   }
   int boxes = 0;
   QTimer closer;
@@ -175,7 +175,7 @@ TEST_F(OcrCommandsTest, SecurityDialogChecksPasswordsAndStoresTheSettings) {
   test::RecordingMessageBox boxes;
   int confirmations = 0;
   auto make = [&] {
-    auto dialog = std::make_unique<SecurityDialog>(settings, app_->texts(), boxes);
+    auto dialog = std::make_unique<CDlgPdfPass>(settings, app_->texts(), boxes);
     dialog->confirm = [&](const std::u16string&, const std::u16string&) { return ++confirmations, true; };
     return dialog;
   };
@@ -223,7 +223,7 @@ TEST_F(OcrCommandsTest, SaveDialogProbesWithoutTruncating) {
   test::RecordingMessageBox boxes;
   const std::string existing = Path("kept.txt");
   test::WriteFile(existing, "user data");
-  ExportSaveDialog dialog(ExportKind::kText, security, app_->texts(), boxes);
+  CCheckFileDialog dialog(ExportKind::kText, security, app_->texts(), boxes);
   EXPECT_TRUE(dialog.openAfterSaveBox()->isChecked());
   EXPECT_FALSE(dialog.settingButton()->isEnabled());
   dialog.selectFile(QString::fromStdString(Path("kept.txt/inside.txt")));  // a file cannot hold a file
@@ -233,7 +233,7 @@ TEST_F(OcrCommandsTest, SaveDialogProbesWithoutTruncating) {
   EXPECT_NE(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(test::ReadFile(existing), "user data");
 
-  ExportSaveDialog pdf(ExportKind::kPdf, security, app_->texts(), boxes);
+  CCheckFileDialog pdf(ExportKind::kPdf, security, app_->texts(), boxes);
   EXPECT_TRUE(pdf.settingButton()->isEnabled());
 }
 

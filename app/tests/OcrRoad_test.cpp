@@ -97,12 +97,12 @@ class OcrRoadTest : public test::ScratchTest {
   void OpenPage(const imaging::Image& page, const std::string& name = "page.png") {
     const std::string path = Path(name);
     ASSERT_TRUE(page.Save(path, imaging::ImageFormat::Png));
-    doc_.page = page;
-    doc_.openPath = U16(path);
-    doc_.fileKind = u"png";
-    doc_.pageCount = 1;
-    doc_.currentPage = 1;
-    doc_.imageModified = false;
+    doc_.Lock()->page = page;
+    doc_.Lock()->openPath = U16(path);
+    doc_.Lock()->fileKind = u"png";
+    doc_.Lock()->pageCount = 1;
+    doc_.Lock()->currentPage = 1;
+    doc_.Lock()->imageModified = false;
     doc_.SetReady(true);
   }
 
@@ -119,16 +119,16 @@ class OcrRoadTest : public test::ScratchTest {
 
 TEST_F(OcrRoadTest, RecognisesTheOpenPageIntoTheTextPane) {
   OpenPage(RenderPage(kEnglishLines));
-  doc_.lastRecognisedPage = 7;
-  RunOcrWorker(road_, false);
+  doc_.Lock()->lastRecognisedPage = 7;
+  OcrThreadProc(road_, false);
   EXPECT_TRUE(boxes_.boxes.empty());
   EXPECT_TRUE(doc_.ready());
   EXPECT_LE(CharacterErrorRate(Joined(kEnglishLines), WithoutMarkers(hosts_.pane)), 0.02)
       << win::Utf16ToUtf8(hosts_.pane);
-  EXPECT_EQ(doc_.lastRecognisedPage, 0);  // the bridge read the open file itself
+  EXPECT_EQ(doc_.Lock()->lastRecognisedPage, 0);  // the bridge read the open file itself
   ASSERT_EQ(hosts_.skews.size(), 1u);
   EXPECT_EQ(hosts_.skews[0], std::make_pair(0, 0));
-  EXPECT_TRUE(doc_.imageModified);
+  EXPECT_TRUE(doc_.Lock()->imageModified);
   EXPECT_FALSE(std::filesystem::exists(paths_.tempFolder + "~ocr_out_file.txt"));
 }
 
@@ -157,16 +157,16 @@ TEST_F(OcrRoadTest, ZonesLimitRecognitionToTheirArea) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.size());
     OpenPage(page);
-    doc_.zones.clear();
+    doc_.Lock()->zones.clear();
     std::vector<std::string> expected;
     for (size_t line : c.lines) {
-      doc_.zones.push_back(zoneOf(line));
+      doc_.Lock()->zones.push_back(zoneOf(line));
       expected.push_back(kEnglishLines[line]);
     }
-    RunOcrWorker(road_, false);
+    OcrThreadProc(road_, false);
     EXPECT_LE(CharacterErrorRate(Joined(expected), WithoutMarkers(hosts_.pane)), 0.02)
         << win::Utf16ToUtf8(hosts_.pane);
-    EXPECT_EQ(doc_.lastRecognisedPage, 1);
+    EXPECT_EQ(doc_.Lock()->lastRecognisedPage, 1);
     EXPECT_FALSE(std::filesystem::exists(paths_.tempFolder + "bmp_for_ocr.bmp"));
   }
 }
@@ -228,9 +228,9 @@ TEST_F(OcrRoadTest, AutoOcrSendsNoCorrectionsOnce) {
   ASSERT_TRUE(page.RotateRight());
   road_.flags = 1;  // the Orientation toggle is on
   OpenPage(page);
-  RunOcrWorker(road_, true);
+  OcrThreadProc(road_, true);
   OpenPage(page);
-  RunOcrWorker(road_, false);
+  OcrThreadProc(road_, false);
   ASSERT_EQ(hosts_.skews.size(), 2u);
   EXPECT_EQ(hosts_.skews[0].second, 0);  // no orientation asked for
   EXPECT_TRUE(hosts_.skews[1].second == 90 || hosts_.skews[1].second == 270) << hosts_.skews[1].second;
@@ -268,7 +268,7 @@ TEST_F(OcrRoadTest, EachExportIsReadByItsOracle) {
     OpenPage(page);
     hosts_.opened.clear();
     const std::string target = Path(c.name);
-    ASSERT_TRUE(RunExportWorker(road_, c.kind, U16(target), true, nullptr));
+    ASSERT_TRUE(ExportThreadProc(road_, c.kind, U16(target), true, nullptr));
     EXPECT_TRUE(boxes_.boxes.empty());
     EXPECT_TRUE(doc_.ready());
     EXPECT_EQ(hosts_.opened, std::vector<std::u16string>{U16(target)});
@@ -326,7 +326,7 @@ TEST_F(OcrRoadTest, EncryptedPdfCarriesKeyLengthAndPermissions) {
     OpenPage(RenderPage(kEnglishLines));
     PdfSecuritySettings security{true, u"open-Pw", u"owner-Pw", c.keyBits, c.mask};
     const std::string target = Path("secret.pdf");
-    ASSERT_TRUE(RunExportWorker(road_, ExportKind::kPdf, U16(target), false, &security));
+    ASSERT_TRUE(ExportThreadProc(road_, ExportKind::kPdf, U16(target), false, &security));
     EXPECT_EQ(security, PdfSecuritySettings{});  // used once
     std::string shown;
     EXPECT_EQ(RunCommand("qpdf --show-encryption --password=open-Pw " + Quoted(target), &shown), 0);
@@ -346,7 +346,7 @@ TEST_F(OcrRoadTest, PdfThatCannotBeEncryptedIsNotWrittenUnprotected) {
   const std::string target = Path("secret.pdf");
   test::WriteFile(target, "the user's own file");
   PdfSecuritySettings security{true, u"\u5bc6\u7801", u"", 128, 255};
-  EXPECT_FALSE(RunExportWorker(road_, ExportKind::kPdf, U16(target), true, &security));
+  EXPECT_FALSE(ExportThreadProc(road_, ExportKind::kPdf, U16(target), true, &security));
   EXPECT_EQ(security, PdfSecuritySettings{});
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, MessageOf(u"MSG_EXPORT_ERROR"));
@@ -378,7 +378,7 @@ TEST_F(OcrRoadTest, BadInputGivesAMessageAndKeepsTheUsersFile) {
       if (c.brokenInput && kind == ExportKind::kText) continue;
       SCOPED_TRACE(std::string(c.what) + " " + std::to_string(static_cast<int>(kind)));
       OpenPage(RenderPage({kEnglishLines[0]}));
-      if (c.brokenInput) doc_.openPath = U16(garbage);
+      if (c.brokenInput) doc_.Lock()->openPath = U16(garbage);
       road_.engine = OcrEngineSelection{};
       road_.engine.engine = c.engine;
       road_.engine.languageIndex = 0;
@@ -395,7 +395,7 @@ TEST_F(OcrRoadTest, BadInputGivesAMessageAndKeepsTheUsersFile) {
       const std::string target = c.unwritable ? kept + "/new" + ext : kept;
       boxes_.boxes.clear();
       hosts_.opened.clear();
-      EXPECT_FALSE(RunExportWorker(road_, kind, U16(target), true, nullptr));
+      EXPECT_FALSE(ExportThreadProc(road_, kind, U16(target), true, nullptr));
       EXPECT_EQ(boxes_.boxes.size(), 1u);
       if (!boxes_.boxes.empty()) {
         EXPECT_NE(boxes_.boxes[0].text.find(MessageOf(c.key)), std::u16string::npos)

@@ -44,8 +44,8 @@ class PageViewTest : public test::ScratchTest {
  protected:
   void SetUp() override {
     ScratchTest::SetUp();
-    doc_.page = PatternImage(100, 80, 24, 300);
-    doc_.openPath = u"/page.png";
+    doc_.Lock()->page = PatternImage(100, 80, 24, 300);
+    doc_.Lock()->openPath = u"/page.png";
     view_.SetTempFolder(Folder());
     view_.EnterAddTextBox();
   }
@@ -79,13 +79,13 @@ TEST_F(PageViewTest, DragsMakeZonesOnlyPastNinePixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y);
-    doc_.zones.clear();
+    doc_.Lock()->zones.clear();
     Drag(c.from, c.to);
     if (c.zone) {
-      ASSERT_EQ(doc_.zones.size(), 1u);
-      EXPECT_EQ(doc_.zones[0], *c.zone);
+      ASSERT_EQ(doc_.Lock()->zones.size(), 1u);
+      EXPECT_EQ(doc_.Lock()->zones[0], *c.zone);
     } else {
-      EXPECT_TRUE(doc_.zones.empty());
+      EXPECT_TRUE(doc_.Lock()->zones.empty());
     }
     EXPECT_EQ(view_.zoneOverlay().Width(), 100);
   }
@@ -97,7 +97,7 @@ TEST_F(PageViewTest, RubberBandIsBlueOnTheOverlayOnly) {
   EXPECT_EQ(view_.zoneOverlay().GetPixelColor(10, 69), blue);  // corner
   EXPECT_EQ(view_.zoneOverlay().GetPixelColor(8, 55), blue);   // column x0 - 2
   EXPECT_NE(view_.zoneOverlay().GetPixelColor(7, 55), blue);
-  EXPECT_NE(doc_.page.GetPixelColor(10, 69), blue);
+  EXPECT_NE(doc_.Lock()->page.GetPixelColor(10, 69), blue);
   EXPECT_EQ(view_.zoneOverlay().BitsPerPixel(), 24);
 }
 
@@ -109,36 +109,38 @@ TEST_F(PageViewTest, EditsTakeTheNewestOrTheOldestZone) {
   } cases[] = {{"crop", newer}, {"cut", newer}, {"copy", older}, {"clear", older}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op);
-    doc_.page = PatternImage(100, 80, 24, 300);
+    doc_.Lock()->page = PatternImage(100, 80, 24, 300);
     view_.SetOverlayActive(false);
     view_.EnterAddTextBox();
-    doc_.zones.clear();
+    doc_.Lock()->zones.clear();
     DrawZone(older);
     DrawZone(newer);
-    ASSERT_EQ(doc_.zones.size(), 2u);
+    ASSERT_EQ(doc_.Lock()->zones.size(), 2u);
     PointAt(40, 40);  // inside both
     const std::string op = c.op;
     if (op == "crop") {
       view_.Crop();
-      EXPECT_EQ(doc_.page.Width(), c.expected.right - c.expected.left);
-      EXPECT_EQ(doc_.page.Height(), c.expected.top - c.expected.bottom);
-      EXPECT_EQ(doc_.page.GetPixelColor(0, 0), imaging::MakeRgb(30, 30, 7));
-      EXPECT_EQ(doc_.undoKind, kUndoViewEdit);
-      EXPECT_EQ(doc_.undoSnapshot.Width(), 100);
-      EXPECT_TRUE(doc_.zones.empty());
+      EXPECT_EQ(doc_.Lock()->page.Width(), c.expected.right - c.expected.left);
+      EXPECT_EQ(doc_.Lock()->page.Height(), c.expected.top - c.expected.bottom);
+      EXPECT_EQ(doc_.Lock()->page.GetPixelColor(0, 0), imaging::MakeRgb(30, 30, 7));
+      EXPECT_EQ(doc_.Lock()->undoKind, kUndoViewEdit);
+      EXPECT_EQ(doc_.Lock()->undoSnapshot.Width(), 100);
+      EXPECT_TRUE(doc_.Lock()->zones.empty());
     } else if (op == "cut") {
       view_.Cut(clipboard_);
       EXPECT_EQ(view_.copiedZones(), std::vector<Zone>{c.expected});
-      EXPECT_EQ(doc_.page.GetPixelColor(c.expected.left, c.expected.bottom), imaging::MakeRgb(255, 255, 255));
-      EXPECT_EQ(doc_.page.GetPixelColor(c.expected.right, c.expected.top), imaging::MakeRgb(255, 255, 255));
-      EXPECT_NE(doc_.page.GetPixelColor(c.expected.left - 1, c.expected.bottom),
+      EXPECT_EQ(doc_.Lock()->page.GetPixelColor(c.expected.left, c.expected.bottom),
+                imaging::MakeRgb(255, 255, 255));
+      EXPECT_EQ(doc_.Lock()->page.GetPixelColor(c.expected.right, c.expected.top),
+                imaging::MakeRgb(255, 255, 255));
+      EXPECT_NE(doc_.Lock()->page.GetPixelColor(c.expected.left - 1, c.expected.bottom),
                 imaging::MakeRgb(255, 255, 255));
       EXPECT_TRUE(std::filesystem::exists(Path("paste.bmp")));
-      EXPECT_TRUE(doc_.imageModified);
+      EXPECT_TRUE(doc_.Lock()->imageModified);
     } else if (op == "copy") {
       view_.Copy(clipboard_);
       EXPECT_EQ(view_.copiedZones(), std::vector<Zone>{c.expected});
-      EXPECT_EQ(doc_.zones.size(), 2u);
+      EXPECT_EQ(doc_.Lock()->zones.size(), 2u);
       ASSERT_EQ(clipboard_.formats.size(), 1u);
       EXPECT_EQ(clipboard_.formats[0].name, "CF_DIB");
       imaging::Image clip;
@@ -148,7 +150,7 @@ TEST_F(PageViewTest, EditsTakeTheNewestOrTheOldestZone) {
       EXPECT_EQ(clip.GetPixelColor(0, 0), imaging::MakeRgb(10, 20, 7));
     } else {
       view_.ClearSelection();
-      EXPECT_EQ(doc_.zones, std::vector<Zone>{newer});
+      EXPECT_EQ(doc_.Lock()->zones, std::vector<Zone>{newer});
     }
   }
 }
@@ -158,61 +160,61 @@ TEST_F(PageViewTest, PasteIsOneLargerAndClippedAtTheEdges) {
   PointAt(15, 35);
   view_.Copy(clipboard_);
   ASSERT_TRUE(view_.CanPaste());
-  const imaging::Image before = doc_.page;
+  const imaging::Image before = doc_.Lock()->page;
 
   PointAt(60, 70);  // the block's top-left corner
   view_.Paste();
   // Columns 60..70 and rows 60..70 take the colours of columns 10..20 and rows 30..40: 11 x 11 pixels.
-  EXPECT_EQ(doc_.page.GetPixelColor(60, 60), before.GetPixelColor(10, 30));
-  EXPECT_EQ(doc_.page.GetPixelColor(70, 70), before.GetPixelColor(20, 40));
-  EXPECT_EQ(doc_.page.GetPixelColor(71, 70), before.GetPixelColor(71, 70));
-  EXPECT_EQ(doc_.page.GetPixelColor(60, 59), before.GetPixelColor(60, 59));
-  EXPECT_TRUE(doc_.zones.empty());
+  EXPECT_EQ(doc_.Lock()->page.GetPixelColor(60, 60), before.GetPixelColor(10, 30));
+  EXPECT_EQ(doc_.Lock()->page.GetPixelColor(70, 70), before.GetPixelColor(20, 40));
+  EXPECT_EQ(doc_.Lock()->page.GetPixelColor(71, 70), before.GetPixelColor(71, 70));
+  EXPECT_EQ(doc_.Lock()->page.GetPixelColor(60, 59), before.GetPixelColor(60, 59));
+  EXPECT_TRUE(doc_.Lock()->zones.empty());
   EXPECT_FALSE(view_.addTextBox());
 
   PointAt(95, 5);  // near the right and bottom edges: the rest is dropped
   view_.Paste();
-  EXPECT_EQ(doc_.page.GetPixelColor(99, 0), before.GetPixelColor(14, 35));
-  EXPECT_EQ(doc_.page.Width(), 100);
+  EXPECT_EQ(doc_.Lock()->page.GetPixelColor(99, 0), before.GetPixelColor(14, 35));
+  EXPECT_EQ(doc_.Lock()->page.Width(), 100);
 }
 
 TEST_F(PageViewTest, ZonesPastThePageNeverReachOutsideIt) {
   Drag({-500, -500}, {900, 700});  // a zone far larger than the page around it
-  ASSERT_EQ(doc_.zones.size(), 1u);
+  ASSERT_EQ(doc_.Lock()->zones.size(), 1u);
   PointAt(50, 40);
   view_.Copy(clipboard_);
   PointAt(-200, 900);
   view_.Paste();  // every page pixel now comes from outside the page, read as 0
-  EXPECT_EQ(doc_.page.GetPixelColor(50, 40), imaging::MakeRgb(0, 0, 0));
+  EXPECT_EQ(doc_.Lock()->page.GetPixelColor(50, 40), imaging::MakeRgb(0, 0, 0));
   view_.EnterAddTextBox();
   Drag({-500, -500}, {900, 700});
   PointAt(50, 40);
   view_.Cut(clipboard_);
-  EXPECT_EQ(doc_.page.GetPixelColor(0, 0), imaging::MakeRgb(255, 255, 255));
-  EXPECT_EQ(doc_.page.GetPixelColor(99, 79), imaging::MakeRgb(255, 255, 255));
+  EXPECT_EQ(doc_.Lock()->page.GetPixelColor(0, 0), imaging::MakeRgb(255, 255, 255));
+  EXPECT_EQ(doc_.Lock()->page.GetPixelColor(99, 79), imaging::MakeRgb(255, 255, 255));
   view_.EnterAddTextBox();
   DrawZone({-5, 200, 300, -9});
   PointAt(20, 20);
   view_.Crop();
-  EXPECT_EQ(doc_.page.Width(), 100);
-  EXPECT_EQ(doc_.page.Height(), 80);
+  EXPECT_EQ(doc_.Lock()->page.Width(), 100);
+  EXPECT_EQ(doc_.Lock()->page.Height(), 80);
 }
 
 TEST_F(PageViewTest, PaintingWithoutOverlayDropsTheZones) {
   DrawZone({10, 40, 30, 20});
   PaintPlan plan = view_.PreparePaint();
   EXPECT_EQ(plan.image, &view_.zoneOverlay());
-  EXPECT_EQ(doc_.zones.size(), 1u);
+  EXPECT_EQ(doc_.Lock()->zones.size(), 1u);
   view_.SetZoom(0.5f);
   view_.SetOverlayActive(false);
   plan = view_.PreparePaint();
-  EXPECT_EQ(plan.image, &doc_.page);
+  EXPECT_EQ(plan.image, &doc_.Lock()->page);
   EXPECT_EQ(plan.width, 50);
   EXPECT_EQ(plan.height, 40);
-  EXPECT_TRUE(doc_.zones.empty());
+  EXPECT_TRUE(doc_.Lock()->zones.empty());
   PointAt(3, 4);
-  doc_.facts = ComputePageFacts(doc_.page);
-  doc_.currentPage = doc_.pageCount = 1;
+  doc_.Lock()->facts = ComputePageFacts(doc_.Lock()->page);
+  doc_.Lock()->currentPage = doc_.Lock()->pageCount = 1;
   EXPECT_EQ(view_.PreparePaint().status,
             u"100*80pixels/300*300dpi/8*6mm/24bits//page.png : 1/1  X   3 Y   4 RGBI  3,  4,  7,0 t0");
 }
@@ -224,13 +226,13 @@ TEST_F(PageViewTest, SkewTurnsOnlyPastAHundredthAndAtRightAngles) {
   } cases[] = {{10, 0, 100, 80}, {0, 45, 100, 80}, {0, 90, 80, 100}, {0, 180, 100, 80}, {5000, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.skew << " " << c.orientation);
-    doc_.page = PatternImage(100, 80, 24, 300);
+    doc_.Lock()->page = PatternImage(100, 80, 24, 300);
     view_.ApplySkew(c.skew, c.orientation);
     if (c.width == 0) {
-      EXPECT_GT(doc_.page.Width(), 100);  // turned by 5 degrees on an enlarged canvas
+      EXPECT_GT(doc_.Lock()->page.Width(), 100);  // turned by 5 degrees on an enlarged canvas
     } else {
-      EXPECT_EQ(doc_.page.Width(), c.width);
-      EXPECT_EQ(doc_.page.Height(), c.height);
+      EXPECT_EQ(doc_.Lock()->page.Width(), c.width);
+      EXPECT_EQ(doc_.Lock()->page.Height(), c.height);
     }
   }
 }

@@ -50,28 +50,28 @@ TEST_F(RealPdfTest, OpensAScannedPdfPageByPage) {
   commands_->OnFileOpenPdf();
   ASSERT_TRUE(doc_.HasPage()) << "foliosplice or sealfolio missing beside the program";
   EXPECT_TRUE(boxes_.boxes.empty());
-  EXPECT_EQ(doc_.pageCount, 2);
-  EXPECT_EQ(doc_.page.Width(), 170);
-  EXPECT_EQ(doc_.page.Height(), 220);
-  EXPECT_EQ(doc_.page.XDpi(), 150);
-  EXPECT_EQ(doc_.facts.xdpi, 200);  // shown as 200 dpi, the millimetres computed with it
-  EXPECT_EQ(doc_.facts.widthMm, 21);
-  EXPECT_EQ(doc_.facts.heightMm, 27);
+  EXPECT_EQ(doc_.Lock()->pageCount, 2);
+  EXPECT_EQ(doc_.Lock()->page.Width(), 170);
+  EXPECT_EQ(doc_.Lock()->page.Height(), 220);
+  EXPECT_EQ(doc_.Lock()->page.XDpi(), 150);
+  EXPECT_EQ(doc_.Lock()->facts.xdpi, 200);  // shown as 200 dpi, the millimetres computed with it
+  EXPECT_EQ(doc_.Lock()->facts.widthMm, 21);
+  EXPECT_EQ(doc_.Lock()->facts.heightMm, 27);
   // The pattern's upper-left quarter is dark, its right half white.
-  EXPECT_LT(doc_.page.GetPixelColor(10, 210).red, 60);
-  EXPECT_GT(doc_.page.GetPixelColor(160, 210).red, 200);
+  EXPECT_LT(doc_.Lock()->page.GetPixelColor(10, 210).red, 60);
+  EXPECT_GT(doc_.Lock()->page.GetPixelColor(160, 210).red, 200);
   EXPECT_FALSE(std::filesystem::exists(paths_.tempFolder + "~pdf_split1.bmp"));
 
   commands_->OnNextPage();
-  EXPECT_EQ(doc_.currentPage, 2);
-  EXPECT_EQ(doc_.page.Width(), 300);
-  EXPECT_EQ(doc_.page.BitsPerPixel(), 24);
-  EXPECT_EQ(doc_.facts.xdpi, 300);
+  EXPECT_EQ(doc_.Lock()->currentPage, 2);
+  EXPECT_EQ(doc_.Lock()->page.Width(), 300);
+  EXPECT_EQ(doc_.Lock()->page.BitsPerPixel(), 24);
+  EXPECT_EQ(doc_.Lock()->facts.xdpi, 300);
 
   hosts_.openChoices.push_back(U16(pdf));
   commands_->OnFileOpen();
-  EXPECT_EQ(doc_.facts.xdpi, 150);  // Open shows the image's own resolution
-  EXPECT_EQ(doc_.facts.widthMm, 28);
+  EXPECT_EQ(doc_.Lock()->facts.xdpi, 150);  // Open shows the image's own resolution
+  EXPECT_EQ(doc_.Lock()->facts.widthMm, 28);
 }
 
 TEST_F(RealPdfTest, APdfWithTextIsRefused) {

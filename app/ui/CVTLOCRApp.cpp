@@ -46,9 +46,8 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
 }
 
 bool crashReporterMissing = false;
-// The reporter's installation call, kept to point it at the work folder once that is known.
-using CrashInstall = int (*)(const char16_t*, const void*, const void*);
-CrashInstall crashInstall = nullptr;
+// The reporter was installed at start-up, so it is pointed at the work folder once that is known.
+bool crashReporterInstalled = false;
 
 }  // namespace
 
@@ -66,16 +65,8 @@ CVTLOCRApp::~CVTLOCRApp() {
 
 void CVTLOCRApp::InstallCrashReporter(const std::string& programFolder) {
   // The log does not exist yet, so a missing reporter is logged once start-up has set it.
-  win::Module crashrpt;
-  if (!crashrpt.Load("crashrpt.dll", programFolder)) {
-    crashReporterMissing = true;
-    return;
-  }
-  crashInstall = crashrpt.As<CrashInstall>("Install");
-  if (crashInstall) crashInstall(nullptr, nullptr, nullptr);
-  // The reporter's handlers stay for the whole process, so the library must stay loaded.
-  static win::Module keep;
-  keep = std::move(crashrpt);
+  crashReporterInstalled = OutsideTools::InstallCrashReporter(programFolder, nullptr).has_value();
+  crashReporterMissing = !crashReporterInstalled;
 }
 
 bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
@@ -85,7 +76,8 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
   LogSetFileA(paths_.logPath, "");
   if (crashReporterMissing) LogWriteA(kLogError, "crash reporter not installed: crashrpt.dll is missing");
   // Until now a crash was reported in the system's temp folder; from here on it lands beside the log.
-  if (crashInstall && crashInstall(win::Utf8ToUtf16(paths_.workFolder).c_str(), nullptr, nullptr) != 0)
+  if (crashReporterInstalled && OutsideTools::InstallCrashReporter(
+                                    paths_.programFolder, win::Utf8ToUtf16(paths_.workFolder).c_str()) != 0)
     LogWriteA(kLogWarning, "crash reports go to the temp folder: the work folder cannot take them");
   UnpackEnginePackages(paths_.programFolder, paths_.workFolder);
   languages_ = BuildOcrLanguageList(paths_.programFolder, paths_.workFolder);
@@ -197,7 +189,7 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
 
 void CVTLOCRApp::CreateWindows() {
   view_ = new CVTLOCRView(viewModel_, *texts_, clipboard_);
-  pane_ = new CExportView(*texts_, [this] { return doc_.pageCount; });
+  pane_ = new CExportView(*texts_, [this] { return doc_.Lock()->pageCount; });
   pane_->SetPageView(view_);
   frame_ = std::make_unique<CMainFrame>(*texts_, view_, pane_);
   boxes_.SetMainWindow(frame_.get());

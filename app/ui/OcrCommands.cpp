@@ -6,12 +6,12 @@
 #include <QProcess>
 #include <QThread>
 
+#include "CCheckFileDialog.h"
 #include "CExportView.h"
 #include "CVTLOCRApp.h"
 #include "CVTLOCRView.h"
 #include "CommandIds.h"
 #include "CommandStates.h"
-#include "ExportSaveDialog.h"
 #include "GuiThread.h"
 #include "LogSystem.h"
 #include "win/codepage.h"
@@ -20,7 +20,7 @@ namespace vtlocr {
 
 OcrCommands::OcrCommands(CVTLOCRApp& app) : app_(app) {
   saveDialog_ = [this](ExportKind kind, PdfSecuritySettings& security) -> std::optional<SaveChoice> {
-    auto chosen = ExportSaveDialog::Ask(kind, security, app_.texts(), app_.boxes());
+    auto chosen = CCheckFileDialog::Ask(kind, security, app_.texts(), app_.boxes());
     if (!chosen) return std::nullopt;
     return SaveChoice{chosen->path, chosen->openAfterSave};
   };
@@ -56,15 +56,24 @@ OcrRoad OcrCommands::Road() {
 
 void OcrCommands::Start(std::function<void()> work) {
   std::lock_guard<std::mutex> lock(threadsMutex_);
-  ++running_;
-  threads_.emplace_back([this, work = std::move(work)] {
-    work();
-    --running_;
+  // Workers that have ended are joined here, so finished threads do not pile up over a session.
+  std::erase_if(threads_, [](Worker& worker) {
+    if (!worker.ended->load()) return false;
+    worker.thread.join();
+    return true;
   });
+  ++running_;
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  threads_.push_back(Worker{std::thread([this, ended, work = std::move(work)] {
+                              work();
+                              --running_;
+                              ended->store(true);
+                            }),
+                            ended});
 }
 
 void OcrCommands::WaitForWorkers() {
-  std::vector<std::thread> running;
+  std::vector<Worker> running;
   {
     std::lock_guard<std::mutex> lock(threadsMutex_);
     running.swap(threads_);
@@ -74,22 +83,22 @@ void OcrCommands::WaitForWorkers() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(5);
   }
-  for (std::thread& t : running)
-    if (t.joinable()) t.join();
+  for (Worker& worker : running)
+    if (worker.thread.joinable()) worker.thread.join();
 }
 
 void OcrCommands::OnOcr() {
   if (!app_.document().HasPage()) return;
   app_.document().SetReady(false);  // no second recognition while this one runs
   const OcrRoad road = Road();
-  Start([road] { RunOcrWorker(road, false); });
+  Start([road] { OcrThreadProc(road, false); });
 }
 
 void OcrCommands::OnAutoOcr() {
   if (!app_.document().HasPage()) return;
   app_.document().SetReady(false);
   const OcrRoad road = Road();
-  Start([road] { RunOcrWorker(road, true); });
+  Start([road] { OcrThreadProc(road, true); });
 }
 
 void OcrCommands::OnExport(ExportKind kind) {
@@ -105,8 +114,20 @@ void OcrCommands::OnExport(ExportKind kind) {
   PdfSecuritySettings security;
   if (kind == ExportKind::kPdf) std::swap(security, security_);
   Start([road, kind, choice = *choice, security]() mutable {
-    RunExportWorker(road, kind, choice.path, choice.openAfterSave,
-                    kind == ExportKind::kPdf ? &security : nullptr);
+    switch (kind) {
+      case ExportKind::kText:
+        ExportTxtThreadProc(road, choice.path, choice.openAfterSave);
+        break;
+      case ExportKind::kRtf:
+        ExportRtfThreadProc(road, choice.path, choice.openAfterSave);
+        break;
+      case ExportKind::kPdf:
+        ExportPdfThreadProc(road, choice.path, choice.openAfterSave, &security);
+        break;
+      case ExportKind::kSpreadsheet:
+        ExportXlsThreadProc(road, choice.path, choice.openAfterSave);
+        break;
+    }
   });
 }
 
@@ -141,8 +162,8 @@ void OcrCommands::ResultInfo(std::u16string_view kindWord, int pageCount) {
 void OcrCommands::TurnPage(double degrees, bool turnOverlay) {
   GuiThread::Call([&] {
     {
-      std::lock_guard<std::mutex> lock(app_.document().mutex());
-      app_.document().page.Rotate(degrees);
+      std::lock_guard<std::recursive_mutex> lock(app_.document().mutex());
+      app_.document().Lock()->page.Rotate(degrees);
     }
     // The overlay is made again from the turned page, or switched off.
     if (turnOverlay && app_.viewModel().overlayActive())

@@ -72,8 +72,13 @@ class OcrCommands : public OcrWorkerHosts {
   PdfSecuritySettings security_;
   SaveDialog saveDialog_;
   Launcher launcher_ = XdgOpen;
+  // A worker's thread and whether its work has ended; Start joins the ended ones before it adds one.
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> ended;
+  };
   std::mutex threadsMutex_;
-  std::vector<std::thread> threads_;
+  std::vector<Worker> threads_;
   std::atomic<int> running_{0};
 };
 

@@ -42,16 +42,16 @@ void ProgramBatch::Finish() {
 int32_t ProgramBatch::ImageOcr(const std::u16string& output, const std::u16string& input, int32_t engine,
                                int32_t languageIndex, const char16_t* languageCode, const uint8_t* options,
                                int32_t inputNumber, int32_t inputTotal) {
-  win::Module* bridge = app_.tools().Bridge();
-  auto fn = bridge != nullptr ? bridge->As<decltype(&fnImageOcr)>("fnImageOcr") : nullptr;
-  if (fn == nullptr) {
+  OcrOptions block{};
+  if (options != nullptr) block = OcrOptions{options[0], options[1], options[2], options[3]};
+  const std::optional<int32_t> result =
+      app_.tools().ImageOcr(output, input, engine, languageIndex, languageCode,
+                            options != nullptr ? &block : nullptr, inputNumber, inputTotal);
+  if (!result) {
     LogWriteA(kLogError, "the OCR bridge is missing: no recognition");
     return OCRBRIDGE_HELPER_MISSING;
   }
-  OcrOptions block{};
-  if (options != nullptr) block = OcrOptions{options[0], options[1], options[2], options[3]};
-  return fn(output.c_str(), input.c_str(), engine, languageIndex, languageCode,
-            options != nullptr ? &block : nullptr, inputNumber, inputTotal);
+  return *result;
 }
 
 bool ProgramBatch::PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) {

@@ -46,6 +46,144 @@ bool Classifiable(const LayoutBox& g, int32_t meanWidth, int32_t meanHeight) {
   return g.width >= 3 && g.height >= 3 && g.width <= 3.5 * meanWidth && g.height <= 3.5 * meanHeight;
 }
 
+// The glyph statistics of a page, over the lines taller than the average component.
+struct GlyphStatistics {
+  int64_t totalGlyphs = 0;
+  int32_t meanWidth = 0;
+  int32_t meanHeight = 0;
+};
+
+// Finds the columns, the lines of each column and the glyphs of each line. Returns the number of columns.
+int FindLayout(PageImage& page, Layout& t) {
+  int columnCount = 0;
+  FindColumns(page, t.columns, columnCount);
+  for (int c = 0; c < columnCount; ++c) {
+    const LayoutBox& column = t.columns[static_cast<size_t>(c)];
+    FindLines(page, column, t.LinesOf(c), t.lineCounts[static_cast<size_t>(c)]);
+    int64_t sumRight = 0;
+    const int lineCount = t.lineCounts[static_cast<size_t>(c)];
+    for (int l = 0; l < lineCount; ++l) sumRight += t.lines[Layout::Line(c, l)].x2;
+    t.columnRight[static_cast<size_t>(c)] = lineCount == 0 ? 0 : static_cast<int32_t>(sumRight / lineCount);
+    for (int l = 0; l < lineCount; ++l) {
+      int& n = t.glyphCounts[Layout::Line(c, l)];
+      FindGlyphs(page, t.lines[Layout::Line(c, l)], t.GlyphsOf(c, l), n);
+      t.foundCounts[Layout::Line(c, l)] = n;
+    }
+  }
+  return columnCount;
+}
+
+// Drops the glyphs of lines no taller than the average component, and measures the glyphs of the others:
+// their mean size, and the page's most frequent glyph width and height (page.glyphWidthMode, Height).
+GlyphStatistics MeasureGlyphs(PageImage& page, Layout& t, int columnCount) {
+  GlyphStatistics stats;
+  int64_t sumWidth = 0, sumHeight = 0;
+  std::array<int32_t, kGlyphSizeBins> widthVotes{}, heightVotes{};
+  for (int c = 0; c < columnCount; ++c) {
+    for (int l = 0; l < t.lineCounts[static_cast<size_t>(c)]; ++l) {
+      int& n = t.glyphCounts[Layout::Line(c, l)];
+      if (int64_t{t.lines[Layout::Line(c, l)].height} <= int64_t{page.avgComponentHeight}) {
+        n = 0;
+        continue;
+      }
+      stats.totalGlyphs += n;
+      for (const LayoutBox& g : t.GlyphsOf(c, l).first(static_cast<size_t>(n))) {
+        sumWidth += g.width;
+        sumHeight += g.height;
+        if (g.width >= 5 && g.width < 1200 && g.height >= 5 && g.height < 100) {
+          VoteGlyphSize(widthVotes, g.width);
+          VoteGlyphSize(heightVotes, g.height);
+        }
+      }
+    }
+  }
+  stats.meanWidth = stats.totalGlyphs == 0 ? 0 : static_cast<int32_t>(sumWidth / stats.totalGlyphs);
+  stats.meanHeight = stats.totalGlyphs == 0 ? 0 : static_cast<int32_t>(sumHeight / stats.totalGlyphs);
+  page.glyphHeightMode = HistogramMode(heightVotes);
+  page.glyphWidthMode = HistogramMode(widthVotes);
+  return stats;
+}
+
+// Fits the top and bottom edges of every line that kept glyphs.
+void FitLines(PageImage& page, Layout& t, int columnCount) {
+  page.fittedLineCount = 0;
+  for (int c = 0; c < columnCount; ++c) {
+    for (int l = 0; l < t.lineCounts[static_cast<size_t>(c)]; ++l) {
+      const int n = t.glyphCounts[Layout::Line(c, l)];
+      if (n == 0) continue;
+      FitLineSegment(page, t.lines[Layout::Line(c, l)], t.GlyphsOf(c, l).first(static_cast<size_t>(n)),
+                     t.edges[Layout::Line(c, l)]);
+      page.fittedLineCount += 1;
+    }
+  }
+}
+
+// Draws the columns, the line edges and the classifiable glyphs into the page (kFlagDrawLayout).
+void DrawLayout(PageImage& page, Layout& t, int columnCount, const GlyphStatistics& stats) {
+  for (int c = 0; c < columnCount; ++c) {
+    MarkBox(page, t.columns[static_cast<size_t>(c)], 1, 0);
+    for (int l = 0; l < t.lineCounts[static_cast<size_t>(c)]; ++l) {
+      const int n = t.glyphCounts[Layout::Line(c, l)];
+      if (n == 0) continue;
+      const LayoutBox& line = t.lines[Layout::Line(c, l)];
+      MarkLineEdge(page, t.edges[Layout::Line(c, l)].bottom, line.x1, line.x2, 1, 100);
+      MarkLineEdge(page, t.edges[Layout::Line(c, l)].top, line.x1, line.x2, 2, 100);
+      for (const LayoutBox& g : t.GlyphsOf(c, l).first(static_cast<size_t>(n))) {
+        if (Classifiable(g, stats.meanWidth, stats.meanHeight)) MarkBox(page, g, 1, 0);
+      }
+    }
+  }
+}
+
+// Classifies every glyph of every line and writes the text: spaces and tabs by the gaps, a tab before an
+// indented line (kFlagIndentMark), a line break after each line and a blank line where the page has one.
+void WriteText(PageImage& page, Layout& t, int columnCount, const GlyphStatistics& stats,
+               TextBuffer& buffer) {
+  const char* tab = (page.flags & kFlagSpacesForTab) ? "    " : "\t";
+  int64_t done = 0;
+  std::string glyphText;
+  for (int c = 0; c < columnCount; ++c) {
+    const int lineCount = t.lineCounts[static_cast<size_t>(c)];
+    for (int l = 0; l < lineCount; ++l) {
+      const LayoutBox& line = t.lines[Layout::Line(c, l)];
+      const std::span<LayoutBox> glyphs = t.GlyphsOf(c, l);
+      const int n = t.glyphCounts[Layout::Line(c, l)];
+      if ((page.flags & kFlagIndentMark) && t.foundCounts[Layout::Line(c, l)] >= 1 &&
+          glyphs[0].x2 < t.columnRight[static_cast<size_t>(c)] - 3 * stats.meanWidth) {
+        AppendText(buffer, tab);
+      }
+      const std::span<const LayoutBox> kept = glyphs.first(static_cast<size_t>(n));
+      for (int j = 0; j < n; ++j) {
+        page.progress = static_cast<uint8_t>(
+            static_cast<double>(done) / static_cast<double>(stats.totalGlyphs) * 127 + 128);
+        ++done;
+        const LayoutBox& g = kept[static_cast<size_t>(j)];
+        // After the last glyph of a line neither a space nor a tab follows.
+        GapMarks marks;
+        if (j + 1 < n) marks = GapBetween(g.x1 - kept[static_cast<size_t>(j + 1)].x2, stats.meanWidth);
+        const bool space = marks.space;
+        const int32_t tabs = marks.tabs;
+        if (!Classifiable(g, stats.meanWidth, stats.meanHeight)) {
+          if (space) AppendText(buffer, " ");
+          continue;
+        }
+        ClassifyGlyph(page, kept, j, t.edges[Layout::Line(c, l)], glyphText);
+        if ((glyphText.empty() || glyphText[0] == '*') && (page.flags & kFlagMarkUnknown)) {
+          MarkGlyph(page, g, 1, 255, true);
+        }
+        AppendText(buffer, glyphText);
+        if (space) AppendText(buffer, " ");
+        for (int32_t k = 0; k < tabs; ++k) AppendText(buffer, tab);
+      }
+      AppendText(buffer, "\n");
+      if (l + 1 < lineCount && BlankLineBetween(line, t.lines[Layout::Line(c, l + 1)])) {
+        AppendText(buffer, "\n");
+      }
+    }
+    AppendText(buffer, "\n");
+  }
+}
+
 }  // namespace
 
 int32_t HistogramMode(std::span<const int32_t> votes) {
@@ -122,121 +260,14 @@ int RecognizePage(PageImage& page, TextBuffer& buffer) {
   SmoothComponents(page);
 
   page.phase = 2;
-  int columnCount = 0;
-  FindColumns(page, t.columns, columnCount);
-  for (int c = 0; c < columnCount; ++c) {
-    const LayoutBox& column = t.columns[static_cast<size_t>(c)];
-    FindLines(page, column, t.LinesOf(c), t.lineCounts[static_cast<size_t>(c)]);
-    int64_t sumRight = 0;
-    const int lineCount = t.lineCounts[static_cast<size_t>(c)];
-    for (int l = 0; l < lineCount; ++l) sumRight += t.lines[Layout::Line(c, l)].x2;
-    t.columnRight[static_cast<size_t>(c)] = lineCount == 0 ? 0 : static_cast<int32_t>(sumRight / lineCount);
-    for (int l = 0; l < lineCount; ++l) {
-      int& n = t.glyphCounts[Layout::Line(c, l)];
-      FindGlyphs(page, t.lines[Layout::Line(c, l)], t.GlyphsOf(c, l), n);
-      t.foundCounts[Layout::Line(c, l)] = n;
-    }
-  }
-
-  // Glyph statistics over the lines taller than the average component.
-  int64_t totalGlyphs = 0, sumWidth = 0, sumHeight = 0;
-  std::array<int32_t, kGlyphSizeBins> widthVotes{}, heightVotes{};
-  for (int c = 0; c < columnCount; ++c) {
-    for (int l = 0; l < t.lineCounts[static_cast<size_t>(c)]; ++l) {
-      int& n = t.glyphCounts[Layout::Line(c, l)];
-      if (int64_t{t.lines[Layout::Line(c, l)].height} <= int64_t{page.avgComponentHeight}) {
-        n = 0;
-        continue;
-      }
-      totalGlyphs += n;
-      for (const LayoutBox& g : t.GlyphsOf(c, l).first(static_cast<size_t>(n))) {
-        sumWidth += g.width;
-        sumHeight += g.height;
-        if (g.width >= 5 && g.width < 1200 && g.height >= 5 && g.height < 100) {
-          VoteGlyphSize(widthVotes, g.width);
-          VoteGlyphSize(heightVotes, g.height);
-        }
-      }
-    }
-  }
-  const int32_t meanWidth = totalGlyphs == 0 ? 0 : static_cast<int32_t>(sumWidth / totalGlyphs);
-  const int32_t meanHeight = totalGlyphs == 0 ? 0 : static_cast<int32_t>(sumHeight / totalGlyphs);
-  page.glyphHeightMode = HistogramMode(heightVotes);
-  page.glyphWidthMode = HistogramMode(widthVotes);
-
-  page.fittedLineCount = 0;
-  for (int c = 0; c < columnCount; ++c) {
-    for (int l = 0; l < t.lineCounts[static_cast<size_t>(c)]; ++l) {
-      const int n = t.glyphCounts[Layout::Line(c, l)];
-      if (n == 0) continue;
-      FitLineSegment(page, t.lines[Layout::Line(c, l)], t.GlyphsOf(c, l).first(static_cast<size_t>(n)),
-                     t.edges[Layout::Line(c, l)]);
-      page.fittedLineCount += 1;
-    }
-  }
-
-  if (page.flags & kFlagDrawLayout) {
-    for (int c = 0; c < columnCount; ++c) {
-      MarkBox(page, t.columns[static_cast<size_t>(c)], 1, 0);
-      for (int l = 0; l < t.lineCounts[static_cast<size_t>(c)]; ++l) {
-        const int n = t.glyphCounts[Layout::Line(c, l)];
-        if (n == 0) continue;
-        const LayoutBox& line = t.lines[Layout::Line(c, l)];
-        MarkLineEdge(page, t.edges[Layout::Line(c, l)].bottom, line.x1, line.x2, 1, 100);
-        MarkLineEdge(page, t.edges[Layout::Line(c, l)].top, line.x1, line.x2, 2, 100);
-        for (const LayoutBox& g : t.GlyphsOf(c, l).first(static_cast<size_t>(n))) {
-          if (Classifiable(g, meanWidth, meanHeight)) MarkBox(page, g, 1, 0);
-        }
-      }
-    }
-  }
+  const int columnCount = FindLayout(page, t);
+  const GlyphStatistics stats = MeasureGlyphs(page, t, columnCount);
+  FitLines(page, t, columnCount);
+  if (page.flags & kFlagDrawLayout) DrawLayout(page, t, columnCount, stats);
 
   page.phase = 3;
   if ((page.flags & kFlagRecognize) == 0) return 0;
-
-  const char* tab = (page.flags & kFlagSpacesForTab) ? "    " : "\t";
-  int64_t done = 0;
-  std::string glyphText;
-  for (int c = 0; c < columnCount; ++c) {
-    const int lineCount = t.lineCounts[static_cast<size_t>(c)];
-    for (int l = 0; l < lineCount; ++l) {
-      const LayoutBox& line = t.lines[Layout::Line(c, l)];
-      const std::span<LayoutBox> glyphs = t.GlyphsOf(c, l);
-      const int n = t.glyphCounts[Layout::Line(c, l)];
-      if ((page.flags & kFlagIndentMark) && t.foundCounts[Layout::Line(c, l)] >= 1 &&
-          glyphs[0].x2 < t.columnRight[static_cast<size_t>(c)] - 3 * meanWidth) {
-        AppendText(buffer, tab);
-      }
-      const std::span<const LayoutBox> kept = glyphs.first(static_cast<size_t>(n));
-      for (int j = 0; j < n; ++j) {
-        page.progress =
-            static_cast<uint8_t>(static_cast<double>(done) / static_cast<double>(totalGlyphs) * 127 + 128);
-        ++done;
-        const LayoutBox& g = kept[static_cast<size_t>(j)];
-        // After the last glyph of a line neither a space nor a tab follows.
-        GapMarks marks;
-        if (j + 1 < n) marks = GapBetween(g.x1 - kept[static_cast<size_t>(j + 1)].x2, meanWidth);
-        const bool space = marks.space;
-        const int32_t tabs = marks.tabs;
-        if (!Classifiable(g, meanWidth, meanHeight)) {
-          if (space) AppendText(buffer, " ");
-          continue;
-        }
-        ClassifyGlyph(page, kept, j, t.edges[Layout::Line(c, l)], glyphText);
-        if ((glyphText.empty() || glyphText[0] == '*') && (page.flags & kFlagMarkUnknown)) {
-          MarkGlyph(page, g, 1, 255, true);
-        }
-        AppendText(buffer, glyphText);
-        if (space) AppendText(buffer, " ");
-        for (int32_t k = 0; k < tabs; ++k) AppendText(buffer, tab);
-      }
-      AppendText(buffer, "\n");
-      if (l + 1 < lineCount && BlankLineBetween(line, t.lines[Layout::Line(c, l + 1)])) {
-        AppendText(buffer, "\n");
-      }
-    }
-    AppendText(buffer, "\n");
-  }
+  WriteText(page, t, columnCount, stats, buffer);
   return 0;
 }
 

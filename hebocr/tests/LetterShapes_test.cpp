@@ -143,7 +143,9 @@ TEST(LetterShapes, LettersThatDifferByOneDetail) {
     SCOPED_TRACE(c.what);
     const DrawnLetter letter = Draw(c.art);
     EXPECT_EQ(c.own(*letter.page, letter.box, 1), 1);
-    if (c.other) EXPECT_EQ(c.other(*letter.page, letter.box, 1), 0);
+    if (c.other) {
+      EXPECT_EQ(c.other(*letter.page, letter.box, 1), 0);
+    }
   }
 }
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <vector>
 
+#include "testkit/TestKit.h"
+
 namespace textmill::testing {
 
 imaging::Image BlockPage(uint8_t paper, uint8_t ink) {
@@ -35,15 +37,10 @@ imaging::Image BlockPage(uint8_t paper, uint8_t ink) {
 namespace {
 
 bool HasProgram(const char* name) {
-  const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
+  return testkit::RunCommand(std::string("command -v ") + name + " >/dev/null 2>&1") == 0;
 }
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using testkit::Quoted;
 
 }  // namespace
 
@@ -55,11 +52,11 @@ std::optional<std::string> RenderHebrew(const std::string& folder, const std::st
   std::ofstream(textPath) << utf8;
   const std::string base = folder + "/page";
   const std::string command =
-      "text2image --text=" + Quote(textPath) + " --outputbase=" + Quote(base) + " --font=" + Quote(font) +
-      " --fonts_dir=" + fonts + " --fontconfig_tmpdir=" + Quote(folder) +
+      "text2image --text=" + Quoted(textPath) + " --outputbase=" + Quoted(base) + " --font=" + Quoted(font) +
+      " --fonts_dir=" + fonts + " --fontconfig_tmpdir=" + Quoted(folder) +
       " --degrade_image=false --rotate_image=false --ptsize=" + std::to_string(points) +
       " --resolution=" + std::to_string(dpi) + " >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0 || !std::filesystem::exists(base + ".tif")) return std::nullopt;
+  if (testkit::RunCommand(command) != 0 || !std::filesystem::exists(base + ".tif")) return std::nullopt;
   return base + ".tif";
 }
 

@@ -9,12 +9,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "TestImages.h"
+#include "testkit/TestKit.h"
 #include "win/codepage.h"
 
 namespace textmill {
@@ -55,9 +57,8 @@ std::u16string BlockPageText() {
 class Exports : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/textmill-exports-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
+    folder_ = temp_.path();
     fs::create_directory(folder_ / "tmp");
     const char* old = std::getenv("TMPDIR");
     if (old) oldTmp_ = old;
@@ -69,8 +70,6 @@ class Exports : public ::testing::Test {
     } else {
       unsetenv("TMPDIR");
     }
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
   std::string Save(const imaging::Image& image, const std::string& name, imaging::ImageFormat format) {
@@ -83,6 +82,7 @@ class Exports : public ::testing::Test {
     return run(U16(out).c_str(), U16(image).c_str());
   }
 
+  testkit::TempFolder temp_{"textmill-exports"};
   fs::path folder_;
   std::optional<std::string> oldTmp_;
 };
@@ -185,15 +185,12 @@ TEST_F(Exports, PreparationOfGreyColourAndPaletteImages) {
 }
 
 TEST(ExportedSymbols, OnlyTheTwoExports) {
-  const std::string command = std::string("nm -D --defined-only ") + TEXTMILL_LIBRARY;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  ASSERT_NE(pipe, nullptr);
+  std::string listing;
+  ASSERT_EQ(testkit::RunCommand(std::string("nm -D --defined-only ") + TEXTMILL_LIBRARY, &listing), 0);
   std::vector<std::string> functions;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe.get())) {
-    std::string s(line);
-    if (s.find(" T ") != std::string::npos)
-      functions.push_back(s.substr(s.find(" T ") + 3, s.find('\n') - s.find(" T ") - 3));
+  std::istringstream lines(listing);
+  for (std::string s; std::getline(lines, s);) {
+    if (s.find(" T ") != std::string::npos) functions.push_back(s.substr(s.find(" T ") + 3));
   }
   std::sort(functions.begin(), functions.end());
   EXPECT_EQ(functions, (std::vector<std::string>{"fnNivra", "fnNivra0"}));

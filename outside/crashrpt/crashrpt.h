@@ -5,6 +5,8 @@
 
 #ifdef __cplusplus
 extern "C" {
+#else
+#include <uchar.h>
 #endif
 
 // Result codes of Install.

@@ -4,6 +4,8 @@
 
 #ifdef __cplusplus
 extern "C" {
+#else
+#include <uchar.h>
 #endif
 
 // Result codes of fnSealfolio.

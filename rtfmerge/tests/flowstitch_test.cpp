@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "flowstitch/RtfDocument.h"
 #include "rtf_fixtures.h"
+#include "testkit/TestKit.h"
 
 namespace fs = std::filesystem;
 using flowstitch_test::Fixture;
@@ -201,15 +203,11 @@ TEST(RtfDocument, WritesAOnePageFileTheMergerAccepts) {
 }
 
 TEST(FlowStitch, LibraryExportsOnlyFlowStitch) {
-  const std::string command = std::string("nm -D --defined-only ") + FLOWSTITCH_LIBRARY;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  ASSERT_NE(pipe, nullptr);
+  std::string listing;
+  ASSERT_EQ(testkit::RunCommand(std::string("nm -D --defined-only ") + FLOWSTITCH_LIBRARY, &listing), 0);
   std::string symbols;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
-    std::string text(line);
-    symbols += text.substr(text.rfind(' ') + 1);
-  }
+  std::istringstream lines(listing);
+  for (std::string text; std::getline(lines, text);) symbols += text.substr(text.rfind(' ') + 1) + "\n";
   EXPECT_EQ(symbols, "FlowStitch\n");
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit/TestKit.h"
+
 namespace flowstitch_test {
 
 // Reads a whole file; empty when it does not exist.
@@ -20,12 +22,12 @@ std::string PathList(const std::vector<std::string>& paths);
 // A fresh folder removed at the end of the test.
 class ScratchDir {
  public:
-  ScratchDir();
-  ~ScratchDir();
+  ScratchDir() : folder_("flowstitch"), path_(folder_.path()) {}
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
  private:
+  testkit::TempFolder folder_;
   std::filesystem::path path_;
 };
 

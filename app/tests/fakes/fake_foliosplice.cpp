@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "foliosplice.h"
 #include "imaging/Image.h"
 #include "win/codepage.h"
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "sealfolio.h"
 #include "win/codepage.h"
 
 extern "C" __attribute__((visibility("default"))) int ts_IsImagePdf(const char16_t* path, int pages) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "crashrpt.h"
+#include "testkit/TestKit.h"
 #include "win/codepage.h"
 
 namespace {
@@ -28,19 +29,15 @@ namespace fs = std::filesystem;
 // A fresh folder, removed with its content afterwards.
 class Folder {
  public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "vtl-crash-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-  }
   ~Folder() {
+    // A test may take the write permission away; the folder goes with its content all the same.
     std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, ignored);
-    fs::remove_all(path_, ignored);
+    if (!folder_.path().empty()) fs::permissions(folder_.path(), fs::perms::owner_all, ignored);
   }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return folder_.path(); }
 
  private:
-  std::string path_;
+  testkit::TempFolder folder_{"vtl-crash"};
 };
 
 std::vector<fs::path> Reports(const std::string& folder) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "EngineTextFile.h"
+#include "textmill.h"
 #include "win/codepage.h"
 
 namespace ocrbridge {
@@ -14,7 +15,7 @@ namespace {
 using KvInit = int (*)(const char* folder, int outputCode, int language, int textEncoding);
 using KvRecognizeFile = int (*)(const char* image, const char* output, int deskew, int mode);
 using KvTerm = int (*)();
-using Nivra = int32_t (*)(const char16_t* outTxtPath, const char16_t* imagePath);
+using Nivra = decltype(&fnNivra);
 
 // kvsdk's argument values per language index: output code, language and the code page of its text.
 struct KvLanguage {

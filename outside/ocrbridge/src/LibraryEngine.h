@@ -20,7 +20,7 @@ class LibraryEngine : public OcrEngine {
 
   // Loads the library and finds its functions. Returns false when the library or a function is missing or
   // the language index is out of range.
-  bool Start();
+  bool Start() override;
 
   bool Recognise(const imaging::Image& page, PageText& text) override;
 

@@ -9,6 +9,8 @@ namespace ocrbridge {
 class OcrEngine {
  public:
   virtual ~OcrEngine() = default;
+  // Loads what the engine needs (its library, its language data). Returns false when it cannot run.
+  virtual bool Start() = 0;
   // Recognises `page` (only read) into `text`, whose lines are replaced. Returns false when the engine
   // failed; `text` is then empty.
   virtual bool Recognise(const imaging::Image& page, PageText& text) = 0;

@@ -75,6 +75,95 @@ struct InfoWriter {
   }
 };
 
+// The bridge's result for a PdfOutput step that did not succeed (0 when it did).
+int ResultOf(PdfOutput::Result result) {
+  switch (result) {
+    case PdfOutput::Result::kOk:
+      return 0;
+    case PdfOutput::Result::kHelperMissing:
+      return OCRBRIDGE_HELPER_MISSING;
+    case PdfOutput::Result::kFailed:
+      break;
+  }
+  return OCRBRIDGE_WRITE_FAILED;
+}
+
+// The engine the request names, not yet started, and the code page of its text; null engine and
+// OCRBRIDGE_BAD_ARGUMENT for an unknown engine or language.
+struct ChosenEngine {
+  std::unique_ptr<OcrEngine> engine;
+  uint32_t codePage = win::kCodePageWestern;
+  int error = 0;
+};
+ChosenEngine ChooseEngine(const JobRequest& request, const std::string& tempFolder,
+                          const std::string& prefix) {
+  ChosenEngine chosen;
+  if (request.engine == OCR_ENGINE_TESSERACT) {
+    if (!TesseractEngine::IsValidLanguage(request.languageCode)) {
+      chosen.error = OCRBRIDGE_BAD_ARGUMENT;
+      return chosen;
+    }
+    chosen.engine = std::make_unique<TesseractEngine>(Settings().engineFolder, request.languageCode);
+  } else if (request.engine == OCR_ENGINE_KVSDK || request.engine == OCR_ENGINE_TEXTMILL) {
+    auto library = std::make_unique<LibraryEngine>(
+        request.engine == OCR_ENGINE_KVSDK ? LibraryEngine::Kind::kKvsdk : LibraryEngine::Kind::kTextmill,
+        request.languageIndex, tempFolder, prefix);
+    chosen.codePage = library->CodePage();
+    chosen.engine = std::move(library);
+  } else {
+    chosen.error = OCRBRIDGE_BAD_ARGUMENT;
+  }
+  return chosen;
+}
+
+// The bridge's result for an input that could not be opened (0 when it was).
+int ResultOf(PageSource::OpenResult result) {
+  switch (result) {
+    case PageSource::OpenResult::kOk:
+      return 0;
+    case PageSource::OpenResult::kHelperMissing:
+      return OCRBRIDGE_HELPER_MISSING;
+    case PageSource::OpenResult::kUnreadable:
+      break;
+  }
+  return OCRBRIDGE_INPUT_UNREADABLE;
+}
+
+// Recognises one cleaned page into `text`, with the page's size and resolution. Returns false when the
+// engine failed.
+bool RecognisePage(OcrEngine& engine, const imaging::Image& page, PageText& text, CallRecord& record) {
+  const auto start = Clock::now();
+  const bool recognised = engine.Recognise(page, text);
+  record.ocrMs.push_back(MillisecondsSince(start));
+  if (!recognised) return false;
+  text.width = page.Width();
+  text.height = page.Height();
+  text.xDpi = page.XDpi();
+  text.yDpi = page.YDpi();
+  return true;
+}
+
+// Writes the recognised pages in the format of the output: text, RTF or one spreadsheet per page. Returns
+// false when a file could not be written.
+bool WriteTextPages(const JobRequest& request, OutputKind kind, const std::vector<PageText>& texts) {
+  const int pageCount = static_cast<int>(texts.size());
+  switch (kind) {
+    case OutputKind::kText:
+      return WriteTextOutput(request.outputPath, texts);
+    case OutputKind::kRtf:
+      return WriteRtfOutput(request.outputPath, texts,
+                            RtfLanguageType(request.engine, request.languageIndex));
+    case OutputKind::kSpreadsheet:
+      for (int i = 0; i < pageCount; ++i) {
+        if (!WriteSpreadsheetOutput(PerPagePath(request.outputPath, i + 1, pageCount), texts[i], i + 1))
+          return false;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 int RunOcrJob(const JobRequest& request) {
@@ -83,59 +172,28 @@ int RunOcrJob(const JobRequest& request) {
   const bool recognise = kind != OutputKind::kImage;
   const std::string tempFolder = EffectiveTempFolder();
   const std::string prefix = TempPrefix();
-  const std::string engineFolder = Settings().engineFolder;
 
   // The engine, checked before any work is done.
-  std::unique_ptr<OcrEngine> engine;
-  uint32_t codePage = win::kCodePageWestern;
+  ChosenEngine chosen;
   if (recognise) {
-    if (request.engine == OCR_ENGINE_TESSERACT) {
-      if (!TesseractEngine::IsValidLanguage(request.languageCode)) return OCRBRIDGE_BAD_ARGUMENT;
-      engine = std::make_unique<TesseractEngine>(engineFolder, request.languageCode);
-    } else if (request.engine == OCR_ENGINE_KVSDK || request.engine == OCR_ENGINE_TEXTMILL) {
-      auto library = std::make_unique<LibraryEngine>(
-          request.engine == OCR_ENGINE_KVSDK ? LibraryEngine::Kind::kKvsdk : LibraryEngine::Kind::kTextmill,
-          request.languageIndex, tempFolder, prefix);
-      codePage = library->CodePage();
-      engine = std::move(library);
-    } else {
-      return OCRBRIDGE_BAD_ARGUMENT;
-    }
+    chosen = ChooseEngine(request, tempFolder, prefix);
+    if (chosen.error != 0) return chosen.error;
   }
 
   ProgressReporter progress(Settings().progress);
   InfoWriter info;
   PageSource source;
-  switch (source.Open(request.inputPath, tempFolder, prefix)) {
-    case PageSource::OpenResult::kOk:
-      break;
-    case PageSource::OpenResult::kHelperMissing:
-      return OCRBRIDGE_HELPER_MISSING;
-    case PageSource::OpenResult::kUnreadable:
-      return OCRBRIDGE_INPUT_UNREADABLE;
-  }
+  if (const int error = ResultOf(source.Open(request.inputPath, tempFolder, prefix))) return error;
   const int pageCount = source.PageCount();
   progress.PageCount(pageCount);
 
-  if (engine) {
-    const bool started = request.engine == OCR_ENGINE_TESSERACT
-                             ? static_cast<TesseractEngine&>(*engine).Start()
-                             : static_cast<LibraryEngine&>(*engine).Start();
-    if (!started) return OCRBRIDGE_ENGINE_FAILED;
-  }
+  if (chosen.engine && !chosen.engine->Start()) return OCRBRIDGE_ENGINE_FAILED;
   PdfOutput pdf;
   if (kind == OutputKind::kPdf) {
-    switch (pdf.Start(pageCount, tempFolder, prefix)) {
-      case PdfOutput::Result::kOk:
-        break;
-      case PdfOutput::Result::kHelperMissing:
-        return OCRBRIDGE_HELPER_MISSING;
-      case PdfOutput::Result::kFailed:
-        return OCRBRIDGE_WRITE_FAILED;
-    }
+    if (const int error = ResultOf(pdf.Start(pageCount, tempFolder, prefix))) return error;
   }
 
-  const PagePreparer preparer(engineFolder);
+  const PagePreparer preparer(Settings().engineFolder);
   const imaging::ImageFormat imageFormat = ImageFormatOf(request.outputPath);
   const bool tiffFrames = kind == OutputKind::kImage && imageFormat == imaging::ImageFormat::Tiff;
   std::vector<PageText> texts;
@@ -156,64 +214,25 @@ int RunOcrJob(const JobRequest& request) {
     }
     progress.Percent(90);
     PageText text;
-    const auto start = Clock::now();
-    const bool recognised = engine->Recognise(page, text);
-    info.record.ocrMs.push_back(MillisecondsSince(start));
-    if (!recognised) return OCRBRIDGE_ENGINE_FAILED;
-    text.width = page.Width();
-    text.height = page.Height();
-    text.xDpi = page.XDpi();
-    text.yDpi = page.YDpi();
+    if (!RecognisePage(*chosen.engine, page, text, info.record)) return OCRBRIDGE_ENGINE_FAILED;
     if (kind == OutputKind::kPdf) {
-      switch (pdf.AddPage(page, text, codePage)) {
-        case PdfOutput::Result::kOk:
-          break;
-        case PdfOutput::Result::kHelperMissing:
-          return OCRBRIDGE_HELPER_MISSING;
-        case PdfOutput::Result::kFailed:
-          return OCRBRIDGE_WRITE_FAILED;
-      }
+      if (const int error = ResultOf(pdf.AddPage(page, text, chosen.codePage))) return error;
     }
     texts.push_back(std::move(text));
     progress.Percent(100);
   }
 
   progress.Exporting();
-  bool written = true;
-  switch (kind) {
-    case OutputKind::kText:
-      written = WriteTextOutput(request.outputPath, texts);
-      break;
-    case OutputKind::kRtf:
-      written =
-          WriteRtfOutput(request.outputPath, texts, RtfLanguageType(request.engine, request.languageIndex));
-      break;
-    case OutputKind::kSpreadsheet:
-      for (int i = 0; written && i < pageCount; ++i) {
-        written = WriteSpreadsheetOutput(PerPagePath(request.outputPath, i + 1, pageCount), texts[i], i + 1);
-      }
-      break;
-    case OutputKind::kPdf:
-      switch (pdf.Finish(request.outputPath)) {
-        case PdfOutput::Result::kOk:
-          break;
-        case PdfOutput::Result::kHelperMissing:
-          return OCRBRIDGE_HELPER_MISSING;
-        case PdfOutput::Result::kFailed:
-          return OCRBRIDGE_WRITE_FAILED;
-      }
-      break;
-    case OutputKind::kImage:
-      if (tiffFrames) {
-        std::vector<const imaging::Image*> pointers;
-        for (const auto& frame : frames) pointers.push_back(&frame);
-        written = imaging::Image::SaveTiffFrames(request.outputPath, pointers);
-      }
-      break;
-    case OutputKind::kUnknown:
-      break;
+  if (kind == OutputKind::kPdf) {
+    if (const int error = ResultOf(pdf.Finish(request.outputPath))) return error;
+  } else if (tiffFrames) {
+    std::vector<const imaging::Image*> pointers;
+    for (const auto& frame : frames) pointers.push_back(&frame);
+    if (!imaging::Image::SaveTiffFrames(request.outputPath, pointers)) return OCRBRIDGE_WRITE_FAILED;
+  } else if (!WriteTextPages(request, kind, texts)) {
+    return OCRBRIDGE_WRITE_FAILED;
   }
-  return written ? pageCount : OCRBRIDGE_WRITE_FAILED;
+  return pageCount;
 }
 
 }  // namespace ocrbridge

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "foliosplice.h"
 #include "win/codepage.h"
 
 namespace ocrbridge {
@@ -14,8 +15,8 @@ namespace {
 
 // fnPdfMergeSpliteX of libfoliosplice.so: mode 2 with a page number in *count renders that page to
 // "<a><page>.bmp" and leaves the document's page count in *count (0 when it cannot be read).
-using PdfMergeSpliteX = int (*)(const char16_t* a, const char16_t* b, int* count, int mode, int reserved);
-constexpr int kSpliceRender = 2;
+using PdfMergeSpliteX = decltype(&fnPdfMergeSpliteX);
+constexpr int kSpliceRender = FOLIOSPLICE_SPLIT_OR_RENDER;
 
 bool StartsWithPdfHeader(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -8,18 +8,17 @@
 #include <optional>
 #include <system_error>
 
-#include "pdflib/PdfPredefinedEncodings.h"
-#include "pdflib/PdfStandardFontDefs.h"
+#include "folioforge_metrics.h"
+#include "foliosplice.h"
 #include "win/codepage.h"
 #include "win/fileio.h"
 
 namespace ocrbridge {
 namespace {
 
-using Write2PdfFunction = int (*)(const char* imagePath, int imageWidth, int imageHeight,
-                                  const CharItem* items, int count, const char* outputPath);
-using PdfMergeSpliteFunction = int (*)(const char* a, const char* b, int* count, int mode, int reserved);
-constexpr int kSpliceMerge = 1;
+using Write2PdfFunction = decltype(&Write2Pdf);
+using PdfMergeSpliteFunction = decltype(&fnPdfMergeSplite);
+constexpr int kSpliceMerge = FOLIOSPLICE_MERGE;
 
 CharItem MakeItem(std::u16string_view text, int x, int y, uint32_t codePage) {
   CharItem item{};
@@ -50,7 +49,7 @@ class TextLayerAdvance {
     int pixels = 0;
     for (size_t i = 0; i < length; ++i) {
       const long long thousandths =
-          helvetica_.WidthOfGlyph(encoding_.GlyphNameOfCode(static_cast<unsigned char>(item.text[i])));
+          folioforge::kHelveticaWinAnsiWidths[static_cast<unsigned char>(item.text[i])];
       pixels += static_cast<int>(thousandths * kFontSize * dpi / (1000 * 72));
     }
     return pixels;
@@ -65,10 +64,8 @@ class TextLayerAdvance {
   }
 
  private:
-  static constexpr long long kFontSize = 8;
+  static constexpr long long kFontSize = folioforge::kTextLayerPoints;
   bool singleByte_;
-  PdfWinAnsiEncodingDef encoding_;
-  PdfHelveticaFontDef helvetica_;
 };
 
 // A helper address inside this library, to find the libraries beside it.

@@ -4,25 +4,16 @@
 // the bridge; the pages wait in the temp folder until they are joined, and are removed afterwards.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "PageText.h"
+#include "folioforge.h"
 #include "imaging/Image.h"
 #include "win/module.h"
 
 namespace ocrbridge {
-
-// The 12-byte item of Write2Pdf: one character as NUL-terminated multibyte text (at most 3 bytes) in the
-// code page of its script, then its place in image pixels, y counted from the top (the baseline).
-struct CharItem {
-  char text[4];
-  int32_t x;
-  int32_t y;
-};
-static_assert(sizeof(CharItem) == 12 && offsetof(CharItem, x) == 4 && offsetof(CharItem, y) == 8);
 
 // The items of a page: every recognised character at its left edge and baseline, with a space between
 // words (at the end of the word before) so that text extraction finds the word breaks. On the Western code

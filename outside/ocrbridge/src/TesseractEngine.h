@@ -20,7 +20,7 @@ class TesseractEngine : public OcrEngine {
 
   // Loads the language data (or reuses the engine kept from the last call). Returns false when the data
   // is missing or cannot be loaded.
-  bool Start();
+  bool Start() override;
 
   bool Recognise(const imaging::Image& page, PageText& text) override;
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "testkit/TestImages.h"
 #include "win/codepage.h"
 
 namespace ocrbridge::testing {
@@ -34,17 +35,7 @@ const std::vector<std::string> kFrenchLines = {
 };
 
 imaging::Image RenderPage(const std::vector<std::string>& lines, int width, int height) {
-  imaging::Image page;
-  page.Create(width, height, 8);
-  page.SetXDpi(300);
-  page.SetYDpi(300);
-  page.Clear(255);
-  int top = height - 100;
-  for (const std::string& line : lines) {
-    page.DrawText(100, top, line, 50, false, imaging::MakeRgb(0, 0, 0));
-    top -= 80;
-  }
-  return page;
+  return testkit::TextPage(lines, width, height);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -97,19 +88,6 @@ double CharacterErrorRate(const std::string& expected, const std::string& actual
   return static_cast<double>(previous[b.size()]) / static_cast<double>(a.size());
 }
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ocrbridge-test-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const char* made = ::mkdtemp(buffer.data());
-  path_ = made != nullptr ? std::string(made) + "/" : std::string();
-}
-
-TempFolder::~TempFolder() {
-  std::error_code error;
-  if (!path_.empty()) std::filesystem::remove_all(path_, error);
-}
-
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -120,29 +98,6 @@ std::string ReadBytes(const std::string& path) {
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
-}
-
-int RunCommand(const std::string& command, std::string* output) {
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  std::string text;
-  std::array<char, 4096> buffer{};
-  size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), got);
-  const int status = ::pclose(pipe);
-  if (output != nullptr) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Quoted(const std::string& path) {
-  std::string quoted = "'";
-  for (char c : path) {
-    if (c == '\'')
-      quoted += "'\\''";
-    else
-      quoted += c;
-  }
-  return quoted + "'";
 }
 
 }  // namespace ocrbridge::testing

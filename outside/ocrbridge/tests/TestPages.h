@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/Image.h"
+#include "testkit/TestKit.h"
 
 namespace ocrbridge::testing {
 
@@ -23,17 +24,15 @@ double CharacterErrorRate(const std::string& expected, const std::string& actual
 // Lines joined by '\n'.
 std::string Joined(const std::vector<std::string>& lines);
 
-// A fresh folder removed with its content when the object goes.
+// A fresh folder removed with its content when the object goes (testkit's, with a trailing '/').
 class TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+  TempFolder() : folder_("ocrbridge-test"), path_(folder_.path().empty() ? "" : folder_.path() + "/") {}
   const std::string& path() const { return path_; }  // with a trailing '/'
   std::string operator/(const std::string& name) const { return path_ + name; }
 
  private:
+  testkit::TempFolder folder_;
   std::string path_;
 };
 
@@ -41,10 +40,8 @@ class TempFolder {
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 
-// Runs a shell command; returns its exit status and puts its standard output in `output` when given.
-int RunCommand(const std::string& command, std::string* output = nullptr);
-
-// Quotes a path for the shell.
-std::string Quoted(const std::string& path);
+// Running a shell command and quoting a path for it: testkit's.
+using testkit::Quoted;
+using testkit::RunCommand;
 
 }  // namespace ocrbridge::testing

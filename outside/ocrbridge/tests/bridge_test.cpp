@@ -19,6 +19,7 @@
 #include "TestPages.h"
 #include "flowstitch.h"
 #include "ocrbridge.h"
+#include "textmill.h"
 #include "win/codepage.h"
 #include "win/profile.h"
 
@@ -344,6 +345,17 @@ TEST_F(Bridge, BadInputFailsWithItsResultAndKeepsTheOldOutput) {
 // cleanly and touches nothing.
 bool BesideBridge(const std::string& library) { return Exists(std::string(VTL_BIN_DIR) + "/" + library); }
 
+// True when engine 33's tests cannot run: only when the build does not make libtextmill.so. When it does, a
+// library missing beside the bridge fails the test.
+bool TextmillNotBuilt() {
+#ifdef OCRBRIDGE_TEXTMILL_BUILT
+  EXPECT_TRUE(BesideBridge("libtextmill.so")) << "libtextmill.so is built but not beside the bridge";
+  return false;
+#else
+  return !BesideBridge("libtextmill.so");
+#endif
+}
+
 TEST_F(Bridge, KvsdkEngineRunsWhenPresentAndFailsCleanlyWhenNot) {
   const std::string page = Save(RenderPage(kEnglishLines), "page.png");
   const std::string output = temp_ / "out.txt";
@@ -357,7 +369,7 @@ TEST_F(Bridge, KvsdkEngineRunsWhenPresentAndFailsCleanlyWhenNot) {
 }
 
 TEST_F(Bridge, TextmillTextReachesTheOutputUnchanged) {
-  if (!BesideBridge("libtextmill.so")) GTEST_SKIP() << "libtextmill.so is not built";
+  if (TextmillNotBuilt()) GTEST_SKIP() << "libtextmill.so is not built";
   const std::string page =
       Save(RenderPage({"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d"}, 1200, 300),
            "hebrew.png");
@@ -366,7 +378,7 @@ TEST_F(Bridge, TextmillTextReachesTheOutputUnchanged) {
   // textmill's own result on the same page, called directly.
   void* library = dlopen((std::string(VTL_BIN_DIR) + "/libtextmill.so").c_str(), RTLD_NOW);
   ASSERT_NE(library, nullptr);
-  auto nivra = reinterpret_cast<int32_t (*)(const char16_t*, const char16_t*)>(dlsym(library, "fnNivra"));
+  auto nivra = reinterpret_cast<decltype(&fnNivra)>(dlsym(library, "fnNivra"));
   ASSERT_NE(nivra, nullptr);
   const std::string direct = temp_ / "direct.txt";
   ASSERT_EQ(nivra(Wide(direct).c_str(), Wide(page).c_str()), 1);
@@ -379,14 +391,14 @@ TEST_F(Bridge, TextmillTextReachesTheOutputUnchanged) {
 }
 
 TEST_F(Bridge, TextmillResultThatCannotBeWrittenFailsTheCall) {
-  if (!BesideBridge("libtextmill.so")) GTEST_SKIP() << "libtextmill.so is not built";
+  if (TextmillNotBuilt()) GTEST_SKIP() << "libtextmill.so is not built";
   const std::string page = Save(RenderPage({"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"}, 1200, 300), "hebrew.png");
   // A folder stands where the engine's result file goes, so textmill cannot write it (-700).
   const std::string result = temp_ / ("tmp/~ocrbridge" + std::to_string(::getpid()) + "_engine.txt");
   std::filesystem::create_directories(result + "/keep");
   void* library = dlopen((std::string(VTL_BIN_DIR) + "/libtextmill.so").c_str(), RTLD_NOW);
   ASSERT_NE(library, nullptr);
-  auto nivra = reinterpret_cast<int32_t (*)(const char16_t*, const char16_t*)>(dlsym(library, "fnNivra"));
+  auto nivra = reinterpret_cast<decltype(&fnNivra)>(dlsym(library, "fnNivra"));
   ASSERT_NE(nivra, nullptr);
   EXPECT_EQ(nivra(Wide(result).c_str(), Wide(page).c_str()), -700);
   dlclose(library);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit/TestKit.h"
+
 namespace pdftest {
 
 // An image XObject of the page's resources, 8 bits per component. Its pixels (row 0 at the top): the left
@@ -47,10 +49,12 @@ TestPage ImagePage(int widthPx, int heightPx, double dpi, bool grey = true);
 TestPage TextPage(const std::string& text, bool invisible = false);
 
 // Runs a shell command; returns its exit code (-1 when it did not end normally) and its standard output.
-int Run(const std::string& command, std::string* output = nullptr);
+inline int Run(const std::string& command, std::string* output = nullptr) {
+  return testkit::RunCommand(command, output);
+}
 
 // Quotes a path for the shell.
-std::string Quote(const std::string& path);
+inline std::string Quote(const std::string& path) { return testkit::Quoted(path); }
 
 // The text pdftotext finds on one page (1-based), without surrounding blanks.
 std::string PageText(const std::string& pdf, int page);
@@ -59,19 +63,6 @@ bool FileExists(const std::string& path);
 std::vector<uint8_t> ReadFile(const std::string& path);
 
 // A fresh folder under the system temp folder, removed with its content when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  // Names of the files in the folder, sorted.
-  std::vector<std::string> Names() const;
-
- private:
-  std::string path_;
-};
+using TempDir = testkit::TempFolder;
 
 }  // namespace pdftest

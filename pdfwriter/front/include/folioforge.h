@@ -3,18 +3,21 @@
 // is written at its place as invisible text.
 #pragma once
 
+#ifdef __cplusplus
 #include <cstdint>
-
 extern "C" {
+#else
+#include <stdint.h>
+#endif
 
 // One recognised character: a NUL-terminated multibyte string in the code page of its script (at most
 // three bytes and the NUL; the bytes are written unchanged), then its position in image pixels, x from the
 // left edge and y from the top edge.
-struct CharItem {
+typedef struct CharItem {
   char text[4];
   int32_t x;
   int32_t y;
-};
+} CharItem;
 
 // Writes outputPath as a PDF of one page: the image at imagePath (JPEG, PNG, TIFF or JPEG 2000, chosen by
 // the extension, in any case) at the size its resolution gives, and the count items of items in Helvetica
@@ -28,6 +31,10 @@ __attribute__((visibility("default"))) int Write2Pdf(const char* imagePath, int 
                                                      const CharItem* items, int count,
                                                      const char* outputPath);
 
+#ifdef __cplusplus
 }  // extern "C"
 
 static_assert(sizeof(CharItem) == 12, "CharItem is a 12-byte record");
+#else
+_Static_assert(sizeof(CharItem) == 12, "CharItem is a 12-byte record");
+#endif

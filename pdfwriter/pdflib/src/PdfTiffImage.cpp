@@ -2,9 +2,10 @@
 //
 // libtiff reports through callbacks given to each open handle, so nothing is printed and other users of
 // libtiff in the process keep their own handlers. Re-encoding into Group 4 runs libtiff's encoder on an
-// in-memory file, the process-wide re-encoding buffer. The buffer is guarded by one process-local mutex,
-// the Linux form of the named mutex "Tarsel" that guarded it: the buffer is shared only by the threads of
-// this process, so a lock of the process is enough.
+// in-memory file, a buffer of the call's own. Re-encodings still take one process-local mutex, the Linux
+// form of the named mutex "Tarsel" that guarded the process-wide buffer of the original: a named mutex is
+// seen only by the threads of this process here, and with the buffer local it serialises the re-encodings
+// and guards nothing shared.
 #include "pdflib/PdfTiffImage.h"
 
 #include <tiffio.h>
@@ -33,8 +34,7 @@ struct TiffReencodeBuffer {
 // The largest image, in decoded bytes, that a load takes memory for.
 constexpr uint64_t kMaxImageBytes = uint64_t{1} << 30;
 
-TiffReencodeBuffer g_reencodeBuffer;  // guarded by g_tarsel
-std::mutex g_tarsel;
+std::mutex g_tarsel;  // the named mutex "Tarsel", taken for each re-encoding
 
 // Keeps the first error message of a handle in the char buffer given as user data.
 int KeepError(TIFF*, void* user, const char* module, const char* format, va_list args) {
@@ -253,15 +253,14 @@ void PdfTiffImage::ReencodeGroup4(const char* path, std::vector<unsigned char>& 
   uint32_t width = GetWidth();
   uint32_t height = GetHeight();
   std::lock_guard<std::mutex> lock(g_tarsel);
-  g_reencodeBuffer.bytes.clear();
-  g_reencodeBuffer.position = 0;
+  TiffReencodeBuffer buffer;
   char message[256] = {};
   bool ok = false;
   {
     TiffOptions options(message);
     std::unique_ptr<TIFF, TiffCloser> writer(
-        TIFFClientOpenExt("dummy", "w", &g_reencodeBuffer, TiffMemRead, TiffMemWrite, TiffMemSeek,
-                          TiffMemClose, TiffMemSize, TiffMemMap, TiffMemUnmap, options.Get()));
+        TIFFClientOpenExt("dummy", "w", &buffer, TiffMemRead, TiffMemWrite, TiffMemSeek, TiffMemClose,
+                          TiffMemSize, TiffMemMap, TiffMemUnmap, options.Get()));
     ok = writer != nullptr && TIFFSetField(writer.get(), TIFFTAG_IMAGEWIDTH, width) == 1 &&
          TIFFSetField(writer.get(), TIFFTAG_IMAGELENGTH, height) == 1 &&
          TIFFSetField(writer.get(), TIFFTAG_BITSPERSAMPLE, 1) == 1 &&
@@ -281,20 +280,134 @@ void PdfTiffImage::ReencodeGroup4(const char* path, std::vector<unsigned char>& 
       // The strip's place in the in-memory file; the rest of the file (header, directory) is not image data.
       uint64_t offset = TIFFGetStrileOffset(writer.get(), 0);
       uint64_t count = TIFFGetStrileByteCount(writer.get(), 0);
-      ok = count > 0 && offset <= g_reencodeBuffer.bytes.size() &&
-           count <= g_reencodeBuffer.bytes.size() - offset;
+      ok = count > 0 && offset <= buffer.bytes.size() && count <= buffer.bytes.size() - offset;
       if (ok) {
-        GetData()->Write(reinterpret_cast<const char*>(g_reencodeBuffer.bytes.data() + offset),
+        GetData()->Write(reinterpret_cast<const char*>(buffer.bytes.data() + offset),
                          static_cast<int>(count));
       }
     }
   }
-  g_reencodeBuffer.bytes.clear();
-  g_reencodeBuffer.bytes.shrink_to_fit();
   if (!ok) {
     throw PdfException(kPdfErrFile, "ERROR: PdfTiffImage::LoadFromFile --cannot read image data[%s].",
                        message[0] != '\0' ? message : path);
   }
+}
+
+// What LoadFromFile reads of the first image's tags, and the colour kind they give.
+struct PdfTiffImage::Facts {
+  uint32_t width = 0, height = 0;
+  uint16_t bits = 0, compression = COMPRESSION_NONE, photometric = 0;
+  uint16_t samplesPerPixel = 0, planar = 0, fillOrder = 0, predictor = 1;
+  int xDpi = 0, yDpi = 0;
+  bool fax = false;   // CCITT Group 3 or 4
+  bool jpeg = false;  // JPEG
+  int kind = -1;      // the colour space kind, -1 when the image cannot be shown right
+  bool invert = false;
+  uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;  // the ColorMap of a palette image
+
+  // True when the colour kind, sample layout, bit depth and compression can be shown right.
+  bool Supported() const {
+    return kind >= 0 && width > 0 && height > 0 && (bits == 1 || bits == 2 || bits == 4 || bits == 8) &&
+           (samplesPerPixel == 1 || planar == PLANARCONFIG_CONTIG) &&
+           (compression == COMPRESSION_NONE || fax || compression == COMPRESSION_LZW || jpeg) &&
+           (!fax || (bits == 1 && samplesPerPixel == 1)) && (!jpeg || bits == 8) &&
+           (predictor == 1 || predictor == 2);
+  }
+};
+
+PdfTiffImage::Facts PdfTiffImage::ReadFacts(TIFF* file) {
+  Facts f;
+  GetTag(file, TIFFTAG_IMAGEWIDTH, f.width);
+  GetTag(file, TIFFTAG_IMAGELENGTH, f.height);
+  GetTag(file, TIFFTAG_BITSPERSAMPLE, f.bits);
+  GetTag(file, TIFFTAG_COMPRESSION, f.compression);
+  GetTag(file, TIFFTAG_PHOTOMETRIC, f.photometric);
+  if (f.bits == 0) f.bits = 1;
+  f.samplesPerPixel = GetTagDefaulted<uint16_t>(file, TIFFTAG_SAMPLESPERPIXEL);
+  f.planar = GetTagDefaulted<uint16_t>(file, TIFFTAG_PLANARCONFIG);
+  f.fillOrder = GetTagDefaulted<uint16_t>(file, TIFFTAG_FILLORDER);
+  const uint16_t unit = GetTagDefaulted<uint16_t>(file, TIFFTAG_RESOLUTIONUNIT);
+  float resolution = 0;
+  if (TIFFGetField(file, TIFFTAG_XRESOLUTION, &resolution) == 1) f.xDpi = ResolutionOf(resolution, unit);
+  if (TIFFGetField(file, TIFFTAG_YRESOLUTION, &resolution) == 1) f.yDpi = ResolutionOf(resolution, unit);
+  f.fax = f.compression == COMPRESSION_CCITTFAX3 || f.compression == COMPRESSION_CCITTFAX4;
+  f.jpeg = f.compression == COMPRESSION_JPEG;
+  if (f.compression == COMPRESSION_LZW) f.predictor = GetTagDefaulted<uint16_t>(file, TIFFTAG_PREDICTOR);
+
+  // The colour kind, and whether the image can be shown right at all.
+  switch (f.photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+      if (f.samplesPerPixel == 1) f.kind = kCsDeviceGray;
+      // CCITT data decode to 0 for black, as white-is-zero samples do the other way round.
+      f.invert = f.fax ? f.photometric == PHOTOMETRIC_MINISBLACK : f.photometric == PHOTOMETRIC_MINISWHITE;
+      break;
+    case PHOTOMETRIC_RGB:
+      if (f.samplesPerPixel == 3) f.kind = kCsDeviceRGB;
+      break;
+    case PHOTOMETRIC_PALETTE:
+      if (f.samplesPerPixel == 1 && TIFFGetField(file, TIFFTAG_COLORMAP, &f.red, &f.green, &f.blue) == 1)
+        f.kind = kCsIndexed;
+      break;
+    case PHOTOMETRIC_SEPARATED:
+      if (f.samplesPerPixel == 4 && GetTagDefaulted<uint16_t>(file, TIFFTAG_INKSET) == INKSET_CMYK)
+        f.kind = kCsDeviceCMYK;
+      break;
+    case PHOTOMETRIC_YCBCR:
+      // Only JPEG data can be decoded straight to RGB.
+      if (f.jpeg && f.samplesPerPixel == 3 &&
+          TIFFSetField(file, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) == 1) {
+        f.kind = kCsDeviceRGB;
+      }
+      break;
+    default:
+      break;
+  }
+  return f;
+}
+
+void PdfTiffImage::StoreImageData(const char* path, const Facts& f) {
+  const bool oneStrip = TIFFNumberOfStrips(file_) == 1 && f.fillOrder != FILLORDER_LSB2MSB;
+  if (f.fax && oneStrip && f.compression == COMPRESSION_CCITTFAX4) {
+    // Decoded once, so that damaged data are refused here rather than shown as noise.
+    std::vector<unsigned char> samples;
+    DecodeStrips(path, samples);
+    ReadRawStrip(path, 1);
+    compression_ = COMPRESSION_CCITTFAX4;
+  } else if (f.fax) {
+    // Group 3 data, and Group 4 data in several strips or in reverse bit order, become one Group 4 strip.
+    std::vector<unsigned char> samples;
+    DecodeStrips(path, samples);
+    ReencodeGroup4(path, samples);
+    compression_ = COMPRESSION_CCITTFAX4;
+  } else if (oneStrip && f.compression == COMPRESSION_NONE) {
+    uint64_t total = ImageBytes(static_cast<uint64_t>(TIFFScanlineSize64(file_)), f.height);
+    if (total == 0) {
+      ThrowUnsupported(path);
+    }
+    ReadRawStrip(path, total);
+    compression_ = COMPRESSION_NONE;
+  } else if (oneStrip && f.compression == COMPRESSION_LZW && f.predictor == 1 && !OldStyleLzw(file_)) {
+    ReadRawStrip(path, 1);
+    compression_ = COMPRESSION_LZW;
+  } else {
+    // Several strips, reverse bit order, a predictor, old-style LZW or JPEG data: the decoded samples.
+    std::vector<unsigned char> samples;
+    DecodeStrips(path, samples);
+    GetData()->Write(reinterpret_cast<const char*>(samples.data()), static_cast<int>(samples.size()));
+    compression_ = COMPRESSION_NONE;
+  }
+}
+
+void PdfTiffImage::ApplyFacts(const Facts& f) {
+  SetBitsPerComponent(f.bits);
+  SetXResolution(f.xDpi);
+  SetYResolution(f.yDpi);
+  SetColorSpaceKind(f.kind);
+  if (f.kind == kCsIndexed) SetPalette(f.red, f.green, f.blue, 1 << f.bits);
+  if (f.invert) SetDecodeInverted();
+  SetFaxSize(static_cast<int>(std::min<uint32_t>(f.width, INT_MAX)),
+             static_cast<int>(std::min<uint32_t>(f.height, INT_MAX)));
 }
 
 void PdfTiffImage::LoadFromFile(const char* path) {
@@ -309,112 +422,14 @@ void PdfTiffImage::LoadFromFile(const char* path) {
   if (file_ == nullptr) return;  // not a TIFF file that can be read: the image stays not loaded
 
   try {
-    uint32_t width = 0, height = 0;
-    uint16_t bits = 0, compression = COMPRESSION_NONE;
-    GetTag(file_, TIFFTAG_IMAGEWIDTH, width);
-    GetTag(file_, TIFFTAG_IMAGELENGTH, height);
-    GetTag(file_, TIFFTAG_BITSPERSAMPLE, bits);
-    GetTag(file_, TIFFTAG_COMPRESSION, compression);
-    uint16_t photometric = 0;
-    GetTag(file_, TIFFTAG_PHOTOMETRIC, photometric);
-    if (bits == 0) bits = 1;
-    uint16_t samplesPerPixel = GetTagDefaulted<uint16_t>(file_, TIFFTAG_SAMPLESPERPIXEL);
-    uint16_t planar = GetTagDefaulted<uint16_t>(file_, TIFFTAG_PLANARCONFIG);
-    uint16_t fillOrder = GetTagDefaulted<uint16_t>(file_, TIFFTAG_FILLORDER);
-    uint16_t unit = GetTagDefaulted<uint16_t>(file_, TIFFTAG_RESOLUTIONUNIT);
-    float resolution = 0;
-    int xDpi = 0, yDpi = 0;
-    if (TIFFGetField(file_, TIFFTAG_XRESOLUTION, &resolution) == 1) xDpi = ResolutionOf(resolution, unit);
-    if (TIFFGetField(file_, TIFFTAG_YRESOLUTION, &resolution) == 1) yDpi = ResolutionOf(resolution, unit);
-
-    const bool fax = compression == COMPRESSION_CCITTFAX3 || compression == COMPRESSION_CCITTFAX4;
-    const bool jpeg = compression == COMPRESSION_JPEG;
-    uint16_t predictor = 1;
-    if (compression == COMPRESSION_LZW) predictor = GetTagDefaulted<uint16_t>(file_, TIFFTAG_PREDICTOR);
-
-    // The colour kind, and whether the image can be shown right at all.
-    int kind = -1;
-    bool invert = false;
-    uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-    switch (photometric) {
-      case PHOTOMETRIC_MINISWHITE:
-      case PHOTOMETRIC_MINISBLACK:
-        if (samplesPerPixel == 1) kind = kCsDeviceGray;
-        // CCITT data decode to 0 for black, as white-is-zero samples do the other way round.
-        invert = fax ? photometric == PHOTOMETRIC_MINISBLACK : photometric == PHOTOMETRIC_MINISWHITE;
-        break;
-      case PHOTOMETRIC_RGB:
-        if (samplesPerPixel == 3) kind = kCsDeviceRGB;
-        break;
-      case PHOTOMETRIC_PALETTE:
-        if (samplesPerPixel == 1 && TIFFGetField(file_, TIFFTAG_COLORMAP, &red, &green, &blue) == 1)
-          kind = kCsIndexed;
-        break;
-      case PHOTOMETRIC_SEPARATED:
-        if (samplesPerPixel == 4 && GetTagDefaulted<uint16_t>(file_, TIFFTAG_INKSET) == INKSET_CMYK)
-          kind = kCsDeviceCMYK;
-        break;
-      case PHOTOMETRIC_YCBCR:
-        // Only JPEG data can be decoded straight to RGB.
-        if (jpeg && samplesPerPixel == 3 &&
-            TIFFSetField(file_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) == 1) {
-          kind = kCsDeviceRGB;
-        }
-        break;
-      default:
-        break;
-    }
-    bool supported = kind >= 0 && width > 0 && height > 0 &&
-                     (bits == 1 || bits == 2 || bits == 4 || bits == 8) &&
-                     (samplesPerPixel == 1 || planar == PLANARCONFIG_CONTIG) &&
-                     (compression == COMPRESSION_NONE || fax || compression == COMPRESSION_LZW || jpeg) &&
-                     (!fax || (bits == 1 && samplesPerPixel == 1)) && (!jpeg || bits == 8) &&
-                     (predictor == 1 || predictor == 2);
-    if (!supported) {
+    const Facts facts = ReadFacts(file_);
+    if (!facts.Supported()) {
       ThrowUnsupported(path);
     }
-    SetWidth(width);
-    SetHeight(height);
-
-    const bool oneStrip = TIFFNumberOfStrips(file_) == 1 && fillOrder != FILLORDER_LSB2MSB;
-    if (fax && oneStrip && compression == COMPRESSION_CCITTFAX4) {
-      // Decoded once, so that damaged data are refused here rather than shown as noise.
-      std::vector<unsigned char> samples;
-      DecodeStrips(path, samples);
-      ReadRawStrip(path, 1);
-      compression_ = COMPRESSION_CCITTFAX4;
-    } else if (fax) {
-      // Group 3 data, and Group 4 data in several strips or in reverse bit order, become one Group 4 strip.
-      std::vector<unsigned char> samples;
-      DecodeStrips(path, samples);
-      ReencodeGroup4(path, samples);
-      compression_ = COMPRESSION_CCITTFAX4;
-    } else if (oneStrip && compression == COMPRESSION_NONE) {
-      uint64_t total = ImageBytes(static_cast<uint64_t>(TIFFScanlineSize64(file_)), height);
-      if (total == 0) {
-        ThrowUnsupported(path);
-      }
-      ReadRawStrip(path, total);
-      compression_ = COMPRESSION_NONE;
-    } else if (oneStrip && compression == COMPRESSION_LZW && predictor == 1 && !OldStyleLzw(file_)) {
-      ReadRawStrip(path, 1);
-      compression_ = COMPRESSION_LZW;
-    } else {
-      // Several strips, reverse bit order, a predictor, old-style LZW or JPEG data: the decoded samples.
-      std::vector<unsigned char> samples;
-      DecodeStrips(path, samples);
-      GetData()->Write(reinterpret_cast<const char*>(samples.data()), static_cast<int>(samples.size()));
-      compression_ = COMPRESSION_NONE;
-    }
-
-    SetBitsPerComponent(bits);
-    SetXResolution(xDpi);
-    SetYResolution(yDpi);
-    SetColorSpaceKind(kind);
-    if (kind == kCsIndexed) SetPalette(red, green, blue, 1 << bits);
-    if (invert) SetDecodeInverted();
-    SetFaxSize(static_cast<int>(std::min<uint32_t>(width, INT_MAX)),
-               static_cast<int>(std::min<uint32_t>(height, INT_MAX)));
+    SetWidth(facts.width);
+    SetHeight(facts.height);
+    StoreImageData(path, facts);
+    ApplyFacts(facts);
     Close();
     loaded_ = true;
   } catch (const std::bad_alloc&) {

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,7 +167,6 @@ std::map<unsigned, unsigned> ReadResource(const std::string& name) {
   std::map<unsigned, unsigned> mapping;
   std::string section;
   std::string line;
-  std::regex hex("<([0-9A-Fa-f]+)>");
   while (std::getline(text, line)) {
     if (line.find("begincidrange") != std::string::npos || line.find("beginbfrange") != std::string::npos ||
         line.find("beginbfchar") != std::string::npos) {
@@ -178,8 +176,11 @@ std::map<unsigned, unsigned> ReadResource(const std::string& name) {
     if (line.rfind("end", 0) == 0) section.clear();
     if (section.empty()) continue;
     std::vector<unsigned> numbers;
-    for (std::sregex_iterator it(line.begin(), line.end(), hex), end; it != end; ++it) {
-      numbers.push_back(static_cast<unsigned>(std::stoul((*it)[1].str(), nullptr, 16)));
+    for (size_t open = line.find('<'); open != std::string::npos; open = line.find('<', open + 1)) {
+      const size_t close = line.find_first_not_of("0123456789ABCDEFabcdef", open + 1);
+      if (close == std::string::npos || close == open + 1 || line[close] != '>') continue;
+      numbers.push_back(
+          static_cast<unsigned>(std::stoul(line.substr(open + 1, close - open - 1), nullptr, 16)));
     }
     if (section == "bfchar" && numbers.size() == 2) {
       mapping[numbers[0]] = numbers[1];

@@ -19,6 +19,8 @@
 #include "pdflib/PdfObject.h"
 #include "pdflib/PdfOutputStream.h"
 
+#include "testkit/TestKit.h"
+
 namespace pdftest {
 
 // Collects everything written into a string.
@@ -38,18 +40,12 @@ class StringOut : public PdfOutputStream {
 // A fresh folder under the test temp folder, removed at the end of the test.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pdflib-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  TempDir() : folder_("pdflib"), path_(folder_.path()) {}
   std::string File(const std::string& name) const { return (path_ / name).string(); }
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  testkit::TempFolder folder_;
   std::filesystem::path path_;
 };
 
@@ -61,14 +57,7 @@ struct CommandResult {
 // Runs a shell command with the C locale and returns its exit code and output.
 inline CommandResult RunCommand(const std::string& command) {
   CommandResult result;
-  std::string full = "LC_ALL=C " + command + " 2>&1";
-  FILE* pipe = popen(full.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.exitCode = testkit::RunCommand("LC_ALL=C " + command + " 2>&1", &result.output);
   return result;
 }
 

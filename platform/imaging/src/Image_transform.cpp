@@ -251,6 +251,146 @@ bool ShearRotateBits(const Image& source, double radians, uint8_t white, Image& 
   return true;
 }
 
+// Turns `image` by `turns` quarter turns clockwise (0 to 3).
+bool TurnByQuarters(Image& image, int turns) {
+  switch (turns) {
+    case 1:
+      return image.RotateRight();
+    case 2:
+      return image.Rotate180();
+    case 3:
+      return image.RotateLeft();
+    default:
+      return true;
+  }
+}
+
+// Where the result pixel (0.5, y + 0.5) looks back to in the source, in 16.16 fixed point, for a clockwise
+// turn with cosine c and sine s. Coordinates count rows from the bottom (y up): the turn sends the source
+// point at (u, v) from the source centre to (u c + v s, -u s + v c), and each result pixel looks back
+// through the inverse.
+struct RowStart {
+  int64_t u;
+  int64_t v;
+};
+RowStart LookBack(const Image& source, const Image& out, double c, double s, int y) {
+  constexpr double kOne = 65536.0;
+  const double scx = source.Width() / 2.0, scy = source.Height() / 2.0;
+  const double dx0 = 0.5 - out.Width() / 2.0, dy = y + 0.5 - out.Height() / 2.0;
+  return {std::llround((dx0 * c - dy * s + scx - 0.5) * kOne),
+          std::llround((dx0 * s + dy * c + scy - 0.5) * kOne)};
+}
+
+// Fills `out` with `source` turned (cosine c, sine s) by bilinear interpolation, white outside the source.
+void RotateInterpolated(const Image& source, double c, double s, Image& out) {
+  constexpr double kOne = 65536.0;
+  const auto du = static_cast<int64_t>(std::llround(c * kOne));
+  const auto dv = static_cast<int64_t>(std::llround(s * kOne));
+  const int w = source.Width(), h = source.Height(), out_w = out.Width(), out_h = out.Height();
+  const size_t stride = source.Stride();
+  const uint8_t* pixels = source.Bits().data();
+  const int channels = source.BitsPerPixel() / 8;
+  const uint8_t fill[4] = {255, 255, 255, 255};
+  for (int y = 0; y < out_h; ++y) {
+    auto [u, v] = LookBack(source, out, c, s, y);
+    uint8_t* dst = out.Row(y);
+    for (int x = 0; x < out_w; ++x, u += du, v += dv, dst += channels) {
+      const int64_t x0 = u >> 16, y0 = v >> 16;
+      if (x0 < -1 || y0 < -1 || x0 >= w || y0 >= h) {
+        std::memcpy(dst, fill, static_cast<size_t>(channels));
+        continue;
+      }
+      const auto fx = static_cast<uint32_t>((u >> 8) & 0xFF), fy = static_cast<uint32_t>((v >> 8) & 0xFF);
+      const auto ix = static_cast<int>(x0), iy = static_cast<int>(y0);
+      const uint8_t *p00, *p01, *p10, *p11;
+      if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
+        p00 = pixels + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix) * channels;
+        p01 = p00 + channels;
+        p10 = p00 + stride;
+        p11 = p10 + channels;
+      } else {
+        auto at = [&](int px, int py) -> const uint8_t* {
+          if (px < 0 || py < 0 || px >= w || py >= h) return fill;
+          return pixels + static_cast<size_t>(py) * stride + static_cast<size_t>(px) * channels;
+        };
+        p00 = at(ix, iy);
+        p01 = at(ix + 1, iy);
+        p10 = at(ix, iy + 1);
+        p11 = at(ix + 1, iy + 1);
+      }
+      for (int k = 0; k < channels; ++k) {
+        const uint32_t low = p00[k] * (256 - fx) + p01[k] * fx;
+        const uint32_t high = p10[k] * (256 - fx) + p11[k] * fx;
+        dst[k] = static_cast<uint8_t>((low * (256 - fy) + high * fy + 32768) >> 16);
+      }
+    }
+  }
+}
+
+// Fills `out` with `source` (a palette image) turned (cosine c, sine s) by nearest-pixel sampling, white
+// outside the source. Done in runs: along a result row the sampled source row and the column offset stay
+// constant for many pixels at small angles, so each run is one copy of a span of pixels.
+void RotateNearest(const Image& source, double c, double s, Image& out) {
+  constexpr double kOne = 65536.0;
+  constexpr int64_t kOneInt = 65536;
+  const auto du = static_cast<int64_t>(std::llround(c * kOne));
+  const auto dv = static_cast<int64_t>(std::llround(s * kOne));
+  const int w = source.Width(), h = source.Height(), out_w = out.Width(), out_h = out.Height();
+  const int bpp = source.BitsPerPixel();
+  const size_t stride = source.Stride();
+  const uint8_t* pixels = source.Bits().data();
+  out.Clear(WhiteIndex(source));
+  const int64_t half = 1 << 15;
+  const auto dv_abs = static_cast<uint64_t>(dv < 0 ? -dv : dv);
+  const uint64_t dv_reciprocal = dv_abs ? ((uint64_t{1} << 40) + dv_abs - 1) / dv_abs : 0;
+  for (int y = 0; y < out_h; ++y) {
+    const RowStart start = LookBack(source, out, c, s, y);
+    int64_t u = start.u + half;
+    int64_t v = start.v + half;
+    uint8_t* dst = out.Row(y);
+    int64_t next_u_change = -1;  // result column where the column offset next changes
+    for (int x = 0; x < out_w;) {
+      const int64_t sy = v >> 16;
+      // Steps until the source row changes: estimated with the reciprocal, then made exact.
+      int64_t run_v = INT64_MAX;
+      if (dv != 0) {
+        const int64_t rest = dv > 0 ? ((sy + 1) << 16) - v : v - (sy << 16) + 1;
+        // ceil(rest / |dv|) by multiplying with a 2^40-scaled reciprocal, exact for these ranges.
+        run_v = static_cast<int64_t>(((static_cast<uint64_t>(rest) + dv_abs - 1) * dv_reciprocal) >> 40);
+      }
+      // Steps until the column offset (source column minus result column) changes; rare at small angles.
+      if (next_u_change <= x) {
+        const int64_t rel = u - (static_cast<int64_t>(x) << 16);
+        const int64_t drift = kOneInt - du;  // how much the offset's fraction falls per step
+        int64_t run = INT64_MAX / 2;
+        if (drift > 0) run = (rel - ((rel >> 16) << 16)) / drift + 1;
+        if (drift < 0) run = ((((rel >> 16) + 1) << 16) - rel + (-drift) - 1) / (-drift);
+        next_u_change = x + run;
+      }
+      const int64_t run_u = next_u_change - x;
+      const int run = static_cast<int>(std::min<int64_t>({run_v, run_u, out_w - x}));
+      const int64_t sx = u >> 16;
+      if (sy >= 0 && sy < h) {
+        // The part of [sx, sx + run) inside the source row.
+        const int64_t from = std::max<int64_t>(sx, 0), to = std::min<int64_t>(sx + run, w);
+        if (from < to) {
+          const uint8_t* in = pixels + static_cast<size_t>(sy) * stride;
+          const int dx = x + static_cast<int>(from - sx);
+          const int n = static_cast<int>(to - from);
+          if (bpp == 8)
+            std::memcpy(dst + dx, in + from, static_cast<size_t>(n));
+          else
+            for (int k = 0; k < n; ++k)
+              SetIndex(dst, dx + k, bpp, GetIndex(in, static_cast<int>(from) + k, bpp));
+        }
+      }
+      x += run;
+      u += run * du;
+      v += run * dv;
+    }
+  }
+}
+
 }  // namespace
 
 bool Image::Crop(int left, int top, int right, int bottom) {
@@ -323,21 +463,12 @@ bool Image::Rotate(double angle) {
   if (!IsValid() || !std::isfinite(angle)) return false;
   angle = std::fmod(angle, 360.0);
   const double quarters = std::round(angle / 90.0);
+  const int turns = (static_cast<int>(quarters) % 4 + 4) % 4;
   const double off = (angle - quarters * 90.0) * M_PI / 180.0;
-  // How far a corner lands from where the nearest exact turn would put it.
+  // How far a corner lands from where the nearest exact turn would put it: close enough, the exact turn.
   const double half_diagonal = std::hypot(width_, height_) / 2.0;
-  if (2.0 * half_diagonal * std::sin(std::fabs(off) / 2.0) <= 0.25) {
-    switch ((static_cast<int>(quarters) % 4 + 4) % 4) {
-      case 1:
-        return RotateRight();
-      case 2:
-        return Rotate180();
-      case 3:
-        return RotateLeft();
-      default:
-        return true;
-    }
-  }
+  if (2.0 * half_diagonal * std::sin(std::fabs(off) / 2.0) <= 0.25) return TurnByQuarters(*this, turns);
+
   const double radians = angle * M_PI / 180.0;
   const double c = std::cos(radians), s = std::sin(radians);
   const double new_w = std::fabs(width_ * c) + std::fabs(height_ * s);
@@ -351,123 +482,16 @@ bool Image::Rotate(double angle) {
     // The exact turn first, then the rest (at most an eighth of a turn) by shears.
     Image turned;
     const Image* from = this;
-    const int turns = (static_cast<int>(quarters) % 4 + 4) % 4;
     if (turns != 0) {
       turned = *this;
-      if (!(turns == 1 ? turned.RotateRight() : turns == 2 ? turned.Rotate180() : turned.RotateLeft()))
-        return false;
+      if (!TurnByQuarters(turned, turns)) return false;
       from = &turned;
     }
     if (!ShearRotateBits(*from, off, WhiteIndex(*this), out)) return false;
-    out.frame_ = frame_;
-    out.frame_count_ = frame_count_;
-    *this = std::move(out);
-    return true;
-  }
-
-  // Coordinates count rows from the bottom (y up). A clockwise turn by the angle sends the source point at
-  // (u, v) from the source centre to (u c + v s, -u s + v c); each result pixel looks back through the
-  // inverse.
-  const double scx = width_ / 2.0, scy = height_ / 2.0, dcx = out_w / 2.0, dcy = out_h / 2.0;
-  constexpr double kOne = 65536.0;
-  constexpr int64_t kOneInt = 65536;
-  const auto du = static_cast<int64_t>(std::llround(c * kOne));
-  const auto dv = static_cast<int64_t>(std::llround(s * kOne));
-  const int w = width_, h = height_;
-
-  if (Interpolates(*this)) {
-    const int channels = bpp_ / 8;
-    const uint8_t fill[4] = {255, 255, 255, 255};
-    for (int y = 0; y < out_h; ++y) {
-      const double dx0 = 0.5 - dcx, dy = y + 0.5 - dcy;
-      int64_t u = std::llround((dx0 * c - dy * s + scx - 0.5) * kOne);
-      int64_t v = std::llround((dx0 * s + dy * c + scy - 0.5) * kOne);
-      uint8_t* dst = out.Row(y);
-      for (int x = 0; x < out_w; ++x, u += du, v += dv, dst += channels) {
-        const int64_t x0 = u >> 16, y0 = v >> 16;
-        if (x0 < -1 || y0 < -1 || x0 >= w || y0 >= h) {
-          std::memcpy(dst, fill, static_cast<size_t>(channels));
-          continue;
-        }
-        const auto fx = static_cast<uint32_t>((u >> 8) & 0xFF), fy = static_cast<uint32_t>((v >> 8) & 0xFF);
-        const auto ix = static_cast<int>(x0), iy = static_cast<int>(y0);
-        const uint8_t *p00, *p01, *p10, *p11;
-        if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
-          p00 = pixels_.data() + static_cast<size_t>(iy) * stride_ + static_cast<size_t>(ix) * channels;
-          p01 = p00 + channels;
-          p10 = p00 + stride_;
-          p11 = p10 + channels;
-        } else {
-          auto at = [&](int px, int py) -> const uint8_t* {
-            if (px < 0 || py < 0 || px >= w || py >= h) return fill;
-            return pixels_.data() + static_cast<size_t>(py) * stride_ + static_cast<size_t>(px) * channels;
-          };
-          p00 = at(ix, iy);
-          p01 = at(ix + 1, iy);
-          p10 = at(ix, iy + 1);
-          p11 = at(ix + 1, iy + 1);
-        }
-        for (int k = 0; k < channels; ++k) {
-          const uint32_t low = p00[k] * (256 - fx) + p01[k] * fx;
-          const uint32_t high = p10[k] * (256 - fx) + p11[k] * fx;
-          dst[k] = static_cast<uint8_t>((low * (256 - fy) + high * fy + 32768) >> 16);
-        }
-      }
-    }
+  } else if (Interpolates(*this)) {
+    RotateInterpolated(*this, c, s, out);
   } else {
-    const uint8_t white = WhiteIndex(*this);
-    out.Clear(white);
-    // Nearest-pixel sampling, done in runs: along a result row the sampled source row and the column
-    // offset stay constant for many pixels at small angles, so each run is one copy of a span of pixels.
-    const int64_t half = 1 << 15;
-    const auto dv_abs = static_cast<uint64_t>(dv < 0 ? -dv : dv);
-    const uint64_t dv_reciprocal = dv_abs ? ((uint64_t{1} << 40) + dv_abs - 1) / dv_abs : 0;
-    for (int y = 0; y < out_h; ++y) {
-      const double dx0 = 0.5 - dcx, dy = y + 0.5 - dcy;
-      int64_t u = std::llround((dx0 * c - dy * s + scx - 0.5) * kOne) + half;
-      int64_t v = std::llround((dx0 * s + dy * c + scy - 0.5) * kOne) + half;
-      uint8_t* dst = out.Row(y);
-      int64_t next_u_change = -1;  // result column where the column offset next changes
-      for (int x = 0; x < out_w;) {
-        const int64_t sy = v >> 16;
-        // Steps until the source row changes: estimated with the reciprocal, then made exact.
-        int64_t run_v = INT64_MAX;
-        if (dv != 0) {
-          const int64_t rest = dv > 0 ? ((sy + 1) << 16) - v : v - (sy << 16) + 1;
-          // ceil(rest / |dv|) by multiplying with a 2^40-scaled reciprocal, exact for these ranges.
-          run_v = static_cast<int64_t>(((static_cast<uint64_t>(rest) + dv_abs - 1) * dv_reciprocal) >> 40);
-        }
-        // Steps until the column offset (source column minus result column) changes; rare at small angles.
-        if (next_u_change <= x) {
-          const int64_t rel = u - (static_cast<int64_t>(x) << 16);
-          const int64_t drift = kOneInt - du;  // how much the offset's fraction falls per step
-          int64_t run = INT64_MAX / 2;
-          if (drift > 0) run = (rel - ((rel >> 16) << 16)) / drift + 1;
-          if (drift < 0) run = ((((rel >> 16) + 1) << 16) - rel + (-drift) - 1) / (-drift);
-          next_u_change = x + run;
-        }
-        const int64_t run_u = next_u_change - x;
-        const int run = static_cast<int>(std::min<int64_t>({run_v, run_u, out_w - x}));
-        const int64_t sx = u >> 16;
-        if (sy >= 0 && sy < h) {
-          // The part of [sx, sx + run) inside the source row.
-          const int64_t from = std::max<int64_t>(sx, 0), to = std::min<int64_t>(sx + run, w);
-          if (from < to) {
-            const uint8_t* in = pixels_.data() + static_cast<size_t>(sy) * stride_;
-            const int dx = x + static_cast<int>(from - sx);
-            const int n = static_cast<int>(to - from);
-            if (bpp_ == 8)
-              std::memcpy(dst + dx, in + from, static_cast<size_t>(n));
-            else
-              for (int k = 0; k < n; ++k)
-                SetIndex(dst, dx + k, bpp_, GetIndex(in, static_cast<int>(from) + k, bpp_));
-          }
-        }
-        x += run;
-        u += run * du;
-        v += run * dv;
-      }
-    }
+    RotateNearest(*this, c, s, out);
   }
   out.frame_ = frame_;
   out.frame_count_ = frame_count_;

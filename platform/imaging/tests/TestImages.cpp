@@ -5,36 +5,6 @@
 
 namespace imaging::test {
 
-Image RandomImage(int width, int height, int bpp, uint32_t seed, bool grey) {
-  std::mt19937 rng(seed);
-  Image image;
-  image.SetXDpi(300);
-  image.SetYDpi(200);
-  EXPECT_TRUE(image.Create(width, height, bpp));
-  if (!grey) {
-    for (int i = 0; i < image.PaletteSize(); ++i)
-      image.SetPaletteColor(i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
-                            static_cast<uint8_t>(rng()));
-  }
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = image.Row(y);
-    for (size_t i = 0; i < image.Stride(); ++i) row[i] = static_cast<uint8_t>(rng());
-  }
-  return image;
-}
-
-Image GradientImage(int width, int height) {
-  Image image;
-  EXPECT_TRUE(image.Create(width, height, 24));
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      image.SetPixelColor(
-          x, y,
-          MakeRgb(static_cast<uint8_t>(x * 255 / width), static_cast<uint8_t>(y * 255 / height),
-                  static_cast<uint8_t>((x + y) * 127 / (width + height))));
-  return image;
-}
-
 std::filesystem::path TempDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();

@@ -8,18 +8,16 @@
 #include <string>
 
 #include "imaging/Image.h"
+#include "testkit/TestImages.h"
 
 namespace imaging::test {
 
 // The depths the kit holds.
 inline constexpr int kDepths[] = {1, 4, 8, 24, 32};
 
-// A width x height image of bpp bits with random pixels; indexed images get a random palette unless
-// grey is set (then the grey ramp). Resolution 300 x 200 dpi.
-Image RandomImage(int width, int height, int bpp, uint32_t seed, bool grey = false);
-
-// A smooth colour gradient (lossy codecs keep it close), 24 bits.
-Image GradientImage(int width, int height);
+// Random images and gradients: testkit's.
+using testkit::GradientImage;
+using testkit::RandomImage;
 
 // A fresh empty folder for one test, removed by the next run of the same test.
 std::filesystem::path TempDir();

@@ -58,6 +58,10 @@ class PdfTiffImage : public PdfImage {
   void Close();
 
  private:
+  struct Facts;  // what LoadFromFile reads of the first image's tags (PdfTiffImage.cpp)
+  static Facts ReadFacts(tiff* file);
+  void StoreImageData(const char* path, const Facts& facts);
+  void ApplyFacts(const Facts& facts);
   void ReadRawStrip(const char* path, uint64_t minimum);
   void DecodeStrips(const char* path, std::vector<unsigned char>& samples);
   void ReencodeGroup4(const char* path, std::vector<unsigned char>& samples);

@@ -1,5 +1,5 @@
 // The PDF security dialog and its confirmation dialog.
-#include "SecurityDialog.h"
+#include "CDlgPdfPass.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -30,8 +30,8 @@ uint32_t PermissionMaskOf(const std::array<bool, 8>& checked) {
   return mask;
 }
 
-SecurityDialog::SecurityDialog(PdfSecuritySettings& settings, const UiTexts& texts, MessageBoxHost& boxes,
-                               QWidget* parent)
+CDlgPdfPass::CDlgPdfPass(PdfSecuritySettings& settings, const UiTexts& texts, MessageBoxHost& boxes,
+                         QWidget* parent)
     : QDialog(parent), settings_(settings), texts_(texts), boxes_(boxes) {
   auto text = [&](std::u16string_view key) { return Q(texts_.LoadUiStringDef(key, u"nofind")); };
   setWindowTitle(text(u"IDS_PDF_SECURITY_SECURITY_SETTING"));
@@ -86,8 +86,8 @@ SecurityDialog::SecurityDialog(PdfSecuritySettings& settings, const UiTexts& tex
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(text(u"IDS_DIALOG_THRESHOLD_OK"), QDialogButtonBox::AcceptRole);
   buttons->addButton(text(u"IDS_DIALOG_THRESHOLD_CANCEL"), QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &SecurityDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &SecurityDialog::reject);
+  connect(buttons, &QDialogButtonBox::accepted, this, &CDlgPdfPass::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &CDlgPdfPass::reject);
   layout->addWidget(buttons);
 
   // The settings in force.
@@ -105,11 +105,11 @@ SecurityDialog::SecurityDialog(PdfSecuritySettings& settings, const UiTexts& tex
   UpdateEnabling();
 
   confirm = [this](const std::u16string& open, const std::u16string& permission) {
-    return ConfirmPasswordsDialog(open, permission, texts_, boxes_);
+    return CDlgPdfPassConfirm::Ask(open, permission, texts_, boxes_);
   };
 }
 
-void SecurityDialog::UpdateEnabling() {
+void CDlgPdfPass::UpdateEnabling() {
   const bool e = useSecurity->isChecked();
   const bool p = openCheck->isChecked() || permissionCheck->isChecked();
   levelGroup_->setEnabled(e);
@@ -122,7 +122,7 @@ void SecurityDialog::UpdateEnabling() {
   enhancedGroup_->setEnabled(e && p && bits128->isChecked());
 }
 
-bool SecurityDialog::Validate() {
+bool CDlgPdfPass::Validate() {
   if (!useSecurity->isChecked()) return true;
   std::u16string open, permission;
   const struct {
@@ -160,7 +160,7 @@ bool SecurityDialog::Validate() {
   return true;
 }
 
-void SecurityDialog::accept() {
+void CDlgPdfPass::accept() {
   if (!Validate()) return;
   settings_.useSecurity = useSecurity->isChecked();
   settings_.keyBits = bits128->isChecked() ? 128 : 40;
@@ -173,52 +173,57 @@ void SecurityDialog::accept() {
   QDialog::accept();
 }
 
-bool ConfirmPasswordsDialog(const std::u16string& open, const std::u16string& permission,
-                            const UiTexts& texts, MessageBoxHost& boxes) {
-  QDialog dialog;
-  dialog.setWindowTitle(Q(texts.LoadUiStringDef(u"IDS_PDF_SECURITY_AFFIRM_TITLE", u"Confirm Password")));
-  auto* layout = new QGridLayout(&dialog);
+CDlgPdfPassConfirm::CDlgPdfPassConfirm(const std::u16string& open, const std::u16string& permission,
+                                       const UiTexts& texts, MessageBoxHost& boxes, QWidget* parent)
+    : QDialog(parent), expected_{&open, &permission}, texts_(texts), boxes_(boxes) {
+  setWindowTitle(Q(texts.LoadUiStringDef(u"IDS_PDF_SECURITY_AFFIRM_TITLE", u"Confirm Password")));
+  auto* layout = new QGridLayout(this);
   const QString affirm = Q(texts.LoadUiStringDef(u"IDS_PDF_SECURITY_AFFIRM_TEXT", u"Affirm Password:"));
-  QLineEdit* edits[2] = {};
-  const std::u16string* expected[2] = {&open, &permission};
   const char16_t* groupKeys[2] = {u"IDS_PDF_SECURITY_P_R_O_D", u"IDS_PDF_SECURITY_P_R_C_D"};
   const char16_t* groupDefaults[2] = {u"Passwords required to open document",
                                       u"Passwords required to change permissions and/or Passwords"};
   for (int i = 0; i < 2; ++i) {
-    auto* group = new QGroupBox(Q(texts.LoadUiStringDef(groupKeys[i], groupDefaults[i])), &dialog);
+    auto* group = new QGroupBox(Q(texts.LoadUiStringDef(groupKeys[i], groupDefaults[i])), this);
     auto* row = new QGridLayout(group);
     row->addWidget(new QLabel(affirm, group), 0, 0);
-    edits[i] = new QLineEdit(group);
-    edits[i]->setEchoMode(QLineEdit::Password);
-    edits[i]->setMaxLength(32);
-    row->addWidget(edits[i], 0, 1);
-    group->setEnabled(!expected[i]->empty());
+    edits_[i] = new QLineEdit(group);
+    edits_[i]->setEchoMode(QLineEdit::Password);
+    edits_[i]->setMaxLength(32);
+    row->addWidget(edits_[i], 0, 1);
+    group->setEnabled(!expected_[i]->empty());
     layout->addWidget(group, i, 0);
   }
-  auto* buttons = new QDialogButtonBox(&dialog);
+  auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(Q(texts.LoadUiStringDef(u"IDS_DIALOG_THRESHOLD_OK", u"OK")),
                      QDialogButtonBox::AcceptRole);
   buttons->addButton(Q(texts.LoadUiStringDef(u"IDS_DIALOG_THRESHOLD_CANCEL", u"Cancel")),
                      QDialogButtonBox::RejectRole);
   layout->addWidget(buttons, 2, 0);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-    for (int i = 0; i < 2; ++i) {
-      if (expected[i]->empty() || edits[i]->text().toStdU16String() == *expected[i]) continue;
-      const int answer = boxes.ShowMessageBox(
-          MessageBoxOwner::kMainWindow,
-          texts.LoadUiStringDef(u"IDS_PDF_SECURITY_MSG_CONFIRM_PWD", u"Confirm password error."), u" ",
-          kMbYesNo);
-      if (answer == kIdYes) {
-        edits[i]->selectAll();
-        edits[i]->setFocus();
-      } else {
-        dialog.reject();
-      }
-      return;
+  connect(buttons, &QDialogButtonBox::rejected, this, &CDlgPdfPassConfirm::reject);
+  connect(buttons, &QDialogButtonBox::accepted, this, &CDlgPdfPassConfirm::accept);
+}
+
+void CDlgPdfPassConfirm::accept() {
+  for (int i = 0; i < 2; ++i) {
+    if (expected_[i]->empty() || edits_[i]->text().toStdU16String() == *expected_[i]) continue;
+    const int answer = boxes_.ShowMessageBox(
+        MessageBoxOwner::kMainWindow,
+        texts_.LoadUiStringDef(u"IDS_PDF_SECURITY_MSG_CONFIRM_PWD", u"Confirm password error."), u" ",
+        kMbYesNo);
+    if (answer == kIdYes) {
+      edits_[i]->selectAll();
+      edits_[i]->setFocus();
+    } else {
+      reject();
     }
-    dialog.accept();
-  });
+    return;
+  }
+  QDialog::accept();
+}
+
+bool CDlgPdfPassConfirm::Ask(const std::u16string& open, const std::u16string& permission,
+                             const UiTexts& texts, MessageBoxHost& boxes) {
+  CDlgPdfPassConfirm dialog(open, permission, texts, boxes);
   return dialog.exec() == QDialog::Accepted;
 }
 

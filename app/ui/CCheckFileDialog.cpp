@@ -1,12 +1,12 @@
 // The export save dialog.
-#include "ExportSaveDialog.h"
+#include "CCheckFileDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QPushButton>
 
+#include "CDlgPdfPass.h"
 #include "QtFileDialogs.h"
-#include "SecurityDialog.h"
 #include "win/codepage.h"
 
 namespace vtlocr {
@@ -35,7 +35,7 @@ QString Q(const std::u16string& text) { return QString::fromStdU16String(text); 
 
 }  // namespace
 
-ExportSaveDialog::ExportSaveDialog(ExportKind kind, PdfSecuritySettings& security, const UiTexts& texts,
+CCheckFileDialog::CCheckFileDialog(ExportKind kind, PdfSecuritySettings& security, const UiTexts& texts,
                                    MessageBoxHost& boxes, QWidget* parent)
     : QFileDialog(parent, QStringLiteral("OCR to ...")), security_(security), texts_(texts), boxes_(boxes) {
   const KindFacts facts = FactsOf(kind);
@@ -52,7 +52,7 @@ ExportSaveDialog::ExportSaveDialog(ExportKind kind, PdfSecuritySettings& securit
       new QPushButton(Q(texts_.LoadUiStringDef(u"IDS_PDF_SECURITY_SECURITY_SETTING", u"nofind")), this);
   setting_->setEnabled(kind == ExportKind::kPdf);
   connect(setting_, &QPushButton::clicked, this, [this] {
-    SecurityDialog dialog(security_, texts_, boxes_);
+    CDlgPdfPass dialog(security_, texts_, boxes_);
     dialog.exec();
   });
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
@@ -62,7 +62,7 @@ ExportSaveDialog::ExportSaveDialog(ExportKind kind, PdfSecuritySettings& securit
   }
 }
 
-void ExportSaveDialog::accept() {
+void CCheckFileDialog::accept() {
   const QStringList files = selectedFiles();
   if (!files.isEmpty() && !ProbeWritable(files.first().toStdString())) {
     boxes_.ShowMessageBox(
@@ -74,9 +74,9 @@ void ExportSaveDialog::accept() {
   QFileDialog::accept();
 }
 
-std::optional<ExportSaveDialog::Choice> ExportSaveDialog::Ask(ExportKind kind, PdfSecuritySettings& security,
+std::optional<CCheckFileDialog::Choice> CCheckFileDialog::Ask(ExportKind kind, PdfSecuritySettings& security,
                                                               const UiTexts& texts, MessageBoxHost& boxes) {
-  ExportSaveDialog dialog(kind, security, texts, boxes);
+  CCheckFileDialog dialog(kind, security, texts, boxes);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return Choice{dialog.selectedFiles().first().toStdU16String(), dialog.openAfterSave_->isChecked()};
 }

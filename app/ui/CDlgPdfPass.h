@@ -31,13 +31,13 @@ ConfirmedPasswords& ConfirmedPdfPasswords();
 // enhanced ones when checked.
 uint32_t PermissionMaskOf(const std::array<bool, 8>& checked);
 
-class SecurityDialog : public QDialog {
+class CDlgPdfPass : public QDialog {
   Q_OBJECT
  public:
   // `settings` is written only on an accepted OK. `confirm` asks for the passwords a second time and
   // answers whether they matched (the default shows the confirmation dialog; tests give their own).
-  SecurityDialog(PdfSecuritySettings& settings, const UiTexts& texts, MessageBoxHost& boxes,
-                 QWidget* parent = nullptr);
+  CDlgPdfPass(PdfSecuritySettings& settings, const UiTexts& texts, MessageBoxHost& boxes,
+              QWidget* parent = nullptr);
 
   std::function<bool(const std::u16string& open, const std::u16string& permission)> confirm;
 
@@ -69,9 +69,26 @@ class SecurityDialog : public QDialog {
   QLabel* permissionLabel_ = nullptr;
 };
 
-// Asks for both passwords again (an empty one is not asked); answers true when both matched. On a
-// mismatch the user may try again (Yes) or give up (No).
-bool ConfirmPasswordsDialog(const std::u16string& open, const std::u16string& permission,
-                            const UiTexts& texts, MessageBoxHost& boxes);
+// The password confirmation: asks for both passwords again (an empty one is not asked). On a mismatch
+// the user may try again (Yes) or give up (No).
+class CDlgPdfPassConfirm : public QDialog {
+  Q_OBJECT
+ public:
+  CDlgPdfPassConfirm(const std::u16string& open, const std::u16string& permission, const UiTexts& texts,
+                     MessageBoxHost& boxes, QWidget* parent = nullptr);
+
+  // Shows the dialog modally; answers true when both passwords matched.
+  static bool Ask(const std::u16string& open, const std::u16string& permission, const UiTexts& texts,
+                  MessageBoxHost& boxes);
+
+ public slots:
+  void accept() override;
+
+ private:
+  const std::u16string* expected_[2];
+  QLineEdit* edits_[2] = {};
+  const UiTexts& texts_;
+  MessageBoxHost& boxes_;
+};
 
 }  // namespace vtlocr

@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace vtlocr {
 
-class ExportSaveDialog : public QFileDialog {
+class CCheckFileDialog : public QFileDialog {
   Q_OBJECT
  public:
   struct Choice {
@@ -26,7 +26,7 @@ class ExportSaveDialog : public QFileDialog {
   };
 
   // `security` is edited by the Setting button (PDF only); `texts` and `boxes` outlive the dialog.
-  ExportSaveDialog(ExportKind kind, PdfSecuritySettings& security, const UiTexts& texts,
+  CCheckFileDialog(ExportKind kind, PdfSecuritySettings& security, const UiTexts& texts,
                    MessageBoxHost& boxes, QWidget* parent = nullptr);
 
   // Shows the dialog modally; std::nullopt on Cancel.

@@ -1,0 +1,27 @@
+// Test images made with the imaging kit, shared by the tests of every module.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/Image.h"
+
+namespace testkit {
+
+// A width x height image of bpp bits with random pixels; indexed images get a random palette unless
+// grey is set (then the grey ramp). Resolution 300 x 200 dpi. Invalid when the kit cannot create it.
+imaging::Image RandomImage(int width, int height, int bpp, uint32_t seed, bool grey = false);
+
+// A smooth colour gradient (lossy codecs keep it close), 24 bits.
+imaging::Image GradientImage(int width, int height);
+
+// A w x h image of `bpp` bits whose pixel (x, y), rows from the bottom, has red x, green y and blue 7 at 24
+// bits (grey x at 8 bits, alternating columns at 1 bit), at `dpi`.
+imaging::Image PatternImage(int w, int h, int bpp, int dpi);
+
+// A white 8-bit grey page at 300 dpi holding `lines` (UTF-8) in black in the kit's DejaVu Sans, 12-point
+// type, one line every 80 pixels from 100 pixels below the top, 100 pixels from the left edge.
+imaging::Image TextPage(const std::vector<std::string>& lines, int width, int height);
+
+}  // namespace testkit

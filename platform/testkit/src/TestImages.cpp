@@ -1,0 +1,70 @@
+#include "testkit/TestImages.h"
+
+#include <random>
+
+namespace testkit {
+
+imaging::Image RandomImage(int width, int height, int bpp, uint32_t seed, bool grey) {
+  std::mt19937 rng(seed);
+  imaging::Image image;
+  image.SetXDpi(300);
+  image.SetYDpi(200);
+  if (!image.Create(width, height, bpp)) return image;
+  if (!grey) {
+    for (int i = 0; i < image.PaletteSize(); ++i)
+      image.SetPaletteColor(i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                            static_cast<uint8_t>(rng()));
+  }
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = image.Row(y);
+    for (size_t i = 0; i < image.Stride(); ++i) row[i] = static_cast<uint8_t>(rng());
+  }
+  return image;
+}
+
+imaging::Image GradientImage(int width, int height) {
+  imaging::Image image;
+  if (!image.Create(width, height, 24)) return image;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image.SetPixelColor(
+          x, y,
+          imaging::MakeRgb(static_cast<uint8_t>(x * 255 / width), static_cast<uint8_t>(y * 255 / height),
+                           static_cast<uint8_t>((x + y) * 127 / (width + height))));
+  return image;
+}
+
+imaging::Image PatternImage(int w, int h, int bpp, int dpi) {
+  imaging::Image image;
+  image.Create(w, h, bpp == 24 ? 24 : bpp);
+  image.SetXDpi(dpi);
+  image.SetYDpi(dpi);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (bpp == 24)
+        image.SetPixelColor(x, y, imaging::MakeRgb(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7));
+      else if (bpp == 8)
+        image.SetPixelColor(
+            x, y,
+            imaging::MakeRgb(static_cast<uint8_t>(x), static_cast<uint8_t>(x), static_cast<uint8_t>(x)));
+      else
+        image.SetPixelColor(x, y, x % 2 ? imaging::MakeRgb(255, 255, 255) : imaging::MakeRgb(0, 0, 0));
+    }
+  return image;
+}
+
+imaging::Image TextPage(const std::vector<std::string>& lines, int width, int height) {
+  imaging::Image page;
+  page.Create(width, height, 8);
+  page.SetXDpi(300);
+  page.SetYDpi(300);
+  page.Clear(255);
+  int top = height - 100;
+  for (const std::string& line : lines) {
+    page.DrawText(100, top, line, 50, false, imaging::MakeRgb(0, 0, 0));
+    top -= 80;
+  }
+  return page;
+}
+
+}  // namespace testkit
