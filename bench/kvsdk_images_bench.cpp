@@ -17,6 +17,7 @@ namespace {
 using imaging::Image;
 
 constexpr int kRuns = 7;
+volatile uint8_t g_sink;  // keeps copies from being optimised away
 
 // The fastest of kRuns runs of work; setup runs before each and is not timed.
 double FastestMs(const std::function<void()>& setup, const std::function<void()>& work) {
@@ -53,7 +54,7 @@ Image MakePage(int bpp) {
 }
 
 // The same page as a store image, through the packed-DIB hand-over.
-DibImage* ToStore(const Image& page) {
+kvsdk::DibImage* ToStore(const Image& page) {
   std::vector<uint8_t> packed(page.PackedDibSize());
   page.WritePackedDib(packed);
   win::HGLOBAL block = win::GlobalAlloc(win::GHND, packed.size());
@@ -82,7 +83,16 @@ int main() {
     };
     const Step steps[] = {
         {"quarter turn", [&] { return kvsdk::DibRotate90(dib, 0); }, [&] { work.RotateRight(); }},
-        {"to 8-bit grey", [&] { return kvsdk::DibToGray8(dib); }, [&] { work.GrayScale(); }},
+        // A grey page is only copied by both sides (the kit's own grey scale leaves it alone in place).
+        {bpp == 8 ? "to 8-bit grey (copy)" : "to 8-bit grey", [&] { return kvsdk::DibToGray8(dib); },
+         [&] {
+           if (bpp == 8) {
+             Image copy(work);
+             g_sink = copy.Row(copy.Height() - 1)[0];
+           } else {
+             work.GrayScale();
+           }
+         }},
     };
     for (const Step& step : steps) {
       kvsdk::DibImage* out = nullptr;

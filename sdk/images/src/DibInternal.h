@@ -8,14 +8,15 @@
 
 namespace kvsdk {
 
-// A zero-filled block of `size` bytes of memory kind 1 to 5, or null. Kind 0 gives no block.
-uint8_t* DibAllocBlock(size_t size, uint32_t kind);
+// A zero-filled block of `size` bytes of memory kind 1 to 5, or null. Kind 0 gives no block. Callers that
+// write every byte themselves pass zeroFill false (global blocks then skip the clearing).
+uint8_t* DibAllocBlock(size_t size, uint32_t kind, bool zeroFill = true);
 // Frees a block made by DibAllocBlock with the same size and kind; null is accepted.
 void DibFreeBlock(uint8_t* block, size_t size, uint32_t kind);
 
 // Allocates a contiguous storage of headerSize + bitsSize bytes; kind 0 chooses by size (small rows in a
 // fixed global block, then virtual memory, then a temporary file). Null on failure.
-DibStorage* DibAllocStorage(uint32_t headerSize, uint32_t bitsSize, uint32_t kind);
+DibStorage* DibAllocStorage(uint32_t headerSize, uint32_t bitsSize, uint32_t kind, bool zeroFill = true);
 void DibFreeStorage(DibStorage* storage);
 
 // Makes an image record over a storage whose header block is filled in: type and stride from the header.

@@ -106,13 +106,14 @@ void DibUnmapTempFile(uint8_t* block, size_t size) {
   unlink(path.c_str());
 }
 
-uint8_t* DibAllocBlock(size_t size, uint32_t kind) {
+uint8_t* DibAllocBlock(size_t size, uint32_t kind, bool zeroFill) {
+  const uint32_t zero = zeroFill ? win::GMEM_ZEROINIT : 0;
   switch (kind) {
     case kDibMemFixed:
     case kDibMemSmall:
-      return static_cast<uint8_t*>(win::GlobalAlloc(win::GPTR, size));
+      return static_cast<uint8_t*>(win::GlobalAlloc(win::GMEM_FIXED | zero, size));
     case kDibMemMoveable: {
-      win::HGLOBAL handle = win::GlobalAlloc(win::GHND, size);
+      win::HGLOBAL handle = win::GlobalAlloc(win::GMEM_MOVEABLE | zero, size);
       if (handle == nullptr) return nullptr;
       return static_cast<uint8_t*>(win::GlobalLock(handle));
     }
@@ -152,14 +153,15 @@ void DibFreeBlock(uint8_t* block, size_t size, uint32_t kind) {
   }
 }
 
-DibStorage* DibAllocStorage(uint32_t headerSize, uint32_t bitsSize, uint32_t kind) {
+DibStorage* DibAllocStorage(uint32_t headerSize, uint32_t bitsSize, uint32_t kind, bool zeroFill) {
   const size_t total = static_cast<size_t>(headerSize) + bitsSize;
   uint8_t* block = nullptr;
   uint32_t used = kind;
   if (kind != kDibMemAuto) {
-    block = DibAllocBlock(total, kind);
+    block = DibAllocBlock(total, kind, zeroFill);
   } else {
-    if (bitsSize < kAutoLargeRows && !g_skipGlobal) block = DibAllocBlock(total, used = kDibMemSmall);
+    if (bitsSize < kAutoLargeRows && !g_skipGlobal)
+      block = DibAllocBlock(total, used = kDibMemSmall, zeroFill);
     if (block == nullptr && !g_skipVirtual) block = DibAllocBlock(total, used = kDibMemVirtual);
     if (block == nullptr) block = DibAllocBlock(total, used = kDibMemTempFile);
   }

@@ -118,16 +118,10 @@ bool DibCheckHeader(DibInfoHeader* h, bool* topDown) {
 }
 
 std::vector<uint8_t> DibStandardPalette(int which) {
-  std::vector<uint8_t> p;
-  auto add = [&p](uint8_t v) { p.insert(p.end(), {v, v, v, 0}); };
-  if (which == 0) {
-    add(0);
-    add(255);
-  } else if (which == 1) {
-    for (int i = 0; i < 16; ++i) add(static_cast<uint8_t>(i * 17));
-  } else if (which == 2) {
-    for (int i = 0; i < 256; ++i) add(static_cast<uint8_t>(i));
-  }
+  const int count = which == 0 ? 2 : which == 1 ? 16 : which == 2 ? 256 : 0;
+  const int step = which == 0 ? 255 : which == 1 ? 17 : 1;
+  std::vector<uint8_t> p(4 * static_cast<size_t>(count), 0);
+  for (int i = 0; i < count; ++i) p[4 * i] = p[4 * i + 1] = p[4 * i + 2] = static_cast<uint8_t>(i * step);
   return p;
 }
 
@@ -347,6 +341,15 @@ DibImage* DibCropCopy(const DibImage* image, const DibRect* rect, uint32_t memor
     top = rect->top < 0 ? 0 : std::min<int64_t>(rect->top, bottom);
   }
   if (left == right || top == bottom) return nullptr;
+  if (left == 0 && top == 0 && right == width && bottom == height) {
+    // A whole copy: header block and rows in one piece, every byte written.
+    const DibStorage* s = image->storage;
+    DibStorage* storage = DibAllocStorage(s->headerSize, s->bitsSize, memoryKind, false);
+    if (storage == nullptr) return nullptr;
+    std::memcpy(storage->header, s->header, s->headerSize);
+    std::memcpy(storage->bits, s->bits, s->bitsSize);
+    return DibInitImage(storage, DibBitCount(image) <= 8);
+  }
   DibImage* crop = DibCloneLayout(image, static_cast<uint32_t>(right - left),
                                   static_cast<uint32_t>(bottom - top), memoryKind);
   if (crop == nullptr) return nullptr;
