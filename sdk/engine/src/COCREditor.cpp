@@ -68,6 +68,21 @@ void COCREditor::DropResult() {
   hasResult_ = false;
 }
 
+bool COCREditor::AllocateBuild(size_t characters, size_t textBytes) {
+  built_ = true;
+  Reset();
+  DropResult();
+  try {
+    records_.assign(kCharRecordSize * (characters + 1), 0);
+    textCapacity_ = TextCapacityFor(textBytes);
+    text_.reserve(textBytes);
+  } catch (const std::bad_alloc&) {
+    DropResult();
+    return false;
+  }
+  return true;
+}
+
 void COCREditor::FinishBuild() {
   if (text_.empty()) AppendLineEnd(text_);
   textLength_ = text_.size();
@@ -80,10 +95,6 @@ void COCREditor::FinishBuild() {
 }
 
 bool COCREditor::BuildFromRegionInfo(const kvx::_regioninfo* first) {
-  built_ = true;
-  Reset();
-  DropResult();
-
   // First pass: characters (capped) and text bytes, so both buffers are allocated once.
   size_t characters = 0;
   size_t textBytes = 0;
@@ -96,14 +107,7 @@ bool COCREditor::BuildFromRegionInfo(const kvx::_regioninfo* first) {
       }
     }
   }
-  try {
-    records_.assign(kCharRecordSize * (characters + 1), 0);
-    textCapacity_ = TextCapacityFor(textBytes);
-    text_.reserve(textBytes);
-  } catch (const std::bad_alloc&) {
-    DropResult();
-    return false;
-  }
+  if (!AllocateBuild(characters, textBytes)) return false;
 
   // Every region that has a line gets a number of its own, so its characters never pass for those of
   // the region before it.
@@ -162,10 +166,6 @@ bool COCREditor::BuildFromRegionInfo(const kvx::_regioninfo* first) {
 }
 
 bool COCREditor::BuildFromRegionInfoEng(kvx::_regioninfoeng* first) {
-  built_ = true;
-  Reset();
-  DropResult();
-
   size_t characters = 0;
   size_t textBytes = 0;
   for (const kvx::_regioninfoeng* region = first; region; region = region->next) {
@@ -180,14 +180,7 @@ bool COCREditor::BuildFromRegionInfoEng(kvx::_regioninfoeng* first) {
       }
     }
   }
-  try {
-    records_.assign(kCharRecordSize * (characters + 1), 0);
-    textCapacity_ = TextCapacityFor(textBytes);
-    text_.reserve(textBytes);
-  } catch (const std::bad_alloc&) {
-    DropResult();
-    return false;
-  }
+  if (!AllocateBuild(characters, textBytes)) return false;
 
   const bool keepExtended = AllowsExtendedCodes() != 0;
   int16_t regionNumber = -1;

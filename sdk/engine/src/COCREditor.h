@@ -87,6 +87,9 @@ class COCREditor {
   void setModified(bool modified) { modified_ = modified; }
 
  protected:
+  // Starts a build of `characters` records and `textBytes` bytes of text: the old result goes, the
+  // buffers are allocated. Returns false, leaving no result, when they cannot be.
+  bool AllocateBuild(size_t characters, size_t textBytes);
   // Frees the buffers and leaves no result.
   void DropResult();
   // Finishes a build: an empty text becomes CR LF; counts lines; marks the result new.
