@@ -4,7 +4,8 @@
 # under an include/ folder that a library of the build gives its users, and every header beside a module's
 # CMakeLists.txt in such a folder (the exported header of an outside library, such as foliosplice.h). Each
 # is compiled alone, as the only include of a C++ file, with what its library gives its users. A public
-# header that declares extern "C" exports is also compiled alone as C (C11), as C callers would.
+# header that declares extern "C" exports is also compiled alone as C (C11), as C callers would, unless it
+# opens a namespace (a C++ interface whose functions only have C linkage, such as kvexchange.h).
 
 # Every target defined in `dir` and the folders below it.
 function(_vtl_targets_below dir out)
@@ -60,7 +61,9 @@ function(vtl_check_public_headers)
         file(CONFIGURE OUTPUT ${root}/${stem}.cpp CONTENT "#include \"${header}\"\n")
         list(APPEND cxx_sources ${root}/${stem}.cpp)
         file(READ "${header}" text)
-        if(text MATCHES "extern \"C\"")
+        # A header with a namespace is a C++ interface whose functions only have C linkage; every other
+        # header that declares extern "C" functions is for C callers too.
+        if(text MATCHES "extern \"C\"" AND NOT text MATCHES "(^|\n)namespace ")
           file(CONFIGURE OUTPUT ${root}/${stem}.c CONTENT "#include \"${header}\"\n")
           list(APPEND c_sources ${root}/${stem}.c)
         endif()
