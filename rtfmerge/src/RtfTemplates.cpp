@@ -68,7 +68,9 @@ std::string TraditionalChineseEntries() {
   for (const auto& font : fonts) {
     entries += FontEntry(font.number, font.family, 136, font.pitch, font.panose, font.name);
     // The vertical-writing twin: same data, "@" before the name.
-    entries += FontEntry(font.twin, font.family, 136, font.pitch, font.panose, "@" + std::string(font.name));
+    std::string twinName(1, '@');
+    twinName.append(font.name);
+    entries += FontEntry(font.twin, font.family, 136, font.pitch, font.panose, twinName);
   }
   return entries;
 }

@@ -23,7 +23,7 @@ constexpr int kSpliceMerge = FOLIOSPLICE_MERGE;
 CharItem MakeItem(std::u16string_view text, int x, int y, uint32_t codePage) {
   CharItem item{};
   std::optional<std::string> bytes = win::FromUtf16(text, codePage, win::OnInvalid::kReplace);
-  if (!bytes || bytes->empty() || bytes->size() > 3) bytes = "?";
+  if (!bytes || bytes->empty() || bytes->size() > 3) bytes.emplace(1, '?');
   std::memcpy(item.text, bytes->data(), bytes->size());
   item.x = x;
   item.y = y;
@@ -89,7 +89,10 @@ std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage) {
       const size_t lineStart = items.size();
       auto place = [&](CharItem item) {
         if (items.size() > lineStart && advance.Joins(items.back(), item)) {
-          std::strncat(items.back().text, item.text, 1);
+          char* text = items.back().text;  // Joins leaves room for one more byte and the NUL
+          const size_t length = ::strnlen(text, sizeof items.back().text);
+          text[length] = item.text[0];
+          text[length + 1] = '\0';
           return;
         }
         if (items.size() > lineStart) {

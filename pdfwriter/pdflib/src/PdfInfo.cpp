@@ -1,6 +1,7 @@
 // PdfInfo: text entries and dates.
 #include "pdflib/PdfInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -93,7 +94,7 @@ bool PdfInfo::PdfDateToStr(PdfDate date, char* out, int size) {
                 date.hour, date.minutes, date.seconds, date.zone, date.zoneHours, date.zoneMinutes);
   if (out != nullptr && size > 0) {
     std::memset(out, 0, static_cast<std::size_t>(size));
-    std::strncpy(out, text, static_cast<std::size_t>(size - 1));
+    std::memcpy(out, text, std::min(std::strlen(text), static_cast<std::size_t>(size - 1)));
   }
   if (length != 23)
     throw PdfException(kPdfErrNull, "error: PdfInfo::PdfDateToStr --invalid date[%s:%d].", text, length);

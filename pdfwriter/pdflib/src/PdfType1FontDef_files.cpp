@@ -42,7 +42,7 @@ bool IsEmptyLine(const char* line) { return line[0] == '\0' || line[0] == '\n' |
 
 void CopyToken(char* buffer, const char* token) {
   std::memset(buffer, 0, kTokenLimit + 1);
-  std::strncpy(buffer, token, kTokenLimit);
+  std::memcpy(buffer, token, std::min<std::size_t>(std::strlen(token), kTokenLimit));
 }
 
 // The first start position in from..starts-1 at which word lies in full within the available bytes.

@@ -192,7 +192,10 @@ void EditText(std::basic_string<Unit>& text, std::u16string_view section, std::u
     return;
   }
   if (!text.empty() && text.back() != Unit('\r') && text.back() != Unit('\n')) text += crlf;
-  text += Narrow<Unit>(u"[" + std::u16string(section) + u"]");
+  std::u16string header(1, u'[');
+  header.append(section);
+  header += u']';
+  text += Narrow<Unit>(header);
   text += crlf + keyLine + crlf;
 }
 
