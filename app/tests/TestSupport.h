@@ -6,31 +6,34 @@
 
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "MessageBoxHost.h"
 #include "SaveFileDialogHost.h"
+#include "testkit/TestKit.h"
 #include "win/codepage.h"
 #include "win/fileio.h"
 
 namespace vtlocr::test {
 
-// A fresh folder under the test temp folder, removed at the end of the test.
+// A fresh folder of its own (testkit's, under the system temp folder), removed at the end of the test. Its
+// name is unique, so runs of the same test side by side (two builds, two checkouts) never share it, and
+// short, so the sockets the instance tests make inside it stay within the length a socket path may have.
 class ScratchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::filesystem::path(::testing::TempDir()) /
-            (std::string("vtlocr_") + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
+    folder_ = std::make_unique<testkit::TempFolder>("vtlocr");
+    ASSERT_FALSE(folder_->path().empty());
+    root_ = folder_->path();
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void TearDown() override { folder_.reset(); }
   std::string Path(const std::string& name) const { return (root_ / name).string(); }
   std::string Folder() const { return root_.string() + "/"; }
   std::filesystem::path root_;
+  std::unique_ptr<testkit::TempFolder> folder_;
 };
 
 inline void WriteFile(const std::string& path, std::string_view bytes) {
