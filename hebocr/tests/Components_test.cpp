@@ -11,6 +11,7 @@ namespace {
 
 using testing::BlankPage;
 using testing::FillRect;
+using testing::LabelLikeTheEngine;
 using testing::PageFromArt;
 
 TEST(Labelling, SizeFilterKeepsLetterSizedComponents) {
@@ -127,6 +128,35 @@ TEST(Smoothing, RemovesSpursAndFillsNotches) {
   EXPECT_EQ(IsInk(*page, 4, 3), 1);
   EXPECT_EQ(IsInk(*page, 12, 5), 1);
   EXPECT_EQ(GetLabel(*page, 12, 5), GetLabel(*page, 12, 6));
+}
+
+// The kaf of Miriam at 10 pt and 200 dpi, drawn with 1-pixel strokes: the pass reads the pixels it has
+// already cleared, so the bar on top is cleared from its left end up to the pixel with ink below it.
+TEST(Smoothing, ClearsAOnePixelBarFromItsLeftEndToItsFirstJoint) {
+  auto page = PageFromArt({
+      "................",
+      "................",
+      "...########.....",  // the bar, x 3 to 10 on row 2
+      ".........###....",
+      "...........##...",
+      "...........##...",
+      "............#...",
+      "............#...",
+      "............##..",
+      "............##..",
+      "............##..",
+      "............#...",
+      "...........##...",
+      "...........##...",
+      "..........###...",
+      "....########....",
+      "...#######......",
+      "................",
+  });
+  LabelLikeTheEngine(*page);
+  for (int32_t x = 3; x <= 8; ++x) EXPECT_EQ(IsInk(*page, x, 2), 0) << x;
+  EXPECT_EQ(IsInk(*page, 9, 2), 1);
+  EXPECT_EQ(IsInk(*page, 10, 2), 1);
 }
 
 TEST(Collectors, ListTheFirstComponentsMetColumnByColumn) {
