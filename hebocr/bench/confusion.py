@@ -75,7 +75,7 @@ def main():
         total = sum(counter.values())
         return f"{counter[char] / total:.0%}" if total else "-"
 
-    header = " | ".join(f"{face} {label}" for face in faces for _, label in CONTEXTS)
+    header = " | ".join(f"{face} {name}" for face in faces for _, name in CONTEXTS)
     print(f"| char | {header} | all |")
     print("|---|" + "---|" * (len(faces) * len(CONTEXTS) + 1))
     for char in characters:
