@@ -1,5 +1,7 @@
 // Labelling, the size filter, smoothing and the component collectors.
 #include <array>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,49 @@ TEST(Labelling, SizeFilterKeepsLetterSizedComponents) {
     EXPECT_EQ(page->keptCount, c.kept ? 1u : 0u);
     EXPECT_EQ(IsLabelled(*page, c.x1 + 1, c.y1), c.kept ? 1 : 0);
   }
+}
+
+TEST(Labelling, MergingAddsTheMergedPixelsOnce) {
+  auto page = BlankPage(20, 20);
+  ASSERT_EQ(LabelComponents(*page), 0);
+  SetPixelLabel(*page, 2, 2, 1);
+  SetPixelLabel(*page, 3, 2, 2);
+  SetPixelLabel(*page, 4, 2, 2);
+  EXPECT_EQ(MergeLabels(*page, 2, 1), 1u);
+  EXPECT_EQ(RecordOf(*page, 1).pixelCount, 3);
+  EXPECT_EQ(RecordOf(*page, 2).alias, 1);
+  // Merged again into the same record, or with itself: nothing more to add.
+  EXPECT_EQ(MergeLabels(*page, 1, 2), 1u);
+  EXPECT_EQ(MergeLabels(*page, 1, 1), 1u);
+  EXPECT_EQ(RecordOf(*page, 1).pixelCount, 3);
+  EXPECT_EQ(RecordOf(*page, 1).x2, 4);
+}
+
+// The shin of Nachlieli at 12 pt and 300 dpi, as rendered: its three arms meet the pass's neighbours in
+// ways that merge the same labels again and again. It has 368 pixels and is a letter, not a blot above
+// 1 200 pixels.
+TEST(Labelling, AShinOfThreeArmsCountsItsOwnPixels) {
+  std::vector<std::string> art{
+      "####.........####.........####", "####.........####.........####", "####.........####.........####",
+      "####.........####.........####", "####.........####.........####", "####.........####.........####",
+      "####.........####.........####", "####.........####.........####", "####.........####.........####",
+      "####.........####.........####", "####.........####.........####", "####.........####.........####",
+      "####........#####.........####", "####........####..........####", "####....########..........####",
+      "###############...........####", "##############............####", "############..............####",
+      ".####.....................####", ".####....................####.", ".####....................####.",
+      ".#####..................#####.", "..####.................#####..", "...####...............#####...",
+      "...######...........#######...", "....##########.###########....", ".....###################......",
+      ".......################.......", "..........#########...........",
+  };
+  for (std::string& row : art) row = "..." + row + "...";
+  art.insert(art.begin(), 3, std::string(art[0].size(), '.'));
+  art.insert(art.end(), 3, std::string(art[0].size(), '.'));
+  auto page = PageFromArt(art);
+  ASSERT_EQ(LabelComponents(*page), 0);
+  const uint32_t shin = GetLabel(*page, 3, 3);
+  ASSERT_NE(shin, 0u);
+  EXPECT_EQ(page->keptCount, 1u);
+  EXPECT_EQ(RecordOf(*page, shin).pixelCount, 368);
 }
 
 TEST(Labelling, RowZeroAndColumnZeroAreNeverLabelled) {
