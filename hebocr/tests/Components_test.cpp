@@ -66,20 +66,10 @@ TEST(Labelling, MergingAddsTheMergedPixelsOnce) {
 // ways that merge the same labels again and again. It has 368 pixels and is a letter, not a blot above
 // 1 200 pixels.
 TEST(Labelling, AShinOfThreeArmsCountsItsOwnPixels) {
+  // The three arms stand straight for their first 12 rows.
+  std::vector<std::string> art(12, "####.........####.........####");
   // clang-format off
-  std::vector<std::string> art{
-      "####.........####.........####",
-      "####.........####.........####",
-      "####.........####.........####",
-      "####.........####.........####",
-      "####.........####.........####",
-      "####.........####.........####",
-      "####.........####.........####",
-      "####.........####.........####",
-      "####.........####.........####",
-      "####.........####.........####",
-      "####.........####.........####",
-      "####.........####.........####",
+  art.insert(art.end(), {
       "####........#####.........####",
       "####........####..........####",
       "####....########..........####",
@@ -97,7 +87,7 @@ TEST(Labelling, AShinOfThreeArmsCountsItsOwnPixels) {
       ".....###################......",
       ".......################.......",
       "..........#########...........",
-  };
+  });
   // clang-format on
   for (std::string& row : art) row = "..." + row + "...";
   art.insert(art.begin(), 3, std::string(art[0].size(), '.'));
