@@ -116,6 +116,17 @@ void DrawF(Page& page, int x, int y, int width, int height) {
   page.Fill(x, y + 30, x + 40, y + 30);
 }
 
+// The grid holds ink exactly where `ink` says, inside rows and columns 1-62; the border is white.
+template <typename Ink>
+void ExpectGrid(const GlyphWork& work, Ink ink) {
+  for (int r = 0; r < kGrid; ++r) {
+    for (int c = 0; c < kGrid; ++c) {
+      const bool expected = r >= 1 && r <= 62 && c >= 1 && c <= 62 && ink(r, c);
+      EXPECT_EQ(work.grid[r][c], expected ? 1 : 0) << r << "," << c;
+    }
+  }
+}
+
 TEST(Normalisation, HorizontalBoxFillsRowsOneToSixtyTwo) {
   Page page(200, 100);
   DrawF(page, 20, 10, 64, 62);
@@ -123,12 +134,7 @@ TEST(Normalisation, HorizontalBoxFillsRowsOneToSixtyTwo) {
   ASSERT_TRUE(CutBoxHorizontal(page.view(), 20, 10, 83, 71, cut));
   GlyphWork work;
   NormalizeGlyphHorizontal(cut, work, 64, 62);
-  for (int r = 0; r < 64; ++r) {
-    for (int c = 0; c < 64; ++c) {
-      const bool ink = r >= 1 && r <= 62 && c >= 1 && c <= 62 && (c == 1 || r == 1 || (r == 31 && c <= 40));
-      EXPECT_EQ(work.grid[r][c], ink ? 1 : 0) << r << "," << c;
-    }
-  }
+  ExpectGrid(work, [](int r, int c) { return c == 1 || r == 1 || (r == 31 && c <= 40); });
 }
 
 TEST(Normalisation, VerticalCutIsSetUprightAgain) {
@@ -139,13 +145,7 @@ TEST(Normalisation, VerticalCutIsSetUprightAgain) {
   GlyphWork work;
   NormalizeGlyphVertical(cut, work, 62, 62);
   // The glyph stands in the grid as it stands on the page, one cell in from the top-left corner.
-  for (int r = 0; r < 64; ++r) {
-    for (int c = 0; c < 64; ++c) {
-      const int x = c - 1, y = r - 1;
-      const bool ink = r >= 1 && r <= 62 && c >= 1 && c <= 62 && (x == 0 || y == 0 || (y == 30 && x <= 40));
-      EXPECT_EQ(work.grid[r][c], ink ? 1 : 0) << r << "," << c;
-    }
-  }
+  ExpectGrid(work, [](int r, int c) { return c - 1 == 0 || r - 1 == 0 || (r - 1 == 30 && c - 1 <= 40); });
 }
 
 TEST(Normalisation, InkOnlyInTheUpperHalfIsScaledOverTheFullHeight) {
