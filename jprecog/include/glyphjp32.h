@@ -13,9 +13,10 @@
 // `onText` (may be null) receives each finished line's text and then "\n"; `isCancelled` (may be null)
 // is asked after every line that yielded boxes. Returns the result list, or null on bad arguments,
 // failed initialisation, no memory or cancel. `reserved` is not read.
-GLYPHJP32_EXPORT kvx::_regioninfo* KV_GLYPHJP32_RecogIdx(unsigned char* bits, int width, int height, kvx::_seg_regioninfo* regions,
-                                       int reserved, char* dataDir, kvx::RecogTextCallback onText,
-                                       kvx::RecogCancelCallback isCancelled);
+GLYPHJP32_EXPORT kvx::_regioninfo* KV_GLYPHJP32_RecogIdx(unsigned char* bits, int width, int height,
+                                                         kvx::_seg_regioninfo* regions, int reserved,
+                                                         char* dataDir, kvx::RecogTextCallback onText,
+                                                         kvx::RecogCancelCallback isCancelled);
 
 // Frees a result list with its lines and characters; null does nothing.
 GLYPHJP32_EXPORT void KV_GLYPHJP32_FreeInfo(kvx::_regioninfo* list);

@@ -35,11 +35,13 @@ void Recognise(const BoxContext& box, GlyphWork& glyph, bool symbols, CandidateL
   RecogContext context = ContextFor(box);
   auto call = symbols ? Recog60j().recogniseSymbol : Recog60j().recognise;
   const int mode = box.vertical ? recog60j::kModeVertical : recog60j::kModeHorizontal;
-  int n = call(glyph.features.data(), ClampShort(box.width), ClampShort(box.height), context.words.data(), mode);
+  int n =
+      call(glyph.features.data(), ClampShort(box.width), ClampShort(box.height), context.words.data(), mode);
   n = std::min(n, recog60j::kMaxCandidates);
   for (int k = 0; k < n; ++k) {
     const int code = context.words[static_cast<size_t>(k)];
-    if (code < kCodeIndexCount) list.Append(code, context.words[static_cast<size_t>(recog60j::kDistanceWord + k)]);
+    if (code < kCodeIndexCount)
+      list.Append(code, context.words[static_cast<size_t>(recog60j::kDistanceWord + k)]);
   }
 }
 
@@ -96,13 +98,13 @@ void RecognizeSmallGlyph(const BoxContext& box, GlyphWork& glyph, CandidateList&
       }
     }
   } else if (high == 1) {
-    ScoreByDistance(glyph, S, {3,  9,  10, 11, 12, 13, 14, 15, 26, 27, 28, 31, 34,
-                               35, 36, 37, 38, 39, 73, 74, 75, 102, 103},
+    ScoreByDistance(glyph, S, {3,  9,  10, 11, 12, 13, 14, 15, 26, 27,  28, 31,
+                               34, 35, 36, 37, 38, 39, 73, 74, 75, 102, 103},
                     4, list);
   } else if (low) {
-    ScoreByDistance(glyph, kHiraganaFirst, {3,   34,  70,  77,  83,  85,  87,  89,  91,  117, 129, 149, 151, 153,
-                                            160, 167, 168, 231, 232, 233, 234, 235, 236, 237, 257, 259, 262, 265,
-                                            266, 284, 286, 306},
+    ScoreByDistance(glyph, kHiraganaFirst,
+                    {3,   34,  70,  77,  83,  85,  87,  89,  91,  117, 129, 149, 151, 153, 160, 167,
+                     168, 231, 232, 233, 234, 235, 236, 237, 257, 259, 262, 265, 266, 284, 286, 306},
                     4, list);
   } else {
     RecognizeFlatSymbol(box, glyph, list);
@@ -116,23 +118,25 @@ bool SplitFlag(const BoxContext& box, const GlyphWork& glyph, int k0, int d0, in
   const uint8_t lead = LeadByte(k0);
   bool split = false;
   if ((d0 > 80 && k0 < kHiraganaFirst) || (k0 >= 6524 && k0 < 6586 && d0 > 70)) split = true;  // 1
-  if (lead == 'r' && H > W) split = false;                                                    // 2
-  if (H > 2 * W && box.t <= 1) split = false;                                                 // 3
-  if (k0 == 6655) {                                                                           // 4
+  if (lead == 'r' && H > W) split = false;                                                     // 2
+  if (H > 2 * W && box.t <= 1) split = false;                                                  // 3
+  if (k0 == 6655) {                                                                            // 4
     split = true;
     forcedCut = 2;
   }
-  if (d0 >= 90) split = true;                                  // 5
-  if (lead == 'u' && box.t >= 2) split = true;                 // 6
-  if (W < 16 && H < 16) split = false;                         // 7
+  if (d0 >= 90) split = true;                                              // 5
+  if (lead == 'u' && box.t >= 2) split = true;                             // 6
+  if (W < 16 && H < 16) split = false;                                     // 7
   if (d0 < 120 && (k0 == 2267 || k0 == 1581 || k0 == 297)) split = false;  // 8
-  if (glyph.inkCount * 100 / 3844 >= 60) split = false;        // 9
-  if (k0 == 1049 || k0 == 1581 || k0 >= kAlternateFirst) split = false;  // 10
-  static constexpr int kNeverSplit[] = {6397, 6615, 6616, 6520, 6466, 6365, 6366, 6460, 6472, 6473, 6511, 6411,
-                                        6412, 6484, 6485, 6486, 3083, 6512, 6428, 839,  6375, 6359, 6360, 6595};
-  if (std::find(std::begin(kNeverSplit), std::end(kNeverSplit), k0) != std::end(kNeverSplit)) split = false;  // 11
-  if (box.vertical && (k0 == 6593 || k0 == 6373)) split = false;                                            // 12
-  if (box.vertical && H > 4 * W && W < std::max(box.metrics.s, box.metrics.e) / 3) split = false;          // 13
+  if (glyph.inkCount * 100 / 3844 >= 60) split = false;                    // 9
+  if (k0 == 1049 || k0 == 1581 || k0 >= kAlternateFirst) split = false;    // 10
+  static constexpr int kNeverSplit[] = {6397, 6615, 6616, 6520, 6466, 6365, 6366, 6460,
+                                        6472, 6473, 6511, 6411, 6412, 6484, 6485, 6486,
+                                        3083, 6512, 6428, 839,  6375, 6359, 6360, 6595};
+  if (std::find(std::begin(kNeverSplit), std::end(kNeverSplit), k0) != std::end(kNeverSplit))
+    split = false;                                                                                 // 11
+  if (box.vertical && (k0 == 6593 || k0 == 6373)) split = false;                                   // 12
+  if (box.vertical && H > 4 * W && W < std::max(box.metrics.s, box.metrics.e) / 3) split = false;  // 13
   return split;
 }
 
@@ -141,6 +145,13 @@ ShapeContext ShapeOf(const BoxContext& box, int width, int height) {
 }
 
 }  // namespace
+
+bool IsRecognisedBox(const BoxRecord& box) {
+  const size_t cutBytes = static_cast<size_t>(box.acrossExtent) * CutRowBytes(box.alongExtent);
+  const uint8_t type = box.type();
+  return cutBytes <= kCutBufferBytes && type != kTypeSpace &&
+         !(type >= kTypeKnownFirst && type <= kTypeKnownLast);
+}
 
 int CandidateWeight(int code) { return code >= kLevel2KanjiFirst && code < kHiraganaFirst ? 16 : 0; }
 
@@ -164,7 +175,8 @@ void GenerateCandidates(const BoxContext& box, GlyphWork& glyph, CandidateList& 
 
 void DecideCharacter(const BoxContext& box, GlyphWork& glyph, CandidateList& list, bool splitEnabled,
                      const SplitHooks& hooks, const PushTarget& target) {
-  AdjustScoresByShape(list.codes.data(), list.distances.data(), ShapeOf(box, box.width, box.height), glyph.stats);
+  AdjustScoresByShape(list.codes.data(), list.distances.data(), ShapeOf(box, box.width, box.height),
+                      glyph.stats);
   SortCandidates(list, kSortDepth);
   if (list.codes[0] == kEndOfList) {
     // No candidate at all: an unknown character with a doubtful score, never split.

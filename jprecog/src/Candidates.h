@@ -16,8 +16,8 @@ namespace glyphjp {
 
 inline constexpr int kWeightedCodes = 6776;
 inline constexpr int kMaxSplitPieces = 24;
-inline constexpr int kUnknownCode = 6692;        // 〓: pushed when the recogniser names no candidate
-inline constexpr int kUnknownDistance = 100;     // a doubtful score
+inline constexpr int kUnknownCode = 6692;     // 〓: pushed when the recogniser names no candidate
+inline constexpr int kUnknownDistance = 100;  // a doubtful score
 
 // The weight added to a class's distance: 16 for the level-2 kanji, 0 for every other code.
 int CandidateWeight(int code);
@@ -43,12 +43,18 @@ struct BoxContext {
   bool smallPosition = false;
 };
 
+// Whether the walk recognises a box (cuts and reads it) rather than skipping a space, taking the code of a
+// box the segmenter knows, or reading an oversize box as the ideographic comma.
+bool IsRecognisedBox(const BoxRecord& box);
+
 // The touching-character splitter, reached through these hooks; without them a box is never split.
 // `split` fills the pieces and returns their number (0 when the box cannot be split) and the weak flag;
 // `verify` checks a two-piece split of a narrow box and may merge a piece into a neighbour, lowering the
-// piece count to 1.
+// piece count to 1; it merges only into a neighbour for which IsRecognisedBox holds, so that no piece is
+// lost into a space or a known box.
 struct SplitHooks {
-  std::function<int(const BoxContext&, const GlyphWork&, int forcedCut, std::span<SplitPiece>, bool& weak)> split;
+  std::function<int(const BoxContext&, const GlyphWork&, int forcedCut, std::span<SplitPiece>, bool& weak)>
+      split;
   std::function<int(const BoxContext&, std::span<SplitPiece>, int& pieces)> verify;
 };
 

@@ -84,7 +84,9 @@ void Rules::Rule12() {
   } else if (P != nullptr && Across(P->box) > env.metrics.hc) {
     reference = P;
   }
-  auto edge = [&](const BoxRecord& b) { return V ? b.acrossStart - b.acrossExtent : b.acrossStart + b.acrossExtent; };
+  auto edge = [&](const BoxRecord& b) {
+    return V ? b.acrossStart - b.acrossExtent : b.acrossStart + b.acrossExtent;
+  };
   const int tol = std::max(Across(mb()), env.metrics.s / 5);
   if ((reference != nullptr && std::abs(edge(mb()) - edge(reference->box)) < tol) ||
       std::abs(edge(mb()) - env.metrics.acrossEnd) < tol) {
@@ -119,18 +121,18 @@ void Rules::Rule22() {
 
 void Rules::Run() {
   const int s = env.metrics.s;
-  if (tested == 75 && InKanaSet(p) && InKanaSet(n) && !V) code() = kLongVowel;                 // 1
-  if (tested == 3083 && (InKatakanaSet(p) || InKatakanaSet(n))) code() = 6512;               // 2
-  if (tested >= 6410 && tested <= 6412 && (InKatakanaSet(p) || InKatakanaSet(n))) {          // 3
+  if (tested == 75 && InKanaSet(p) && InKanaSet(n) && !V) code() = kLongVowel;       // 1
+  if (tested == 3083 && (InKatakanaSet(p) || InKatakanaSet(n))) code() = 6512;       // 2
+  if (tested >= 6410 && tested <= 6412 && (InKatakanaSet(p) || InKatakanaSet(n))) {  // 3
     code() = tested - 6410 + 6493;
   }
-  if (tested == 6428 && InKatakanaSet(p) && InKatakanaSet(n)) code() = 6511;                 // 4
-  if (InHiraganaSet(p) || InHiraganaSet(n)) {                                                // 5
+  if (tested == 6428 && InKatakanaSet(p) && InKatakanaSet(n)) code() = 6511;  // 4
+  if (InHiraganaSet(p) || InHiraganaSet(n)) {                                 // 5
     if (tested >= 6493 && tested <= 6495) code() = tested - 6493 + 6410;
     if (tested == 6511) code() = 6428;
   }
   if (tested == kOne || tested == kCapitalI || tested == kSmallL || tested == kBar) Rule6();  // 6
-  if (tested == kBar) {                                                                      // 7
+  if (tested == kBar) {                                                                       // 7
     if (IsUpper(p) && IsUpper(n)) {
       code() = tested = kCapitalI;
     } else if (IsLower(p) && IsLower(n)) {
@@ -159,7 +161,7 @@ void Rules::Run() {
   }
   if (!toRule24) {
     if (V && (tested == kLongVowelVertical || tested == kLongVowel) && n == kCodeZero) code() = kOne;  // 11
-    if (tested == kMiddleDot) {                                                                     // 12
+    if (tested == kMiddleDot) {                                                                        // 12
       Rule12();
     } else if (tested == kPeriod) {  // 13
       Rule13();
@@ -176,10 +178,11 @@ void Rules::Run() {
       }
     }
     if (tested == 2866 && (InKanaOrDashSet(p) || InKanaOrDashSet(n))) code() = 6448;  // 15
-    if ((tested == 6659 || tested == 6596) && !IsDigit(p)) {                        // 16
+    if ((tested == 6659 || tested == 6596) && !IsDigit(p)) {                          // 16
       if (V) {
         code() = kFullStop;
-      } else if (P != nullptr && (P->box.acrossStart + Across(P->box)) - (mb().acrossStart + Across(mb())) <= s / 5) {
+      } else if (P != nullptr &&
+                 (P->box.acrossStart + Across(P->box)) - (mb().acrossStart + Across(mb())) <= s / 5) {
         code() = kFullStop;
       }
     }
@@ -200,7 +203,8 @@ void Rules::Run() {
     if (tested == 6531 && (n == 6438 || bothKanaOrDash()) && std::abs(Hm - Wm) < Wm / 3) code() = 6490;  // 23
   }
   if (bothKanaOrDash()) {  // 24
-    static constexpr int kLookAlikes[][2] = {{2753, 6468}, {854, 6445}, {2267, 6484}, {2150, 6480}, {3203, 6501}};
+    static constexpr int kLookAlikes[][2] = {
+        {2753, 6468}, {854, 6445}, {2267, 6484}, {2150, 6480}, {3203, 6501}};
     for (const auto& [kanji, kana] : kLookAlikes) {
       if (tested == kanji) code() = kana;
     }
@@ -214,8 +218,8 @@ int SmallFormOf(int code) { return code == 6448 ? 6522 : code - 1; }
 void CorrectByContext(const RingContext& context, const ContextEnv& env) {
   RingSlot& m = *context.middle;
   const PhysicalSize size = PhysicalSizeOf(m.box);
-  Rules rules{context.previous, m,           context.next, env, CodeOf(context.previous), CodeOf(context.next),
-              m.Code(),         env.vertical, size.width,  size.height};
+  Rules rules{context.previous,     m,        context.next, env,        CodeOf(context.previous),
+              CodeOf(context.next), m.Code(), env.vertical, size.width, size.height};
   rules.Run();
   CorrectSlot(context, env);
 }

@@ -20,9 +20,9 @@ void BindRecog60j() {
 
 }  // namespace
 
-kvx::_regioninfo* KV_GLYPHJP32_RecogIdx(unsigned char* bits, int width, int height, kvx::_seg_regioninfo* regions,
-                                       int /*reserved*/, char* dataDir, kvx::RecogTextCallback onText,
-                                       kvx::RecogCancelCallback isCancelled) {
+kvx::_regioninfo* KV_GLYPHJP32_RecogIdx(unsigned char* bits, int width, int height,
+                                        kvx::_seg_regioninfo* regions, int /*reserved*/, char* dataDir,
+                                        kvx::RecogTextCallback onText, kvx::RecogCancelCallback isCancelled) {
   try {
     if (bits == nullptr || regions == nullptr) return nullptr;
     BindRecog60j();

@@ -87,7 +87,8 @@ kvx::_regioninfo* Recogniser::Recognise(const uint8_t* bits, int width, int heig
   }
 }
 
-kvx::_regioninfo* Recogniser::Walk(const kvx::_seg_regioninfo* regions, kvx::RecogCancelCallback isCancelled) {
+kvx::_regioninfo* Recogniser::Walk(const kvx::_seg_regioninfo* regions,
+                                   kvx::RecogCancelCallback isCancelled) {
   kvx::_regioninfo* head = nullptr;
   bool cancelled = false;
   try {
@@ -161,8 +162,7 @@ void Recogniser::ProcessBox(int i) {
 
   const uint8_t type = box.type();
   const PhysicalSize size = PhysicalSizeOf(box);
-  const size_t cutBytes = static_cast<size_t>(box.acrossExtent) * CutRowBytes(box.alongExtent);
-  if (cutBytes > kCutBufferBytes) {
+  if (static_cast<size_t>(box.acrossExtent) * CutRowBytes(box.alongExtent) > kCutBufferBytes) {
     const int code[] = {AsciiToCodeIndex(kTildeType), kEndOfList}, distance[] = {0, 0};
     Push(box, code, distance);
     spaceSeen_ = false;

@@ -38,24 +38,23 @@ void AdjustOne(int* codes, int* distances, int i, const ShapeContext& box, const
   const auto& rh = st.rowRunHist;
   const auto& ch = st.colRunHist;
 
-  if (LeadByte(c) == '1' && W >= H) d += 14;                                    // 1
-  if (InSmallSymbolSet(c) && H >= m.tc) d += 14;                                // 2
-  if (InSmallKanaSet(c) && c != kSmallKa && c != kSmallKe && !box.smallPosition && hasNext &&
-      next == c + 1) {
+  if (LeadByte(c) == '1' && W >= H) d += 14;      // 1
+  if (InSmallSymbolSet(c) && H >= m.tc) d += 14;  // 2
+  if (InSmallKanaSet(c) && c != kSmallKa && c != kSmallKe && !box.smallPosition && hasNext && next == c + 1) {
     placeAfterNext();  // 3
   }
-  if (c == kSmallKe && !box.smallPosition && next == kKe) placeAfterNext();  // 3a
-  if (c == kSmallKa && !box.smallPosition && (next == kKa || next == kKanjiChikara)) c = kKa;  // 3b
+  if (c == kSmallKe && !box.smallPosition && next == kKe) placeAfterNext();                              // 3a
+  if (c == kSmallKa && !box.smallPosition && (next == kKa || next == kKanjiChikara)) c = kKa;            // 3b
   if (InLargeKanaSet(c) && c != kKa && box.smallPosition && hasNext && next == c - 1) placeAfterNext();  // 4
-  if (c == kKa && box.smallPosition && next == kSmallKa) placeAfterNext();                       // 4a
-  if (c == 6569 && st.corner >= 2) c = 6568;                                                      // 5
-  if (c == 6618 && rh[0] + rh[1] >= 55) c = 6619;                                                // 6
-  if (c == 6531) d += 10;                                                                         // 7
-  if (c == kCodeZero && box.smallPosition) d += 6;                                               // 8
-  if (c >= 6595 && c <= 6600 && V) d += 15;                                                       // 9
-  if ((LeadByte(c) == 'i' || LeadByte(c) == 'j') && rh[0] >= 20) d += 100;                       // 10
-  if (c == 6591 && rh[0] == 0) d += 10;                                                           // 11
-  if (c == 6594) {                                                                                // 12
+  if (c == kKa && box.smallPosition && next == kSmallKa) placeAfterNext();                               // 4a
+  if (c == 6569 && st.corner >= 2) c = 6568;                                                             // 5
+  if (c == 6618 && rh[0] + rh[1] >= 55) c = 6619;                                                        // 6
+  if (c == 6531) d += 10;                                                                                // 7
+  if (c == kCodeZero && box.smallPosition) d += 6;                                                       // 8
+  if (c >= 6595 && c <= 6600 && V) d += 15;                                                              // 9
+  if ((LeadByte(c) == 'i' || LeadByte(c) == 'j') && rh[0] >= 20) d += 100;                               // 10
+  if (c == 6591 && rh[0] == 0) d += 10;                                                                  // 11
+  if (c == 6594) {                                                                                       // 12
     if (W >= H) {
       d += 40;
     } else if (W >= 4 * H / 5) {
@@ -73,15 +72,15 @@ void AdjustOne(int* codes, int* distances, int i, const ShapeContext& box, const
     }
   }
   if ((c == 6456 || c == 6506) && W < m.he && H < m.hc) d += 20;  // 15
-  if (c == 6529) {                                                  // 16, 16a
+  if (c == 6529) {                                                // 16, 16a
     if (CountRows(st.rightProfile, 0, 10, [](int v) { return v < 8; }) == 0 && std::abs(H - W) < W / 3) {
       d += 20;
     } else if (H > 4 * W) {
       d += 30;
     }
   }
-  if (c == 6693 && V && H > 2 * W && W > 5 && CountRows(st.colInk, 0, 63, [](int v) { return v > 50; }) < 30 &&
-      ch[3] > 12) {
+  if (c == 6693 && V && H > 2 * W && W > 5 &&
+      CountRows(st.colInk, 0, 63, [](int v) { return v > 50; }) < 30 && ch[3] > 12) {
     c = 6694;  // 17
   }
   if (OneOf(c, {6640, 6641, 6710, 6711})) {  // 18, 18a
@@ -107,16 +106,16 @@ void AdjustOne(int* codes, int* distances, int i, const ShapeContext& box, const
       d += 50;
     }
   }
-  if (OneOf(c, {6565, 6579, 6568}) && V && H > 3 * W) d += 30;                                   // 21
-  if ((c == 6624 || c == 6625) && (H > m.tc || W > m.tc)) d += 30;                               // 22
+  if (OneOf(c, {6565, 6579, 6568}) && V && H > 3 * W) d += 30;      // 21
+  if ((c == 6624 || c == 6625) && (H > m.tc || W > m.tc)) d += 30;  // 22
   const bool dash = OneOf(c, {75, 6613, 6612});
-  if (dash && V && CountRows(st.rowInk, 0, 62, [](int v) { return v > 50; }) < 10) d += 30;     // 23
+  if (dash && V && CountRows(st.rowInk, 0, 62, [](int v) { return v > 50; }) < 10) d += 30;       // 23
   if (c == 6365 && CountRows(st.rightProfile, 1, 24, [](int v) { return v > 20; }) < 5) d += 20;  // 24
   if ((c == 6542 || c == 6571) && 2 * H < 3 * W) d += 30;                                         // 25
   if (c == 6579 && std::abs(H - W) < 5 && 4 * H > 3 * m.s) d += 50;                               // 26
-  if (OneOf(c, {75, 6613, 6612}) && 2 * W < 3 * H) d += 30;                                      // 27
-  if (c == 6607 && ((2 * H <= m.s && 2 * W <= m.e) || W > H + 5)) d += 30;                       // 28
-  if (c == 6577 && 3 * H > 2 * m.s && 3 * W > 2 * m.e) d += 20;                                  // 29
+  if (OneOf(c, {75, 6613, 6612}) && 2 * W < 3 * H) d += 30;                                       // 27
+  if (c == 6607 && ((2 * H <= m.s && 2 * W <= m.e) || W > H + 5)) d += 30;                        // 28
+  if (c == 6577 && 3 * H > 2 * m.s && 3 * W > 2 * m.e) d += 20;                                   // 29
   if (c == 6483 && std::abs(W - H) < 4) d += 20;                                                  // 30
   if (c == 6511 && rh[3] > 15) d += 20;                                                           // 31
   if (OneOf(c, {6456, 6507, 6506}) && CountRows(st.rowRuns, 50, 62, [](int v) { return v == 2; }) > 8) {
@@ -128,7 +127,7 @@ void AdjustOne(int* codes, int* distances, int i, const ShapeContext& box, const
     placeAfterNext();
   }
   if (OneOf(c, {6565, 6578, 6543, 6525, 6569}) && !V && rh[2] > 50) d += 30;  // 34
-  if (c == 6638 && !V) {                                                       // 35 ends the rules
+  if (c == 6638 && !V) {                                                      // 35 ends the rules
     if (rh[2] > 50) c = 6640;
     return;
   }
@@ -153,7 +152,8 @@ void AdjustOne(int* codes, int* distances, int i, const ShapeContext& box, const
     c = 6649;
     rule41 = true;
   }
-  if (!rule41 && (c == 6580 || c == 6554) && CountRows(st.leftProfile, 30, 61, [](int v) { return v > 20; }) > 10) {
+  if (!rule41 && (c == 6580 || c == 6554) &&
+      CountRows(st.leftProfile, 30, 61, [](int v) { return v > 20; }) > 10) {
     d += 15;  // 42
   }
   if (c == 6614 && !V && W < H) d += 20;  // 43
@@ -162,7 +162,8 @@ void AdjustOne(int* codes, int* distances, int i, const ShapeContext& box, const
 }  // namespace
 
 void AdjustScoresByShape(int* codes, int* distances, const ShapeContext& box, const ShapeStats& stats) {
-  for (int i = 0; i < kCandidateRoom && codes[i] != kEndOfList; ++i) AdjustOne(codes, distances, i, box, stats);
+  for (int i = 0; i < kCandidateRoom && codes[i] != kEndOfList; ++i)
+    AdjustOne(codes, distances, i, box, stats);
   if (codes[0] != kEndOfList) codes[0] = FixLetterCase(codes[0], box.metrics, box.width, box.height);
 }
 

@@ -44,7 +44,8 @@ class CandidatesTest : public ::testing::Test {
   bool Decide(bool splitEnabled = true) {
     bool asked = false;
     SplitHooks hooks;
-    hooks.split = [&](const BoxContext&, const GlyphWork&, int forced, std::span<SplitPiece> out, bool& weak) {
+    hooks.split = [&](const BoxContext&, const GlyphWork&, int forced, std::span<SplitPiece> out,
+                      bool& weak) {
       asked = true;
       forcedCut = forced;
       weak = weakSplit;
@@ -113,7 +114,8 @@ TEST_F(CandidatesTest, TinyGlyphsAboveALargerNeighbourGetThePunctuationList) {
   Size(6, 6);
   GenerateCandidates(box, glyph, list);
   EXPECT_TRUE(recog.recogCalls.empty());
-  EXPECT_EQ(recog.distanceCalls, (std::vector<int>{6589, 6595, 6596, 6622, 6623, 6624, 6625, 6659, 6660, 6661}));
+  EXPECT_EQ(recog.distanceCalls,
+            (std::vector<int>{6589, 6595, 6596, 6622, 6623, 6624, 6625, 6659, 6660, 6661}));
 }
 
 TEST_F(CandidatesTest, DecidesBetweenKeepingAndSplitting) {
@@ -178,6 +180,28 @@ TEST_F(CandidatesTest, NoCandidateAtAllGivesTheUnknownCharacter) {
   pushed.clear();
   Decide();
   EXPECT_EQ(pushed[0].candidates.front().first, kUnknownCode);
+}
+
+}  // namespace
+}  // namespace glyphjp
+
+namespace glyphjp {
+namespace {
+
+// The splitter merges a piece only into a box the walk will read.
+TEST(IsRecognisedBox, OnlyBoxesThatAreCutAndRead) {
+  BoxRecord box{};
+  box.alongExtent = box.acrossExtent = 30;
+  EXPECT_TRUE(IsRecognisedBox(box));
+  box.attribute = kTypeSpace;
+  EXPECT_FALSE(IsRecognisedBox(box));
+  box.attribute = 'A';
+  EXPECT_FALSE(IsRecognisedBox(box));
+  box.attribute = kAttributeVertical;
+  EXPECT_TRUE(IsRecognisedBox(box));
+  box.alongExtent = 300;
+  box.acrossExtent = 600;  // 600 x 38 bytes: too large to cut
+  EXPECT_FALSE(IsRecognisedBox(box));
 }
 
 }  // namespace

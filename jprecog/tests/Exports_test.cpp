@@ -39,13 +39,15 @@ class ExportsTest : public ::testing::Test {
     g_cancelAsked = 0;
     data.Write("glyphpost.db", PairDatabase({}, {}));
   }
-  kvx::_regioninfo* Run(DrawnPage& page, kvx::_seg_regioninfo* regions, kvx::RecogTextCallback onText = nullptr,
+  kvx::_regioninfo* Run(DrawnPage& page, kvx::_seg_regioninfo* regions,
+                        kvx::RecogTextCallback onText = nullptr,
                         kvx::RecogCancelCallback isCancelled = nullptr) {
     std::string folder = data.path().string();
-    return KV_GLYPHJP32_RecogIdx(page.bits.data(), page.width, page.height, regions, 12345, folder.data(), onText,
-                                 isCancelled);
+    return KV_GLYPHJP32_RecogIdx(page.bits.data(), page.width, page.height, regions, 12345, folder.data(),
+                                 onText, isCancelled);
   }
-  // A line of 30 x 30 glyphs (null rect: a space box; a type: a known box) starting at x, in rows top ... top + 29.
+  // A line of 30 x 30 glyphs (null rect: a space box; a type: a known box) starting at x, in rows top ... top
+  // + 29.
   kvx::_seg_lineinfo* Line(DrawnPage& page, int top, std::vector<std::pair<int, int>> boxes) {
     kvx::_seg_lineinfo* line = segments.AddLine(Rect{0, top, page.width - 1, top + 29});
     for (auto [x, type] : boxes) {
@@ -68,7 +70,8 @@ TEST_F(ExportsTest, FailedInitialisationIsRetriedOnTheNextCall) {
   EXPECT_EQ(KV_GLYPHJP32_RecogIdx(nullptr, 100, 40, &region, 0, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(recog.initialCalls, 0);  // bad arguments come before the initialisation
   std::string missing = (data.path() / "missing").string();
-  EXPECT_EQ(KV_GLYPHJP32_RecogIdx(page.bits.data(), 100, 40, &region, 0, missing.data(), nullptr, nullptr), nullptr);
+  EXPECT_EQ(KV_GLYPHJP32_RecogIdx(page.bits.data(), 100, 40, &region, 0, missing.data(), nullptr, nullptr),
+            nullptr);
   EXPECT_EQ(recog.initialCalls, 1);
   Result result(Run(page, &region));
   ASSERT_NE(result.head, nullptr);
@@ -144,7 +147,7 @@ TEST_F(ExportsTest, CancelIsAskedAfterEveryLineAndFreesEverything) {
   region.lines = a;
   region.next = &second;
   EXPECT_EQ(Run(page, &region, &CollectText, &CancelAfterFirst), nullptr);
-  EXPECT_EQ(g_cancelAsked, 3);            // the rest of the region still ran, the next region did not
+  EXPECT_EQ(g_cancelAsked, 3);  // the rest of the region still ran, the next region did not
   EXPECT_EQ(recog.recogCalls.size(), 3u);
   EXPECT_EQ(g_texts, (std::vector<std::string>{"\x82\xa9", "\n", "\x82\xa9", "\n"}));  // no last line
 }
@@ -189,9 +192,10 @@ TEST(Glyphjp32Library, ExportsExactlyTheThreeFunctions) {
     std::string text(line);
     symbols.push_back(text.substr(text.rfind(' ') + 1));
   }
-  EXPECT_EQ(symbols, (std::vector<std::string>{"_Z21KV_GLYPHJP32_FreeInfoPN3kvx11_regioninfoE\n",
-                                               "_Z21KV_GLYPHJP32_RecogIdxPhiiPN3kvx15_seg_regioninfoEiPcPFvS3_EPFivE\n",
-                                               "_Z25KV_GLYPHJP32_EnableSplit2i\n"}));
+  EXPECT_EQ(symbols, (std::vector<std::string>{
+                         "_Z21KV_GLYPHJP32_FreeInfoPN3kvx11_regioninfoE\n",
+                         "_Z21KV_GLYPHJP32_RecogIdxPhiiPN3kvx15_seg_regioninfoEiPcPFvS3_EPFivE\n",
+                         "_Z25KV_GLYPHJP32_EnableSplit2i\n"}));
 }
 
 }  // namespace

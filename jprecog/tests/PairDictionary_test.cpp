@@ -117,7 +117,8 @@ TEST_F(RingTest, EmitsEachCharacterOnePushLater) {
 TEST_F(RingTest, PairWordsLowerDistancesForAKnownPairOnlyOnce) {
   PairDictionary dictionary;
   // か may be followed by き.
-  ASSERT_TRUE(dictionary.LoadBytes(PairDatabase({static_cast<uint16_t>(PairWord(6367)), 0}, {{PairKey(6365), 0}})));
+  ASSERT_TRUE(
+      dictionary.LoadBytes(PairDatabase({static_cast<uint16_t>(PairWord(6367)), 0}, {{PairKey(6365), 0}})));
   ring.SetDictionary(&dictionary);
   Push({{6365, 40}, {6366, 45}});
   Push({{6377, 42}, {6367, 50}});  // し, き: き lowered to 35 comes first; か lowered to 25
@@ -132,10 +133,10 @@ TEST_F(RingTest, PairWordsLowerDistancesForAKnownPairOnlyOnce) {
 }
 
 TEST_F(RingTest, ScoresAndCandidatesOfTheEmittedNodes) {
-  Push({{75, 80}});                  // a kanji at 80: not doubtful, 79
-  Push({{6365, 78}, {6366, 90}});    // a kana at 78: doubtful, 81
-  Push({{6612, 120}});               // ー at 120: not doubtful, 79
-  Push({{75, 200}});                 // 150 or more: kept
+  Push({{75, 80}});                // a kanji at 80: not doubtful, 79
+  Push({{6365, 78}, {6366, 90}});  // a kana at 78: doubtful, 81
+  Push({{6612, 120}});             // ー at 120: not doubtful, 79
+  Push({{75, 200}});               // 150 or more: kept
   ring.Finish(n, env, false);
   std::vector<int> scores, counts;
   for (const kvx::_charinfo* c = line.chars; c != nullptr; c = c->next) {

@@ -8,9 +8,10 @@ namespace {
 
 ScriptedRecog60j* g_script = nullptr;
 
-int Recognise(unsigned char* features, short width, short height, unsigned short* context, int mode, bool symbols) {
-  RecogCall call{std::vector<uint8_t>(features, features + recog60j::kFeatureBytes), width, height, {}, mode,
-                 symbols};
+int Recognise(unsigned char* features, short width, short height, unsigned short* context, int mode,
+              bool symbols) {
+  RecogCall call{
+      std::vector<uint8_t>(features, features + recog60j::kFeatureBytes), width, height, {}, mode, symbols};
   std::copy(context, context + recog60j::kContextWords, call.context.begin());
   g_script->recogCalls.push_back(std::move(call));
   Candidates answer = g_script->candidates;
@@ -30,8 +31,9 @@ int Recognise(unsigned char* features, short width, short height, unsigned short
 
 ScriptedRecog60j::ScriptedRecog60j() {
   g_script = this;
-  SetRecog60jCalls(Recog60jCalls{&NXKV_RECOG60J_Initial, &NXKV_RECOG60J_EXTRACTFTR, &NXKV_RECOG61J_NORMAL_RECG,
-                                 &NXKV_RECOG61J_SYMB_RECG, &NXKV_RECOG61J_GETDISTANCE});
+  SetRecog60jCalls(Recog60jCalls{&NXKV_RECOG60J_Initial, &NXKV_RECOG60J_EXTRACTFTR,
+                                 &NXKV_RECOG61J_NORMAL_RECG, &NXKV_RECOG61J_SYMB_RECG,
+                                 &NXKV_RECOG61J_GETDISTANCE});
 }
 
 ScriptedRecog60j::~ScriptedRecog60j() {

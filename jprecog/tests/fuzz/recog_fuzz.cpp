@@ -67,7 +67,9 @@ int NXKV_RECOG61J_NORMAL_RECG(unsigned char*, short, short, unsigned short* cont
 int NXKV_RECOG61J_SYMB_RECG(unsigned char* f, short w, short h, unsigned short* context, int mode) {
   return NXKV_RECOG61J_NORMAL_RECG(f, w, h, context, mode);
 }
-int NXKV_RECOG61J_GETDISTANCE(unsigned char* features, int codeIndex) { return features[codeIndex % 64] + codeIndex % 97; }
+int NXKV_RECOG61J_GETDISTANCE(unsigned char* features, int codeIndex) {
+  return features[codeIndex % 64] + codeIndex % 97;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in{data, size};
@@ -106,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bits(static_cast<size_t>((width + 7) / 8) * static_cast<size_t>(height));
   for (uint8_t& b : bits) b = static_cast<uint8_t>(in.Byte());
   std::string folder = DataFolder();
-  kvx::_regioninfo* result = KV_GLYPHJP32_RecogIdx(bits.data(), width, height, &region, 0, folder.data(), nullptr,
-                                                  nullptr);
+  kvx::_regioninfo* result =
+      KV_GLYPHJP32_RecogIdx(bits.data(), width, height, &region, 0, folder.data(), nullptr, nullptr);
   KV_GLYPHJP32_FreeInfo(result);
   return 0;
 }
