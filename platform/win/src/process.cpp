@@ -36,21 +36,23 @@ std::string AliasKey(std::string_view program) {
   return name;
 }
 
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
 std::mutex g_aliasMutex;
 
 std::map<std::string, std::string>& Aliases() {
   static std::map<std::string, std::string> aliases = [] {
     std::map<std::string, std::string> table;
-    table["regedit"] = FolderOfCode(reinterpret_cast<const void*>(&SplitCommandLine)) + "regedit";
+    // The stand-in beside the suite's code, else the one on PATH.
+    std::string beside = FolderOfCode(reinterpret_cast<const void*>(&SplitCommandLine)) + "regedit";
+    table["regedit"] = IsExecutableFile(beside) ? beside : "regedit";
     table["notepad"] = "xdg-open";
     return table;
   }();
   return aliases;
-}
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 // The program to start for argv[0]: the alias, else the path with '/' separators; a path ending in ".exe"

@@ -2,7 +2,7 @@
 // split into arguments (blanks separate them, double quotes group them) and the program is started
 // directly through posix_spawn, never through a shell. The Windows programs the suite starts by name are
 // mapped by an alias table:
-//   regedit   -> the regedit stand-in beside the suite's programs
+//   regedit   -> the regedit stand-in beside the calling program or library, else on PATH
 //   notepad   -> xdg-open
 //   CMD.EXE /C COPY "from" "to"  -> a file copy in this process (CopyFileOver)
 //   CMD.EXE /C DEL [/Q] "file"   -> a file deletion in this process
