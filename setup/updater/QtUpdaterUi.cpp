@@ -3,7 +3,6 @@
 #include "QtUpdaterUi.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -55,6 +54,28 @@ QLabel* IconLabel(QStyle::StandardPixmap which, QWidget* parent) {
   return label;
 }
 
+// The dialog's title, and a row of its icon and word-wrapped text.
+QHBoxLayout* IconAndText(QDialog* dialog, QStyle::StandardPixmap icon, const std::string& caption,
+                         const std::string& text) {
+  dialog->setWindowTitle(ToQt(caption));
+  auto* row = new QHBoxLayout;
+  row->addWidget(IconLabel(icon, dialog));
+  auto* label = new QLabel(ToQt(text));
+  label->setWordWrap(true);
+  row->addWidget(label, 1);
+  return row;
+}
+
+// The two buttons that accept (the default) and reject the dialog.
+QDialogButtonBox* AcceptRejectButtons(QDialog* dialog, const std::string& accept, const std::string& reject) {
+  auto* buttons = new QDialogButtonBox;
+  buttons->addButton(ToQt(accept), QDialogButtonBox::AcceptRole)->setDefault(true);
+  buttons->addButton(ToQt(reject), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
+
 void ShowNow(QWidget* window) {
   window->show();
   window->repaint();
@@ -78,45 +99,22 @@ bool QtUpdaterUi::AskRetry(const std::string& text, const std::string& caption) 
 
 bool QtUpdaterUi::Confirm(const ConfirmTexts& texts) {
   QDialog dialog;
-  dialog.setWindowTitle(ToQt(texts.caption));
-  auto* row = new QHBoxLayout;
-  row->addWidget(IconLabel(QStyle::SP_MessageBoxQuestion, &dialog));
-  auto* text = new QLabel(ToQt(texts.text));
-  text->setWordWrap(true);
-  row->addWidget(text, 1);
-  auto* buttons = new QDialogButtonBox;
-  buttons->addButton(ToQt(texts.yes), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(ToQt(texts.no), QDialogButtonBox::RejectRole);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   auto* layout = new QVBoxLayout(&dialog);
-  layout->addLayout(row);
-  layout->addWidget(buttons);
+  layout->addLayout(IconAndText(&dialog, QStyle::SP_MessageBoxQuestion, texts.caption, texts.text));
+  layout->addWidget(AcceptRejectButtons(&dialog, texts.yes, texts.no));
   CenterWindow(&dialog);
   return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtUpdaterUi::AskRestart(const RebootTexts& texts) {
   QDialog dialog;
-  dialog.setWindowTitle(ToQt(texts.caption));
-  auto* row = new QHBoxLayout;
-  row->addWidget(IconLabel(QStyle::SP_MessageBoxInformation, &dialog));
-  auto* text = new QLabel(ToQt(texts.text));
-  text->setWordWrap(true);
-  row->addWidget(text, 1);
-  auto* now = new QRadioButton(ToQt(texts.restartNow));
-  auto* later = new QRadioButton(ToQt(texts.restartLater));
-  now->setChecked(true);
-  auto* buttons = new QDialogButtonBox;
-  buttons->addButton(ToQt(texts.ok), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(ToQt(texts.cancel), QDialogButtonBox::RejectRole);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   auto* layout = new QVBoxLayout(&dialog);
-  layout->addLayout(row);
+  layout->addLayout(IconAndText(&dialog, QStyle::SP_MessageBoxInformation, texts.caption, texts.text));
+  auto* now = new QRadioButton(ToQt(texts.restartNow));
+  now->setChecked(true);
   layout->addWidget(now);
-  layout->addWidget(later);
-  layout->addWidget(buttons);
+  layout->addWidget(new QRadioButton(ToQt(texts.restartLater)));
+  layout->addWidget(AcceptRejectButtons(&dialog, texts.ok, texts.cancel));
   CenterWindow(&dialog);
   return dialog.exec() == QDialog::Accepted && now->isChecked();
 }

@@ -22,6 +22,7 @@ constexpr std::array<std::string_view, 5> kRoots = {"HKEY_LOCAL_MACHINE", "HKEY_
                                                     "HKEY_CURRENT_CONFIG", "HKEY_CLASSES_ROOT"};
 constexpr std::string_view kHeader = "REGEDIT4";
 constexpr size_t kHexBytesPerLine = 24;
+constexpr char kHexDigits[] = "0123456789abcdef";
 
 std::string Fold(std::string_view text) {
   std::string folded(text);
@@ -131,8 +132,8 @@ std::optional<RegValue> ReadHexData(std::string_view s, uint32_t type) {
   }
 }
 
-std::optional<RegValue> ReadDwordData(std::string_view s) {
-  s = TrimBlanks(s);
+// A hexadecimal number of 1 to 8 digits and nothing else.
+std::optional<uint32_t> HexNumber(std::string_view s) {
   if (s.empty() || s.size() > 8) return std::nullopt;
   uint32_t number = 0;
   for (char c : s) {
@@ -140,7 +141,7 @@ std::optional<RegValue> ReadDwordData(std::string_view s) {
     if (digit < 0) return std::nullopt;
     number = number * 16 + static_cast<uint32_t>(digit);
   }
-  return RegValue::Dword(number);
+  return number;
 }
 
 // The data after '=' of a value line; std::nullopt inside the result marks a deletion ("-").
@@ -153,9 +154,9 @@ std::optional<std::optional<RegValue>> ReadData(std::string_view s) {
     return std::optional<RegValue>(RegValue::String(*text));
   }
   if (s.substr(0, 6) == "dword:") {
-    std::optional<RegValue> value = ReadDwordData(s.substr(6));
-    if (!value) return std::nullopt;
-    return std::optional<RegValue>(value);
+    std::optional<uint32_t> number = HexNumber(TrimBlanks(s.substr(6)));
+    if (!number) return std::nullopt;
+    return std::optional<RegValue>(RegValue::Dword(*number));
   }
   if (s.substr(0, 4) == "hex:") {
     std::optional<RegValue> value = ReadHexData(s.substr(4), kRegBinary);
@@ -164,14 +165,10 @@ std::optional<std::optional<RegValue>> ReadData(std::string_view s) {
   }
   if (s.substr(0, 4) == "hex(") {
     size_t close = s.find("):");
-    if (close == std::string_view::npos || close == 4 || close > 12) return std::nullopt;
-    uint32_t type = 0;
-    for (char c : s.substr(4, close - 4)) {
-      int digit = HexDigit(c);
-      if (digit < 0) return std::nullopt;
-      type = type * 16 + static_cast<uint32_t>(digit);
-    }
-    std::optional<RegValue> value = ReadHexData(s.substr(close + 2), type);
+    std::optional<uint32_t> type =
+        close == std::string_view::npos ? std::nullopt : HexNumber(s.substr(4, close - 4));
+    if (!type) return std::nullopt;
+    std::optional<RegValue> value = ReadHexData(s.substr(close + 2), *type);
     if (!value) return std::nullopt;
     return std::optional<RegValue>(value);
   }
@@ -195,13 +192,12 @@ std::string Escape(std::string_view text) {
 }
 
 std::string HexList(std::string_view bytes, size_t prefixLength) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   size_t onLine = prefixLength / 3;
   for (size_t i = 0; i < bytes.size(); ++i) {
     unsigned char b = static_cast<unsigned char>(bytes[i]);
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
+    out += kHexDigits[b >> 4];
+    out += kHexDigits[b & 15];
     if (i + 1 < bytes.size()) {
       out += ',';
       if (++onLine >= kHexBytesPerLine) {
@@ -219,18 +215,16 @@ std::string FormatData(const RegValue& value) {
     if (!HasLineBreakOrNul(text)) return "\"" + Escape(text) + "\"";
   }
   if (std::optional<uint32_t> number = value.AsDword()) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string out = "dword:";
-    for (int shift = 28; shift >= 0; shift -= 4) out += kDigits[(*number >> shift) & 15];
+    for (int shift = 28; shift >= 0; shift -= 4) out += kHexDigits[(*number >> shift) & 15];
     return out;
   }
   std::string prefix = "hex:";
   if (value.type != kRegBinary) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string type;
     uint32_t t = value.type;
     do {
-      type.insert(type.begin(), kDigits[t & 15]);
+      type.insert(type.begin(), kHexDigits[t & 15]);
       t >>= 4;
     } while (t != 0);
     prefix = "hex(" + type + "):";
