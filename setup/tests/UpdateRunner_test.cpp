@@ -207,10 +207,9 @@ TEST_F(UpdateRunnerTest, EndToEndUpdateOfAnOlderInstall) {
   Write("update dir/English/String.ini", "[Main]\nCaption=Lumedoc Update\n");
   StartBusyProgram("installed app/helper");
 
-  // The restart stands in for the next start of the system: the program has ended, RunOnce runs.
+  // The restart runs the held-back copy, as the default restart does, while the helper still runs.
   win::SetRestartHook([this] {
     ++restarts_;
-    StopBusyProgram();
     return win::RunPendingRunOnce(*registry_) == 2;
   });
   ui_.restartAnswer = true;

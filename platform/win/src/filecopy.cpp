@@ -18,7 +18,9 @@ bool CanOpenForUpdate(const std::string& path) {
   return fd.get() >= 0;
 }
 
-bool CopyFileOver(const std::string& from, const std::string& to) {
+namespace {
+
+bool CopyFile(const std::string& from, const std::string& to, bool refuseInUse) {
   UniqueFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (source.get() < 0 || ::fstat(source.get(), &info) != 0) return false;
@@ -28,7 +30,7 @@ bool CopyFileOver(const std::string& from, const std::string& to) {
   }
   // A file that exists must be writable in place, as the copy over it would be on Windows: this refuses
   // a running program's file (ETXTBSY) although a rename over it would succeed.
-  if (::access(to.c_str(), F_OK) == 0) {
+  if (refuseInUse && ::access(to.c_str(), F_OK) == 0) {
     UniqueFd target(::open(to.c_str(), O_WRONLY | O_CLOEXEC));
     if (target.get() < 0) return false;
   }
@@ -45,5 +47,11 @@ bool CopyFileOver(const std::string& from, const std::string& to) {
   if (out.stream() != nullptr) ::fchmod(::fileno(out.stream()), info.st_mode & 07777);
   return out.Commit();
 }
+
+}  // namespace
+
+bool CopyFileOver(const std::string& from, const std::string& to) { return CopyFile(from, to, true); }
+
+bool ReplaceWithCopy(const std::string& from, const std::string& to) { return CopyFile(from, to, false); }
 
 }  // namespace win

@@ -159,7 +159,7 @@ ChildProcess StartProgram(const std::vector<std::string>& argv) {
     std::vector<std::string> rest(argv.begin() + 2, argv.end());
     int status;
     if (IsCommand(rest, "COPY") && rest.size() == 3) {
-      status = CopyFileOver(ToNativeSeparators(rest[1]), ToNativeSeparators(rest[2])) ? 0 : 1;
+      status = ReplaceWithCopy(ToNativeSeparators(rest[1]), ToNativeSeparators(rest[2])) ? 0 : 1;
     } else if (IsCommand(rest, "DEL") || IsCommand(rest, "ERASE")) {
       status = DeleteFiles(std::vector<std::string>(rest.begin() + 1, rest.end()));
     } else {

@@ -118,6 +118,10 @@ TEST_F(ProcessTest, ARunningProgramIsInUse) {
   EXPECT_EQ(errno, ETXTBSY);
   EXPECT_FALSE(win::CopyFileOver(Path("update"), Path("busy")));
   EXPECT_EQ(errno, ETXTBSY);
+  // The COPY that finishes a held-back copy replaces the file while the program runs on.
+  EXPECT_EQ(
+      win::StartCommandLine("CMD.EXE /C COPY \"" + Path("update") + "\" \"" + Path("busy") + "\"").Wait(), 0);
+  EXPECT_EQ(Read("busy"), "new content");
   ::kill(running.pid(), SIGKILL);
   EXPECT_EQ(running.Wait(), -1);  // ended by a signal
 }

@@ -12,6 +12,11 @@ namespace win {
 // is then unchanged.
 bool CopyFileOver(const std::string& from, const std::string& to);
 
+// Copies the regular file `from` over `to` like CopyFileOver, but replaces `to` even while it is a running
+// program's file: the new file is renamed over it and the program runs on from the old one. This is how
+// a copy held back until the next start is finished.
+bool ReplaceWithCopy(const std::string& from, const std::string& to);
+
 // Tries to open the file for reading and writing and closes it again at once. Returns false with errno
 // set when that fails: ETXTBSY for a running program's file.
 bool CanOpenForUpdate(const std::string& path);

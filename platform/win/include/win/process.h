@@ -4,7 +4,8 @@
 // mapped by an alias table:
 //   regedit   -> the regedit stand-in beside the calling program or library, else on PATH
 //   notepad   -> xdg-open
-//   CMD.EXE /C COPY "from" "to"  -> a file copy in this process (CopyFileOver)
+//   CMD.EXE /C COPY "from" "to"  -> a file copy in this process (ReplaceWithCopy, which replaces even a
+//                                   running program's file: RunOnce uses it to finish held-back copies)
 //   CMD.EXE /C DEL [/Q] "file"   -> a file deletion in this process
 //   CMD.EXE /C anything else     -> /bin/sh -c with the rest of the line
 // Names are compared without regard to case, and a ".exe" ending is ignored.
