@@ -13,8 +13,8 @@ namespace setup {
 const char* SetupFileFor(uint32_t version);
 
 // Starts `commandLine` (the launcher's arguments, as they are) when it is not empty, then the setup file
-// in the folder of `ownPath`. A start that fails is told on `errors` (when not null), a line each; the launcher still
-// returns 0.
+// in the folder of `ownPath`. A start that fails is told on `errors` (when not null), a line each; the
+// launcher still returns 0.
 int RunLauncher(const std::string& ownPath, const std::vector<std::string>& commandLine, uint32_t version,
                 std::string* errors);
 
