@@ -85,51 +85,49 @@ void CandidateRing::Emit(RingSlot& slot) {
     if (slot.lineStart) DeliverLineText();
     return;
   }
-  {
-    const BoxRecord& b = slot.box;
-    if (b.vertical()) {
-      node->top = b.alongStart;
-      node->bottom = b.alongStart + b.alongExtent - 1;
-      node->right = b.acrossStart;
-      node->left = b.acrossStart - b.acrossExtent + 1;
-    } else {
-      node->left = b.alongStart;
-      node->top = b.acrossStart;
-      node->right = b.alongStart + b.alongExtent - 1;
-      node->bottom = b.acrossStart + b.acrossExtent - 1;
-    }
-    node->flags = 'S' | (b.carriedFlag != 0 ? 0x100 : 0) | ((b.attribute & 0x1c) != 0 ? 0x200 : 0) |
-                  (k >= kAlternateFirst ? 0x800 : 0);
-    int score = std::max(d, 0);
-    if (d < 150) {
-      if (doubtful && score <= 80) score = 81;
-      if (!doubtful && score >= 80) score = 79;
-    }
-    node->scores[0] = static_cast<uint16_t>(std::min(score, 0xFFFF));
-    int count = 0;
-    node->codes[count++] = static_cast<uint16_t>(k);
-    for (int i = 0; slot.pushedCodes[i] != kEndOfList && count < kvx::kMaxCandidates; ++i) {
-      if (slot.pushedCodes[i] != k) node->codes[count++] = static_cast<uint16_t>(slot.pushedCodes[i]);
-    }
-    node->candidateCount = static_cast<int16_t>(count);
-    kvx::_charinfo** tail = &slot.line->chars;
-    while (*tail != nullptr) tail = &(*tail)->next;
-    *tail = node;
-    ++slot.line->charCount;
-
-    if (slot.lineStart) DeliverLineText();
-    if (k == kEndOfList) return;
-    const int g = slot.gapKind;
-    int spaces = 0;
-    const uint8_t lead = LeadByte(k);
-    if (g == 1 && (IsLetter(k) || IsDigit(k))) spaces = 1;
-    if (g == 2) spaces = 2;
-    if (g > 2) spaces = 4;
-    node->spacesBefore = static_cast<int16_t>(spaces);
-    if (spaces != 0) text_ += ' ';
-    text_ += static_cast<char>(lead);
-    if (lead >= 0x80) text_ += static_cast<char>(TrailByte(k));
+  const BoxRecord& b = slot.box;
+  if (b.vertical()) {
+    node->top = b.alongStart;
+    node->bottom = b.alongStart + b.alongExtent - 1;
+    node->right = b.acrossStart;
+    node->left = b.acrossStart - b.acrossExtent + 1;
+  } else {
+    node->left = b.alongStart;
+    node->top = b.acrossStart;
+    node->right = b.alongStart + b.alongExtent - 1;
+    node->bottom = b.acrossStart + b.acrossExtent - 1;
   }
+  node->flags = 'S' | (b.carriedFlag != 0 ? 0x100 : 0) | ((b.attribute & 0x1c) != 0 ? 0x200 : 0) |
+                (k >= kAlternateFirst ? 0x800 : 0);
+  int score = std::max(d, 0);
+  if (d < 150) {
+    if (doubtful && score <= 80) score = 81;
+    if (!doubtful && score >= 80) score = 79;
+  }
+  node->scores[0] = static_cast<uint16_t>(std::min(score, 0xFFFF));
+  int count = 0;
+  node->codes[count++] = static_cast<uint16_t>(k);
+  for (int i = 0; slot.pushedCodes[i] != kEndOfList && count < kvx::kMaxCandidates; ++i) {
+    if (slot.pushedCodes[i] != k) node->codes[count++] = static_cast<uint16_t>(slot.pushedCodes[i]);
+  }
+  node->candidateCount = static_cast<int16_t>(count);
+  kvx::_charinfo** tail = &slot.line->chars;
+  while (*tail != nullptr) tail = &(*tail)->next;
+  *tail = node;
+  ++slot.line->charCount;
+
+  if (slot.lineStart) DeliverLineText();
+  if (k == kEndOfList) return;
+  const int g = slot.gapKind;
+  int spaces = 0;
+  const uint8_t lead = LeadByte(k);
+  if (g == 1 && (IsLetter(k) || IsDigit(k))) spaces = 1;
+  if (g == 2) spaces = 2;
+  if (g > 2) spaces = 4;
+  node->spacesBefore = static_cast<int16_t>(spaces);
+  if (spaces != 0) text_ += ' ';
+  text_ += static_cast<char>(lead);
+  if (lead >= 0x80) text_ += static_cast<char>(TrailByte(k));
 }
 
 void CandidateRing::DeliverLineText() {
