@@ -56,7 +56,8 @@ extern "C" win::HGLOBAL process7(PdfRasterDocument* document, int page, int, int
   try {
     std::unique_ptr<poppler::page> pdfPage(document->document->create_page(page - 1));
     imaging::Image image;
-    if (!pdfPage || !pdfcommon::RenderPopplerPage(*pdfPage, kRenderDpi, kRenderDpi, false, image)) return nullptr;
+    if (!pdfPage || !pdfcommon::RenderPopplerPage(*pdfPage, kRenderDpi, kRenderDpi, false, image))
+      return nullptr;
     const size_t size = image.PackedDibSize();
     win::HGLOBAL block = win::GlobalAlloc(win::GHND, size);
     if (block == nullptr) return nullptr;

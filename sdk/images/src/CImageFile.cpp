@@ -24,7 +24,8 @@ bool LoadOutside(win::Module& module, const char* windowsName) {
     std::lock_guard lock(g_folderMutex);
     folder = g_folder;
   }
-  if (folder.empty()) return module.LoadBeside(windowsName, reinterpret_cast<const void*>(&LoadImageViaConvert));
+  if (folder.empty())
+    return module.LoadBeside(windowsName, reinterpret_cast<const void*>(&LoadImageViaConvert));
   return module.Load(win::JoinPath(folder, windowsName), "");
 }
 

@@ -30,12 +30,12 @@ bool ViewDibRows(uint8_t* data, size_t size, DibRows* rows) {
   DibInfoHeader h;
   if (data == nullptr || size < sizeof h) return false;
   std::memcpy(&h, data, sizeof h);
-  if (h.biSize < sizeof h || h.biSize > size || h.biCompression != kDibRgb || h.biWidth <= 0 || h.biHeight == 0 ||
-      h.biHeight == INT32_MIN) {
+  if (h.biSize < sizeof h || h.biSize > size || h.biCompression != kDibRgb || h.biWidth <= 0 ||
+      h.biHeight == 0 || h.biHeight == INT32_MIN) {
     return false;
   }
-  if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32 &&
-      h.biBitCount != 16) {
+  if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24 &&
+      h.biBitCount != 32 && h.biBitCount != 16) {
     return false;
   }
   const uint64_t colours = DibColorCount(&h);
@@ -63,7 +63,9 @@ void BlitBits(uint8_t* dst, uint64_t dstBit, const uint8_t* src, uint64_t count,
     const int64_t offset = static_cast<int64_t>(d * 8) - static_cast<int64_t>(dstBit);
     const int64_t byte = offset >= 0 ? offset / 8 : (offset - 7) / 8;
     const int shift = static_cast<int>(offset - byte * 8);
-    auto at = [&](int64_t i) -> unsigned { return i >= 0 && static_cast<uint64_t>(i) < srcBytes ? src[i] : 0; };
+    auto at = [&](int64_t i) -> unsigned {
+      return i >= 0 && static_cast<uint64_t>(i) < srcBytes ? src[i] : 0;
+    };
     return static_cast<uint8_t>(((at(byte) << shift) | (at(byte + 1) >> (8 - shift))) & 0xFF);
   };
   for (uint64_t d = dstBit / 8; d <= last / 8; ++d) {
@@ -195,7 +197,8 @@ int CPageImage::CopyRectBits(const PageRect& r, uint8_t* out, int flags) const {
       const uint8_t* row = bits.data() + rowBytes * y;
       const int k = y - r.top;
       for (int x = r.left; x < r.left + inside; ++x) {
-        if (row[x >> 3] & (0x80 >> (x & 7))) out[outRow * (r.right - x) + (k >> 3)] |= static_cast<uint8_t>(0x80 >> (k & 7));
+        if (row[x >> 3] & (0x80 >> (x & 7)))
+          out[outRow * (r.right - x) + (k >> 3)] |= static_cast<uint8_t>(0x80 >> (k & 7));
       }
     }
     return 1;
@@ -210,8 +213,8 @@ int CPageImage::CopyRectBits(const PageRect& r, uint8_t* out, int flags) const {
 }
 
 int CPageImage::PutRectBits(const PageRect& r, const uint8_t* src) {
-  if (src == nullptr || r.left < 0 || r.top < 0 || r.left > r.right || r.top > r.bottom || r.right >= width_ ||
-      r.bottom >= height_) {
+  if (src == nullptr || r.left < 0 || r.top < 0 || r.left > r.right || r.top > r.bottom ||
+      r.right >= width_ || r.bottom >= height_) {
     return 0;
   }
   LockedBlock bits(bits_);
@@ -224,9 +227,10 @@ int CPageImage::PutRectBits(const PageRect& r, const uint8_t* src) {
   return 1;
 }
 
-int CPageImage::CopyRectCentered(const PageRect& r, uint8_t* dst, int dstX, int dstStride, int dstHeight) const {
-  if (dst == nullptr || r.left < 0 || r.top < 0 || r.left > r.right || r.top > r.bottom || r.right >= width_ ||
-      r.bottom >= height_ || dstX < 0 || dstStride <= 0 || dstHeight <= 0) {
+int CPageImage::CopyRectCentered(const PageRect& r, uint8_t* dst, int dstX, int dstStride,
+                                 int dstHeight) const {
+  if (dst == nullptr || r.left < 0 || r.top < 0 || r.left > r.right || r.top > r.bottom ||
+      r.right >= width_ || r.bottom >= height_ || dstX < 0 || dstStride <= 0 || dstHeight <= 0) {
     return 0;
   }
   const int n = r.right - r.left + 1, m = r.bottom - r.top + 1;
@@ -325,8 +329,8 @@ void CPageImage::ApplyColorInvert() {
 }
 
 std::vector<uint8_t> CPageImage::CropColorDIB(int left, int top, int right, int bottom) const {
-  if ((depth_ != 8 && depth_ != 24) || left < 0 || top < 0 || left > right || top > bottom || right >= width_ ||
-      bottom >= height_) {
+  if ((depth_ != 8 && depth_ != 24) || left < 0 || top < 0 || left > right || top > bottom ||
+      right >= width_ || bottom >= height_) {
     return {};
   }
   LockedBlock source(source_);
@@ -348,7 +352,9 @@ std::vector<uint8_t> CPageImage::CropColorDIB(int left, int top, int right, int 
   std::memcpy(out.data(), &header, sizeof header);
   std::memcpy(out.data() + sizeof header, src.header + src.headerSize - palette, palette);
   uint8_t* rows = out.data() + sizeof header + palette;
-  for (int i = 0; i < h; ++i) std::memcpy(rows + rowSize * i, src.Row(bottom - i) + static_cast<size_t>(left) * b, static_cast<size_t>(w) * b);
+  for (int i = 0; i < h; ++i)
+    std::memcpy(rows + rowSize * i, src.Row(bottom - i) + static_cast<size_t>(left) * b,
+                static_cast<size_t>(w) * b);
   return out;
 }
 

@@ -130,10 +130,18 @@ int CPageImage::ClippedOtsu(const uint32_t hist[256]) {
   ClipEnds(hist, &low, &high);
   if (low >= high) return low;
   std::array<double, 256> variance;
-  // Lower class low..t, upper class t+1..high-1: the bin `high` belongs to neither.
+  // Lower class low..t, upper class t+1..high-1: the bin `high`, one past the last full bin, belongs to
+  // neither. When the last full bin is 255 itself (white paper) there is no bin past it, and 255 stays in
+  // the upper class; leaving it out would leave no upper class and make every page of ink on pure white
+  // come out blank.
   Histogram clipped{};
   std::copy(hist, hist + 256, clipped.begin());
-  clipped[high] = 0;
+  const uint64_t limit = [&] {
+    uint64_t total = 0;
+    for (int v = 0; v < 256; ++v) total += hist[v];
+    return total / 200;
+  }();
+  if (!(high == 255 && hist[255] > limit)) clipped[high] = 0;
   return OtsuSearch(clipped.data(), low, high, variance);
 }
 
@@ -175,7 +183,8 @@ int CPageImage::BinarizeGreyRect(int left, int top, int right, int bottom) {
     uint8_t* out = bits.data() + rowBytes * y;
     for (int x = x0; x < x1; x += 8) {
       uint8_t v = 0;
-      for (int k = 0; k < 8 && x + k < x1; ++k) v |= static_cast<uint8_t>((row[x + k] <= threshold) << (7 - k));
+      for (int k = 0; k < 8 && x + k < x1; ++k)
+        v |= static_cast<uint8_t>((row[x + k] <= threshold) << (7 - k));
       out[x / 8] = v;
     }
   }
@@ -218,7 +227,8 @@ int CPageImage::BinarizeColor() {
 
 void CPageImage::BinarizeColorRect(int left, int top, int right, int bottom) {
   if (depth_ != 24 || left > right - 10 || top > bottom - 10) return;
-  if (!ClipToPage(width_, height_, &left, &top, &right, &bottom) || left > right - 10 || top > bottom - 10) return;
+  if (!ClipToPage(width_, height_, &left, &top, &right, &bottom) || left > right - 10 || top > bottom - 10)
+    return;
   if (!EnsureBits()) return;
   LockedBlock source(source_);
   LockedBlock bits(bits_);

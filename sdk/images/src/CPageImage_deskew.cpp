@@ -99,7 +99,8 @@ bool CPageImage::Deskew(int a, int b, int left, int top, int right, int bottom, 
     for (int bit = 0; bit < 8 && c * 8 + bit < width_;) {
       const int k = colShift[c * 8 + bit];
       uint8_t mask = 0;
-      while (bit < 8 && c * 8 + bit < width_ && colShift[c * 8 + bit] == k) mask |= static_cast<uint8_t>(0x80 >> bit++);
+      while (bit < 8 && c * 8 + bit < width_ && colShift[c * 8 + bit] == k)
+        mask |= static_cast<uint8_t>(0x80 >> bit++);
       for (int y = top; y <= bottom; ++y) {
         const int from_y = direction > 0 ? y - k : y + k;
         if (from_y < 0 || from_y >= height_) continue;

@@ -19,7 +19,8 @@ int CTIFFImageFile::Save(CPageImage* page, int) {
   // A 1-bit page: its working rows in a standard 1-bit DIB (palette white, black).
   const auto [width, height] = page->GetSize();
   win::HGLOBAL dib = nullptr;
-  if (width <= 0 || height <= 0 || !CreateMonoDIB(&dib, static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {
+  if (width <= 0 || height <= 0 ||
+      !CreateMonoDIB(&dib, static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {
     return 0;
   }
   DibInfoHeader* header = nullptr;
@@ -27,7 +28,8 @@ int CTIFFImageFile::Save(CPageImage* page, int) {
   int saved = 0;
   if (LockDIBBits(dib, &header, &bits)) {
     auto* rows = static_cast<const uint8_t*>(win::GlobalLock(page->GetBitsHandle()));
-    if (rows != nullptr && win::GlobalSize(page->GetBitsHandle()) >= static_cast<size_t>(page->RowBytes()) * height) {
+    if (rows != nullptr &&
+        win::GlobalSize(page->GetBitsHandle()) >= static_cast<size_t>(page->RowBytes()) * height) {
       CopyMonoRowsToDIB(bits, rows, static_cast<uint32_t>(width), static_cast<uint32_t>(height), header);
       saved = 1;
     }

@@ -29,7 +29,9 @@ uint32_t DpiOf(int32_t pixelsPerMetre) {
   return pixelsPerMetre <= 0 ? 0 : static_cast<uint32_t>((int64_t{pixelsPerMetre} * 254 + 5000) / 10000);
 }
 
-uint8_t Luminance(const uint8_t* bgr) { return static_cast<uint8_t>((bgr[2] * 77 + bgr[1] * 150 + bgr[0] * 29) >> 8); }
+uint8_t Luminance(const uint8_t* bgr) {
+  return static_cast<uint8_t>((bgr[2] * 77 + bgr[1] * 150 + bgr[0] * 29) >> 8);
+}
 
 // Frees a converted copy when it is not the caller's image.
 struct OwnedCopy {
@@ -149,8 +151,8 @@ bool RunJpeg(JpegJob* job) {
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
-void WritePngRows(png_structp png, png_infop info, FILE* file, const DibImage* image, int depth, int colourType,
-                  std::vector<png_color>* palette) {
+void WritePngRows(png_structp png, png_infop info, FILE* file, const DibImage* image, int depth,
+                  int colourType, std::vector<png_color>* palette) {
   png_init_io(png, file);
   const uint32_t width = DibWidth(image), height = DibHeight(image);
   png_set_IHDR(png, info, width, height, depth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -249,7 +251,8 @@ int DibSaveJPEG(const DibImage* image, const char* path, const DibJpegOptions* o
   const uint32_t quality = options != nullptr ? (options->quality > 100 ? 75 : options->quality) : 75;
   if (mode != 0 && mode != 2) mode = 1;
   if (mode == 0) {
-    mode = image->type == kDibTypeMono || image->type == kDibTypeGray4 || image->type == kDibTypeGray8 ? 2 : 1;
+    mode =
+        image->type == kDibTypeMono || image->type == kDibTypeGray4 || image->type == kDibTypeGray8 ? 2 : 1;
   }
   OwnedCopy copy;
   const uint32_t wanted = mode == 2 ? kDibTypeGray8 : kDibTypeRgb24;
@@ -341,8 +344,8 @@ int DibSaveTIFF(const DibImage* image, const char* path, const DibTiffOptions* o
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
-  const uint32_t rowsPerStrip = options != nullptr && options->rowsPerStrip != 0 ? options->rowsPerStrip
-                                                                                  : TIFFDefaultStripSize(tif, 0);
+  const uint32_t rowsPerStrip =
+      options != nullptr && options->rowsPerStrip != 0 ? options->rowsPerStrip : TIFFDefaultStripSize(tif, 0);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
   if (photometric == PHOTOMETRIC_PALETTE) {
     std::vector<uint16_t> red(256, 0), green(256, 0), blue(256, 0);
@@ -392,8 +395,9 @@ int DibSavePNG(const DibImage* image, const char* path, const void*) {
   switch (image->type) {
     case kDibTypeMono:
       depth = 1;
-      colourType = DibIsStandardPalette(DibPalette(image), DibHeader(image)->biClrUsed, 0) ? PNG_COLOR_TYPE_GRAY
-                                                                                          : PNG_COLOR_TYPE_PALETTE;
+      colourType = DibIsStandardPalette(DibPalette(image), DibHeader(image)->biClrUsed, 0)
+                       ? PNG_COLOR_TYPE_GRAY
+                       : PNG_COLOR_TYPE_PALETTE;
       break;
     case kDibTypePal4:
       depth = 4;

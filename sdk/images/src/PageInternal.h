@@ -14,7 +14,9 @@ namespace kvsdk {
 class LockedBlock {
  public:
   explicit LockedBlock(win::HGLOBAL block)
-      : block_(block), data_(static_cast<uint8_t*>(win::GlobalLock(block))), size_(data_ ? win::GlobalSize(block) : 0) {}
+      : block_(block),
+        data_(static_cast<uint8_t*>(win::GlobalLock(block))),
+        size_(data_ ? win::GlobalSize(block) : 0) {}
   ~LockedBlock() {
     if (data_ != nullptr) win::GlobalUnlock(block_);
   }

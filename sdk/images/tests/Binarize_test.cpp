@@ -24,7 +24,8 @@ double Variance(const uint32_t* h, int lo, int t, int hi) {
   return std::max(0.0, w0 * w1 * (m0 - m1) * (m0 - m1));
 }
 
-// The clipped Otsu threshold exactly as described: ends clipped by half a per cent, bin `high` in neither class.
+// The clipped Otsu threshold exactly as described: ends clipped by half a per cent, bin `high` in neither
+// class.
 int ReferenceClippedOtsu(const uint32_t* h) {
   uint64_t total = 0;
   for (int v = 0; v < 256; ++v) total += h[v];
@@ -46,10 +47,12 @@ int ReferenceClippedOtsu(const uint32_t* h) {
   }
   int high = v < 255 && h[v] > limit ? v + 1 : v;
   if (low >= high) return low;
+  // The upper class ends before `high`, except that a full bin 255 is kept.
+  const int upperEnd = high == 255 && h[255] > limit ? 255 : high - 1;
   int best = low;
-  double bestVar = Variance(h, low, low, high - 1);
+  double bestVar = Variance(h, low, low, upperEnd);
   for (int t = low + 1; t < high; ++t) {
-    double var = Variance(h, low, t, high - 1);
+    double var = Variance(h, low, t, upperEnd);
     if (var > bestVar) bestVar = var, best = t;
   }
   return best;
@@ -75,6 +78,7 @@ TEST_F(BinarizeTest, ClippedOtsuMatchesItsDefinition) {
       if (shape == 1) h[v] = (v < 60 || v > 180) ? rng() % 1000 : rng() % 3;
       if (shape == 2) h[v] = rng() % 9 == 0 ? rng() % 5000 : 0;
       if (shape == 3) h[v] = v == int(rng() % 256) ? 100000 : rng() % 2;
+      if (round % 8 == 1 && v == 255) h[v] = 50000;  // white paper
     }
     ASSERT_EQ(CPageImage::ClippedOtsu(h), ReferenceClippedOtsu(h)) << "round " << round;
   }
@@ -141,6 +145,7 @@ TEST_F(BinarizeTest, TwoColourPagesThroughBothColourBinarisers) {
       {"dark grey text", Bgr(40, 40, 40), Bgr(200, 200, 200), 5, true},
       {"light text on dark ground", Bgr(200, 200, 200), Bgr(40, 40, 40), 10, true},
       {"black text of value 0", Bgr(0, 0, 0), Bgr(255, 255, 255), 8, true},
+      {"dark text on pure white", Bgr(10, 20, 30), Bgr(255, 255, 255), 15, true},
       {"only blue separates", Bgr(200, 200, 0), Bgr(200, 200, 255), 10, true},
       {"half and half", Bgr(0, 0, 0), Bgr(255, 255, 255), 50, false},
   };

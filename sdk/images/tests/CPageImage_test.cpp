@@ -83,12 +83,14 @@ TEST_F(PageTest, TopDownGreyPageLoadsUpright) {
   std::vector<uint8_t> rows = {0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255};
   CPageImage page;
   ASSERT_EQ(page.LoadDIB(MakePackedBlock(h, DibStandardPalette(2), rows)), 0);
-  EXPECT_TRUE(BitAt(page, 3, 0));   // the first (top) row is black
+  EXPECT_TRUE(BitAt(page, 3, 0));  // the first (top) row is black
   EXPECT_FALSE(BitAt(page, 3, 1));
 }
 
 // Naive pixel of a packed 1-bit buffer.
-bool Bit(const uint8_t* rows, size_t rowBytes, int x, int y) { return (rows[rowBytes * y + x / 8] >> (7 - x % 8)) & 1; }
+bool Bit(const uint8_t* rows, size_t rowBytes, int x, int y) {
+  return (rows[rowBytes * y + x / 8] >> (7 - x % 8)) & 1;
+}
 
 class RectTest : public DibTest {
  protected:
@@ -180,8 +182,10 @@ TEST_F(RectTest, CopyRectCenteredKeepsTheLeftBitsAndClearsTheTail) {
           bool expect = true;  // untouched
           if (row >= start && row < start + 6) {
             const int last = dstX + 10;
-            if (bit >= dstX && bit <= last) expect = Px(left + bit - dstX, 4 + row - start);
-            else if (bit > last && bit / 8 == last / 8) expect = false;
+            if (bit >= dstX && bit <= last)
+              expect = Px(left + bit - dstX, 4 + row - start);
+            else if (bit > last && bit / 8 == last / 8)
+              expect = false;
           }
           ASSERT_EQ(Bit(dst.data(), stride, bit, row), expect) << "dstX " << dstX << " left " << left;
         }
@@ -221,7 +225,10 @@ TEST_F(PageTest, PutRectBitsInsideOneByte) {
 TEST_F(PageTest, ColorInvertRule) {
   // 100 bytes: `full` all-black, `empty` blank, the rest mixed.
   auto make = [](int full, int empty) {
-    return MakeBits(800, 1, [=](int x, int) { int b = x / 8; return b < full || (b >= full + empty && x % 2 == 0); });
+    return MakeBits(800, 1, [=](int x, int) {
+      int b = x / 8;
+      return b < full || (b >= full + empty && x % 2 == 0);
+    });
   };
   struct Case {
     int setting, full, empty;

@@ -80,8 +80,9 @@ TEST_F(DeskewTest, APixelLandsWhereTheShearsPutIt) {
 TEST_F(DeskewTest, ALineRisingTwoPerHundredComesOutLevel) {
   const int w = 1000, h = 400;
   CPageImage page;
-  page.AttachBits(MakeBits(w, h, [](int x, int y) { return x >= 100 && x < 900 && y == 300 - (x - 100) * 2 / 100; }), w,
-                  h);
+  page.AttachBits(
+      MakeBits(w, h, [](int x, int y) { return x >= 100 && x < 900 && y == 300 - (x - 100) * 2 / 100; }), w,
+      h);
   const std::vector<uint8_t> out = Deskewed(page, 100, 2);
   int top = h, bottom = -1;
   for (int y = 0; y < h; ++y)
@@ -102,7 +103,7 @@ TEST_F(DeskewTest, RefusalsAndTheBottomBand) {
   Deskewed(page, 50, -1, &ok);
   EXPECT_FALSE(ok);
   win::HGLOBAL out = win::GlobalAlloc(win::GHND, 8);
-  EXPECT_TRUE(page.Deskew(0, 3, 0, 0, w, h, out));  // a = 0: nothing to do
+  EXPECT_TRUE(page.Deskew(0, 3, 0, 0, w, h, out));     // a = 0: nothing to do
   EXPECT_FALSE(page.Deskew(100, 1, 0, 0, w, h, out));  // out too small
   win::GlobalFree(out);
   const std::vector<uint8_t> bytes = Deskewed(page, 100, 1, &ok);
@@ -152,7 +153,8 @@ TEST_F(DeskewTest, SkewedTextPagesComeOutStraight) {
   text.SetGreyPalette();
   text.Clear(255);
   const std::string line = "Skewed pages of text are levelled by two shears of the page";
-  for (int top = 100; top < 1500; top += 55) ASSERT_TRUE(text.DrawText(80, top, line, 32, false, imaging::MakeRgb(0, 0, 0)));
+  for (int top = 100; top < 1500; top += 55)
+    ASSERT_TRUE(text.DrawText(80, top, line, 32, false, imaging::MakeRgb(0, 0, 0)));
   std::vector<uint8_t> packed(text.PackedDibSize());
   ASSERT_TRUE(text.WritePackedDib(packed));
   for (double degrees : {1.0, 3.0, 7.0}) {

@@ -48,7 +48,8 @@ TEST_F(SaveTest, PnmBinaryAndPlain) {
   TempDir dir;
   DibImage* image = DibCreate(kDibTypeRgb24, 7, 2, nullptr, 0, 0, 0, 0);
   for (uint32_t y = 0; y < 2; ++y)
-    for (uint32_t x = 0; x < 7; ++x) RefSet(image, x, y, (x + 1) | (y << 8) | (9 << 16));  // blue x+1, green y, red 9
+    for (uint32_t x = 0; x < 7; ++x)
+      RefSet(image, x, y, (x + 1) | (y << 8) | (9 << 16));  // blue x+1, green y, red 9
   ASSERT_EQ(DibSave(image, dir.File("b.ppm").c_str(), kDibSavePnm, nullptr), 1);
   std::string binary = "P6\n7 2\n255\n";
   for (int y = 0; y < 2; ++y)
@@ -169,7 +170,9 @@ JpegFile ReadJpeg(const std::string& path) {
   jpeg_decompress_struct d{};
   JpegReadError err{};
   d.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegReadError*>(c->err)->jump, 1); };
+  err.mgr.error_exit = [](j_common_ptr c) {
+    std::longjmp(reinterpret_cast<JpegReadError*>(c->err)->jump, 1);
+  };
   if (setjmp(err.jump) == 0) {
     jpeg_create_decompress(&d);
     jpeg_stdio_src(&d, f);

@@ -128,8 +128,8 @@ inline DibInfoHeader Header(int32_t w, int32_t h, uint16_t bits, uint32_t compre
 
 }  // namespace kvsdk::testing
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "images/CPageImage.h"
 
