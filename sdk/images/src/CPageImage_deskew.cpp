@@ -92,21 +92,32 @@ bool CPageImage::Deskew(int a, int b, int left, int top, int right, int bottom, 
   left = std::max(left, 0);
   if (top > bottom || left > right) return true;
 
-  // Vertical shear, byte column by byte column; the pixels of a byte fall into groups of one shift.
+  // Vertical shear. The pixels of a byte column fall into at most a few groups of one shift; the groups
+  // are listed once, then every row is written byte by byte.
+  struct Group {
+    int column;
+    int shift;
+    int firstShift;  // shift of the byte column's first pixel
+    uint8_t mask;
+  };
+  std::vector<Group> groups;
   const int lastColumn = std::min<int>(static_cast<int>(rowBytes) - 1, (right + 7) / 8);
   for (int c = left / 8; c <= lastColumn; ++c) {
-    const int k0 = colShift[c * 8];
     for (int bit = 0; bit < 8 && c * 8 + bit < width_;) {
       const int k = colShift[c * 8 + bit];
       uint8_t mask = 0;
       while (bit < 8 && c * 8 + bit < width_ && colShift[c * 8 + bit] == k)
         mask |= static_cast<uint8_t>(0x80 >> bit++);
-      for (int y = top; y <= bottom; ++y) {
-        const int from_y = direction > 0 ? y - k : y + k;
-        if (from_y < 0 || from_y >= height_) continue;
-        if (direction < 0 && y >= height_ - 3 - k0) continue;
-        dst[rowBytes * y + c] |= static_cast<uint8_t>(src[rowBytes * from_y + c] & mask);
-      }
+      groups.push_back({c, k, colShift[c * 8], mask});
+    }
+  }
+  for (int y = top; y <= bottom; ++y) {
+    uint8_t* line = dst + rowBytes * y;
+    for (const Group& g : groups) {
+      const int fromY = direction > 0 ? y - g.shift : y + g.shift;
+      if (fromY < 0 || fromY >= height_) continue;
+      if (direction < 0 && y >= height_ - 3 - g.firstShift) continue;
+      line[g.column] |= static_cast<uint8_t>(src[rowBytes * fromY + g.column] & g.mask);
     }
   }
 
