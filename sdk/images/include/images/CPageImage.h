@@ -145,6 +145,74 @@ class CPageImage {
   // or memory runs out.
   bool Deskew(int a, int b, int left, int top, int right, int bottom, win::HGLOBAL out);
 
+  // ---- Red ink (24-bit pages) ----
+
+  // Depth 8: BinarizeGrey (redInk untouched); depth 24: FindRedInk. Returns 1.
+  int BinarizeFindRedInk(PageRect* redInk);
+  // Depth 8: BinarizeGreyRect over the rectangle; depth 24: FindRedInk over the whole page. Returns 1.
+  int BinarizeRectFindRedInk(int left, int top, int right, int bottom, PageRect* redInk);
+  // Binarises the page on its red channel (red ink drops out), finds the seal-sized red components and
+  // sets redInk to the rectangle enclosing them ({0, 0, 0, 0}: none), and puts the small red marks back
+  // into the working image as black. 1 when it ran to the end, 0 for another depth or no memory.
+  int FindRedInk(PageRect* redInk);
+  // Binarises a 24-bit packed DIB on its red channel into *bits (allocated zero-filled when null; else at
+  // least the DIB's working size). 1, or 0 when the page is not 24-bit or the DIB or block is unusable.
+  int BinarizeRedChannel(win::HGLOBAL dib, win::HGLOBAL* bits);
+  // The mask of red-dominant pixels of a 24-bit packed DIB into *mask, allocated as for BinarizeRedChannel.
+  int BuildRedMask(win::HGLOBAL dib, win::HGLOBAL* mask);
+  // Runs CNCRec on `image` (the page's size, working layout) and sets *out to the rectangle enclosing its
+  // components of more than about an inch each way (more in the upper third); when `clear` is given their
+  // areas (whole bytes) are cleared there. 1, or 0 when the extractor failed.
+  int FindLargeComponents(const uint8_t* image, PageRect* out, int dpi, uint8_t* clear, int mergeFlag) const;
+  // Smears every nonzero byte of src over six rows (three above to two below) of a zero-filled dst.
+  static void WidenMask(uint8_t* dst, const uint8_t* src, int width, int height);
+  // Rewrites a 24-bit packed DIB (a crop of the red-ink rectangle) as the red ink alone on white. 1, or 0
+  // (the DIB unchanged) when a step failed.
+  int IsolateRedInk(win::HGLOBAL dib);
+  // 3 x 3 dilation and erosion of 1-bit images in the working layout; the first and last rows of dst are
+  // cleared, padding bits stay 0, and for erosion pixels beyond the row's ends count as set.
+  static void Dilate3x3(uint8_t* dst, const uint8_t* src, int width, int height);
+  static void Erode3x3(uint8_t* dst, const uint8_t* src, int width, int height);
+  // The resolution of the red-ink size tests: horizontal pixels per metre x 2.54 / 100, truncated; 300
+  // when that is 72 or less.
+  static int RedInkDpi(int32_t xPelsPerMeter);
+
+  // ---- Operations that no engine step calls ----
+
+  // Frees the working image and allocates a zero-filled one of `bytes`; 1 when allocated.
+  int AllocBits(int bytes);
+  // Scales the rectangle by scale / 256 into `dst` by nearest-pixel sampling (a 1-bit page: dst gets the
+  // scaled bits; other depths: only dst's size is set). 0 when a scaled side is below 8 or the rectangle
+  // lies outside the page.
+  int ScaleRect(CPageImage* dst, const PageRect& rect, int scale) const;
+  // Keeps only the rectangle of the working image (its bits moved to the front, the block shrunk).
+  int CropBits(const PageRect& rect);
+  // One byte (0 or 1) per pixel of the rectangle; 0 for a rectangle outside the page.
+  int UnpackRect(const PageRect& rect, uint8_t* out) const;
+  // The rectangle pixel by pixel into rows of (right - left + 8) / 8 bytes; 0 outside the page.
+  int CopyRectBitsPlain(const PageRect& rect, uint8_t* out) const;
+  // Paints the rectangle (corners in any order, clipped) white: in the source DIB of an 8- or 24-bit
+  // page, else in the working image.
+  void WhitenRect(int x1, int y1, int x2, int y2);
+  // Clears the band of `thickness` pixels around the segment in the working image and, for colour pages,
+  // paints it white in the source DIB (EraseColorLine).
+  void EraseLine(int x1, int y1, int x2, int y2, int thickness);
+  void EraseColorLine(int x1, int y1, int x2, int y2, int thickness);
+  // Per row: black pixels x 1.5 over the bytes holding black; per column: black pixels over the 8-row
+  // bands holding black (0 without black). The rectangle's entries are zeroed first. Always 0.
+  int RowDensity(int left, int top, int right, int bottom, int* out) const;
+  int ColumnDensity(int left, int top, int right, int bottom, int* out) const;
+  // Quarter turns of the page (width and height exchanged); a colour page turns its source DIB and is
+  // binarised again. 1 on success.
+  int TurnQuarterRight();
+  int TurnQuarterLeft();
+  int TurnColorQuarterRight();
+  int TurnColorQuarterLeft();
+  // Surrounds the working image with a white margin of 40 pixels on every side.
+  int AddMargin();
+  // Writes the working image as a 1-bit TIFF "erzhi.tif" in the temp folder (a diagnostic). 1 when written.
+  int DumpBits() const;
+
   // The run lengths of the shears for a skew of b over a (a >= 0), maxDim positions: a midpoint start,
   // then runs of about a / b, the last partial run and a closing 0.
   static std::vector<uint32_t> BuildRunTable(int a, int b, int maxDim);
@@ -154,6 +222,8 @@ class CPageImage {
   static void Release(win::HGLOBAL& handle);
   // Allocates a zeroed working image of the current size when none is held.
   bool EnsureBits();
+  int TurnQuarter(bool clockwise);
+  int TurnColorQuarter(int direction);
 
   win::HGLOBAL source_ = nullptr;  // packed DIB of an 8- or 24-bit source
   win::HGLOBAL bits_ = nullptr;    // the 1-bit working image

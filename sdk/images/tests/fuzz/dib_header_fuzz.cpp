@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "images/CNCRec.h"
 #include "images/CPageImage.h"
 #include "images/DibConvert.h"
 #include "images/DibStore.h"
@@ -43,6 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0) std::memcpy(win::GlobalLock(page), data, size);
   if (size > 0) win::GlobalUnlock(page);
   kvsdk::CPageImage image;
-  if (image.LoadDIB(page) == 0 && image.GetDepth() == 0) __builtin_trap();
+  if (image.LoadDIB(page) != 0) return 0;
+  if (image.GetDepth() == 0) __builtin_trap();
+  // The components of the working image, and the red-ink path of a colour page.
+  const auto [w, h] = image.GetSize();
+  kvsdk::CNCRec components;
+  auto* bits = static_cast<const uint8_t*>(win::GlobalLock(image.GetBitsHandle()));
+  if (components.Setup(bits, w, h, 300) && components.Run()) components.MergeBoxes(1);
+  win::GlobalUnlock(image.GetBitsHandle());
+  kvsdk::PageRect redInk{};
+  image.FindRedInk(&redInk);
   return 0;
 }
