@@ -3,29 +3,18 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "images/CNCRec.h"
 #include "imaging/Image.h"
 
 namespace {
 
-constexpr int kRuns = 7;
-
-double FastestMs(const std::function<void()>& work) {
-  double best = 1e30;
-  for (int i = 0; i < kRuns; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(
-        best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
+using bench::FastestMs;
 
 }  // namespace
 

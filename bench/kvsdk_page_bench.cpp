@@ -5,7 +5,6 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,26 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "images/CPageImage.h"
 #include "images/DibUtil.h"
 #include "imaging/Image.h"
 
 namespace {
 
-constexpr int kRuns = 5;
 constexpr double kDegrees = 2.0;
 
-double FastestMs(const std::function<void()>& setup, const std::function<void()>& work) {
-  double best = 1e30;
-  for (int i = 0; i < kRuns; ++i) {
-    setup();
-    auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(
-        best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
+using bench::FastestMs;
 
 // A 300 dpi A4 grey page of text lines, turned clockwise by kDegrees, as a packed DIB.
 std::vector<uint8_t> MakeSkewedPage() {

@@ -191,52 +191,15 @@ int CPageImage::BinarizeGreyRect(int left, int top, int right, int bottom) {
   return 1;
 }
 
-int CPageImage::BinarizeColor() {
-  if (depth_ != 24 || !EnsureBits()) return 0;
+int CPageImage::BinarizeColorArea(int left, int top, int right, int bottom, bool wholePage) {
+  if (!EnsureBits()) return -1;
   LockedBlock source(source_);
   LockedBlock bits(bits_);
   DibRows src;
   const size_t rowBytes = RowBytes();
   if (!source || !bits || !ViewDibRows(source.data(), source.size(), &src) || src.bitCount != 24 ||
       src.width != width_ || src.height != height_ || bits.size() < rowBytes * height_) {
-    return 0;
-  }
-  Histogram hist[3] = {};
-  for (int y = 0; y < height_; ++y) {
-    const uint8_t* p = src.Row(y);
-    for (int x = 0; x < width_; ++x, p += 3) {
-      ++hist[0][p[0]];
-      ++hist[1][p[1]];
-      ++hist[2][p[2]];
-    }
-  }
-  int threshold[3];
-  for (int c = 0; c < 3; ++c) threshold[c] = ClippedOtsu(hist[c].data());
-  const ChannelChoice choice = ChooseChannel(hist, threshold);
-  // Ink is the class <= threshold, or > threshold when the dark class is the majority.
-  uint8_t black[256];
-  for (int v = 0; v < 256; ++v) black[v] = (v <= choice.threshold) != choice.invert;
-  for (int y = 0; y < height_; ++y) {
-    const uint8_t* p = src.Row(y) + choice.channel;
-    uint8_t* out = bits.data() + rowBytes * y;
-    std::memset(out, 0, rowBytes);
-    for (int x = 0; x < width_; ++x, p += 3) out[x >> 3] |= static_cast<uint8_t>(black[*p] << (7 - (x & 7)));
-  }
-  return choice.qualified ? 1 : 0;
-}
-
-void CPageImage::BinarizeColorRect(int left, int top, int right, int bottom) {
-  if (depth_ != 24 || left > right - 10 || top > bottom - 10) return;
-  if (!ClipToPage(width_, height_, &left, &top, &right, &bottom) || left > right - 10 || top > bottom - 10)
-    return;
-  if (!EnsureBits()) return;
-  LockedBlock source(source_);
-  LockedBlock bits(bits_);
-  DibRows src;
-  const size_t rowBytes = RowBytes();
-  if (!source || !bits || !ViewDibRows(source.data(), source.size(), &src) || src.bitCount != 24 ||
-      src.width != width_ || src.height != height_ || bits.size() < rowBytes * height_) {
-    return;
+    return -1;
   }
   Histogram hist[3] = {};
   for (int y = top; y <= bottom; ++y) {
@@ -247,9 +210,13 @@ void CPageImage::BinarizeColorRect(int left, int top, int right, int bottom) {
       ++hist[2][p[2]];
     }
   }
+  // The whole page takes the clipped threshold, a rectangle its inclusive variant.
   int threshold[3];
-  for (int c = 0; c < 3; ++c) threshold[c] = RectThreshold(hist[c].data());
+  for (int c = 0; c < 3; ++c)
+    threshold[c] = wholePage ? ClippedOtsu(hist[c].data()) : RectThreshold(hist[c].data());
   const ChannelChoice choice = ChooseChannel(hist, threshold);
+  // Ink is the class <= threshold, or > threshold when the dark class is the majority. Only the
+  // rectangle's pixels are written.
   uint8_t black[256];
   for (int v = 0; v < 256; ++v) black[v] = (v <= choice.threshold) != choice.invert;
   for (int y = top; y <= bottom; ++y) {
@@ -260,6 +227,19 @@ void CPageImage::BinarizeColorRect(int left, int top, int right, int bottom) {
       out[x >> 3] = static_cast<uint8_t>(black[*p] ? out[x >> 3] | bit : out[x >> 3] & ~bit);
     }
   }
+  return choice.qualified ? 1 : 0;
+}
+
+int CPageImage::BinarizeColor() {
+  if (depth_ != 24) return 0;
+  return BinarizeColorArea(0, 0, width_ - 1, height_ - 1, true) == 1 ? 1 : 0;
+}
+
+void CPageImage::BinarizeColorRect(int left, int top, int right, int bottom) {
+  if (depth_ != 24 || left > right - 10 || top > bottom - 10) return;
+  if (!ClipToPage(width_, height_, &left, &top, &right, &bottom) || left > right - 10 || top > bottom - 10)
+    return;
+  BinarizeColorArea(left, top, right, bottom, false);
 }
 
 }  // namespace kvsdk

@@ -40,6 +40,19 @@ double DistanceSquared(double x, double y, double x1, double y1, double x2, doub
   return px * px + py * py;
 }
 
+// Calls fn(x, y) for every pixel of the page within thickness / 2 of the segment.
+template <typename Fn>
+void ForEachBandPixel(int width, int height, int x1, int y1, int x2, int y2, int thickness, Fn fn) {
+  const double half = std::max(thickness, 1) / 2.0;
+  const int left = std::max(0, static_cast<int>(std::floor(std::min(x1, x2) - half)));
+  const int right = std::min(width - 1, static_cast<int>(std::ceil(std::max(x1, x2) + half)));
+  const int top = std::max(0, static_cast<int>(std::floor(std::min(y1, y2) - half)));
+  const int bottom = std::min(height - 1, static_cast<int>(std::ceil(std::max(y1, y2) + half)));
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      if (DistanceSquared(x, y, x1, y1, x2, y2) <= half * half) fn(x, y);
+}
+
 }  // namespace
 
 int CPageImage::AllocBits(int bytes) {
@@ -147,20 +160,12 @@ void CPageImage::WhitenRect(int x1, int y1, int x2, int y2) {
 }
 
 void CPageImage::EraseLine(int x1, int y1, int x2, int y2, int thickness) {
-  const double half = std::max(thickness, 1) / 2.0;
-  const int left = std::max(0, static_cast<int>(std::floor(std::min(x1, x2) - half)));
-  const int right = std::min(width_ - 1, static_cast<int>(std::ceil(std::max(x1, x2) + half)));
-  const int top = std::max(0, static_cast<int>(std::floor(std::min(y1, y2) - half)));
-  const int bottom = std::min(height_ - 1, static_cast<int>(std::ceil(std::max(y1, y2) + half)));
-  if (left > right || top > bottom) return;
   {
     LockedBlock bits(bits_);
     const size_t rowBytes = RowBytes();
     if (bits && bits.size() >= rowBytes * height_) {
-      for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-          if (DistanceSquared(x, y, x1, y1, x2, y2) <= half * half)
-            SetPixel(bits.data(), rowBytes, x, y, false);
+      ForEachBandPixel(width_, height_, x1, y1, x2, y2, thickness,
+                       [&](int x, int y) { SetPixel(bits.data(), rowBytes, x, y, false); });
     }
   }
   if (depth_ == 8 || depth_ == 24) EraseColorLine(x1, y1, x2, y2, thickness);
@@ -171,18 +176,12 @@ void CPageImage::EraseColorLine(int x1, int y1, int x2, int y2, int thickness) {
   LockedBlock source(source_);
   DibRows rows;
   if (!source || !ViewDibRows(source.data(), source.size(), &rows) || rows.width != width_ ||
-      rows.height != height_)
+      rows.height != height_) {
     return;
-  const double half = std::max(thickness, 1) / 2.0;
-  const int left = std::max(0, static_cast<int>(std::floor(std::min(x1, x2) - half)));
-  const int right = std::min(width_ - 1, static_cast<int>(std::ceil(std::max(x1, x2) + half)));
-  const int top = std::max(0, static_cast<int>(std::floor(std::min(y1, y2) - half)));
-  const int bottom = std::min(height_ - 1, static_cast<int>(std::ceil(std::max(y1, y2) + half)));
+  }
   const int b = depth_ / 8;
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x)
-      if (DistanceSquared(x, y, x1, y1, x2, y2) <= half * half)
-        std::memset(rows.Row(y) + static_cast<size_t>(x) * b, 255, b);
+  ForEachBandPixel(width_, height_, x1, y1, x2, y2, thickness,
+                   [&](int x, int y) { std::memset(rows.Row(y) + static_cast<size_t>(x) * b, 255, b); });
 }
 
 int CPageImage::RowDensity(int left, int top, int right, int bottom, int* out) const {

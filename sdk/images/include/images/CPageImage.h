@@ -223,6 +223,9 @@ class CPageImage {
   // Allocates a zeroed working image of the current size when none is held.
   bool EnsureBits();
   int TurnQuarter(bool clockwise);
+  // Binarises the rectangle of a 24-bit page on its best channel; -1 when the page cannot be read, else
+  // whether a channel passed the minority test.
+  int BinarizeColorArea(int left, int top, int right, int bottom, bool wholePage);
   int TurnColorQuarter(int direction);
 
   win::HGLOBAL source_ = nullptr;  // packed DIB of an 8- or 24-bit source
