@@ -38,7 +38,8 @@ bool CPageImage::Deskew(int a, int b, int left, int top, int right, int bottom, 
 
   if (depth_ == 8 || depth_ == 24) {
     const size_t sourceSize = win::GlobalSize(source_);
-    if (sourceSize == 0 || win::GlobalLockCount(out) > 0) return false;
+    // out is resized: it must be a moveable block that nobody holds locked.
+    if (sourceSize == 0 || win::GlobalLockCount(out) > 0 || win::GlobalHandle(out) == out) return false;
     if (win::GlobalSize(out) < sourceSize && win::GlobalReAlloc(out, sourceSize, 0) == nullptr) return false;
     {
       LockedBlock from(source_);

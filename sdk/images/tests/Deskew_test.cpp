@@ -117,6 +117,9 @@ TEST_F(DeskewTest, ColourPageGrowsWithWhiteCorners) {
   DibImage* image = DibCreate(kDibTypeRgb24, w, h, nullptr, 0, 11811, 11811, kDibMemMoveable);
   CPageImage page;
   ASSERT_EQ(page.LoadDIB(DibDetachHandle(image)), 0);  // all black
+  win::HGLOBAL fixed = win::GlobalAlloc(win::GPTR, 16);
+  EXPECT_FALSE(page.Deskew(100, 2, 0, 0, w, h, fixed));  // a fixed block cannot be resized in place
+  win::GlobalFree(fixed);
   win::HGLOBAL out = win::GlobalAlloc(win::GHND, 16);
   ASSERT_TRUE(page.Deskew(100, 2, 0, 0, w, h, out));
   DibInfoHeader* hd = nullptr;
