@@ -306,7 +306,7 @@ int CPageImage::AddMargin() {
 
 int CPageImage::DumpBits() const {
   if (depth_ == 0) return 0;
-  // The original wrote "C:\erzhi.tif"; here the file goes to the temp folder.
+  // The diagnostic file goes to the temp folder ("C:\erzhi.tif" is a Windows drive path).
   const std::string path = (std::filesystem::temp_directory_path() / "erzhi.tif").string();
   CPageImage copy;
   const size_t size = static_cast<size_t>(RowBytes()) * height_;

@@ -1,5 +1,5 @@
 // Connected components: the byte run table, labelling against a flood fill over the same runs, box
-// merging, and pages wider than the original fixed run arrays.
+// merging, and pages wider than 10,000 pixels (more than 2,500 runs a row).
 #include "images/CNCRec.h"
 
 #include <gtest/gtest.h>
