@@ -6,6 +6,7 @@
 #include <Stream.h>
 #include <goo/GooString.h>
 
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -18,7 +19,7 @@
 namespace {
 
 // Image data copied from a source stream beyond this size is not carried over.
-constexpr int kMaxImageBytes = 1 << 30;
+std::atomic<int> imageByteLimit{1 << 30};
 
 // The decode parameters of the stream's outermost filter: DecodeParms (or DP), a dictionary, or the last
 // dictionary of an array (the parameters of the last filter of a chain).
@@ -79,6 +80,8 @@ std::vector<unsigned char> PaletteOf(GfxColorSpace* indexed) {
 PdfImportOutputDev::PdfImportOutputDev(PdfWriter* writer) : writer_(writer), codec_(writer) {}
 
 PdfImportOutputDev::~PdfImportOutputDev() = default;
+
+void PdfImportOutputDev::SetImageByteLimit(int bytes) { imageByteLimit.store(bytes > 0 ? bytes : 0); }
 
 bool PdfImportOutputDev::AbortCheck(void* device) {
   return static_cast<PdfImportOutputDev*>(device)->failed_;
@@ -218,7 +221,7 @@ void PdfImportOutputDev::PassImageThrough(Stream* str, int width, int height, Gf
   unsigned char chunk[16384];
   int n = 0;
   while ((n = source->doGetChars(sizeof chunk, chunk)) > 0) {
-    if (bytes_.GetSize() > kMaxImageBytes - n) {
+    if (bytes_.GetSize() > imageByteLimit.load() - n) {
       source->close();
       return;
     }

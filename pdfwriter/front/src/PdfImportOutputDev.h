@@ -49,6 +49,10 @@ class PdfImportOutputDev : public OutputDev {
   // The reader's abort check: true once the replay failed.
   static bool AbortCheck(void* device);
 
+  // The largest image, in encoded bytes, that is carried over (1 GiB by default). Process-wide; fuzzing
+  // lowers it.
+  static void SetImageByteLimit(int bytes);
+
  private:
   template <typename Step>
   void Guarded(Step step);
