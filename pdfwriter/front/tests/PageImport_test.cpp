@@ -7,6 +7,7 @@
 
 #include "FrontTestUtil.h"
 #include "ImportTestUtil.h"
+#include "ImportTextCodec.h"
 #include "MiniPdf.h"
 #include "PdfTestImages.h"
 #include "PdfTestUtil.h"
@@ -165,6 +166,53 @@ TEST_F(PageImportTest, CjkStringsPassOrConvertByCMap) {
                                    {descriptor, cidFont(c.ordering), type0(c.cmap, 2)});
     EXPECT_EQ(ShownStrings(out), std::vector<std::string>{c.expected}) << c.cmap;
   }
+}
+
+TEST(ImportTextCodec, ScriptsOfCMapsAndCollections) {
+  struct Case {
+    const char* cmap;
+    const char* collection;
+    int kind, codePage;
+    bool throughUnicode;
+  } cases[] = {
+      {"GBK-EUC-H", "Adobe-GB1", 1, 936, false},
+      {"UniGB-UCS2-H", "Adobe-GB1", 1, 936, true},
+      {"ETen-B5-H", "Adobe-CNS1", 2, 950, false},
+      {"UniCNS-UCS2-H", "Adobe-CNS1", 2, 950, true},
+      {"B5pc-H", "", 2, 950, false},
+      {"90ms-RKSJ-H", "Adobe-Japan1", 3, 932, false},
+      {"KSC-EUC-H", "Adobe-Korea1", 4, 949, false},
+      {"Identity-H", "Adobe-Identity", 0, 1252, true},
+      {"Identity-V", "Adobe-GB1", 1, 936, true},
+      {"Custom", "Other", 0, 1252, false},
+  };
+  for (const Case& c : cases) {
+    int kind = -1, codePage = -1;
+    EXPECT_EQ(EncodingKindOfCollection(c.cmap, c.collection, &kind, &codePage), c.throughUnicode) << c.cmap;
+    EXPECT_EQ(kind, c.kind) << c.cmap;
+    EXPECT_EQ(codePage, c.codePage) << c.cmap;
+  }
+}
+
+TEST_F(PageImportTest, IdentityTextGoesThroughItsUnicodeMapping) {
+  // Glyph 0x24 is "A", 0x25 "B" and 0x26 the ligature "ffi" (three values for one two-byte code).
+  const std::string toUnicode =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Adobe-Identity-UCS def "
+      "/CMapType 2 def 1 begincodespacerange <0000> <FFFF> endcodespacerange 3 beginbfchar <0024> <0041> "
+      "<0025> <0042> <0026> <006600660069> endbfchar endcmap CMapName currentdict /CMap defineresource pop "
+      "end end";
+  const std::string descriptor =
+      "<< /Type /FontDescriptor /FontName /Arial /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
+      "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >>";
+  const std::string out = Replay(
+      "BT /C1 12 Tf 100 700 Td <002400250026> Tj ET\n", "/C1 4 0 R",
+      {descriptor,
+       "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Arial /CIDSystemInfo << /Registry (Adobe) /Ordering "
+       "(Identity) /Supplement 0 >> /FontDescriptor 1 0 R >>",
+       "<< /Length " + std::to_string(toUnicode.size()) + " >>\nstream\n" + toUnicode + "\nendstream",
+       "<< /Type /Font /Subtype /Type0 /BaseFont /Arial /Encoding /Identity-H /DescendantFonts [2 0 R] "
+       "/ToUnicode 3 0 R >>"});
+  EXPECT_EQ(ShownStrings(out), std::vector<std::string>{"ABffi"});
 }
 
 TEST_F(PageImportTest, ImagesPassThroughUndecoded) {
