@@ -16,6 +16,33 @@ namespace {
 
 bool Has(const char* text, const char* part) { return text != nullptr && std::strstr(text, part) != nullptr; }
 
+// One character of a string as the font reads it.
+struct FontChar {
+  CharCode code = 0;
+  const Unicode* unicode = nullptr;
+  int unicodeLength = 0;
+  int bytes = 0;          // its length in the string
+  bool space = false;     // a one-byte 0x20
+  double dx = 0, dy = 0;  // its advance in text space
+};
+
+// Calls visit for each character of text, in order.
+template <typename Visit>
+void ForEachChar(const GfxFont& font, const GooString* text, Visit visit) {
+  const char* p = text->c_str();
+  int left = text->getLength();
+  while (left > 0) {
+    FontChar c;
+    double ox = 0, oy = 0;
+    c.bytes = font.getNextChar(p, left, &c.code, &c.unicode, &c.unicodeLength, &c.dx, &c.dy, &ox, &oy);
+    if (c.bytes <= 0) break;
+    c.space = c.bytes == 1 && *p == ' ';
+    visit(c);
+    p += c.bytes;
+    left -= c.bytes;
+  }
+}
+
 }  // namespace
 
 bool EncodingKindOfCollection(const char* cmapName, const char* collection, int* kind, int* codePage) {
@@ -63,20 +90,10 @@ void ImportTextCodec::DrawString(GfxState* state, const GooString* text) {
   std::string bytes(text->c_str(), static_cast<size_t>(text->getLength()));
   const std::shared_ptr<GfxFont>& font = state->getFont();
   if (throughUnicode_ && font) {
-    std::vector<uint32_t> values;
-    const char* p = text->c_str();
-    int left = text->getLength();
-    while (left > 0) {
-      CharCode code = 0;
-      const Unicode* u = nullptr;
-      int uLen = 0;
-      double dx = 0, dy = 0, ox = 0, oy = 0;
-      const int n = font->getNextChar(p, left, &code, &u, &uLen, &dx, &dy, &ox, &oy);
-      if (n <= 0) break;
-      for (int i = 0; u != nullptr && i < uLen; ++i) values.push_back(u[i]);
-      p += n;
-      left -= n;
-    }
+    std::vector<uint32_t> values;  // grows: one code can stand for several values (a ligature)
+    ForEachChar(*font, text, [&](const FontChar& c) {
+      for (int i = 0; c.unicode != nullptr && i < c.unicodeLength; ++i) values.push_back(c.unicode[i]);
+    });
     bytes = UnicodeToCodePage(values, codePage_);
   }
   writer_->BeginText();
@@ -101,28 +118,20 @@ bool ImportTextCodec::IsExcluded(GfxState* state, const GooString* text) const {
   const double pageW = state->getPageWidth(), pageH = state->getPageHeight();
   double xMin = pageW, xMax = 0, yMin = pageH, yMax = 0;
   double px = state->getCurX(), py = state->getCurY();
-  const char* p = text->c_str();
-  int left = text->getLength();
-  while (left > 0) {
-    CharCode code = 0;
-    const Unicode* u = nullptr;
-    int uLen = 0;
-    double dx = 0, dy = 0, ox = 0, oy = 0;
-    const int n = font->getNextChar(p, left, &code, &u, &uLen, &dx, &dy, &ox, &oy);
-    if (n <= 0) break;
-    const bool space = n == 1 && *p == ' ';
+  ForEachChar(*font, text, [&](const FontChar& c) {
+    double dx = c.dx, dy = c.dy;
     if (!vertical) {
-      dx = dx * fontSize + charSpace + (space ? wordSpace : 0);
+      dx = dx * fontSize + charSpace + (c.space ? wordSpace : 0);
       dx *= scaling;
       dy *= fontSize;
     } else {
       dx *= fontSize;
-      dy = dy * fontSize + charSpace + (space ? wordSpace : 0);
+      dy = dy * fontSize + charSpace + (c.space ? wordSpace : 0);
     }
     double tdx = 0, tdy = 0, xx = 0, yy = 0, sx = 0, sy = 0, w = 0, h = 0;
     state->textTransformDelta(dx, dy, &tdx, &tdy);
     state->transform(px + riseX, py + riseY, &xx, &yy);
-    const double sp = charSpace + (code == 0x20 ? wordSpace : 0);
+    const double sp = charSpace + (c.code == 0x20 ? wordSpace : 0);
     state->textTransformDelta(sp * scaling, 0, &sx, &sy);
     state->transformDelta(tdx - sx, tdy - sy, &w, &h);
     if (!vertical) {
@@ -138,9 +147,7 @@ bool ImportTextCodec::IsExcluded(GfxState* state, const GooString* text) const {
     }
     px += tdx;
     py += tdy;
-    p += n;
-    left -= n;
-  }
+  });
   const double top = pageH - yMin, bottom = pageH - yMax;
   return writer_->IntersectsExclusionRect(xMin, top, xMax, bottom);
 }
