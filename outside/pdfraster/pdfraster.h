@@ -3,11 +3,15 @@
 // process4 (close), process3.
 #pragma once
 
-#include "win/globalmem.h"
-
 #define PDFRASTER_EXPORT __attribute__((visibility("default")))
 
+#ifdef __cplusplus
+#include "win/globalmem.h"  // the allocator of the blocks, for C++ callers
 extern "C" {
+#endif
+
+// A global-memory block of the suite's allocator (win::HGLOBAL of win/globalmem.h, which is a void*).
+typedef void* PdfRasterGlobal;
 
 // Status values of process5 and process7.
 enum { PDFRASTER_OK = 0, PDFRASTER_FAILED = 7 };
@@ -29,12 +33,14 @@ PDFRASTER_EXPORT int process2(PdfRasterDocument* document);
 // caller owns (resolution 11811 pixels per metre). Sets *status (when given) to PDFRASTER_OK, or to
 // PDFRASTER_FAILED and returns null for a page outside the document or a failed rendering. The four
 // integers are unused.
-PDFRASTER_EXPORT win::HGLOBAL process7(PdfRasterDocument* document, int page, int reserved1, int reserved2,
-                                       int reserved3, int reserved4, int* status);
+PDFRASTER_EXPORT PdfRasterGlobal process7(PdfRasterDocument* document, int page, int reserved1, int reserved2,
+                                          int reserved3, int reserved4, int* status);
 
 // Closes a document (null is accepted).
 PDFRASTER_EXPORT void process4(PdfRasterDocument* document);
 
 // Ends the library.
 PDFRASTER_EXPORT void process3(void);
+#ifdef __cplusplus
 }
+#endif

@@ -7,9 +7,12 @@
 // the order the files are made; an existing file of that name is replaced. Calls must not overlap.
 #pragma once
 
+#ifdef __cplusplus
 #include <cstdint>
-
 extern "C" {
+#else
+#include <stdint.h>
+#endif
 
 // Called once after each page of the range, whether or not the page gave a file.
 typedef void (*ProgressCallback)();
@@ -43,4 +46,6 @@ __attribute__((visibility("default"))) int ts_pdf_export(const char* pdfPath, co
                                                          const int32_t* options, const char* outDir,
                                                          const char* prefix, ProgressCallback progress);
 
+#ifdef __cplusplus
 }  // extern "C"
+#endif
