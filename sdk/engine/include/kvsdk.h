@@ -72,3 +72,13 @@ KVSDK_API int KVOCRCloseImage();
 // passes the segmentation flag, 2 also looks for red ink on colour pages.
 KVSDK_API int KVOCRLocate(int max, int* count, KVOCR_REGION* regions, int deskew, int mode);
 KVSDK_API int KVOCRRecognizeFile(const char* image, const char* output, int deskew, int mode);
+
+// The result file beside an image (".PST"): open it, read its layout and characters, close it.
+KVSDK_API int KVOCROpenInfo(const char* path);
+KVSDK_API int KVOCRGetLayoutInfo(int max, int* count, KVOCR_REGION* regions);
+KVSDK_API int KVOCRGetCharInfo(int position, KVOCR_CHARINFO* info);
+KVSDK_API int KVOCRCloseInfo();
+// Writes a result file holding only the given layout of a width x height page.
+KVSDK_API int KVOCRSetLayoutInfo(const char* path, int width, int height, int count, KVOCR_REGION* regions);
+// 1 when the image's result file says the turned page was stored beside it.
+KVSDK_API int KVOCRIsModified(const char* path);

@@ -3,8 +3,10 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "ResultFile.h"
 #include "images/CDIBImageFile.h"
 #include "images/CJPGImageFile.h"
 #include "images/CPDFImageFile.h"
@@ -115,6 +117,11 @@ std::string& SdkFolder() {
   return folder;
 }
 
+std::string InMemoryImagePath() {
+  std::optional<std::string> documents = win::GetSpecialFolderPath(win::kCsidlPersonal, false);
+  return (documents ? *documents : SdkFolder()) + "/kvocrtmp.tif";
+}
+
 int GetImageType(const char* path, int& type) {
   if (path == nullptr) return 2;
   const char* dot = std::strrchr(path, '.');
@@ -193,8 +200,7 @@ int COCREngine::OpenImageFile(const char* path) {
 }
 
 int COCREngine::OpenImage(win::HGLOBAL dib) {
-  std::optional<std::string> documents = win::GetSpecialFolderPath(win::kCsidlPersonal, false);
-  ImagePath = (documents ? *documents : SdkFolder()) + "/kvocrtmp.tif";
+  ImagePath = InMemoryImagePath();
   ClosePage();
   if (dib == nullptr) return 0;
   // The store checks the header against the block (sizes, palette, rows) and turns top-down rows
@@ -389,6 +395,29 @@ void COCREngine::TurnPage(int a, int b) {
   }
   win::GlobalFree(turned);
   (void)width;
+}
+
+int COCREngine::SaveEditedImage(const std::string& path) {
+  int type = 0;
+  if (!OpenPage || GetImageType(path.c_str(), type) != 0) return 0;
+  std::unique_ptr<CImageFile> file = CreateImageFile(path.c_str(), type);
+  if (!file || file->Save(OpenPage.get(), 0) == 0) return 0;
+  ImageModified = 0;
+  return 1;
+}
+
+int COCREngine::SaveResult() {
+  const std::string resultPath = ReplaceExtension(ImagePath, "PST");
+  if (!OpenPage || (LayoutRoot->Count() == 0 && !LayoutRoot->redInk())) {
+    std::remove(resultPath.c_str());
+    return 1;
+  }
+  char tag[3];
+  TagOf(ImagePath, tag);
+  // The tag names the stored page only when it was stored.
+  if (ImageModified != 0 && SaveEditedImage(ReplaceExtension(ImagePath, "BKI")) != 0)
+    std::memcpy(tag, "BKI", 3);
+  return WriteWholeFile(resultPath, EncodeResult(tag, *LayoutRoot, *this)) ? 1 : 0;
 }
 
 }  // namespace kvsdk

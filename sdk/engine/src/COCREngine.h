@@ -18,6 +18,10 @@ namespace kvsdk {
 // The SDK folder given to the last engine; the data folder of the recognisers and docsplit.
 std::string& SdkFolder();
 
+// Where an image handed over in memory stands: "kvocrtmp.tif" in the user's documents folder, else in
+// the SDK folder. No such file is written; the name places the result file "kvocrtmp.PST".
+std::string InMemoryImagePath();
+
 // The image type of a path by its extension (the text after the last '.', any case): 1 BMP, 2 TIF,
 // 3 TIFF, 4 PCX, 5 PNG, 6 BKI, 7 JPG, 8 PDF. Returns 0 and sets `type`, or 2 when there is no such
 // extension.
@@ -65,6 +69,12 @@ class COCREngine : public COCREditor {
   int SetRegions(int count, const KVOCR_REGION* regions);
   // Measures the skew, turns the page when the measure allows it and leaves an empty layout root.
   void Deskew();
+
+  // Stores the layout and the result beside the image (the ".PST" file; with a turned page also the page
+  // as ".BKI"). No page or an empty layout deletes the ".PST" file. 1, or 0 when it cannot be written.
+  int SaveResult();
+  // Saves the page image to `path` by its extension; clears ImageModified on success. 1 or 0.
+  int SaveEditedImage(const std::string& path);
 
   bool HasPage() const { return OpenPage != nullptr; }
   CPageImage* page() const { return OpenPage.get(); }

@@ -1,10 +1,13 @@
 // The exported KVOCR calls: argument checks and the thin layer around the engine object. No exception
 // leaves a call: those that catch turn it into KVOCR_ERR_EXCEPTION.
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "COCREngine.h"
 #include "Outside.h"
+#include "ResultFile.h"
 #include "SdkState.h"
 #include "images/DibConvert.h"
 #include "images/DibStore.h"
@@ -80,7 +83,7 @@ KVSDK_API int KVOCRInit(const char* folder, int outputCode, int language, int te
   auto& sdk = Sdk();
   sdk.lastError = KVOCR_ERR_EXCEPTION;
   sdk.inMemory = 0;
-  sdk.infoOpen = 0;
+  kvsdk::Info().Close();
   const char output = kvsdk::OutputLetter(outputCode);
   const char languageLetter = kvsdk::LanguageLetter(language);
   const char encoding = kvsdk::EncodingLetter(textEncoding);
@@ -180,5 +183,62 @@ KVSDK_API int KVOCRLocate(int max, int* count, KVOCR_REGION* regions, int deskew
     if (engine->DeskewFlag != 0) engine->Deskew();
     engine->Locate(max, *count, regions);
     return KVOCR_OK;
+  });
+}
+
+KVSDK_API int KVOCROpenInfo(const char* path) {
+  return kvsdk::Guarded([&]() -> int {
+    const bool inMemory = Sdk().inMemory != 0;
+    if (path == nullptr && !inMemory) return KVOCR_ERR_EXCEPTION;
+    return kvsdk::Info().Open(kvsdk::ReplaceExtension(inMemory ? kvsdk::InMemoryImagePath() : path, "PST"));
+  });
+}
+
+KVSDK_API int KVOCRGetLayoutInfo(int max, int* count, KVOCR_REGION* regions) {
+  return kvsdk::Guarded([&]() -> int {
+    if (count == nullptr || (regions == nullptr && max > 0)) return KVOCR_ERR_EXCEPTION;
+    kvsdk::Info().GetLayout(max, *count, regions);
+    return KVOCR_OK;
+  });
+}
+
+KVSDK_API int KVOCRGetCharInfo(int position, KVOCR_CHARINFO* info) {
+  return kvsdk::Guarded([&]() -> int {
+    if (info == nullptr) return KVOCR_ERR_EXCEPTION;
+    return kvsdk::Info().GetCharInfo(position, *info);
+  });
+}
+
+KVSDK_API int KVOCRCloseInfo() {
+  return kvsdk::Guarded([]() -> int {
+    kvsdk::Info().Close();
+    return KVOCR_OK;
+  });
+}
+
+KVSDK_API int KVOCRSetLayoutInfo(const char* path, int width, int height, int count, KVOCR_REGION* regions) {
+  return kvsdk::Guarded([&]() -> int {
+    if (path == nullptr || (regions == nullptr && count > 0)) return KVOCR_ERR_EXCEPTION;
+    if (width < 1 || height < 1 || width >= kvsdk::kMaxPageSide || height >= kvsdk::kMaxPageSide) {
+      return KVOCR_ERR_PARAM;
+    }
+    const std::vector<uint8_t> bytes = kvsdk::EncodeLayout(path, width, height, count, regions);
+    return kvsdk::WriteWholeFile(kvsdk::ReplaceExtension(path, "PST"), bytes) ? KVOCR_OK : KVOCR_ERR_OPEN;
+  });
+}
+
+KVSDK_API int KVOCRIsModified(const char* path) {
+  return kvsdk::Guarded([&]() -> int {
+    if (path == nullptr) return KVOCR_ERR_EXCEPTION;
+    const std::string resultPath = kvsdk::ReplaceExtension(path, "PST");
+    // The open info file answers only for its own image.
+    kvsdk::InfoFile& open = kvsdk::Info();
+    if (open.IsOpen() && open.path() == resultPath) return open.Tag() == "BKI" ? 1 : 0;
+    std::FILE* file = std::fopen(resultPath.c_str(), "rb");
+    if (file == nullptr) return 0;
+    char tag[3] = {};
+    const bool read = std::fread(tag, 1, 3, file) == 3;
+    std::fclose(file);
+    return read && std::memcmp(tag, "BKI", 3) == 0 ? 1 : 0;
   });
 }

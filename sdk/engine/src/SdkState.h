@@ -13,8 +13,6 @@ struct SdkState {
   int lastError = 0;
   // 1 while the current result belongs to an image handed over in memory.
   int inMemory = 0;
-  // 1 while a result file is open for the queries.
-  int infoOpen = 0;
 };
 
 SdkState& Sdk();
