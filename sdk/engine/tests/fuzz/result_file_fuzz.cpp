@@ -3,16 +3,19 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "kvsdk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string image = "/tmp/kvsdk_pst_fuzz_" + std::to_string(::getpid()) + ".tif";
+  static const std::string image =
+      (std::filesystem::temp_directory_path() / ("kvsdk_pst_fuzz_" + std::to_string(::getpid()) + ".tif"))
+          .string();
   static const std::string file = image.substr(0, image.size() - 3) + "PST";
   std::FILE* out = std::fopen(file.c_str(), "wb");
   if (out == nullptr) return 0;
-  std::fwrite(data, 1, size, out);
+  if (size > 0) std::fwrite(data, 1, size, out);
   std::fclose(out);
   if (KVOCROpenInfo(image.c_str()) == KVOCR_OK) {
     KVOCR_REGION regions[16];
