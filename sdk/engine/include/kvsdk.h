@@ -82,3 +82,6 @@ KVSDK_API int KVOCRCloseInfo();
 KVSDK_API int KVOCRSetLayoutInfo(const char* path, int width, int height, int count, KVOCR_REGION* regions);
 // 1 when the image's result file says the turned page was stored beside it.
 KVSDK_API int KVOCRIsModified(const char* path);
+
+// The window procedure of the SDK's window classes (the library opens no window on this platform).
+KVSDK_API intptr_t WndProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);

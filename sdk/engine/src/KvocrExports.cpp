@@ -9,6 +9,7 @@
 #include "Outside.h"
 #include "ResultFile.h"
 #include "SdkState.h"
+#include "SdkWindows.h"
 #include "images/DibConvert.h"
 #include "images/DibStore.h"
 #include "kvsdk.h"
@@ -241,4 +242,8 @@ KVSDK_API int KVOCRIsModified(const char* path) {
     std::fclose(file);
     return read && std::memcmp(tag, "BKI", 3) == 0 ? 1 : 0;
   });
+}
+
+KVSDK_API intptr_t WndProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return kvsdk::RouteWindowMessage(static_cast<kvsdk::SdkWindow*>(window), message, wParam, lParam);
 }

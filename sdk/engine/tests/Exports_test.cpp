@@ -296,12 +296,24 @@ TEST(KvsdkLibrary, ExportsOnlyTheInterface) {
     if (!text.empty() && text.back() == '\n') text.pop_back();
     symbols.insert(text);
   }
-  const std::set<std::string> expected = {
-      "KVOCRInit",          "KVOCRTerm",          "KVOCRSetAttr",     "KVOCRSetPdfPressRatio",
-      "KVOCRSetPdfImageType", "KVOCRSetImageColorInvert", "KV_Progress01", "KVOCROpenImageFile",
-      "KVOCROpenImage",     "KVOCRCloseImage",    "KVOCRLocate",      "KVOCROpenInfo",
-      "KVOCRGetLayoutInfo", "KVOCRGetCharInfo",   "KVOCRCloseInfo",   "KVOCRSetLayoutInfo",
-      "KVOCRIsModified"};
+  const std::set<std::string> expected = {"KVOCRInit",
+                                          "KVOCRTerm",
+                                          "KVOCRSetAttr",
+                                          "KVOCRSetPdfPressRatio",
+                                          "KVOCRSetPdfImageType",
+                                          "KVOCRSetImageColorInvert",
+                                          "KV_Progress01",
+                                          "KVOCROpenImageFile",
+                                          "KVOCROpenImage",
+                                          "KVOCRCloseImage",
+                                          "KVOCRLocate",
+                                          "KVOCROpenInfo",
+                                          "KVOCRGetLayoutInfo",
+                                          "KVOCRGetCharInfo",
+                                          "KVOCRCloseInfo",
+                                          "KVOCRSetLayoutInfo",
+                                          "KVOCRIsModified",
+                                          "WndProc"};
   EXPECT_EQ(symbols, expected);
 }
 
