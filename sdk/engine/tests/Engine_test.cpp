@@ -2,6 +2,8 @@
 // the scripted docsplit.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "COCREngine.h"
 #include "EngineTestUtil.h"
 #include "SdkState.h"
@@ -43,6 +45,37 @@ TEST(ImageTypes, UnknownOrMissingFilesOpenNothing) {
     EXPECT_EQ(engine.OpenImageFile(path), 2) << path;
     EXPECT_FALSE(engine.HasPage()) << path;
   }
+}
+
+// A 1-bit BMP file through the image-file classes and convert (from the build's program folder).
+TEST(ImageTypes, BmpFileOpensAsAOneBitPage) {
+  ScratchFolder folder;
+  win::HGLOBAL dib = MakeDib(33, 4, 1, {0xFFFFFF, 0}, {{0x80}, {0x40}, {0x20}, {0x10}});
+  const std::vector<uint8_t> packed = BlockBytes(dib);
+  win::GlobalFree(dib);
+  const uint32_t fileSize = static_cast<uint32_t>(14 + packed.size());
+  const uint32_t bitsOffset = 14 + 40 + 8;
+  std::vector<uint8_t> file = {'B', 'M'};
+  for (uint32_t v : {fileSize, 0u, bitsOffset}) {
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  file.insert(file.end(), packed.begin(), packed.end());
+  const auto path = folder.path() / "page.BMP";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+  SetOutsideLibraryFolder(VTL_BIN_DIR);
+  COCREngine engine("", 'E', 'E', 'S');
+  EXPECT_EQ(engine.OpenImageFile(path.c_str()), 0);
+  SetOutsideLibraryFolder("");
+  ASSERT_TRUE(engine.HasPage());
+  EXPECT_EQ(engine.ImagePath, path.string());
+  EXPECT_EQ(engine.page()->GetSize(), std::make_pair(33, 4));
+  EXPECT_EQ(engine.layout()->rect(), (CRect{0, 0, 33, 4}));
+  const auto* bits = static_cast<const uint8_t*>(win::GlobalLock(engine.page()->GetBitsHandle()));
+  EXPECT_EQ(bits[0], 0x80);
+  EXPECT_EQ(bits[3 * 5], 0x10);
+  win::GlobalUnlock(engine.page()->GetBitsHandle());
+  engine.CloseImage();
+  EXPECT_FALSE(engine.HasPage());
 }
 
 TEST(SkewRule, NormalisesAndTurnsOnlySteepEnoughMeasures) {
