@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "RegionKinds.h"
 #include "ResultFile.h"
 #include "images/CDIBImageFile.h"
 #include "images/CJPGImageFile.h"
@@ -16,14 +17,6 @@
 
 namespace kvsdk {
 namespace {
-
-// Layout kinds of the page tree.
-constexpr int32_t kLayoutText = 1;
-constexpr int32_t kLayoutVertical = 2;
-constexpr int32_t kLayoutPicture = 4;
-constexpr int32_t kLayoutTable = 8;
-constexpr int32_t kLayoutLatin = 16;
-constexpr int32_t kLayoutRedInk = 32;
 
 // The folder buffer handed to segPath: 260 bytes, so at most 259 characters and the NUL.
 constexpr size_t kFolderBuffer = 260;
@@ -39,36 +32,6 @@ int32_t InterfaceKindOfDocsplit(int32_t kind) {
       return 3;
     default:
       return 0;
-  }
-}
-
-int32_t LayoutKindOfDocsplit(int32_t kind) {
-  switch (kind) {
-    case kDocSplitPicture:
-      return kLayoutPicture;
-    case kDocSplitVertical:
-      return kLayoutVertical;
-    case kDocSplitTable:
-      return kLayoutTable;
-    default:
-      return kLayoutText;
-  }
-}
-
-int32_t LayoutKindOfInterface(int32_t kind) {
-  switch (kind) {
-    case 1:
-      return kLayoutVertical;
-    case 2:
-      return kLayoutLatin;
-    case 3:
-      return kLayoutTable;
-    case 4:
-      return kLayoutPicture;
-    case 5:
-      return kLayoutRedInk;
-    default:
-      return kLayoutText;
   }
 }
 
@@ -300,7 +263,8 @@ int COCREngine::AutoLayout() {
     ClampToPage(region->left, region->top, region->right, region->bottom, width, height);
     if (region->right < region->left || region->bottom < region->top) continue;
     CRect rect{region->left, region->top, region->right, region->bottom};
-    LayoutRoot->AddRegion(rect, NarrowRegionKind(rect, LayoutKindOfDocsplit(region->kind)));
+    LayoutRoot->AddRegion(
+        rect, NarrowRegionKind(rect, LayoutKindOfInterface(InterfaceKindOfDocsplit(region->kind))));
   }
   if (docsplit.freeList == nullptr) return 0;
   docsplit.freeList(list);

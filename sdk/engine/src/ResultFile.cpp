@@ -11,6 +11,7 @@
 #include "CTable.h"
 #include "CharRecord.h"
 #include "EscapedText.h"
+#include "RegionKinds.h"
 #include "win/safe_output_file.h"
 
 namespace kvsdk {
@@ -19,7 +20,6 @@ namespace {
 constexpr uint64_t kCountOffset = 19;
 constexpr uint64_t kRegionBytes = 20;
 constexpr uint64_t kCellBytes = sizeof(kvx::TableCell);
-constexpr int32_t kTableKind = 8;
 
 void PutInt(std::vector<uint8_t>& out, int32_t value) {
   uint8_t bytes[4];
@@ -50,42 +50,6 @@ void PutGrid(std::vector<uint8_t>& out, const kvx::TableGrid* grid) {
 }
 
 [[noreturn]] void Damaged() { throw std::runtime_error("damaged result file"); }
-
-int32_t InterfaceKindOfLayout(int32_t kind, int32_t unchanged) {
-  switch (kind) {
-    case 1:
-      return 0;
-    case 2:
-      return 1;
-    case 16:
-      return 2;
-    case 8:
-      return 3;
-    case 4:
-      return 4;
-    case 32:
-      return 5;
-    default:
-      return unchanged;
-  }
-}
-
-int32_t LayoutKindOfInterface(int32_t kind) {
-  switch (kind) {
-    case 1:
-      return 2;
-    case 2:
-      return 16;
-    case 3:
-      return 8;
-    case 4:
-      return 4;
-    case 5:
-      return 32;
-    default:
-      return 1;
-  }
-}
 
 char CharTypeDigit(char letter) {
   switch (letter) {
@@ -131,12 +95,12 @@ std::vector<uint8_t> EncodeResult(const char tag[3], const CImageBound& root, co
   for (int i = 0; i < root.Count(); ++i) {
     const CRectRoot* child = root.GetAt(i);
     PutRegion(out, child->rect(), child->GetKind());
-    if ((child->GetKind() & kTableKind) != 0) {
+    if ((child->GetKind() & kLayoutTable) != 0) {
       const auto* table = dynamic_cast<const CTable*>(child);
       PutGrid(out, table != nullptr ? table->grid() : nullptr);
     }
   }
-  if (root.redInk()) PutRegion(out, *root.redInk(), 32);
+  if (root.redInk()) PutRegion(out, *root.redInk(), kLayoutRedInk);
   if (result.hasResult()) {
     TextBytes text = result.text();
     PutInt(out, static_cast<int32_t>(text.size()));
@@ -161,7 +125,7 @@ std::vector<uint8_t> EncodeLayout(const std::string& imagePath, int width, int h
     const KVOCR_REGION& r = regions[i];
     const int32_t kind = LayoutKindOfInterface(r.kind);
     PutRegion(out, CRect{r.left, r.top, r.right, r.bottom}, kind);
-    if (kind == kTableKind) PutInt(out, 0);
+    if (kind == kLayoutTable) PutInt(out, 0);
   }
   return out;
 }
@@ -223,7 +187,7 @@ int32_t InfoFile::ReadInt(uint64_t offset) const {
 uint64_t InfoFile::SkipRegion(uint64_t offset) const {
   const int32_t kind = ReadInt(offset + 16);
   offset += kRegionBytes;
-  if ((kind & kTableKind) == 0) return offset;
+  if ((kind & kLayoutTable) == 0) return offset;
   const int32_t rows = ReadInt(offset);
   offset += 4;
   if (rows < 0) Damaged();
