@@ -267,6 +267,31 @@ TEST_F(Exports, LocateReportsTheScriptedRegions) {
   EXPECT_EQ(script.listsFreed, 2);
 }
 
+TEST_F(Exports, ColourModeAppendsTheRedInkRectangleWhileThereIsRoom) {
+  ASSERT_EQ(Start(), KVOCR_OK);
+  win::HGLOBAL dib =
+      MakeDib(120, 80, 24, {}, std::vector<std::vector<uint8_t>>(80, std::vector<uint8_t>(360, 0xFF)));
+  ASSERT_EQ(KVOCROpenImage(dib), 1);
+  win::GlobalFree(dib);
+  COCREngine& engine = *Sdk().engine;
+  const KVOCR_REGION red{30, 20, 60, 50, 5};
+  engine.SetRegions(1, &red);
+  DocsplitScript& script = Script();
+  script = {};
+  script.regions = {{0, 0, 10, 10, 0, nullptr}, {20, 0, 30, 10, 0, nullptr}};
+  KVOCR_REGION regions[3] = {};
+  int count = 0;
+  ASSERT_EQ(KVOCRLocate(3, &count, regions, 0, 2), KVOCR_OK);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(std::memcmp(&regions[2], &red, sizeof red), 0);
+  EXPECT_EQ(script.flag, 1);
+  // No room left: the rectangle is not reported; without colour mode neither.
+  ASSERT_EQ(KVOCRLocate(2, &count, regions, 0, 2), KVOCR_OK);
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(KVOCRLocate(3, &count, regions, 0, 1), KVOCR_OK);
+  EXPECT_EQ(count, 2);
+}
+
 TEST_F(Exports, SegPathRewritesTheFolderUpTo259Characters) {
   ASSERT_EQ(Start(), KVOCR_OK);
   win::HGLOBAL dib = MakeDib(16, 16, 1, {0xFFFFFF, 0}, {});
