@@ -2,11 +2,18 @@
 // hand arrays of them across the library boundary.
 #pragma once
 
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
+#define KVSDK_STATIC_ASSERT(condition) static_assert(condition, #condition)
+#else
+#include <stddef.h>
+#include <stdint.h>
+#define KVSDK_STATIC_ASSERT(condition) _Static_assert(condition, #condition)
+#endif
 
 // Result codes of the KVOCR calls.
-enum : int {
+enum {
   KVOCR_OK = 0,
   KVOCR_ERR_INIT = 1,        // not initialised, initialisation or library load failed, option out of range
   KVOCR_ERR_IMAGE = 2,       // unknown image type or the image could not be loaded
@@ -21,7 +28,7 @@ enum : int {
 };
 
 // A region of the page, inclusive pixel edges from the top-left corner.
-struct KVOCR_REGION {
+typedef struct KVOCR_REGION {
   int32_t left;
   int32_t top;
   int32_t right;
@@ -29,12 +36,12 @@ struct KVOCR_REGION {
   // 0 horizontal text, 1 vertical text, 2 Latin-script text inside a CJK page, 3 table, 4 picture,
   // 5 red-ink rectangle.
   int32_t kind;
-};
-static_assert(sizeof(KVOCR_REGION) == 20);
-static_assert(offsetof(KVOCR_REGION, kind) == 16);
+} KVOCR_REGION;
+KVSDK_STATIC_ASSERT(sizeof(KVOCR_REGION) == 20);
+KVSDK_STATIC_ASSERT(offsetof(KVOCR_REGION, kind) == 16);
 
 // One recognised character as KVOCRGetCharInfo reports it.
-struct KVOCR_CHARINFO {
+typedef struct KVOCR_CHARINFO {
   int32_t left;
   int32_t top;
   int32_t right;
@@ -44,7 +51,48 @@ struct KVOCR_CHARINFO {
   uint16_t codes[10];  // candidate codes as the character record holds them
   char confidence;     // 'A' sure, 'D' doubtful, 'E' error
   uint8_t unused39;
-};
-static_assert(sizeof(KVOCR_CHARINFO) == 40);
-static_assert(offsetof(KVOCR_CHARINFO, type) == 16 && offsetof(KVOCR_CHARINFO, codes) == 18);
-static_assert(offsetof(KVOCR_CHARINFO, confidence) == 38);
+} KVOCR_CHARINFO;
+KVSDK_STATIC_ASSERT(sizeof(KVOCR_CHARINFO) == 40);
+KVSDK_STATIC_ASSERT(offsetof(KVOCR_CHARINFO, type) == 16 && offsetof(KVOCR_CHARINFO, codes) == 18);
+KVSDK_STATIC_ASSERT(offsetof(KVOCR_CHARINFO, confidence) == 38);
+
+// The exported calls. Strings are UTF-8 paths; arrays hold `KVOCR_REGION` records. Every call but
+// KVOCROpenImage (1 success, 0 failure) answers with a result code above.
+#ifdef __cplusplus
+#define KVSDK_API extern "C" __attribute__((visibility("default")))
+#else
+#define KVSDK_API __attribute__((visibility("default")))
+#endif
+
+// Starts the engine over the data folder (less than 255 characters) with output code 0-5, language 0-4
+// and text encoding 0-3.
+KVSDK_API int KVOCRInit(const char* folder, int outputCode, int language, int textEncoding);
+KVSDK_API int KVOCRTerm();
+KVSDK_API int KVOCRSetAttr(int outputCode, int language, int textEncoding);
+KVSDK_API int KVOCRSetPdfPressRatio(int ratio);
+KVSDK_API int KVOCRSetPdfImageType(int type);
+// -1 always invert 1-bit pages, 0 decide from the page, 1 never invert.
+KVSDK_API int KVOCRSetImageColorInvert(int setting);
+// A fixed identification text of 39 characters.
+KVSDK_API const char* KV_Progress01();
+KVSDK_API int KVOCROpenImageFile(const char* path);
+// A global-memory block holding a packed DIB; the caller keeps it.
+KVSDK_API int KVOCROpenImage(void* dib);
+KVSDK_API int KVOCRCloseImage();
+// Finds the open page's regions (at most `max`); `deskew` nonzero straightens the page first; mode 1
+// passes the segmentation flag, 2 also looks for red ink on colour pages.
+KVSDK_API int KVOCRLocate(int max, int* count, KVOCR_REGION* regions, int deskew, int mode);
+KVSDK_API int KVOCRRecognizeFile(const char* image, const char* output, int deskew, int mode);
+
+// The result file beside an image (".PST"): open it, read its layout and characters, close it.
+KVSDK_API int KVOCROpenInfo(const char* path);
+KVSDK_API int KVOCRGetLayoutInfo(int max, int* count, KVOCR_REGION* regions);
+KVSDK_API int KVOCRGetCharInfo(int position, KVOCR_CHARINFO* info);
+KVSDK_API int KVOCRCloseInfo();
+// Writes a result file holding only the given layout of a width x height page.
+KVSDK_API int KVOCRSetLayoutInfo(const char* path, int width, int height, int count, KVOCR_REGION* regions);
+// 1 when the image's result file says the turned page was stored beside it.
+KVSDK_API int KVOCRIsModified(const char* path);
+
+// The window procedure of the SDK's window classes (the library opens no window on this platform).
+KVSDK_API intptr_t WndProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
