@@ -195,7 +195,7 @@ TEST_F(TiffAppenderTest, DamagedPageIsRefusedAndTheOutputKeepsItsPages) {
   WriteTiff(Path("target.tif"), {PageSpec{}});
   WriteTiff(Path("page.tif"), {PageSpec{64, 40, COMPRESSION_LZW}});
   // The page's strip byte counts claim far more than the file holds: patched in the file's first directory
-  // (little-endian, the counts as LONGs stored apart from the entry).
+  // (little-endian).
   std::string bytes = test::ReadFile(Path("page.tif"));
   auto u16 = [&](size_t at) { return static_cast<uint32_t>(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
   auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
@@ -205,9 +205,9 @@ TEST_F(TiffAppenderTest, DamagedPageIsRefusedAndTheOutputKeepsItsPages) {
   for (size_t e = 0; e < u16(ifd); ++e) {
     const size_t entry = ifd + 2 + 12 * e;
     if (u16(entry) != TIFFTAG_STRIPBYTECOUNTS) continue;
-    ASSERT_EQ(u16(entry + 2), 4u);  // LONG
-    const size_t values = u32(entry + 4) > 1 ? u32(entry + 8) : entry + 8;
-    for (size_t i = 0; i < u32(entry + 4); ++i) bytes.replace(values + 4 * i, 4, "\xF0\xFF\xFF\x7F");
+    const size_t width = u16(entry + 2) == TIFF_SHORT ? 2 : 4;
+    const size_t values = u32(entry + 4) * width > 4 ? u32(entry + 8) : entry + 8;
+    for (size_t i = 0; i < u32(entry + 4); ++i) bytes.replace(values + width * i, width, "\xF0\xFF\xFF\x7F", width);
     patched = true;
   }
   ASSERT_TRUE(patched);
