@@ -71,14 +71,16 @@ void CopyText(TIFF* in, TIFF* out, ttag_t tag) {
 void CopyCounted(TIFF* in, TIFF* out, ttag_t tag) {
   uint32_t count = 0;
   void* data = nullptr;
-  if (TIFFGetField(in, tag, &count, &data) && count > 0 && data != nullptr) TIFFSetField(out, tag, count, data);
+  if (TIFFGetField(in, tag, &count, &data) && count > 0 && data != nullptr)
+    TIFFSetField(out, tag, count, data);
 }
 
 // Raw strips (or tiles) of `input` written unchanged to `output`.
 bool CopyRawData(TIFF* in, TIFF* out, bool tiled, uint64_t sizeLimit) {
   const uint32_t count = tiled ? TIFFNumberOfTiles(in) : TIFFNumberOfStrips(in);
   uint64_t* byteCounts = nullptr;
-  if (!TIFFGetField(in, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &byteCounts) || byteCounts == nullptr)
+  if (!TIFFGetField(in, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &byteCounts) ||
+      byteCounts == nullptr)
     return false;
   const tmsize_t unit = tiled ? TIFFTileSize(in) : TIFFStripSize(in);
   std::vector<uint8_t> buffer;
@@ -92,8 +94,8 @@ bool CopyRawData(TIFF* in, TIFF* out, bool tiled, uint64_t sizeLimit) {
       const tmsize_t read =
           tiled ? TIFFReadRawTile(in, i, buffer.data(), size) : TIFFReadRawStrip(in, i, buffer.data(), size);
       if (read < 0) return false;
-      const tmsize_t written =
-          tiled ? TIFFWriteRawTile(out, i, buffer.data(), read) : TIFFWriteRawStrip(out, i, buffer.data(), read);
+      const tmsize_t written = tiled ? TIFFWriteRawTile(out, i, buffer.data(), read)
+                                     : TIFFWriteRawStrip(out, i, buffer.data(), read);
       if (written < 0) return false;
     }
   } catch (const std::bad_alloc&) {
@@ -113,7 +115,8 @@ bool CopyTiffDirectory(TIFF* in, TIFF* out, uint64_t sizeLimit) {
   CopyValue<uint16_t>(in, out, TIFFTAG_BITSPERSAMPLE);
   CopyValue<uint16_t>(in, out, TIFFTAG_SAMPLESPERPIXEL);
   uint16_t compression = COMPRESSION_NONE;
-  if (TIFFGetField(in, TIFFTAG_COMPRESSION, &compression)) TIFFSetField(out, TIFFTAG_COMPRESSION, compression);
+  if (TIFFGetField(in, TIFFTAG_COMPRESSION, &compression))
+    TIFFSetField(out, TIFFTAG_COMPRESSION, compression);
   if (compression == COMPRESSION_JPEG) CopyCounted(in, out, TIFFTAG_JPEGTABLES);
   for (ttag_t tag : {TIFFTAG_PHOTOMETRIC, TIFFTAG_PREDICTOR, TIFFTAG_THRESHHOLDING, TIFFTAG_FILLORDER,
                      TIFFTAG_ORIENTATION, TIFFTAG_MINSAMPLEVALUE, TIFFTAG_MAXSAMPLEVALUE})
@@ -188,8 +191,8 @@ int CTiffPageAppender::Append(const std::u16string& pagePath) {
   int result = Clamp(size + 1024);
   do {
     if (!CopyTiffDirectory(page, output_, static_cast<uint64_t>(size)) || !TIFFWriteDirectory(output_)) {
-      LogWriteA(kLogError, "append multi-page tiff file erron, a page of %s could not be copied%s%s", path.c_str(),
-                message_.empty() ? "" : ": ", message_.c_str());
+      LogWriteA(kLogError, "append multi-page tiff file erron, a page of %s could not be copied%s%s",
+                path.c_str(), message_.empty() ? "" : ": ", message_.c_str());
       message_.clear();
       // The half-copied directory is dropped, so the next page starts on a clean one.
       TIFFCreateDirectory(output_);

@@ -45,7 +45,8 @@ bool CTwain::InitTwain(TwainWindowHost* parent) {
   parent_ = parent;
   int error = 0;
   DSMENTRYPROC entry = nullptr;
-  const scanner::LoadResult result = driver_.load ? driver_.load(entry, error) : scanner::LoadResult::kLibraryMissing;
+  const scanner::LoadResult result =
+      driver_.load ? driver_.load(entry, error) : scanner::LoadResult::kLibraryMissing;
   if (result == scanner::LoadResult::kEntryMissing) {
     LogWriteA(kLogError, "GetProcAddress error:%d", error);
   } else if (result == scanner::LoadResult::kLibraryMissing || entry == nullptr) {
@@ -113,7 +114,8 @@ bool CTwain::OpenSource(const TW_IDENTITY* identity) {
     if (!sourceSelected_) SelectDefaultSource();
     // The manager opens its default source: the identity is cleared first.
     std::memset(&sourceIdentity_, 0, sizeof sourceIdentity_);
-    sourceOpen_ = CallTwainProc(&appIdentity_, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &sourceIdentity_);
+    sourceOpen_ =
+        CallTwainProc(&appIdentity_, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &sourceIdentity_);
     TW_CALLBACK callback{};
     callback.CallBackProc = reinterpret_cast<TW_MEMREF>(&CTwain::SourceCallback);
     if (CallTwainProc(&appIdentity_, &sourceIdentity_, DG_CONTROL, DAT_CALLBACK, MSG_REGISTER_CALLBACK,
@@ -395,7 +397,8 @@ TW_UINT16 CTwain::CallDSMEntry(pTW_IDENTITY origin, pTW_IDENTITY destination, TW
   const TW_UINT16 rc = entry_(origin, destination, group, dat, msg, data);
   if (rc != TWRC_SUCCESS && dat != DAT_EVENT) {
     entry_(origin, destination, DG_CONTROL, DAT_STATUS, MSG_GET, &status_);
-    LogWriteA(kLogError, "CallDSMEntry function: call failed with RC = %d, CC = %d.\n", rc, status_.ConditionCode);
+    LogWriteA(kLogError, "CallDSMEntry function: call failed with RC = %d, CC = %d.\n", rc,
+              status_.ConditionCode);
   }
   return rc;
 }

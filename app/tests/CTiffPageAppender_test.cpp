@@ -81,7 +81,8 @@ std::vector<std::vector<std::vector<uint8_t>>> RawData(const std::string& path, 
     std::vector<std::vector<uint8_t>> units;
     for (uint32_t i = 0; i < count; ++i) {
       std::vector<uint8_t> unit(sizes[i]);
-      tiled ? TIFFReadRawTile(tiff, i, unit.data(), unit.size()) : TIFFReadRawStrip(tiff, i, unit.data(), unit.size());
+      tiled ? TIFFReadRawTile(tiff, i, unit.data(), unit.size())
+            : TIFFReadRawStrip(tiff, i, unit.data(), unit.size());
       units.push_back(std::move(unit));
     }
     directories.push_back(std::move(units));
@@ -115,7 +116,8 @@ class TiffAppenderTest : public ScratchTest {
 
 TEST_F(TiffAppenderTest, ThreeDirectoriesAppendInOrderWithIdenticalRawStrips) {
   WriteTiff(Path("target.tif"), {PageSpec{}});
-  WriteTiff(Path("page.tif"), {PageSpec{64, 40}, PageSpec{30, 17, COMPRESSION_NONE}, PageSpec{50, 9, COMPRESSION_DEFLATE, 0, 3}});
+  WriteTiff(Path("page.tif"), {PageSpec{64, 40}, PageSpec{30, 17, COMPRESSION_NONE},
+                               PageSpec{50, 9, COMPRESSION_DEFLATE, 0, 3}});
   CTiffPageAppender appender;
   EXPECT_EQ(appender.Begin(U(Path("target.tif"))), Size(Path("target.tif")));
   EXPECT_EQ(appender.AddPage(U(Path("page.tif"))), Size(Path("page.tif")) + 1024);
@@ -197,7 +199,9 @@ TEST_F(TiffAppenderTest, DamagedPageIsRefusedAndTheOutputKeepsItsPages) {
   // The page's strip byte counts claim far more than the file holds: patched in the file's first directory
   // (little-endian).
   std::string bytes = test::ReadFile(Path("page.tif"));
-  auto u16 = [&](size_t at) { return static_cast<uint32_t>(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+  auto u16 = [&](size_t at) {
+    return static_cast<uint32_t>(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+  };
   auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
   ASSERT_EQ(bytes.substr(0, 2), "II");
   const size_t ifd = u32(4);
@@ -207,7 +211,8 @@ TEST_F(TiffAppenderTest, DamagedPageIsRefusedAndTheOutputKeepsItsPages) {
     if (u16(entry) != TIFFTAG_STRIPBYTECOUNTS) continue;
     const size_t width = u16(entry + 2) == TIFF_SHORT ? 2 : 4;
     const size_t values = u32(entry + 4) * width > 4 ? u32(entry + 8) : entry + 8;
-    for (size_t i = 0; i < u32(entry + 4); ++i) bytes.replace(values + width * i, width, "\xF0\xFF\xFF\x7F", width);
+    for (size_t i = 0; i < u32(entry + 4); ++i)
+      bytes.replace(values + width * i, width, "\xF0\xFF\xFF\x7F", width);
     patched = true;
   }
   ASSERT_TRUE(patched);

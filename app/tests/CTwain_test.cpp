@@ -97,7 +97,8 @@ TW_UINT16 FakeEntry(pTW_IDENTITY origin, pTW_IDENTITY, TW_UINT32 group, TW_UINT1
     case DAT_PALETTE8: {
       auto* palette = static_cast<TW_PALETTE8*>(data);
       palette->NumColors = f.paletteCount;
-      for (int i = 0; i < 256; ++i) palette->Colors[i] = {static_cast<TW_UINT8>(i), static_cast<TW_UINT8>(i), 0, 200};
+      for (int i = 0; i < 256; ++i)
+        palette->Colors[i] = {static_cast<TW_UINT8>(i), static_cast<TW_UINT8>(i), 0, 200};
       return TWRC_SUCCESS;
     }
     case DAT_IMAGEMEMXFER: {
@@ -353,7 +354,8 @@ TEST_F(CTwainTest, ImageOfUnknownHeightIsSkipped) {
 }
 
 TEST_F(CTwainTest, MissingManagerMakesEveryCallFail) {
-  for (scanner::LoadResult result : {scanner::LoadResult::kLibraryMissing, scanner::LoadResult::kEntryMissing}) {
+  for (scanner::LoadResult result :
+       {scanner::LoadResult::kLibraryMissing, scanner::LoadResult::kEntryMissing}) {
     RecordingTwain twain({[result](DSMENTRYPROC& entry, int& error) {
                             entry = nullptr;
                             error = 2;

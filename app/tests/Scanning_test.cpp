@@ -9,11 +9,11 @@
 #include <dlfcn.h>
 #include <tiffio.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <sstream>
 
 #include "AppTestSupport.h"
@@ -101,7 +101,8 @@ Picture ReadTiffPage(const std::string& path, int index) {
     if (TIFFReadRGBAImageOriented(tiff, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
       p.width = static_cast<int>(w);
       p.height = static_cast<int>(h);
-      for (uint32_t v : raster) p.rgb.insert(p.rgb.end(), {uint8_t(TIFFGetR(v)), uint8_t(TIFFGetG(v)), uint8_t(TIFFGetB(v))});
+      for (uint32_t v : raster)
+        p.rgb.insert(p.rgb.end(), {uint8_t(TIFFGetR(v)), uint8_t(TIFFGetG(v)), uint8_t(TIFFGetB(v))});
     }
   }
   TIFFClose(tiff);
@@ -140,14 +141,31 @@ class ScanningTest : public test::AppTest {
     std::filesystem::remove_all(folder + "tmp");
     std::filesystem::create_directories(folder + "tmp");
     std::ofstream(folder + "dll.conf", std::ios::trunc)
-        << (noBackend ? std::string() : test::ReadFile(std::string(VTL_SOURCE_DIR) + "/platform/scanner/tests/sane/dll.conf"));
-    std::vector<std::pair<std::string, std::string>> values = {
-        {"number_of_devices", "2"}, {"mode", "Gray"}, {"depth", "8"}, {"hand-scanner", "false"},
-        {"three-pass", "false"}, {"three-pass-order", "RGB"}, {"resolution", "50"},
-        {"test-picture", "\"Solid black\""}, {"invert-endianess", "false"}, {"read-limit", "false"},
-        {"read-limit-size", "1"}, {"read-delay", "false"}, {"read-status-code", "\"Default\""},
-        {"fuzzy-parameters", "false"}, {"ppl-loss", "0"}, {"non-blocking", "false"}, {"select-fd", "false"},
-        {"enable-test-options", "false"}, {"tl_x", "0"}, {"tl_y", "0"}, {"br_x", "25"}, {"br_y", "20"}};
+        << (noBackend
+                ? std::string()
+                : test::ReadFile(std::string(VTL_SOURCE_DIR) + "/platform/scanner/tests/sane/dll.conf"));
+    std::vector<std::pair<std::string, std::string>> values = {{"number_of_devices", "2"},
+                                                               {"mode", "Gray"},
+                                                               {"depth", "8"},
+                                                               {"hand-scanner", "false"},
+                                                               {"three-pass", "false"},
+                                                               {"three-pass-order", "RGB"},
+                                                               {"resolution", "50"},
+                                                               {"test-picture", "\"Solid black\""},
+                                                               {"invert-endianess", "false"},
+                                                               {"read-limit", "false"},
+                                                               {"read-limit-size", "1"},
+                                                               {"read-delay", "false"},
+                                                               {"read-status-code", "\"Default\""},
+                                                               {"fuzzy-parameters", "false"},
+                                                               {"ppl-loss", "0"},
+                                                               {"non-blocking", "false"},
+                                                               {"select-fd", "false"},
+                                                               {"enable-test-options", "false"},
+                                                               {"tl_x", "0"},
+                                                               {"tl_y", "0"},
+                                                               {"br_x", "25"},
+                                                               {"br_y", "20"}};
     for (const std::string& line : settings) {
       const std::string key = line.substr(0, line.find(' '));
       for (auto& [name, value] : values)
@@ -184,7 +202,8 @@ class ScanningTest : public test::AppTest {
             list->reject();
         } else if (auto* source = qobject_cast<SourceDialog*>(w)) {
           ++answers.sourceDialogs;
-          if (!answers.source.empty()) source->SourceBox()->setCurrentText(QString::fromStdString(answers.source));
+          if (!answers.source.empty())
+            source->SourceBox()->setCurrentText(QString::fromStdString(answers.source));
           source->accept();
         }
       }
@@ -197,8 +216,8 @@ class ScanningTest : public test::AppTest {
   // What scanimage makes of the first device with the same settings.
   Picture ScanImageOracle(const std::string& extra = "") {
     const std::string out = saneFolder_ + "oracle.pnm";
-    const std::string command = "SANE_CONFIG_DIR='" + saneFolder_ + "' scanimage -d test:0 --format=pnm " + extra +
-                                " -o '" + out + "' 2>/dev/null";
+    const std::string command = "SANE_CONFIG_DIR='" + saneFolder_ + "' scanimage -d test:0 --format=pnm " +
+                                extra + " -o '" + out + "' 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return ReadPnm(out);
   }

@@ -82,11 +82,13 @@ void CMainFrameScan::CopyImage(const imaging::Image& image, const TW_IMAGEINFO&)
   if (appender_) {
     const std::string pagePath = scanPath_ + ".tif";
     if (!image.Save(pagePath, imaging::ImageFormat::Tiff))
-      LogWriteA(kLogError, "the scanned page cannot be saved to %s: %s", pagePath.c_str(), image.LastError().c_str());
+      LogWriteA(kLogError, "the scanned page cannot be saved to %s: %s", pagePath.c_str(),
+                image.LastError().c_str());
     appender_->AddPage(win::Utf8ToUtf16(pagePath));
   } else {
     if (!image.Save(scanPath_, imaging::ImageFormat::Tiff))
-      LogWriteA(kLogError, "the scanned page cannot be saved to %s: %s", scanPath_.c_str(), image.LastError().c_str());
+      LogWriteA(kLogError, "the scanned page cannot be saved to %s: %s", scanPath_.c_str(),
+                image.LastError().c_str());
     appender_ = std::make_unique<CTiffPageAppender>();
     appender_->Begin(win::Utf8ToUtf16(scanPath_));
   }

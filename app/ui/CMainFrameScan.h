@@ -40,7 +40,8 @@ class CMainFrameScan : public QObject, public CTwain, public TwainWindowHost {
   bool OnTransferDone() override;
 
   // TwainWindowHost.
-  std::optional<size_t> ChooseDevice(const std::vector<scanner::DeviceEntry>& devices, size_t current) override;
+  std::optional<size_t> ChooseDevice(const std::vector<scanner::DeviceEntry>& devices,
+                                     size_t current) override;
   bool AskScanSettings(const scanner::DeviceEntry& device, scanner::ScanSettings& settings) override;
   void PostSourceEvent() override;
   void EnableWindow(bool enable) override;

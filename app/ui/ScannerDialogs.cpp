@@ -29,7 +29,8 @@ DeviceListDialog::DeviceListDialog(const std::vector<scanner::DeviceEntry>& devi
   setObjectName(QStringLiteral("DeviceListDialog"));
   setWindowTitle(QStringLiteral("Select Source"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(devices.empty() ? QStringLiteral("No scanner was found.") : QStringLiteral("Sources:"), this));
+  layout->addWidget(new QLabel(
+      devices.empty() ? QStringLiteral("No scanner was found.") : QStringLiteral("Sources:"), this));
   list_ = new QListWidget(this);
   for (const scanner::DeviceEntry& d : devices)
     list_->addItem(QStringLiteral("%1 %2 (%3)").arg(Q(d.vendor), Q(d.model), Q(d.name)));

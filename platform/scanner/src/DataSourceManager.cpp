@@ -127,7 +127,8 @@ TW_UINT16 Manager::Parent(TW_UINT16 msg, TW_MEMREF data) {
     if (open_) return Fail(TWCC_SEQERROR);
     if (data == nullptr) return Fail(TWCC_BADVALUE);
     SANE_Int version = 0;
-    if (Sane().init == nullptr || Sane().init(&version, nullptr) != SANE_STATUS_GOOD) return Fail(TWCC_BUMMER);
+    if (Sane().init == nullptr || Sane().init(&version, nullptr) != SANE_STATUS_GOOD)
+      return Fail(TWCC_BUMMER);
     window_ = static_cast<ScannerWindow*>(data);
     open_ = true;
     devices_.clear();
@@ -178,8 +179,8 @@ TW_UINT16 Manager::Identity(TW_UINT16 msg, pTW_IDENTITY identity) {
       return TWRC_SUCCESS;
     case MSG_USERSELECT: {
       RefreshDevices();
-      const std::optional<size_t> chosen = window_ != nullptr ? window_->ChooseDevice(devices_, defaultDevice_)
-                                                              : std::nullopt;
+      const std::optional<size_t> chosen =
+          window_ != nullptr ? window_->ChooseDevice(devices_, defaultDevice_) : std::nullopt;
       if (devices_.empty()) return Fail(TWCC_NODS);
       if (!chosen || *chosen >= devices_.size()) return TWRC_CANCEL;
       defaultDevice_ = *chosen;
@@ -195,8 +196,10 @@ TW_UINT16 Manager::Identity(TW_UINT16 msg, pTW_IDENTITY identity) {
       if (identity->Id > 0 && identity->Id <= devices_.size()) {
         index = identity->Id - 1;
       } else if (identity->ProductName[0] != '\0') {
-        const std::string name(identity->ProductName, strnlen(identity->ProductName, sizeof identity->ProductName));
-        auto found = std::find_if(devices_.begin(), devices_.end(), [&](const DeviceEntry& d) { return d.model == name; });
+        const std::string name(identity->ProductName,
+                               strnlen(identity->ProductName, sizeof identity->ProductName));
+        auto found = std::find_if(devices_.begin(), devices_.end(),
+                                  [&](const DeviceEntry& d) { return d.model == name; });
         if (found == devices_.end()) return Fail(TWCC_NODS);
         index = static_cast<size_t>(found - devices_.begin());
       }
@@ -345,7 +348,8 @@ TW_UINT16 Manager::MemoryTransfer(TW_IMAGEMEMXFER* transfer) {
   std::lock_guard lock(mutex_);
   const ScannedPage* page = announced_ && source_ ? source_->FrontPage() : nullptr;
   if (page == nullptr) return Fail(TWCC_SEQERROR);
-  if (!(transfer->Memory.Flags & TWMF_POINTER) || transfer->Memory.TheMem == nullptr) return Fail(TWCC_BADVALUE);
+  if (!(transfer->Memory.Flags & TWMF_POINTER) || transfer->Memory.TheMem == nullptr)
+    return Fail(TWCC_BADVALUE);
   const size_t row = page->bytesPerRow;
   const size_t fit = transfer->Memory.Length / row;
   if (fit == 0) return Fail(TWCC_BADVALUE);

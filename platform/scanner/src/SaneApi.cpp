@@ -35,14 +35,13 @@ int LoadSane(int& systemError) {
     systemError = ENOENT;
     return 1;
   }
-  const bool complete = Bind(api.init, "sane_init") && Bind(api.exit, "sane_exit") &&
-                        Bind(api.get_devices, "sane_get_devices") && Bind(api.open, "sane_open") &&
-                        Bind(api.close, "sane_close") &&
-                        Bind(api.get_option_descriptor, "sane_get_option_descriptor") &&
-                        Bind(api.control_option, "sane_control_option") &&
-                        Bind(api.get_parameters, "sane_get_parameters") && Bind(api.start, "sane_start") &&
-                        Bind(api.read, "sane_read") && Bind(api.cancel, "sane_cancel") &&
-                        Bind(api.strstatus, "sane_strstatus");
+  const bool complete =
+      Bind(api.init, "sane_init") && Bind(api.exit, "sane_exit") &&
+      Bind(api.get_devices, "sane_get_devices") && Bind(api.open, "sane_open") &&
+      Bind(api.close, "sane_close") && Bind(api.get_option_descriptor, "sane_get_option_descriptor") &&
+      Bind(api.control_option, "sane_control_option") && Bind(api.get_parameters, "sane_get_parameters") &&
+      Bind(api.start, "sane_start") && Bind(api.read, "sane_read") && Bind(api.cancel, "sane_cancel") &&
+      Bind(api.strstatus, "sane_strstatus");
   if (!complete) {
     dlclose(library);
     library = nullptr;

@@ -29,9 +29,13 @@ int ToInt(SANE_Word word, SANE_Value_Type type) {
   return type == SANE_TYPE_FIXED ? static_cast<int>(std::lround(SANE_UNFIX(word))) : static_cast<int>(word);
 }
 
-SANE_Word FromInt(int value, SANE_Value_Type type) { return type == SANE_TYPE_FIXED ? SANE_FIX(value) : value; }
+SANE_Word FromInt(int value, SANE_Value_Type type) {
+  return type == SANE_TYPE_FIXED ? SANE_FIX(value) : value;
+}
 
-bool Settable(const SANE_Option_Descriptor* d) { return SANE_OPTION_IS_ACTIVE(d->cap) && SANE_OPTION_IS_SETTABLE(d->cap); }
+bool Settable(const SANE_Option_Descriptor* d) {
+  return SANE_OPTION_IS_ACTIVE(d->cap) && SANE_OPTION_IS_SETTABLE(d->cap);
+}
 
 }  // namespace
 
@@ -58,7 +62,8 @@ int SaneSource::FindOption(const char* name, const SANE_Option_Descriptor** desc
     return -1;
   for (SANE_Int i = 1; i < count; ++i) {
     const SANE_Option_Descriptor* d = Sane().get_option_descriptor(handle_, i);
-    if (d != nullptr && d->name != nullptr && std::strcmp(d->name, name) == 0 && SANE_OPTION_IS_ACTIVE(d->cap)) {
+    if (d != nullptr && d->name != nullptr && std::strcmp(d->name, name) == 0 &&
+        SANE_OPTION_IS_ACTIVE(d->cap)) {
       *descriptor = d;
       return i;
     }
@@ -74,13 +79,15 @@ ScanSettings SaneSource::ReadSettings() {
     const int index = FindOption(name, &d);
     if (index < 0 || d->type != SANE_TYPE_STRING || d->size <= 0) continue;
     std::vector<char> text(static_cast<size_t>(d->size) + 1, '\0');
-    if (Sane().control_option(handle_, index, SANE_ACTION_GET_VALUE, text.data(), nullptr) != SANE_STATUS_GOOD)
+    if (Sane().control_option(handle_, index, SANE_ACTION_GET_VALUE, text.data(), nullptr) !=
+        SANE_STATUS_GOOD)
       continue;
     *list = StringList(d);
     *value = text.data();
   }
   const int index = FindOption(SANE_NAME_SCAN_RESOLUTION, &d);
-  if (index >= 0 && (d->type == SANE_TYPE_INT || d->type == SANE_TYPE_FIXED) && d->size == sizeof(SANE_Word)) {
+  if (index >= 0 && (d->type == SANE_TYPE_INT || d->type == SANE_TYPE_FIXED) &&
+      d->size == sizeof(SANE_Word)) {
     SANE_Word value = 0;
     if (Sane().control_option(handle_, index, SANE_ACTION_GET_VALUE, &value, nullptr) == SANE_STATUS_GOOD) {
       s.resolution = ToInt(value, d->type);
@@ -102,7 +109,8 @@ ScanSettings SaneSource::ReadSettings() {
 void SaneSource::ApplySettings(const ScanSettings& s) {
   const SANE_Option_Descriptor* d = nullptr;
   // The mode first: it may change which other options are active.
-  for (auto [name, value] : {std::pair{SANE_NAME_SCAN_MODE, &s.mode}, std::pair{SANE_NAME_SCAN_SOURCE, &s.source}}) {
+  for (auto [name, value] :
+       {std::pair{SANE_NAME_SCAN_MODE, &s.mode}, std::pair{SANE_NAME_SCAN_SOURCE, &s.source}}) {
     const int index = FindOption(name, &d);
     if (index < 0 || value->empty() || d->type != SANE_TYPE_STRING || !Settable(d) || d->size <= 0) continue;
     std::vector<char> text(std::max(static_cast<size_t>(d->size), value->size() + 1), '\0');
@@ -218,7 +226,8 @@ bool SaneSource::ReadPage(ScannedPage& page, std::string& error) {
         continue;
       }
       empty = 0;
-      if (!assembler.Feed(buffer.data(), std::min(static_cast<size_t>(length), buffer.size()), error)) return false;
+      if (!assembler.Feed(buffer.data(), std::min(static_cast<size_t>(length), buffer.size()), error))
+        return false;
     }
     assembler.EndFrame();
     if (parameters.last_frame) break;

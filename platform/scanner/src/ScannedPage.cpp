@@ -30,7 +30,8 @@ bool PageAssembler::BeginFrame(const SANE_Parameters& p, std::string& error) {
     error = "the scanner sent a frame of an unsupported form";
     return false;
   }
-  const bool single = p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE;
+  const bool single =
+      p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE;
   if (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB && !single) {
     error = "the scanner sent a frame of an unknown format";
     return false;
@@ -41,7 +42,10 @@ bool PageAssembler::BeginFrame(const SANE_Parameters& p, std::string& error) {
     error = "the scanner's line length does not hold its pixels";
     return false;
   }
-  channel_ = p.format == SANE_FRAME_RED ? 0 : p.format == SANE_FRAME_GREEN ? 1 : p.format == SANE_FRAME_BLUE ? 2 : -1;
+  channel_ = p.format == SANE_FRAME_RED     ? 0
+             : p.format == SANE_FRAME_GREEN ? 1
+             : p.format == SANE_FRAME_BLUE  ? 2
+                                            : -1;
   if (frames_ == 0) {
     page_ = ScannedPage{};
     page_.width = p.pixels_per_line;
@@ -102,7 +106,8 @@ void PageAssembler::StoreRow() {
   } else if (channel_ < 0) {
     for (size_t i = 0; i < 3 * width; ++i) out[i] = Sample(in, i, frame_.depth);
   } else {
-    for (size_t x = 0; x < width; ++x) out[3 * x + static_cast<size_t>(channel_)] = Sample(in, x, frame_.depth);
+    for (size_t x = 0; x < width; ++x)
+      out[3 * x + static_cast<size_t>(channel_)] = Sample(in, x, frame_.depth);
   }
   ++rowsInFrame_;
   page_.height = std::max(page_.height, rowsInFrame_);

@@ -17,7 +17,7 @@ inline constexpr size_t kMaxPageBytes = size_t{1} << 30;
 struct ScannedPage {
   int width = 0;
   int height = 0;
-  int bitsPerPixel = 0;  // 1, 8 or 24
+  int bitsPerPixel = 0;   // 1, 8 or 24
   int16_t pixelType = 0;  // TWPT_BW, TWPT_GRAY or TWPT_RGB
   size_t bytesPerRow = 0;
   double xResolution = 0;
