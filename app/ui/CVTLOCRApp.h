@@ -188,8 +188,8 @@ class CVTLOCRApp : public DocumentHosts {
   std::unique_ptr<CLoadMultiDlg> loading_;
   QTimer* stateTimer_ = nullptr;
   std::unique_ptr<OcrCommands> ocr_;  // the OCR and export commands; their workers end before the windows go
-  std::unique_ptr<CMainFrameScan>
-      scan_;  // Scan and Select Scanner Model; the scanner closes before the windows go
+  // Scan and Select Scanner Model; the scanner closes before the windows go.
+  std::unique_ptr<CMainFrameScan> scan_;
 };
 
 }  // namespace vtlocr

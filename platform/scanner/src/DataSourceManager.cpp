@@ -47,6 +47,7 @@ class Manager {
   TW_UINT16 ImageInfo(TW_IMAGEINFO* info);
   TW_UINT16 SetupMemory(TW_SETUPMEMXFER* setup);
   TW_UINT16 MemoryTransfer(TW_IMAGEMEMXFER* transfer);
+  bool StartSane();
   void RefreshDevices();
   void FillIdentity(size_t index, TW_IDENTITY& identity) const;
   void CloseSource();
@@ -58,6 +59,7 @@ class Manager {
 
   std::mutex mutex_;
   bool open_ = false;
+  bool saneStarted_ = false;  // sane_init ran; it waits for the first look at the devices
   ScannerWindow* window_ = nullptr;
   std::vector<DeviceEntry> devices_;
   size_t defaultDevice_ = 0;
@@ -137,7 +139,8 @@ TW_UINT16 Manager::Parent(TW_UINT16 msg, TW_MEMREF data) {
   if (msg == MSG_CLOSEDSM) {
     if (!open_) return Fail(TWCC_SEQERROR);
     CloseSource();
-    Sane().exit();
+    if (saneStarted_) Sane().exit();
+    saneStarted_ = false;
     open_ = false;
     window_ = nullptr;
     devices_.clear();
@@ -146,8 +149,15 @@ TW_UINT16 Manager::Parent(TW_UINT16 msg, TW_MEMREF data) {
   return Fail(TWCC_BADPROTOCOL);
 }
 
+bool Manager::StartSane() {
+  SANE_Int version = 0;
+  if (!saneStarted_) saneStarted_ = Sane().init(&version, nullptr) == SANE_STATUS_GOOD;
+  return saneStarted_;
+}
+
 void Manager::RefreshDevices() {
   devices_.clear();
+  if (!StartSane()) return;
   const SANE_Device** list = nullptr;
   if (Sane().get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || list == nullptr) return;
   for (const SANE_Device** d = list; *d != nullptr; ++d) {
@@ -204,6 +214,7 @@ TW_UINT16 Manager::Identity(TW_UINT16 msg, pTW_IDENTITY identity) {
         index = static_cast<size_t>(found - devices_.begin());
       }
       SANE_Status status = SANE_STATUS_GOOD;
+      if (!StartSane()) return Fail(TWCC_BUMMER);
       source_ = SaneSource::Open(devices_[index].name, status);
       if (!source_) return Fail(status == SANE_STATUS_NO_MEM ? TWCC_LOWMEMORY : TWCC_OPERATIONERROR);
       sourceIndex_ = index;

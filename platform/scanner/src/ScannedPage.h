@@ -37,7 +37,7 @@ class PageAssembler {
   bool Feed(const uint8_t* data, size_t length, std::string& error);
   // Ends the current frame (a partial last row is dropped).
   void EndFrame();
-  // The finished page (height: the rows that came; a frame announced taller keeps its announced rows).
+  // The finished page; its height is the rows that came (no more than a frame announced).
   ScannedPage Finish();
 
   bool started() const { return frames_ > 0; }

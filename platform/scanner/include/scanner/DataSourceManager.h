@@ -4,6 +4,7 @@
 //
 // How the triplets map onto SANE:
 // - MSG_OPENDSM / MSG_CLOSEDSM: sane_init / sane_exit; the parent handle is a scanner::ScannerWindow*.
+//   sane_init waits for the first look at the devices, so a program that never scans never starts SANE.
 // - MSG_GETDEFAULT / MSG_USERSELECT: the device list of sane_get_devices; the user chooses in the window's
 //   device list dialog. A source identity's Id is its place in the list plus 1.
 // - MSG_OPENDS / MSG_CLOSEDS: sane_open / sane_close (an identity without a product name opens the default).
