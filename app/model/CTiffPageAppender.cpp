@@ -195,6 +195,8 @@ int CTiffPageAppender::Append(const std::u16string& pagePath) {
                 path.c_str(), message_.empty() ? "" : ": ", message_.c_str());
       message_.clear();
       // The half-copied directory is dropped, so the next page starts on a clean one.
+      TIFFSetField(output_, TIFFTAG_COMPRESSION, COMPRESSION_NONE);  // frees the codec state
+      TIFFFreeDirectory(output_);
       TIFFCreateDirectory(output_);
       result = -4;
       break;

@@ -315,6 +315,13 @@ TEST_F(ScanningTest, NoScannerAtAllEndsTheScanWithoutAHang) {
   Scan(answers);
   EXPECT_FALSE(app_->document().HasPage());
   EXPECT_TRUE(app_->frame()->isEnabled());
+  // The log says why (the log is this test's own when the test runs in a process of its own).
+  const std::string log = app_->paths().logPath;
+  if (std::filesystem::exists(log)) {
+    const std::string text = test::ReadFile(log);
+    EXPECT_NE(text.find("load TWAIN_32.dll error:"), std::string::npos);
+    EXPECT_NE(text.find("init TWAIN error."), std::string::npos);
+  }
 }
 
 TEST_F(ScanningTest, CancelledSourceDialogScansNothingAndFreesTheWindow) {

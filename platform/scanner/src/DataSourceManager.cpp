@@ -128,9 +128,7 @@ TW_UINT16 Manager::Parent(TW_UINT16 msg, TW_MEMREF data) {
   if (msg == MSG_OPENDSM) {
     if (open_) return Fail(TWCC_SEQERROR);
     if (data == nullptr) return Fail(TWCC_BADVALUE);
-    SANE_Int version = 0;
-    if (Sane().init == nullptr || Sane().init(&version, nullptr) != SANE_STATUS_GOOD)
-      return Fail(TWCC_BUMMER);
+    if (Sane().init == nullptr) return Fail(TWCC_BUMMER);
     window_ = static_cast<ScannerWindow*>(data);
     open_ = true;
     devices_.clear();
