@@ -2,6 +2,7 @@
 // resolution from the page's image, pixels against Poppler's own pdftoppm, and the failures.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -189,6 +190,69 @@ TEST(RenderPage, FailuresSayWhyAndLeaveNoBitmap) {
   }
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"locked.pdf", "two.pdf", "words.pdf"}));
   EXPECT_EQ(fnPdfMergeSpliteX(u"a", u"b", nullptr, 2, 0), FOLIOSPLICE_BAD_ARGUMENT);
+}
+
+// A one-page PDF written byte by byte: a 288 x 72 point page that runs `content` with the grey image
+// XObject /Im0 of the stated `size` holding `data` bytes.
+std::string HandMadePdf(const std::string& content, const std::string& size, size_t data) {
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 72] /Resources << /XObject << /Im0 5 0 R >> >> "
+      "/Contents 4 0 R >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+      "<< /Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+          std::to_string(data) + " >>\nstream\n" + std::string(data, '\x80') + "\nendstream"};
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t k = 0; k < objects.size(); ++k) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  return pdf + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+}
+
+TEST(RenderPage, RefusesPagesThatWouldKeepItBusy) {
+  pdftest::TempDir dir;
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string size;
+    size_t data;
+    bool refusedAtOnce;  // by the limits, before Poppler decodes anything; else by the time limit
+  };
+  const std::vector<Case> cases = {
+      {"an image claiming 2^31 - 1 rows", "q 288 0 0 72 0 0 cm /Im0 Do Q", "/Width 8 /Height 2147483647", 64,
+       true},
+      {"an image stretched by its matrix", "q 288 99999999999 0 72 0 0 cm /Im0 Do Q", "/Width 8 /Height 2",
+       16, true},
+      {"an image claiming 4 GB of pixels", "q 288 0 0 72 0 0 cm /Im0 Do Q", "/Width 65536 /Height 65536", 64,
+       true},
+      {"an image within the limits that takes long to draw", "q 288 0 0 72 0 0 cm /Im0 Do Q",
+       "/Width 1 /Height 1070000000", 64, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pdf = dir.File("hostile.pdf");
+    std::FILE* file = std::fopen(pdf.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string bytes = HandMadePdf(c.content, c.size, c.data);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    int count = 1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Render(dir.File("page"), pdf, &count), FOLIOSPLICE_RENDER_FAILED);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (c.refusedAtOnce) EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"hostile.pdf"});
+  }
 }
 
 TEST(RenderPage, ReplacesAnOldBitmapAndTakesWidePaths) {
