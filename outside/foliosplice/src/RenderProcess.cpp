@@ -51,6 +51,10 @@ bool WriteAll(int fd, const void* data, size_t size) {
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CPU, &cpu);
   setrlimit(RLIMIT_CORE, &noCore);
+  // A library prints nothing: Poppler's JPEG decoder leaves libjpeg's warnings ("Corrupt JPEG data: ...")
+  // on standard error, which the child drops.
+  const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nothing >= 0) dup2(nothing, STDERR_FILENO);
   int status = 1;
   try {
     imaging::Image page;
