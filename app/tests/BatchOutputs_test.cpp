@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "BatchWorker.h"
+#include "ModelTestSupport.h"
 #include "OutsideTools.h"
 #include "TestPdf.h"
-#include "TestSupport.h"
 #include "win/codepage.h"
 #include "win/safe_output_file.h"
 
@@ -49,11 +49,7 @@ class BatchOutputsTest : public test::ScratchTest {
  protected:
   void SetUp() override {
     ScratchTest::SetUp();
-    paths_.commonDocuments = Folder() + "docs/";
-    paths_.workFolder = Folder() + "docs/VTLOCR/";
-    paths_.tempFolder = Folder() + "docs/VTLOCR/tmp/";
-    fs::create_directories(paths_.tempFolder);
-    fs::create_directories(Path("out"));
+    paths_ = test::BatchFolders(Folder());
     hosts_.pageFile = Path("page.pdf");
     pdftest::WritePdf(hosts_.pageFile,
                       {pdftest::ImagePage(400, 300, 100, false), pdftest::ImagePage(300, 400, 100)});
