@@ -134,6 +134,10 @@ TEST_F(BatchOutputsTest, AFullDiskLeavesTheOldOutputsAndKeepsOnlyWholePages) {
   fs::create_directories(small);
   if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=96k") != 0)
     GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+  struct Unmount {
+    std::string folder;
+    ~Unmount() { umount2(folder.c_str(), MNT_DETACH); }
+  } unmount{small};
   const std::string old = "the old report";
   test::WriteFile(small + "/report", old);
   RunJob(small + "/report.pdf", small + "/report", 10);
@@ -152,7 +156,6 @@ TEST_F(BatchOutputsTest, AFullDiskLeavesTheOldOutputsAndKeepsOnlyWholePages) {
   RunJob(small + "/notes.txt", "", 4);
   EXPECT_TRUE(test::ReadFile(small + "/notes.txt") == old);
   EXPECT_TRUE(Temporaries(small).empty());
-  umount2(small.c_str(), MNT_DETACH);
 }
 
 }  // namespace
