@@ -51,23 +51,23 @@ InstanceServer::~InstanceServer() {
 
 bool InstanceServer::Listen(const std::string& socketPath) {
   if (listenFd_ >= 0) return true;
-  // Asked first: the socket is put in place by renaming, which would take the name from an instance that
-  // still answers there.
+  // Asked first: a socket file left by an instance that has ended is replaced, one that answers is not.
   InstanceClient probe;
   if (probe.Connect(socketPath)) return false;
-  // Bound under a name of its own, closed to others, then renamed into place: the socket is never
-  // reachable with looser rights.
-  const std::string fresh = socketPath + "." + std::to_string(::getpid());
   sockaddr_un address;
-  if (!SocketAddress(fresh, address)) return false;
+  if (!SocketAddress(socketPath, address)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
-  ::unlink(fresh.c_str());
+  ::unlink(socketPath.c_str());
+  // The runtime folder admits no one else (InstanceChannel checks it); the socket is closed to others too.
   struct stat facts {};
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::chmod(fresh.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
-      ::lstat(fresh.c_str(), &facts) != 0 || ::rename(fresh.c_str(), socketPath.c_str()) != 0) {
-    ::unlink(fresh.c_str());
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return false;
+  }
+  if (::chmod(socketPath.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+      ::lstat(socketPath.c_str(), &facts) != 0) {
+    ::unlink(socketPath.c_str());
     ::close(fd);
     return false;
   }
