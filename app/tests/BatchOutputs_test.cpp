@@ -124,7 +124,9 @@ TEST_F(BatchOutputsTest, AKilledJobLeavesTheOldOutputOrAWholeNewOne) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_EQ(test::ReadFile(requested), old) << "kill " << k;
-    if (fs::exists(result)) EXPECT_TRUE(OldOrWhole(result, "")) << "kill " << k;
+    if (fs::exists(result)) {
+      EXPECT_TRUE(OldOrWhole(result, "")) << "kill " << k;
+    }
     if (fs::exists(output)) EXPECT_TRUE(OldOrWhole(output, "")) << "kill " << k;
   }
 }
@@ -144,8 +146,9 @@ TEST_F(BatchOutputsTest, AFullDiskLeavesTheOldOutputsAndKeepsOnlyWholePages) {
   EXPECT_TRUE(test::ReadFile(small + "/report") == old);
   // Pages kept beside the output are whole; the others went to the work folder, whole as well.
   for (const auto& entry : fs::directory_iterator(small)) {
-    if (entry.path().filename() != "report")
+    if (entry.path().filename() != "report") {
       EXPECT_TRUE(OldOrWhole(entry.path().string(), "")) << entry.path();
+    }
   }
   EXPECT_TRUE(Temporaries(small).empty());
 

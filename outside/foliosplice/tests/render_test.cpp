@@ -255,7 +255,9 @@ TEST(RenderPage, RefusesPagesThatWouldKeepItBusy) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Render(dir.File("page"), pdf, &count), FOLIOSPLICE_RENDER_FAILED);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (c.refusedAtOnce) EXPECT_LT(seconds, 5.0);
+    if (c.refusedAtOnce) {
+      EXPECT_LT(seconds, 5.0);
+    }
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"hostile.pdf"});
   }
 }
