@@ -9,6 +9,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -21,6 +22,9 @@
 
 namespace foliosplice {
 namespace {
+
+// Grey levels above it become white when a black-and-white page is brought back to 1 bit.
+constexpr uint8_t kBilevelThreshold = 127;
 
 // Poppler reports damage in a file on standard error unless told otherwise; a library keeps quiet.
 void IgnorePopplerMessage(const std::string&, void*) {}
@@ -128,6 +132,13 @@ int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount
     renderer.set_image_format(grey ? poppler::image::format_gray8 : poppler::image::format_bgr24);
     poppler::image rendered = renderer.render_page(pdfPage.get(), xDpi, yDpi);
     if (!rendered.is_valid() || !CopyPixels(rendered, grey ? 8 : 24, page)) {
+      page.Destroy();
+      return FOLIOSPLICE_RENDER_FAILED;
+    }
+    // A page of black-and-white images stays black and white (rendered at the images' own resolution, its
+    // grey levels are those of the image pixels), so that it is stored as compactly as it came.
+    const bool bilevel = grey && content.allImagesBilevel;
+    if (bilevel && !page.Threshold(kBilevelThreshold)) {
       page.Destroy();
       return FOLIOSPLICE_RENDER_FAILED;
     }

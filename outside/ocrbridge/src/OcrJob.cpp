@@ -144,7 +144,9 @@ int RunOcrJob(const JobRequest& request) {
     progress.CurrentPage(index + 1);
     imaging::Image page;
     if (!source.LoadPage(index, page)) return OCRBRIDGE_INPUT_UNREADABLE;
-    info.record.corrections.push_back(preparer.Prepare(page, request.flags, progress));
+    const PageCorrection& correction =
+        info.record.corrections.emplace_back(preparer.Prepare(page, request.flags, progress));
+    const bool unturned = correction.skew == 0 && correction.orientation == 0;
     if (!recognise) {
       if (tiffFrames) {
         frames.push_back(std::move(page));
@@ -165,7 +167,7 @@ int RunOcrJob(const JobRequest& request) {
     text.xDpi = page.XDpi();
     text.yDpi = page.YDpi();
     if (kind == OutputKind::kPdf) {
-      switch (pdf.AddPage(page, text, codePage)) {
+      switch (pdf.AddPage(page, text, codePage, unturned ? source.JpegFile() : std::string())) {
         case PdfOutput::Result::kOk:
           break;
         case PdfOutput::Result::kHelperMissing:

@@ -17,16 +17,20 @@ constexpr float kMinSkewConfidence = 3.0f;
 constexpr float kSweepRange = 7.0f;
 constexpr float kSweepStep = 1.0f;
 constexpr float kSearchDelta = 0.01f;
+// A smaller skew is left alone: a straight page measures up to a few hundredths of a degree, and a turn
+// by 0.1 degree moves a line's end by less than a pixel per 600 pixels, which recognition does not notice,
+// while a turn always grows the page and re-samples every pixel.
+constexpr double kMinSkewToTurn = 0.1;
 
 long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
       .count();
 }
 
-// Turns the page by the skew found; returns the angle applied.
+// Turns the page by the skew found when it is large enough to matter; returns the angle applied.
 double Deskew(imaging::Image& page) {
   const double angle = PagePreparer::MeasureSkew(page);
-  if (angle != 0 && !page.Rotate(angle)) return 0;
+  if (std::fabs(angle) < kMinSkewToTurn || !page.Rotate(angle)) return 0;
   return angle;
 }
 

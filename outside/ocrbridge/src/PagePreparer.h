@@ -1,6 +1,7 @@
 // Cleaning a page before recognition, as the option flags ask: deskew (Leptonica's skew finder, then the
-// page is turned by the angle found) and orientation (Tesseract's orientation detection, then a quarter or
-// half turn). Turns use the imaging kit, so the cleaned page keeps its depth.
+// page is turned by the angle found when that is 0.1 degree or more) and orientation (Tesseract's
+// orientation detection, then a quarter or half turn). Turns use the imaging kit, so the cleaned page keeps
+// its depth; a page that needs no turn is left exactly as it was.
 #pragma once
 
 #include <string>

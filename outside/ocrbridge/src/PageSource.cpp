@@ -17,17 +17,20 @@ namespace {
 using PdfMergeSpliteX = int (*)(const char16_t* a, const char16_t* b, int* count, int mode, int reserved);
 constexpr int kSpliceRender = 2;
 
-bool StartsWithPdfHeader(const std::string& path) {
+bool StartsWith(const std::string& path, std::string_view magic) {
   std::ifstream in(path, std::ios::binary);
-  char head[5] = {};
-  return in.read(head, sizeof head) && std::string_view(head, sizeof head) == "%PDF-";
+  std::string head(magic.size(), '\0');
+  return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == magic;
 }
+
+bool StartsWithPdfHeader(const std::string& path) { return StartsWith(path, "%PDF-"); }
 
 }  // namespace
 
 PageSource::OpenResult PageSource::Open(const std::string& path, const std::string& tempFolder,
                                         const std::string& tempPrefix) {
   path_ = path;
+  jpegFile_.clear();
   pageCount_ = 0;
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return OpenResult::kUnreadable;
@@ -37,6 +40,7 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
     imaging::Image first;
     if (!first.Load(path)) return OpenResult::kUnreadable;
     pageCount_ = first.FrameCount() > 0 ? first.FrameCount() : 1;
+    if (StartsWith(path, "\xFF\xD8\xFF")) jpegFile_ = path;
     return OpenResult::kOk;
   }
   if (!splice_.LoadBeside("foliosplice.dll", reinterpret_cast<const void*>(&StartsWithPdfHeader)) ||

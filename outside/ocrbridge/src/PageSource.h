@@ -25,10 +25,14 @@ class PageSource {
   // Loads page `index` (0-based) into `page`. Returns false when it cannot be read or rendered.
   bool LoadPage(int index, imaging::Image& page);
 
+  // The input's path when it is a JPEG file, whose encoded page can be carried as it is; else empty.
+  const std::string& JpegFile() const { return jpegFile_; }
+
  private:
   bool RenderPdfPage(int number, imaging::Image& page);
 
   std::string path_;
+  std::string jpegFile_;
   std::string renderBase_;
   bool pdf_ = false;
   int pageCount_ = 0;

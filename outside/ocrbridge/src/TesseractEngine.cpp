@@ -4,6 +4,7 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -37,6 +38,50 @@ KeptEngine& RecogniserSlot() {
 KeptEngine& OrientationSlot() {
   static KeptEngine* kept = new KeptEngine();
   return *kept;
+}
+
+// Grey levels below it are ink when the characters of a word are found in the page.
+constexpr l_uint32 kInkLevel = 128;
+
+// A word's place: its line, its first glyph, its glyph count and Tesseract's box of the word.
+struct WordPlace {
+  size_t line;  // index in the page's lines
+  size_t first;
+  size_t count = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Tesseract's character boxes inside a word are approximate (the recogniser places a character where
+// it read it, often several pixels off, sometimes on top of its neighbour), while its word boxes are
+// exact. Where the ink of the word falls apart into as many columns as the word has characters, those
+// columns are the characters' boxes across the line; otherwise (touching or broken glyphs) Tesseract's
+// boxes stay.
+void FitCharactersToInk(PIX* grey, const WordPlace& word, PageText& text) {
+  const int width = static_cast<int>(pixGetWidth(grey));
+  const int height = static_cast<int>(pixGetHeight(grey));
+  const int left = std::max(word.left, 0), right = std::min(word.right, width);
+  const int top = std::max(word.top, 0), bottom = std::min(word.bottom, height);
+  if (word.count < 2 || left >= right || top >= bottom) return;
+  const l_uint32* data = pixGetData(grey);
+  const int wpl = pixGetWpl(grey);
+  std::vector<std::pair<int, int>> columns;  // runs of columns holding ink, right exclusive
+  for (int x = left; x < right; ++x) {
+    bool ink = false;
+    for (int y = top; y < bottom && !ink; ++y)
+      ink = GET_DATA_BYTE(data + static_cast<ptrdiff_t>(y) * wpl, x) < kInkLevel;
+    if (!ink) continue;
+    if (!columns.empty() && columns.back().second == x) {
+      columns.back().second = x + 1;
+    } else {
+      columns.emplace_back(x, x + 1);
+    }
+  }
+  if (columns.size() != word.count) return;
+  for (size_t i = 0; i < word.count; ++i) {
+    Glyph& glyph = text.lines[word.line].glyphs[word.first + i];
+    glyph.left = columns[i].first;
+    glyph.right = columns[i].second;
+  }
 }
 
 // Makes `slot` hold an engine for (dataFolder, language), initialising a new one when it holds another.
@@ -120,6 +165,7 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   if (recognised && it) {
     constexpr auto kSymbol = tesseract::RIL_SYMBOL;
     TextLine* line = nullptr;
+    std::vector<WordPlace> words;
     int baseX1 = 0, baseY1 = 0, baseX2 = 0, baseY2 = 0;
     bool hasBaseline = false;
     it->Begin();
@@ -143,11 +189,18 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
         glyph.baseline = baseY1;
       }
       glyph.startsWord = it->IsAtBeginningOf(tesseract::RIL_WORD);
+      const size_t lineIndex = text.lines.size() - 1;
+      if (glyph.startsWord || words.empty() || words.back().line != lineIndex) {
+        WordPlace& word = words.emplace_back(WordPlace{lineIndex, line->glyphs.size()});
+        it->BoundingBox(tesseract::RIL_WORD, &word.left, &word.top, &word.right, &word.bottom);
+      }
+      ++words.back().count;
       if (glyph.startsWord && !line->text.empty()) line->text += u' ';
       line->text += glyph.text;
       line->glyphs.push_back(std::move(glyph));
       if (it->IsAtFinalElement(tesseract::RIL_PARA, kSymbol)) line->endsParagraph = true;
     } while (it->Next(kSymbol));
+    for (const WordPlace& word : words) FitCharactersToInk(grey.get(), word, text);
   }
   it.reset();
   api->Clear();
