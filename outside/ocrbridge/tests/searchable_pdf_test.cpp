@@ -91,7 +91,7 @@ std::vector<PageKind> PageKinds() {
   for (size_t row = 0; row < kTable.size(); ++row) {
     for (size_t column = 0; column < kTable[row].size(); ++column) {
       cells.push_back(
-          {100 + static_cast<int>(column) * 500, 60 + static_cast<int>(row) * 80, kTable[row][column]});
+          {100 + static_cast<int>(column) * 350, 60 + static_cast<int>(row) * 80, kTable[row][column]});
       table += kTable[row][column] + (column + 1 < kTable[row].size() ? " " : "\n");
     }
   }
