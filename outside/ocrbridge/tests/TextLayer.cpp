@@ -40,9 +40,8 @@ std::vector<WordBox> PdfWords(const std::string& pdf, int page, int dpi, const s
 std::vector<WordBox> PrintedWords(const std::string& image, const std::string& tessdata,
                                   const std::string& language) {
   std::string tsv;
-  RunCommand("tesseract " + Quoted(image) + " - --tessdata-dir " + Quoted(tessdata) + " -l " + language +
-                 " tsv 2>/dev/null",
-             &tsv);
+  const std::string folder = tessdata.empty() ? std::string() : " --tessdata-dir " + Quoted(tessdata);
+  RunCommand("tesseract " + Quoted(image) + " -" + folder + " -l " + language + " tsv 2>/dev/null", &tsv);
   std::vector<WordBox> words;
   std::istringstream lines(tsv);
   for (std::string line; std::getline(lines, line);) {

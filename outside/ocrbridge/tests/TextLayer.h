@@ -19,8 +19,8 @@ struct WordBox {
 std::vector<WordBox> PdfWords(const std::string& pdf, int page, int dpi, const std::string& workFile);
 
 // The printed words of the image: the word boxes of the tesseract command (`language` data from
-// `tessdata`).
-std::vector<WordBox> PrintedWords(const std::string& image, const std::string& tessdata,
+// `tessdata`, or from Tesseract's own folder when it is empty).
+std::vector<WordBox> PrintedWords(const std::string& image, const std::string& tessdata = {},
                                   const std::string& language = "eng");
 
 // The share of `printed` words that a word of `layer` covers: one whose vertical middle lies within the
