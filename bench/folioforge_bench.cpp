@@ -86,7 +86,7 @@ long TextShare(const std::string& image, const std::string& folder, const std::v
 }
 
 // The fastest of kRuns calls of img2pdf.convert on the image in one Python process, in milliseconds;
-// -1 when Python or img2pdf fails.
+// -1 when Python or img2pdf fails. Debian's own Python, which holds the img2pdf package.
 double Img2pdfConvertMs(const std::string& image, const std::string& output) {
   const std::string script =
       "import img2pdf, sys, time\n"
@@ -99,7 +99,8 @@ double Img2pdfConvertMs(const std::string& image, const std::string& output) {
       "    with open(sys.argv[2], 'wb') as out: out.write(data)\n"
       "    best = min(best, time.perf_counter() - start)\n"
       "print(best * 1000)\n";
-  const std::string command = "python3 -c \"" + script + "\" '" + image + "' '" + output + "' 2>/dev/null";
+  const std::string command =
+      "/usr/bin/python3 -c \"" + script + "\" '" + image + "' '" + output + "' 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   double ms = -1;

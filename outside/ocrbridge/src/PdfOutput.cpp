@@ -23,9 +23,10 @@ constexpr int kSpliceMerge = 1;
 
 CharItem MakeItem(std::u16string_view text, int x, int y, uint32_t codePage) {
   CharItem item{};
-  std::optional<std::string> bytes = win::FromUtf16(text, codePage, win::OnInvalid::kReplace);
-  if (!bytes || bytes->empty() || bytes->size() > 3) bytes = "?";
-  std::memcpy(item.text, bytes->data(), bytes->size());
+  const std::optional<std::string> bytes = win::FromUtf16(text, codePage, win::OnInvalid::kReplace);
+  const std::string_view fitting =
+      bytes && !bytes->empty() && bytes->size() <= 3 ? std::string_view(*bytes) : std::string_view("?");
+  std::memcpy(item.text, fitting.data(), fitting.size());
   item.x = x;
   item.y = y;
   return item;
