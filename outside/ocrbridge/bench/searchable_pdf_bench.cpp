@@ -30,16 +30,13 @@ constexpr int kWidth = 2480;
 constexpr int kHeight = 3508;
 constexpr int kDpi = 300;
 
-const std::vector<std::string> kSentences = {
-    "The quick brown fox jumps over the lazy dog near the river bank.",
-    "Every morning the baker opens his shop before seven and sells bread.",
-    "Please send the signed contract to our office by the end of March.",
-    "Reading a good book on a rainy afternoon is a simple pleasure.",
-    "The committee will meet again next week to discuss the budget.",
-    "Small changes in daily habits can make a large difference over time.",
-    "Mountains rise where plates of the crust press against each other.",
-    "The internationalisation of transport rules was agreed last year.",
-};
+// The test pages' English lines and two more.
+const std::vector<std::string> kSentences = [] {
+  std::vector<std::string> sentences = kEnglishLines;
+  sentences.push_back("Mountains rise where plates of the crust press against each other.");
+  sentences.push_back("The internationalisation of transport rules was agreed last year.");
+  return sentences;
+}();
 
 struct Page {
   imaging::Image image;

@@ -2,6 +2,8 @@
 // data, progress messages recorded, and helpers for the bridge's UTF-16 text output.
 #pragma once
 
+#include <leptonica/allheaders.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -95,6 +97,20 @@ class Bridge : public ::testing::Test {
   std::vector<Message> messages_;
   OcrProgressTarget target_{};
 };
+
+// The skew of an image file by Leptonica's own measure (thresholded at 128), in degrees; 99 when the file
+// cannot be read or measured. Its width, when `width` is given.
+inline double LeptonicaSkew(const std::string& path, int* width = nullptr) {
+  PIX* pix = pixRead(path.c_str());
+  if (pix == nullptr) return 99;
+  if (width != nullptr) *width = static_cast<int>(pixGetWidth(pix));
+  PIX* binary = pixConvertTo1(pix, 128);
+  l_float32 angle = 99, confidence = 0;
+  if (binary == nullptr || pixFindSkew(binary, &angle, &confidence) != 0) angle = 99;
+  pixDestroy(&binary);
+  pixDestroy(&pix);
+  return angle;
+}
 
 // True when the library lies beside the bridge (the tree builds it).
 inline bool BesideBridge(const std::string& library) {

@@ -63,14 +63,7 @@ TEST_F(Bridge, DeskewsAPageSkewedByThreeDegrees) {
   EXPECT_NEAR(std::stod(Info(u"skewangle")), -3.0, 0.2);
   EXPECT_EQ(Info(u"oriangle"), "0");
   // The cleaned page, measured by Leptonica itself, is straight.
-  PIX* pix = pixRead(cleaned.c_str());
-  ASSERT_NE(pix, nullptr);
-  PIX* binary = pixConvertTo1(pix, 128);
-  l_float32 angle = 99, confidence = 0;
-  ASSERT_EQ(pixFindSkew(binary, &angle, &confidence), 0);
-  EXPECT_NEAR(angle, 0.0, 0.2);
-  pixDestroy(&binary);
-  pixDestroy(&pix);
+  EXPECT_NEAR(LeptonicaSkew(cleaned), 0.0, 0.2);
   // Recognition reads the straightened page.
   const std::string output = temp_ / "out.txt";
   ASSERT_EQ(Ocr(output, input, u"eng", OCR_FLAG_DESKEW), 1);

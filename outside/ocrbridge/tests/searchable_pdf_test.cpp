@@ -191,15 +191,9 @@ TEST_F(SearchablePdf, StraightPageKeepsItsImageAndASkewedOneIsStraightened) {
   const std::string png = Save(skewed, "skewed.png");
   ASSERT_EQ(Ocr(pdf, png, u"eng", OCR_FLAG_DESKEW), 1);
   ASSERT_EQ(RunCommand("pdfimages -png " + Quoted(pdf) + " " + Quoted(temp_ / "turned")), 0);
-  PIX* turned = pixRead((temp_ / "turned-000.png").c_str());
-  ASSERT_NE(turned, nullptr);
-  EXPECT_GT(pixGetWidth(turned), skewed.Width());
-  PIX* turnedBits = pixConvertTo1(turned, 128);
-  l_float32 angle = 99, confidence = 0;
-  ASSERT_EQ(pixFindSkew(turnedBits, &angle, &confidence), 0);
-  EXPECT_NEAR(angle, 0.0, 0.2);
-  pixDestroy(&turnedBits);
-  pixDestroy(&turned);
+  int width = 0;
+  EXPECT_NEAR(LeptonicaSkew(temp_ / "turned-000.png", &width), 0.0, 0.2);
+  EXPECT_GT(width, skewed.Width());
 }
 
 TEST_F(SearchablePdf, ImageOnlyPdfPagesKeepTheirKind) {
