@@ -1,0 +1,163 @@
+// Table grids: the pixels handed to formstrip, the cell columns built from its grid, and who frees it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CColumn.h"
+#include "CImageBound.h"
+#include "CTable.h"
+#include "ScriptedFormstrip.h"
+
+namespace kvsdk {
+namespace {
+
+using testing::Cell;
+using testing::ScriptedFormstrip;
+
+// A 1-bit page with every pixel black.
+struct BlackPage {
+  BlackPage(int32_t width, int32_t height) : rows(BitRowBytes(width) * height, 0xFF) {
+    bits = PageBits{rows.data(), width, height};
+  }
+  bool Black(int32_t x, int32_t y) const { return (rows[y * bits.stride() + x / 8] >> (7 - x % 8)) & 1; }
+  std::vector<uint8_t> rows;
+  PageBits bits;
+};
+
+std::vector<CRect> ColumnRects(const CTable& table) {
+  std::vector<CRect> rects;
+  for (int i = 0; i < table.Count(); ++i) {
+    EXPECT_NE(dynamic_cast<const CColumn*>(table.GetAt(i)), nullptr);
+    EXPECT_EQ(table.GetAt(i)->GetKind(), kKindHorizontal);
+    rects.push_back(table.GetAt(i)->rect());
+  }
+  return rects;
+}
+
+TEST(DetectGrid, HandsTheTablePixelsOverAndTakesThemBackWithoutRules) {
+  const struct {
+    int32_t width;
+    size_t rowBytes;
+  } cases[] = {{1, 1}, {8, 1}, {9, 2}, {17, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    ScriptedFormstrip formstrip;
+    formstrip.WillReturn(1, {{Cell(0, 0, 1, 1, CRect{0, 0, c.width - 1, 2}, 1)}});
+    BlackPage page(40, 20);
+    CTable table(CRect{3, 5, 3 + c.width - 1, 7});
+    ASSERT_EQ(table.DetectGrid(page.bits), 1);
+    ASSERT_EQ(formstrip.analyzeCalls.size(), 1u);
+    const auto& call = formstrip.analyzeCalls[0];
+    EXPECT_EQ(call.width, c.width);
+    EXPECT_EQ(call.height, 3);
+    EXPECT_EQ(call.reserved, 0);
+    ASSERT_EQ(call.bits.size(), c.rowBytes * 3);
+    // Every pixel of the rectangle was black; bits beyond the width are 0.
+    const uint8_t lastByte = static_cast<uint8_t>(0xFF << ((8 - c.width % 8) % 8));
+    EXPECT_EQ(call.bits[c.rowBytes - 1], lastByte);
+    // The script removed every pixel: the table's rectangle is white on the page, the rest still black.
+    EXPECT_FALSE(page.Black(3, 5));
+    EXPECT_FALSE(page.Black(3 + c.width - 1, 7));
+    EXPECT_TRUE(page.Black(2, 5));
+    EXPECT_TRUE(page.Black(3 + c.width, 5));
+    EXPECT_TRUE(page.Black(3, 8));
+    EXPECT_EQ(table.grid()->rows, 1);
+    EXPECT_FALSE(table.ownsGrid());
+    EXPECT_EQ(ColumnRects(table), (std::vector<CRect>{{3, 5, 3 + c.width - 1, 7}}));
+  }
+}
+
+TEST(DetectGrid, FailureLeavesPixelsAndTableAsTheyWere) {
+  ScriptedFormstrip formstrip;
+  formstrip.WillFail();
+  BlackPage page(16, 16);
+  CTable table(CRect{0, 0, 15, 15});
+  EXPECT_EQ(table.DetectGrid(page.bits), 0);
+  EXPECT_EQ(table.grid(), nullptr);
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_TRUE(page.Black(0, 0));
+  EXPECT_TRUE(page.Black(15, 15));
+}
+
+TEST(DetectGrid, WithoutFormstripThereIsNoGrid) {
+  SetFormstripFunctions(FormstripFunctions{});
+  BlackPage page(16, 16);
+  CTable table(CRect{0, 0, 15, 15});
+  EXPECT_EQ(table.DetectGrid(page.bits), 0);
+  EXPECT_TRUE(page.Black(0, 0));
+}
+
+TEST(BuildCells, TextCellsBecomeColumnsReachingDownOverTheirContinuations) {
+  ScriptedFormstrip formstrip;
+  // Three columns, four rows. Cell A (row 0, span 0-1) is open below and continues in rows 1 and 2;
+  // cell B (span 1-3) continues in row 1 only, a new text cell of its span starting in row 2; row 3
+  // holds two plain text cells.
+  formstrip.WillReturn(3, {
+                              {Cell(0, 0, 1, 1, {0, 0, 9, 9}, 1, 0), Cell(1, 0, 3, 1, {10, 0, 29, 9}, 1, 0)},
+                              {Cell(0, 1, 1, 2, {0, 10, 9, 19}, 0, 0), Cell(1, 1, 3, 2, {10, 10, 29, 19}, 0)},
+                              {Cell(0, 2, 1, 3, {0, 20, 9, 29}, 0), Cell(1, 2, 3, 3, {10, 20, 29, 29}, 1)},
+                              {Cell(0, 3, 2, 4, {0, 30, 19, 39}, 1), Cell(2, 3, 3, 4, {20, 30, 29, 39}, 1)},
+                          });
+  BlackPage page(200, 200);
+  CTable table(CRect{100, 50, 129, 89});
+  ASSERT_EQ(table.DetectGrid(page.bits), 1);
+  EXPECT_EQ(ColumnRects(table), (std::vector<CRect>{{100, 50, 109, 79},
+                                                    {110, 50, 129, 69},
+                                                    {110, 70, 129, 79},
+                                                    {100, 80, 119, 89},
+                                                    {120, 80, 129, 89}}));
+  EXPECT_EQ(table.visited(), 8);
+}
+
+TEST(BuildCells, AGridWithoutTextCellsGivesNoColumnsButCountsTheCells) {
+  ScriptedFormstrip formstrip;
+  formstrip.WillReturn(2, {{Cell(0, 0, 1, 1, {0, 0, 4, 4}, 0), Cell(1, 0, 2, 1, {5, 0, 9, 4}, 0)},
+                           {Cell(0, 1, 2, 2, {0, 5, 9, 9}, 0)}});
+  BlackPage page(20, 20);
+  CTable table(CRect{0, 0, 9, 9});
+  ASSERT_EQ(table.DetectGrid(page.bits), 1);
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_EQ(table.visited(), 3);
+}
+
+TEST(ReleaseContent, FormstripGridsGoBackToFormstripOwnGridsAreFreedHere) {
+  ScriptedFormstrip formstrip;
+  formstrip.WillReturn(1, {{Cell(0, 0, 1, 1, {0, 0, 9, 9}, 1)}});
+  BlackPage page(20, 20);
+  {
+    CImageBound root(CRect{0, 0, 19, 19});
+    ASSERT_EQ(root.AddRegion(CRect{0, 0, 9, 9}, kKindTable), 1);
+    auto* table = static_cast<CTable*>(root.GetAt(0));
+    ASSERT_EQ(table->DetectGrid(page.bits), 1);
+    const kvx::TableGrid* grid = table->grid();
+    EXPECT_EQ(formstrip.liveGrids, 1);
+    // Setting a new rectangle empties the table and returns its grid.
+    table->SetRect(CRect{0, 0, 5, 5});
+    EXPECT_EQ(formstrip.liveGrids, 0);
+    EXPECT_EQ(formstrip.freedGrids, (std::vector<const kvx::TableGrid*>{grid}));
+    EXPECT_EQ(table->Count(), 0);
+    EXPECT_EQ(table->GetKind(), kKindTable);
+    ASSERT_EQ(table->DetectGrid(page.bits), 1);
+  }
+  // Deleting the tree released the second grid too.
+  EXPECT_EQ(formstrip.liveGrids, 0);
+  EXPECT_EQ(formstrip.freedGrids.size(), 2u);
+
+  // A grid built here is freed here (the sanitizer checks that nothing leaks), never through formstrip.
+  const int32_t cellsPerRow[] = {1, 2};
+  kvx::TableGrid* own = CTable::NewGrid(2, cellsPerRow);
+  ASSERT_NE(own, nullptr);
+  own->rowCells[0][0] = Cell(0, 0, 2, 1, {0, 0, 9, 4}, 1);
+  own->rowCells[1][0] = Cell(0, 1, 1, 2, {0, 5, 4, 9}, 1);
+  own->rowCells[1][1] = Cell(1, 1, 2, 2, {5, 5, 9, 9}, 0);
+  CTable table(CRect{10, 10, 19, 19});
+  ASSERT_EQ(table.AttachGrid(page.bits, own), 1);
+  EXPECT_TRUE(table.ownsGrid());
+  EXPECT_EQ(ColumnRects(table), (std::vector<CRect>{{10, 10, 19, 14}, {10, 15, 14, 19}}));
+  table.ReleaseContent();
+  EXPECT_EQ(table.grid(), nullptr);
+  EXPECT_EQ(formstrip.freedGrids.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kvsdk
