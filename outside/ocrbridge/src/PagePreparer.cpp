@@ -54,21 +54,24 @@ double PagePreparer::MeasureSkew(const imaging::Image& page) {
   return angle;
 }
 
-PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, ProgressReporter& progress) const {
+void PagePreparer::ReportSteps(int flags, ProgressReporter& progress) {
+  if ((flags & OCR_FLAG_DESKEW) != 0) progress.Percent(10);
+  if ((flags & OCR_FLAG_ORIENTATION) != 0) progress.Percent(30);
+}
+
+PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker) const {
   PageCorrection done;
   const bool deskew = (flags & OCR_FLAG_DESKEW) != 0;
   if (deskew) {
-    progress.Percent(10);
     auto start = std::chrono::steady_clock::now();
     done.skew = Deskew(page);
     done.skewMs = MillisecondsSince(start);
   }
   if ((flags & OCR_FLAG_ORIENTATION) != 0) {
-    progress.Percent(30);
     auto start = std::chrono::steady_clock::now();
     int clockwise = 0;
     PixPtr grey = GreyPixOf(page);
-    if (grey && TesseractEngine::DetectOrientation(engineFolder_, grey.get(), clockwise)) {
+    if (grey && TesseractEngine::DetectOrientation(engineFolder_, grey.get(), clockwise, worker)) {
       grey.reset();
       bool turned = clockwise == 90    ? page.RotateRight()
                     : clockwise == 180 ? page.Rotate180()

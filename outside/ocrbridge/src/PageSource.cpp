@@ -1,6 +1,7 @@
 // Reading the pages of an input file.
 #include "PageSource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,10 @@ bool StartsWith(const std::string& path, std::string_view magic) {
 
 bool StartsWithPdfHeader(const std::string& path) { return StartsWith(path, "%PDF-"); }
 
+long long PixelBytes(const imaging::Image& page) {
+  return static_cast<long long>(page.Width()) * page.Height() * std::max(8, page.BitsPerPixel()) / 8;
+}
+
 }  // namespace
 
 PageSource::OpenResult PageSource::Open(const std::string& path, const std::string& tempFolder,
@@ -32,6 +37,7 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
   path_ = path;
   jpegFile_.clear();
   pageCount_ = 0;
+  firstPageBytes_ = 0;
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return OpenResult::kUnreadable;
   pdf_ = StartsWithPdfHeader(path);
@@ -40,6 +46,7 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
     imaging::Image first;
     if (!first.Load(path)) return OpenResult::kUnreadable;
     pageCount_ = first.FrameCount() > 0 ? first.FrameCount() : 1;
+    firstPageBytes_ = PixelBytes(first);
     if (StartsWith(path, "\xFF\xD8\xFF")) jpegFile_ = path;
     return OpenResult::kOk;
   }
@@ -49,6 +56,7 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
   }
   renderBase_ = tempFolder + tempPrefix + "pdfpage";
   if (!RenderPdfPage(1, firstPdfPage_)) return OpenResult::kUnreadable;
+  firstPageBytes_ = PixelBytes(firstPdfPage_);
   return pageCount_ > 0 ? OpenResult::kOk : OpenResult::kUnreadable;
 }
 

@@ -4,9 +4,14 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <omp.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -29,16 +34,28 @@ struct KeptEngine {
 
 // The kept engines live until the process ends and are never destroyed: Tesseract's own cache of word
 // lists is a static object made during the first Init, so it would be destroyed before a static holder
-// made earlier, and the engine's release would then lose the lists it hands back.
-KeptEngine& RecogniserSlot() {
-  static KeptEngine* kept = new KeptEngine();
-  return *kept;
+// made earlier, and the engine's release would then lose the lists it hands back. Each page worker has a
+// recogniser and an orientation detector of its own; a worker only ever touches its own slots.
+KeptEngine& Slot(std::array<std::atomic<KeptEngine*>, kMaxWorkers>& slots, int worker) {
+  std::atomic<KeptEngine*>& slot = slots[static_cast<size_t>(std::clamp(worker, 0, kMaxWorkers - 1))];
+  if (slot.load() == nullptr) slot.store(new KeptEngine());
+  return *slot.load();
 }
 
-KeptEngine& OrientationSlot() {
-  static KeptEngine* kept = new KeptEngine();
-  return *kept;
+KeptEngine& RecogniserSlot(int worker) {
+  static std::array<std::atomic<KeptEngine*>, kMaxWorkers> slots{};
+  return Slot(slots, worker);
 }
+
+KeptEngine& OrientationSlot(int worker) {
+  static std::array<std::atomic<KeptEngine*>, kMaxWorkers> slots{};
+  return Slot(slots, worker);
+}
+
+// Tesseract runs parts of its recognition on OpenMP threads of its own; the bridge's parallelism comes
+// from pages, so each thread that runs an engine keeps Tesseract to itself (no active parallel level),
+// whatever the user's environment says.
+void KeepTesseractOnThisThread() { omp_set_max_active_levels(0); }
 
 // Grey levels below it are ink when the characters of a word are found in the page.
 constexpr l_uint32 kInkLevel = 128;
@@ -88,6 +105,9 @@ void FitCharactersToInk(PIX* grey, const WordPlace& word, PageText& text) {
 tesseract::TessBaseAPI* Acquire(KeptEngine& slot, const std::string& dataFolder,
                                 const std::string& language) {
   if (slot.api && slot.dataFolder == dataFolder && slot.language == language) return slot.api.get();
+  // Engines of several workers load their data one after the other: Tesseract's loading shares caches.
+  static std::mutex loading;
+  const std::lock_guard<std::mutex> lock(loading);
   slot.api.reset();
   SilenceLeptonica();
   auto api = std::make_unique<tesseract::TessBaseAPI>();
@@ -120,8 +140,8 @@ struct TessText {
 
 }  // namespace
 
-TesseractEngine::TesseractEngine(std::string engineFolder, std::string language)
-    : engineFolder_(std::move(engineFolder)), language_(std::move(language)) {}
+TesseractEngine::TesseractEngine(std::string engineFolder, std::string language, int worker)
+    : engineFolder_(std::move(engineFolder)), language_(std::move(language)), worker_(worker) {}
 
 bool TesseractEngine::IsValidLanguage(const std::string& language) {
   if (language.empty() || language.size() > 32) return false;
@@ -147,13 +167,14 @@ std::optional<std::string> TesseractEngine::DataFolderFor(const std::string& eng
 bool TesseractEngine::Start() {
   if (!IsValidLanguage(language_)) return false;
   std::optional<std::string> folder = DataFolderFor(engineFolder_, language_);
-  return folder && Acquire(RecogniserSlot(), *folder, language_) != nullptr;
+  return folder && Acquire(RecogniserSlot(worker_), *folder, language_) != nullptr;
 }
 
 bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   text.lines.clear();
   if (!Start()) return false;
-  tesseract::TessBaseAPI* api = RecogniserSlot().api.get();
+  tesseract::TessBaseAPI* api = RecogniserSlot(worker_).api.get();
+  KeepTesseractOnThisThread();
   PixPtr grey = GreyPixOf(page);
   if (!grey) return false;
   // Full page layout analysis, as the tesseract command does (the library's default is one text block).
@@ -207,12 +228,14 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   return recognised;
 }
 
-bool TesseractEngine::DetectOrientation(const std::string& engineFolder, PIX* grey, int& clockwise) {
+bool TesseractEngine::DetectOrientation(const std::string& engineFolder, PIX* grey, int& clockwise,
+                                        int worker) {
   clockwise = 0;
   std::optional<std::string> folder = DataFolderFor(engineFolder, "osd");
   if (!folder || grey == nullptr) return false;
-  tesseract::TessBaseAPI* api = Acquire(OrientationSlot(), *folder, "osd");
+  tesseract::TessBaseAPI* api = Acquire(OrientationSlot(worker), *folder, "osd");
   if (api == nullptr) return false;
+  KeepTesseractOnThisThread();
   api->SetPageSegMode(tesseract::PSM_OSD_ONLY);
   api->SetImage(grey);
   l_int32 xres = 0, yres = 0;
