@@ -27,6 +27,21 @@ long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
+// The orientation detector reads a page of 300 dpi or more as well at half the size (measured on upright
+// and turned pages of 10- to 12-point type), in a quarter of the time: the copy it reads is halved, with
+// the resolution, down to no less than 150 dpi.
+constexpr int kOrientationDpi = 150;
+
+PixPtr ReducedForOrientation(PixPtr grey, int dpi) {
+  while (grey && dpi >= 2 * kOrientationDpi) {
+    PixPtr half(pixScaleAreaMap2(grey.get()));
+    if (!half) break;
+    grey = std::move(half);
+    dpi /= 2;
+  }
+  return grey;
+}
+
 // Turns the page by the skew found when it is large enough to matter; returns the angle applied.
 double Deskew(imaging::Image& page) {
   const double angle = PagePreparer::MeasureSkew(page);
@@ -70,7 +85,7 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
   if ((flags & OCR_FLAG_ORIENTATION) != 0) {
     auto start = std::chrono::steady_clock::now();
     int clockwise = 0;
-    PixPtr grey = GreyPixOf(page);
+    PixPtr grey = ReducedForOrientation(GreyPixOf(page), page.XDpi());
     if (grey && TesseractEngine::DetectOrientation(engineFolder_, grey.get(), clockwise, worker)) {
       grey.reset();
       bool turned = clockwise == 90    ? page.RotateRight()
