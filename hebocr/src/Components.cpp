@@ -52,6 +52,10 @@ uint32_t MergeLabels(PageImage& page, uint32_t a, uint32_t b) {
   if (hi >= page.components.size()) return lo;
   ComponentRecord& low = page.components[lo];
   const ComponentRecord& high = page.components[hi];
+  // A label merged with itself (left and upper-left neighbours of one component), or with the record it
+  // was already merged into, brings no new pixels: counting them again would make a letter of a few
+  // hundred pixels look like a blot above the size filter's limit.
+  if (lo == hi || static_cast<uint32_t>(high.alias) == lo) return lo;
   low.x1 = std::min(low.x1, high.x1);
   low.y1 = std::min(low.y1, high.y1);
   low.x2 = std::max(low.x2, high.x2);

@@ -29,7 +29,8 @@ int ResetComponents(PageImage& page);
 uint32_t NewComponentLabel(const PageImage& page, uint32_t from = 1);
 
 // Merges the larger of two labels into the smaller: widens the smaller's box, adds the larger's pixel
-// count and points the larger's alias at the smaller. Returns the smaller label.
+// count and points the larger's alias at the smaller. A label already merged into the smaller one, or
+// merged with itself, changes nothing. Returns the smaller label.
 uint32_t MergeLabels(PageImage& page, uint32_t a, uint32_t b);
 
 // Stores `label` for (x, y); a non-zero label also counts the pixel in its record and widens its box.

@@ -1,5 +1,7 @@
 // Labelling, the size filter, smoothing and the component collectors.
 #include <array>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@ namespace {
 
 using testing::BlankPage;
 using testing::FillRect;
+using testing::LabelLikeTheEngine;
 using testing::PageFromArt;
 
 TEST(Labelling, SizeFilterKeepsLetterSizedComponents) {
@@ -41,6 +44,60 @@ TEST(Labelling, SizeFilterKeepsLetterSizedComponents) {
     EXPECT_EQ(page->keptCount, c.kept ? 1u : 0u);
     EXPECT_EQ(IsLabelled(*page, c.x1 + 1, c.y1), c.kept ? 1 : 0);
   }
+}
+
+TEST(Labelling, MergingAddsTheMergedPixelsOnce) {
+  auto page = BlankPage(20, 20);
+  ASSERT_EQ(LabelComponents(*page), 0);
+  SetPixelLabel(*page, 2, 2, 1);
+  SetPixelLabel(*page, 3, 2, 2);
+  SetPixelLabel(*page, 4, 2, 2);
+  EXPECT_EQ(MergeLabels(*page, 2, 1), 1u);
+  EXPECT_EQ(RecordOf(*page, 1).pixelCount, 3);
+  EXPECT_EQ(RecordOf(*page, 2).alias, 1);
+  // Merged again into the same record, or with itself: nothing more to add.
+  EXPECT_EQ(MergeLabels(*page, 1, 2), 1u);
+  EXPECT_EQ(MergeLabels(*page, 1, 1), 1u);
+  EXPECT_EQ(RecordOf(*page, 1).pixelCount, 3);
+  EXPECT_EQ(RecordOf(*page, 1).x2, 4);
+}
+
+// The shin of Nachlieli at 12 pt and 300 dpi, as rendered: its three arms meet the pass's neighbours in
+// ways that merge the same labels again and again. It has 368 pixels and is a letter, not a blot above
+// 1 200 pixels.
+TEST(Labelling, AShinOfThreeArmsCountsItsOwnPixels) {
+  // The three arms stand straight for their first 12 rows.
+  std::vector<std::string> art(12, "####.........####.........####");
+  // clang-format off
+  art.insert(art.end(), {
+      "####........#####.........####",
+      "####........####..........####",
+      "####....########..........####",
+      "###############...........####",
+      "##############............####",
+      "############..............####",
+      ".####.....................####",
+      ".####....................####.",
+      ".####....................####.",
+      ".#####..................#####.",
+      "..####.................#####..",
+      "...####...............#####...",
+      "...######...........#######...",
+      "....##########.###########....",
+      ".....###################......",
+      ".......################.......",
+      "..........#########...........",
+  });
+  // clang-format on
+  for (std::string& row : art) row = "..." + row + "...";
+  art.insert(art.begin(), 3, std::string(art[0].size(), '.'));
+  art.insert(art.end(), 3, std::string(art[0].size(), '.'));
+  auto page = PageFromArt(art);
+  ASSERT_EQ(LabelComponents(*page), 0);
+  const uint32_t shin = GetLabel(*page, 3, 3);
+  ASSERT_NE(shin, 0u);
+  EXPECT_EQ(page->keptCount, 1u);
+  EXPECT_EQ(RecordOf(*page, shin).pixelCount, 368);
 }
 
 TEST(Labelling, RowZeroAndColumnZeroAreNeverLabelled) {
@@ -127,6 +184,35 @@ TEST(Smoothing, RemovesSpursAndFillsNotches) {
   EXPECT_EQ(IsInk(*page, 4, 3), 1);
   EXPECT_EQ(IsInk(*page, 12, 5), 1);
   EXPECT_EQ(GetLabel(*page, 12, 5), GetLabel(*page, 12, 6));
+}
+
+// The kaf of Miriam at 10 pt and 200 dpi, drawn with 1-pixel strokes: the pass reads the pixels it has
+// already cleared, so the bar on top is cleared from its left end up to the pixel with ink below it.
+TEST(Smoothing, ClearsAOnePixelBarFromItsLeftEndToItsFirstJoint) {
+  auto page = PageFromArt({
+      "................",
+      "................",
+      "...########.....",  // the bar, x 3 to 10 on row 2
+      ".........###....",
+      "...........##...",
+      "...........##...",
+      "............#...",
+      "............#...",
+      "............##..",
+      "............##..",
+      "............##..",
+      "............#...",
+      "...........##...",
+      "...........##...",
+      "..........###...",
+      "....########....",
+      "...#######......",
+      "................",
+  });
+  LabelLikeTheEngine(*page);
+  for (int32_t x = 3; x <= 8; ++x) EXPECT_EQ(IsInk(*page, x, 2), 0) << x;
+  EXPECT_EQ(IsInk(*page, 9, 2), 1);
+  EXPECT_EQ(IsInk(*page, 10, 2), 1);
 }
 
 TEST(Collectors, ListTheFirstComponentsMetColumnByColumn) {

@@ -3,6 +3,7 @@
 #include "win/profile.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -268,6 +269,73 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
   }
   std::string edited = EditProfileString(*bytes, section, key, value);
   if (edited.empty()) return false;
+  return ReplaceFileBytes(path, edited);
+}
+
+namespace {
+
+// The lines [first, last) of the first section named `section`, header included; empty when missing.
+template <typename Unit>
+std::pair<size_t, size_t> SectionSpan(std::basic_string_view<Unit> text, const std::vector<Line>& lines,
+                                      std::u16string_view section) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ParsedLine parsed = ParseLine(Widen(text.substr(lines[i].begin, lines[i].end - lines[i].begin)));
+    if (parsed.kind != ParsedLine::kSection || !EqualsIgnoreAsciiCase(parsed.name, section)) continue;
+    size_t last = i + 1;
+    while (last < lines.size() &&
+           ParseLine(Widen(text.substr(lines[last].begin, lines[last].end - lines[last].begin))).kind !=
+               ParsedLine::kSection) {
+      ++last;
+    }
+    return {i, last};
+  }
+  return {0, 0};
+}
+
+template <typename Unit>
+void EraseSection(std::basic_string<Unit>& text, std::u16string_view section) {
+  std::basic_string_view<Unit> view(text);
+  std::vector<Line> lines = SplitLines(view);
+  auto [first, last] = SectionSpan(view, lines, section);
+  if (first == last) return;
+  text.erase(lines[first].begin, lines[last - 1].next - lines[first].begin);
+}
+
+template <typename Unit>
+std::vector<std::u16string> KeyNames(std::basic_string_view<Unit> text, std::u16string_view section) {
+  std::vector<Line> lines = SplitLines(text);
+  auto [first, last] = SectionSpan(text, lines, section);
+  std::vector<std::u16string> names;
+  for (size_t i = first + 1; i < last; ++i) {
+    ParsedLine parsed = ParseLine(Widen(text.substr(lines[i].begin, lines[i].end - lines[i].begin)));
+    if (parsed.kind == ParsedLine::kKey) names.push_back(parsed.name);
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string DeleteProfileSectionText(std::string_view fileBytes, std::u16string_view section) {
+  Decoded d = Decode(fileBytes);
+  if (d.utf16) {
+    EraseSection(d.wide, section);
+  } else {
+    EraseSection(d.narrow, section);
+  }
+  return Encode(d);
+}
+
+std::vector<std::u16string> ReadProfileKeyNames(std::string_view fileBytes, std::u16string_view section) {
+  Decoded d = Decode(fileBytes);
+  if (d.utf16) return KeyNames(std::u16string_view(d.wide), section);
+  return KeyNames(std::string_view(d.narrow), section);
+}
+
+bool DeletePrivateProfileSection(std::u16string_view section, const std::string& path) {
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return ::access(path.c_str(), F_OK) != 0;  // no file holds no section
+  std::string edited = DeleteProfileSectionText(*bytes, section);
+  if (edited == *bytes) return true;
   return ReplaceFileBytes(path, edited);
 }
 

@@ -155,3 +155,18 @@ TEST(Profile, IntegerValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileSectionTest, DeletesOneSectionAndListsKeys) {
+  const std::string text = "[A]\r\nx=1\r\n\r\n[Setup]\r\nPath=p\r\n; note\r\nMode=2\r\n[B]\r\ny=2\r\n";
+  EXPECT_EQ(win::ReadProfileKeyNames(text, u"setup"), (std::vector<std::u16string>{u"Path", u"Mode"}));
+  EXPECT_TRUE(win::ReadProfileKeyNames(text, u"none").empty());
+  EXPECT_EQ(win::DeleteProfileSectionText(text, u"SETUP"), "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+  EXPECT_EQ(win::DeleteProfileSectionText(text, u"none"), text);
+  std::string wide =
+      win::DeleteProfileSectionText("\xFF\xFE" + win::ToUtf16LeBytes(u"[S]\r\nk=v\r\n[T]\r\n"), u"S");
+  EXPECT_EQ(wide, "\xFF\xFE" + win::ToUtf16LeBytes(u"[T]\r\n"));
+}
+
+}  // namespace

@@ -165,6 +165,16 @@ struct _charinfoeng {
   _charinfoeng* next;
 };
 
+// Where a record's fields precede its first pointer they keep the offsets of the original layout.
+static_assert(offsetof(_recblock, bottom) == 16);
+static_assert(offsetof(_seg_charinfo, attributes) == 16);
+static_assert(offsetof(_charinfo, spacesBefore) == 2 && offsetof(_charinfo, codes) == 4);
+static_assert(offsetof(_charinfo, scores) == 24 && offsetof(_charinfo, left) == 44);
+static_assert(offsetof(_charinfo, bottom) == 56 && offsetof(_charinfo, flags) == 60);
+static_assert(offsetof(_charinfoeng, codes) == 2 && offsetof(_charinfoeng, distance) == 22);
+static_assert(offsetof(_charinfoeng, top) == 42 && offsetof(_charinfoeng, right) == 48);
+static_assert(offsetof(_charinfoeng, type) == 52);
+
 // Receives the text of each finished line; the callee must not keep the pointer.
 using RecogTextCallback = void (*)(char* text);
 // Asked during recognition; nonzero stops it, and the recogniser then frees its partial result and

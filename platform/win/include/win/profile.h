@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -43,5 +44,17 @@ std::u16string ReadProfileString(std::string_view fileBytes, std::u16string_view
 // section, key or value is unusable (see WritePrivateProfileString).
 std::string EditProfileString(std::string_view fileBytes, std::u16string_view section,
                               std::u16string_view key, std::u16string_view value);
+
+// Deletes the first section named `section` from the profile file at `path`: its header line and every
+// line up to the next section header (WritePrivateProfileString with no key). Every other line keeps its
+// bytes. Returns true when the file no longer holds the section (a missing file or section is no change);
+// false when the file cannot be read or written, leaving it unchanged.
+bool DeletePrivateProfileSection(std::u16string_view section, const std::string& path);
+
+// The same over profile text in memory: `fileBytes` without the section (unchanged when it is missing).
+std::string DeleteProfileSectionText(std::string_view fileBytes, std::u16string_view section);
+
+// The key names of the first section named `section`, in file order (empty when it is missing).
+std::vector<std::u16string> ReadProfileKeyNames(std::string_view fileBytes, std::u16string_view section);
 
 }  // namespace win

@@ -1,0 +1,45 @@
+// The update run: start-up, the checks (installed program, version, program in use), the confirmation,
+// the actions, the clean-up and the restart offer.
+#pragma once
+
+#include "PatchScript.h"
+#include "RunState.h"
+#include "UpdateTexts.h"
+#include "UpdaterUi.h"
+
+namespace setup {
+
+class UpdateRunner {
+ public:
+  // `context` (with its registry and UI) must outlive the runner.
+  explicit UpdateRunner(const UpdaterContext& context);
+
+  // Runs the update of the package beside the updater from start to end. Returns 0 on every path, as
+  // the program does.
+  int Run();
+
+  const RunState& state() const { return state_; }
+
+  // Deletes the [DelFile] files (never the package itself), the package file and the text file in use.
+  void CleanUp();
+
+ private:
+  // The macro values and the package path (steps before the texts are chosen).
+  void ReadStartValues();
+  // The String.ini of the language, else the English one, else the package itself.
+  std::string ChooseTextFile() const;
+  // The installed program's folder from the uninstall key, or empty when it is not installed.
+  std::string FindInstalledProgram() const;
+  // Waits while the desktop program is in use; false when the user cancels.
+  bool WaitForProgramToClose(const std::string& program) const;
+  // The work of the hidden window: the pre-patch program, then every action in order.
+  void RunActions();
+  // Reads Reboot and the texts of the restart dialog.
+  UpdaterUi::RebootTexts ReadRebootTexts(int reboot) const;
+
+  const UpdaterContext& context_;
+  RunState state_;
+  UpdateTexts texts_;
+};
+
+}  // namespace setup
