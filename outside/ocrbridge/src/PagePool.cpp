@@ -10,8 +10,9 @@
 namespace ocrbridge {
 namespace {
 
-// What one worker holds beside its page: a recogniser and an orientation detector with their data.
-constexpr long long kEngineBytes = 160LL << 20;
+// What one worker holds beside its page: a recogniser and an orientation detector with their data and
+// working memory (about 70 MB measured on English A4 pages).
+constexpr long long kEngineBytes = 80LL << 20;
 // Copies of a page a worker holds at once: the page, its grey copy, the engine's binary and grey images,
 // and a turned copy while deskewing.
 constexpr long long kPageCopies = 5;

@@ -123,8 +123,10 @@ TEST(PageWorkerCount, CoresMemoryAndPagesEachLimitThePool) {
   EXPECT_EQ(PageWorkerCount(0, 9 << 20, 1024), 1);
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   EXPECT_EQ(PageWorkerCount(200, 0, 1 << 20), std::min(cores, kMaxWorkers));
-  // A worker counts its engines and five copies of its page: 1 GiB holds five workers of A4 grey pages.
-  EXPECT_EQ(PageWorkerCount(200, 2480LL * 3508, 1024), std::min(cores, 5));
+  // A worker counts 80 MB of engines and five copies of its page: 1 GiB holds eight workers of A4 grey
+  // pages, 512 MiB four.
+  EXPECT_EQ(PageWorkerCount(200, 2480LL * 3508, 1024), std::min(cores, 8));
+  EXPECT_EQ(PageWorkerCount(200, 2480LL * 3508, 512), std::min(cores, 4));
 }
 
 }  // namespace
