@@ -1,51 +1,7 @@
 // Write2Pdf: the export that writes a page image and its recognised characters as a searchable PDF.
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <vector>
-
+#include "InvisibleText.h"
 #include "PdfWriter.h"
 #include "folioforge.h"
-#include "pdflib/PdfContents.h"
-#include "pdflib/PdfFont.h"
-
-namespace {
-
-// The reader's settings file, pdf.cfg in the process's current folder.
-constexpr const char* kReaderSettings = "./pdf.cfg";
-
-// One item's place on a page of W x H points for an image of imageWidth x imageHeight pixels, y growing
-// upward: the product in 64 bits, then the division truncating toward zero.
-void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeight, int64_t& x, int64_t& y) {
-  x = static_cast<int64_t>(item.x) * W / imageWidth;
-  y = H - static_cast<int64_t>(item.y) * H / imageHeight;
-}
-
-constexpr double kFontSize = 8.0;
-// Items whose places differ by at most this many points in y stand on one baseline.
-constexpr int64_t kBaselineTolerance = 2;
-
-// How far beyond the end of its glyph the next item may stand and still be reached: two ems. An engine's
-// character boxes inside a word can be off by most of a character.
-constexpr double kReach = 2 * kFontSize;
-
-// The horizontal scaling, in percent, that stretches or squeezes a glyph of `natural` points to end at
-// `distance` points from its start, where the next item stands on the same baseline. The next item is
-// reached when it follows within the glyph's own width and kReach: a character of the same word or the
-// space after it. A farther item (the next cell of a table row) or one at or before this one leaves the
-// glyph its own width, 100. The value is cut down to a tenth and a little below, so that the glyph ends
-// just before the next one begins: a text extractor reads a glyph that overlaps the next as a word break,
-// and one that falls short by more than a tenth of the font size as a space.
-double ScalingToReach(double natural, int64_t distance) {
-  if (natural <= 0 || distance <= 0 || static_cast<double>(distance) > natural + kReach) return 100;
-  const double scaling = std::floor(1000.0 * static_cast<double>(distance) / natural - 1) / 10;
-  return std::clamp(scaling, kMinHorizontalScaling, kMaxHorizontalScaling);
-}
-
-}  // namespace
 
 extern "C" int Write2Pdf(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items,
                          int count, const char* outputPath) {
@@ -56,41 +12,11 @@ extern "C" int Write2Pdf(const char* imagePath, int imageWidth, int imageHeight,
   try {
     PdfWriter writer;
     writer.Init();
-    PdfWriter::LoadReaderSettings(kReaderSettings);
+    writer.LoadReaderSettings(kReaderSettingsFile);
     if (!writer.ImagePageFromFile(imagePath)) return 0;
     writer.SetFont("Helvetica", 8.0, kEncodingGb, false);
-    int W = writer.GetPageWidth();
-    int H = writer.GetPageHeight();
-    struct Place {
-      int64_t x = 0, y = 0;
-    };
-    std::vector<Place> places(count > 0 ? count : 0);
-    for (int i = 0; i < count; ++i)
-      PlaceItem(items[i], W, H, imageWidth, imageHeight, places[i].x, places[i].y);
-    PdfFont* font = writer.GetContents()->GetFont();
-    double scaling = 100;  // the text state's, kept from one text object to the next
-    for (int i = 0; i < count; ++i) {
-      // The text ends within its four bytes by contract; it is cut there in any case.
-      char text[5] = {};
-      std::memcpy(text, items[i].text, strnlen(items[i].text, sizeof items[i].text));
-      // The 8-point glyph is narrower or wider than the printed one: it is scaled to reach the next item
-      // when that follows closely on the same baseline, so that text extraction reads the characters of a
-      // word as one word and highlights them where they are printed.
-      double wanted = 100;
-      if (i + 1 < count && std::llabs(places[i + 1].y - places[i].y) <= kBaselineTolerance) {
-        const double natural = font->TextWidth(text).widthSum * kFontSize / 1000;
-        wanted = ScalingToReach(natural, places[i + 1].x - places[i].x);
-      }
-      writer.BeginText();
-      writer.SetTextRenderingMode(3);
-      writer.MoveTextPos(static_cast<double>(places[i].x), static_cast<double>(places[i].y));
-      if (text[0] != '\0' && wanted != scaling) {
-        writer.SetHorizontalScalling(wanted);
-        scaling = wanted;
-      }
-      writer.ShowText(text);
-      writer.EndText();
-    }
+    DrawInvisibleItems(writer, items, count, imageWidth, imageHeight, writer.GetPageWidth(),
+                       writer.GetPageHeight());
     return writer.Save(outputPath) ? 1 : 0;
   } catch (...) {
     // A position beyond what a PDF number holds, a font that cannot be made, memory running out: no file.
