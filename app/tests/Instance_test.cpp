@@ -24,6 +24,7 @@
 #include "InstanceChannel.h"
 #include "ModelTestSupport.h"
 #include "TestPages.h"
+#include "TextLayer.h"
 #include "win/codepage.h"
 
 extern char** environ;
@@ -322,6 +323,12 @@ TEST_F(InstanceTest, PdfJobJoinsImagesTiffFramesAndImagePdfsInListOrder) {
   }
   ASSERT_EQ(pages.size(), words.size()) << text;
   for (size_t p = 0; p < words.size(); ++p) EXPECT_NE(pages[p].find(words[p]), std::string::npos) << pages[p];
+  // The text layer lies on the printed words, as Tesseract finds them on the page image.
+  using namespace ocrbridge::testing;
+  EXPECT_GE(
+      ShareOfWordsInPlace(PrintedWords(Path("a.png")), PdfWords(Path("out/r.pdf"), 1, 300, Path("words"))),
+      0.95);
+  std::filesystem::remove(Path("words"));
   ExpectNothingLeft();
 }
 

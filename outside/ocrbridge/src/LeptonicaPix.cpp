@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 
 namespace ocrbridge {
 
@@ -49,6 +50,10 @@ PixPtr GreyPixOf(const imaging::Image& page) {
   return pix;
 }
 
-void SilenceLeptonica() { setMsgSeverity(L_SEVERITY_NONE); }
+void SilenceLeptonica() {
+  // Once for the process: page workers would otherwise set the library's one setting side by side.
+  static std::once_flag once;
+  std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
+}
 
 }  // namespace ocrbridge

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "InfoFile.h"
 #include "LibraryEngine.h"
 #include "OutputNames.h"
+#include "PagePool.h"
 #include "PagePreparer.h"
 #include "PageSource.h"
 #include "PdfOutput.h"
@@ -118,6 +120,7 @@ int RunOcrJob(const JobRequest& request) {
   progress.PageCount(pageCount);
 
   if (engine) {
+    // The first worker's engine is started here; the others start on their first page.
     const bool started = request.engine == OCR_ENGINE_TESSERACT
                              ? static_cast<TesseractEngine&>(*engine).Start()
                              : static_cast<LibraryEngine&>(*engine).Start();
@@ -138,13 +141,44 @@ int RunOcrJob(const JobRequest& request) {
   const PagePreparer preparer(engineFolder);
   const imaging::ImageFormat imageFormat = ImageFormatOf(request.outputPath);
   const bool tiffFrames = kind == OutputKind::kImage && imageFormat == imaging::ImageFormat::Tiff;
+
+  // Tesseract pages (and pages only cleaned) are worked on side by side, each worker with engines of its
+  // own; kvsdk and textmill keep one engine per process and take one page at a time.
+  const bool pooled = !engine || request.engine == OCR_ENGINE_TESSERACT;
+  const int workers =
+      pooled ? PageWorkerCount(pageCount, source.FirstPageBytes(), PoolBudgetMiB(Settings().infoFile)) : 1;
+  std::vector<std::unique_ptr<OcrEngine>> engines;
+  engines.push_back(std::move(engine));
+  for (int worker = 1; worker < workers && recognise; ++worker) {
+    engines.push_back(std::make_unique<TesseractEngine>(engineFolder, request.languageCode, worker));
+  }
+  std::mutex sourceLock;  // the input is read one page at a time
+  PagePool pool(pageCount, workers, [&](int index, int worker) {
+    PageWork work;
+    {
+      const std::lock_guard<std::mutex> lock(sourceLock);
+      work.loaded = source.LoadPage(index, work.page);
+    }
+    if (!work.loaded) return work;
+    work.correction = preparer.Prepare(work.page, request.flags, worker);
+    if (recognise) {
+      const auto start = Clock::now();
+      work.recognised = engines[static_cast<size_t>(worker)]->Recognise(work.page, work.text);
+      work.ocrMs = MillisecondsSince(start);
+    }
+    return work;
+  });
+
   std::vector<PageText> texts;
   std::vector<imaging::Image> frames;  // the cleaned pages of a TIFF output
   for (int index = 0; index < pageCount; ++index) {
     progress.CurrentPage(index + 1);
-    imaging::Image page;
-    if (!source.LoadPage(index, page)) return OCRBRIDGE_INPUT_UNREADABLE;
-    info.record.corrections.push_back(preparer.Prepare(page, request.flags, progress));
+    PageWork work = pool.Take(index);
+    if (!work.loaded) return OCRBRIDGE_INPUT_UNREADABLE;
+    PagePreparer::ReportSteps(request.flags, progress);
+    const PageCorrection& correction = info.record.corrections.emplace_back(work.correction);
+    const bool unturned = correction.skew == 0 && correction.orientation == 0;
+    imaging::Image& page = work.page;
     if (!recognise) {
       if (tiffFrames) {
         frames.push_back(std::move(page));
@@ -155,17 +189,15 @@ int RunOcrJob(const JobRequest& request) {
       continue;
     }
     progress.Percent(90);
-    PageText text;
-    const auto start = Clock::now();
-    const bool recognised = engine->Recognise(page, text);
-    info.record.ocrMs.push_back(MillisecondsSince(start));
-    if (!recognised) return OCRBRIDGE_ENGINE_FAILED;
+    info.record.ocrMs.push_back(work.ocrMs);
+    if (!work.recognised) return OCRBRIDGE_ENGINE_FAILED;
+    PageText& text = work.text;
     text.width = page.Width();
     text.height = page.Height();
     text.xDpi = page.XDpi();
     text.yDpi = page.YDpi();
     if (kind == OutputKind::kPdf) {
-      switch (pdf.AddPage(page, text, codePage)) {
+      switch (pdf.AddPage(page, text, codePage, unturned ? source.JpegFile() : std::string())) {
         case PdfOutput::Result::kOk:
           break;
         case PdfOutput::Result::kHelperMissing:
