@@ -20,7 +20,8 @@ std::u16string MissingEngineMessage(const BatchJobSettings& job, std::u16string_
   const bool sdk = job.engine == 11;
   const int32_t id = (sdk ? kOcrKvEnglish : kOcrEnglish) + job.languageIndex;
   if (languages.Contains(id)) return {};
-  const std::u16string language = u"No OCR engine for the language \"" + std::u16string(languageWord) + u"\": ";
+  const std::u16string language =
+      u"No OCR engine for the language \"" + std::u16string(languageWord) + u"\": ";
   if (sdk) return language + u"the OCR SDK libkvsdk.so is not installed beside the program.";
   return language + u"the Tesseract language data " + job.languageCode +
          u".traineddata is not installed (engine package General." + job.languageCode + u").";

@@ -12,9 +12,9 @@ namespace vtlocr {
 
 // The process exit statuses (listed in the README's section on the command line).
 enum ExitStatus : int {
-  kExitDone = 0,              // the job's output was written, or no job was asked (a session, -exit, a hand-over)
-  kExitStartFailed = 1,       // start-up failed (not enough disk space)
-  kExitRefused = 2,           // the command line was refused (no input, unsupported or missing input)
+  kExitDone = 0,         // the job's output was written, or no job was asked (a session, -exit, a hand-over)
+  kExitStartFailed = 1,  // start-up failed (not enough disk space)
+  kExitRefused = 2,      // the command line was refused (no input, unsupported or missing input)
   kExitInputUnreadable = 3,   // no page of the job could be recognised
   kExitOutputNotWritten = 4,  // the output could not be written
   kExitEngineMissing = 5,     // no OCR engine for the job's language, or the OCR bridge is missing

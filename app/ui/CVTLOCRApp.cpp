@@ -202,8 +202,8 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
     }
     return RefuseCommandLine(parseBox.text());
   }
-  const std::u16string missing = MissingEngineMessage(batch_.job, batch_.values.language, batch_.values.output,
-                                                      languages_, bridgePresent_);
+  const std::u16string missing = MissingEngineMessage(batch_.job, batch_.values.language,
+                                                      batch_.values.output, languages_, bridgePresent_);
   if (!missing.empty()) {
     boxes_.ShowMessageBox(MessageBoxOwner::kNone, missing, u"", kMbOk);
     LogWriteA(kLogError, "job refused: %s", Utf8(missing).c_str());
