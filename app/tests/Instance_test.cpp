@@ -23,6 +23,7 @@
 
 #include "InstanceChannel.h"
 #include "ModelTestSupport.h"
+#include "RunOutcome.h"
 #include "TestPages.h"
 #include "win/codepage.h"
 
@@ -390,12 +391,12 @@ TEST_F(InstanceTest, AJobWhoseInputCannotBeReadStillEndsTheProgram) {
   test::WriteFile(Path("bad.png"), "not an image");
   for (const char* output : {"out/r.pdf", "out/r.rtf", "out/r.txt"}) {
     SCOPED_TRACE(output);
-    RunJob({"-i" + Path("bad.png"), "-o" + Path(output)});
+    // The job fails (exit status 3) and still ends the program.
+    EXPECT_EQ(WaitExit(Start({"-i" + Path("bad.png"), "-o" + Path(output)})), kExitInputUnreadable);
     EXPECT_FALSE(Listening());
     ExpectNothingLeft();
   }
-  EXPECT_FALSE(std::filesystem::exists(Path("out/r.pdf")));
-  EXPECT_FALSE(std::filesystem::exists(Path("out/r.rtf")));
+  EXPECT_TRUE(std::filesystem::is_empty(Path("out")));
 }
 
 }  // namespace
