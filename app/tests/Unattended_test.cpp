@@ -9,9 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,11 +26,10 @@
 #include "AppTestSupport.h"
 #include "CExportView.h"
 #include "CMainFrame.h"
+#include "ProgramProcess.h"
 #include "RunOutcome.h"
 #include "TestPages.h"
 #include "win/codepage.h"
-
-extern char** environ;
 
 namespace vtlocr {
 namespace {
@@ -55,36 +52,17 @@ struct ProgramRun {
 // standard error into a file there. Kills it after `limit`.
 ProgramRun RunProgram(const std::string& root, std::vector<std::string> args,
                       std::chrono::seconds limit = std::chrono::seconds(240)) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    bool drop = false;
-    for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "VTL_COMMON_DOCUMENTS=",
-                             "XDG_RUNTIME_DIR=", "LSAN_OPTIONS="})
-      drop = drop || entry.rfind(name, 0) == 0;
-    if (!drop) env.push_back(entry);
-  }
-  env.push_back("VTL_COMMON_DOCUMENTS=" + root + "docs");
-  env.push_back("XDG_RUNTIME_DIR=" + root + "run");
-  env.push_back("VTL_LANGID=1033");
-  env.push_back("LSAN_OPTIONS=print_suppressions=0");  // the sanitizer build's own report stays off stderr
-  const std::string program = std::string(VTL_BIN_DIR) + "/vtlocr";
-  args.insert(args.begin(), program);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
   const std::string errorsPath = root + "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = test::SpawnProgram(
+      std::move(args),
+      {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "VTL_COMMON_DOCUMENTS=", "XDG_RUNTIME_DIR=",
+       "LSAN_OPTIONS="},
+      {"VTL_COMMON_DOCUMENTS=" + root + "docs", "XDG_RUNTIME_DIR=" + root + "run", "VTL_LANGID=1033",
+       // the sanitizer build's own report stays off standard error
+       "LSAN_OPTIONS=print_suppressions=0"},
+      errorsPath);
   ProgramRun run;
-  if (spawned != 0) return run;
+  if (pid < 0) return run;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
   while (::waitpid(pid, &status, WNOHANG) == 0) {

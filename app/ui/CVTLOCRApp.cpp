@@ -193,13 +193,12 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
   LastBoxText parseBox(boxes_);
   if (ParseBatchCommandLine(commandLine_, batch_.values, batch_.job, parseBox, *texts_,
                             win::GetSystemDefaultLangID()) == 0) {
-    if (StartsWithNoCase(batch_.values.input, u"-exit")) {
-      if (found) {
-        client.Send({kRequestClose, 0, {}}, kCloseAnswerMs);
-        LogWriteA(kLogInfo, "-exit: asked the running instance to close");
-      }
-      return false;
+    if (found && StartsWithNoCase(batch_.values.input, u"-exit")) {
+      client.Send({kRequestClose, 0, {}}, kCloseAnswerMs);
+      LogWriteA(kLogInfo, "-exit: asked the running instance to close");
     }
+    // -exit asks for no job; any other line that does not parse is refused.
+    if (StartsWithNoCase(commandLine_, u"-exit")) return false;
     return RefuseCommandLine(parseBox.text());
   }
   const std::u16string missing = MissingEngineMessage(batch_.job, batch_.values.language,
