@@ -2,12 +2,12 @@
 // to 8-bit grey of a 300 dpi A4 page at 1, 8 and 24 bits. Each step runs several times and the fastest run
 // counts; the table gives both times and the store's time divided by the kit's (goal: at most 1.5).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "images/DibConvert.h"
 #include "images/DibStore.h"
 #include "imaging/Image.h"
@@ -16,21 +16,9 @@ namespace {
 
 using imaging::Image;
 
-constexpr int kRuns = 7;
 volatile uint8_t g_sink;  // keeps copies from being optimised away
 
-// The fastest of kRuns runs of work; setup runs before each and is not timed.
-double FastestMs(const std::function<void()>& setup, const std::function<void()>& work) {
-  double best = 1e30;
-  for (int i = 0; i < kRuns; ++i) {
-    setup();
-    auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(
-        best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
+using bench::FastestMs;
 
 // A 300 dpi A4 page with lines of dark text on a light, slightly varying ground.
 Image MakePage(int bpp) {

@@ -100,8 +100,9 @@ class ScratchSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::filesystem::path(::testing::TempDir()) /
-            (std::string("vtlsetup_") + info->test_suite_name() + "_" + info->name());
+    root_ =
+        std::filesystem::path(::testing::TempDir()) / (std::string("vtlsetup_") + info->test_suite_name() +
+                                                       "_" + info->name() + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
     for (const char* folder : {"system", "tmp", "update dir", "installed app", "desktop"}) {
       std::filesystem::create_directories(root_ / folder);

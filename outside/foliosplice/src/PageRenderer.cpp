@@ -2,33 +2,21 @@
 #include "PageRenderer.h"
 
 #include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-image.h>
-#include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "foliosplice.h"
+#include "pdfcommon/PopplerPages.h"
 #include "pdfcommon/QpdfFiles.h"
 
 namespace foliosplice {
 namespace {
-
-// Poppler reports damage in a file on standard error unless told otherwise; a library keeps quiet.
-void IgnorePopplerMessage(const std::string&, void*) {}
-
-void SilencePoppler() {
-  static std::once_flag once;
-  std::call_once(once, [] { poppler::set_debug_error_function(IgnorePopplerMessage, nullptr); });
-}
 
 // What the page paints, read with qpdf; an empty answer (no image: the default resolution) when qpdf
 // cannot read the file although Poppler could.
@@ -54,25 +42,6 @@ int RotationOf(const poppler::page& page) {
     default:
       return 0;
   }
-}
-
-// Copies Poppler's rows (top first, grey bytes or blue-green-red, possibly padded) into the kit's image
-// (rows from the bottom, the same pixel layout; a new 8-bit image has the grey ramp palette).
-bool CopyPixels(const poppler::image& rendered, int bitsPerPixel, imaging::Image& page) {
-  const int width = rendered.width();
-  const int height = rendered.height();
-  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bitsPerPixel / 8);
-  if (width < 1 || height < 1 || rendered.bytes_per_row() < 0 ||
-      static_cast<size_t>(rendered.bytes_per_row()) < rowBytes || !page.Create(width, height, bitsPerPixel)) {
-    return false;
-  }
-  const char* data = rendered.const_data();
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = page.Row(height - 1 - y);
-    if (row == nullptr || page.Stride() < rowBytes) return false;
-    std::memcpy(row, data + static_cast<size_t>(rendered.bytes_per_row()) * static_cast<size_t>(y), rowBytes);
-  }
-  return true;
 }
 
 }  // namespace
@@ -106,9 +75,8 @@ void PageRenderer::ChooseResolution(const pdfcommon::PageContent& content, int r
 int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount, imaging::Image& page) {
   pageCount = 0;
   try {
-    SilencePoppler();
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path));
-    if (!document || document->is_locked()) return FOLIOSPLICE_READ_FAILED;
+    std::unique_ptr<poppler::document> document = pdfcommon::OpenPopplerDocument(path);
+    if (!document) return FOLIOSPLICE_READ_FAILED;
     pageCount = document->pages();
     if (pageNumber < 1 || pageNumber > pageCount) return FOLIOSPLICE_NO_SUCH_PAGE;
     std::unique_ptr<poppler::page> pdfPage(document->create_page(pageNumber - 1));
@@ -121,18 +89,7 @@ int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount
     ChooseResolution(content, RotationOf(*pdfPage), box.width(), box.height(), xDpi, yDpi);
     const bool grey = content.imageCount > 0 && content.allImagesGrey;
 
-    poppler::page_renderer renderer;
-    renderer.set_paper_color(0xFFFFFFFF);
-    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
-    renderer.set_image_format(grey ? poppler::image::format_gray8 : poppler::image::format_bgr24);
-    poppler::image rendered = renderer.render_page(pdfPage.get(), xDpi, yDpi);
-    if (!rendered.is_valid() || !CopyPixels(rendered, grey ? 8 : 24, page)) {
-      page.Destroy();
-      return FOLIOSPLICE_RENDER_FAILED;
-    }
-    page.SetXDpi(xDpi);
-    page.SetYDpi(yDpi);
+    if (!pdfcommon::RenderPopplerPage(*pdfPage, xDpi, yDpi, grey, page)) return FOLIOSPLICE_RENDER_FAILED;
     return FOLIOSPLICE_OK;
   } catch (const std::exception&) {
     page.Destroy();

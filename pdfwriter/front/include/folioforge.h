@@ -16,6 +16,14 @@ struct CharItem {
   int32_t y;
 };
 
+// A rectangle in image pixels, y growing downward, as the platform's RECT.
+struct RECT {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
 // Writes outputPath as a PDF of one page: the image at imagePath (JPEG, PNG, TIFF or JPEG 2000, chosen by
 // the extension, in any case) at the size its resolution gives, and the count items of items in Helvetica
 // at 8 points, invisible, at their places scaled from imageWidth x imageHeight pixels to the page. The
@@ -27,6 +35,16 @@ struct CharItem {
 __attribute__((visibility("default"))) int Write2Pdf(const char* imagePath, int imageWidth, int imageHeight,
                                                      const CharItem* items, int count,
                                                      const char* outputPath);
+
+// Rewrites page 1 of the PDF at pdfPath: the page is re-created from its own text strings and images, the
+// strings inside the frame round region (region scaled from imageWidth x imageHeight pixels to the page,
+// grown by 5 points left and top, 15 right and 10 bottom) are dropped, the frame is drawn in red, and the
+// count items are written as invisible text placed as Write2Pdf places them (Helvetica, 36 points). The
+// other pages are kept unchanged. The file is replaced only once the new one is complete. Returns 1 when the
+// file was rewritten; 0, leaving it as it was, for an unusable argument, a file that does not open as a PDF
+// or has no page 1, a page that cannot be re-created or drawn on, or a file that cannot be written.
+__attribute__((visibility("default"))) int Append2Pdf(const RECT* region, int imageWidth, int imageHeight,
+                                                      const CharItem* items, int count, const char* pdfPath);
 
 }  // extern "C"
 

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <memory>
 
+#include "pdfcore/ReaderSettings.h"
 #include "pdflib/PdfContents.h"
 #include "pdflib/PdfDoc.h"
 #include "pdflib/PdfException.h"
 #include "pdflib/PdfJpeg2000Image.h"
 #include "pdflib/PdfJpegImage.h"
+#include "pdflib/PdfOutputStream.h"
 #include "pdflib/PdfPage.h"
 #include "pdflib/PdfPngImage.h"
 #include "pdflib/PdfTiffImage.h"
@@ -42,6 +44,8 @@ void PdfWriter::Init() {
   page_ = nullptr;
   contents_ = nullptr;
   pages_.clear();
+  bookmarkRoot_ = nullptr;
+  bookmarks_.clear();
   document_->NewDoc();
 }
 
@@ -223,7 +227,35 @@ void PdfWriter::SetCMYKFill(double cyan, double magenta, double yellow, double b
 bool PdfWriter::Save(const char* path) {
   if (document_ == nullptr) return false;
   try {
+    if (bookmarkRoot_ != nullptr) ApplyBookmarks();
     document_->WriteToFile(path);
+    return true;
+  } catch (const PdfException&) {
+    return false;
+  }
+}
+
+bool PdfWriter::SaveToBytes(std::string& bytes) {
+  if (document_ == nullptr) return false;
+  // Collects the file in memory.
+  class StringStream : public PdfOutputStream {
+   public:
+    explicit StringStream(std::string& out) : out_(out) {}
+    int Write(const char* data, int count) override {
+      if (count <= 0) return 0;
+      out_.append(data, static_cast<size_t>(count));
+      AddTotal(count);
+      return count;
+    }
+
+   private:
+    std::string& out_;
+  };
+  try {
+    if (bookmarkRoot_ != nullptr) ApplyBookmarks();
+    bytes.clear();
+    StringStream out(bytes);
+    document_->WriteToStream(out);
     return true;
   } catch (const PdfException&) {
     return false;

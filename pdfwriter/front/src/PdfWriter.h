@@ -6,13 +6,18 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "PdfFontCache.h"
 
+namespace pdfcore {
+class ReaderSettingsGuard;
+}
 class PdfContents;
 class PdfDoc;
 class PdfImage;
+class PdfOutlineItem;
 class PdfPage;
 
 // A rectangle in points, y growing upward: left, right, bottom and top edges, stored in that order.
@@ -23,6 +28,16 @@ struct ExclusionRect {
   double x2;
   double y1;
   double y2;
+};
+
+// The reader's settings file of the exports: pdf.cfg in the process's current folder.
+inline constexpr const char* kReaderSettingsFile = "./pdf.cfg";
+
+// One bookmark of the facade: its outline item (owned by the document's table) and the page number it
+// refers to, counted from 1.
+struct BookmarkRecord {
+  PdfOutlineItem* item = nullptr;
+  int page = 0;
 };
 
 // Image kinds of file extensions.
@@ -105,13 +120,47 @@ class PdfWriter {
   void SetRGBFill(int red, int green, int blue);
   void SetCMYKFill(double cyan, double magenta, double yellow, double black);
 
-  // Replaces the PDF reader's process-wide settings object by a new one with error messages switched off.
-  // The settings file at path is not read (see the .cpp); a missing file is no failure.
-  static void LoadReaderSettings(const char* path);
+  // Installs the PDF reader's settings from the xpdfrc-syntax file at path (a missing file: the reader's
+  // defaults) with error messages switched off, for as long as the facade lives or until the next call;
+  // then the settings from before are put back.
+  void LoadReaderSettings(const char* path);
 
-  // Writes the document to path (created or replaced only once complete). False without a document or
-  // when writing fails.
+  // The page importer. The reader's settings must be installed (LoadReaderSettings). Files are opened
+  // without a password; one whose last 1024 bytes hold no "%%EOF" is refused.
+  // The crop-box size of the page (from 1) of an existing PDF, each side truncated to whole points. False,
+  // leaving width and height as they were, for a null argument, a file that does not open or a page that
+  // does not exist.
+  bool PageSizeOfExisting(const char* path, int page, int* width, int* height);
+  // Replays the page into a new page of the facade (PdfImportOutputDev). False when the file does not
+  // open, the page does not exist, or the facade failed during the replay (the page is then incomplete).
+  bool ImportPage(const char* path, int page);
+  // Replays pages first..last (first below 1: 1; last below 1 or beyond the document: the last page),
+  // each into a new page; first above last adds none. False as for ImportPage.
+  bool ImportPages(const char* path, int first, int last);
+
+  // Writes the document to path (created or replaced only once complete), after giving the bookmarks their
+  // destinations (ApplyBookmarks). False without a document or when that or the writing fails.
   bool Save(const char* path);
+  // The same into bytes (replaced, not appended to).
+  bool SaveToBytes(std::string& bytes);
+
+  // Bookmarks: outline items below one open item, the bookmark root ("List" unless retitled), which is the
+  // first child of the document's outline root. They need a document; without one they throw code -5
+  // "ERROR: PdfWriter has no document.". Titles are stored as text strings. Failures of the outline items,
+  // destinations and catalog pass on.
+  // Creates the bookmark root when there is none, and sets the catalog's page mode to UseOutlines.
+  void EnsureBookmarkRoot();
+  void SetBookmarkRootTitle(const char* title);
+  // A bookmark for the last page added so far; when the last bookmark already refers to that page, it is
+  // retitled instead.
+  void AddBookmarkForLastPage(const char* title);
+  // A bookmark for page (from 1; below 1 nothing happens); a bookmark of that page is retitled instead.
+  // The page may be added later: only the save decides whether it exists.
+  void AddBookmarkForPage(int page, const char* title);
+  // Gives every bookmark whose page exists a new indirect destination [page /Fit], which also becomes the
+  // catalog's open action (so the last one handled is the one written).
+  void ApplyBookmarks();
+  const std::vector<BookmarkRecord>& GetBookmarks() const { return bookmarks_; }
 
   // Exclusion rectangles, in points with y upward.
   void AddExclusionRect(double x, double y, double width, double height);
@@ -130,15 +179,21 @@ class PdfWriter {
 
  private:
   PdfContents& Contents();
+  PdfDoc& Document();
+  // A new bookmark for page, titled, below the bookmark root.
+  void AppendBookmark(int page, const char* title);
   // Registers the image without a name; on a refusal deletes it and passes the exception on.
   void Register(PdfImage* image);
 
   std::unique_ptr<PdfDoc> document_;
-  PdfPage* page_ = nullptr;          // owned by the document's table
-  PdfContents* contents_ = nullptr;  // owned by the document's table
-  std::vector<PdfPage*> pages_;      // owned by the document's table
+  PdfPage* page_ = nullptr;                 // owned by the document's table
+  PdfContents* contents_ = nullptr;         // owned by the document's table
+  std::vector<PdfPage*> pages_;             // owned by the document's table
+  PdfOutlineItem* bookmarkRoot_ = nullptr;  // owned by the document's table
+  std::vector<BookmarkRecord> bookmarks_;
   PdfFontCache fonts_;
   int pageW_ = 0;
   int pageH_ = 0;
   std::vector<ExclusionRect> exclusions_;
+  std::unique_ptr<pdfcore::ReaderSettingsGuard> readerSettings_;
 };

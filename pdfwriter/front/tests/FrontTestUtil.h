@@ -19,4 +19,13 @@ inline std::pair<double, double> PdfinfoPageSize(const std::string& pdf) {
   return {w, h};
 }
 
+// The page count pdfinfo reports ("Pages: N"); -1 when not found.
+inline int PdfinfoPages(const std::string& pdf) {
+  std::string info = pdftest::RunCommand("pdfinfo '" + pdf + "'").output;
+  std::size_t at = info.find("Pages:");
+  int pages = -1;
+  if (at == std::string::npos || std::sscanf(info.c_str() + at, "Pages: %d", &pages) != 1) return -1;
+  return pages;
+}
+
 }  // namespace fronttest

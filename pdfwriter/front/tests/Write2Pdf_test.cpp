@@ -397,10 +397,10 @@ TEST(Write2PdfErrors, RefusedCallsWriteNothing) {
   EXPECT_EQ(PageContent(existing).find("BT"), std::string::npos);
 }
 
-TEST(Write2PdfLibrary, ExportsWrite2PdfOnly) {
+TEST(Write2PdfLibrary, ExportsItsTwoFunctionsOnly) {
   auto symbols = RunCommand(std::string("nm -D --defined-only '") + VTL_BIN_DIR +
-                            "/libfolioforge.so' | awk '{print $3}'");
-  EXPECT_EQ(symbols.output, "Write2Pdf\n");
+                            "/libfolioforge.so' | awk '{print $3}' | sort");
+  EXPECT_EQ(symbols.output, "Append2Pdf\nWrite2Pdf\n");
 }
 
 }  // namespace

@@ -101,8 +101,16 @@ void PdfCatalog::AddPageLabel(int pageIndex, PdfPageLabel* label) {
     throw PdfException(kPdfErrInvalid, "ERROR: PdfArray::Add --number of items is over [%d].\n",
                        PdfArray::kMaxItems);
   }
-  nums->Add(new PdfNumber(pageIndex));
-  nums->Add(label);
+  // Nums must list its page indexes in ascending order: the pair goes in before the first larger index.
+  int at = nums->GetCount();
+  for (int i = 0; i + 1 < nums->GetCount(); i += 2) {
+    if (nums->GetInt(i) > pageIndex) {
+      at = i;
+      break;
+    }
+  }
+  nums->Insert(new PdfNumber(pageIndex), at);
+  nums->Insert(label, at + 1);
 }
 
 void PdfCatalog::ClearPageLabels() { RemoveElement("PageLabels"); }

@@ -209,9 +209,11 @@ bool Image::ReadPackedDib(std::span<const uint8_t> dib) {
 
 void Image::Adopt(Image&& decoded, int frames) {
   const int quality = jpeg_quality_, codec = tiff_codec_, frame = frame_;
+  const Jp2Options jp2 = jp2_options_;
   *this = std::move(decoded);
   jpeg_quality_ = quality;
   tiff_codec_ = codec;
+  jp2_options_ = jp2;
   frame_ = frame;
   frame_count_ = frames;
   last_error_.clear();

@@ -1,7 +1,8 @@
 // JPEG 2000 codec: JP2 files (signature, file type, header and code-stream boxes). OpenJPEG codes the
 // code-stream; the kit writes and checks the boxes around it itself, so that the resolution box is
 // written and read (OpenJPEG has no interface for it) and a truncated or bare code-stream is refused.
-// Writing is lossless (reversible 5/3 wavelet, one quality layer without a rate limit).
+// Writing is lossless (reversible 5/3 wavelet, one quality layer without a rate limit) unless the image asks
+// for the irreversible 9/7 path.
 #include <openjpeg.h>
 
 #include <algorithm>
@@ -396,7 +397,7 @@ bool EncodeJp2(const Image& image, std::vector<uint8_t>& out, std::string& error
   parameters.tcp_numlayers = 1;
   parameters.tcp_rates[0] = 0;
   parameters.cp_disto_alloc = 1;
-  parameters.irreversible = 0;
+  parameters.irreversible = image.Jp2Coding().irreversible ? 1 : 0;
   parameters.tcp_mct = count == 3 ? 1 : 0;
   while (parameters.numresolution > 1 && (std::min(w, h) >> (parameters.numresolution - 1)) == 0)
     --parameters.numresolution;
@@ -441,7 +442,7 @@ bool EncodeJp2(const Image& image, std::vector<uint8_t>& out, std::string& error
   AppendBox(res, "resc", resc);
   AppendBox(jp2h, "ihdr", ihdr);
   AppendBox(jp2h, "colr", colr);
-  AppendBox(jp2h, "res ", res);
+  if (image.Jp2Coding().resolution_box) AppendBox(jp2h, "res ", res);
   AppendBox(bytes, "jp2h", jp2h);
   AppendBox(bytes, "jp2c", codestream);
   out = std::move(bytes);

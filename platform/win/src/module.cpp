@@ -2,6 +2,7 @@
 #include "win/module.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cctype>
 
@@ -29,6 +30,14 @@ std::string FolderOfCode(const void* address) {
   Dl_info info{};
   if (address == nullptr || ::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
   return FolderOf(info.dli_fname);
+}
+
+std::string ProgramFolder() {
+  std::string exe(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+  if (n <= 0) return {};
+  exe.resize(static_cast<size_t>(n));
+  return FolderOf(exe);
 }
 
 Module::~Module() { Unload(); }

@@ -16,7 +16,8 @@ int RotateColorDIB(win::HGLOBAL block, double angle) {
   if (base == nullptr) return kRotateRefused;
   const size_t available = win::GlobalSize(block);
   DibInfoHeader h;
-  if (available < sizeof h) {
+  // Only a moveable block keeps its handle when it is resized; a fixed block's address is its handle.
+  if (available < sizeof h || base == block) {
     win::GlobalUnlock(block);
     return kRotateRefused;
   }

@@ -127,3 +127,73 @@ inline DibInfoHeader Header(int32_t w, int32_t h, uint16_t bits, uint32_t compre
 }
 
 }  // namespace kvsdk::testing
+
+#include <unistd.h>
+#include <filesystem>
+
+#include "images/CPageImage.h"
+
+namespace kvsdk::testing {
+
+// A working image of width x height from a pixel function (true is black), padding bits 0.
+template <typename Fn>
+win::HGLOBAL MakeBits(int width, int height, Fn black) {
+  const size_t rowBytes = (size_t(width) + 7) / 8;
+  win::HGLOBAL block = win::GlobalAlloc(win::GHND, rowBytes * height);
+  auto* p = static_cast<uint8_t*>(win::GlobalLock(block));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (black(x, y)) p[rowBytes * y + x / 8] |= uint8_t(0x80 >> (x % 8));
+  win::GlobalUnlock(block);
+  return block;
+}
+
+// Pixel (x, y) of a page's working image.
+inline bool BitAt(const CPageImage& page, int x, int y) {
+  const size_t rowBytes = page.RowBytes();
+  auto* p = static_cast<const uint8_t*>(win::GlobalLock(page.GetBitsHandle()));
+  bool v = (p[rowBytes * y + x / 8] >> (7 - x % 8)) & 1;
+  win::GlobalUnlock(page.GetBitsHandle());
+  return v;
+}
+
+// The working image's bytes.
+inline std::vector<uint8_t> WorkingBytes(const CPageImage& page) {
+  auto* p = static_cast<const uint8_t*>(win::GlobalLock(page.GetBitsHandle()));
+  std::vector<uint8_t> bytes(p, p + size_t(page.RowBytes()) * page.GetSize().second);
+  win::GlobalUnlock(page.GetBitsHandle());
+  return bytes;
+}
+
+// True when every bit beyond the width in the working image is 0.
+inline bool PaddingClear(const CPageImage& page) {
+  const auto [w, h] = page.GetSize();
+  if (w % 8 == 0) return true;
+  const auto bytes = WorkingBytes(page);
+  const uint8_t pad = uint8_t(0xFF >> (w % 8));
+  for (int y = 0; y < h; ++y)
+    if (bytes[size_t(page.RowBytes()) * y + page.RowBytes() - 1] & pad) return false;
+  return true;
+}
+
+// A store image handed over as a packed-DIB block (the image is consumed).
+inline win::HGLOBAL ToBlock(DibImage* image) { return DibDetachHandle(image); }
+
+// A fresh folder under the system temp folder, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    static int counter = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("kvsdk_images_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace kvsdk::testing

@@ -105,6 +105,12 @@ TEST_F(UtilTest, RotateColorDibRefusals) {
   EXPECT_EQ(RotateColorDIB(shortBlock, 0.1), kRotateRefused);
   EXPECT_EQ(win::GlobalSize(shortBlock), 140u);
   win::GlobalFree(shortBlock);
+  // A fixed block would move when resized.
+  DibInfoHeader small = Header(4, 4, 24);
+  win::HGLOBAL fixed = win::GlobalAlloc(win::GPTR, 40 + 48);
+  std::memcpy(fixed, &small, 40);
+  EXPECT_EQ(RotateColorDIB(fixed, 0.1), kRotateRefused);
+  win::GlobalFree(fixed);
 }
 
 TEST_F(UtilTest, MonoDibRowsAndGreyExpansion) {

@@ -71,7 +71,8 @@ class PdfCatalog : public PdfDictionary {
   // Adds a label for the range of pages that starts at pageIndex (counted from 0): style, start (1 writes
   // no St) and prefix (null for none).
   void AddPageLabel(int pageIndex, int style, int start, const char* prefix);
-  // Appends pageIndex and the label (taken over) to PageLabels' Nums; a null label changes nothing.
+  // Puts pageIndex and the label (taken over) into PageLabels' Nums, keeping the page indexes in ascending
+  // order (a pair goes in after those of the same index); a null label changes nothing.
   void AddPageLabel(int pageIndex, PdfPageLabel* label);
   // Removes PageLabels with everything in it.
   void ClearPageLabels();

@@ -30,6 +30,13 @@ enum TiffCodec : int {
   kTiffCodecLzw = 5,      // LZW.
 };
 
+// How Save codes a JPEG 2000 file. The default is lossless (reversible 5/3 wavelet) with a capture
+// resolution box; the irreversible path uses the 9/7 wavelet with one layer and no rate limit.
+struct Jp2Options {
+  bool irreversible = false;
+  bool resolution_box = true;
+};
+
 // A colour as the packed DIB stores it: blue, green, red, then alpha (or the unused fourth byte).
 struct Rgb {
   uint8_t blue = 0;
@@ -110,6 +117,10 @@ class Image {
   // TIFF compression used by Save as TIFF (a TiffCodec value). Other values make the TIFF save fail.
   int TiffCodecOption() const { return tiff_codec_; }
   void SetTiffCodec(int codec) { tiff_codec_ = codec; }
+
+  // JPEG 2000 coding used by Save as JPEG 2000.
+  const Jp2Options& Jp2Coding() const { return jp2_options_; }
+  void SetJp2Coding(const Jp2Options& options) { jp2_options_ = options; }
 
   // ---- Palette (images of 1, 4 and 8 bits) ----
 
@@ -305,6 +316,7 @@ class Image {
   int ydpi_ = 96;
   int jpeg_quality_ = 90;
   int tiff_codec_ = kTiffCodecDefault;
+  Jp2Options jp2_options_;
   int frame_ = 0;
   int frame_count_ = 0;
   mutable std::string last_error_;

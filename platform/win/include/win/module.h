@@ -14,6 +14,9 @@ std::string SharedLibraryName(std::string_view windowsName);
 // The folder (with a trailing '/') of the library or program that contains `address`, or empty.
 std::string FolderOfCode(const void* address);
 
+// The folder (with a trailing '/') of this process's program file, not of any library, or empty.
+std::string ProgramFolder();
+
 // A loaded library; unloaded when the object goes.
 class Module {
  public:

@@ -17,7 +17,8 @@ inline constexpr int kRotateNoMemory = 2;
 
 // Turns an 8- or 24-bit packed DIB in a moveable block in place by `angle` radians (positive turns the
 // picture clockwise as displayed); the block is resized to the enlarged page and uncovered pixels become
-// 255. Top-down DIBs stay top-down. The block is unchanged when the call is refused or memory runs out.
+// 255. Top-down DIBs stay top-down. The block is unchanged when the call is refused (a fixed block is
+// refused: resizing would move it) or memory runs out.
 int RotateColorDIB(win::HGLOBAL block, double angle);
 
 // Makes a moveable, zero-filled block holding a packed 1-bit DIB of width x height (palette white, black;

@@ -1,0 +1,19 @@
+// The recognised characters of an export as invisible text: each CharItem placed on a page of W x H points
+// from its place in an image of imageWidth x imageHeight pixels, one text object each. Write2Pdf and
+// Append2Pdf place their items by this one rule.
+#pragma once
+
+#include <cstdint>
+
+#include "folioforge.h"
+
+class PdfWriter;
+
+// One item's place on the page, y growing upward: the product in 64 bits, then the division truncating
+// toward zero.
+void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeight, int64_t& x, int64_t& y);
+
+// Writes count items with the current font: "BT", "Tr" 3, "Td", "Tj", "ET" each. An item's text is read up
+// to its four bytes even without a NUL. Failures of the facade pass on.
+void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int imageWidth, int imageHeight,
+                        int W, int H);

@@ -1,0 +1,15 @@
+// CDIBImageFile: BMP files; saves the 1-bit working image as a 1-bit BMP.
+#pragma once
+
+#include "images/CImageFile.h"
+
+namespace kvsdk {
+
+class CDIBImageFile : public CImageFile {
+ public:
+  explicit CDIBImageFile(const char* path) : CImageFile(path) {}
+  int Load(CPageImage* page, int reserved1, int reserved2) override;
+  int Save(CPageImage* page, int reserved) override;
+};
+
+}  // namespace kvsdk
