@@ -39,8 +39,26 @@ using ocrbridge::testing::Quoted;
 using ocrbridge::testing::ReadBytes;
 using ocrbridge::testing::RenderPage;
 using ocrbridge::testing::RunCommand;
-using ocrbridge::testing::TempFolder;
 using ocrbridge::testing::WriteBytes;
+
+// A fresh folder of this test, removed with its content at the end. Its name holds no '-': the command
+// line takes "-" and an option letter anywhere in a path as the start of an option.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "vtlocr_unattended_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern + "/";
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
 
 // What one run of the program did.
 struct ProgramRun {
@@ -100,6 +118,7 @@ class UnattendedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(folder_.path().empty());
+    ASSERT_EQ(folder_.path().find('-'), std::string::npos) << folder_.path();
     for (const char* sub : {"docs", "run", "out"}) fs::create_directories(Path(sub));
     ::chmod(Path("run").c_str(), 0700);
   }
@@ -111,7 +130,7 @@ class UnattendedTest : public ::testing::Test {
     return Path(name);
   }
 
-  TempFolder folder_;
+  ScratchFolder folder_;
 };
 
 TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
