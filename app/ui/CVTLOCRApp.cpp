@@ -16,6 +16,7 @@
 #include "CExportView.h"
 #include "CLoadMultiDlg.h"
 #include "CMainFrame.h"
+#include "CMainFrameScan.h"
 #include "CProcessingDlg.h"
 #include "CVTLOCRView.h"
 #include "CommandIds.h"
@@ -78,6 +79,7 @@ CVTLOCRApp::CVTLOCRApp(AppOptions options) : options_(std::move(options)), tools
 
 CVTLOCRApp::~CVTLOCRApp() {
   // The workers end first, then the windows go before the document and the texts they show.
+  scan_.reset();
   ocr_.reset();
   server_.reset();
   info_.reset();
@@ -347,6 +349,8 @@ void CVTLOCRApp::RegisterHandlers() {
   RegisterCommand(kCmdExit, [this] { frame_->close(); });
   ocr_ = std::make_unique<OcrCommands>(*this);
   ocr_->Register();
+  scan_ = std::make_unique<CMainFrameScan>(*this);
+  scan_->Register();
 }
 
 CommandStateInputs CVTLOCRApp::StateInputs() const {

@@ -36,6 +36,7 @@ class QWidget;
 namespace vtlocr {
 
 class CMainFrame;
+class CMainFrameScan;
 class CVTLOCRView;
 class CExportView;
 class CDlgShowInfo;
@@ -141,6 +142,7 @@ class CVTLOCRApp : public DocumentHosts {
   CProcessingDlg* processingNotice() const { return processing_.get(); }
   CLoadMultiDlg* loadingNotice() const { return loading_.get(); }
   OcrCommands& ocrCommands() const { return *ocr_; }
+  CMainFrameScan& scanning() const { return *scan_; }
   bool hasCommandLine() const { return !commandLine_.empty(); }
   // How this run ends for the script that started it (the batch worker's result is merged in). Any thread.
   RunOutcome& outcome() { return outcome_; }
@@ -193,6 +195,8 @@ class CVTLOCRApp : public DocumentHosts {
   std::unique_ptr<CLoadMultiDlg> loading_;
   QTimer* stateTimer_ = nullptr;
   std::unique_ptr<OcrCommands> ocr_;  // the OCR and export commands; their workers end before the windows go
+  // Scan and Select Scanner Model; the scanner closes before the windows go.
+  std::unique_ptr<CMainFrameScan> scan_;
 };
 
 }  // namespace vtlocr
