@@ -1,7 +1,6 @@
 #include "BatchWorker.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "CPathList.h"
 #include "JobEngineCheck.h"
@@ -12,6 +11,7 @@
 #include "win/fileio.h"
 #include "win/paths.h"
 #include "win/profile.h"
+#include "win/safe_output_file.h"
 
 namespace vtlocr {
 namespace {
@@ -29,18 +29,10 @@ void Remove(const std::string& path) {
   std::error_code ec;
   fs::remove(fs::path(path), ec);
 }
-bool Copy(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  return fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::overwrite_existing, ec);
-}
-bool Move(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  fs::rename(fs::path(from), fs::path(to), ec);
-  if (!ec) return true;
-  if (!Copy(from, to)) return false;
-  Remove(from);
-  return true;
-}
+// Copies and moves never leave a half-written file under the target's name: the target is the old file
+// or a whole new one (a full disk or a killed process leaves at most a temporary beside it).
+bool Copy(const std::string& from, const std::string& to) { return win::CopyFileWhole(from, to); }
+bool Move(const std::string& from, const std::string& to) { return win::MoveFileWhole(from, to); }
 std::string Numbered(const std::string& folder, const char* name, int n, const char* extension) {
   return folder + name + std::to_string(n) + extension;
 }
@@ -133,7 +125,11 @@ void BatchWorker::KeepPages(const std::vector<std::string>& pages, const std::st
     if (!Move(pages[k], kept)) {
       // The output's folder takes no files: the work folder keeps the page (the temp folder is emptied).
       kept = paths_.workFolder.empty() ? std::string() : FreeName(paths_.workFolder + name);
-      if (kept.empty() || !Move(pages[k], kept)) kept = pages[k];
+      if (kept.empty() || !Move(pages[k], kept)) {
+        LogWriteA(kLogError, "joining the pages failed; page %d could not be kept (it stays as %s)",
+                  static_cast<int>(k + 1), pages[k].c_str());
+        continue;
+      }
     }
     LogWriteA(kLogError, "joining the pages failed; page %d kept as %s", static_cast<int>(k + 1),
               kept.c_str());
@@ -171,11 +167,7 @@ void BatchWorker::PdfRoad(const std::string& output) {
       Move(page, nextPart());
       continue;
     }
-    for (int p = 1; p <= count; ++p) {
-      const std::string split = Numbered(tmp, "splite_tmp", p, ".pdf");
-      Copy(split, nextPart());
-      Remove(split);
-    }
+    for (int p = 1; p <= count; ++p) Move(Numbered(tmp, "splite_tmp", p, ".pdf"), nextPart());
     Remove(page);
   }
   LogWriteA(kLogDebug, "pdf pages merged:%d", static_cast<int>(parts.size()));
@@ -263,7 +255,8 @@ bool BatchWorker::TextRoad(const std::string& output) {
     FailWithoutPages();
     return false;
   }
-  // Written whole or not at all; the page files are removed only once their text is in the output.
+  // Written beside the output and renamed over it once whole (a kill or a full disk leaves the old file);
+  // the page files are removed only once their text is in the output.
   if (!win::ReplaceFileBytes(output, win::ToUtf16LeBytes(text))) {
     LogWriteA(kLogError, "cannot create the text output %s", output.c_str());
     KeepPages(pages, output);
@@ -304,10 +297,11 @@ int BatchWorker::BatchThreadProc() {
       // "r.txt" exists): it then keeps it instead of moving on to the next number.
       const std::string target = FreeName(U(job_.requestedName), output);
       if (!win::EqualsIgnoreAsciiCase(target, output) && Exists(output)) {
-        if (Copy(output, target)) {
-          Remove(output);
+        if (Move(output, target)) {
           finalName = target;
         } else {
+          LogWriteA(kLogError, "the result could not be moved to %s; it stays as %s", target.c_str(),
+                    output.c_str());
           FailOutput(target, "cannot be written; the result stays as " + output);
         }
       }
@@ -339,10 +333,9 @@ bool BatchWorker::WriteBatchLog(const std::string& output) const {
   const std::u16string text = u"\uFEFFocr_time:" + times[0] + u"\r\nskew_time:" + times[1] +
                               u"\r\norientation_time:" + times[2] + u"\r\ntotal time:" +
                               W(std::to_string(total)) + u"\r\n";
-  std::ofstream out(summary, std::ios::binary | std::ios::trunc);
-  out << win::ToUtf16LeBytes(text);
-  out.close();
-  return static_cast<bool>(out);
+  const std::string bytes = win::ToUtf16LeBytes(text);
+  win::SafeOutputFile out;
+  return out.Open(summary) && out.Write(bytes.data(), bytes.size()) && out.Commit();
 }
 
 }  // namespace vtlocr

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "CDlgShowInfo.h"
@@ -119,6 +121,10 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
   tools_.BridgeSetTocrPath(win::Utf8ToUtf16(paths_.engineFolder));
   texts_ = std::make_unique<UiTexts>(paths_.workFolder, paths_.settingsPath);
 
+  if (InstanceLockPath().empty()) {
+    LogWriteA(kLogWarning, "single instance off: /tmp/vtlocr-%u is not a private folder of this user",
+              static_cast<unsigned>(::getuid()));
+  }
   lock_.Acquire(InstanceLockPath());
   commandLine_ = BuildCommandLine(argc, argv);
   // A start without a visible window has nobody to answer its boxes.
@@ -276,7 +282,7 @@ void CVTLOCRApp::CreateWindows() {
   UpdateCommandStates();
   server_ =
       std::make_unique<InstanceServer>([this](const InstanceMessage& m) { return OnInstanceRequest(m); });
-  if (!server_->Listen(InstanceSocketPath())) {
+  if (!InstanceSocketPath().empty() && !server_->Listen(InstanceSocketPath())) {
     // The instance this start closed may not have ended yet.
     LogWriteA(kLogWarning, "another instance answers on the instance socket; listening once it has ended");
     server_->ListenWhenFree(InstanceSocketPath(), 60000);
