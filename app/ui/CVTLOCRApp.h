@@ -26,6 +26,7 @@
 #include "QtClipboard.h"
 #include "QtFileDialogs.h"
 #include "QtMessageBoxHost.h"
+#include "RunOutcome.h"
 #include "TimingLog.h"
 #include "UiTexts.h"
 
@@ -143,10 +144,14 @@ class CVTLOCRApp : public DocumentHosts {
   OcrCommands& ocrCommands() const { return *ocr_; }
   CMainFrameScan& scanning() const { return *scan_; }
   bool hasCommandLine() const { return !commandLine_.empty(); }
+  // How this run ends for the script that started it (the batch worker's result is merged in). Any thread.
+  RunOutcome& outcome() { return outcome_; }
   bool startMaximized() const { return showMaximized_; }
 
  private:
   bool DecideInstance(InstanceClient& client, bool found);
+  bool RefuseCommandLine(const std::u16string& box);
+  void CloseForAnotherStart();
   void CreateWindows();
   void CreateNotices();
   void RegisterHandlers();
@@ -174,6 +179,8 @@ class CVTLOCRApp : public DocumentHosts {
   std::function<void(const BatchStart&)> batchStarter_;
   std::map<uint32_t, std::function<void()>> handlers_;
   std::u16string commandLine_;
+  RunOutcome outcome_;
+  bool bridgePresent_ = false;
   BatchStart batch_;
   bool showMaximized_ = true;
   bool hidden_ = false;
