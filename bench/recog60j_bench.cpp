@@ -1,6 +1,8 @@
 // recog60j's top-1 and top-10 accuracy on clean glyphs of every class, rendered at 10, 12 and 14 pt at
 // 300 dpi from the fonts of its class data and from fonts left out of it (Noto CJK), with the distances
-// of right and wrong answers and the time per recognition.
+// of right and wrong answers and the time per recognition. A class that is the same character as the
+// glyph's (the letters and digits of split boxes, a vertical form of a symmetric mark) counts as right:
+// their glyphs are the same.
 //
 // Usage: recog60j_bench [DATA_DIR]   (default: the build's data folder)
 #include <algorithm>
@@ -31,6 +33,14 @@ constexpr Font kFonts[] = {
 };
 constexpr int kSizes[] = {42, 50, 58};  // 10, 12 and 14 pt at 300 dpi
 constexpr int kClasses = 6798;
+
+bool IsVerticalForm(int code) { return code >= 6693 && code <= 6713; }
+
+bool SameCharacter(int found, int code) {
+  return found == code ||
+         (recog60j::GlyphRenderer::CodePoint(found) == recog60j::GlyphRenderer::CodePoint(code) &&
+          IsVerticalForm(found) == IsVerticalForm(code));
+}
 
 }  // namespace
 
@@ -64,9 +74,10 @@ int main(int argc, char** argv) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++glyphs;
         if (n <= 0) continue;
-        const bool first = context[0] == code;
+        const bool first = SameCharacter(context[0], code);
         top1 += first;
-        top10 += std::find(context, context + std::min(n, 10), code) != context + std::min(n, 10);
+        top10 +=
+            std::any_of(context, context + std::min(n, 10), [code](int c) { return SameCharacter(c, code); });
         (first ? right : wrong).push_back(context[recog60j::kDistanceWord]);
       }
       const auto median = [](std::vector<int> v) {

@@ -94,8 +94,9 @@ TEST(GlyphpostDb, KeepsToTheFormatsLimits) {
   // The pool is the lists one after another: every list starts right after the previous one's end.
   std::set<uint16_t> followers;
   for (size_t at = 0; at < d.pool.size(); ++at) {
-    if (at == 0 || d.pool[at - 1] == 0)
+    if (at == 0 || d.pool[at - 1] == 0) {
       EXPECT_TRUE(starts.count(at)) << "pool word " << at << " is unreachable";
+    }
     if (d.pool[at] == 0) {
       followers.clear();
       continue;

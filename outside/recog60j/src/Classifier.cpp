@@ -2,7 +2,7 @@
 #include "Classifier.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 
 namespace recog60j {
 namespace {
@@ -23,19 +23,21 @@ bool IsSymbolClass(int code) {
 
 Classifier::Classifier(ClassData data) : data_(std::move(data)) {}
 
-int Classifier::Scaled(long raw) const {
-  const long long d = static_cast<long long>(raw) * data_.scale / kScaleOne;
-  return static_cast<int>(std::min<long long>(d, kMaxDistance));
+int Classifier::Scaled(long squared) const {
+  return data_.calibration.Distance(std::sqrt(static_cast<double>(squared)));
 }
 
-long Classifier::RawDistance(const FeatureValues& values, size_t templateIndex) const {
-  const uint8_t* t = data_.templates.data() + templateIndex * kFeatureValues;
-  long raw = 0;
-  for (int k = 0; k < kFeatureValues; ++k) raw += std::abs(values[k] * kTemplateFactor - t[k]);
-  return raw;
+long Classifier::RawDistance(const Components& values, size_t templateIndex) const {
+  const int8_t* t = data_.templates.data() + templateIndex * kComponents;
+  long squared = 0;
+  for (int k = 0; k < kComponents; ++k) {
+    const long d = values[k] - t[k];
+    squared += d * d;
+  }
+  return squared;
 }
 
-std::vector<int> Classifier::ClassDistances(const FeatureValues& values) const {
+std::vector<int> Classifier::ClassDistances(const Components& values) const {
   std::vector<long> best(kClassCount, -1);
   for (size_t t = 0; t < data_.classes.size(); ++t) {
     const long raw = RawDistance(values, t);
@@ -47,7 +49,7 @@ std::vector<int> Classifier::ClassDistances(const FeatureValues& values) const {
   return distances;
 }
 
-int Classifier::Distance(const FeatureValues& values, int code) const {
+int Classifier::Distance(const Components& values, int code) const {
   long best = -1;
   for (size_t t = 0; t < data_.classes.size(); ++t)
     if (data_.classes[t] == code) {
@@ -57,7 +59,7 @@ int Classifier::Distance(const FeatureValues& values, int code) const {
   return best < 0 ? kMaxDistance : Scaled(best);
 }
 
-std::vector<Candidate> Classifier::Nearest(const FeatureValues& values, size_t room, bool symbolsOnly) const {
+std::vector<Candidate> Classifier::Nearest(const Components& values, size_t room, bool symbolsOnly) const {
   const std::vector<int> distances = ClassDistances(values);
   std::vector<Candidate> all;
   for (int c = 0; c < kClassCount; ++c)

@@ -1,5 +1,5 @@
-// Nearest-template classification: the distance of a glyph to a class is the smallest scaled sum of
-// absolute differences between its feature values and one of the class's templates.
+// Nearest-template classification: the distance of a glyph to a class is the smallest scaled Euclidean
+// distance between its components and one of the class's templates.
 #pragma once
 
 #include <span>
@@ -24,20 +24,20 @@ class Classifier {
   explicit Classifier(ClassData data);
 
   // The distance to every class (kMaxDistance for a class without a template).
-  std::vector<int> ClassDistances(const FeatureValues& values) const;
+  std::vector<int> ClassDistances(const Components& values) const;
 
   // The distance to one class; kMaxDistance for a class without a template or outside 0 ... 6797.
-  int Distance(const FeatureValues& values, int code) const;
+  int Distance(const Components& values, int code) const;
 
   // Up to `room` nearest classes, nearest first (ties by class), restricted to the symbol classes when
   // `symbolsOnly`.
-  std::vector<Candidate> Nearest(const FeatureValues& values, size_t room, bool symbolsOnly) const;
+  std::vector<Candidate> Nearest(const Components& values, size_t room, bool symbolsOnly) const;
 
   const ClassData& Data() const { return data_; }
 
  private:
-  int Scaled(long raw) const;
-  long RawDistance(const FeatureValues& values, size_t templateIndex) const;
+  int Scaled(long squared) const;
+  long RawDistance(const Components& values, size_t templateIndex) const;
 
   ClassData data_;
 };

@@ -1,5 +1,6 @@
 // The recog60j calls: the class data loaded once from the data folder, features from the grid, and the
 // nearest classes written into the caller's context.
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -29,13 +30,19 @@ std::shared_ptr<const recog60j::Classifier> CurrentClassifier() {
   return LoadedClassifier();
 }
 
+recog60j::Components ComponentsOf(const unsigned char* features) {
+  recog60j::Components components;
+  for (int k = 0; k < recog60j::kComponents; ++k) components[k] = static_cast<int8_t>(features[k]);
+  return components;
+}
+
 // Writes up to kMaxCandidates nearest classes into the context; the count, 0 when nothing is loaded.
 int Recognise(unsigned char* features, unsigned short* context, bool symbolsOnly) noexcept {
   try {
     const auto classifier = CurrentClassifier();
     if (!classifier || !features || !context) return 0;
     const auto candidates =
-        classifier->Nearest(recog60j::UnpackFeatureValues(features), recog60j::kMaxCandidates, symbolsOnly);
+        classifier->Nearest(ComponentsOf(features), recog60j::kMaxCandidates, symbolsOnly);
     for (size_t i = 0; i < candidates.size(); ++i) {
       context[i] = static_cast<unsigned short>(candidates[i].code);
       context[recog60j::kDistanceWord + i] = static_cast<unsigned short>(candidates[i].distance);
@@ -66,9 +73,15 @@ int NXKV_RECOG60J_Initial(char* dataDir) {
   }
 }
 
+// The features depend on the projection of the class data: before it is loaded they are all 0.
 void NXKV_RECOG60J_EXTRACTFTR(unsigned char* grid, unsigned char* features) {
   if (!grid || !features) return;
-  recog60j::PackFeatureValues(recog60j::ComputeFeatureValues(grid), features);
+  std::fill(features, features + recog60j::kFeatureBytes, 0);
+  const auto classifier = CurrentClassifier();
+  if (!classifier) return;
+  const auto components =
+      recog60j::Project(classifier->Data().projection, recog60j::ComputeRawFeatures(grid));
+  for (int k = 0; k < recog60j::kComponents; ++k) features[k] = static_cast<unsigned char>(components[k]);
 }
 
 int NXKV_RECOG61J_NORMAL_RECG(unsigned char* features, short /*width*/, short /*height*/,
@@ -85,7 +98,7 @@ int NXKV_RECOG61J_GETDISTANCE(unsigned char* features, int codeIndex) {
   try {
     const auto classifier = CurrentClassifier();
     if (!classifier || !features) return 4 * recog60j::kMaxDistance;
-    return 4 * classifier->Distance(recog60j::UnpackFeatureValues(features), codeIndex);
+    return 4 * classifier->Distance(ComponentsOf(features), codeIndex);
   } catch (...) {
     return 4 * recog60j::kMaxDistance;
   }

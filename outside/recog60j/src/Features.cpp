@@ -1,4 +1,4 @@
-// Outline direction features.
+// Outline direction features and their projection.
 #include "Features.h"
 
 #include <algorithm>
@@ -10,29 +10,26 @@ namespace {
 constexpr int kFirst = 1;
 constexpr int kLast = kGridSide - 2;
 constexpr int kSpan = kLast - kFirst + 1;  // 62 cells of glyph
-// sqrt(share) * kScale: a zone holding a quarter of the whole outline in one direction reaches the top.
-constexpr double kScale = kValueMax / 0.5;
 
 // The two zones a cell's centre falls between, and the weight of the second.
 struct ZoneSplit {
   int first;
   int second;
-  double weight;
+  float weight;
 };
 
 ZoneSplit SplitCell(int cell) {
-  const double u = (cell - kFirst + 0.5) * kZones / kSpan - 0.5;
+  const float u = (cell - kFirst + 0.5f) * kZones / kSpan - 0.5f;
   const int z = static_cast<int>(std::floor(u));
-  const double w = u - z;
-  return {std::clamp(z, 0, kZones - 1), std::clamp(z + 1, 0, kZones - 1), w};
+  return {std::clamp(z, 0, kZones - 1), std::clamp(z + 1, 0, kZones - 1), u - static_cast<float>(z)};
 }
 
 }  // namespace
 
-FeatureValues ComputeFeatureValues(const uint8_t* grid) {
+RawFeatures ComputeRawFeatures(const uint8_t* grid) {
   const auto ink = [grid](int r, int c) { return grid[r * kGridSide + c] != 0; };
-  std::array<double, kFeatureValues> sums{};
-  double total = 0;
+  RawFeatures sums{};
+  float total = 0;
   for (int r = kFirst; r <= kLast; ++r) {
     const ZoneSplit zr = SplitCell(r);
     for (int c = kFirst; c <= kLast; ++c) {
@@ -44,8 +41,8 @@ FeatureValues ComputeFeatureValues(const uint8_t* grid) {
       const ZoneSplit zc = SplitCell(c);
       const int rows[2] = {zr.first, zr.second};
       const int cols[2] = {zc.first, zc.second};
-      const double rowWeights[2] = {1 - zr.weight, zr.weight};
-      const double colWeights[2] = {1 - zc.weight, zc.weight};
+      const float rowWeights[2] = {1 - zr.weight, zr.weight};
+      const float colWeights[2] = {1 - zc.weight, zc.weight};
       for (int d = 0; d < kDirections; ++d) {
         if (!directions[d]) continue;
         total += 1;
@@ -55,32 +52,32 @@ FeatureValues ComputeFeatureValues(const uint8_t* grid) {
       }
     }
   }
-  FeatureValues values{};
-  if (total == 0) return values;
-  for (int k = 0; k < kFeatureValues; ++k) {
-    const double v = std::sqrt(sums[k] / total) * kScale + 0.5;
-    values[k] = static_cast<uint8_t>(std::min<double>(v, kValueMax));
-  }
-  return values;
+  if (total == 0) return sums;
+  for (float& v : sums) v = std::sqrt(v / total);
+  return sums;
 }
 
-void PackFeatureValues(const FeatureValues& values, uint8_t* features) {
-  std::fill(features, features + kFeatureBytes, 0);
-  int bit = 0;
-  for (uint8_t v : values) {
-    for (int b = 0; b < kValueBits; ++b, ++bit)
-      if (v >> b & 1) features[bit / 8] |= static_cast<uint8_t>(1 << (bit % 8));
-  }
+bool Projection::Valid() const {
+  const auto finite = [](float v) { return std::isfinite(v); };
+  return mean.size() == kRawFeatures && matrix.size() == static_cast<size_t>(kComponents) * kRawFeatures &&
+         std::isfinite(factor) && factor > 0 && std::all_of(mean.begin(), mean.end(), finite) &&
+         std::all_of(matrix.begin(), matrix.end(), finite);
 }
 
-FeatureValues UnpackFeatureValues(const uint8_t* features) {
-  FeatureValues values{};
-  int bit = 0;
-  for (uint8_t& v : values) {
-    for (int b = 0; b < kValueBits; ++b, ++bit)
-      if (features[bit / 8] >> (bit % 8) & 1) v |= static_cast<uint8_t>(1 << b);
+Components Project(const Projection& projection, const RawFeatures& raw) {
+  Components out{};
+  if (projection.mean.size() != kRawFeatures ||
+      projection.matrix.size() != static_cast<size_t>(kComponents) * kRawFeatures)
+    return out;
+  std::array<float, kRawFeatures> centred;
+  for (int j = 0; j < kRawFeatures; ++j) centred[j] = raw[j] - projection.mean[j];
+  for (int k = 0; k < kComponents; ++k) {
+    const float* row = projection.matrix.data() + static_cast<size_t>(k) * kRawFeatures;
+    double y = 0;
+    for (int j = 0; j < kRawFeatures; ++j) y += static_cast<double>(row[j]) * centred[j];
+    out[k] = static_cast<int8_t>(std::clamp(std::lround(y * projection.factor), -127L, 127L));
   }
-  return values;
+  return out;
 }
 
 }  // namespace recog60j

@@ -3,6 +3,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <iconv.h>
 
@@ -74,14 +75,17 @@ char32_t GlyphRenderer::CodePoint(int code) {
   return code >= 0 && code < glyphjp::kCodeIndexCount ? CodePoints()[code] : 0;
 }
 
-bool GlyphRenderer::Render(int code, int pixelSize, glyphjp::GlyphWork& work) {
+bool GlyphRenderer::Render(int code, int pixelSize, glyphjp::GlyphWork& work, bool bold) {
   const char32_t point = CodePoint(code);
   if (!Ok() || point == 0 || pixelSize < 4) return false;
   FT_Face face = impl_->face;
   const FT_UInt glyph = FT_Get_Char_Index(face, point);
   if (glyph == 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0 ||
-      FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+      FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0 ||
+      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
     return false;
+  if (bold && FT_Outline_Embolden(&face->glyph->outline, pixelSize * 64 / 16) != 0) return false;
+  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) return false;
   const FT_Bitmap& bitmap = face->glyph->bitmap;
   const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
   if (w <= 0 || h <= 0 || bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return false;

@@ -22,8 +22,8 @@ class GlyphRenderer {
 
   // Renders class `code` (0 ... 6797) `pixelSize` pixels high (the em) into `work`'s grid. The vertical
   // forms are the glyph of their base character turned a quarter clockwise. False when the font lacks the
-  // character or it has no ink.
-  bool Render(int code, int pixelSize, glyphjp::GlyphWork& work);
+  // character or it has no ink. `bold` thickens the strokes by about a sixteenth of the em.
+  bool Render(int code, int pixelSize, glyphjp::GlyphWork& work, bool bold = false);
 
   // The Unicode character of a class; 0 when the class has none.
   static char32_t CodePoint(int code);

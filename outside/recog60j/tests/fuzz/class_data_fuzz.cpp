@@ -11,8 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto classData = recog60j::ParseClassData({data, size}, error);
   if (!classData) return 0;
   const recog60j::Classifier classifier(std::move(*classData));
-  recog60j::FeatureValues values{};
-  values[0] = recog60j::kValueMax;
+  recog60j::RawFeatures raw{};
+  raw[0] = 1;
+  const auto values = recog60j::Project(classifier.Data().projection, raw);
   classifier.Nearest(values, recog60j::kMaxCandidates, false);
   classifier.Distance(values, 6797);
   return 0;
