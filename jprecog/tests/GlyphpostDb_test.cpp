@@ -1,5 +1,5 @@
-// The generated pair dictionary glyphpost.db keeps to its format's limits, and holds common pairs of
-// Japanese words (the characters encoded by iconv's CP932, independently of the code tables).
+// The generated pair dictionary glyphpost.db keeps to its format's limits, loads, and holds common pairs
+// of Japanese words (the characters encoded by iconv's CP932, independently of the code tables).
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "CodeIndex.h"
+#include "PairDictionary.h"
 
 namespace {
 
-constexpr size_t kIndexWords = 32768;
-constexpr size_t kPoolRoom = 32768;
-constexpr uint16_t kNoList = 0xFFFF;
+constexpr size_t kIndexWords = glyphjp::kPairIndexWords;
+constexpr size_t kPoolRoom = glyphjp::kPairPoolRoom;
+using glyphjp::kNoList;
 
-struct PairDictionary {
+struct DictionaryWords {
   std::vector<uint16_t> pool;
   std::vector<uint16_t> index;
 };
@@ -28,10 +29,10 @@ uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t word) {
   return static_cast<uint16_t>(bytes[2 * word] | bytes[2 * word + 1] << 8);
 }
 
-PairDictionary ReadDictionary() {
+DictionaryWords ReadDictionary() {
   std::ifstream in(VTL_JPDATA_DIR "/glyphpost.db", std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  PairDictionary dictionary;
+  DictionaryWords dictionary;
   if (bytes.size() < 2) return dictionary;
   const size_t n = WordAt(bytes, 0);
   EXPECT_LE(n, kPoolRoom);
@@ -60,15 +61,8 @@ std::pair<uint8_t, uint8_t> Cp932(const std::string& utf8) {
 int KeyOf(std::pair<uint8_t, uint8_t> c) { return (c.first & 0x7F) * 256 + c.second; }
 uint16_t PairWordOf(std::pair<uint8_t, uint8_t> c) { return static_cast<uint16_t>(c.second * 256 + c.first); }
 
-std::vector<uint16_t> FollowersOf(const PairDictionary& d, int key) {
-  std::vector<uint16_t> followers;
-  if (d.index.empty() || d.index[key] == kNoList) return followers;
-  for (size_t at = d.index[key]; at < d.pool.size() && d.pool[at] != 0; ++at) followers.push_back(d.pool[at]);
-  return followers;
-}
-
 TEST(GlyphpostDb, KeepsToTheFormatsLimits) {
-  const PairDictionary d = ReadDictionary();
+  const DictionaryWords d = ReadDictionary();
   ASSERT_FALSE(d.pool.empty());
   ASSERT_EQ(d.index.size(), kIndexWords);
   EXPECT_EQ(d.pool.back(), 0) << "the last list is ended";
@@ -106,12 +100,13 @@ TEST(GlyphpostDb, KeepsToTheFormatsLimits) {
   }
 }
 
-TEST(GlyphpostDb, HoldsCommonPairsOfWords) {
-  const PairDictionary d = ReadDictionary();
+TEST(GlyphpostDb, LoadsAndHoldsCommonPairsOfWords) {
+  glyphjp::PairDictionary d;
+  ASSERT_TRUE(d.Load(VTL_JPDATA_DIR "/glyphpost.db"));
   const std::pair<const char*, const char*> pairs[] = {{"日", "本"}, {"東", "京"}, {"会", "社"},
                                                        {"で", "す"}, {"コ", "ン"}, {"ー", "ル"}};
   for (const auto& [first, second] : pairs) {
-    const auto followers = FollowersOf(d, KeyOf(Cp932(first)));
+    const auto followers = d.Followers(KeyOf(Cp932(first)));
     EXPECT_NE(std::find(followers.begin(), followers.end(), PairWordOf(Cp932(second))), followers.end())
         << first << second;
   }

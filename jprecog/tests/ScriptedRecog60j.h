@@ -1,7 +1,10 @@
-// A scripted recog60j for the tests: records every call and answers what the test sets up.
+// A scripted recog60j for the tests: records every call and answers what the test sets up. It defines
+// recog60j's functions themselves, so a program holding it can also serve libglyphjp32.so.
 #pragma once
 
 #include <array>
+#include <deque>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -9,12 +12,15 @@
 
 namespace glyphjp::testing {
 
+using Candidates = std::vector<std::pair<int, int>>;  // (class, distance)
+
 struct RecogCall {
   std::vector<uint8_t> features;
   short width;
   short height;
   std::array<unsigned short, recog60j::kContextWords> context;
   int mode;
+  bool symbols;
 };
 
 class ScriptedRecog60j {
@@ -23,12 +29,17 @@ class ScriptedRecog60j {
   ScriptedRecog60j();
   ~ScriptedRecog60j();
 
-  // The candidates (class, distance) every recognition answers; features are the grid's first row sums.
-  std::vector<std::pair<int, int>> candidates;
+  // Each recognition answers the next entry of `answers`, then `candidates` once they are used up.
+  std::deque<Candidates> answers;
+  Candidates candidates;
+  // GETDISTANCE answers: a class listed here, else one of `candidates`, else 0xFFFF.
+  std::map<int, int> distances;
   int initialResult = 1;
+  int initialCalls = 0;
 
   std::vector<std::vector<uint8_t>> extractedGrids;  // 4096 bytes each
   std::vector<RecogCall> recogCalls;
+  std::vector<int> distanceCalls;
 };
 
 }  // namespace glyphjp::testing
