@@ -28,7 +28,7 @@ namespace {
 constexpr int kTemplateSizes[] = {32, 42, 58};
 constexpr int kBoldSizes[] = {36, 50};
 constexpr int kCalibrationSize = 50;      // 12 pt at 300 dpi
-constexpr int kCalibrationStep = 17;      // every 17th class is measured
+constexpr int kCalibrationStep = 29;      // every 29th class is measured
 constexpr int kCleanDistance = 40;        // the 90th percentile of right classes
 constexpr int kWrongDistance = 100;       // the median of the nearest wrong character
 constexpr double kRegularisation = 0.05;  // share of the mean within-class variance added to each
