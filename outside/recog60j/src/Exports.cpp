@@ -77,11 +77,15 @@ int NXKV_RECOG60J_Initial(char* dataDir) {
 void NXKV_RECOG60J_EXTRACTFTR(unsigned char* grid, unsigned char* features) {
   if (!grid || !features) return;
   std::fill(features, features + recog60j::kFeatureBytes, 0);
-  const auto classifier = CurrentClassifier();
-  if (!classifier) return;
-  const auto components =
-      recog60j::Project(classifier->Data().projection, recog60j::ComputeRawFeatures(grid));
-  for (int k = 0; k < recog60j::kComponents; ++k) features[k] = static_cast<unsigned char>(components[k]);
+  try {
+    const auto classifier = CurrentClassifier();
+    if (!classifier) return;
+    const auto components =
+        recog60j::Project(classifier->Data().projection, recog60j::ComputeRawFeatures(grid));
+    for (int k = 0; k < recog60j::kComponents; ++k) features[k] = static_cast<unsigned char>(components[k]);
+  } catch (...) {
+    // the features stay 0
+  }
 }
 
 int NXKV_RECOG61J_NORMAL_RECG(unsigned char* features, short /*width*/, short /*height*/,
