@@ -11,6 +11,7 @@
 #include "DocumentCommands.h"
 #include "ModelTestSupport.h"
 #include "PageViewModel.h"
+#include "TintpeelRemover.h"
 
 namespace vtlocr {
 namespace {
@@ -257,6 +258,37 @@ TEST_F(ImageCommandsTest, BackgroundRemovalFallsBackToTheBlackPlane) {
   Load(page);
   ASSERT_TRUE(commands_->OnColorProcess(ColourOperation::kGreenDrop));
   EXPECT_EQ(doc_.page.Width(), 5);
+}
+
+TEST_F(ImageCommandsTest, TintpeelCleansThroughItsFileOrLeavesItToTheKit) {
+  const Image page = ColourPage(32);
+  Image k;
+  ASSERT_TRUE(page.SplitK(&k));
+  const std::string log = Path("calls.txt");
+  setenv("FAKE_OUTSIDE_LOG", log.c_str(), 1);
+  struct Case {
+    const char* programFolder;
+    const char* scriptedResult;
+    int expectedLevel;  // -1: the K plane
+  };
+  const Case cases[] = {{FAKES_DIR, "0", 77}, {FAKES_DIR, "4", -1}, {"/nonexistent/", "0", -1}};
+  for (const Case& c : cases) {
+    setenv("FAKE_TINTPEEL_RESULT", c.scriptedResult, 1);
+    commands_ = std::make_unique<ImageCommands>(doc_, view_, hosts_, boxes_,
+                                                MakeTintpeelRemover(c.programFolder, Folder()));
+    Load(page);
+    ASSERT_TRUE(commands_->OnColorProcess(ColourOperation::kBackgroundRemove));
+    if (c.expectedLevel < 0)
+      EXPECT_TRUE(SameImage(doc_.page, k)) << c.programFolder << " " << c.scriptedResult;
+    else
+      EXPECT_EQ(doc_.page.GetPixelColor(4, 2).red, c.expectedLevel);
+    EXPECT_FALSE(std::filesystem::exists(Path("~~cmykout.bmp")));
+  }
+  unsetenv("FAKE_TINTPEEL_RESULT");
+  unsetenv("FAKE_OUTSIDE_LOG");
+  const std::string file = Path("~~cmykout.bmp");
+  const std::string call = "tintpeel " + file + "|" + file + "|20\n";
+  EXPECT_EQ(test::ReadFile(log), call + call);
 }
 
 TEST_F(ImageCommandsTest, BrightnessAndContrastStartFromTheBaseCopy) {

@@ -1,10 +1,10 @@
-// Conversion of the kit's page to a Leptonica grey image.
-#include "LeptonicaPix.h"
+// Conversions between the kit's page and a Leptonica grey image.
+#include "leptpix/LeptonicaPix.h"
 
 #include <array>
 #include <cstdint>
 
-namespace ocrbridge {
+namespace leptpix {
 
 PixPtr GreyPixOf(const imaging::Image& page) {
   if (!page.IsValid()) return nullptr;
@@ -49,6 +49,24 @@ PixPtr GreyPixOf(const imaging::Image& page) {
   return pix;
 }
 
+bool GreyImageOf(PIX* pix, imaging::Image& image) {
+  if (pix == nullptr || pixGetDepth(pix) != 8) return false;
+  const int width = pixGetWidth(pix);
+  const int height = pixGetHeight(pix);
+  if (!image.Create(width, height, 8)) return false;
+  image.SetGreyPalette();
+  image.SetXDpi(pixGetXRes(pix));
+  image.SetYDpi(pixGetYRes(pix));
+  const l_int32 wordsPerLine = pixGetWpl(pix);
+  const l_uint32* data = pixGetData(pix);
+  for (int row = 0; row < height; ++row) {
+    const l_uint32* line = data + static_cast<size_t>(row) * wordsPerLine;
+    uint8_t* target = image.Row(height - 1 - row);
+    for (int x = 0; x < width; ++x) target[x] = static_cast<uint8_t>(GET_DATA_BYTE(line, x));
+  }
+  return true;
+}
+
 void SilenceLeptonica() { setMsgSeverity(L_SEVERITY_NONE); }
 
-}  // namespace ocrbridge
+}  // namespace leptpix
