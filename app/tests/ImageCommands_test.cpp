@@ -9,6 +9,7 @@
 
 #include "AppPaths.h"
 #include "DocumentCommands.h"
+#include "FormRemoval.h"
 #include "ModelTestSupport.h"
 #include "PageViewModel.h"
 #include "TintpeelRemover.h"
@@ -289,6 +290,40 @@ TEST_F(ImageCommandsTest, TintpeelCleansThroughItsFileOrLeavesItToTheKit) {
   const std::string file = Path("~~cmykout.bmp");
   const std::string call = "tintpeel " + file + "|" + file + "|20\n";
   EXPECT_EQ(test::ReadFile(log), call + call);
+}
+
+TEST_F(ImageCommandsTest, FormRemoveReplacesThePageOrSaysItFailed) {
+  const Image page = ColourPage(24);
+  const std::string log = Path("calls.txt");
+  setenv("FAKE_OUTSIDE_LOG", log.c_str(), 1);
+  Load(page);
+  doc_.undoKind = kUndoBrightness;
+  ASSERT_TRUE(RemoveFormOfPage(doc_, FAKES_DIR, Folder(), boxes_));
+  EXPECT_EQ(doc_.page.GetPixelColor(1, 1).red, 200);
+  // Undo, base copy and the modified flag are the earlier command's.
+  EXPECT_EQ(doc_.undoKind, kUndoBrightness);
+  EXPECT_TRUE(SameImage(doc_.baseCopy, page));
+  EXPECT_FALSE(doc_.imageModified);
+  EXPECT_EQ(test::ReadFile(log),
+            "imgframe " + Path("in_frame.bmp") + "|" + Path("out_frame.bmp") + "|255,255,255,0,0\n");
+  EXPECT_TRUE(boxes_.boxes.empty());
+
+  // A failing call and a missing library: "remove failed", the page stays, no file is left.
+  setenv("FAKE_IMGFRAME_RESULT", "7", 1);
+  for (const char* folder : {FAKES_DIR, "/nonexistent/"}) {
+    Load(page);
+    EXPECT_FALSE(RemoveFormOfPage(doc_, folder, Folder(), boxes_));
+    EXPECT_TRUE(SameImage(doc_.page, page));
+    EXPECT_FALSE(std::filesystem::exists(Path("in_frame.bmp")));
+  }
+  unsetenv("FAKE_IMGFRAME_RESULT");
+  unsetenv("FAKE_OUTSIDE_LOG");
+  ASSERT_EQ(boxes_.boxes.size(), 2u);
+  EXPECT_EQ(boxes_.boxes[1].text, u"remove failed");
+  EXPECT_EQ(boxes_.boxes[1].caption, u" ");
+  DocumentState empty;
+  EXPECT_FALSE(RemoveFormOfPage(empty, FAKES_DIR, Folder(), boxes_));
+  EXPECT_EQ(boxes_.boxes.size(), 2u);
 }
 
 TEST_F(ImageCommandsTest, BrightnessAndContrastStartFromTheBaseCopy) {
