@@ -1,10 +1,12 @@
 #include "CVTLOCRApp.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "EngineSetup.h"
 #include "FileChecks.h"
 #include "GuiThread.h"
+#include "ImageProcessingCommands.h"
 #include "InstanceServer.h"
 #include "LogScope.h"
 #include "LogSystem.h"
@@ -57,6 +60,7 @@ CVTLOCRApp::CVTLOCRApp(AppOptions options) : options_(std::move(options)), tools
 CVTLOCRApp::~CVTLOCRApp() {
   // The workers end first, then the windows go before the document and the texts they show.
   ocr_.reset();
+  image_.reset();
   server_.reset();
   info_.reset();
   processing_.reset();
@@ -289,12 +293,15 @@ void CVTLOCRApp::RegisterHandlers() {
   RegisterCommand(kCmdExit, [this] { frame_->close(); });
   ocr_ = std::make_unique<OcrCommands>(*this);
   ocr_->Register();
+  image_ = std::make_unique<ImageProcessingCommands>(*this);
+  image_->Register();
 }
 
 CommandStateInputs CVTLOCRApp::StateInputs() const {
   CommandStateInputs in = ReadStateInputs(doc_, viewModel_);
   in.engine = engine_.engine;
   in.toggles = toggles_;
+  in.thresholdDialog = image_ && image_->commands().thresholdOpen();
   return in;
 }
 
@@ -389,6 +396,10 @@ void CVTLOCRApp::ApplyDialogTexts(QWidget* dialog, int dialogId) {
       if (auto* info = dynamic_cast<CDlgShowInfo*>(dialog)) info->SetText(Q(item.text));
     } else if (item.controlId == 1012) {
       if (auto* notice = dynamic_cast<CProcessingDlg*>(dialog)) notice->SetText(Q(item.text));
+    } else if (auto* button = dialog->findChild<QAbstractButton*>(QString::number(item.controlId))) {
+      button->setText(Q(item.text));
+    } else if (auto* label = dialog->findChild<QLabel*>(QString::number(item.controlId))) {
+      label->setText(Q(item.text));
     }
   }
 }

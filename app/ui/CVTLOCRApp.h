@@ -42,6 +42,7 @@ class CProcessingDlg;
 class CLoadMultiDlg;
 class InstanceServer;
 class OcrCommands;
+class ImageProcessingCommands;
 
 // What start-up was given by the program (tests give their own program folder).
 struct AppOptions {
@@ -142,13 +143,16 @@ class CVTLOCRApp : public DocumentHosts {
   OcrCommands& ocrCommands() const { return *ocr_; }
   bool hasCommandLine() const { return !commandLine_.empty(); }
   bool startMaximized() const { return showMaximized_; }
+  // The texts of the UI language on a dialog made from template `dialogId`: its caption and the controls
+  // whose object names are their ids.
+  void ApplyDialogTexts(QWidget* dialog, int dialogId);
+  ImageProcessingCommands& imageCommands() const { return *image_; }
 
  private:
   bool DecideInstance(InstanceClient& client, bool found);
   void CreateWindows();
   void CreateNotices();
   void RegisterHandlers();
-  void ApplyDialogTexts(QWidget* dialog, int dialogId);
   void ApplyAppCaption();
 
   AppOptions options_;
@@ -186,6 +190,7 @@ class CVTLOCRApp : public DocumentHosts {
   std::unique_ptr<CLoadMultiDlg> loading_;
   QTimer* stateTimer_ = nullptr;
   std::unique_ptr<OcrCommands> ocr_;  // the OCR and export commands; their workers end before the windows go
+  std::unique_ptr<ImageProcessingCommands> image_;  // the Image menu's page commands
 };
 
 }  // namespace vtlocr
