@@ -20,15 +20,7 @@ namespace {
 using imaging::Image;
 using imaging::MakeRgb;
 
-// Everything that decides how a page looks and what it reports.
-bool SameImage(const Image& a, const Image& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitsPerPixel() != b.BitsPerPixel() ||
-      a.XDpi() != b.XDpi() || a.YDpi() != b.YDpi() || a.PaletteSize() != b.PaletteSize())
-    return false;
-  for (int i = 0; i < a.PaletteSize(); ++i)
-    if (!(a.GetPaletteColor(i) == b.GetPaletteColor(i))) return false;
-  return std::equal(a.Bits().begin(), a.Bits().end(), b.Bits().begin(), b.Bits().end());
-}
+using test::SameImage;
 
 // A colour page of `bpp` bits (24 or 32) whose pixels run through distinct red, green and blue values.
 Image ColourPage(int bpp) {

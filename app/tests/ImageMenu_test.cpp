@@ -15,15 +15,7 @@ namespace vtlocr {
 namespace {
 
 using imaging::Image;
-
-bool SameImage(const Image& a, const Image& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitsPerPixel() != b.BitsPerPixel() ||
-      a.XDpi() != b.XDpi() || a.YDpi() != b.YDpi() || a.PaletteSize() != b.PaletteSize())
-    return false;
-  for (int i = 0; i < a.PaletteSize(); ++i)
-    if (!(a.GetPaletteColor(i) == b.GetPaletteColor(i))) return false;
-  return std::equal(a.Bits().begin(), a.Bits().end(), b.Bits().begin(), b.Bits().end());
-}
+using test::SameImage;
 
 class ImageMenuTest : public test::AppTest {
  protected:

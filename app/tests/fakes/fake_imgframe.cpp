@@ -2,11 +2,9 @@
 // output becomes an 8-bit grey image of the input's size, every pixel at level 200. Calls are appended to
 // FAKE_OUTSIDE_LOG ("imgframe <in>|<out>|<red>,<green>,<blue>,<a>,<b>").
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
-#include "imaging/Image.h"
+#include "ScriptedGreyPage.h"
 #include "win/codepage.h"
 
 extern "C" __attribute__((visibility("default"))) int32_t ImageGetFrame(const char16_t* inPath,
@@ -14,18 +12,8 @@ extern "C" __attribute__((visibility("default"))) int32_t ImageGetFrame(const ch
                                                                         int green, int blue, int a, int b) {
   if (inPath == nullptr || outPath == nullptr) return 1;
   const std::string in = win::Utf16ToUtf8(inPath), out = win::Utf16ToUtf8(outPath);
-  if (const char* log = std::getenv("FAKE_OUTSIDE_LOG")) {
-    std::ofstream(log, std::ios::app) << "imgframe " << in << "|" << out << "|" << red << "," << green << ","
-                                      << blue << "," << a << "," << b << "\n";
-  }
-  const char* scripted = std::getenv("FAKE_IMGFRAME_RESULT");
-  const int result = scripted ? std::atoi(scripted) : 0;
-  if (result != 0) return result;
-  imaging::Image page;
-  if (!page.Load(in)) return 2;
-  imaging::Image grey;
-  grey.Create(page.Width(), page.Height(), 8);
-  grey.SetGreyPalette();
-  grey.Clear(200);
-  return grey.Save(out, imaging::ImageFormat::Bmp) ? 0 : 3;
+  std::string call = "imgframe " + in + "|" + out + "|";
+  for (int value : {red, green, blue, a, b}) call += std::to_string(value) + ",";
+  call.pop_back();
+  return fakes::ScriptedGreyPage(call, "FAKE_IMGFRAME_RESULT", in, out, 200);
 }
