@@ -51,7 +51,7 @@ int main() {
        bench::FastestMs([&] { vtlocr::ApplyBrightnessContrast(page, 20, 30, work); })},
       {"rotate right", bench::FastestMs(copy, [&] { vtlocr::TurnKeepingResolution(work, true); })},
       {"background remove (tintpeel)",
-       bench::FastestMs([&] { tintpeel::PeelBackground(page, 20, work); }, 3)},
+       bench::FastestMs([] {}, [&] { tintpeel::PeelBackground(page, 20, work); }, 3)},
       {"form remove (imgframe)",
        bench::FastestMs(
            copy, [&] { imgframe::RemoveFormLines(work, imaging::MakeRgb(255, 255, 255)); }, 3)},
