@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSlider>
+#include <algorithm>
 
 #include "DialogUnits.h"
 #include "ImageCommands.h"
@@ -86,6 +88,18 @@ void CThreshold::OnCancel() {
 void CThreshold::CloseDialog() {
   closing_ = true;
   close();
+}
+
+void CThreshold::showEvent(QShowEvent* event) {
+  // The texts of the UI language may be longer than the template's boxes: a box grows to the right
+  // rather than cut its text.
+  for (QWidget* control : findChildren<QWidget*>()) {
+    if (!qobject_cast<QPushButton*>(control) && !qobject_cast<QLabel*>(control)) continue;
+    const int needed = control->sizeHint().width();
+    if (needed > control->width())
+      control->resize(std::min(needed, width() - control->x()), control->height());
+  }
+  QDialog::showEvent(event);
 }
 
 void CThreshold::closeEvent(QCloseEvent* event) {

@@ -27,6 +27,7 @@ class CThreshold : public QDialog {
   QPushButton* Cancel() const { return cancel_; }        // 1021
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
