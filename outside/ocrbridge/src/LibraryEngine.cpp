@@ -6,14 +6,15 @@
 #include <utility>
 
 #include "EngineTextFile.h"
+#include "kvsdk.h"
 #include "win/codepage.h"
 
 namespace ocrbridge {
 namespace {
 
-using KvInit = int (*)(const char* folder, int outputCode, int language, int textEncoding);
-using KvRecognizeFile = int (*)(const char* image, const char* output, int deskew, int mode);
-using KvTerm = int (*)();
+using KvInit = decltype(&KVOCRInit);
+using KvRecognizeFile = decltype(&KVOCRRecognizeFile);
+using KvTerm = decltype(&KVOCRTerm);
 using Nivra = int32_t (*)(const char16_t* outTxtPath, const char16_t* imagePath);
 
 // kvsdk's argument values per language index: output code, language and the code page of its text.

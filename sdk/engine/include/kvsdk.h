@@ -48,3 +48,40 @@ struct KVOCR_CHARINFO {
 static_assert(sizeof(KVOCR_CHARINFO) == 40);
 static_assert(offsetof(KVOCR_CHARINFO, type) == 16 && offsetof(KVOCR_CHARINFO, codes) == 18);
 static_assert(offsetof(KVOCR_CHARINFO, confidence) == 38);
+
+// The exported calls. Strings are UTF-8 paths; arrays hold `KVOCR_REGION` records. Every call but
+// KVOCROpenImage (1 success, 0 failure) answers with a result code above.
+#define KVSDK_API extern "C" __attribute__((visibility("default")))
+
+// Starts the engine over the data folder (less than 255 characters) with output code 0-5, language 0-4
+// and text encoding 0-3.
+KVSDK_API int KVOCRInit(const char* folder, int outputCode, int language, int textEncoding);
+KVSDK_API int KVOCRTerm();
+KVSDK_API int KVOCRSetAttr(int outputCode, int language, int textEncoding);
+KVSDK_API int KVOCRSetPdfPressRatio(int ratio);
+KVSDK_API int KVOCRSetPdfImageType(int type);
+// -1 always invert 1-bit pages, 0 decide from the page, 1 never invert.
+KVSDK_API int KVOCRSetImageColorInvert(int setting);
+// A fixed identification text of 39 characters.
+KVSDK_API const char* KV_Progress01();
+KVSDK_API int KVOCROpenImageFile(const char* path);
+// A global-memory block holding a packed DIB; the caller keeps it.
+KVSDK_API int KVOCROpenImage(void* dib);
+KVSDK_API int KVOCRCloseImage();
+// Finds the open page's regions (at most `max`); `deskew` nonzero straightens the page first; mode 1
+// passes the segmentation flag, 2 also looks for red ink on colour pages.
+KVSDK_API int KVOCRLocate(int max, int* count, KVOCR_REGION* regions, int deskew, int mode);
+KVSDK_API int KVOCRRecognizeFile(const char* image, const char* output, int deskew, int mode);
+
+// The result file beside an image (".PST"): open it, read its layout and characters, close it.
+KVSDK_API int KVOCROpenInfo(const char* path);
+KVSDK_API int KVOCRGetLayoutInfo(int max, int* count, KVOCR_REGION* regions);
+KVSDK_API int KVOCRGetCharInfo(int position, KVOCR_CHARINFO* info);
+KVSDK_API int KVOCRCloseInfo();
+// Writes a result file holding only the given layout of a width x height page.
+KVSDK_API int KVOCRSetLayoutInfo(const char* path, int width, int height, int count, KVOCR_REGION* regions);
+// 1 when the image's result file says the turned page was stored beside it.
+KVSDK_API int KVOCRIsModified(const char* path);
+
+// The window procedure of the SDK's window classes (the library opens no window on this platform).
+KVSDK_API intptr_t WndProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);

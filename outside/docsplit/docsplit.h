@@ -1,0 +1,42 @@
+// docsplit: page segmentation and skew measurement for the OCR SDK kvsdk, which loads it by name from its
+// data folder. Page rows: one bit per pixel, top row first, (width + 7) / 8 bytes a row, most significant
+// bit leftmost, a set bit black.
+#pragma once
+
+#include <cstdint>
+
+#include "win/globalmem.h"
+
+// One region found on the page. Edges are inclusive; the list belongs to docsplit until DelLink.
+struct DocSplitRegion {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+  int32_t kind;  // 0 or 2 horizontal text, 1 picture, 3 vertical text, 4 table
+  DocSplitRegion* next;
+};
+
+// Kinds of DocSplitRegion.
+enum : int32_t {
+  kDocSplitText = 0,
+  kDocSplitPicture = 1,
+  kDocSplitTextOther = 2,
+  kDocSplitVertical = 3,
+  kDocSplitTable = 4,
+};
+
+extern "C" {
+
+// The regions of the page in reading order, or null when none are found. `folder` is a writable buffer of
+// 260 bytes holding the SDK folder (NUL-terminated); `flag` is the caller's segmentation flag.
+DocSplitRegion* segPath(const uint8_t* bits, int width, int height, int resolution, int flag, char* folder);
+
+// Frees a list returned by segPath; null is accepted.
+void DelLink(DocSplitRegion* first);
+
+// Measures the page's skew as the slope a / b (a rows of rise over b columns, b > 0 when a slope was
+// found). `block` is the global block holding the rows. Returns 0 on success.
+int skew(const uint8_t* bits, win::HGLOBAL block, int width, int height, int resolution, int* a, int* b);
+
+}  // extern "C"

@@ -1,0 +1,164 @@
+// docsplit on rendered pages: columns in reading order, a ruled table, a picture, and skew.
+#include <gtest/gtest.h>
+
+#include <allheaders.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "docsplit.h"
+#include "imaging/Image.h"
+
+namespace {
+
+constexpr int kWidth = 2480;
+constexpr int kHeight = 1800;
+
+imaging::Image BlankPage() {
+  imaging::Image page;
+  page.Create(kWidth, kHeight, 8);
+  page.Clear(255);
+  return page;
+}
+
+// Text lines from (x, top) down, `top` counted from the top of the page.
+void DrawLines(imaging::Image& page, int x, int top, int count, const std::string& line) {
+  for (int i = 0; i < count; ++i) {
+    page.DrawText(x, kHeight - 1 - (top + 70 * i) - 50, line, 45, false, imaging::MakeRgb(0, 0, 0));
+  }
+}
+
+// A black line between two points counted from the top.
+void Line(imaging::Image& page, int x0, int y0, int x1, int y1) {
+  for (int d = 0; d < 4; ++d) {
+    page.DrawLine(x0 + (x0 == x1 ? d : 0), kHeight - 1 - (y0 + (y0 == y1 ? d : 0)), x1 + (x0 == x1 ? d : 0),
+                  kHeight - 1 - (y1 + (y0 == y1 ? d : 0)), imaging::MakeRgb(0, 0, 0));
+  }
+}
+
+// The page as docsplit takes it: 1 bit a pixel, top row first, a set bit black.
+std::vector<uint8_t> RowsOf(const imaging::Image& page) {
+  const int rowBytes = (page.Width() + 7) / 8;
+  std::vector<uint8_t> rows(static_cast<size_t>(rowBytes) * page.Height(), 0);
+  for (int y = 0; y < page.Height(); ++y) {
+    for (int x = 0; x < page.Width(); ++x) {
+      if (page.GetPixelIndex(x, page.Height() - 1 - y) < 128) {
+        rows[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      }
+    }
+  }
+  return rows;
+}
+
+struct Region {
+  int left, top, right, bottom, kind;
+};
+
+std::vector<Region> Segment(const std::vector<uint8_t>& rows, int width = kWidth, int height = kHeight) {
+  char folder[260] = "/sdk";
+  DocSplitRegion* list = segPath(rows.data(), width, height, 300, 0, folder);
+  std::vector<Region> out;
+  for (DocSplitRegion* r = list; r != nullptr; r = r->next)
+    out.push_back({r->left, r->top, r->right, r->bottom, r->kind});
+  DelLink(list);
+  EXPECT_STREQ(folder, "/sdk");
+  return out;
+}
+
+bool IsText(const Region& r) { return r.kind == kDocSplitText || r.kind == kDocSplitTextOther; }
+
+const std::string kLine = "The quick brown fox jumps over";
+
+TEST(Docsplit, TwoColumnsComeAsTwoTextRegionsInReadingOrder) {
+  imaging::Image page = BlankPage();
+  DrawLines(page, 150, 200, 14, kLine);
+  DrawLines(page, 1350, 200, 14, kLine);
+  std::vector<Region> regions = Segment(RowsOf(page));
+  std::vector<Region> text;
+  for (const Region& r : regions) {
+    if (IsText(r)) text.push_back(r);
+  }
+  ASSERT_EQ(text.size(), 2u);
+  EXPECT_LT(text[0].right, 1300);
+  EXPECT_GT(text[1].left, 1300);
+  EXPECT_LT(text[0].top, 260);
+  EXPECT_GT(text[0].bottom, 1100);
+}
+
+TEST(Docsplit, RuledTableGivesATableRegion) {
+  imaging::Image page = BlankPage();
+  DrawLines(page, 150, 100, 3, kLine);
+  // A 4 x 3 grid from (300, 500) to (2100, 1300), text in each cell.
+  for (int r = 0; r <= 4; ++r) Line(page, 300, 500 + 200 * r, 2100, 500 + 200 * r);
+  for (int c = 0; c <= 3; ++c) Line(page, 300 + 600 * c, 500, 300 + 600 * c, 1300);
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 3; ++c) DrawLines(page, 340 + 600 * c, 560 + 200 * r, 1, "cell text");
+  }
+  std::vector<Region> regions = Segment(RowsOf(page));
+  auto table =
+      std::find_if(regions.begin(), regions.end(), [](const Region& r) { return r.kind == kDocSplitTable; });
+  ASSERT_NE(table, regions.end());
+  EXPECT_NEAR(table->left, 300, 10);
+  EXPECT_NEAR(table->top, 500, 10);
+  EXPECT_NEAR(table->right, 2103, 10);
+  EXPECT_NEAR(table->bottom, 1303, 10);
+  // The heading above it comes first.
+  EXPECT_TRUE(IsText(regions.front()));
+}
+
+TEST(Docsplit, PhotoGivesAPictureRegion) {
+  imaging::Image page = BlankPage();
+  DrawLines(page, 150, 100, 4, kLine);
+  // A dithered photograph: smooth shading under random noise.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> noise(0, 255);
+  for (int y = 500; y < 1500; ++y) {
+    for (int x = 400; x < 1800; ++x) {
+      int shade = (x - 400) * 255 / 1400;
+      uint8_t v = noise(random) > shade ? 0 : 255;
+      page.SetPixelColor(x, kHeight - 1 - y, imaging::MakeRgb(v, v, v));
+    }
+  }
+  std::vector<Region> regions = Segment(RowsOf(page));
+  auto picture = std::find_if(regions.begin(), regions.end(),
+                              [](const Region& r) { return r.kind == kDocSplitPicture; });
+  ASSERT_NE(picture, regions.end());
+  EXPECT_NEAR(picture->left, 400, 60);
+  EXPECT_NEAR(picture->top, 500, 60);
+  EXPECT_NEAR(picture->right, 1800, 60);
+  EXPECT_NEAR(picture->bottom, 1500, 60);
+}
+
+TEST(Docsplit, SkewOfATurnedPage) {
+  imaging::Image page = BlankPage();
+  DrawLines(page, 150, 200, 18, kLine + " " + kLine);
+  std::vector<uint8_t> rows = RowsOf(page);
+  // Turn the page 2 degrees clockwise with Leptonica, then measure.
+  PIX* pix = pixCreate(kWidth, kHeight, 1);
+  const int rowBytes = (kWidth + 7) / 8;
+  for (int y = 0; y < kHeight; ++y) {
+    std::memcpy(pixGetData(pix) + y * pixGetWpl(pix), rows.data() + y * rowBytes, rowBytes);
+  }
+  pixEndianByteSwap(pix);
+  PIX* turned = pixRotate(pix, 2.0f * 3.14159265f / 180.0f, L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0);
+  pixEndianByteSwap(turned);
+  std::vector<uint8_t> turnedRows(rows.size());
+  for (int y = 0; y < kHeight; ++y) {
+    std::memcpy(turnedRows.data() + y * rowBytes, pixGetData(turned) + y * pixGetWpl(turned), rowBytes);
+  }
+  pixDestroy(&pix);
+  pixDestroy(&turned);
+  int a = 0, b = 0;
+  ASSERT_EQ(skew(turnedRows.data(), nullptr, kWidth, kHeight, 300, &a, &b), 0);
+  // Straightening takes an anticlockwise turn of about 2 degrees: tan(2°) x 1000 = 35.
+  EXPECT_EQ(a, 1000);
+  EXPECT_NEAR(b, 35, 6);
+  ASSERT_EQ(skew(rows.data(), nullptr, kWidth, kHeight, 300, &a, &b), 0);
+  EXPECT_NEAR(b, 0, 2);
+  EXPECT_NE(skew(nullptr, nullptr, kWidth, kHeight, 300, &a, &b), 0);
+}
+
+}  // namespace

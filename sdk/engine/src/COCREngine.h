@@ -1,0 +1,110 @@
+// COCREngine: the SDK's one engine object. It keeps the interface's settings, the open page image with
+// the root of its layout, and (as a COCREditor) the result of the last recognition.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "CImageBound.h"
+#include "COCREditor.h"
+#include "Outside.h"
+#include "images/CImageFile.h"
+#include "images/CPageImage.h"
+#include "kvsdk.h"
+#include "win/globalmem.h"
+
+namespace kvsdk {
+
+// The SDK folder given to the last engine; the data folder of the recognisers and docsplit.
+std::string& SdkFolder();
+
+// Where an image handed over in memory stands: "kvocrtmp.tif" in the user's documents folder, else in
+// the SDK folder. No such file is written; the name places the result file "kvocrtmp.PST".
+std::string InMemoryImagePath();
+
+// The image type of a path by its extension (the text after the last '.', any case): 1 BMP, 2 TIF,
+// 3 TIFF, 4 PCX, 5 PNG, 6 BKI, 7 JPG, 8 PDF. Returns 0 and sets `type`, or 2 when there is no such
+// extension.
+int GetImageType(const char* path, int& type);
+// A new image-file object for the type, or null for 4 (PCX) and values outside 1..8.
+std::unique_ptr<CImageFile> CreateImageFile(const char* path, int type);
+
+// The skew docsplit measured, as the engine uses it: when b < 0, b becomes -b, otherwise a becomes -a.
+void NormalizeSkew(int& a, int& b);
+// A normalised skew turns the page when b > 0 and |a| >= 5 b.
+bool SkewAllowsTurn(int a, int b);
+
+// Pages of this many pixels or more across or down are refused: the recognisers take 16-bit sizes.
+inline constexpr int kMaxPageSide = 32768;
+
+class COCREngine : public COCREditor {
+ public:
+  COCREngine(const char* folder, char language, char outputCode, char textEncoding);
+  ~COCREngine() override;
+
+  int AllowsExtendedCodes() const override { return 0; }
+
+  void SetLanguage(char language, char outputCode) {
+    LanguageCode = language;
+    OutputCode = outputCode;
+  }
+  void SetPdfPressRatio(int ratio) { PdfRatio = ratio < 1 ? 1 : ratio > 100 ? 100 : ratio; }
+  void SetPdfImageType(int type) {
+    if (type == 1 || type == 2) PdfImageType = type;
+  }
+
+  // Opens an image file by its extension: 0, or 2 with no page open.
+  int OpenImageFile(const char* path);
+  // Opens a packed DIB block that the engine owns from now on (freed on every path): 1, or 0 with no
+  // page open.
+  int OpenImage(win::HGLOBAL dib);
+  int CloseImage();
+
+  // The page's regions as docsplit finds them, at most `max`, into `regions`; the layout is not
+  // changed. 1 when docsplit answered, 0 when it is missing or no page is open.
+  int Locate(int max, int& count, KVOCR_REGION* regions);
+  // Fills an empty layout root from docsplit: 1 when it did, 0 otherwise.
+  int AutoLayout();
+  // Replaces the layout by the caller's regions; 0 (1 without a page).
+  int SetRegions(int count, const KVOCR_REGION* regions);
+  // Measures the skew, turns the page when the measure allows it and leaves an empty layout root.
+  void Deskew();
+
+  // Stores the layout and the result beside the image (the ".PST" file; with a turned page also the page
+  // as ".BKI"). No page or an empty layout deletes the ".PST" file. 1, or 0 when it cannot be written.
+  int SaveResult();
+  // Saves the page image to `path` by its extension; clears ImageModified on success. 1 or 0.
+  int SaveEditedImage(const std::string& path);
+
+  bool HasPage() const { return OpenPage != nullptr; }
+  CPageImage* page() const { return OpenPage.get(); }
+  CImageBound* layout() const { return LayoutRoot.get(); }
+
+  char LanguageCode;
+  char OutputCode;
+  char TextEncoding;
+  int PdfRatio = 80;
+  int PdfImageType = 1;
+  int DeskewFlag = 0;
+  int SegPathFlag = 0;
+  int ImageModified = 0;
+  std::string ImagePath;
+  int ColorMode = 0;
+
+ private:
+  void ClosePage();
+  // Colour-invert rule and a fresh layout root over the page.
+  void FinishOpen();
+  void NewLayoutRoot();
+  // Turns the page by the skew (a, b) and marks it modified; the page stays as it was on failure.
+  void TurnPage(int a, int b);
+  // Binarises a page that is not 1-bit (finding red ink on 24-bit pages in colour mode).
+  void PreparePage();
+  // Runs segPath over the working bits; null when it found nothing or docsplit is missing.
+  DocSplitRegion* Segment(const DocsplitFunctions& docsplit);
+
+  std::unique_ptr<CPageImage> OpenPage;
+  std::unique_ptr<CImageBound> LayoutRoot;
+};
+
+}  // namespace kvsdk
