@@ -1,7 +1,6 @@
 #include "BatchWorker.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "CPathList.h"
 #include "LogSystem.h"
@@ -10,6 +9,7 @@
 #include "win/fileio.h"
 #include "win/paths.h"
 #include "win/profile.h"
+#include "win/safe_output_file.h"
 
 namespace vtlocr {
 namespace {
@@ -27,18 +27,10 @@ void Remove(const std::string& path) {
   std::error_code ec;
   fs::remove(fs::path(path), ec);
 }
-bool Copy(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  return fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::overwrite_existing, ec);
-}
-bool Move(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  fs::rename(fs::path(from), fs::path(to), ec);
-  if (!ec) return true;
-  if (!Copy(from, to)) return false;
-  Remove(from);
-  return true;
-}
+// Copies and moves never leave a half-written file under the target's name: the target is the old file
+// or a whole new one (a full disk or a killed process leaves at most a temporary beside it).
+bool Copy(const std::string& from, const std::string& to) { return win::CopyFileWhole(from, to); }
+bool Move(const std::string& from, const std::string& to) { return win::MoveFileWhole(from, to); }
 std::string Numbered(const std::string& folder, const char* name, int n, const char* extension) {
   return folder + name + std::to_string(n) + extension;
 }
@@ -109,7 +101,11 @@ void BatchWorker::KeepPages(const std::vector<std::string>& pages, const std::st
     if (!Move(pages[k], kept)) {
       // The output's folder takes no files: the work folder keeps the page (the temp folder is emptied).
       kept = paths_.workFolder.empty() ? std::string() : FreeName(paths_.workFolder + name);
-      if (kept.empty() || !Move(pages[k], kept)) kept = pages[k];
+      if (kept.empty() || !Move(pages[k], kept)) {
+        LogWriteA(kLogError, "joining the pages failed; page %d could not be kept (it stays as %s)",
+                  static_cast<int>(k + 1), pages[k].c_str());
+        continue;
+      }
     }
     LogWriteA(kLogError, "joining the pages failed; page %d kept as %s", static_cast<int>(k + 1),
               kept.c_str());
@@ -134,11 +130,7 @@ void BatchWorker::PdfRoad(const std::string& output) {
       Move(page, nextPart());
       continue;
     }
-    for (int p = 1; p <= count; ++p) {
-      const std::string split = Numbered(tmp, "splite_tmp", p, ".pdf");
-      Copy(split, nextPart());
-      Remove(split);
-    }
+    for (int p = 1; p <= count; ++p) Move(Numbered(tmp, "splite_tmp", p, ".pdf"), nextPart());
     Remove(page);
   }
   LogWriteA(kLogDebug, "pdf pages merged:%d", static_cast<int>(parts.size()));
@@ -178,8 +170,9 @@ bool BatchWorker::TextRoad(const std::string& output) {
   const std::string& docs = paths_.commonDocuments;
   const int last = RecogniseAll([&](int m) { return Numbered(docs, "Ocr2txt_tmp", m, ".txt"); },
                                 [](const std::string&) {});
-  std::ofstream out(output, std::ios::binary | std::ios::trunc);
-  if (!out) {
+  // Written beside the output and renamed over it once whole: a kill or a full disk leaves the old file.
+  win::SafeOutputFile out;
+  if (!out.Open(output)) {
     LogWriteA(kLogError, "cannot create the text output %s", output.c_str());
     for (int m = 1; m <= last; ++m) Remove(Numbered(docs, "Ocr2txt_tmp", m, ".txt"));
     return false;
@@ -214,9 +207,12 @@ bool BatchWorker::TextRoad(const std::string& output) {
     if (!sawMarker) text += Marker(marker++);
     Remove(page);
   }
-  out << win::ToUtf16LeBytes(text);
-  out.close();
-  if (!out) LogWriteA(kLogError, "the text output %s was not written whole", output.c_str());
+  const std::string bytes = win::ToUtf16LeBytes(text);
+  if (!out.Write(bytes.data(), bytes.size()) || !out.Commit()) {
+    LogWriteA(kLogError, "the text output %s could not be written whole; it is left as it was",
+              output.c_str());
+    return false;
+  }
   return true;
 }
 
@@ -242,8 +238,9 @@ int BatchWorker::BatchThreadProc() {
       // The output itself may already hold the first free form of the requested name ("r(1).txt" when
       // "r.txt" exists): it then keeps it instead of moving on to the next number.
       const std::string target = FreeName(U(job_.requestedName), output);
-      if (!win::EqualsIgnoreAsciiCase(target, output) && Exists(output) && Copy(output, target))
-        Remove(output);
+      if (!win::EqualsIgnoreAsciiCase(target, output) && Exists(output) && !Move(output, target))
+        LogWriteA(kLogError, "the result could not be moved to %s; it stays as %s", target.c_str(),
+                  output.c_str());
       LogWriteA(kLogDebug, "batch result: %s", target.c_str());
     }
     if (job_.timingSummary && !WriteBatchLog(output)) LogWriteA(kLogError, "cannot write the timing summary");
@@ -268,10 +265,9 @@ bool BatchWorker::WriteBatchLog(const std::string& output) const {
   const std::u16string text = u"\uFEFFocr_time:" + times[0] + u"\r\nskew_time:" + times[1] +
                               u"\r\norientation_time:" + times[2] + u"\r\ntotal time:" +
                               W(std::to_string(total)) + u"\r\n";
-  std::ofstream out(summary, std::ios::binary | std::ios::trunc);
-  out << win::ToUtf16LeBytes(text);
-  out.close();
-  return static_cast<bool>(out);
+  const std::string bytes = win::ToUtf16LeBytes(text);
+  win::SafeOutputFile out;
+  return out.Open(summary) && out.Write(bytes.data(), bytes.size()) && out.Commit();
 }
 
 }  // namespace vtlocr

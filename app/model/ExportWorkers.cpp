@@ -14,6 +14,7 @@
 #include "win/fileio.h"
 #include "win/module.h"
 #include "win/profile.h"
+#include "win/safe_output_file.h"
 
 namespace vtlocr {
 namespace {
@@ -29,14 +30,7 @@ void RemoveFile(const std::string& path) {
 
 // Copies `from` over `to` through a sibling file renamed into place, so the old target stays whole until
 // the new one is complete.
-bool ReplaceWithCopy(const std::string& from, const std::string& to) {
-  const std::string part = to + ".vtlpart";
-  std::error_code ec;
-  std::filesystem::copy_file(from, part, std::filesystem::copy_options::overwrite_existing, ec);
-  if (!ec) std::filesystem::rename(part, to, ec);
-  if (ec) RemoveFile(part);
-  return !ec;
-}
+bool ReplaceWithCopy(const std::string& from, const std::string& to) { return win::CopyFileWhole(from, to); }
 
 // Turns the page by the angle the bridge found for it: the current page, or the first when the page was
 // modified (the bridge read the page alone).

@@ -36,6 +36,19 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
+bool UsePrivateFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  // Opened without following a link, and checked on what was opened: a folder of another user, one that
+  // others may enter, or a link put in its place is not used.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat facts {};
+  const bool own = ::fstat(fd, &facts) == 0 && S_ISDIR(facts.st_mode) && facts.st_uid == ::geteuid() &&
+                   (facts.st_mode & 077) == 0;
+  ::close(fd);
+  return own;
+}
+
 std::string RuntimeFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::string folder;
@@ -43,14 +56,21 @@ std::string RuntimeFolder() {
     folder = runtime;
   } else {
     folder = "/tmp/vtlocr-" + std::to_string(::getuid());
-    ::mkdir(folder.c_str(), 0700);
+    if (!UsePrivateFolder(folder)) return {};
   }
   if (folder.back() != '/') folder.push_back('/');
   return folder;
 }
 
-std::string InstanceLockPath() { return RuntimeFolder() + kInstanceMutexName + ".lock"; }
-std::string InstanceSocketPath() { return RuntimeFolder() + kFrameClassName; }
+std::string InstanceLockPath() {
+  const std::string folder = RuntimeFolder();
+  return folder.empty() ? folder : folder + kInstanceMutexName + ".lock";
+}
+
+std::string InstanceSocketPath() {
+  const std::string folder = RuntimeFolder();
+  return folder.empty() ? folder : folder + kFrameClassName;
+}
 
 InstanceLock::~InstanceLock() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
@@ -130,7 +150,7 @@ InstanceClient::~InstanceClient() {
 bool InstanceClient::Connect(const std::string& socketPath) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (socketPath.size() >= sizeof address.sun_path) return false;
+  if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;

@@ -18,11 +18,16 @@ namespace vtlocr {
 inline constexpr char kInstanceMutexName[] = "_vtlocrexe";
 inline constexpr char kFrameClassName[] = "VTL@morane0601";
 
-// The user's runtime folder: $XDG_RUNTIME_DIR when set, else /tmp/vtlocr-<uid> (made with mode 0700).
-// With a trailing '/'.
+// The user's runtime folder: $XDG_RUNTIME_DIR when set, else /tmp/vtlocr-<uid> (made with mode 0700),
+// with a trailing '/'. Empty when /tmp/vtlocr-<uid> fails UsePrivateFolder: another user could then hold
+// the socket and read the paths handed over, so the program runs without single-instance hand-over.
 std::string RuntimeFolder();
-std::string InstanceLockPath();    // <runtime>/_vtlocrexe.lock
-std::string InstanceSocketPath();  // <runtime>/VTL@morane0601
+std::string InstanceLockPath();    // <runtime>/_vtlocrexe.lock, or empty without a runtime folder
+std::string InstanceSocketPath();  // <runtime>/VTL@morane0601, or empty without a runtime folder
+
+// Makes `folder` (mode 0700) unless it exists; true when it is a real folder, not a symbolic link, owned by
+// this user, with no access for group or others.
+bool UsePrivateFolder(const std::string& folder);
 
 // The instance mutex. Acquire() takes the lock without waiting; when another process holds it, the mutex
 // "already existed" and the lock is not held (TryAgain() may take it later, once that process has ended).

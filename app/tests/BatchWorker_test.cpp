@@ -8,7 +8,7 @@
 
 #include "BatchWorker.h"
 #include "CPathList.h"
-#include "TestSupport.h"
+#include "ModelTestSupport.h"
 #include "win/codepage.h"
 
 namespace vtlocr {
@@ -82,12 +82,7 @@ class BatchWorkerTest : public test::ScratchTest {
  protected:
   void SetUp() override {
     ScratchTest::SetUp();
-    paths_.commonDocuments = Folder() + "docs/";
-    paths_.workFolder = Folder() + "docs/VTLOCR/";
-    paths_.tempFolder = Folder() + "docs/VTLOCR/tmp/";
-    paths_.bridgeInfoPath = Folder() + "docs/VTLOCR/ocrbridge_info.ini";
-    fs::create_directories(paths_.tempFolder);
-    fs::create_directories(Path("out"));
+    paths_ = test::BatchFolders(Folder());
   }
 
   // Runs a job of `inputs` (the first is the job input, the others queued) into out/<output> on this

@@ -32,9 +32,10 @@
 #include "ToolbarIcons.h"
 
 // Fontconfig, which Qt loads for the windows, keeps its configuration and font caches for the life of the
-// process; the leak checker is told that these blocks are the library's own.
+// process, as SANE's backends do theirs (Scanning_test.cpp); the leak checker is told that these blocks
+// are the libraries' own.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:*libfontconfig*\n";
+  return "leak:*libfontconfig*\nleak:libsane\n";
 }
 
 namespace vtlocr {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AppPaths.h"
 #include "ClipboardHost.h"
 #include "DocumentHosts.h"
 #include "TestSupport.h"
@@ -22,6 +23,19 @@
 #include "win/codepage.h"
 
 namespace vtlocr::test {
+
+// The folders a batch job uses, under `folder` (ending in '/'): docs/, its work folder docs/VTLOCR/ and
+// the temp folder docs/VTLOCR/tmp/ (made), with an out/ folder beside them for the outputs.
+inline AppPaths BatchFolders(const std::string& folder) {
+  AppPaths paths;
+  paths.commonDocuments = folder + "docs/";
+  paths.workFolder = folder + "docs/VTLOCR/";
+  paths.tempFolder = folder + "docs/VTLOCR/tmp/";
+  paths.bridgeInfoPath = folder + "docs/VTLOCR/ocrbridge_info.ini";
+  std::filesystem::create_directories(paths.tempFolder);
+  std::filesystem::create_directories(folder + "out");
+  return paths;
+}
 
 class FakeHosts : public DocumentHosts {
  public:

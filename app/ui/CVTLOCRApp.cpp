@@ -12,12 +12,15 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "CDlgShowInfo.h"
 #include "CExportView.h"
 #include "CLoadMultiDlg.h"
 #include "CMainFrame.h"
+#include "CMainFrameScan.h"
 #include "CProcessingDlg.h"
 #include "CVTLOCRView.h"
 #include "CommandIds.h"
@@ -59,6 +62,7 @@ CVTLOCRApp::CVTLOCRApp(AppOptions options) : options_(std::move(options)), tools
 
 CVTLOCRApp::~CVTLOCRApp() {
   // The workers end first, then the windows go before the document and the texts they show.
+  scan_.reset();
   ocr_.reset();
   image_.reset();
   server_.reset();
@@ -99,6 +103,10 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
   tools_.BridgeSetTocrPath(win::Utf8ToUtf16(paths_.engineFolder));
   texts_ = std::make_unique<UiTexts>(paths_.workFolder, paths_.settingsPath);
 
+  if (InstanceLockPath().empty()) {
+    LogWriteA(kLogWarning, "single instance off: /tmp/vtlocr-%u is not a private folder of this user",
+              static_cast<unsigned>(::getuid()));
+  }
   lock_.Acquire(InstanceLockPath());
   commandLine_ = BuildCommandLine(argc, argv);
   InstanceClient client;
@@ -220,7 +228,7 @@ void CVTLOCRApp::CreateWindows() {
   UpdateCommandStates();
   server_ =
       std::make_unique<InstanceServer>([this](const InstanceMessage& m) { return OnInstanceRequest(m); });
-  if (!server_->Listen(InstanceSocketPath())) {
+  if (!InstanceSocketPath().empty() && !server_->Listen(InstanceSocketPath())) {
     // The instance this start closed may not have ended yet.
     LogWriteA(kLogWarning, "another instance answers on the instance socket; listening once it has ended");
     server_->ListenWhenFree(InstanceSocketPath(), 60000);
@@ -293,6 +301,8 @@ void CVTLOCRApp::RegisterHandlers() {
   RegisterCommand(kCmdExit, [this] { frame_->close(); });
   ocr_ = std::make_unique<OcrCommands>(*this);
   ocr_->Register();
+  scan_ = std::make_unique<CMainFrameScan>(*this);
+  scan_->Register();
   image_ = std::make_unique<ImageProcessingCommands>(*this);
   image_->Register();
 }

@@ -35,6 +35,7 @@ class QWidget;
 namespace vtlocr {
 
 class CMainFrame;
+class CMainFrameScan;
 class CVTLOCRView;
 class CExportView;
 class CDlgShowInfo;
@@ -141,6 +142,7 @@ class CVTLOCRApp : public DocumentHosts {
   CProcessingDlg* processingNotice() const { return processing_.get(); }
   CLoadMultiDlg* loadingNotice() const { return loading_.get(); }
   OcrCommands& ocrCommands() const { return *ocr_; }
+  CMainFrameScan& scanning() const { return *scan_; }
   bool hasCommandLine() const { return !commandLine_.empty(); }
   bool startMaximized() const { return showMaximized_; }
   // The texts of the UI language on a dialog made from template `dialogId`: its caption and the controls
@@ -190,6 +192,8 @@ class CVTLOCRApp : public DocumentHosts {
   std::unique_ptr<CLoadMultiDlg> loading_;
   QTimer* stateTimer_ = nullptr;
   std::unique_ptr<OcrCommands> ocr_;  // the OCR and export commands; their workers end before the windows go
+  // Scan and Select Scanner Model; the scanner closes before the windows go.
+  std::unique_ptr<CMainFrameScan> scan_;
   std::unique_ptr<ImageProcessingCommands> image_;  // the Image menu's page commands
 };
 

@@ -1,32 +1,83 @@
 #include "InstanceServer.h"
 
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "LogSystem.h"
 
 namespace vtlocr {
+namespace {
 
-InstanceServer::InstanceServer(std::function<int32_t(const InstanceMessage&)> handler, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)), server_(new QLocalServer(this)) {
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(server_, &QLocalServer::newConnection, this, &InstanceServer::OnConnection);
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
 }
 
-InstanceServer::~InstanceServer() { server_->close(); }
+int OpenSpare() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
-bool InstanceServer::listening() const { return server_->isListening(); }
+}  // namespace
+
+InstanceServer::InstanceServer(std::function<int32_t(const InstanceMessage&)> handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)) {}
+
+InstanceServer::~InstanceServer() {
+  // Connections close with this server; their signals must no longer reach it while it is taken down.
+  for (QLocalSocket* socket : findChildren<QLocalSocket*>()) socket->disconnect(this);
+  if (listenFd_ < 0) return;
+  delete notifier_;
+  ::close(listenFd_);
+  if (spareFd_ >= 0) ::close(spareFd_);
+  // The name is removed only while it is still this server's socket.
+  struct stat facts {};
+  if (::lstat(socketPath_.c_str(), &facts) == 0 && facts.st_ino == socketInode_)
+    ::unlink(socketPath_.c_str());
+}
 
 bool InstanceServer::Listen(const std::string& socketPath) {
-  // Asked first: with access options set, QLocalServer puts its socket in place by renaming, which would
-  // take the name from an instance that still answers there.
+  if (listenFd_ >= 0) return true;
+  // Asked first: a socket file left by an instance that has ended is replaced, one that answers is not.
   InstanceClient probe;
   if (probe.Connect(socketPath)) return false;
-  const QString name = QString::fromStdString(socketPath);
-  QLocalServer::removeServer(name);  // a socket file left by an instance that has ended
-  return server_->listen(name);
+  sockaddr_un address;
+  if (!SocketAddress(socketPath, address)) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  ::unlink(socketPath.c_str());
+  // The runtime folder admits no one else (InstanceChannel checks it); the socket is closed to others too.
+  struct stat facts {};
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return false;
+  }
+  if (::chmod(socketPath.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+      ::lstat(socketPath.c_str(), &facts) != 0) {
+    ::unlink(socketPath.c_str());
+    ::close(fd);
+    return false;
+  }
+  listenFd_ = fd;
+  spareFd_ = OpenSpare();
+  socketPath_ = socketPath;
+  socketInode_ = facts.st_ino;
+  notifier_ = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] { OnConnection(); });
+  return true;
 }
 
 void InstanceServer::ListenWhenFree(const std::string& socketPath, int giveUpMs) {
@@ -40,9 +91,38 @@ void InstanceServer::ListenWhenFree(const std::string& socketPath, int giveUpMs)
   timer->start(100);
 }
 
+bool InstanceServer::DropConnection() {
+  if (spareFd_ >= 0) ::close(spareFd_);
+  const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+  spareFd_ = OpenSpare();
+  if (fd < 0) return false;
+  LogWriteA(kLogWarning, "instance socket: a connection was dropped, no file descriptor is free");
+  return true;
+}
+
 void InstanceServer::OnConnection() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+  for (;;) {
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      if ((errno == EMFILE || errno == ENFILE) && DropConnection()) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        // Nothing could be accepted now: the listener rests for a moment instead of spinning, and stays.
+        notifier_->setEnabled(false);
+        QTimer::singleShot(100, this, [this] { notifier_->setEnabled(true); });
+      }
+      return;
+    }
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(fd)) {
+      ::close(fd);
+      delete socket;
+      continue;
+    }
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+      // Once only: the socket says it again while it is destroyed.
+      socket->disconnect(this);
       buffers_.erase(socket);
       socket->deleteLater();
     });

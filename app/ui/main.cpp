@@ -5,10 +5,9 @@
 #include "CVTLOCRApp.h"
 #include "ProgramBatch.h"
 
-// Sanitizer builds: the OCR bridge keeps its recognition engines for the life of the process on purpose;
-// once the bridge is unloaded at exit they are no longer reachable, which is not a leak of the program.
+// Sanitizer builds: Tesseract and fontconfig keep caches of their own for the life of the process.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:vtlocr::ProgramBatch::ImageOcr\nleak:libtesseract\nleak:libfontconfig\n";
+  return "leak:libtesseract\nleak:libfontconfig\n";
 }
 
 int main(int argc, char** argv) {

@@ -39,7 +39,10 @@ enum {
 // largest image the page paints (its pixels over its placed size; 200 dpi for a page without images;
 // limited to 72..1200 dpi and 64 million pixels), in 8-bit grey when every image of the page is grey and
 // in 24-bit colour otherwise, with the resolution in the file. *count is then the document's page count,
-// whatever else failed, or 0 when the document could not be read (or a path was null or empty).
+// whatever else failed, or 0 when the document could not be read (or a path was null or empty). A page
+// that paints an image beyond the imaging kit's limits (2^30 pixels, 1 GiB decoded) or placed over more
+// pixels than a rendered page may have, or that takes more than 4 seconds of processor time to render,
+// gives FOLIOSPLICE_RENDER_FAILED (with *count 0 when the time ran out).
 //
 // Returns one of the FOLIOSPLICE_ codes.
 __attribute__((visibility("default"))) int fnPdfMergeSplite(const char* a, const char* b, int* count,

@@ -1,11 +1,19 @@
 #include "CxImageKdu.h"
 
+#include <cstring>
 #include <utility>
 
 namespace pagesift {
 namespace {
 
 constexpr char kCoderError[] = "kakadu error.";
+
+// This class reads JP2 files only: the signature box comes first. (The imaging kit also reads a bare
+// code-stream, which this format class refuses.)
+bool StartsWithJp2Signature(std::span<const uint8_t> data) {
+  static const uint8_t kSignature[12] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+  return data.size() >= sizeof kSignature && std::memcmp(data.data(), kSignature, sizeof kSignature) == 0;
+}
 
 }  // namespace
 
@@ -29,7 +37,7 @@ bool CxImageKdu::Encode(std::vector<uint8_t>& out) {
 bool CxImageKdu::Decode(std::span<const uint8_t> data) {
   error_.clear();
   imaging::Image decoded;
-  if (!decoded.Decode(data, imaging::ImageFormat::Jpeg2000)) {
+  if (!StartsWithJp2Signature(data) || !decoded.Decode(data, imaging::ImageFormat::Jpeg2000)) {
     error_ = kCoderError;
     return false;
   }

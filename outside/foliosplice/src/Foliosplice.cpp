@@ -4,25 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "PageRenderer.h"
+#include "RenderProcess.h"
 #include "SpliceJobs.h"
 #include "foliosplice.h"
 #include "pdfcommon/QpdfFiles.h"
 
 namespace {
-
-int RenderPage(const std::string& base, const std::string& pdf, int* count) {
-  const int pageNumber = *count;
-  imaging::Image page;
-  int pageCount = 0;
-  const int result = foliosplice::PageRenderer::Render(pdf, pageNumber, pageCount, page);
-  *count = pageCount;
-  if (result != FOLIOSPLICE_OK) return result;
-  // The kit writes a new file beside the target and renames it over the target when complete.
-  return page.Save(base + std::to_string(pageNumber) + ".bmp", imaging::ImageFormat::Bmp)
-             ? FOLIOSPLICE_OK
-             : FOLIOSPLICE_WRITE_FAILED;
-}
 
 int Run(const std::optional<std::string>& a, const std::optional<std::string>& b, int* count, int mode) {
   if (count == nullptr) return FOLIOSPLICE_BAD_ARGUMENT;
@@ -36,7 +23,7 @@ int Run(const std::optional<std::string>& a, const std::optional<std::string>& b
     return FOLIOSPLICE_BAD_ARGUMENT;
   }
   if (*count < 1) return foliosplice::SplitPdf(*b, *a, *count);
-  return RenderPage(*a, *b, count);
+  return foliosplice::RenderPageToBitmap(*a, *b, *count);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-// Page rendering through poppler-cpp; the resolution comes from qpdf's view of the page's content.
+// Page rendering through poppler-cpp; the resolution comes from qpdf's view of the page's content
+// (PageScan).
 #include "PageRenderer.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <algorithm>
 #include <cmath>
@@ -11,25 +11,12 @@
 #include <memory>
 #include <utility>
 
+#include "PageScan.h"
 #include "foliosplice.h"
 #include "pdfcommon/PopplerPages.h"
-#include "pdfcommon/QpdfFiles.h"
 
 namespace foliosplice {
 namespace {
-
-// What the page paints, read with qpdf; an empty answer (no image: the default resolution) when qpdf
-// cannot read the file although Poppler could.
-pdfcommon::PageContent ScanPage(const std::string& path, int pageNumber) {
-  try {
-    std::unique_ptr<QPDF> pdf = pdfcommon::OpenPdf(path);
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
-    if (pageNumber < 1 || static_cast<size_t>(pageNumber) > pages.size()) return {};
-    return pdfcommon::PageScanner::Scan(pages[static_cast<size_t>(pageNumber) - 1]);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
 
 int RotationOf(const poppler::page& page) {
   switch (page.orientation()) {
@@ -72,6 +59,13 @@ void PageRenderer::ChooseResolution(const pdfcommon::PageContent& content, int r
   yDpi = std::max(1, static_cast<int>(std::lround(y)));
 }
 
+bool PageRenderer::WithinLimits(const pdfcommon::PageContent& content, int xDpi, int yDpi) {
+  const double placedPixels = content.largestPlacedArea * (xDpi / 72.0) * (yDpi / 72.0);
+  return content.largestImagePixels <= static_cast<double>(imaging::Image::DecodePixelLimit()) &&
+         content.largestImageBytes <= static_cast<double>(imaging::Image::DecodeByteLimit()) &&
+         placedPixels <= kMaxPlacedPixels;
+}
+
 int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount, imaging::Image& page) {
   pageCount = 0;
   try {
@@ -82,11 +76,12 @@ int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount
     std::unique_ptr<poppler::page> pdfPage(document->create_page(pageNumber - 1));
     if (!pdfPage) return FOLIOSPLICE_RENDER_FAILED;
 
-    const pdfcommon::PageContent content = ScanPage(path, pageNumber);
+    const pdfcommon::PageContent content = ScanPdfPage(path, pageNumber);
     const poppler::rectf box = pdfPage->page_rect(poppler::crop_box);
     int xDpi = kDefaultDpi;
     int yDpi = kDefaultDpi;
     ChooseResolution(content, RotationOf(*pdfPage), box.width(), box.height(), xDpi, yDpi);
+    if (!WithinLimits(content, xDpi, yDpi)) return FOLIOSPLICE_RENDER_FAILED;
     const bool grey = content.imageCount > 0 && content.allImagesGrey;
 
     if (!pdfcommon::RenderPopplerPage(*pdfPage, xDpi, yDpi, grey, page)) return FOLIOSPLICE_RENDER_FAILED;

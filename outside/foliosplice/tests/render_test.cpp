@@ -2,8 +2,12 @@
 // resolution from the page's image, pixels against Poppler's own pdftoppm, and the failures.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <chrono>
+
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "BmpReader.h"
 #include "TestPdf.h"
 #include "foliosplice.h"
+#include "imaging/Image.h"
 #include "win/codepage.h"
 
 // Poppler finds fonts through fontconfig, whose process-wide font set is never released: not a leak of
@@ -189,6 +194,113 @@ TEST(RenderPage, FailuresSayWhyAndLeaveNoBitmap) {
   }
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"locked.pdf", "two.pdf", "words.pdf"}));
   EXPECT_EQ(fnPdfMergeSpliteX(u"a", u"b", nullptr, 2, 0), FOLIOSPLICE_BAD_ARGUMENT);
+}
+
+// A one-page PDF written byte by byte: a 288 x 72 point page that runs `content` with the image XObject
+// /Im0 of the dictionary entries `image` holding `data`.
+std::string HandMadePdf(const std::string& content, const std::string& image, const std::string& data) {
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 72] /Resources << /XObject << /Im0 5 0 R >> >> "
+      "/Contents 4 0 R >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+      "<< /Type /XObject /Subtype /Image " + image + " /Length " + std::to_string(data.size()) +
+          " >>\nstream\n" + data + "\nendstream"};
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t k = 0; k < objects.size(); ++k) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  return pdf + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+}
+
+TEST(RenderPage, RefusesPagesThatWouldKeepItBusy) {
+  pdftest::TempDir dir;
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string size;
+    size_t data;
+    bool refusedAtOnce;  // by the limits, before Poppler decodes anything; else by the time limit
+  };
+  const std::vector<Case> cases = {
+      {"an image claiming 2^31 - 1 rows", "q 288 0 0 72 0 0 cm /Im0 Do Q", "/Width 8 /Height 2147483647", 64,
+       true},
+      {"an image stretched by its matrix", "q 288 99999999999 0 72 0 0 cm /Im0 Do Q", "/Width 8 /Height 2",
+       16, true},
+      {"an image claiming 4 GB of pixels", "q 288 0 0 72 0 0 cm /Im0 Do Q", "/Width 65536 /Height 65536", 64,
+       true},
+      {"an image within the limits that takes long to draw", "q 288 0 0 72 0 0 cm /Im0 Do Q",
+       "/Width 1 /Height 1070000000", 64, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pdf = dir.File("hostile.pdf");
+    std::FILE* file = std::fopen(pdf.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string bytes = HandMadePdf(c.content, c.size + " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                          std::string(c.data, '\x80'));
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    int count = 1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Render(dir.File("page"), pdf, &count), FOLIOSPLICE_RENDER_FAILED);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (c.refusedAtOnce) {
+      EXPECT_LT(seconds, 5.0);
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"hostile.pdf"});
+  }
+}
+
+// What `work` writes on standard error (the file descriptor, so libraries' own writes count).
+std::string StandardErrorOf(const std::function<void()>& work) {
+  std::fflush(stderr);
+  std::FILE* capture = std::tmpfile();
+  const int saved = dup(STDERR_FILENO);
+  dup2(fileno(capture), STDERR_FILENO);
+  work();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::string text;
+  std::rewind(capture);
+  for (int c; (c = std::fgetc(capture)) != EOF;) text.push_back(static_cast<char>(c));
+  std::fclose(capture);
+  return text;
+}
+
+TEST(RenderPage, ADamagedJpegImagePrintsNothing) {
+  pdftest::TempDir dir;
+  // A JPEG cut in the middle of its scan and ended there: libjpeg warns of a premature end of data.
+  imaging::Image picture;
+  ASSERT_TRUE(picture.Create(64, 48, 24));
+  for (int y = 0; y < 48; ++y)
+    for (size_t x = 0; x < picture.Stride(); ++x) picture.Row(y)[x] = static_cast<uint8_t>(x * 7 + y * 13);
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(picture.Encode(jpeg, imaging::ImageFormat::Jpeg));
+  std::string damaged(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 3 / 4));
+  damaged += "\xFF\xD9";
+  const std::string pdf = dir.File("damaged.pdf");
+  std::FILE* file = std::fopen(pdf.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  const std::string bytes = HandMadePdf(
+      "q 288 0 0 72 0 0 cm /Im0 Do Q",
+      "/Width 64 /Height 48 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode", damaged);
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  int count = 1;
+  EXPECT_EQ(StandardErrorOf([&] { Render(dir.File("page"), pdf, &count); }), "");
+  EXPECT_EQ(count, 1);
 }
 
 TEST(RenderPage, ReplacesAnOldBitmapAndTakesWidePaths) {

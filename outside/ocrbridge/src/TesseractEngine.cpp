@@ -4,6 +4,7 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -30,17 +31,33 @@ struct KeptEngine {
   std::string language;
 };
 
-// The kept engines live until the process ends and are never destroyed: Tesseract's own cache of word
-// lists is a static object made during the first Init, so it would be destroyed before a static holder
-// made earlier, and the engine's release would then lose the lists it hands back.
-KeptEngine& RecogniserSlot() {
-  static KeptEngine* kept = new KeptEngine();
-  return *kept;
+// The kept engines live until the process ends or the bridge is unloaded. Their holders are plain pointers,
+// not static objects: Tesseract's own cache of word lists is a static object made during the first Init, so
+// it would be destroyed before a static holder made earlier, and the engine's release would then lose the
+// lists it hands back. ReleaseKeptEngines frees them instead, registered to run before that cache goes.
+KeptEngine*& RecogniserHolder() {
+  static KeptEngine* kept = nullptr;
+  return kept;
 }
 
-KeptEngine& OrientationSlot() {
-  static KeptEngine* kept = new KeptEngine();
-  return *kept;
+KeptEngine*& OrientationHolder() {
+  static KeptEngine* kept = nullptr;
+  return kept;
+}
+
+KeptEngine& Slot(KeptEngine*& holder) {
+  if (holder == nullptr) holder = new KeptEngine();
+  return *holder;
+}
+
+KeptEngine& RecogniserSlot() { return Slot(RecogniserHolder()); }
+KeptEngine& OrientationSlot() { return Slot(OrientationHolder()); }
+
+void ReleaseKeptEngines() {
+  for (KeptEngine** holder : {&RecogniserHolder(), &OrientationHolder()}) {
+    delete *holder;
+    *holder = nullptr;
+  }
 }
 
 // Makes `slot` hold an engine for (dataFolder, language), initialising a new one when it holds another.
@@ -57,6 +74,9 @@ tesseract::TessBaseAPI* Acquire(KeptEngine& slot, const std::string& dataFolder,
   if (api->Init(path, language.c_str(), tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false) != 0) {
     return nullptr;
   }
+  // Registered after each Init: exit handlers run in reverse order, so the engines are freed (at exit, or
+  // when the bridge is unloaded) while every static Tesseract made so far is still alive.
+  std::atexit(ReleaseKeptEngines);
   slot.api = std::move(api);
   slot.dataFolder = dataFolder;
   slot.language = language;

@@ -121,6 +121,26 @@ TEST_F(Bridge, RecognisesCleanPagesWithinTwoPercent) {
   }
 }
 
+TEST_F(Bridge, ABareCodeStreamJ2kIsRecognisedLikeItsJp2Twin) {
+  const std::string jp2 = temp_ / "page.jp2";
+  ASSERT_TRUE(RenderPage(kEnglishLines).Save(jp2, imaging::ImageFormat::Jpeg2000));
+  // The usual .j2k file: the code-stream alone, without the JP2 boxes around it.
+  const std::string boxed = ReadBytes(jp2);
+  const size_t stream = boxed.find("jp2c");
+  ASSERT_NE(stream, std::string::npos);
+  const std::string j2k = temp_ / "page.j2k";
+  WriteBytes(j2k, boxed.substr(stream + 4));
+  std::string texts[2];
+  const std::string inputs[2] = {jp2, j2k};
+  for (int k = 0; k < 2; ++k) {
+    const std::string output = temp_ / ("out" + std::to_string(k) + ".txt");
+    ASSERT_EQ(Ocr(output, inputs[k]), 1) << inputs[k];
+    texts[k] = Utf16File(output);
+  }
+  EXPECT_EQ(texts[1], texts[0]);
+  EXPECT_LE(CharacterErrorRate(Joined(kEnglishLines), PagesOf(texts[1]).at(0)), 0.02);
+}
+
 TEST_F(Bridge, TurnsAQuarterTurnedPageUpright) {
   imaging::Image page = RenderPage(kEnglishLines);
   ASSERT_TRUE(page.RotateRight());

@@ -2,6 +2,7 @@
 // image painted and every string shown. qpdf tokenises the streams; this file only interprets operators.
 #include "pdfcommon/PageScanner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -57,6 +58,23 @@ int PositiveInt(QPDFObjectHandle value) {
   if (!value.isInteger()) return 0;
   long long n = value.getIntValue();
   return n > 0 && n <= std::numeric_limits<int>::max() ? static_cast<int>(n) : 0;
+}
+
+// A stated size as a number, whatever its type (a hostile file may state 2^31 or a real); 0 when absent.
+double StatedSize(QPDFObjectHandle value) {
+  if (!value.isNumber()) return 0;
+  const double n = value.getNumericValue();
+  return std::isfinite(n) && n > 0 ? n : 0;
+}
+
+// Bits one decoded pixel takes: 1 for a stencil mask, else the bits per component times the components
+// (one for grey, four for CMYK, three for anything else).
+double BitsPerPixel(QPDFObjectHandle dict, bool mask, bool grey) {
+  if (mask) return 1;
+  const double bits = std::clamp(StatedSize(Entry(dict, "/BitsPerComponent", "/BPC")), 1.0, 16.0);
+  QPDFObjectHandle space = Entry(dict, "/ColorSpace", "/CS");
+  const bool cmyk = space.isName() && (space.getName() == "/DeviceCMYK" || space.getName() == "/CMYK");
+  return bits * (grey ? 1 : cmyk ? 4 : 3);
 }
 
 // True for colour spaces of one grey component. `resources` resolves a named colour space once.
@@ -228,12 +246,17 @@ class ContentWalker : public QPDFObjectHandle::ParserCallbacks {
     image.pixelWidth = PositiveInt(Entry(dict, "/Width", "/W"));
     image.pixelHeight = PositiveInt(Entry(dict, "/Height", "/H"));
     QPDFObjectHandle mask = Entry(dict, "/ImageMask", "/IM");
-    image.grey = (mask.isBool() && mask.getBoolValue()) ||
-                 IsGreyColourSpace(Entry(dict, "/ColorSpace", "/CS"), resources_);
+    const bool stencil = mask.isBool() && mask.getBoolValue();
+    image.grey = stencil || IsGreyColourSpace(Entry(dict, "/ColorSpace", "/CS"), resources_);
     if (!image.grey) result_.allImagesGrey = false;
     // The image fills the unit square of its space; the matrix maps that square's edges onto the page.
     image.placedWidth = std::hypot(ctm.a, ctm.b);
     image.placedHeight = std::hypot(ctm.c, ctm.d);
+    const double pixels = StatedSize(Entry(dict, "/Width", "/W")) * StatedSize(Entry(dict, "/Height", "/H"));
+    result_.largestImagePixels = std::max(result_.largestImagePixels, pixels);
+    result_.largestImageBytes =
+        std::max(result_.largestImageBytes, pixels * BitsPerPixel(dict, stencil, image.grey) / 8);
+    result_.largestPlacedArea = std::max(result_.largestPlacedArea, image.placedWidth * image.placedHeight);
     image.turned = std::fabs(ctm.b) > std::fabs(ctm.a);
     const double area = std::fabs(ctm.a * ctm.d - ctm.b * ctm.c);
     const bool usable = image.pixelWidth > 0 && image.pixelHeight > 0 && std::isfinite(area) &&

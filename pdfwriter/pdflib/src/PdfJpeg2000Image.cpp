@@ -116,6 +116,14 @@ bool CheckJp2Boxes(std::FILE* file, uint64_t size, int& xDpi, int& yDpi) {
   }
 }
 
+// A bare code-stream (the usual content of a .j2k file): the start-of-code-stream and image size markers
+// first, the end-of-code-stream marker last. It has no resolution.
+bool IsBareCodestream(std::FILE* file, uint64_t size) {
+  uint64_t start = 0, end = 0;
+  return size >= 6 && SeekTo(file, 0) && ReadBE(file, 4, start) && start == 0xFF4FFF51 &&
+         SeekTo(file, size - 2) && ReadBE(file, 2, end) && end == 0xFFD9;
+}
+
 void Quiet(const char*, void*) {}
 
 struct CodecCloser {
@@ -129,9 +137,11 @@ struct ImageCloser {
 };
 
 // The size and component count from the code-stream's header; false when OpenJPEG cannot read it.
-bool ReadCodestreamHeader(const char* path, unsigned int& width, unsigned int& height, int& components) {
+bool ReadCodestreamHeader(const char* path, bool bare, unsigned int& width, unsigned int& height,
+                          int& components) {
   std::unique_ptr<opj_stream_t, StreamCloser> stream(opj_stream_create_default_file_stream(path, OPJ_TRUE));
-  std::unique_ptr<opj_codec_t, CodecCloser> codec(opj_create_decompress(OPJ_CODEC_JP2));
+  std::unique_ptr<opj_codec_t, CodecCloser> codec(
+      opj_create_decompress(bare ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
   if (!stream || !codec) return false;
   opj_set_info_handler(codec.get(), Quiet, nullptr);
   opj_set_warning_handler(codec.get(), Quiet, nullptr);
@@ -170,9 +180,11 @@ void PdfJpeg2000Image::LoadFromFile(const char* path) {
   int xDpi = 0, yDpi = 0;
   unsigned int width = 0, height = 0;
   int components = 0;
-  // Only JP2 files are read; the flag exists for callers that set it and is not consulted otherwise.
-  if (size <= 0 || !CheckJp2Boxes(file.get(), static_cast<uint64_t>(size), xDpi, yDpi) ||
-      !ReadCodestreamHeader(path, width, height, components)) {
+  // JP2 files and bare code-streams are read (PDF takes both); the flag exists for callers that set it
+  // and is not consulted otherwise.
+  const bool bare = size > 0 && IsBareCodestream(file.get(), static_cast<uint64_t>(size));
+  if (size <= 0 || (!bare && !CheckJp2Boxes(file.get(), static_cast<uint64_t>(size), xDpi, yDpi)) ||
+      !ReadCodestreamHeader(path, bare, width, height, components)) {
     throw PdfException(kPdfErrFile, "ERROR: open Error.(%s).", path);
   }
   if (!CopyFileToData(file.get())) {

@@ -225,6 +225,9 @@ std::vector<LoadCase> LoadCases() {
        "[1 0 1 0 1 0 1 0 ]", -1, ""},
       {"jp2 grey", kJp2, jp2(1, 300), 40, 24, 1, kCsDeviceGray, 300, 300, kPdfFilterJpx, true, none, 0, ""},
       {"jp2 colour", kJp2, jp2(3, 0), 40, 24, 3, kCsDeviceRGB, 96, 96, kPdfFilterJpx, true, none, 0, ""},
+      // A bare code-stream (a .j2k file) holds no resolution.
+      {"j2k code-stream", kJp2, [](const std::string& p) { return WriteJp2(p, 40, 24, 3, false, 0); }, 40, 24,
+       3, kCsDeviceRGB, 96, 96, kPdfFilterJpx, true, none, 0, ""},
       {"jp2 four components", kJp2, jp2(4, 0), 40, 24, 4, kCsDeviceCMYK, 96, 96, kPdfFilterJpx, true, none,
        -1, ""},
       {"jp2 two components", kJp2, jp2(2, 0), 40, 24, 2, kCsUnset, 96, 96, kPdfFilterJpx, true, none, -1,
@@ -463,8 +466,6 @@ std::vector<RefusalCase> RefusalCases() {
       {"jpeg cut", kJpeg, cut([big](const std::string& p) { return WriteJpeg(p, big); }, 0.6), -5,
        "ERROR: PdfJpegImage[Premature end of JPEG file]."},
       {"jp2 missing", kJp2, nullptr, -3, "ERROR: open Error.(%s)."},
-      {"jp2 code-stream", kJp2, [](const std::string& p) { return WriteJp2(p, 40, 24, 3, false, 0); }, -3,
-       "ERROR: open Error.(%s)."},
       {"jp2 cut", kJp2, cut([](const std::string& p) { return WriteJp2(p, 40, 24, 3, true, 0); }, 0.7), -3,
        "ERROR: open Error.(%s)."},
       {"png missing", kPng, nullptr, -3, "ERROR: cannot open %s."},

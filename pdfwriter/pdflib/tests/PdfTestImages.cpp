@@ -15,6 +15,8 @@
 
 #include <jpeglib.h>
 
+#include "PdfTestUtil.h"
+
 namespace pdftest {
 
 namespace {
@@ -437,7 +439,9 @@ void Quiet(const char*, void*) {}
 RgbPixels DecodeJp2(const std::string& path) {
   RgbPixels out;
   opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_TRUE);
-  opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_JP2);
+  // A bare code-stream starts with its start marker, a JP2 file with its signature box.
+  const std::string head = ReadFile(path).substr(0, 2);
+  opj_codec_t* codec = opj_create_decompress(head == "\xFF\x4F" ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
   opj_set_error_handler(codec, Quiet, nullptr);
   opj_set_warning_handler(codec, Quiet, nullptr);
   opj_dparameters_t parameters;

@@ -38,6 +38,13 @@ int main(int argc, char** argv) {
       std::ofstream(root / f.folder / ("seed" + std::to_string(n++) + "_" + std::to_string(bpp) + "bit"),
                     std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      if (f.format == ImageFormat::Jpeg2000 && bpp == 24) {
+        // The same image as a bare code-stream (a .j2k file): what follows the code-stream box's type.
+        const std::string boxed(bytes.begin(), bytes.end());
+        const size_t at = boxed.find("jp2c");
+        if (at != std::string::npos)
+          std::ofstream(root / f.folder / "seed_codestream_24bit", std::ios::binary) << boxed.substr(at + 4);
+      }
     }
   }
   return 0;

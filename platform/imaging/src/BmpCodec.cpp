@@ -66,7 +66,7 @@ bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error) {
   }
   const bool top_down = height < 0;
   const int64_t rows = top_down ? -static_cast<int64_t>(height) : height;
-  if (!CheckDecodeSize(width, rows, error)) return false;
+  if (!CheckDecodeSize(width, rows, error, bpp)) return false;
 
   std::vector<Rgb> palette;
   if (bpp <= 8) {

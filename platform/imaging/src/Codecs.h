@@ -30,11 +30,15 @@ bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string& error
 bool DecodeJpeg(Bytes data, Image& out, std::string& error);
 bool EncodeJpeg(const Image& image, std::vector<uint8_t>& out, std::string& error);
 
+// JP2 files and bare code-streams (IsJ2kCodeStream) are both read.
 bool DecodeJp2(Bytes data, Image& out, std::string& error);
+bool IsJ2kCodeStream(Bytes data);
 bool EncodeJp2(const Image& image, std::vector<uint8_t>& out, std::string& error);
 
-// True when width x height is positive and within the decode pixel limit; otherwise sets error.
-bool CheckDecodeSize(int64_t width, int64_t height, std::string& error);
+// True when width x height is positive and within the decode pixel limit, and its rows of bitsPerPixel
+// (padded to 4 bytes) take no more than the decode byte limit; otherwise sets error. Decoders call it with
+// the smallest depth once the size is known and again, before they allocate, with the depth they build.
+bool CheckDecodeSize(int64_t width, int64_t height, std::string& error, int bitsPerPixel = 1);
 
 // Pixels per metre for dpi and back, rounded to the nearest whole number.
 int32_t DpiToPpm(int dpi);

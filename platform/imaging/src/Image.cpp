@@ -14,6 +14,7 @@ namespace imaging {
 namespace {
 
 std::atomic<uint64_t> g_decode_pixel_limit{uint64_t{1} << 30};
+std::atomic<uint64_t> g_decode_byte_limit{uint64_t{1} << 30};
 
 bool ValidDepth(int bpp) { return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32; }
 
@@ -221,10 +222,12 @@ void Image::Adopt(Image&& decoded, int frames) {
 
 void Image::SetDecodePixelLimit(uint64_t pixels) { g_decode_pixel_limit = pixels; }
 uint64_t Image::DecodePixelLimit() { return g_decode_pixel_limit; }
+void Image::SetDecodeByteLimit(uint64_t bytes) { g_decode_byte_limit = bytes; }
+uint64_t Image::DecodeByteLimit() { return g_decode_byte_limit; }
 
 namespace detail {
 
-bool CheckDecodeSize(int64_t width, int64_t height, std::string& error) {
+bool CheckDecodeSize(int64_t width, int64_t height, std::string& error, int bitsPerPixel) {
   if (width < 1 || height < 1) {
     error = "image size " + std::to_string(width) + " x " + std::to_string(height) + " is not valid";
     return false;
@@ -232,6 +235,12 @@ bool CheckDecodeSize(int64_t width, int64_t height, std::string& error) {
   if (width > INT32_MAX || height > INT32_MAX ||
       static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > Image::DecodePixelLimit()) {
     error = "image size " + std::to_string(width) + " x " + std::to_string(height) + " exceeds the limit";
+    return false;
+  }
+  const uint64_t stride = (static_cast<uint64_t>(width) * static_cast<uint64_t>(bitsPerPixel) + 31) / 32 * 4;
+  if (stride * static_cast<uint64_t>(height) > Image::DecodeByteLimit()) {
+    error = "image of " + std::to_string(width) + " x " + std::to_string(height) + " at " +
+            std::to_string(bitsPerPixel) + " bits per pixel exceeds the memory limit";
     return false;
   }
   return true;

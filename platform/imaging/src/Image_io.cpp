@@ -99,7 +99,8 @@ ImageFormat DetectFormat(std::span<const uint8_t> head) {
   if (starts({'I', 'I', 42, 0}) || starts({'M', 'M', 0, 42}) || starts({'I', 'I', 43, 0}) ||
       starts({'M', 'M', 0, 43}))
     return ImageFormat::Tiff;
-  if (starts({0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A})) return ImageFormat::Jpeg2000;
+  if (starts({0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A}) || detail::IsJ2kCodeStream(head))
+    return ImageFormat::Jpeg2000;
   if (head.size() >= 2 && head[0] == 'P' && (head[1] == '4' || head[1] == '5' || head[1] == '6'))
     return ImageFormat::Pnm;
   return ImageFormat::Unknown;

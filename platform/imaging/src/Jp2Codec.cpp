@@ -80,7 +80,7 @@ void ReadResolution(Bytes body, int& xdpi, int& ydpi) {
 bool CheckJp2Boxes(Bytes data, int& xdpi, int& ydpi, std::string& error) {
   static const uint8_t kSignature[12] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
   if (data.size() < 12 || std::memcmp(data.data(), kSignature, 12) != 0) {
-    error = "not a JP2 file (a bare code-stream is not accepted)";
+    error = "neither a JP2 file nor a JPEG 2000 code-stream";
     return false;
   }
   ByteReader r(data);
@@ -278,14 +278,22 @@ void PutResolution(std::vector<uint8_t>& body, int ydpi, int xdpi) {
 
 }  // namespace
 
+bool IsJ2kCodeStream(Bytes data) {
+  // The start-of-code-stream marker followed by the image and tile size marker.
+  static const uint8_t kStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
+  return data.size() >= 4 && std::memcmp(data.data(), kStart, 4) == 0;
+}
+
 bool DecodeJp2(Bytes data, Image& out, std::string& error) {
   int xdpi = 0, ydpi = 0;
   std::string message;
-  if (!CheckJp2Boxes(data, xdpi, ydpi, message)) {
+  // A bare code-stream (the usual content of a .j2k file) has no boxes and no resolution.
+  const bool bare = IsJ2kCodeStream(data);
+  if (!bare && !CheckJp2Boxes(data, xdpi, ydpi, message)) {
     error = "JPEG 2000: " + message;
     return false;
   }
-  CodecPtr codec(opj_create_decompress(OPJ_CODEC_JP2));
+  CodecPtr codec(opj_create_decompress(bare ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
   Stream state{data, nullptr, 0};
   StreamPtr stream = MakeStream(state, true);
   if (!codec || !stream) {
@@ -303,7 +311,8 @@ bool DecodeJp2(Bytes data, Image& out, std::string& error) {
   }
   OpjImagePtr header(raw);
   if (header->numcomps < 1 || header->numcomps > 4 || header->x1 <= header->x0 || header->y1 <= header->y0 ||
-      !CheckDecodeSize(header->x1 - header->x0, header->y1 - header->y0, message)) {
+      !CheckDecodeSize(header->x1 - header->x0, header->y1 - header->y0, message,
+                       static_cast<int>(header->numcomps) * 32)) {
     error = "JPEG 2000: " + (message.empty() ? std::string("unsupported component layout") : message);
     return false;
   }

@@ -59,9 +59,10 @@ bool ReadInto(jpeg_decompress_struct* cinfo, JpegErrors* errors, Bytes data, Ima
   jpeg_create_decompress(cinfo);
   jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_read_header(cinfo, TRUE);
-  if (!CheckDecodeSize(cinfo->image_width, cinfo->image_height, *errors->message)) return false;
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   const bool grey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
+  if (!CheckDecodeSize(cinfo->image_width, cinfo->image_height, *errors->message, grey ? 8 : 24))
+    return false;
   cinfo->out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(cinfo);
   const int w = static_cast<int>(cinfo->output_width), h = static_cast<int>(cinfo->output_height);

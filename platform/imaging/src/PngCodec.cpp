@@ -87,6 +87,7 @@ bool ReadInto(png_structp png, png_infop info, PngState* state, Image* image, st
       state->message = "unknown colour type";
       return false;
   }
+  if (!CheckDecodeSize(w, h, state->message, depth)) return false;
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (!image->Create(static_cast<int>(w), static_cast<int>(h), depth)) {

@@ -99,7 +99,7 @@ bool DecodePnm(Bytes data, Image& out, std::string& error) {
     error = "PNM maxval " + std::to_string(maxval) + " is not valid";
     return false;
   }
-  if (!CheckDecodeSize(width, height, error)) {
+  if (!CheckDecodeSize(width, height, error, kind == '4' ? 1 : kind == '5' ? 8 : 24)) {
     error = "PNM: " + error;
     return false;
   }

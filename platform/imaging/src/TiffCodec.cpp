@@ -135,6 +135,8 @@ bool ReadThroughRgba(TIFF* tif, uint32_t w, uint32_t h, Image& image, std::strin
     message = why;
     return false;
   }
+  // The whole image is read as 32-bit pixels first.
+  if (!CheckDecodeSize(w, h, message, 32)) return false;
   std::vector<uint32_t> raster;
   try {
     raster.resize(static_cast<size_t>(w) * h);
@@ -232,6 +234,10 @@ bool DecodeTiff(Bytes data, int frame, Image& out, int& frames, std::string& err
       return false;
     }
   } else {
+    if (!CheckDecodeSize(w, h, error, depth)) {
+      error = "TIFF: " + error;
+      return false;
+    }
     if (!image.Create(static_cast<int>(w), static_cast<int>(h), depth)) {
       error = "TIFF: out of memory";
       return false;

@@ -469,7 +469,7 @@ TEST(ImagingCodecs, JpegDecodesFromMemoryAndWritesGreyAsOneComponent) {
   EXPECT_LT(low.size(), high.size());
 }
 
-TEST(ImagingCodecs, Jp2WritesOneGreyComponentAndRefusesABareCodeStream) {
+TEST(ImagingCodecs, Jp2WritesOneGreyComponentAndReadsABareCodeStreamLikeItsJp2) {
   const auto dir = test::TempDir();
   const std::string path = (dir / "grey.j2k").string();
   ASSERT_TRUE(RandomImage(9, 9, 8, 1, true).Save(path, ImageFormat::Jpeg2000));
@@ -484,17 +484,24 @@ TEST(ImagingCodecs, Jp2WritesOneGreyComponentAndRefusesABareCodeStream) {
   EXPECT_EQ(std::vector<uint8_t>(box + 4, box + 11), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 17}));
   const char pclr[] = "pclr";
   EXPECT_EQ(std::search(file.begin(), file.end(), pclr, pclr + 4), file.end());
-  // The code-stream alone (after its box header) is not a JP2 file.
+  // The code-stream alone (after its box header), the usual content of a .j2k file, gives the same pixels
+  // as the JP2 file around it, whether its format is detected or named.
   const char tag[] = "jp2c";
   auto at = std::search(file.begin(), file.end(), tag, tag + 4);
   ASSERT_NE(at, file.end());
   std::vector<uint8_t> bare(at + 4, file.end());
   ASSERT_EQ(bare[0], 0xFF);
   ASSERT_EQ(bare[1], 0x4F);
-  Image image;
+  EXPECT_EQ(DetectFormat(bare), ImageFormat::Jpeg2000);
+  Image twin, image;
+  ASSERT_TRUE(twin.Load(path));
+  ASSERT_TRUE(image.Decode(bare)) << image.LastError();
+  EXPECT_EQ(CompareColours(image, twin), "");
+  ASSERT_TRUE(image.Decode(bare, ImageFormat::Jpeg2000)) << image.LastError();
+  EXPECT_EQ(CompareColours(image, twin), "");
+  // A damaged code-stream fails cleanly.
+  bare.resize(bare.size() / 2);
   EXPECT_FALSE(image.Decode(bare));
-  EXPECT_FALSE(image.Decode(bare, ImageFormat::Jpeg2000));
-  EXPECT_NE(image.LastError().find("bare code-stream"), std::string::npos) << image.LastError();
 }
 
 TEST(ImagingCodecs, Jp2WithSubsampledColourLoadsItsFirstComponentAsGrey) {

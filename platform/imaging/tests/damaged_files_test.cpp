@@ -3,6 +3,9 @@
 // data) decode without reading outside the data. The test build runs this under AddressSanitizer.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <zlib.h>
+
 #include <random>
 
 #include "TestImages.h"
@@ -105,6 +108,54 @@ TEST(ImagingDamagedFiles, HeadersClaimingHugeImagesAreRefusedBeforeAllocation) {
   const std::string pnm = "P5 70000 70000 255\n";
   EXPECT_FALSE(image.Decode(std::span(reinterpret_cast<const uint8_t*>(pnm.data()), pnm.size())));
   EXPECT_NE(image.LastError().find("limit"), std::string::npos) << image.LastError();
+}
+
+// A PNG of a header chunk and an empty image data chunk, with their check values.
+std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  auto chunk = [&png](const char* type, std::vector<uint8_t> body) {
+    const uint32_t length = static_cast<uint32_t>(body.size());
+    for (int i = 3; i >= 0; --i) png.push_back(static_cast<uint8_t>(length >> (8 * i)));
+    body.insert(body.begin(), type, type + 4);
+    const uint32_t check = static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+    png.insert(png.end(), body.begin(), body.end());
+    for (int i = 3; i >= 0; --i) png.push_back(static_cast<uint8_t>(check >> (8 * i)));
+  };
+  std::vector<uint8_t> header;
+  for (uint32_t v : {width, height})
+    for (int i = 3; i >= 0; --i) header.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  header.insert(header.end(), {bitDepth, colourType, 0, 0, 0});
+  chunk("IHDR", header);
+  chunk("IDAT", {});
+  chunk("IEND", {});
+  return png;
+}
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(ImagingDamagedFiles, PagesOverTheByteBudgetAreRefusedBeforeTheirPixelsAreTaken) {
+  ASSERT_EQ(Image::DecodeByteLimit(), uint64_t{1} << 30);
+  // 32,000 x 32,000 RGBA is within the pixel limit but takes 4 GB decoded.
+  const long before = PeakKilobytes();
+  Image image;
+  EXPECT_FALSE(image.Decode(PngHeaderOnly(32000, 32000, 8, 6)));
+  EXPECT_NE(image.LastError().find("memory limit"), std::string::npos) << image.LastError();
+  EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "the pixels were allocated";
+  // The same size in 1 bit (128 MB) is allowed: it fails only for its missing data.
+  EXPECT_FALSE(image.Decode(PngHeaderOnly(32000, 32000, 1, 0)));
+  EXPECT_EQ(image.LastError().find("memory limit"), std::string::npos) << image.LastError();
+  // A lower budget applies to every decoder.
+  Image::SetDecodeByteLimit(1000);
+  std::vector<uint8_t> bmp;
+  ASSERT_TRUE(test::RandomImage(40, 30, 24, 3).Encode(bmp, ImageFormat::Bmp));
+  EXPECT_FALSE(image.Decode(bmp));
+  EXPECT_NE(image.LastError().find("memory limit"), std::string::npos) << image.LastError();
+  Image::SetDecodeByteLimit(uint64_t{1} << 30);
+  EXPECT_TRUE(image.Decode(bmp)) << image.LastError();
 }
 
 }  // namespace

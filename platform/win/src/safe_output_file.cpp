@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -86,6 +87,32 @@ void SafeOutputFile::Abandon() {
     ::unlink(temp_.c_str());
     temp_.clear();
   }
+}
+
+bool CopyFileWhole(const std::string& from, const std::string& to) {
+  const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return false;
+  SafeOutputFile out;
+  bool ok = out.Open(to);
+  std::vector<char> buffer(1 << 16);
+  while (ok) {
+    const ssize_t n = ::read(source, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = out.Write(buffer.data(), static_cast<size_t>(n));
+  }
+  ::close(source);
+  return ok && out.Commit();
+}
+
+bool MoveFileWhole(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (errno != EXDEV || !CopyFileWhole(from, to)) return false;
+  ::unlink(from.c_str());
+  return true;
 }
 
 }  // namespace win

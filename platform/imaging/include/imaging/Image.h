@@ -18,7 +18,8 @@ enum class ImageFormat : int {
   Jpeg = 2,      // JFIF through libjpeg; 8-bit grey or 24-bit colour.
   Png = 3,       // PNG through libpng.
   Tiff = 4,      // TIFF through libtiff, several frames per file.
-  Jpeg2000 = 5,  // JP2 file (boxes around one code-stream) through OpenJPEG; a bare code-stream is refused.
+  Jpeg2000 = 5,  // JP2 file (boxes around one code-stream) through OpenJPEG; a bare code-stream (.j2k) is
+                 // read too (96 dpi: it holds no resolution). Saving writes a JP2 file.
   Pnm = 6,       // Binary PBM, PGM and PPM (P4, P5, P6).
 };
 
@@ -301,6 +302,12 @@ class Image {
   // memory is taken. Process-wide; the default is 2^30. Fuzzing lowers it.
   static void SetDecodePixelLimit(uint64_t pixels);
   static uint64_t DecodePixelLimit();
+
+  // Largest size in bytes of the pixels a decoder builds (rows padded to 4 bytes, at the depth it builds;
+  // JPEG 2000 counts its decoder's 4 bytes per sample). Larger images are refused before any pixel memory
+  // is taken, so a 1-bit page may have more pixels than a 32-bit one. Process-wide; the default is 1 GiB.
+  static void SetDecodeByteLimit(uint64_t bytes);
+  static uint64_t DecodeByteLimit();
 
  private:
   // Takes the pixels, palette and resolution of a decoded image, keeping this image's options.

@@ -40,4 +40,13 @@ class SafeOutputFile {
   bool failed_ = false;
 };
 
+// Copies the file `from` to `to` through a SafeOutputFile: `to` is left as it was or replaced by a whole
+// copy, never half-written. False when `from` cannot be read or `to` cannot be written.
+bool CopyFileWhole(const std::string& from, const std::string& to);
+
+// Moves the file `from` to `to`: a rename where both lie on one file system, else CopyFileWhole followed by
+// the removal of `from`. False when the file could not be moved; `from` is then where it was and `to` as it
+// was.
+bool MoveFileWhole(const std::string& from, const std::string& to);
+
 }  // namespace win
