@@ -1,10 +1,12 @@
 #include "CVTLOCRApp.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include "EngineSetup.h"
 #include "FileChecks.h"
 #include "GuiThread.h"
+#include "ImageProcessingCommands.h"
 #include "InstanceServer.h"
 #include "JobEngineCheck.h"
 #include "LogScope.h"
@@ -83,6 +86,7 @@ CVTLOCRApp::~CVTLOCRApp() {
   // The workers end first, then the windows go before the document and the texts they show.
   scan_.reset();
   ocr_.reset();
+  image_.reset();
   server_.reset();
   info_.reset();
   processing_.reset();
@@ -357,12 +361,15 @@ void CVTLOCRApp::RegisterHandlers() {
   ocr_->Register();
   scan_ = std::make_unique<CMainFrameScan>(*this);
   scan_->Register();
+  image_ = std::make_unique<ImageProcessingCommands>(*this);
+  image_->Register();
 }
 
 CommandStateInputs CVTLOCRApp::StateInputs() const {
   CommandStateInputs in = ReadStateInputs(doc_, viewModel_);
   in.engine = engine_.engine;
   in.toggles = toggles_;
+  in.thresholdDialog = image_ && image_->commands().thresholdOpen();
   return in;
 }
 
@@ -457,6 +464,10 @@ void CVTLOCRApp::ApplyDialogTexts(QWidget* dialog, int dialogId) {
       if (auto* info = dynamic_cast<CDlgShowInfo*>(dialog)) info->SetText(Q(item.text));
     } else if (item.controlId == 1012) {
       if (auto* notice = dynamic_cast<CProcessingDlg*>(dialog)) notice->SetText(Q(item.text));
+    } else if (auto* button = dialog->findChild<QAbstractButton*>(QString::number(item.controlId))) {
+      button->setText(Q(item.text));
+    } else if (auto* label = dialog->findChild<QLabel*>(QString::number(item.controlId))) {
+      label->setText(Q(item.text));
     }
   }
 }

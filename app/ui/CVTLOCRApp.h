@@ -44,6 +44,7 @@ class CProcessingDlg;
 class CLoadMultiDlg;
 class InstanceServer;
 class OcrCommands;
+class ImageProcessingCommands;
 
 // What start-up was given by the program (tests give their own program folder).
 struct AppOptions {
@@ -147,6 +148,10 @@ class CVTLOCRApp : public DocumentHosts {
   // How this run ends for the script that started it (the batch worker's result is merged in). Any thread.
   RunOutcome& outcome() { return outcome_; }
   bool startMaximized() const { return showMaximized_; }
+  // The texts of the UI language on a dialog made from template `dialogId`: its caption and the controls
+  // whose object names are their ids.
+  void ApplyDialogTexts(QWidget* dialog, int dialogId);
+  ImageProcessingCommands& imageCommands() const { return *image_; }
 
  private:
   bool DecideInstance(InstanceClient& client, bool found);
@@ -155,7 +160,6 @@ class CVTLOCRApp : public DocumentHosts {
   void CreateWindows();
   void CreateNotices();
   void RegisterHandlers();
-  void ApplyDialogTexts(QWidget* dialog, int dialogId);
   void ApplyAppCaption();
 
   AppOptions options_;
@@ -197,6 +201,7 @@ class CVTLOCRApp : public DocumentHosts {
   std::unique_ptr<OcrCommands> ocr_;  // the OCR and export commands; their workers end before the windows go
   // Scan and Select Scanner Model; the scanner closes before the windows go.
   std::unique_ptr<CMainFrameScan> scan_;
+  std::unique_ptr<ImageProcessingCommands> image_;  // the Image menu's page commands
 };
 
 }  // namespace vtlocr

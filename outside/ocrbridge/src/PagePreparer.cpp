@@ -4,11 +4,15 @@
 #include <chrono>
 #include <cmath>
 
-#include "LeptonicaPix.h"
 #include "TesseractEngine.h"
+#include "leptpix/LeptonicaPix.h"
 #include "ocrbridge.h"
 
 namespace ocrbridge {
+
+using leptpix::GreyPixOf;
+using leptpix::PixPtr;
+using leptpix::SilenceLeptonica;
 namespace {
 
 // Leptonica's own deskew acts on a confidence of 3 or more; below it the angle is noise.

@@ -17,10 +17,14 @@
 #include <utility>
 #include <vector>
 
-#include "LeptonicaPix.h"
+#include "leptpix/LeptonicaPix.h"
 #include "win/codepage.h"
 
 namespace ocrbridge {
+
+using leptpix::GreyPixOf;
+using leptpix::PixPtr;
+using leptpix::SilenceLeptonica;
 namespace {
 
 // The confidence below which an orientation answer is not acted on (Tesseract calls 15 reasonably sure).
