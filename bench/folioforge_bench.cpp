@@ -1,8 +1,9 @@
 // Times Write2Pdf against img2pdf on the same page images: a 300 dpi A4 G4 page (TIFF) and a 300 dpi A4
 // colour page (JPEG), each with 2,000 characters for Write2Pdf (img2pdf writes the image alone). Each is run
-// several times and the fastest run counts; img2pdf runs as the program a user would run, in the same
-// process's run. The table gives times, output sizes, the image file's size and the ratios. Goals: output no
-// larger than the image's bytes plus the text's share, and time no more than img2pdf's.
+// several times and the fastest run counts; img2pdf is timed twice: as the program a user would run, and as
+// img2pdf.convert inside one Python process (its library without the interpreter's start). The table gives
+// times, output sizes, the image file's size and the ratios. Goals: output no larger than the image's bytes
+// plus the text's share, and time within 1.5x of img2pdf.convert.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -84,6 +85,29 @@ long TextShare(const std::string& image, const std::string& folder, const std::v
          static_cast<long>(std::filesystem::file_size(without));
 }
 
+// The fastest of kRuns calls of img2pdf.convert on the image in one Python process, in milliseconds;
+// -1 when Python or img2pdf fails. Debian's own Python, which holds the img2pdf package.
+double Img2pdfConvertMs(const std::string& image, const std::string& output) {
+  const std::string script =
+      "import img2pdf, sys, time\n"
+      "best = 1e30\n"
+      "for _ in range(" +
+      std::to_string(kRuns) +
+      "):\n"
+      "    start = time.perf_counter()\n"
+      "    data = img2pdf.convert(sys.argv[1])\n"
+      "    with open(sys.argv[2], 'wb') as out: out.write(data)\n"
+      "    best = min(best, time.perf_counter() - start)\n"
+      "print(best * 1000)\n";
+  const std::string command =
+      "/usr/bin/python3 -c \"" + script + "\" '" + image + "' '" + output + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  double ms = -1;
+  if (std::fscanf(pipe, "%lf", &ms) != 1) ms = -1;
+  return pclose(pipe) == 0 ? ms : -1;
+}
+
 }  // namespace
 
 int main() {
@@ -96,9 +120,9 @@ int main() {
   }
   // "budget" is ours B / (image B + text B); "ours +B" what our file holds beyond the image and the text
   // (the PDF's own structure), "img2pdf +B" what img2pdf's holds beyond the image.
-  std::printf("%-6s %9s %11s %6s %10s %10s %10s %10s %6s %7s %8s %10s\n", "page", "ours ms", "img2pdf ms",
-              "ratio", "image B", "text B", "ours B", "img2pdf B", "ratio", "budget", "ours +B",
-              "img2pdf +B");
+  std::printf("%-6s %9s %11s %6s %9s %6s %10s %10s %10s %10s %6s %7s %8s %10s\n", "page", "ours ms",
+              "img2pdf ms", "ratio", "convert ms", "ratio", "image B", "text B", "ours B", "img2pdf B",
+              "ratio", "budget", "ours +B", "img2pdf +B");
   for (bool colour : {false, true}) {
     Image page = MakePage(colour);
     page.SetTiffCodec(imaging::kTiffCodecGroup4);
@@ -114,7 +138,8 @@ int main() {
     });
     std::string command = "img2pdf -o '" + theirs + "' '" + image + "' 2>/dev/null";
     double theirMs = FastestMs([&] { return std::system(command.c_str()) == 0; });
-    if (oursMs < 0 || theirMs < 0) {
+    double convertMs = Img2pdfConvertMs(image, theirs);
+    if (oursMs < 0 || theirMs < 0 || convertMs < 0) {
       std::fprintf(stderr, "a run failed for %s\n", image.c_str());
       return 1;
     }
@@ -123,9 +148,9 @@ int main() {
     long oursBytes = static_cast<long>(std::filesystem::file_size(ours));
     long theirBytes = static_cast<long>(std::filesystem::file_size(theirs));
     // The budget: the image's own bytes plus the text's share.
-    std::printf("%-6s %9.1f %11.1f %6.2f %10ld %10ld %10ld %10ld %6.2f %7.3f %8ld %10ld\n",
-                colour ? "JPEG" : "G4", oursMs, theirMs, oursMs / theirMs, imageBytes, share, oursBytes,
-                theirBytes, static_cast<double>(oursBytes) / theirBytes,
+    std::printf("%-6s %9.1f %11.1f %6.2f %9.1f %6.2f %10ld %10ld %10ld %10ld %6.2f %7.3f %8ld %10ld\n",
+                colour ? "JPEG" : "G4", oursMs, theirMs, oursMs / theirMs, convertMs, oursMs / convertMs,
+                imageBytes, share, oursBytes, theirBytes, static_cast<double>(oursBytes) / theirBytes,
                 static_cast<double>(oursBytes) / static_cast<double>(imageBytes + share),
                 oursBytes - imageBytes - share, theirBytes - imageBytes);
   }

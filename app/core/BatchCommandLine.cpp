@@ -138,6 +138,14 @@ std::u16string DefaultLanguageWord(uint16_t langId) {
   return std::u16string(kWords[DefaultComboEntry(langId)]);
 }
 
+bool CommandLineShowsWindow(std::u16string_view commandLine) {
+  if (commandLine.empty()) return true;
+  if (StartsWithIgnoreCase(commandLine, u"-exit")) return false;
+  BatchCommandValues values;
+  ScanOptions(commandLine, values);
+  return EqualsIgnoreCase(values.showMode, u"show");
+}
+
 int ParseBatchCommandLine(std::u16string_view commandLine, BatchCommandValues& values, BatchJobSettings& job,
                           MessageBoxHost& boxes, const UiTexts& texts, uint16_t systemLangId) {
   if (StartsWithIgnoreCase(commandLine, u"-exit")) {

@@ -60,6 +60,10 @@ std::u16string DefaultLanguageWord(uint16_t langId);
 int ParseBatchCommandLine(std::u16string_view commandLine, BatchCommandValues& values, BatchJobSettings& job,
                           MessageBoxHost& boxes, const UiTexts& texts, uint16_t systemLangId);
 
+// True when a start with `commandLine` shows its main window: no command line, or a job whose show mode
+// is "show" (any case). A job without it, and -exit, run without a visible window.
+bool CommandLineShowsWindow(std::u16string_view commandLine);
+
 // Rebuilds the command-line text from the program's arguments (UTF-8, argv[0] skipped), joined by
 // blanks. An argument that holds a blank gets its value quoted ("-i/a b.png" becomes -i"/a b.png", a bare
 // "a b" becomes "a b"), so that values the shell has unquoted parse as one value again.

@@ -3,8 +3,10 @@
 #include <filesystem>
 
 #include "CPathList.h"
+#include "JobEngineCheck.h"
 #include "LogSystem.h"
 #include "flowstitch.h"
+#include "ocrbridge.h"
 #include "win/codepage.h"
 #include "win/fileio.h"
 #include "win/paths.h"
@@ -33,6 +35,27 @@ bool Copy(const std::string& from, const std::string& to) { return win::CopyFile
 bool Move(const std::string& from, const std::string& to) { return win::MoveFileWhole(from, to); }
 std::string Numbered(const std::string& folder, const char* name, int n, const char* extension) {
   return folder + name + std::to_string(n) + extension;
+}
+
+// Why the bridge recognised no page of an input, and the exit status that stands for it.
+std::string BridgeFailure(int32_t result) {
+  switch (result) {
+    case OCRBRIDGE_INPUT_UNREADABLE:
+      return "cannot be read (not an image or image-only PDF, empty, damaged or password-protected)";
+    case OCRBRIDGE_WRITE_FAILED:
+      return "its page could not be written to the work folder";
+    case OCRBRIDGE_HELPER_MISSING:
+      return "a library the OCR bridge needs for it is missing";
+    case OCRBRIDGE_BAD_ARGUMENT:
+      return "the OCR bridge refused it (unknown engine, language or output kind)";
+    default:
+      return "the OCR engine recognised no page of it";
+  }
+}
+ExitStatus BridgeFailureStatus(int32_t result) {
+  if (result == OCRBRIDGE_HELPER_MISSING) return kExitEngineMissing;
+  if (result == OCRBRIDGE_WRITE_FAILED) return kExitOutputNotWritten;
+  return kExitInputUnreadable;
 }
 
 const std::u16string kStars = u"******************************";  // a page marker's 30 asterisks
@@ -77,6 +100,7 @@ int BatchWorker::RecogniseAll(MakeName tempName, OnDone onDone) {
     const int32_t result = hosts_.ImageOcr(W(page), input, job_.engine, job_.languageIndex,
                                            job_.languageCode.c_str(), options, number, total);
     LogWriteA(kLogDebug, "batch input %d: %s -> %s (%d)", number, U(input).c_str(), page.c_str(), result);
+    if (result <= 0) failedInputs_.emplace_back(input, result);
     onDone(page);
   };
   recognise(job_.input);
@@ -112,6 +136,19 @@ void BatchWorker::KeepPages(const std::vector<std::string>& pages, const std::st
   }
 }
 
+void BatchWorker::FailWithoutPages() {
+  if (failedInputs_.empty()) {
+    outcome_.Fail(kExitInputUnreadable, U(job_.input), "no page could be recognised");
+    return;
+  }
+  const auto& [input, result] = failedInputs_.front();
+  outcome_.Fail(BridgeFailureStatus(result), U(input), BridgeFailure(result));
+}
+
+void BatchWorker::FailOutput(const std::string& output, const std::string& reason) {
+  outcome_.Fail(kExitOutputNotWritten, output, reason);
+}
+
 void BatchWorker::PdfRoad(const std::string& output) {
   const std::string& docs = paths_.commonDocuments;
   const std::string& tmp = paths_.tempFolder;
@@ -134,10 +171,14 @@ void BatchWorker::PdfRoad(const std::string& output) {
     Remove(page);
   }
   LogWriteA(kLogDebug, "pdf pages merged:%d", static_cast<int>(parts.size()));
-  if (parts.empty()) return;
+  if (parts.empty()) {
+    FailWithoutPages();
+    return;
+  }
   int32_t count = static_cast<int32_t>(parts.size());
-  if (!hosts_.PdfMergeSplit(W(output), W(docs + "merge_base_tmp.pdf"), count, 1)) {
+  if (!hosts_.PdfMergeSplit(W(output), W(docs + "merge_base_tmp.pdf"), count, 1) || !Exists(output)) {
     KeepPages(parts, output);
+    FailOutput(output, "cannot be written; the recognised pages are kept beside it or in the work folder");
     return;
   }
   for (const std::string& part : parts) Remove(part);
@@ -156,13 +197,20 @@ void BatchWorker::RtfRoad(const std::string& output) {
     const std::string list = pages.ToAnsi();
     const int result = FlowStitch(list.data(), output.c_str());
     LogWriteA(kLogDebug, "FlowStitch out:%s; --result:%d", output.c_str(), result);
-    if (result == 0)
+    if (result == 0) {
       pages.DeleteFiles();
-    else
+    } else {
       KeepPages(pages.Paths(), output);
+      FailOutput(output, "cannot be written; the recognised pages are kept beside it or in the work folder");
+    }
   } else if (pages.GetCount() == 1) {
     // The one page file that exists, whichever input it came from.
-    Copy(pages.Paths().front(), output);
+    if (!Copy(pages.Paths().front(), output)) {
+      KeepPages(pages.Paths(), output);
+      FailOutput(output, "cannot be written; the recognised page is kept beside it or in the work folder");
+    }
+  } else {
+    FailWithoutPages();
   }
 }
 
@@ -170,21 +218,16 @@ bool BatchWorker::TextRoad(const std::string& output) {
   const std::string& docs = paths_.commonDocuments;
   const int last = RecogniseAll([&](int m) { return Numbered(docs, "Ocr2txt_tmp", m, ".txt"); },
                                 [](const std::string&) {});
-  // Written beside the output and renamed over it once whole: a kill or a full disk leaves the old file.
-  win::SafeOutputFile out;
-  if (!out.Open(output)) {
-    LogWriteA(kLogError, "cannot create the text output %s", output.c_str());
-    for (int m = 1; m <= last; ++m) Remove(Numbered(docs, "Ocr2txt_tmp", m, ".txt"));
-    return false;
-  }
   // One byte-order mark for the whole output; each page file's own mark is dropped so that it neither
   // lands inside the text nor hides a page marker on the file's first line.
   std::u16string text = u"\uFEFF";
+  std::vector<std::string> pages;
   int marker = 1;
   for (int m = 1; m <= last; ++m) {
     const std::string page = Numbered(docs, "Ocr2txt_tmp", m, ".txt");
     const std::optional<std::string> bytes = win::ReadFileBytes(page);
     if (!bytes) continue;
+    pages.push_back(page);
     std::u16string body = win::FromUtf16LeBytes(*bytes);
     if (!body.empty() && body.front() == u'\uFEFF') body.erase(0, 1);
     bool sawMarker = false;
@@ -205,14 +248,22 @@ bool BatchWorker::TextRoad(const std::string& output) {
       start = end + 1;
     }
     if (!sawMarker) text += Marker(marker++);
-    Remove(page);
   }
-  const std::string bytes = win::ToUtf16LeBytes(text);
-  if (!out.Write(bytes.data(), bytes.size()) || !out.Commit()) {
-    LogWriteA(kLogError, "the text output %s could not be written whole; it is left as it was",
-              output.c_str());
+  // Without a recognised page there is nothing to write: an output holding only the byte-order mark
+  // would pass for a blank page.
+  if (pages.empty()) {
+    FailWithoutPages();
     return false;
   }
+  // Written beside the output and renamed over it once whole (a kill or a full disk leaves the old file);
+  // the page files are removed only once their text is in the output.
+  if (!win::ReplaceFileBytes(output, win::ToUtf16LeBytes(text))) {
+    LogWriteA(kLogError, "cannot create the text output %s", output.c_str());
+    KeepPages(pages, output);
+    FailOutput(output, "cannot be written; the recognised pages are kept beside it or in the work folder");
+    return false;
+  }
+  for (const std::string& page : pages) Remove(page);
   return true;
 }
 
@@ -222,14 +273,21 @@ int BatchWorker::BatchThreadProc() {
   auto is = [&](const char* ext) { return win::EqualsIgnoreAsciiCase(extension, std::string_view(ext)); };
   LogWriteA(kLogInfo, "batch job: %s -> %s", U(job_.input).c_str(), output.c_str());
   int result = 1;
+  std::string finalName = output;
   if (is(".pdf")) {
     PdfRoad(output);
   } else if (is(".rtf")) {
     RtfRoad(output);
-  } else if (is(".bmp") || is(".jpg") || is(".png") || is(".tif") || is(".tiff")) {
+  } else if (BatchWritesImage(output)) {
     // One image written by the bridge; later inputs are refused so that their starts run them.
     queue_.Close();
-    hosts_.ImageOcr(job_.output, job_.input, 0, 0, nullptr, nullptr, 1, 1);
+    const int32_t written = hosts_.ImageOcr(job_.output, job_.input, 0, 0, nullptr, nullptr, 1, 1);
+    if (written <= 0) {
+      if (written == OCRBRIDGE_WRITE_FAILED)
+        FailOutput(output, "cannot be written");
+      else
+        outcome_.Fail(BridgeFailureStatus(written), U(job_.input), BridgeFailure(written));
+    }
   } else {
     if (!TextRoad(output)) result = 0;
   }
@@ -238,12 +296,22 @@ int BatchWorker::BatchThreadProc() {
       // The output itself may already hold the first free form of the requested name ("r(1).txt" when
       // "r.txt" exists): it then keeps it instead of moving on to the next number.
       const std::string target = FreeName(U(job_.requestedName), output);
-      if (!win::EqualsIgnoreAsciiCase(target, output) && Exists(output) && !Move(output, target))
-        LogWriteA(kLogError, "the result could not be moved to %s; it stays as %s", target.c_str(),
-                  output.c_str());
+      if (!win::EqualsIgnoreAsciiCase(target, output) && Exists(output)) {
+        if (Move(output, target)) {
+          finalName = target;
+        } else {
+          LogWriteA(kLogError, "the result could not be moved to %s; it stays as %s", target.c_str(),
+                    output.c_str());
+          FailOutput(target, "cannot be written; the result stays as " + output);
+        }
+      }
       LogWriteA(kLogDebug, "batch result: %s", target.c_str());
     }
     if (job_.timingSummary && !WriteBatchLog(output)) LogWriteA(kLogError, "cannot write the timing summary");
+  }
+  if (outcome_.status() == kExitDone) {
+    for (const auto& [input, code] : failedInputs_)
+      outcome_.Note(U(input), BridgeFailure(code) + "; left out of " + finalName);
   }
   queue_.Close();
   hosts_.CloseMainWindow();

@@ -13,6 +13,7 @@
 
 #include "AppPaths.h"
 #include "BatchQueue.h"
+#include "RunOutcome.h"
 
 namespace vtlocr {
 
@@ -60,6 +61,9 @@ class BatchWorker {
   bool running() const { return thread_.joinable(); }
   // What the last job's BatchThreadProc returned (after Join).
   int result() const { return result_; }
+  // How the last job ended for the script that started it: failed unless its output was written, with
+  // notes on the inputs it left out (after Join).
+  const RunOutcome& outcome() const { return outcome_; }
 
   // The job given to StartBatch, on the calling thread. Returns 1 when the job ran to its end, 0 when the
   // text output could not be created (the program is closed and the busy mark cleared all the same).
@@ -81,6 +85,10 @@ class BatchWorker {
   // Moves the page files of a job whose joining failed beside the output as "<name>_<k><ext>" (free
   // names), or into the work folder when the output's folder takes no files, and logs where each went.
   void KeepPages(const std::vector<std::string>& pages, const std::string& output) const;
+  // Records that no page of the job was recognised, naming the first input that failed and why.
+  void FailWithoutPages();
+  // Records that the output could not be written.
+  void FailOutput(const std::string& output, const std::string& reason);
   void PdfRoad(const std::string& output);
   void RtfRoad(const std::string& output);
   bool TextRoad(const std::string& output);
@@ -91,6 +99,9 @@ class BatchWorker {
   BatchJob job_;
   std::thread thread_;
   int result_ = 0;
+  RunOutcome outcome_;
+  // The inputs the bridge recognised no page of, with its result.
+  std::vector<std::pair<std::u16string, int32_t>> failedInputs_;
 };
 
 }  // namespace vtlocr

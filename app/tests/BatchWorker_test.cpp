@@ -130,7 +130,7 @@ TEST_F(BatchWorkerTest, TextPagesAreJoinedWithMarkersNumberedAcrossTheJob) {
   EXPECT_EQ(hosts_.busyTrail, (std::vector<bool>{true, false}));
 }
 
-TEST_F(BatchWorkerTest, TextOutputThatCannotBeCreatedStillEndsTheJob) {
+TEST_F(BatchWorkerTest, TextOutputThatCannotBeCreatedKeepsThePageAndEndsTheJob) {
   hosts_.pages["a.png"] = Le(u"\uFEFFword\r\n");
   BatchJob job;
   job.input = win::Utf8ToUtf16(Path("a.png"));
@@ -139,9 +139,46 @@ TEST_F(BatchWorkerTest, TextOutputThatCannotBeCreatedStillEndsTheJob) {
   worker.StartBatch(job);
   worker.Join();
   EXPECT_EQ(worker.result(), 0);
-  EXPECT_TRUE(LeftOver().empty());
+  EXPECT_EQ(worker.outcome().status(), kExitOutputNotWritten);
+  EXPECT_EQ(worker.outcome().FailureLine().rfind(Path("no/such/folder/r.txt") + ": cannot be written", 0),
+            0u);
+  // The recognised page is not lost: the work folder keeps it.
+  EXPECT_EQ(LeftOver(), std::vector<std::string>{paths_.workFolder + "r_1.txt"});
+  EXPECT_EQ(test::ReadFile(paths_.workFolder + "r_1.txt"), Le(u"\uFEFFword\r\n"));
   EXPECT_TRUE(hosts_.closed);
   EXPECT_FALSE(hosts_.busy);
+}
+
+TEST_F(BatchWorkerTest, AJobWithoutARecognisedPageWritesNothingAndNamesTheInput) {
+  for (const char* output : {"r.txt", "r.pdf", "r.rtf", "r.png"}) {
+    SCOPED_TRACE(output);
+    hosts_.closed = false;
+    BatchJob job;
+    job.input = win::Utf8ToUtf16(Path("bad.png"));
+    job.output = win::Utf8ToUtf16(Path(std::string("out/") + output));
+    BatchWorker worker(paths_, queue_, hosts_);
+    worker.StartBatch(job);
+    worker.Join();
+    EXPECT_EQ(worker.outcome().status(), kExitInputUnreadable);
+    EXPECT_EQ(worker.outcome().FailureLine().rfind(Path("bad.png") + ": cannot be read", 0), 0u);
+    EXPECT_TRUE(fs::is_empty(Path("out")));
+    EXPECT_TRUE(LeftOver().empty());
+    EXPECT_TRUE(hosts_.closed);
+  }
+  // One input of two recognised: the output is written, and the other input is named in a note.
+  hosts_.pages["a.png"] = Le(u"\uFEFFword\r\n");
+  BatchJob job;
+  job.input = win::Utf8ToUtf16(Path("bad.png"));
+  job.output = win::Utf8ToUtf16(Path("out/r.txt"));
+  BatchQueue queue;  // the jobs above closed queue_
+  queue.Append(win::Utf8ToUtf16(Path("a.png")));
+  BatchWorker worker(paths_, queue, hosts_);
+  worker.StartBatch(job);
+  worker.Join();
+  EXPECT_EQ(worker.outcome().status(), kExitDone);
+  ASSERT_EQ(worker.outcome().Notes().size(), 1u);
+  EXPECT_EQ(worker.outcome().Notes()[0].rfind(Path("bad.png") + ": cannot be read", 0), 0u);
+  EXPECT_TRUE(fs::exists(Path("out/r.txt")));
 }
 
 TEST_F(BatchWorkerTest, RtfPagesAreMergedCopiedOrKept) {

@@ -23,10 +23,11 @@
 
 #include "InstanceChannel.h"
 #include "ModelTestSupport.h"
+#include "ProgramProcess.h"
+#include "RunOutcome.h"
 #include "TestPages.h"
+#include "TextLayer.h"
 #include "win/codepage.h"
-
-extern char** environ;
 
 namespace vtlocr {
 namespace {
@@ -56,25 +57,11 @@ class InstanceTest : public test::ScratchTest {
 
   // Starts the program with `args`; its documents and runtime folders are this test's.
   pid_t Start(std::vector<std::string> args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("VTL_COMMON_DOCUMENTS=", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) continue;
-      env.push_back(entry);
-    }
-    env.push_back("VTL_COMMON_DOCUMENTS=" + Path("docs"));
-    env.push_back("XDG_RUNTIME_DIR=" + Path("run"));
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back("VTL_LANGID=1033");
-    const std::string program = std::string(VTL_BIN_DIR) + "/vtlocr";
-    args.insert(args.begin(), program);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    EXPECT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    const pid_t pid =
+        test::SpawnProgram(std::move(args), {"VTL_COMMON_DOCUMENTS=", "XDG_RUNTIME_DIR="},
+                           {"VTL_COMMON_DOCUMENTS=" + Path("docs"), "XDG_RUNTIME_DIR=" + Path("run"),
+                            "QT_QPA_PLATFORM=offscreen", "VTL_LANGID=1033"});
+    EXPECT_GT(pid, 0);
     started_.push_back(pid);
     return pid;
   }
@@ -322,6 +309,12 @@ TEST_F(InstanceTest, PdfJobJoinsImagesTiffFramesAndImagePdfsInListOrder) {
   }
   ASSERT_EQ(pages.size(), words.size()) << text;
   for (size_t p = 0; p < words.size(); ++p) EXPECT_NE(pages[p].find(words[p]), std::string::npos) << pages[p];
+  // The text layer lies on the printed words, as Tesseract finds them on the page image.
+  using namespace ocrbridge::testing;
+  EXPECT_GE(
+      ShareOfWordsInPlace(PrintedWords(Path("a.png")), PdfWords(Path("out/r.pdf"), 1, 300, Path("words"))),
+      0.95);
+  std::filesystem::remove(Path("words"));
   ExpectNothingLeft();
 }
 
@@ -390,12 +383,12 @@ TEST_F(InstanceTest, AJobWhoseInputCannotBeReadStillEndsTheProgram) {
   test::WriteFile(Path("bad.png"), "not an image");
   for (const char* output : {"out/r.pdf", "out/r.rtf", "out/r.txt"}) {
     SCOPED_TRACE(output);
-    RunJob({"-i" + Path("bad.png"), "-o" + Path(output)});
+    // The job fails (exit status 3) and still ends the program.
+    EXPECT_EQ(WaitExit(Start({"-i" + Path("bad.png"), "-o" + Path(output)})), kExitInputUnreadable);
     EXPECT_FALSE(Listening());
     ExpectNothingLeft();
   }
-  EXPECT_FALSE(std::filesystem::exists(Path("out/r.pdf")));
-  EXPECT_FALSE(std::filesystem::exists(Path("out/r.rtf")));
+  EXPECT_TRUE(std::filesystem::is_empty(Path("out")));
 }
 
 }  // namespace

@@ -129,13 +129,14 @@ TEST_F(MainWindowTest, CommandStatesFollowTheDocument) {
   EXPECT_TRUE(Enabled(kCmdZoomIn));
   EXPECT_TRUE(Enabled(kCmdNextPage));
   EXPECT_FALSE(Enabled(kCmdPrevPage));
-  EXPECT_TRUE(Enabled(kCmdRedDrop) == false);  // no handler here yet, whatever its rule
+  EXPECT_TRUE(Enabled(kCmdRedDrop));
   EXPECT_TRUE(Enabled(kCmdBrightnessSlider));
   app_->RunCommand(kCmdNextPage);
   app_->RunCommand(kCmdNextPage);
   EXPECT_EQ(app_->document().Lock()->currentPage, 3);
   EXPECT_FALSE(Enabled(kCmdNextPage));
   EXPECT_FALSE(Enabled(kCmdBrightnessSlider));  // a 1-bit page
+  EXPECT_FALSE(Enabled(kCmdRedDrop));
 
   app_->RunCommand(kCmdAddTextBox);
   EXPECT_TRUE(app_->frame()->Action(kCmdAddTextBox)->isChecked());

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -101,6 +102,17 @@ class FakeClipboard : public ClipboardHost {
 
 // Pattern images: testkit's.
 using testkit::PatternImage;
+
+// True when two images match in everything that decides how a page looks and what it reports: size,
+// depth, resolution, palette and every pixel byte.
+inline bool SameImage(const imaging::Image& a, const imaging::Image& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitsPerPixel() != b.BitsPerPixel() ||
+      a.XDpi() != b.XDpi() || a.YDpi() != b.YDpi() || a.PaletteSize() != b.PaletteSize())
+    return false;
+  for (int i = 0; i < a.PaletteSize(); ++i)
+    if (!(a.GetPaletteColor(i) == b.GetPaletteColor(i))) return false;
+  return std::equal(a.Bits().begin(), a.Bits().end(), b.Bits().begin(), b.Bits().end());
+}
 
 // A listening Unix socket at `path`, as another instance of the program holds one; -1 when it cannot be
 // made. The caller closes it.

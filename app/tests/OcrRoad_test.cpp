@@ -11,6 +11,7 @@
 #include "OcrWorker.h"
 #include "TestPages.h"
 #include "TestSupport.h"
+#include "TextLayer.h"
 #include "win/codepage.h"
 
 namespace vtlocr {
@@ -290,6 +291,11 @@ TEST_F(OcrRoadTest, EachExportIsReadByItsOracle) {
       case ExportKind::kPdf:
         EXPECT_EQ(RunCommand("qpdf --check " + Quoted(target) + " >/dev/null 2>&1"), 0);
         ASSERT_EQ(RunCommand("pdftotext -enc UTF-8 " + Quoted(target) + " -", &text), 0);
+        // The text layer lies on the printed words, as Tesseract finds them on the page image.
+        EXPECT_GE(ocrbridge::testing::ShareOfWordsInPlace(
+                      ocrbridge::testing::PrintedWords(Path("page.png")),
+                      ocrbridge::testing::PdfWords(target, 1, 300, Path("words.html"))),
+                  0.95);
         break;
       case ExportKind::kSpreadsheet: {
         const std::string csv =

@@ -1,11 +1,13 @@
 // vtlocr_screenshot: starts the program's windows as a user sees them, opens a page, puts text in the
 // text pane and saves a picture of the whole screen, for looking at the program under Xvfb:
-//   xvfb-run -s "-screen 0 1600x1000x24" vtlocr_screenshot page.png text.txt shot.png [zoom-all]
+//   xvfb-run -s "-screen 0 1600x1000x24" vtlocr_screenshot page.png text.txt shot.png [zoom-all] [threshold]
+// ("threshold" opens the threshold dialog over the page).
 #include <QApplication>
 #include <QFile>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <string>
 
 #include "AppPaths.h"
 #include "CExportView.h"
@@ -23,7 +25,11 @@ int main(int argc, char** argv) {
   app.commands().OpenPath(win::Utf8ToUtf16(argv[1]));
   QFile text(QString::fromLocal8Bit(argv[2]));
   if (text.open(QIODevice::ReadOnly)) app.pane()->setPlainText(QString::fromUtf8(text.readAll()));
-  if (argc > 4) app.RunCommand(vtlocr::kCmdZoomAll);
+  for (int i = 4; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "zoom-all") app.RunCommand(vtlocr::kCmdZoomAll);
+    if (option == "threshold") app.RunCommand(vtlocr::kCmdThreshold);
+  }
   app.UpdateCommandStates();
   int code = 0;
   QTimer::singleShot(1500, [&] {

@@ -1,10 +1,12 @@
 #include "CVTLOCRApp.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -25,11 +27,14 @@
 #include "EngineSetup.h"
 #include "FileChecks.h"
 #include "GuiThread.h"
+#include "ImageProcessingCommands.h"
 #include "InstanceServer.h"
+#include "JobEngineCheck.h"
 #include "LogScope.h"
 #include "LogSystem.h"
 #include "OcrCommands.h"
 #include "OcrInfo.h"
+#include "TextSavePrompt.h"
 #include "UiLanguageChoice.h"
 #include "UiTextTables.h"
 #include "win/codepage.h"
@@ -48,6 +53,26 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && win::EqualsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
+// Passes boxes on and remembers the text of the last one, which says why a start was refused.
+class LastBoxText : public MessageBoxHost {
+ public:
+  explicit LastBoxText(MessageBoxHost& boxes) : boxes_(boxes) {}
+  int ShowMessageBox(MessageBoxOwner owner, std::u16string_view text, std::u16string_view caption,
+                     uint32_t style) override {
+    text_ = text;
+    return boxes_.ShowMessageBox(owner, text, caption, style);
+  }
+  const std::u16string& text() const { return text_; }
+
+ private:
+  MessageBoxHost& boxes_;
+  std::u16string text_;
+};
+
+// How long a start waits for an idle instance to answer its close request: the instance may first ask its
+// user whether to save the text pane.
+constexpr int kCloseAnswerMs = 10 * 60 * 1000;
+
 bool crashReporterMissing = false;
 // The reporter was installed at start-up, so it is pointed at the work folder once that is known.
 bool crashReporterInstalled = false;
@@ -60,6 +85,7 @@ CVTLOCRApp::~CVTLOCRApp() {
   // The workers end first, then the windows go before the document and the texts they show.
   scan_.reset();
   ocr_.reset();
+  image_.reset();
   server_.reset();
   info_.reset();
   processing_.reset();
@@ -85,7 +111,7 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
     LogWriteA(kLogWarning, "crash reports go to the temp folder: the work folder cannot take them");
   UnpackEnginePackages(paths_.programFolder, paths_.workFolder);
   languages_ = BuildOcrLanguageList(paths_.programFolder, paths_.workFolder);
-  tools_.BridgeSetInfoIniFilePath(win::Utf8ToUtf16(paths_.bridgeInfoPath), nullptr);
+  bridgePresent_ = tools_.BridgeSetInfoIniFilePath(win::Utf8ToUtf16(paths_.bridgeInfoPath), nullptr);
   tools_.BridgeSetInfoIniFilePath(win::Utf8ToUtf16(paths_.settingsPath), u"lang");
   tools_.BridgeSetFileTmpPath(win::Utf8ToUtf16(paths_.tempFolder));
   tools_.BridgeSetTocrPath(win::Utf8ToUtf16(paths_.engineFolder));
@@ -97,6 +123,8 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
   }
   lock_.Acquire(InstanceLockPath());
   commandLine_ = BuildCommandLine(argc, argv);
+  // A start without a visible window has nobody to answer its boxes.
+  boxes_.SetUnattended(!CommandLineShowsWindow(commandLine_));
   InstanceClient client;
   const bool found = client.Connect(InstanceSocketPath());
   if (!DecideInstance(client, found)) {
@@ -112,7 +140,11 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
       frame_->show();
   }
   LogWriteA(kLogInfo, "main window %s", hidden_ ? "hidden" : showMaximized_ ? "shown maximized" : "shown");
-  if (CheckDiskSpace(paths_.commonDocuments, boxes_, *texts_) == 0) return false;
+  LastBoxText diskBox(boxes_);
+  if (CheckDiskSpace(paths_.commonDocuments, diskBox, *texts_) == 0) {
+    outcome_.Fail(kExitStartFailed, paths_.commonDocuments, Utf8(diskBox.text()));
+    return false;
+  }
 
   const OcrLanguageCombo combo =
       InitUiLanguage(*texts_, languages_, win::GetSystemDefaultLangID(), hasCommandLine());
@@ -162,12 +194,23 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
   }
   LogWriteA(kLogDebug, "==>cmd:%s", Utf8(commandLine_).c_str());
   texts_->SaveUiLanguage(u"");
-  if (ParseBatchCommandLine(commandLine_, batch_.values, batch_.job, boxes_, *texts_,
+  LastBoxText parseBox(boxes_);
+  if (ParseBatchCommandLine(commandLine_, batch_.values, batch_.job, parseBox, *texts_,
                             win::GetSystemDefaultLangID()) == 0) {
     if (found && StartsWithNoCase(batch_.values.input, u"-exit")) {
-      client.Send({kRequestClose, 0, {}});
+      client.Send({kRequestClose, 0, {}}, kCloseAnswerMs);
       LogWriteA(kLogInfo, "-exit: asked the running instance to close");
     }
+    // -exit asks for no job; any other line that does not parse is refused.
+    if (StartsWithNoCase(commandLine_, u"-exit")) return false;
+    return RefuseCommandLine(parseBox.text());
+  }
+  const std::u16string missing = MissingEngineMessage(batch_.job, batch_.values.language,
+                                                      batch_.values.output, languages_, bridgePresent_);
+  if (!missing.empty()) {
+    boxes_.ShowMessageBox(MessageBoxOwner::kNone, missing, u"", kMbOk);
+    LogWriteA(kLogError, "job refused: %s", Utf8(missing).c_str());
+    outcome_.Fail(kExitEngineMissing, Utf8(batch_.values.input), Utf8(missing));
     return false;
   }
   batch_.timingSummary = StartsWithNoCase(batch_.values.logWord, u"log");
@@ -184,7 +227,7 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
       LogWriteA(kLogInfo, "the busy instance refused the hand-over; this start runs the job");
       refused = true;
     }
-    client.Send({kRequestClose, 0, {}});
+    client.Send({kRequestClose, 0, {}}, kCloseAnswerMs);
     // A busy instance that refused is finishing its job: it still writes and then empties the temp folder
     // this start's job will use, so this start waits for it to end (up to a minute) before going on.
     if (!client.WaitForClose(refused ? 60000 : 200))
@@ -193,6 +236,25 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
   }
   if (StartsWithNoCase(batch_.values.showMode, u"hide")) hidden_ = true;
   return true;
+}
+
+bool CVTLOCRApp::RefuseCommandLine(const std::u16string& box) {
+  // The parser has said why in its box, except for a line without input and an output path too long.
+  std::string reason = Utf8(box);
+  if (batch_.values.input.empty())
+    reason = "no input image given (-i<file>, with no blank after -i)";
+  else if (reason.empty())
+    reason = "the output path is too long";
+  LogWriteA(kLogError, "command line refused: %s", reason.c_str());
+  outcome_.Fail(kExitRefused, Utf8(batch_.values.input), reason);
+  return false;
+}
+
+void CVTLOCRApp::CloseForAnotherStart() {
+  if (!frame_) return;
+  // The text pane's recognised or edited text would go with the window: the user may save it first.
+  if (!hidden_) AskSaveText(Utf8(doc_.openPath), *pane_, boxes_, textSaveDialog_, *texts_);
+  frame_->close();
 }
 
 void CVTLOCRApp::CreateWindows() {
@@ -291,12 +353,15 @@ void CVTLOCRApp::RegisterHandlers() {
   ocr_->Register();
   scan_ = std::make_unique<CMainFrameScan>(*this);
   scan_->Register();
+  image_ = std::make_unique<ImageProcessingCommands>(*this);
+  image_->Register();
 }
 
 CommandStateInputs CVTLOCRApp::StateInputs() const {
   CommandStateInputs in = ReadStateInputs(doc_, viewModel_);
   in.engine = engine_.engine;
   in.toggles = toggles_;
+  in.thresholdDialog = image_ && image_->commands().thresholdOpen();
   return in;
 }
 
@@ -331,7 +396,7 @@ int32_t CVTLOCRApp::OnInstanceRequest(const InstanceMessage& message) {
       }
       return 1;
     case kRequestClose:
-      if (frame_) frame_->close();
+      CloseForAnotherStart();
       return 1;
     case kRequestCopyData: {
       if (message.data != 0) return 0;
@@ -391,6 +456,10 @@ void CVTLOCRApp::ApplyDialogTexts(QWidget* dialog, int dialogId) {
       if (auto* info = dynamic_cast<CDlgShowInfo*>(dialog)) info->SetText(Q(item.text));
     } else if (item.controlId == 1012) {
       if (auto* notice = dynamic_cast<CProcessingDlg*>(dialog)) notice->SetText(Q(item.text));
+    } else if (auto* button = dialog->findChild<QAbstractButton*>(QString::number(item.controlId))) {
+      button->setText(Q(item.text));
+    } else if (auto* label = dialog->findChild<QLabel*>(QString::number(item.controlId))) {
+      label->setText(Q(item.text));
     }
   }
 }

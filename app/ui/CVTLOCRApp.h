@@ -26,6 +26,7 @@
 #include "QtClipboard.h"
 #include "QtFileDialogs.h"
 #include "QtMessageBoxHost.h"
+#include "RunOutcome.h"
 #include "TimingLog.h"
 #include "UiTexts.h"
 
@@ -43,6 +44,7 @@ class CProcessingDlg;
 class CLoadMultiDlg;
 class InstanceServer;
 class OcrCommands;
+class ImageProcessingCommands;
 
 // What start-up was given by the program (tests give their own program folder).
 struct AppOptions {
@@ -143,14 +145,21 @@ class CVTLOCRApp : public DocumentHosts {
   OcrCommands& ocrCommands() const { return *ocr_; }
   CMainFrameScan& scanning() const { return *scan_; }
   bool hasCommandLine() const { return !commandLine_.empty(); }
+  // How this run ends for the script that started it (the batch worker's result is merged in). Any thread.
+  RunOutcome& outcome() { return outcome_; }
   bool startMaximized() const { return showMaximized_; }
+  // The texts of the UI language on a dialog made from template `dialogId`: its caption and the controls
+  // whose object names are their ids.
+  void ApplyDialogTexts(QWidget* dialog, int dialogId);
+  ImageProcessingCommands& imageCommands() const { return *image_; }
 
  private:
   bool DecideInstance(InstanceClient& client, bool found);
+  bool RefuseCommandLine(const std::u16string& box);
+  void CloseForAnotherStart();
   void CreateWindows();
   void CreateNotices();
   void RegisterHandlers();
-  void ApplyDialogTexts(QWidget* dialog, int dialogId);
   void ApplyAppCaption();
 
   AppOptions options_;
@@ -174,6 +183,8 @@ class CVTLOCRApp : public DocumentHosts {
   std::function<void(const BatchStart&)> batchStarter_;
   std::map<uint32_t, std::function<void()>> handlers_;
   std::u16string commandLine_;
+  RunOutcome outcome_;
+  bool bridgePresent_ = false;
   BatchStart batch_;
   bool showMaximized_ = true;
   bool hidden_ = false;
@@ -190,6 +201,7 @@ class CVTLOCRApp : public DocumentHosts {
   std::unique_ptr<OcrCommands> ocr_;  // the OCR and export commands; their workers end before the windows go
   // Scan and Select Scanner Model; the scanner closes before the windows go.
   std::unique_ptr<CMainFrameScan> scan_;
+  std::unique_ptr<ImageProcessingCommands> image_;  // the Image menu's page commands
 };
 
 }  // namespace vtlocr

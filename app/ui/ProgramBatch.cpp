@@ -36,7 +36,9 @@ void ProgramBatch::Finish() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  const bool ran = worker_.running();
   worker_.Join();
+  if (ran) app_.outcome().Merge(worker_.outcome());
 }
 
 int32_t ProgramBatch::ImageOcr(const std::u16string& output, const std::u16string& input, int32_t engine,

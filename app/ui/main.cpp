@@ -3,7 +3,9 @@
 
 #include "AppPaths.h"
 #include "CVTLOCRApp.h"
+#include "HeadlessPlatform.h"
 #include "ProgramBatch.h"
+#include "RunOutcome.h"
 
 // Sanitizer builds: Tesseract and fontconfig keep caches of their own for the life of the process.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
@@ -13,6 +15,7 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 int main(int argc, char** argv) {
   const std::string programFolder = vtlocr::ProgramFolder();
   vtlocr::CVTLOCRApp::InstallCrashReporter(programFolder);
+  vtlocr::ChooseHeadlessPlatform(argc, argv);
   QApplication qapp(argc, argv);
   int code = 0;
   {
@@ -22,6 +25,8 @@ int main(int argc, char** argv) {
     // A batch job ends before the temp folder is emptied.
     batch.Finish();
     app.ExitInstance();
+    // The exit status says whether the job's output was written (a script has no window to look at).
+    if (code == 0) code = vtlocr::ReportOutcome(app.outcome());
   }
   return code;
 }

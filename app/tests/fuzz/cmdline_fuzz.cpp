@@ -28,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (v->size() > 259) __builtin_trap();
   }
   if (result == 1 && (values.input.empty() || values.output.empty())) __builtin_trap();
+  // The window decision made before start-up agrees with the parsed show mode.
+  if (result == 1 && vtlocr::CommandLineShowsWindow(line) != (values.showMode != u"hide")) __builtin_trap();
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -17,6 +18,9 @@
 
 namespace foliosplice {
 namespace {
+
+// Grey levels above it become white when a black-and-white page is brought back to 1 bit.
+constexpr uint8_t kBilevelThreshold = 127;
 
 int RotationOf(const poppler::page& page) {
   switch (page.orientation()) {
@@ -85,6 +89,12 @@ int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount
     const bool grey = content.imageCount > 0 && content.allImagesGrey;
 
     if (!pdfcommon::RenderPopplerPage(*pdfPage, xDpi, yDpi, grey, page)) return FOLIOSPLICE_RENDER_FAILED;
+    // A page of black-and-white images stays black and white (rendered at the images' own resolution, its
+    // grey levels are those of the image pixels), so that it is stored as compactly as it came.
+    if (grey && content.allImagesBilevel && !page.Threshold(kBilevelThreshold)) {
+      page.Destroy();
+      return FOLIOSPLICE_RENDER_FAILED;
+    }
     return FOLIOSPLICE_OK;
   } catch (const std::exception&) {
     page.Destroy();

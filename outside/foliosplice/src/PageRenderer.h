@@ -33,9 +33,10 @@ class PageRenderer {
   // kMaxPlacedPixels device pixels.
   static bool WithinLimits(const pdfcommon::PageContent& content, int xDpi, int yDpi);
 
-  // Renders page `pageNumber` (1-based) of the PDF at `path` into `page`: 8-bit grey when every image of
-  // the page is grey, 24-bit otherwise, with the chosen resolution; a page beyond WithinLimits gives
-  // FOLIOSPLICE_RENDER_FAILED before anything is decoded. Sets `pageCount` to the document's
+  // Renders page `pageNumber` (1-based) of the PDF at `path` into `page`: 1-bit when every image of the
+  // page is black and white, 8-bit grey when every image is grey, 24-bit otherwise, with the chosen
+  // resolution; a page beyond WithinLimits gives FOLIOSPLICE_RENDER_FAILED before anything is decoded.
+  // Sets `pageCount` to the document's
   // number of pages, or 0 when it cannot be read. Returns a FOLIOSPLICE_ code. Never throws.
   static int Render(const std::string& path, int pageNumber, int& pageCount, imaging::Image& page);
 };

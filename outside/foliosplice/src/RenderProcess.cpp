@@ -103,7 +103,8 @@ bool ReadAnswer(int fd, Answer& answer, imaging::Image& page) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRenderWallSeconds);
   if (!ReadAll(fd, &answer, sizeof answer, deadline)) return false;
   if (answer.result != FOLIOSPLICE_OK) return true;
-  if ((answer.bitsPerPixel != 8 && answer.bitsPerPixel != 24) || answer.width < 1 || answer.height < 1 ||
+  if ((answer.bitsPerPixel != 1 && answer.bitsPerPixel != 8 && answer.bitsPerPixel != 24) ||
+      answer.width < 1 || answer.height < 1 ||
       static_cast<double>(answer.width) * answer.height > kMaxPixels ||
       !page.Create(answer.width, answer.height, answer.bitsPerPixel)) {
     return false;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "win/paths.h"
+#include "win/profile.h"
 
 namespace ocrbridge {
 
@@ -18,6 +19,14 @@ std::string EffectiveTempFolder() {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::temp_directory_path(error);
   return win::WithTrailingSeparator(error ? std::string("/tmp") : folder.string());
+}
+
+long long PoolBudgetMiB(const std::string& infoFile) {
+  constexpr int kDefaultBudgetMiB = 1024;
+  if (infoFile.empty()) return kDefaultBudgetMiB;
+  const int set =
+      win::GetPrivateProfileInt(u"ocrbridge-info", u"pool_memory_mb", kDefaultBudgetMiB, infoFile);
+  return set > 0 && set < kDefaultBudgetMiB ? set : kDefaultBudgetMiB;
 }
 
 }  // namespace ocrbridge

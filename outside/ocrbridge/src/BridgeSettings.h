@@ -21,6 +21,10 @@ struct BridgeSettings {
 // The one settings record of the process.
 BridgeSettings& Settings();
 
+// The memory budget of a call's page workers, in MiB: 1024, or less where the bridge info file at
+// `infoFile` sets key "pool_memory_mb" of section "ocrbridge-info" to a smaller positive value.
+long long PoolBudgetMiB(const std::string& infoFile);
+
 // The temp folder to use now: the one set, else the system's (with a trailing '/').
 std::string EffectiveTempFolder();
 

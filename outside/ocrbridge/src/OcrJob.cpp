@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "InfoFile.h"
 #include "LibraryEngine.h"
 #include "OutputNames.h"
+#include "PagePool.h"
 #include "PagePreparer.h"
 #include "PageSource.h"
 #include "PdfOutput.h"
@@ -88,34 +90,6 @@ int ResultOf(PdfOutput::Result result) {
   return OCRBRIDGE_WRITE_FAILED;
 }
 
-// The engine the request names, not yet started, and the code page of its text; null engine and
-// OCRBRIDGE_BAD_ARGUMENT for an unknown engine or language.
-struct ChosenEngine {
-  std::unique_ptr<OcrEngine> engine;
-  uint32_t codePage = win::kCodePageWestern;
-  int error = 0;
-};
-ChosenEngine ChooseEngine(const JobRequest& request, const std::string& tempFolder,
-                          const std::string& prefix) {
-  ChosenEngine chosen;
-  if (request.engine == OCR_ENGINE_TESSERACT) {
-    if (!TesseractEngine::IsValidLanguage(request.languageCode)) {
-      chosen.error = OCRBRIDGE_BAD_ARGUMENT;
-      return chosen;
-    }
-    chosen.engine = std::make_unique<TesseractEngine>(Settings().engineFolder, request.languageCode);
-  } else if (request.engine == OCR_ENGINE_KVSDK || request.engine == OCR_ENGINE_TEXTMILL) {
-    auto library = std::make_unique<LibraryEngine>(
-        request.engine == OCR_ENGINE_KVSDK ? LibraryEngine::Kind::kKvsdk : LibraryEngine::Kind::kTextmill,
-        request.languageIndex, tempFolder, prefix);
-    chosen.codePage = library->CodePage();
-    chosen.engine = std::move(library);
-  } else {
-    chosen.error = OCRBRIDGE_BAD_ARGUMENT;
-  }
-  return chosen;
-}
-
 // The bridge's result for an input that could not be opened (0 when it was).
 int ResultOf(PageSource::OpenResult result) {
   switch (result) {
@@ -129,18 +103,40 @@ int ResultOf(PageSource::OpenResult result) {
   return OCRBRIDGE_INPUT_UNREADABLE;
 }
 
-// Recognises one cleaned page into `text`, with the page's size and resolution. Returns false when the
-// engine failed.
-bool RecognisePage(OcrEngine& engine, const imaging::Image& page, PageText& text, CallRecord& record) {
-  const auto start = Clock::now();
-  const bool recognised = engine.Recognise(page, text);
-  record.ocrMs.push_back(MillisecondsSince(start));
-  if (!recognised) return false;
+// The engine the request names, not yet started, and the code page of its text; a null engine and
+// OCRBRIDGE_BAD_ARGUMENT for an unknown engine or language.
+struct ChosenEngine {
+  std::unique_ptr<OcrEngine> engine;
+  uint32_t codePage = win::kCodePageWestern;
+  int error = 0;
+};
+ChosenEngine ChooseEngine(const JobRequest& request, const std::string& engineFolder,
+                          const std::string& tempFolder, const std::string& prefix) {
+  ChosenEngine chosen;
+  if (request.engine == OCR_ENGINE_TESSERACT) {
+    if (!TesseractEngine::IsValidLanguage(request.languageCode)) {
+      chosen.error = OCRBRIDGE_BAD_ARGUMENT;
+      return chosen;
+    }
+    chosen.engine = std::make_unique<TesseractEngine>(engineFolder, request.languageCode);
+  } else if (request.engine == OCR_ENGINE_KVSDK || request.engine == OCR_ENGINE_TEXTMILL) {
+    auto library = std::make_unique<LibraryEngine>(
+        request.engine == OCR_ENGINE_KVSDK ? LibraryEngine::Kind::kKvsdk : LibraryEngine::Kind::kTextmill,
+        request.languageIndex, tempFolder, prefix);
+    chosen.codePage = library->CodePage();
+    chosen.engine = std::move(library);
+  } else {
+    chosen.error = OCRBRIDGE_BAD_ARGUMENT;
+  }
+  return chosen;
+}
+
+// The size and resolution of the page the text was recognised on.
+void TakePageSize(const imaging::Image& page, PageText& text) {
   text.width = page.Width();
   text.height = page.Height();
   text.xDpi = page.XDpi();
   text.yDpi = page.YDpi();
-  return true;
 }
 
 // Writes the recognised pages in the format of the output: text, RTF or one spreadsheet per page. Returns
@@ -172,11 +168,12 @@ int RunOcrJob(const JobRequest& request) {
   const bool recognise = kind != OutputKind::kImage;
   const std::string tempFolder = EffectiveTempFolder();
   const std::string prefix = TempPrefix();
+  const std::string engineFolder = Settings().engineFolder;
 
   // The engine, checked before any work is done.
   ChosenEngine chosen;
   if (recognise) {
-    chosen = ChooseEngine(request, tempFolder, prefix);
+    chosen = ChooseEngine(request, engineFolder, tempFolder, prefix);
     if (chosen.error != 0) return chosen.error;
   }
 
@@ -187,22 +184,54 @@ int RunOcrJob(const JobRequest& request) {
   const int pageCount = source.PageCount();
   progress.PageCount(pageCount);
 
+  // The first worker's engine is started here; the others start on their first page.
   if (chosen.engine && !chosen.engine->Start()) return OCRBRIDGE_ENGINE_FAILED;
   PdfOutput pdf;
   if (kind == OutputKind::kPdf) {
     if (const int error = ResultOf(pdf.Start(pageCount, tempFolder, prefix))) return error;
   }
 
-  const PagePreparer preparer(Settings().engineFolder);
+  const PagePreparer preparer(engineFolder);
   const imaging::ImageFormat imageFormat = ImageFormatOf(request.outputPath);
   const bool tiffFrames = kind == OutputKind::kImage && imageFormat == imaging::ImageFormat::Tiff;
+
+  // Tesseract pages (and pages only cleaned) are worked on side by side, each worker with engines of its
+  // own; kvsdk and textmill keep one engine per process and take one page at a time.
+  const bool pooled = !chosen.engine || request.engine == OCR_ENGINE_TESSERACT;
+  const int workers =
+      pooled ? PageWorkerCount(pageCount, source.FirstPageBytes(), PoolBudgetMiB(Settings().infoFile)) : 1;
+  std::vector<std::unique_ptr<OcrEngine>> engines;
+  engines.push_back(std::move(chosen.engine));
+  for (int worker = 1; worker < workers && recognise; ++worker) {
+    engines.push_back(std::make_unique<TesseractEngine>(engineFolder, request.languageCode, worker));
+  }
+  std::mutex sourceLock;  // the input is read one page at a time
+  PagePool pool(pageCount, workers, [&](int index, int worker) {
+    PageWork work;
+    {
+      const std::lock_guard<std::mutex> lock(sourceLock);
+      work.loaded = source.LoadPage(index, work.page);
+    }
+    if (!work.loaded) return work;
+    work.correction = preparer.Prepare(work.page, request.flags, worker);
+    if (recognise) {
+      const auto start = Clock::now();
+      work.recognised = engines[static_cast<size_t>(worker)]->Recognise(work.page, work.text);
+      work.ocrMs = MillisecondsSince(start);
+    }
+    return work;
+  });
+
   std::vector<PageText> texts;
   std::vector<imaging::Image> frames;  // the cleaned pages of a TIFF output
   for (int index = 0; index < pageCount; ++index) {
     progress.CurrentPage(index + 1);
-    imaging::Image page;
-    if (!source.LoadPage(index, page)) return OCRBRIDGE_INPUT_UNREADABLE;
-    info.record.corrections.push_back(preparer.Prepare(page, request.flags, progress));
+    PageWork work = pool.Take(index);
+    if (!work.loaded) return OCRBRIDGE_INPUT_UNREADABLE;
+    PagePreparer::ReportSteps(request.flags, progress);
+    const PageCorrection& correction = info.record.corrections.emplace_back(work.correction);
+    const bool unturned = correction.skew == 0 && correction.orientation == 0;
+    imaging::Image& page = work.page;
     if (!recognise) {
       if (tiffFrames) {
         frames.push_back(std::move(page));
@@ -213,10 +242,13 @@ int RunOcrJob(const JobRequest& request) {
       continue;
     }
     progress.Percent(90);
-    PageText text;
-    if (!RecognisePage(*chosen.engine, page, text, info.record)) return OCRBRIDGE_ENGINE_FAILED;
+    info.record.ocrMs.push_back(work.ocrMs);
+    if (!work.recognised) return OCRBRIDGE_ENGINE_FAILED;
+    PageText& text = work.text;
+    TakePageSize(page, text);
     if (kind == OutputKind::kPdf) {
-      if (const int error = ResultOf(pdf.AddPage(page, text, chosen.codePage))) return error;
+      const std::string jpeg = unturned ? source.JpegFile() : std::string();
+      if (const int error = ResultOf(pdf.AddPage(page, text, chosen.codePage, jpeg))) return error;
     }
     texts.push_back(std::move(text));
     progress.Percent(100);

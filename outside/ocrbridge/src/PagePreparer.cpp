@@ -4,11 +4,15 @@
 #include <chrono>
 #include <cmath>
 
-#include "LeptonicaPix.h"
 #include "TesseractEngine.h"
+#include "leptpix/LeptonicaPix.h"
 #include "ocrbridge.h"
 
 namespace ocrbridge {
+
+using leptpix::GreyPixOf;
+using leptpix::PixPtr;
+using leptpix::SilenceLeptonica;
 namespace {
 
 // Leptonica's own deskew acts on a confidence of 3 or more; below it the angle is noise.
@@ -17,16 +21,35 @@ constexpr float kMinSkewConfidence = 3.0f;
 constexpr float kSweepRange = 7.0f;
 constexpr float kSweepStep = 1.0f;
 constexpr float kSearchDelta = 0.01f;
+// A smaller skew is left alone: a straight page measures up to a few hundredths of a degree, and a turn
+// by 0.1 degree moves a line's end by less than a pixel per 600 pixels, which recognition does not notice,
+// while a turn always grows the page and re-samples every pixel.
+constexpr double kMinSkewToTurn = 0.1;
 
 long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
       .count();
 }
 
-// Turns the page by the skew found; returns the angle applied.
+// The orientation detector reads a page of 300 dpi or more as well at half the size (measured on upright
+// and turned pages of 10- to 12-point type), in a quarter of the time: the copy it reads is halved, with
+// the resolution, down to no less than 150 dpi.
+constexpr int kOrientationDpi = 150;
+
+PixPtr ReducedForOrientation(PixPtr grey, int dpi) {
+  while (grey && dpi >= 2 * kOrientationDpi) {
+    PixPtr half(pixScaleAreaMap2(grey.get()));
+    if (!half) break;
+    grey = std::move(half);
+    dpi /= 2;
+  }
+  return grey;
+}
+
+// Turns the page by the skew found when it is large enough to matter; returns the angle applied.
 double Deskew(imaging::Image& page) {
   const double angle = PagePreparer::MeasureSkew(page);
-  if (angle != 0 && !page.Rotate(angle)) return 0;
+  if (std::fabs(angle) < kMinSkewToTurn || !page.Rotate(angle)) return 0;
   return angle;
 }
 
@@ -50,21 +73,24 @@ double PagePreparer::MeasureSkew(const imaging::Image& page) {
   return angle;
 }
 
-PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, ProgressReporter& progress) const {
+void PagePreparer::ReportSteps(int flags, ProgressReporter& progress) {
+  if ((flags & OCR_FLAG_DESKEW) != 0) progress.Percent(10);
+  if ((flags & OCR_FLAG_ORIENTATION) != 0) progress.Percent(30);
+}
+
+PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker) const {
   PageCorrection done;
   const bool deskew = (flags & OCR_FLAG_DESKEW) != 0;
   if (deskew) {
-    progress.Percent(10);
     auto start = std::chrono::steady_clock::now();
     done.skew = Deskew(page);
     done.skewMs = MillisecondsSince(start);
   }
   if ((flags & OCR_FLAG_ORIENTATION) != 0) {
-    progress.Percent(30);
     auto start = std::chrono::steady_clock::now();
     int clockwise = 0;
-    PixPtr grey = GreyPixOf(page);
-    if (grey && TesseractEngine::DetectOrientation(engineFolder_, grey.get(), clockwise)) {
+    PixPtr grey = ReducedForOrientation(GreyPixOf(page), page.XDpi());
+    if (grey && TesseractEngine::DetectOrientation(engineFolder_, grey.get(), clockwise, worker)) {
       grey.reset();
       bool turned = clockwise == 90    ? page.RotateRight()
                     : clockwise == 180 ? page.Rotate180()

@@ -1,6 +1,7 @@
 // Cleaning a page before recognition, as the option flags ask: deskew (Leptonica's skew finder, then the
-// page is turned by the angle found) and orientation (Tesseract's orientation detection, then a quarter or
-// half turn). Turns use the imaging kit, so the cleaned page keeps its depth.
+// page is turned by the angle found when that is 0.1 degree or more) and orientation (Tesseract's
+// orientation detection, then a quarter or half turn). Turns use the imaging kit, so the cleaned page keeps
+// its depth; a page that needs no turn is left exactly as it was.
 #pragma once
 
 #include <string>
@@ -24,10 +25,14 @@ class PagePreparer {
   // `engineFolder` is where the orientation data is looked for (see TesseractEngine::DataFolderFor).
   explicit PagePreparer(std::string engineFolder) : engineFolder_(std::move(engineFolder)) {}
 
-  // Deskews and/or turns `page` upright in place, as `flags` (OCR_FLAG_*) ask, and reports the steps to
-  // `progress` (percent 10 before deskewing, 30 before the orientation). A step that finds nothing sure
-  // leaves the page as it is. Returns what was done.
-  PageCorrection Prepare(imaging::Image& page, int flags, ProgressReporter& progress) const;
+  // Deskews and/or turns `page` upright in place, as `flags` (OCR_FLAG_*) ask, with the orientation
+  // detector of page worker `worker`. A step that finds nothing sure leaves the page as it is. Returns what
+  // was done.
+  PageCorrection Prepare(imaging::Image& page, int flags, int worker = 0) const;
+
+  // The progress of preparing a page as `flags` ask: percent 10 before deskewing, 30 before the
+  // orientation.
+  static void ReportSteps(int flags, ProgressReporter& progress);
 
   // The clockwise turn in degrees that straightens the text lines of `page`, or 0 when the skew finder is
   // not confident.

@@ -1,6 +1,7 @@
 // Reading the pages of an input file.
 #include "PageSource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,10 +19,16 @@ namespace {
 using PdfMergeSpliteX = decltype(&fnPdfMergeSpliteX);
 constexpr int kSpliceRender = FOLIOSPLICE_SPLIT_OR_RENDER;
 
-bool StartsWithPdfHeader(const std::string& path) {
+bool StartsWith(const std::string& path, std::string_view magic) {
   std::ifstream in(path, std::ios::binary);
-  char head[5] = {};
-  return in.read(head, sizeof head) && std::string_view(head, sizeof head) == "%PDF-";
+  std::string head(magic.size(), '\0');
+  return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == magic;
+}
+
+bool StartsWithPdfHeader(const std::string& path) { return StartsWith(path, "%PDF-"); }
+
+long long PixelBytes(const imaging::Image& page) {
+  return static_cast<long long>(page.Width()) * page.Height() * std::max(8, page.BitsPerPixel()) / 8;
 }
 
 }  // namespace
@@ -29,7 +36,9 @@ bool StartsWithPdfHeader(const std::string& path) {
 PageSource::OpenResult PageSource::Open(const std::string& path, const std::string& tempFolder,
                                         const std::string& tempPrefix) {
   path_ = path;
+  jpegFile_.clear();
   pageCount_ = 0;
+  firstPageBytes_ = 0;
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return OpenResult::kUnreadable;
   pdf_ = StartsWithPdfHeader(path);
@@ -38,6 +47,8 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
     imaging::Image first;
     if (!first.Load(path)) return OpenResult::kUnreadable;
     pageCount_ = first.FrameCount() > 0 ? first.FrameCount() : 1;
+    firstPageBytes_ = PixelBytes(first);
+    if (StartsWith(path, "\xFF\xD8\xFF")) jpegFile_ = path;
     return OpenResult::kOk;
   }
   if (!splice_.LoadBeside("foliosplice.dll", reinterpret_cast<const void*>(&StartsWithPdfHeader)) ||
@@ -46,6 +57,7 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
   }
   renderBase_ = tempFolder + tempPrefix + "pdfpage";
   if (!RenderPdfPage(1, firstPdfPage_)) return OpenResult::kUnreadable;
+  firstPageBytes_ = PixelBytes(firstPdfPage_);
   return pageCount_ > 0 ? OpenResult::kOk : OpenResult::kUnreadable;
 }
 

@@ -25,13 +25,21 @@ class PageSource {
   // Loads page `index` (0-based) into `page`. Returns false when it cannot be read or rendered.
   bool LoadPage(int index, imaging::Image& page);
 
+  // The bytes of pixels of the first page, at least one byte a pixel: what a page of the input takes.
+  long long FirstPageBytes() const { return firstPageBytes_; }
+
+  // The input's path when it is a JPEG file, whose encoded page can be carried as it is; else empty.
+  const std::string& JpegFile() const { return jpegFile_; }
+
  private:
   bool RenderPdfPage(int number, imaging::Image& page);
 
   std::string path_;
+  std::string jpegFile_;
   std::string renderBase_;
   bool pdf_ = false;
   int pageCount_ = 0;
+  long long firstPageBytes_ = 0;
   imaging::Image firstPdfPage_;  // rendered by Open to learn the page count; handed out once
   win::Module splice_;
 };

@@ -6,12 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <system_error>
 
-#include "folioforge_metrics.h"
 #include "foliosplice.h"
 #include "win/codepage.h"
 #include "win/fileio.h"
+#include "win/paths.h"
 
 namespace ocrbridge {
 namespace {
@@ -22,51 +23,14 @@ constexpr int kSpliceMerge = FOLIOSPLICE_MERGE;
 
 CharItem MakeItem(std::u16string_view text, int x, int y, uint32_t codePage) {
   CharItem item{};
-  std::optional<std::string> bytes = win::FromUtf16(text, codePage, win::OnInvalid::kReplace);
-  if (!bytes || bytes->empty() || bytes->size() > 3) bytes.emplace(1, '?');
-  std::memcpy(item.text, bytes->data(), bytes->size());
+  const std::optional<std::string> bytes = win::FromUtf16(text, codePage, win::OnInvalid::kReplace);
+  const std::string_view fitting =
+      bytes && !bytes->empty() && bytes->size() <= 3 ? std::string_view(*bytes) : std::string_view("?");
+  std::memcpy(item.text, fitting.data(), fitting.size());
   item.x = x;
   item.y = y;
   return item;
 }
-
-// The text layer is shown in Helvetica at 8 points, usually narrower than the page's own type. Text
-// extraction joins glyphs into words, and words into one line, only when they follow each other closely, so
-// each item of a line goes where the previous item's Helvetica advance ends, or at its own box when that lies
-// further left. A line's first character stays at its box; later ones may sit left of theirs.
-class TextLayerAdvance {
- public:
-  explicit TextLayerAdvance(uint32_t codePage) : singleByte_(codePage == win::kCodePageWestern) {}
-
-  // Advance of an item in page pixels at `dpi`, or -1 for items of a multibyte code page (placed at their
-  // boxes). On the Western code page each byte is one character.
-  int Pixels(const CharItem& item, int dpi) const {
-    const size_t length = ::strnlen(item.text, sizeof item.text);
-    if (length == 0 || (!singleByte_ && length > 1) || dpi <= 0) return -1;
-    // Each character's advance is cut to whole pixels, as if it stood in its own item: Write2Pdf also cuts
-    // every place down to whole points, and the next item must not land after the end of this one, where
-    // text extraction would read a word break.
-    int pixels = 0;
-    for (size_t i = 0; i < length; ++i) {
-      const long long thousandths =
-          folioforge::kHelveticaWinAnsiWidths[static_cast<unsigned char>(item.text[i])];
-      pixels += static_cast<int>(thousandths * kFontSize * dpi / (1000 * 72));
-    }
-    return pixels;
-  }
-
-  // True when `next` can be shown as part of `item`: on the Western code page up to three characters share
-  // one item, so the text layer needs a third of the text objects.
-  bool Joins(const CharItem& item, const CharItem& next) const {
-    const size_t length = ::strnlen(item.text, sizeof item.text);
-    const size_t more = ::strnlen(next.text, sizeof next.text);
-    return singleByte_ && more == 1 && length >= 1 && length + more < sizeof item.text;
-  }
-
- private:
-  static constexpr long long kFontSize = folioforge::kTextLayerPoints;
-  bool singleByte_;
-};
 
 // A helper address inside this library, to find the libraries beside it.
 void Anchor() {}
@@ -77,36 +41,47 @@ bool HasContent(const std::string& path) {
          !error;
 }
 
+// The left edges of the characters of a word: each its own box's, except where the engine's boxes stack
+// or run backwards (Tesseract's character boxes inside a word are approximate): a character then starts
+// a little after the one before, at least half the word's mean character width on, so that every
+// character has a place of its own.
+std::vector<int> CharacterLefts(std::span<const Glyph> word) {
+  std::vector<int> lefts;
+  if (word.empty()) return lefts;
+  const int width = word.back().right - word.front().left;
+  const int step = std::max(1, width / static_cast<int>(2 * word.size()));
+  for (const Glyph& glyph : word) {
+    lefts.push_back(lefts.empty() ? glyph.left : std::max(glyph.left, lefts.back() + step));
+  }
+  return lefts;
+}
+
 }  // namespace
 
 std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage) {
   std::vector<CharItem> items;
-  const TextLayerAdvance advance(codePage);
   const int rows = static_cast<int>(text.lines.size());
   for (int row = 0; row < rows; ++row) {
     const TextLine& line = text.lines[row];
     if (!line.glyphs.empty()) {
-      const size_t lineStart = items.size();
-      auto place = [&](CharItem item) {
-        if (items.size() > lineStart && advance.Joins(items.back(), item)) {
-          char* text = items.back().text;  // Joins leaves room for one more byte and the NUL
-          const size_t length = ::strnlen(text, sizeof items.back().text);
-          text[length] = item.text[0];
-          text[length + 1] = '\0';
-          return;
+      const std::span<const Glyph> glyphs(line.glyphs);
+      int previousBaseline = 0;
+      for (size_t start = 0; start < glyphs.size();) {
+        size_t end = start + 1;
+        while (end < glyphs.size() && !glyphs[end].startsWord) ++end;
+        const std::span<const Glyph> word = glyphs.subspan(start, end - start);
+        if (start > 0) {
+          // The space fills the gap between the words: it starts where the previous word ends.
+          items.push_back(MakeItem(u" ", glyphs[start - 1].right, previousBaseline, codePage));
         }
-        if (items.size() > lineStart) {
-          const int previous = advance.Pixels(items.back(), text.xDpi);
-          if (previous >= 0) item.x = std::min(item.x, items.back().x + previous);
+        // The characters of a word share the baseline of its first one: a text extractor takes a change
+        // of baseline inside a word, as a slanted line gives, for a word break.
+        const std::vector<int> lefts = CharacterLefts(word);
+        for (size_t i = 0; i < word.size(); ++i) {
+          items.push_back(MakeItem(word[i].text, lefts[i], word.front().baseline, codePage));
         }
-        items.push_back(item);
-      };
-      for (size_t i = 0; i < line.glyphs.size(); ++i) {
-        const Glyph& glyph = line.glyphs[i];
-        if (glyph.startsWord && i > 0) {
-          place(MakeItem(u" ", line.glyphs[i - 1].right, line.glyphs[i - 1].baseline, codePage));
-        }
-        place(MakeItem(glyph.text, glyph.left, glyph.baseline, codePage));
+        previousBaseline = word.front().baseline;
+        start = end;
       }
       continue;
     }
@@ -143,24 +118,46 @@ PdfOutput::Result PdfOutput::Start(int pageCount, const std::string& tempFolder,
   return Result::kOk;
 }
 
-PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage) {
+PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage,
+                                     const std::string& sourceJpeg) {
   auto write = forge_.As<Write2PdfFunction>("Write2Pdf");
   if (write == nullptr) return Result::kHelperMissing;
-  // Black-and-white pages travel as CCITT Group 4 TIFF, others as JPEG.
-  const bool bilevel = page.BitsPerPixel() == 1;
-  if (!imageFile_.empty()) std::remove(imageFile_.c_str());
-  imageFile_ = base_ + (bilevel ? "-image.tif" : "-image.jpg");
-  if (!page.Save(imageFile_, bilevel ? imaging::ImageFormat::Tiff : imaging::ImageFormat::Jpeg))
-    return Result::kFailed;
   const std::vector<CharItem> items = CharItemsOf(text, codePage);
   const std::string pdf = PagePdf(pages_ + 1);
   std::remove(pdf.c_str());
   ++pages_;
-  const int built =
-      write(imageFile_.c_str(), page.Width(), page.Height(), items.empty() ? nullptr : items.data(),
-            static_cast<int>(items.size()), pdf.c_str());
-  // Write2Pdf reports a built page even when its file could not be written: look at the file.
-  return built == 1 && HasContent(pdf) ? Result::kOk : Result::kFailed;
+  auto writeWith = [&](const std::string& image) {
+    const int built =
+        write(image.c_str(), page.Width(), page.Height(), items.empty() ? nullptr : items.data(),
+              static_cast<int>(items.size()), pdf.c_str());
+    // Write2Pdf reports a built page even when its file could not be written: look at the file.
+    return built == 1 && HasContent(pdf);
+  };
+  // A JPEG page that was not turned is carried as it was scanned: no second loss, no time spent encoding.
+  // Write2Pdf takes the kind of an image from its extension, so a file named otherwise goes as a copy.
+  if (!sourceJpeg.empty() && page.BitsPerPixel() != 1) {
+    const std::string extension = win::ExtensionOf(sourceJpeg);
+    std::string image = sourceJpeg;
+    if (!win::EqualsIgnoreAsciiCase(extension, ".jpg") && !win::EqualsIgnoreAsciiCase(extension, ".jpeg")) {
+      image = NewImageFile(".jpg");
+      std::optional<std::string> bytes = win::ReadFileBytes(sourceJpeg);
+      if (!bytes || !win::ReplaceFileBytes(image, *bytes)) image.clear();
+    }
+    // A JPEG the writer does not carry (a colour space it cannot name) is encoded again below.
+    if (!image.empty() && writeWith(image)) return Result::kOk;
+  }
+  // Black-and-white pages travel as CCITT Group 4 TIFF, others as JPEG.
+  const bool bilevel = page.BitsPerPixel() == 1;
+  const std::string image = NewImageFile(bilevel ? ".tif" : ".jpg");
+  if (!page.Save(image, bilevel ? imaging::ImageFormat::Tiff : imaging::ImageFormat::Jpeg))
+    return Result::kFailed;
+  return writeWith(image) ? Result::kOk : Result::kFailed;
+}
+
+std::string PdfOutput::NewImageFile(const std::string& extension) {
+  if (!imageFile_.empty()) std::remove(imageFile_.c_str());
+  imageFile_ = base_ + "-image" + extension;
+  return imageFile_;
 }
 
 PdfOutput::Result PdfOutput::Finish(const std::string& path) {

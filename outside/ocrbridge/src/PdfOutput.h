@@ -15,10 +15,9 @@
 
 namespace ocrbridge {
 
-// The items of a page: every recognised character at its left edge and baseline, with a space between
-// words (at the end of the word before) so that text extraction finds the word breaks. On the Western code
-// page a run of up to three characters of a line shares one item, at the first one's place (the others
-// follow it by Helvetica's advance), so a page needs a third of the text objects. Lines an
+// The items of a page: every recognised character at the left edge of its box, on the baseline of its word,
+// with a space between words at the start of the gap (the end of the word before), so that text
+// extraction finds the word breaks; the PDF writer stretches each item's glyph to the next one. Lines an
 // engine gives without boxes are laid out evenly over the page, one row per line. Characters the code page
 // lacks, or that need more than 3 bytes, become "?".
 std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage);
@@ -36,8 +35,11 @@ class PdfOutput {
   // '/') under names starting with `tempPrefix`.
   Result Start(int pageCount, const std::string& tempFolder, const std::string& tempPrefix);
 
-  // Makes the next page's PDF from the cleaned page and its text (items in `codePage`).
-  Result AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage);
+  // Makes the next page's PDF from the cleaned page and its text (items in `codePage`). `sourceJpeg`, when
+  // not empty, is a JPEG file holding exactly this page, whose encoded bytes are carried in place of the
+  // page encoded again.
+  Result AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage,
+                 const std::string& sourceJpeg = {});
 
   // Puts the pages made into `path`: the one page copied, several joined. An existing file is replaced only
   // when the new one was written whole.
@@ -45,11 +47,13 @@ class PdfOutput {
 
  private:
   std::string PagePdf(int number) const;
+  // The temporary image file for the next page (the previous one removed).
+  std::string NewImageFile(const std::string& extension);
 
   win::Module forge_;
   win::Module splice_;
-  std::string base_;  // page n is base_ + n + ".pdf"
-  std::string imageFile_;
+  std::string base_;       // page n is base_ + n + ".pdf"
+  std::string imageFile_;  // the temporary image file last written, never the input
   int pages_ = 0;
 };
 

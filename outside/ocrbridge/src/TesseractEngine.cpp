@@ -4,17 +4,27 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <omp.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#include "LeptonicaPix.h"
+#include "leptpix/LeptonicaPix.h"
 #include "win/codepage.h"
 
 namespace ocrbridge {
+
+using leptpix::GreyPixOf;
+using leptpix::PixPtr;
+using leptpix::SilenceLeptonica;
 namespace {
 
 // The confidence below which an orientation answer is not acted on (Tesseract calls 15 reasonably sure).
@@ -27,32 +37,85 @@ struct KeptEngine {
   std::string language;
 };
 
-// The kept engines live until the process ends or the bridge is unloaded. Their holders are plain pointers,
-// not static objects: Tesseract's own cache of word lists is a static object made during the first Init, so
-// it would be destroyed before a static holder made earlier, and the engine's release would then lose the
-// lists it hands back. ReleaseKeptEngines frees them instead, registered to run before that cache goes.
-KeptEngine*& RecogniserHolder() {
-  static KeptEngine* kept = nullptr;
-  return kept;
+// The kept engines live until the process ends or the bridge is unloaded. Each page worker has a
+// recogniser and an orientation detector of its own; a worker only ever touches its own slots. The slots
+// hold plain pointers, not static objects: Tesseract's own cache of word lists is a static object made
+// during the first Init, so it would be destroyed before a static holder made earlier, and the engine's
+// release would then lose the lists it hands back. ReleaseKeptEngines frees them instead, registered to run
+// before that cache goes.
+using EngineSlots = std::array<std::atomic<KeptEngine*>, kMaxWorkers>;
+
+EngineSlots& RecogniserSlots() {
+  static EngineSlots slots{};
+  return slots;
 }
 
-KeptEngine*& OrientationHolder() {
-  static KeptEngine* kept = nullptr;
-  return kept;
+EngineSlots& OrientationSlots() {
+  static EngineSlots slots{};
+  return slots;
 }
 
-KeptEngine& Slot(KeptEngine*& holder) {
-  if (holder == nullptr) holder = new KeptEngine();
-  return *holder;
+KeptEngine& Slot(EngineSlots& slots, int worker) {
+  std::atomic<KeptEngine*>& slot = slots[static_cast<size_t>(std::clamp(worker, 0, kMaxWorkers - 1))];
+  if (slot.load() == nullptr) slot.store(new KeptEngine());
+  return *slot.load();
 }
 
-KeptEngine& RecogniserSlot() { return Slot(RecogniserHolder()); }
-KeptEngine& OrientationSlot() { return Slot(OrientationHolder()); }
+KeptEngine& RecogniserSlot(int worker) { return Slot(RecogniserSlots(), worker); }
+KeptEngine& OrientationSlot(int worker) { return Slot(OrientationSlots(), worker); }
 
 void ReleaseKeptEngines() {
-  for (KeptEngine** holder : {&RecogniserHolder(), &OrientationHolder()}) {
-    delete *holder;
-    *holder = nullptr;
+  for (EngineSlots* slots : {&RecogniserSlots(), &OrientationSlots()}) {
+    for (std::atomic<KeptEngine*>& slot : *slots) delete slot.exchange(nullptr);
+  }
+}
+
+// Tesseract runs parts of its recognition on OpenMP threads of its own; the bridge's parallelism comes
+// from pages, so each thread that runs an engine keeps Tesseract to itself (no active parallel level),
+// whatever the user's environment says.
+void KeepTesseractOnThisThread() { omp_set_max_active_levels(0); }
+
+// Grey levels below it are ink when the characters of a word are found in the page.
+constexpr l_uint32 kInkLevel = 128;
+
+// A word's place: its line, its first glyph, its glyph count and Tesseract's box of the word.
+struct WordPlace {
+  size_t line;  // index in the page's lines
+  size_t first;
+  size_t count = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Tesseract's character boxes inside a word are approximate (the recogniser places a character where
+// it read it, often several pixels off, sometimes on top of its neighbour), while its word boxes are
+// exact. Where the ink of the word falls apart into as many columns as the word has characters, those
+// columns are the characters' boxes across the line; otherwise (touching or broken glyphs) Tesseract's
+// boxes stay.
+void FitCharactersToInk(PIX* grey, const WordPlace& word, PageText& text) {
+  const int width = static_cast<int>(pixGetWidth(grey));
+  const int height = static_cast<int>(pixGetHeight(grey));
+  const int left = std::max(word.left, 0), right = std::min(word.right, width);
+  const int top = std::max(word.top, 0), bottom = std::min(word.bottom, height);
+  if (word.count < 2 || left >= right || top >= bottom) return;
+  const l_uint32* data = pixGetData(grey);
+  const int wpl = pixGetWpl(grey);
+  std::vector<std::pair<int, int>> columns;  // runs of columns holding ink, right exclusive
+  for (int x = left; x < right; ++x) {
+    bool ink = false;
+    for (int y = top; y < bottom && !ink; ++y)
+      ink = GET_DATA_BYTE(data + static_cast<ptrdiff_t>(y) * wpl, x) < kInkLevel;
+    if (!ink) continue;
+    if (!columns.empty() && columns.back().second == x) {
+      columns.back().second = x + 1;
+    } else {
+      columns.emplace_back(x, x + 1);
+    }
+  }
+  if (columns.size() != word.count) return;
+  for (size_t i = 0; i < word.count; ++i) {
+    Glyph& glyph = text.lines[word.line].glyphs[word.first + i];
+    glyph.left = columns[i].first;
+    glyph.right = columns[i].second;
   }
 }
 
@@ -60,6 +123,9 @@ void ReleaseKeptEngines() {
 tesseract::TessBaseAPI* Acquire(KeptEngine& slot, const std::string& dataFolder,
                                 const std::string& language) {
   if (slot.api && slot.dataFolder == dataFolder && slot.language == language) return slot.api.get();
+  // Engines of several workers load their data one after the other: Tesseract's loading shares caches.
+  static std::mutex loading;
+  const std::lock_guard<std::mutex> lock(loading);
   slot.api.reset();
   SilenceLeptonica();
   auto api = std::make_unique<tesseract::TessBaseAPI>();
@@ -95,8 +161,8 @@ struct TessText {
 
 }  // namespace
 
-TesseractEngine::TesseractEngine(std::string engineFolder, std::string language)
-    : engineFolder_(std::move(engineFolder)), language_(std::move(language)) {}
+TesseractEngine::TesseractEngine(std::string engineFolder, std::string language, int worker)
+    : engineFolder_(std::move(engineFolder)), language_(std::move(language)), worker_(worker) {}
 
 bool TesseractEngine::IsValidLanguage(const std::string& language) {
   if (language.empty() || language.size() > 32) return false;
@@ -122,13 +188,14 @@ std::optional<std::string> TesseractEngine::DataFolderFor(const std::string& eng
 bool TesseractEngine::Start() {
   if (!IsValidLanguage(language_)) return false;
   std::optional<std::string> folder = DataFolderFor(engineFolder_, language_);
-  return folder && Acquire(RecogniserSlot(), *folder, language_) != nullptr;
+  return folder && Acquire(RecogniserSlot(worker_), *folder, language_) != nullptr;
 }
 
 bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   text.lines.clear();
   if (!Start()) return false;
-  tesseract::TessBaseAPI* api = RecogniserSlot().api.get();
+  tesseract::TessBaseAPI* api = RecogniserSlot(worker_).api.get();
+  KeepTesseractOnThisThread();
   PixPtr grey = GreyPixOf(page);
   if (!grey) return false;
   // Full page layout analysis, as the tesseract command does (the library's default is one text block).
@@ -140,6 +207,7 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   if (recognised && it) {
     constexpr auto kSymbol = tesseract::RIL_SYMBOL;
     TextLine* line = nullptr;
+    std::vector<WordPlace> words;
     int baseX1 = 0, baseY1 = 0, baseX2 = 0, baseY2 = 0;
     bool hasBaseline = false;
     it->Begin();
@@ -163,23 +231,32 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
         glyph.baseline = baseY1;
       }
       glyph.startsWord = it->IsAtBeginningOf(tesseract::RIL_WORD);
+      const size_t lineIndex = text.lines.size() - 1;
+      if (glyph.startsWord || words.empty() || words.back().line != lineIndex) {
+        WordPlace& word = words.emplace_back(WordPlace{lineIndex, line->glyphs.size()});
+        it->BoundingBox(tesseract::RIL_WORD, &word.left, &word.top, &word.right, &word.bottom);
+      }
+      ++words.back().count;
       if (glyph.startsWord && !line->text.empty()) line->text += u' ';
       line->text += glyph.text;
       line->glyphs.push_back(std::move(glyph));
       if (it->IsAtFinalElement(tesseract::RIL_PARA, kSymbol)) line->endsParagraph = true;
     } while (it->Next(kSymbol));
+    for (const WordPlace& word : words) FitCharactersToInk(grey.get(), word, text);
   }
   it.reset();
   api->Clear();
   return recognised;
 }
 
-bool TesseractEngine::DetectOrientation(const std::string& engineFolder, PIX* grey, int& clockwise) {
+bool TesseractEngine::DetectOrientation(const std::string& engineFolder, PIX* grey, int& clockwise,
+                                        int worker) {
   clockwise = 0;
   std::optional<std::string> folder = DataFolderFor(engineFolder, "osd");
   if (!folder || grey == nullptr) return false;
-  tesseract::TessBaseAPI* api = Acquire(OrientationSlot(), *folder, "osd");
+  tesseract::TessBaseAPI* api = Acquire(OrientationSlot(worker), *folder, "osd");
   if (api == nullptr) return false;
+  KeepTesseractOnThisThread();
   api->SetPageSegMode(tesseract::PSM_OSD_ONLY);
   api->SetImage(grey);
   l_int32 xres = 0, yres = 0;

@@ -1,6 +1,7 @@
-// Engine 0: Tesseract through libtesseract, with the language data of the engine folder. The initialised
-// engines (one per language and data folder, and the orientation detector) are kept for the next call, as
-// loading the data costs more than a page; the bridge serves one call at a time.
+// Engine 0: Tesseract through libtesseract, with the language data of the engine folder. Each page worker
+// of a call has its own engines (a recogniser for the language and data folder, and the orientation
+// detector), kept for the next call, as loading the data costs more than a page; the bridge serves one call
+// at a time. Tesseract runs on the calling thread only, without OpenMP threads of its own.
 #pragma once
 
 #include <leptonica/allheaders.h>
@@ -12,11 +13,14 @@
 
 namespace ocrbridge {
 
+// The most page workers a call can have; each has engines of its own.
+inline constexpr int kMaxWorkers = 64;
+
 class TesseractEngine : public OcrEngine {
  public:
   // `engineFolder` as OcrbridgeSetTocrPath gave it (empty: Tesseract's own data folder); `language` a
-  // Tesseract language code.
-  TesseractEngine(std::string engineFolder, std::string language);
+  // Tesseract language code; `worker` the page worker (0 to kMaxWorkers - 1) whose engine this is.
+  TesseractEngine(std::string engineFolder, std::string language, int worker = 0);
 
   // Loads the language data (or reuses the engine kept from the last call). Returns false when the data
   // is missing or cannot be loaded.
@@ -34,7 +38,7 @@ class TesseractEngine : public OcrEngine {
   // sets `clockwise` to the clockwise turn (0, 90, 180 or 270 degrees) that makes the page upright and
   // returns true; returns false (clockwise 0) when the data is missing or the page shows too little text to
   // tell.
-  static bool DetectOrientation(const std::string& engineFolder, PIX* grey, int& clockwise);
+  static bool DetectOrientation(const std::string& engineFolder, PIX* grey, int& clockwise, int worker = 0);
 
   // A language code Tesseract can take: 1 to 32 letters, digits, '_' or '+' (several languages).
   static bool IsValidLanguage(const std::string& language);
@@ -42,6 +46,7 @@ class TesseractEngine : public OcrEngine {
  private:
   std::string engineFolder_;
   std::string language_;
+  int worker_;
 };
 
 }  // namespace ocrbridge

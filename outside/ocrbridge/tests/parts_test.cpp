@@ -4,6 +4,8 @@
 
 #include <clocale>
 #include <cstring>
+#include <span>
+#include <utility>
 
 #include "EngineTextFile.h"
 #include "InfoFile.h"
@@ -94,41 +96,56 @@ TEST(RtfOutput, BodyEscapesRtfAndWritesUnicodeCharacters) {
             "{\\f0\\fs24 \\u233??t\\u233?? \\u1513?? \\u-10179??\\u-8704??\\par }\n");
 }
 
-TEST(PdfOutput, ItemsSitAtTheirBoxesWithSpacesBetweenWordsUpToThreeCharactersEach) {
+TEST(PdfOutput, EveryCharacterSitsAtItsBoxOnItsWordsBaselineWithASpaceAtTheGap) {
   PageText page;
   page.width = 1000;
   page.height = 500;
   TextLine line;
   line.text = u"\u00e9a \u0416";
+  // The line's baseline slopes: the second character's lies a pixel lower than the first's.
   line.glyphs = {{u"\u00e9", 10, 20, 30, 60, 58, true},
                  {u"a", 32, 30, 50, 60, 59, false},
                  {u"\u0416", 70, 20, 90, 60, 60, true}};
-  page.lines = {line, TextLine{u"xy", {}, false}};
-  const std::vector<CharItem> items = CharItemsOf(page, win::kCodePageWestern);
+  // Boxes that stack (the engine's boxes inside a word are approximate): each character gets a place of its
+  // own, half the word's mean character width after the one before.
+  TextLine stacked;
+  stacked.text = u"wil";
+  stacked.glyphs = {{u"w", 100, 20, 130, 60, 60, true},
+                    {u"i", 100, 20, 110, 60, 60, false},
+                    {u"l", 140, 20, 150, 60, 60, false}};
+  page.lines = {line, stacked, TextLine{u"xy", {}, false}};
   struct Expected {
     const char* text;
     int x;
     int y;
-  } expected[] = {{"\xe9"
-                   "a ",
-                   10, 58},
-                  {"?", 70, 60},
-                  // A line without boxes: one row per line over the page (row 2 of 2 at 2/3 of the height).
-                  {"x", 0, 333},
-                  {"y", 500, 333}};
-  ASSERT_EQ(items.size(), std::size(expected));
-  for (size_t i = 0; i < items.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_STREQ(items[i].text, expected[i].text);
-    EXPECT_EQ(items[i].x, expected[i].x);
-    EXPECT_EQ(items[i].y, expected[i].y);
+  };
+  const Expected western[] = {{"\xe9", 10, 58},
+                              {"a", 32, 58},
+                              {" ", 50, 58},
+                              {"?", 70, 60},
+                              {"w", 100, 60},
+                              {"i", 108, 60},
+                              {"l", 140, 60},
+                              // A line without boxes: one row per line over the page (row 3 of 3 at 3/4
+                              // of the height).
+                              {"x", 0, 375},
+                              {"y", 500, 375}};
+  const Expected japanese[] = {{"?", 10, 58},     {"a", 32, 58},  {" ", 50, 58},
+                               {"\x84G", 70, 60}, {"w", 100, 60}, {"i", 108, 60},
+                               {"l", 140, 60},    {"x", 0, 375},  {"y", 500, 375}};
+  for (const auto& [codePage, expected] :
+       {std::pair{uint32_t{win::kCodePageWestern}, std::span<const Expected>(western)},
+        std::pair{uint32_t{932}, std::span<const Expected>(japanese)}}) {
+    SCOPED_TRACE(codePage);
+    const std::vector<CharItem> items = CharItemsOf(page, codePage);
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_STREQ(items[i].text, expected[i].text);
+      EXPECT_EQ(items[i].x, expected[i].x);
+      EXPECT_EQ(items[i].y, expected[i].y);
+    }
   }
-  // A multibyte code page keeps one character per item, each at its box.
-  const std::vector<CharItem> japanese = CharItemsOf(page, 932);
-  ASSERT_GE(japanese.size(), 3u);
-  EXPECT_EQ(japanese[1].x, 32);
-  EXPECT_STREQ(japanese[1].text, "a");
-  EXPECT_STREQ(japanese[2].text, " ");
 }
 
 }  // namespace

@@ -248,7 +248,9 @@ class ContentWalker : public QPDFObjectHandle::ParserCallbacks {
     QPDFObjectHandle mask = Entry(dict, "/ImageMask", "/IM");
     const bool stencil = mask.isBool() && mask.getBoolValue();
     image.grey = stencil || IsGreyColourSpace(Entry(dict, "/ColorSpace", "/CS"), resources_);
+    image.bilevel = stencil || (image.grey && PositiveInt(Entry(dict, "/BitsPerComponent", "/BPC")) == 1);
     if (!image.grey) result_.allImagesGrey = false;
+    if (!image.bilevel) result_.allImagesBilevel = false;
     // The image fills the unit square of its space; the matrix maps that square's edges onto the page.
     image.placedWidth = std::hypot(ctm.a, ctm.b);
     image.placedHeight = std::hypot(ctm.c, ctm.d);

@@ -40,11 +40,12 @@ class ScanFixture : public ::testing::Test {
     resources_.replaceKey("/XObject", xobjects_);
   }
 
-  void AddImage(const std::string& name, int width, int height, const std::string& space) {
+  void AddImage(const std::string& name, int width, int height, const std::string& space, int bits = 8) {
     QPDFObjectHandle image = pdf_->newStream(std::string(static_cast<size_t>(width) * height * 3, '\0'));
     image.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Image /Width " +
                                               std::to_string(width) + " /Height " + std::to_string(height) +
-                                              " /ColorSpace " + space + " /BitsPerComponent 8 >>"));
+                                              " /ColorSpace " + space + " /BitsPerComponent " +
+                                              std::to_string(bits) + " >>"));
     xobjects_.replaceKey(name, pdf_->makeIndirectObject(image));
   }
 
@@ -159,6 +160,30 @@ TEST_F(ScanFixture, ColourSpacesDecideGrey) {
     xobjects_.getKey("/Im3").getDict().replaceKey("/ColorSpace", space);
     EXPECT_EQ(Scan("q 10 0 0 10 0 0 cm /Im3 Do Q").allImagesGrey, components == 1) << components;
   }
+}
+
+TEST_F(ScanFixture, OneBitGreyImagesAndStencilMasksAreBilevel) {
+  const struct {
+    const char* space;
+    int bits;
+    bool bilevel;
+  } cases[] = {{"/DeviceGray", 1, true},
+               {"/DeviceGray", 8, false},
+               {"/DeviceRGB", 1, false},
+               {"[/Indexed /DeviceRGB 1 <000000FFFFFF>]", 1, false}};
+  for (const auto& c : cases) {
+    AddImage("/Im4", 4, 4, c.space, c.bits);
+    const PageContent result = Scan("q 10 0 0 10 0 0 cm /Im4 Do Q");
+    EXPECT_EQ(result.allImagesBilevel, c.bilevel) << c.space << " " << c.bits;
+    EXPECT_EQ(result.largest.bilevel, c.bilevel) << c.space << " " << c.bits;
+  }
+  // A stencil mask, then a grey image beside it: the page is no longer all black and white.
+  QPDFObjectHandle mask = pdf_->newStream(std::string(2, '\0'));
+  mask.replaceDict(QPDFObjectHandle::parse("<< /Subtype /Image /Width 4 /Height 4 /ImageMask true >>"));
+  xobjects_.replaceKey("/Mask", pdf_->makeIndirectObject(mask));
+  EXPECT_TRUE(Scan("q 10 0 0 10 0 0 cm /Mask Do Q").allImagesBilevel);
+  AddImage("/Grey", 4, 4, "/DeviceGray");
+  EXPECT_FALSE(Scan("q 10 0 0 10 0 0 cm /Mask Do Q q 10 0 0 10 0 0 cm /Grey Do Q").allImagesBilevel);
 }
 
 TEST_F(ScanFixture, ImagesWithoutUsableSizeCountButAreNotMeasured) {

@@ -29,7 +29,8 @@ typedef struct RECT {
 
 // Writes outputPath as a PDF of one page: the image at imagePath (JPEG, PNG, TIFF or JPEG 2000, chosen by
 // the extension, in any case) at the size its resolution gives, and the count items of items in Helvetica
-// at 8 points, invisible, at their places scaled from imageWidth x imageHeight pixels to the page. The
+// at 8 points, invisible, at their places scaled from imageWidth x imageHeight pixels to the page, each
+// glyph stretched to reach the next item when that follows closely on the same baseline. The
 // caller keeps ownership of everything it passes. Returns 1 when the file was written. Returns 0, and
 // leaves no output file behind (an existing one stays as it was), when an argument is unusable (a null
 // path, a null items array with a count above 0, an image size below 1), the image cannot be made into a

@@ -1,25 +1,72 @@
 #include "InvisibleText.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "PdfWriter.h"
+#include "pdflib/PdfContents.h"
+#include "pdflib/PdfFont.h"
 
 void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeight, int64_t& x, int64_t& y) {
   x = static_cast<int64_t>(item.x) * W / imageWidth;
   y = H - static_cast<int64_t>(item.y) * H / imageHeight;
 }
 
+namespace {
+
+// Items whose places differ by at most this many points in y stand on one baseline.
+constexpr int64_t kBaselineTolerance = 2;
+
+// The horizontal scaling, in percent, that stretches or squeezes a glyph of `natural` points to end at
+// `distance` points from its start, where the next item stands on the same baseline. The next item is
+// reached when it follows within the glyph's own width and two ems (`em` points each): a character of the
+// same word or the space after it, even where an engine's character boxes inside a word are off by most of
+// a character. A farther item (the next cell of a table row) or one at or before this one leaves the glyph
+// its own width, 100. The value is cut down to a tenth and a little below, so that the glyph ends just
+// before the next one begins: a text extractor reads a glyph that overlaps the next as a word break, and
+// one that falls short by more than a tenth of the font size as a space.
+double ScalingToReach(double natural, int64_t distance, double em) {
+  if (natural <= 0 || distance <= 0 || static_cast<double>(distance) > natural + 2 * em) return 100;
+  const double scaling = std::floor(1000.0 * static_cast<double>(distance) / natural - 1) / 10;
+  return std::clamp(scaling, kMinHorizontalScaling, kMaxHorizontalScaling);
+}
+
+}  // namespace
+
 void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int imageWidth, int imageHeight,
                         int W, int H) {
+  struct Place {
+    int64_t x = 0, y = 0;
+  };
+  std::vector<Place> places(count > 0 ? static_cast<size_t>(count) : 0);
+  for (int i = 0; i < count; ++i)
+    PlaceItem(items[i], W, H, imageWidth, imageHeight, places[i].x, places[i].y);
+  const PdfContents* contents = writer.GetContents();
+  PdfFont* font = contents != nullptr ? contents->GetFont() : nullptr;
+  const double size = contents != nullptr ? contents->GetFontSize() : 0;
+  double scaling = 100;  // the text state's, kept from one text object to the next
   for (int i = 0; i < count; ++i) {
     // The text ends within its four bytes by contract; it is cut there in any case.
     char text[5] = {};
     std::memcpy(text, items[i].text, strnlen(items[i].text, sizeof items[i].text));
-    int64_t x = 0, y = 0;
-    PlaceItem(items[i], W, H, imageWidth, imageHeight, x, y);
+    // The glyph of the layer's font is narrower or wider than the printed one: it is scaled to reach the
+    // next item when that follows closely on the same baseline, so that text extraction reads the
+    // characters of a word as one word and highlights them where they are printed.
+    double wanted = 100;
+    if (font != nullptr && i + 1 < count && std::llabs(places[i + 1].y - places[i].y) <= kBaselineTolerance) {
+      const double natural = font->TextWidth(text).widthSum * size / 1000;
+      wanted = ScalingToReach(natural, places[i + 1].x - places[i].x, size);
+    }
     writer.BeginText();
     writer.SetTextRenderingMode(3);
-    writer.MoveTextPos(static_cast<double>(x), static_cast<double>(y));
+    writer.MoveTextPos(static_cast<double>(places[i].x), static_cast<double>(places[i].y));
+    if (text[0] != '\0' && wanted != scaling) {
+      writer.SetHorizontalScalling(wanted);
+      scaling = wanted;
+    }
     writer.ShowText(text);
     writer.EndText();
   }

@@ -13,7 +13,10 @@ class PdfWriter;
 // toward zero.
 void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeight, int64_t& x, int64_t& y);
 
-// Writes count items with the current font: "BT", "Tr" 3, "Td", "Tj", "ET" each. An item's text is read up
-// to its four bytes even without a NUL. Failures of the facade pass on.
+// Writes count items with the current font: "BT", "Tr" 3, "Td", "Tj", "ET" each, and before "Tj" a
+// horizontal scaling ("Tz", written only when it changes) that makes the glyph end where the next item
+// begins when that stands on the same baseline (within 2 points) no more than the glyph's width and two ems
+// on, else gives it its own width. An item's text is read up to its four bytes even without a NUL.
+// Failures of the facade pass on.
 void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int imageWidth, int imageHeight,
                         int W, int H);

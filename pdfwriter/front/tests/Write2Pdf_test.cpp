@@ -33,16 +33,17 @@ constexpr int kHeight = 3500;
 constexpr int kPageW = 594;
 constexpr int kPageH = 840;
 
-// 2,000 characters on a grid over the page, far enough apart to be words of their own.
+// 2,016 characters on a grid over the page, far enough apart to be words of their own: 24 points between
+// the characters of a row, more than the widest glyph and two ems, so none is stretched to the next.
 std::vector<CharItem> FullPage() {
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::vector<CharItem> items;
-  for (int row = 0; row < 50; ++row) {
-    for (int col = 0; col < 40; ++col) {
+  for (int row = 0; row < 84; ++row) {
+    for (int col = 0; col < 24; ++col) {
       CharItem item{};
-      item.text[0] = kChars[(row * 40 + col) % (sizeof kChars - 1)];
-      item.x = 40 + col * 60;
-      item.y = 100 + row * 68;
+      item.text[0] = kChars[(row * 24 + col) % (sizeof kChars - 1)];
+      item.x = 40 + col * 100;
+      item.y = 100 + row * 40;
       items.push_back(item);
     }
   }
@@ -277,6 +278,27 @@ TEST(Write2PdfItems, PlacementAndTextObjects) {
       {{{"z", 4000000, 4000000}}, 8000000, 8000000, "BT\n3 Tr\n297 421 Td\n(z) Tj\nET\n"},
       // Two bytes of a GB character, written as they are.
       {{{"\xB0\xA1", 10, 10}}, 2480, 3508, "BT\n3 Tr\n2 840 Td\n(\\260\\241) Tj\nET\n"},
+      // Helvetica's "m" is 6.664 points wide at 8 points: stretched to the next item 10 points on (150%,
+      // a little less), squeezed to one 3 points on, and left at its width for one too far (more than its
+      // width and two ems), above or below the baseline, or before it. The scaling is text state: it is set
+      // back when it changes.
+      {{{"m", 100, 500}, {"m", 141, 500}, {"m", 153, 501}, {"m", 500, 501}, {"m", 600, 530}, {"m", 50, 530}},
+       2480,
+       3508,
+       "BT\n3 Tr\n23 722 Td\n149.9 Tz\n(m) Tj\nET\nBT\n3 Tr\n33 722 Td\n44.9 Tz\n(m) Tj\nET\n"
+       "BT\n3 Tr\n36 722 Td\n100 Tz\n(m) Tj\nET\nBT\n3 Tr\n119 722 Td\n(m) Tj\nET\n"
+       "BT\n3 Tr\n143 715 Td\n(m) Tj\nET\nBT\n3 Tr\n11 715 Td\n(m) Tj\nET\n"},
+      // A narrow "i" (1.776 points) reaches a neighbour 7 points on, nearly four times its width.
+      {{{"i", 1000, 500}, {"t", 1029, 500}},
+       2480,
+       3508,
+       "BT\n3 Tr\n239 722 Td\n394 Tz\n(i) Tj\nET\nBT\n3 Tr\n246 722 Td\n100 Tz\n(t) Tj\nET\n"},
+      // The space between two words reaches the next word.
+      {{{"a", 1000, 500}, {" ", 1020, 500}, {"b", 1040, 500}},
+       2480,
+       3508,
+       "BT\n3 Tr\n239 722 Td\n112.3 Tz\n(a) Tj\nET\nBT\n3 Tr\n244 722 Td\n224.7 Tz\n(\\040) Tj\nET\n"
+       "BT\n3 Tr\n249 722 Td\n100 Tz\n(b) Tj\nET\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);

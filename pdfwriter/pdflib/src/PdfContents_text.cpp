@@ -71,7 +71,7 @@ void PdfContents::SetWordSpace(double spacing) {
 
 void PdfContents::SetHorizontalScalling(double scaling) {
   CheckMode("SetHorizontalScalling", kMode0 | kMode2);
-  if (!InRange(scaling, 10, 300)) {
+  if (!InRange(scaling, kMinHorizontalScaling, kMaxHorizontalScaling)) {
     throw PdfException(kPdfErrRange, "ERROR: SetHorizontalScalling out of range(%f)", scaling);
   }
   WriteOp("Tz", {scaling});

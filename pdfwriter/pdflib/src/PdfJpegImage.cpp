@@ -1,10 +1,11 @@
-// PdfJpegImage: the JPEG header, a checking decode and the copy of the file.
+// PdfJpegImage: the JPEG header, the check for a whole file and the copy of the file.
 //
 // libjpeg reports errors through a callback that must not return. It leaves through the jump buffer set
 // in the small functions below, whose frames hold nothing with a destructor; the C++ side then throws.
 // libjpeg's messages are never printed.
 #include "pdflib/PdfJpegImage.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -53,8 +54,8 @@ struct JpegReader {
   bool created;
 };
 
-// Creates the decompressor, reads the header and starts decompression. False when libjpeg failed.
-bool StartJpeg(JpegReader* reader, std::FILE* file) {
+// Creates the decompressor and reads the header. False when libjpeg failed.
+bool ReadJpegHeader(JpegReader* reader, std::FILE* file) {
   if (setjmp(reader->errors.jump)) return false;
   reader->info.err = jpeg_std_error(&reader->errors.manager);
   reader->errors.manager.error_exit = JpegErrorExit;
@@ -67,18 +68,36 @@ bool StartJpeg(JpegReader* reader, std::FILE* file) {
     std::strcpy(reader->errors.message, "no image in the file");
     return false;
   }
-  jpeg_start_decompress(&reader->info);
   return true;
 }
 
-// Decodes every row into row (one row of output_width x output_components bytes). False when libjpeg
-// failed.
-bool DecodeJpegRows(JpegReader* reader, JSAMPROW row) {
-  if (setjmp(reader->errors.jump)) return false;
-  while (reader->info.output_scanline < reader->info.output_height) {
-    if (jpeg_read_scanlines(&reader->info, &row, 1) != 1) return false;
+// The file offset where the first scan's data begin: what libjpeg has read, less what it holds unread.
+long ScanDataOffset(const JpegReader& reader, std::FILE* file) {
+  const long read = std::ftell(file);
+  return read < 0 ? -1 : read - static_cast<long>(reader.info.src->bytes_in_buffer);
+}
+
+// True when the end-of-image marker follows the start of the scan data. Inside the entropy-coded data a
+// 0xFF byte is always followed by 0x00 or a restart marker, so the marker there says that the file was not
+// cut short; bytes after it (some cameras append data) are allowed. The file is searched from its end.
+bool HasEndOfImageAfter(std::FILE* file, long scanStart) {
+  if (scanStart < 0 || std::fseek(file, 0, SEEK_END) != 0) return false;
+  long end = std::ftell(file);
+  std::vector<unsigned char> chunk(65536);
+  int following = -1;  // the byte after the chunk, -1 at the end of the file
+  while (end > scanStart) {
+    const long start = std::max(scanStart, end - static_cast<long>(chunk.size()));
+    const std::size_t length = static_cast<std::size_t>(end - start);
+    if (std::fseek(file, start, SEEK_SET) != 0 || std::fread(chunk.data(), 1, length, file) != length)
+      return false;
+    for (std::size_t i = length; i-- > 0;) {
+      const int next = i + 1 < length ? chunk[i + 1] : following;
+      if (chunk[i] == 0xFF && next == 0xD9) return true;
+    }
+    following = chunk[0];
+    end = start;
   }
-  return true;
+  return false;
 }
 
 struct ReaderDeleter {
@@ -111,7 +130,7 @@ void PdfJpegImage::LoadFromFile(const char* path) {
 
   std::unique_ptr<JpegReader, ReaderDeleter> reader(new (std::nothrow) JpegReader{});
   if (!reader) throw PdfException(kPdfErrAlloc, "ERROR: cannot allocate jpeg decompress sutruct.");
-  if (!StartJpeg(reader.get(), file.get()))
+  if (!ReadJpegHeader(reader.get(), file.get()))
     throw PdfException(kPdfErrInvalid, "ERROR: PdfJpegImage[%s].", reader->errors.message);
 
   const jpeg_decompress_struct& info = reader->info;
@@ -130,11 +149,10 @@ void PdfJpegImage::LoadFromFile(const char* path) {
       throw PdfException(kPdfErrInvalid, "error: unsupported format.");
   }
 
-  // One decode of the whole image: a file cut short is refused here rather than shown half grey.
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(info.output_width) *
-                           static_cast<std::size_t>(info.output_components));
-  if (!DecodeJpegRows(reader.get(), row.data()) || reader->errors.truncated) {
-    throw PdfException(kPdfErrInvalid, "ERROR: PdfJpegImage[%s].", reader->errors.message);
+  // The pixels are carried, not decoded: the header tells what the page needs, and a file cut short is
+  // told by its missing end-of-image marker.
+  if (!HasEndOfImageAfter(file.get(), ScanDataOffset(*reader, file.get()))) {
+    throw PdfException(kPdfErrInvalid, "ERROR: PdfJpegImage[%s].", "Premature end of JPEG file");
   }
 
   unsigned int width = info.image_width;

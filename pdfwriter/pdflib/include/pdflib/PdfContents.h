@@ -31,6 +31,10 @@ enum GraphicsMode {
   kModeClipping = 3,         // a clipping path was set (W, W*) and waits for painting or ending
 };
 
+// The horizontal scalings "Tz" accepts, in percent.
+inline constexpr double kMinHorizontalScaling = 10;
+inline constexpr double kMaxHorizontalScaling = 1000;
+
 class PdfContents : public PdfStream {
  public:
   // A stream on the page's table, bound to the page (not owned), with the registries of the page's parent
@@ -110,8 +114,10 @@ class PdfContents : public PdfStream {
   void BeginText();
   void EndText();
   // Text state, modes 0 and 2: "Tc" and "Tw" in -30..300 (-6 "ERROR: SetCharSpace out of range(%f)",
-  // "ERROR: SetWordSpace out of range(%f)"), "Tz" in 10..300 (-6
-  // "ERROR: SetHorizontalScalling out of range(%f)"), "TL", "Tr" and "Ts" unchecked.
+  // "ERROR: SetWordSpace out of range(%f)"), "Tz" in 10..1000 (-6
+  // "ERROR: SetHorizontalScalling out of range(%f)"; PDF sets no bound, and an invisible text layer
+  // stretches its narrow glyphs up to about 600% to reach the next character), "TL", "Tr" and "Ts"
+  // unchecked.
   void SetCharSpace(double spacing);
   void SetWordSpace(double spacing);
   void SetHorizontalScalling(double scaling);

@@ -1,6 +1,7 @@
 // PdfJpegImage: an image XObject that carries a JPEG file unchanged (DCTDecode). Loading reads the file's
-// header through libjpeg for the size, resolution and colour space, decodes it once to make sure it is
-// whole, and copies the file's bytes into the stream data.
+// header through libjpeg for the size, resolution and colour space, makes sure the file is whole (its
+// end-of-image marker follows the scan data; the pixels are never decoded), and copies the file's bytes
+// into the stream data.
 #pragma once
 
 #include "pdflib/PdfImage.h"

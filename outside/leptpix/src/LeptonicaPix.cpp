@@ -1,10 +1,11 @@
-// Conversion of the kit's page to a Leptonica grey image.
-#include "LeptonicaPix.h"
+// Conversions between the kit's page and a Leptonica grey image.
+#include "leptpix/LeptonicaPix.h"
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 
-namespace ocrbridge {
+namespace leptpix {
 
 PixPtr GreyPixOf(const imaging::Image& page) {
   if (!page.IsValid()) return nullptr;
@@ -49,6 +50,28 @@ PixPtr GreyPixOf(const imaging::Image& page) {
   return pix;
 }
 
-void SilenceLeptonica() { setMsgSeverity(L_SEVERITY_NONE); }
+bool GreyImageOf(PIX* pix, imaging::Image& image) {
+  if (pix == nullptr || pixGetDepth(pix) != 8) return false;
+  const int width = pixGetWidth(pix);
+  const int height = pixGetHeight(pix);
+  if (!image.Create(width, height, 8)) return false;
+  image.SetGreyPalette();
+  image.SetXDpi(pixGetXRes(pix));
+  image.SetYDpi(pixGetYRes(pix));
+  const l_int32 wordsPerLine = pixGetWpl(pix);
+  const l_uint32* data = pixGetData(pix);
+  for (int row = 0; row < height; ++row) {
+    const l_uint32* line = data + static_cast<size_t>(row) * wordsPerLine;
+    uint8_t* target = image.Row(height - 1 - row);
+    for (int x = 0; x < width; ++x) target[x] = static_cast<uint8_t>(GET_DATA_BYTE(line, x));
+  }
+  return true;
+}
 
-}  // namespace ocrbridge
+void SilenceLeptonica() {
+  // Once for the process: page workers would otherwise set the library's one setting side by side.
+  static std::once_flag once;
+  std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
+}
+
+}  // namespace leptpix

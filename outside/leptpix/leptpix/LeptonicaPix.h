@@ -1,5 +1,5 @@
-// Leptonica images for the bridge's analysis: an owner for PIX and the conversion of the imaging kit's
-// page into the 8-bit grey image that the skew finder, the orientation detector and Tesseract read.
+// Leptonica images for the outside libraries that analyse and clean pages (the OCR bridge, tintpeel): an
+// owner for PIX and the conversions between the imaging kit's page and Leptonica's 8-bit grey image.
 #pragma once
 
 #include <leptonica/allheaders.h>
@@ -8,7 +8,7 @@
 
 #include "imaging/Image.h"
 
-namespace ocrbridge {
+namespace leptpix {
 
 struct PixDeleter {
   void operator()(PIX* pix) const { pixDestroy(&pix); }
@@ -19,7 +19,11 @@ using PixPtr = std::unique_ptr<PIX, PixDeleter>;
 // resolution), or null for an empty page or when memory runs out.
 PixPtr GreyPixOf(const imaging::Image& page);
 
+// Fills `image` with an 8-bit grey-ramp image of the 8-bit `pix` at its resolution. False for a pix of
+// another depth or when memory runs out.
+bool GreyImageOf(PIX* pix, imaging::Image& image);
+
 // Silences Leptonica's messages for the process (a library never prints).
 void SilenceLeptonica();
 
-}  // namespace ocrbridge
+}  // namespace leptpix

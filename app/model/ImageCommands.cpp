@@ -1,0 +1,250 @@
+#include "ImageCommands.h"
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+#include "LogSystem.h"
+
+namespace vtlocr {
+
+namespace {
+
+using Lock = std::lock_guard<std::mutex>;
+
+const char16_t* LabelKeyOf(ColourOperation operation) {
+  switch (operation) {
+    case ColourOperation::kBackgroundRemove:
+      return u"IDS_RIGHT_K";
+    case ColourOperation::kRedDrop:
+      return u"IDS_LEFT_R";
+    case ColourOperation::kGreenDrop:
+      return u"IDS_LEFT_G";
+    case ColourOperation::kBlueDrop:
+      return u"IDS_LEFT_B";
+  }
+  return u"";
+}
+
+}  // namespace
+
+bool IsColourPage(const imaging::Image& page) {
+  return page.IsValid() && (page.BitsPerPixel() == 24 || page.BitsPerPixel() == 32);
+}
+
+bool ColourPlane(const imaging::Image& page, ColourOperation operation, imaging::Image& plane) {
+  if (!IsColourPage(page)) return false;
+  switch (operation) {
+    case ColourOperation::kBackgroundRemove:
+      return page.SplitK(&plane);
+    case ColourOperation::kRedDrop:
+      return page.SplitRgb(&plane, nullptr, nullptr);
+    case ColourOperation::kGreenDrop:
+      return page.SplitRgb(nullptr, &plane, nullptr);
+    case ColourOperation::kBlueDrop:
+      return page.SplitRgb(nullptr, nullptr, &plane);
+  }
+  return false;
+}
+
+int RecommendedThreshold(const imaging::Image& page) { return static_cast<int>(std::trunc(page.MeanGrey())); }
+
+void ApplyBrightnessContrast(const imaging::Image& base, int brightness, int contrast, imaging::Image& out) {
+  uint8_t lut[256];
+  imaging::Image::BrightnessContrastLut(brightness, contrast, lut);
+  out = base;
+  out.ApplyLut(lut);
+}
+
+bool TurnKeepingResolution(imaging::Image& image, bool right) {
+  const int xdpi = image.XDpi(), ydpi = image.YDpi();
+  if (!(right ? image.RotateRight() : image.RotateLeft())) return false;
+  image.SetXDpi(xdpi);
+  image.SetYDpi(ydpi);
+  return true;
+}
+
+int64_t ReadThresholdText(std::u16string_view text) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == u'-';
+  if (negative) i = 1;
+  if (i == text.size()) return 0;
+  // Saturates far outside 0..255 so that a long run of digits cannot overflow.
+  constexpr int64_t kCap = int64_t{1} << 40;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return 0;
+    value = std::min(kCap, value * 10 + (text[i] - u'0'));
+  }
+  return negative ? -value : value;
+}
+
+ThresholdEditLevel ThresholdLevelOfEdit(std::u16string_view text) {
+  const int64_t value = ReadThresholdText(text);
+  if (value < 0 || value > 255) return {255, true};
+  return {static_cast<int>(value), false};
+}
+
+ImageCommands::ImageCommands(DocumentState& doc, PageViewModel& view, DocumentHosts& hosts,
+                             MessageBoxHost& boxes, BackgroundRemover remover)
+    : doc_(doc), view_(view), hosts_(hosts), boxes_(boxes), remover_(std::move(remover)) {}
+
+void ImageCommands::BeginUndoable(int32_t kind) {
+  doc_.imageModified = true;
+  view_.SetOverlayStale(true);
+  doc_.undoKind = kind;
+  doc_.undoSnapshot = doc_.page;
+}
+
+std::optional<ColourReport> ImageCommands::OnColorProcess(ColourOperation operation) {
+  imaging::Image result;
+  ColourReport report{LabelKeyOf(operation), 0};
+  {
+    Lock lock(doc_.mutex());
+    if (!IsColourPage(doc_.page)) return std::nullopt;
+    BeginUndoable(kUndoImage);
+    bool made = false;
+    if (operation == ColourOperation::kBackgroundRemove && remover_) made = remover_(doc_.page, result);
+    // The duration covers the split only, as the report has always said.
+    const uint32_t start = LogCurrentTicks();
+    if (!made) made = ColourPlane(doc_.page, operation, result);
+    report.durationMs = LogCurrentTicks() - start;
+    doc_.lastDuration = report.durationMs;
+    if (made) {
+      doc_.page = std::move(result);
+      doc_.baseCopy = doc_.page;
+    }
+    doc_.unsavedImage = true;
+  }
+  view_.SetOverlayActive(false);
+  hosts_.RepaintView();
+  return report;
+}
+
+void ImageCommands::ThresholdPage(int level) { doc_.page.Threshold(static_cast<uint8_t>(level)); }
+
+void ImageCommands::OnAutoThreshold() {
+  {
+    Lock lock(doc_.mutex());
+    if (!doc_.HasPage()) return;
+    BeginUndoable(kUndoImage);
+    ThresholdPage(RecommendedThreshold(doc_.page));
+    doc_.baseCopy = doc_.page;
+  }
+  view_.SetOverlayActive(false);
+  hosts_.RepaintView();
+}
+
+void ImageCommands::OnSliderReleased(bool brightness, int position) {
+  view_.SetOverlayActive(false);
+  {
+    Lock lock(doc_.mutex());
+    if (brightness) {
+      doc_.previousBrightness = doc_.brightness;
+      doc_.brightness = position;
+    } else {
+      doc_.previousContrast = doc_.contrast;
+      doc_.contrast = position;
+    }
+  }
+  hosts_.SetSlider(brightness, position);
+  {
+    Lock lock(doc_.mutex());
+    if (!doc_.HasPage()) return;
+    BeginUndoable(brightness ? kUndoBrightness : kUndoContrast);
+    ApplyBrightnessContrast(doc_.baseCopy, doc_.brightness, doc_.contrast, doc_.page);
+    doc_.unsavedImage = true;
+  }
+  hosts_.RepaintView();
+}
+
+void ImageCommands::OnRotate(bool right) {
+  view_.SetAddTextBox(false);
+  {
+    Lock lock(doc_.mutex());
+    if (!doc_.HasPage()) return;
+    doc_.imageModified = true;
+    doc_.zones.clear();
+    doc_.undoKind = kUndoNone;
+    const int xdpi = doc_.page.XDpi(), ydpi = doc_.page.YDpi();
+    TurnKeepingResolution(doc_.page, right);
+    if (doc_.baseCopy.IsValid()) {
+      TurnKeepingResolution(doc_.baseCopy, right);
+      doc_.baseCopy.SetXDpi(xdpi);
+      doc_.baseCopy.SetYDpi(ydpi);
+    }
+    doc_.unsavedImage = true;
+  }
+  view_.SetOverlayActive(false);
+  hosts_.RepaintView();
+}
+
+std::optional<int> ImageCommands::BeginThreshold() {
+  if (thresholdOpen_) return std::nullopt;
+  Lock lock(doc_.mutex());
+  if (!doc_.HasPage()) return std::nullopt;
+  if (view_.overlayActive()) {
+    // The drawn zone borders and numbers become part of the page.
+    view_.SetAddTextBox(false);
+    view_.SetOverlayActive(false);
+    doc_.page = view_.zoneOverlay();
+  }
+  thresholdOpen_ = true;
+  thresholdBackup_ = doc_.page;
+  return RecommendedThreshold(doc_.page);
+}
+
+void ImageCommands::PreviewThreshold(int level) {
+  if (!thresholdOpen_) return;
+  {
+    Lock lock(doc_.mutex());
+    doc_.page = thresholdBackup_;
+    ThresholdPage(level & 0xff);
+  }
+  hosts_.RepaintView();
+}
+
+int ImageCommands::RecommendedFromBackup() const { return RecommendedThreshold(thresholdBackup_); }
+
+void ImageCommands::CancelThreshold() {
+  if (!thresholdOpen_) return;
+  {
+    Lock lock(doc_.mutex());
+    doc_.page = thresholdBackup_;
+  }
+  thresholdOpen_ = false;
+  thresholdBackup_.Destroy();
+  hosts_.RepaintView();
+}
+
+bool ImageCommands::ApplyThreshold(std::u16string_view editText) {
+  if (!thresholdOpen_) return false;
+  {
+    Lock lock(doc_.mutex());
+    doc_.page = thresholdBackup_;
+  }
+  const int64_t value = ReadThresholdText(editText);
+  if (value < 0 || value > 255) {
+    // The session stays open: the dialog keeps its one backup and no second dialog can open.
+    boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"0-255", u"", kMbOk);
+    hosts_.RepaintView();
+    return false;
+  }
+  {
+    Lock lock(doc_.mutex());
+    doc_.undoKind = kUndoImage;
+    doc_.undoSnapshot = doc_.page;
+    ThresholdPage(static_cast<int>(value));
+    doc_.imageModified = true;
+    view_.SetOverlayStale(true);
+    doc_.baseCopy = doc_.page;
+    doc_.unsavedImage = true;
+  }
+  thresholdOpen_ = false;
+  thresholdBackup_.Destroy();
+  view_.SetOverlayActive(false);
+  hosts_.RepaintView();
+  return true;
+}
+
+}  // namespace vtlocr

@@ -1,0 +1,136 @@
+// The Image menu's page commands in the program under the offscreen platform: their enabling, their effect
+// on the page, the time report, the sliders, and the threshold dialog.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include "AppTestSupport.h"
+#include "CDlgShowInfo.h"
+#include "CMainFrame.h"
+#include "CThreshold.h"
+#include "CommandIds.h"
+#include "ImageProcessingCommands.h"
+
+namespace vtlocr {
+namespace {
+
+using imaging::Image;
+using test::SameImage;
+
+class ImageMenuTest : public test::AppTest {
+ protected:
+  Image OpenPage(int bpp) {
+    Image page = test::PatternImage(120, 90, bpp, 300);
+    page.SetYDpi(150);
+    EXPECT_TRUE(page.Save(Path("page.png"), imaging::ImageFormat::Png));
+    app_->commands().OpenPath(test::U16(Path("page.png")));
+    app_->UpdateCommandStates();
+    return app_->document().page;
+  }
+  bool Enabled(uint32_t id) const { return app_->frame()->Action(id)->isEnabled(); }
+  const Image& Page() const { return app_->document().page; }
+};
+
+TEST_F(ImageMenuTest, ColourCommandsRotationAndAutoThreshold) {
+  app_->UpdateCommandStates();
+  for (uint32_t id : {kCmdRedDrop, kCmdBackgroundRemove, kCmdRotateRight, kCmdAutoThreshold, kCmdThreshold})
+    EXPECT_FALSE(Enabled(id)) << id;
+
+  const Image page = OpenPage(24);
+  for (uint32_t id : {kCmdRedDrop, kCmdGreenDrop, kCmdBlueDrop, kCmdBackgroundRemove, kCmdRotateRight,
+                      kCmdRotateLeft, kCmdAutoThreshold, kCmdThreshold})
+    EXPECT_TRUE(Enabled(id)) << id;
+  app_->toggles().info = true;
+  app_->RunCommand(kCmdRedDrop);
+  EXPECT_EQ(Page().BitsPerPixel(), 8);
+  EXPECT_EQ(Page().GetPixelColor(100, 3).red, page.GetPixelColor(100, 3).red);
+  // The box shows "Red drop \r\nTime:<n>ms" on two lines.
+  const QString info = app_->infoWindow()->Text();
+  EXPECT_TRUE(info.startsWith("Red drop ") && info.contains("Time:")) << info.toStdString();
+  EXPECT_TRUE(app_->infoWindow()->Text().endsWith("ms"));
+  app_->UpdateCommandStates();
+  EXPECT_TRUE(Enabled(kCmdUndo));
+  app_->RunCommand(kCmdUndo);
+  EXPECT_TRUE(SameImage(Page(), page));
+
+  app_->RunCommand(kCmdRotateRight);
+  EXPECT_EQ(Page().Width(), 90);
+  EXPECT_EQ(Page().XDpi(), 300);
+  EXPECT_EQ(Page().YDpi(), 150);
+  app_->UpdateCommandStates();
+  EXPECT_FALSE(Enabled(kCmdUndo));
+  app_->RunCommand(kCmdRotateLeft);
+  EXPECT_TRUE(SameImage(Page(), page));
+
+  app_->RunCommand(kCmdAutoThreshold);
+  EXPECT_EQ(Page().BitsPerPixel(), 1);
+}
+
+TEST_F(ImageMenuTest, SliderReleaseChangesThePageFromItsBase) {
+  const Image page = OpenPage(24);
+  QSlider* slider = app_->frame()->BrightnessSlider();
+  slider->setValue(20);
+  emit slider->sliderReleased();
+  uint8_t lut[256];
+  Image::BrightnessContrastLut(20, 0, lut);
+  EXPECT_EQ(Page().GetPixelColor(100, 3).red, lut[page.GetPixelColor(100, 3).red]);
+  app_->RunCommand(kCmdUndo);
+  EXPECT_TRUE(SameImage(Page(), page));
+}
+
+TEST_F(ImageMenuTest, ThresholdDialogPreviewsAndCancelRestoresThePage) {
+  const Image page = OpenPage(24);
+  app_->RunCommand(kCmdThreshold);
+  CThreshold* dialog = app_->imageCommands().thresholdDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  app_->UpdateCommandStates();
+  EXPECT_TRUE(app_->frame()->Action(kCmdThreshold)->isChecked());
+  const QString recommended = QString::number(static_cast<int>(page.MeanGrey()));
+  EXPECT_EQ(dialog->Edit()->text(), recommended);
+  EXPECT_EQ(dialog->Slider()->value(), recommended.toInt());
+  EXPECT_EQ(Page().BitsPerPixel(), 1);  // the preview
+
+  dialog->Edit()->setText("300");
+  EXPECT_EQ(dialog->Edit()->text(), "255");
+  EXPECT_EQ(dialog->Slider()->value(), 255);
+  dialog->Edit()->setText("-5");  // pasted
+  EXPECT_EQ(dialog->Edit()->text(), "255");
+  dialog->Edit()->setText("");
+  EXPECT_EQ(dialog->Slider()->value(), 0);
+  Image atZero = page;
+  atZero.Threshold(0);
+  EXPECT_TRUE(SameImage(Page(), atZero));
+  dialog->Slider()->setValue(40);
+  EXPECT_EQ(dialog->Edit()->text(), "40");
+  dialog->Recommend()->click();
+  EXPECT_EQ(dialog->Edit()->text(), recommended);
+
+  // A second Threshold command while it is open does nothing.
+  app_->RunCommand(kCmdThreshold);
+  EXPECT_EQ(app_->imageCommands().thresholdDialog(), dialog);
+
+  dialog->Cancel()->click();
+  test::ProcessEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(app_->imageCommands().thresholdDialog(), nullptr);  // deleted on close
+  EXPECT_TRUE(SameImage(Page(), page));
+  EXPECT_FALSE(app_->imageCommands().commands().thresholdOpen());
+
+  // OK applies the level for good, undoably.
+  app_->RunCommand(kCmdThreshold);
+  dialog = app_->imageCommands().thresholdDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->Edit()->setText("128");
+  dialog->Ok()->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(app_->imageCommands().thresholdDialog(), nullptr);
+  Image at128 = page;
+  at128.Threshold(128);
+  EXPECT_TRUE(SameImage(Page(), at128));
+  app_->RunCommand(kCmdUndo);
+  EXPECT_TRUE(SameImage(Page(), page));
+}
+
+}  // namespace
+}  // namespace vtlocr

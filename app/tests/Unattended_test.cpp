@@ -1,0 +1,303 @@
+// Runs a script or a scheduled job would start: the real program without a display, each run under a time
+// limit, judged by its exit status, its standard error and the files it leaves; and the hand-over that
+// closes an open window holding modified text only after the window has offered to save it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "CExportView.h"
+#include "CMainFrame.h"
+#include "ProgramProcess.h"
+#include "RunOutcome.h"
+#include "TestPages.h"
+#include "win/codepage.h"
+
+namespace vtlocr {
+namespace {
+
+namespace fs = std::filesystem;
+using ocrbridge::testing::Quoted;
+using ocrbridge::testing::ReadBytes;
+using ocrbridge::testing::RenderPage;
+using ocrbridge::testing::RunCommand;
+using ocrbridge::testing::WriteBytes;
+
+// A fresh folder of this test, removed with its content at the end. Its name holds no '-': the command
+// line takes "-" and an option letter anywhere in a path as the start of an option.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "vtlocr_unattended_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern + "/";
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+// What one run of the program did.
+struct ProgramRun {
+  std::optional<int> status;  // empty when it had to be killed at its time limit
+  std::string errors;         // its standard error
+};
+
+// Starts the real program with `args` and no display: documents and runtime folders under `root`,
+// standard error into a file there. Kills it after `limit`.
+ProgramRun RunProgram(const std::string& root, std::vector<std::string> args,
+                      std::chrono::seconds limit = std::chrono::seconds(240)) {
+  const std::string errorsPath = root + "stderr.txt";
+  const pid_t pid = test::SpawnProgram(
+      std::move(args),
+      {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "VTL_COMMON_DOCUMENTS=", "XDG_RUNTIME_DIR=",
+       "LSAN_OPTIONS="},
+      {"VTL_COMMON_DOCUMENTS=" + root + "docs", "XDG_RUNTIME_DIR=" + root + "run", "VTL_LANGID=1033",
+       // the sanitizer build's own report stays off standard error
+       "LSAN_OPTIONS=print_suppressions=0"},
+      errorsPath);
+  ProgramRun run;
+  if (pid < 0) return run;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      run.errors = ReadBytes(errorsPath);
+      return run;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.errors = ReadBytes(errorsPath);
+  return run;
+}
+
+// The names in `folder`, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string LastLine(const std::string& text) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
+  const size_t start = trimmed.rfind('\n');
+  return start == std::string::npos ? trimmed : trimmed.substr(start + 1);
+}
+
+class UnattendedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.path().empty());
+    ASSERT_EQ(folder_.path().find('-'), std::string::npos) << folder_.path();
+    for (const char* sub : {"docs", "run", "out"}) fs::create_directories(Path(sub));
+    ::chmod(Path("run").c_str(), 0700);
+  }
+  std::string Path(const std::string& name) const { return folder_ / name; }
+  // A small page of text, saved as `name`.
+  std::string Page(const std::string& name) {
+    EXPECT_TRUE(RenderPage({"Unattended runs need no display."}, 1200, 240)
+                    .Save(Path(name), imaging::ImageFormat::Png));
+    return Path(name);
+  }
+
+  ScratchFolder folder_;
+};
+
+TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
+  const std::string page = Page("page.png");
+  WriteBytes(Path("empty.tif"), "");
+  WriteBytes(Path("text.tif"), "This is a text file, not a TIFF image.\n");
+  ASSERT_EQ(RunCommand("img2pdf " + Quoted(page) + " -o " + Quoted(Path("page.pdf"))), 0);
+  const std::string pdf = ReadBytes(Path("page.pdf"));
+  WriteBytes(Path("truncated.pdf"), pdf.substr(0, pdf.size() / 2));
+  ASSERT_EQ(RunCommand("qpdf --encrypt secret secret 256 -- " + Quoted(Path("page.pdf")) + " " +
+                       Quoted(Path("locked.pdf"))),
+            0);
+  const bool sdkPresent = fs::exists(std::string(VTL_BIN_DIR) + "/libkvsdk.so");
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // the job, writing out/r.txt unless it says otherwise
+    int status;
+    std::string errorLine;  // the last line of standard error
+    std::string boxText;    // a message box's text, also on standard error; empty when none
+  };
+  const std::string out = Path("out/r.txt");
+  const std::string image = "Unsupported graphic file format";
+  const std::vector<Case> cases = {
+      {"missing input",
+       {"-i" + Path("missing.png"), "-o" + out, "-ftxt"},
+       kExitRefused,
+       Path("missing.png") + ": \"" + Path("missing.png") + "\" is not a validimage file",
+       "\"" + Path("missing.png") + "\" is not a validimage file"},
+      {"unsupported extension",
+       {"-i" + Path("text.doc"), "-o" + out, "-ftxt"},
+       kExitRefused,
+       Path("text.doc") + ": " + image,
+       image},
+      {"blank after -i",
+       {"-i", page, "-o" + out, "-ftxt"},
+       kExitRefused,
+       "no input image given (-i<file>, with no blank after -i)",
+       ""},
+      {"empty file",
+       {"-i" + Path("empty.tif"), "-o" + out, "-ftxt"},
+       kExitInputUnreadable,
+       Path("empty.tif") + ": cannot be read",
+       ""},
+      {"text file named .tif",
+       {"-i" + Path("text.tif"), "-o" + out, "-ftxt"},
+       kExitInputUnreadable,
+       Path("text.tif") + ": cannot be read",
+       ""},
+      {"truncated PDF",
+       {"-i" + Path("truncated.pdf"), "-o" + out, "-ftxt"},
+       kExitInputUnreadable,
+       Path("truncated.pdf") + ": cannot be read",
+       ""},
+      {"password-protected PDF",
+       {"-i" + Path("locked.pdf"), "-o" + Path("out/r.pdf"), "-fpdf"},
+       kExitInputUnreadable,
+       Path("locked.pdf") + ": cannot be read",
+       ""},
+      {"output folder missing",
+       {"-i" + page, "-o" + Path("nowhere/r.txt"), "-ftxt"},
+       kExitOutputNotWritten,
+       Path("nowhere/r.txt") + ": cannot be written",
+       ""},
+  };
+  WriteBytes(Path("text.doc"), "text");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Path("out/r.txt"), "older");
+    WriteBytes(Path("out/r.pdf"), "older pdf");
+    const ProgramRun run = RunProgram(folder_.path(), c.args);
+    ASSERT_TRUE(run.status.has_value()) << "killed at its time limit; standard error:\n" << run.errors;
+    EXPECT_EQ(*run.status, c.status) << run.errors;
+    EXPECT_EQ(LastLine(run.errors).rfind("vtlocr: " + c.errorLine, 0), 0u) << run.errors;
+    if (!c.boxText.empty()) {
+      EXPECT_NE(run.errors.find("vtlocr: " + c.boxText + "\n"), std::string::npos);
+    }
+    // Nothing written, and the files already there untouched.
+    EXPECT_EQ(Names(Path("out")), (std::vector<std::string>{"r.pdf", "r.txt"}));
+    EXPECT_EQ(ReadBytes(Path("out/r.txt")), "older");
+    EXPECT_EQ(ReadBytes(Path("out/r.pdf")), "older pdf");
+  }
+  // The page recognised for the output that could not be written is kept in the work folder.
+  EXPECT_TRUE(fs::exists(Path("docs/VTLOCR/r_1.txt")));
+
+  // A language no engine package provides.
+  if (!sdkPresent) {
+    const ProgramRun run = RunProgram(folder_.path(), {"-i" + page, "-o" + out, "-ftxt", "-ljapanese"});
+    ASSERT_TRUE(run.status.has_value()) << run.errors;
+    EXPECT_EQ(*run.status, kExitEngineMissing) << run.errors;
+    EXPECT_EQ(LastLine(run.errors),
+              "vtlocr: " + page +
+                  ": No OCR engine for the language \"japanese\": the OCR SDK libkvsdk.so is not installed "
+                  "beside the program.");
+    EXPECT_EQ(Names(Path("out")), (std::vector<std::string>{"r.pdf", "r.txt"}));
+  }
+
+  // The same page into a folder that takes it: status 0, nothing on standard error, the text written.
+  const ProgramRun done = RunProgram(folder_.path(), {"-i" + page, "-o" + out, "-ftxt"});
+  ASSERT_TRUE(done.status.has_value()) << done.errors;
+  EXPECT_EQ(*done.status, kExitDone) << done.errors;
+  EXPECT_EQ(done.errors, "");
+  const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(ReadBytes(Path("out/r(1).txt")).substr(2)));
+  EXPECT_NE(text.find("display"), std::string::npos) << text;
+  EXPECT_EQ(ReadBytes(Path("out/r.txt")), "older");
+}
+
+TEST_F(UnattendedTest, AListWithAnUnreadableInputWritesTheOthersAndNamesIt) {
+  const std::string page = Page("page.png");
+  WriteBytes(Path("bad.png"), "not an image");
+  WriteBytes(Path("list.txt"), Path("bad.png") + "\n" + page + "\n");
+  const ProgramRun run =
+      RunProgram(folder_.path(), {"-i" + Path("list.txt"), "-o" + Path("out/r.txt"), "-ftxt"});
+  ASSERT_TRUE(run.status.has_value()) << run.errors;
+  EXPECT_EQ(*run.status, kExitDone) << run.errors;
+  EXPECT_EQ(run.errors.rfind("vtlocr: " + Path("bad.png") + ": cannot be read", 0), 0u) << run.errors;
+  EXPECT_NE(run.errors.find("left out of " + Path("out/r.txt")), std::string::npos) << run.errors;
+  EXPECT_NE(ReadBytes(Path("out/r.txt")).size(), 0u);
+}
+
+// The idle instance is this test process with its window open (offscreen); the real program started with
+// a job asks it to close. The window asks "Save the text file?" first; the test's hook answers Yes and
+// names the file, and the text is saved before the window goes.
+TEST_F(UnattendedTest, AHandOverCloseOffersToSaveTheModifiedText) {
+  test::TestApp();
+  setenv("VTL_COMMON_DOCUMENTS", Path("docs").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", Path("run").c_str(), 1);
+  setenv("VTL_LANGID", "1033", 1);
+  {
+    CVTLOCRApp app(AppOptions{FAKES_DIR});
+    const char* argv[] = {"vtlocr", nullptr};
+    ASSERT_TRUE(app.InitInstance(1, argv));
+    app.pane()->setFocus();
+    app.pane()->insertPlainText(QStringLiteral("Text the user corrected by hand."));
+    ASSERT_TRUE(app.pane()->IsModified());
+
+    std::vector<std::string> boxes;
+    const std::string saved = Path("out/kept.txt");
+    QTimer hook;
+    QObject::connect(&hook, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        boxes.push_back(box->text().toStdString());
+        box->button(QMessageBox::Yes)->click();
+      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        dialog->selectFile(QString::fromStdString(saved));
+        QMetaObject::invokeMethod(dialog, "accept");
+      }
+    });
+    hook.start(20);
+
+    const ProgramRun run = RunProgram(
+        folder_.path(), {"-i" + Page("page.png"), "-o" + Path("out/clean.png"), "-cnotskew+notori"});
+    hook.stop();
+    ASSERT_TRUE(run.status.has_value()) << run.errors;
+    EXPECT_EQ(*run.status, kExitDone) << run.errors;
+    EXPECT_EQ(boxes, std::vector<std::string>{"Save the text file?"});
+    EXPECT_EQ(ReadBytes(saved), "\xFF\xFE" + win::ToUtf16LeBytes(u"Text the user corrected by hand."));
+    EXPECT_FALSE(app.frame()->isVisible());
+    EXPECT_TRUE(fs::exists(Path("out/clean.png")));
+    app.ExitInstance();
+  }
+  test::ProcessEvents();
+  unsetenv("VTL_COMMON_DOCUMENTS");
+  unsetenv("XDG_RUNTIME_DIR");
+  unsetenv("VTL_LANGID");
+}
+
+}  // namespace
+}  // namespace vtlocr

@@ -1,0 +1,23 @@
+#include "HeadlessPlatform.h"
+
+#include <cstdlib>
+
+#include "BatchCommandLine.h"
+
+namespace vtlocr {
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+bool ChooseHeadlessPlatform(int argc, const char* const* argv) {
+  if (Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return false;
+  if (CommandLineShowsWindow(BuildCommandLine(argc, argv))) return false;
+  return ::setenv("QT_QPA_PLATFORM", "offscreen", 1) == 0;
+}
+
+}  // namespace vtlocr

@@ -1,0 +1,66 @@
+// The pages of one call worked on side by side: each page is loaded, cleaned and recognised on one of up to
+// N worker threads (each with engines of its own), and the results are handed to the calling thread in page
+// order, which sends the progress and writes the outputs as a one-page-at-a-time call would. At most N
+// pages are in work or waiting at any time, so memory stays flat however long the document. With one
+// worker no thread is started: each page is worked on the calling thread when it is asked for.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "PagePreparer.h"
+#include "PageText.h"
+#include "imaging/Image.h"
+
+namespace ocrbridge {
+
+// What the work on one page gave.
+struct PageWork {
+  bool loaded = false;      // the page could be read or rendered
+  bool recognised = false;  // the engine recognised it (when asked to)
+  imaging::Image page;      // the cleaned page
+  PageCorrection correction;
+  PageText text;
+  long long ocrMs = 0;
+};
+
+class PagePool {
+ public:
+  // The work on page `index` (0-based) by worker `worker` (0 to workers - 1). It must not throw.
+  using Work = std::function<PageWork(int index, int worker)>;
+
+  // Starts `workers` threads (none for one worker) on the pages 0 to pageCount - 1.
+  PagePool(int pageCount, int workers, Work work);
+  // Stops the workers after the pages they are on and waits for them.
+  ~PagePool();
+  PagePool(const PagePool&) = delete;
+  PagePool& operator=(const PagePool&) = delete;
+
+  // The result of page `index`, waiting for it; pages are taken in order, each once.
+  PageWork Take(int index);
+
+ private:
+  void Run(int worker);
+
+  const int pageCount_;
+  const int workers_;
+  Work work_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<int, PageWork> done_;  // finished pages not yet taken
+  int next_ = 0;                  // the next page a worker takes
+  int taken_ = 0;                 // pages handed to the caller
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// The number of page workers for a call of `pageCount` pages whose pages hold about `pageBytes` bytes of
+// pixels each: one per core, as many as the memory budget holds (`budgetMiB` for the whole pool; each
+// worker counts its engines and a few copies of its page), at most one per page, at least one.
+int PageWorkerCount(int pageCount, long long pageBytes, long long budgetMiB);
+
+}  // namespace ocrbridge

@@ -1,0 +1,133 @@
+// The pages of one call on several workers: a 10-page job gives the same outputs, progress and info file
+// whether one worker takes every page or the pool spreads them; a page that cannot be read ends the job
+// at that page either way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BridgeFixture.h"
+#include "PagePool.h"
+#include "TesseractEngine.h"
+#include "TestPages.h"
+#include "win/profile.h"
+
+namespace ocrbridge::testing {
+namespace {
+
+constexpr int kPages = 10;
+
+class PagePoolJob : public Bridge {
+ protected:
+  void SetUp() override {
+    Bridge::SetUp();
+    std::vector<imaging::Image> pages;
+    for (int n = 0; n < kPages; ++n) {
+      pages.push_back(RenderPage({kEnglishLines[n % kEnglishLines.size()],
+                                  "This is page number " + std::to_string(n + 1) + " of the job."},
+                                 2000, 300));
+      ASSERT_TRUE(pages.back().Threshold(128));
+    }
+    std::vector<const imaging::Image*> frames;
+    for (const imaging::Image& page : pages) frames.push_back(&page);
+    input_ = temp_ / "job.tif";
+    ASSERT_TRUE(imaging::Image::SaveTiffFrames(input_, frames));
+  }
+
+  // Lets the pool have one worker (a budget too small for two) or its own number.
+  void OneWorker(bool one) {
+    ASSERT_TRUE(win::WritePrivateProfileString(u"ocrbridge-info", u"pool_memory_mb", one ? u"1" : u"1024",
+                                               InfoFile()));
+  }
+
+  // What a run leaves that must not depend on the workers: the result, the text output, the PDF's words
+  // and their boxes, the progress and the info file's angles.
+  struct Run {
+    int result = 0;
+    std::string text, words, angles;
+    std::vector<Message> messages;
+    friend bool operator==(const Run&, const Run&) = default;
+  };
+
+  Run RunJob(const std::string& input) {
+    Run run;
+    messages_.clear();
+    run.result = Ocr(temp_ / "out.txt", input, u"eng", OCR_FLAG_DESKEW);
+    run.messages = messages_;
+    run.text = Utf16File(temp_ / "out.txt");
+    run.angles = Info(u"angle") + " " + Info(u"skewangle") + " " + Info(u"oriangle");
+    if (run.result == kPages && BesideBridge("libfolioforge.so") && BesideBridge("libfoliosplice.so")) {
+      EXPECT_EQ(Ocr(temp_ / "out.pdf", input, u"eng", OCR_FLAG_DESKEW), kPages);
+      RunCommand("pdftotext -bbox " + Quoted(temp_ / "out.pdf") + " -", &run.words);
+    }
+    std::remove((temp_ / "out.txt").c_str());
+    std::remove((temp_ / "out.pdf").c_str());
+    return run;
+  }
+
+  std::string input_;
+};
+
+TEST_F(PagePoolJob, SeveralWorkersGiveWhatOneGives) {
+  OneWorker(true);
+  const Run one = RunJob(input_);
+  ASSERT_EQ(one.result, kPages);
+  const std::vector<std::string> pages = PagesOf(one.text);
+  ASSERT_EQ(pages.size(), static_cast<size_t>(kPages));
+  EXPECT_NE(pages[6].find("page number 7"), std::string::npos) << pages[6];
+  OneWorker(false);
+  const Run several = RunJob(input_);
+  EXPECT_EQ(several.result, one.result);
+  EXPECT_TRUE(several.text == one.text);
+  EXPECT_EQ(several.words, one.words);
+  EXPECT_EQ(several.angles, one.angles);
+  EXPECT_EQ(several.messages, one.messages);
+  // The progress: start, page count, then each page in order (current page, deskew, recognition, done).
+  std::vector<Message> expected = {{OCR_PROGRESS_START, 0}, {OCR_PROGRESS_PAGE_COUNT, kPages}};
+  for (int page = 1; page <= kPages; ++page) {
+    expected.insert(expected.end(), {{OCR_PROGRESS_CURRENT_PAGE, page},
+                                     {OCR_PROGRESS_PERCENT, 10},
+                                     {OCR_PROGRESS_PERCENT, 90},
+                                     {OCR_PROGRESS_PERCENT, 100}});
+  }
+  expected.insert(expected.end(), {{OCR_PROGRESS_EXPORTING, 0}, {OCR_PROGRESS_END, 0}});
+  EXPECT_EQ(several.messages, expected);
+}
+
+TEST_F(PagePoolJob, APageThatCannotBeReadEndsTheJobThere) {
+  // Page 5 of the file names a compression no reader knows.
+  const std::string broken = temp_ / "broken.tif";
+  ASSERT_EQ(RunCommand("cp " + Quoted(input_) + " " + Quoted(broken) + " && tiffset -d 4 -s 259 9999 " +
+                       Quoted(broken)),
+            0);
+  for (bool one : {true, false}) {
+    SCOPED_TRACE(one ? "one worker" : "several workers");
+    OneWorker(one);
+    const Run run = RunJob(broken);
+    EXPECT_EQ(run.result, OCRBRIDGE_INPUT_UNREADABLE);
+    EXPECT_EQ(run.text, "");
+    ASSERT_GE(run.messages.size(), 2u);
+    // The last page announced is page 5, and the end follows.
+    const Message announced = run.messages[run.messages.size() - 2];
+    EXPECT_EQ(announced, (Message{OCR_PROGRESS_CURRENT_PAGE, 5}));
+    EXPECT_EQ(run.messages.back(), (Message{OCR_PROGRESS_END, 0}));
+  }
+}
+
+TEST(PageWorkerCount, CoresMemoryAndPagesEachLimitThePool) {
+  EXPECT_EQ(PageWorkerCount(1, 9 << 20, 1024), 1);
+  EXPECT_EQ(PageWorkerCount(10, 9 << 20, 1), 1);
+  EXPECT_EQ(PageWorkerCount(0, 9 << 20, 1024), 1);
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  EXPECT_EQ(PageWorkerCount(200, 0, 1 << 20), std::min(cores, kMaxWorkers));
+  // A worker counts 80 MB of engines and five copies of its page: 1 GiB holds eight workers of A4 grey
+  // pages, 512 MiB four.
+  EXPECT_EQ(PageWorkerCount(200, 2480LL * 3508, 1024), std::min(cores, 8));
+  EXPECT_EQ(PageWorkerCount(200, 2480LL * 3508, 512), std::min(cores, 4));
+}
+
+}  // namespace
+}  // namespace ocrbridge::testing

@@ -1,0 +1,220 @@
+// The searchable PDF output against outside readers: Poppler's pdftotext reads the text layer in reading
+// order and finds its words where Tesseract finds the printed ones on the same image; a page that needs no
+// turn is carried with its own pixels (and, for a JPEG, its own bytes); an image-only PDF keeps its kind.
+#include <leptonica/allheaders.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BridgeFixture.h"
+#include "TestPages.h"
+#include "TextLayer.h"
+
+namespace ocrbridge::testing {
+namespace {
+
+// A run of text drawn on a page: its left edge and top row (counted from the top) in pixels.
+struct PlacedText {
+  int x;
+  int top;
+  std::string text;
+};
+
+// A white 8-bit grey page of `width` x `height` pixels at `dpi` with the texts in black.
+imaging::Image DrawPage(int width, int height, int dpi, const std::vector<PlacedText>& texts, int pixelHeight,
+                        const std::string& heading = {}) {
+  imaging::Image page;
+  page.Create(width, height, 8);
+  page.SetXDpi(dpi);
+  page.SetYDpi(dpi);
+  page.Clear(255);
+  if (!heading.empty()) page.DrawText(texts.front().x, height - 40, heading, pixelHeight * 3 / 2, true, {});
+  for (const PlacedText& t : texts) page.DrawText(t.x, height - t.top, t.text, pixelHeight, false, {});
+  return page;
+}
+
+// Lines of a column, one every `step` pixels from `top`.
+std::vector<PlacedText> Column(int x, int top, int step, const std::vector<std::string>& lines) {
+  std::vector<PlacedText> texts;
+  for (const std::string& line : lines) {
+    texts.push_back({x, top, line});
+    top += step;
+  }
+  return texts;
+}
+
+const std::vector<std::string> kBody = {
+    "The internationalisation of transport rules was agreed in March.",
+    "Every morning the baker opens his shop before seven and sells bread.",
+    "Please send the signed contract to our office by the end of the week.",
+    "Small changes in daily habits can make a large difference over time.",
+};
+const std::vector<std::string> kLeftColumn = {"Rivers carry water down to", "the sea and shape all the",
+                                              "valleys they cross over",    "thousands of years. Their",
+                                              "banks give homes to birds,", "fish and many small plants",
+                                              "that need the wet ground",   "to grow well in summer."};
+const std::vector<std::string> kRightColumn = {"Mountains rise up where",    "plates of the crust press",
+                                               "against each other, slowly", "folding the rock into long",
+                                               "and narrow ridges that are", "worn down again by the ice",
+                                               "and the rain over a very",   "long stretch of time."};
+const std::vector<std::vector<std::string>> kTable = {{"Item", "Quantity", "Price"},
+                                                      {"Apples", "12", "3.40"},
+                                                      {"Bread", "2", "2.15"},
+                                                      {"Cheese", "1", "6.80"},
+                                                      {"Lemons", "5", "1.95"}};
+
+struct PageKind {
+  const char* name;
+  imaging::Image page;
+  std::string expected;  // the text in reading order
+};
+
+std::vector<PageKind> PageKinds() {
+  std::vector<PageKind> kinds;
+  const std::string heading = "Transport Preamble";
+  kinds.push_back({"one column", DrawPage(2000, 700, 300, Column(100, 160, 80, kBody), 50, heading),
+                   heading + "\n" + Joined(kBody)});
+  // Two columns of 9-point type, single-spaced. (A reader joins the lines of a column into one block only
+  // while they stand at most one and a half times the text layer's 8 points apart, about 10-point type;
+  // with lines farther apart it reads both columns line by line across.)
+  std::vector<PlacedText> columns = Column(100, 50, 44, kLeftColumn);
+  for (const PlacedText& t : Column(1050, 50, 44, kRightColumn)) columns.push_back(t);
+  kinds.push_back(
+      {"two columns", DrawPage(2000, 460, 300, columns, 38), Joined(kLeftColumn) + Joined(kRightColumn)});
+  std::vector<PlacedText> cells;
+  std::string table;
+  for (size_t row = 0; row < kTable.size(); ++row) {
+    for (size_t column = 0; column < kTable[row].size(); ++column) {
+      cells.push_back(
+          {100 + static_cast<int>(column) * 350, 60 + static_cast<int>(row) * 80, kTable[row][column]});
+      table += kTable[row][column] + (column + 1 < kTable[row].size() ? " " : "\n");
+    }
+  }
+  kinds.push_back({"table", DrawPage(1300, 520, 300, cells, 50), table});
+  // 12-point type at 200 dpi.
+  kinds.push_back({"200 dpi", DrawPage(1350, 330, 200, Column(60, 40, 55, kBody), 33), Joined(kBody)});
+  return kinds;
+}
+
+class SearchablePdf : public Bridge {
+ protected:
+  void SetUp() override {
+    Bridge::SetUp();
+    if (!BesideBridge("libfolioforge.so") || !BesideBridge("libfoliosplice.so")) {
+      GTEST_SKIP() << "the PDF writer and splicer are not built";
+    }
+  }
+
+  // The text pdftotext reads, with the page's form feed taken for a line break.
+  std::string PdfText(const std::string& pdf) {
+    std::string text;
+    EXPECT_EQ(RunCommand("pdftotext -enc UTF-8 " + Quoted(pdf) + " -", &text), 0);
+    std::replace(text.begin(), text.end(), '\f', '\n');
+    return text;
+  }
+
+  // The first image of the PDF as pdfimages -list describes it: width, height, colour, bits, encoding.
+  std::string ImageFacts(const std::string& pdf) {
+    std::string list;
+    RunCommand("pdfimages -list " + Quoted(pdf), &list);
+    std::istringstream lines(list);
+    std::string line;
+    for (int skip = 0; skip < 3 && std::getline(lines, line); ++skip) {
+    }
+    std::istringstream fields(line);
+    std::string page, number, type, width, height, colour, components, bits, encoding;
+    fields >> page >> number >> type >> width >> height >> colour >> components >> bits >> encoding;
+    return width + "x" + height + " " + colour + " " + bits + " " + encoding;
+  }
+};
+
+TEST_F(SearchablePdf, TextLayerReadsInOrderAndLiesOnThePrintedWords) {
+  for (PageKind& kind : PageKinds()) {
+    SCOPED_TRACE(kind.name);
+    const std::string image = Save(kind.page, "page.png");
+    const std::string text = temp_ / "out.txt";
+    const std::string pdf = temp_ / "out.pdf";
+    ASSERT_EQ(Ocr(text, image), 1);
+    ASSERT_EQ(Ocr(pdf, image), 1);
+    const double bridgeError = CharacterErrorRate(kind.expected, PagesOf(Utf16File(text)).at(0));
+    const std::string layer = PdfText(pdf);
+    EXPECT_LE(CharacterErrorRate(kind.expected, layer), bridgeError + 0.005) << layer;
+    EXPECT_GE(ShareOfWordsInPlace(PrintedWords(image, OCRBRIDGE_TESSDATA),
+                                  PdfWords(pdf, 1, kind.page.XDpi(), temp_ / "words.html")),
+              0.95);
+    if (kind.expected.find("internationalisation") != std::string::npos) {
+      EXPECT_NE(layer.find("internationalisation"), std::string::npos) << layer;
+    }
+  }
+}
+
+TEST_F(SearchablePdf, StraightPageKeepsItsImageAndASkewedOneIsStraightened) {
+  const imaging::Image straight = DrawPage(2000, 700, 300, Column(100, 160, 80, kBody), 50);
+  // A JPEG is carried byte for byte; a Group 4 TIFF keeps its size and pixels.
+  const std::string jpeg = temp_ / "page.jpg";
+  ASSERT_TRUE(straight.Save(jpeg, imaging::ImageFormat::Jpeg));
+  const std::string pdf = temp_ / "out.pdf";
+  ASSERT_EQ(Ocr(pdf, jpeg, u"eng", OCR_FLAG_DESKEW), 1);
+  EXPECT_EQ(ImageFacts(pdf), "2000x700 gray 8 jpeg");
+  ASSERT_EQ(RunCommand("pdfimages -j " + Quoted(pdf) + " " + Quoted(temp_ / "carried")), 0);
+  EXPECT_TRUE(ReadBytes(temp_ / "carried-000.jpg") == ReadBytes(jpeg));
+
+  imaging::Image bilevel = straight;
+  ASSERT_TRUE(bilevel.Threshold(128));
+  const std::string tiff = temp_ / "page.tif";
+  ASSERT_TRUE(bilevel.Save(tiff, imaging::ImageFormat::Tiff));
+  const std::string g4 = temp_ / "g4.tif";
+  ASSERT_EQ(RunCommand("tiffcp -c g4 " + Quoted(tiff) + " " + Quoted(g4)), 0);
+  ASSERT_EQ(Ocr(pdf, g4, u"eng", OCR_FLAG_DESKEW), 1);
+  EXPECT_EQ(ImageFacts(pdf), "2000x700 gray 1 ccitt");
+  ASSERT_EQ(RunCommand("pdfimages -png " + Quoted(pdf) + " " + Quoted(temp_ / "shown")), 0);
+  PIX* input = pixRead(g4.c_str());
+  PIX* shown = pixRead((temp_ / "shown-000.png").c_str());
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(shown, nullptr);
+  PIX* shownBits = pixConvertTo1(shown, 128);
+  l_int32 same = 0;
+  EXPECT_EQ(pixEqual(input, shownBits, &same), 0);
+  EXPECT_EQ(same, 1);
+  pixDestroy(&shownBits);
+  pixDestroy(&shown);
+  pixDestroy(&input);
+
+  // Skewed by 2 degrees: the image is the turned page, straight by Leptonica's own measure.
+  imaging::Image skewed = straight;
+  ASSERT_TRUE(skewed.Rotate(2.0));
+  const std::string png = Save(skewed, "skewed.png");
+  ASSERT_EQ(Ocr(pdf, png, u"eng", OCR_FLAG_DESKEW), 1);
+  ASSERT_EQ(RunCommand("pdfimages -png " + Quoted(pdf) + " " + Quoted(temp_ / "turned")), 0);
+  int width = 0;
+  EXPECT_NEAR(LeptonicaSkew(temp_ / "turned-000.png", &width), 0.0, 0.2);
+  EXPECT_GT(width, skewed.Width());
+}
+
+TEST_F(SearchablePdf, ImageOnlyPdfPagesKeepTheirKind) {
+  imaging::Image grey = DrawPage(2000, 700, 300, Column(100, 160, 80, kBody), 50);
+  const std::string jpeg = temp_ / "grey.jpg";
+  ASSERT_TRUE(grey.Save(jpeg, imaging::ImageFormat::Jpeg));
+  imaging::Image bilevel = grey;
+  ASSERT_TRUE(bilevel.Threshold(128));
+  const std::string tiff = temp_ / "bilevel.tif";
+  ASSERT_TRUE(bilevel.Save(tiff, imaging::ImageFormat::Tiff));
+  const std::string scan = temp_ / "scan.pdf";
+  ASSERT_EQ(RunCommand("img2pdf -o " + Quoted(scan) + " " + Quoted(tiff) + " " + Quoted(jpeg) + " 2>&1"), 0);
+  const std::string pdf = temp_ / "out.pdf";
+  ASSERT_EQ(Ocr(pdf, scan), 2);
+  std::string list;
+  RunCommand("pdfimages -list " + Quoted(pdf), &list);
+  EXPECT_NE(list.find("2000   700  gray    1   1  ccitt"), std::string::npos) << list;
+  EXPECT_NE(list.find("2000   700  gray    1   8  jpeg"), std::string::npos) << list;
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("internationalisation"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace ocrbridge::testing
