@@ -35,9 +35,9 @@ bool RemoveFormOfPage(DocumentState& doc, const std::string& programFolder,
   const std::string out = systemTempFolder + "out_frame.bmp";
   bool saved = false;
   {
-    std::lock_guard<std::mutex> lock(doc.mutex());
+    std::lock_guard<std::recursive_mutex> lock(doc.mutex());
     if (!doc.HasPage()) return false;
-    saved = doc.page.Save(in, imaging::ImageFormat::Bmp);
+    saved = doc.Lock()->page.Save(in, imaging::ImageFormat::Bmp);
   }
   std::error_code ignored;
   const std::optional<int32_t> result =
@@ -50,8 +50,8 @@ bool RemoveFormOfPage(DocumentState& doc, const std::string& programFolder,
     boxes.ShowMessageBox(MessageBoxOwner::kNone, u"remove failed", u" ", kMbOk);
     return false;
   }
-  std::lock_guard<std::mutex> lock(doc.mutex());
-  doc.page = std::move(cleaned);
+  std::lock_guard<std::recursive_mutex> lock(doc.mutex());
+  doc.Lock()->page = std::move(cleaned);
   return true;
 }
 

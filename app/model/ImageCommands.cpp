@@ -90,10 +90,10 @@ ImageCommands::ImageCommands(DocumentState& doc, PageViewModel& view, DocumentHo
     : doc_(doc), view_(view), hosts_(hosts), boxes_(boxes), remover_(std::move(remover)) {}
 
 void ImageCommands::BeginUndoable(int32_t kind) {
-  doc_.imageModified = true;
+  doc_.Lock()->imageModified = true;
   view_.SetOverlayStale(true);
-  doc_.undoKind = kind;
-  doc_.undoSnapshot = doc_.page;
+  doc_.Lock()->undoKind = kind;
+  doc_.Lock()->undoSnapshot = doc_.Lock()->page;
 }
 
 std::optional<ColourReport> ImageCommands::OnColorProcess(ColourOperation operation) {
@@ -101,35 +101,36 @@ std::optional<ColourReport> ImageCommands::OnColorProcess(ColourOperation operat
   ColourReport report{LabelKeyOf(operation), 0};
   {
     Lock lock(doc_.mutex());
-    if (!IsColourPage(doc_.page)) return std::nullopt;
+    if (!IsColourPage(doc_.Lock()->page)) return std::nullopt;
     BeginUndoable(kUndoImage);
     bool made = false;
-    if (operation == ColourOperation::kBackgroundRemove && remover_) made = remover_(doc_.page, result);
+    if (operation == ColourOperation::kBackgroundRemove && remover_)
+      made = remover_(doc_.Lock()->page, result);
     // The duration covers the split only, as the report has always said.
     const uint32_t start = LogCurrentTicks();
-    if (!made) made = ColourPlane(doc_.page, operation, result);
+    if (!made) made = ColourPlane(doc_.Lock()->page, operation, result);
     report.durationMs = LogCurrentTicks() - start;
-    doc_.lastDuration = report.durationMs;
+    doc_.Lock()->lastDuration = report.durationMs;
     if (made) {
-      doc_.page = std::move(result);
-      doc_.baseCopy = doc_.page;
+      doc_.Lock()->page = std::move(result);
+      doc_.Lock()->baseCopy = doc_.Lock()->page;
     }
-    doc_.unsavedImage = true;
+    doc_.Lock()->unsavedImage = true;
   }
   view_.SetOverlayActive(false);
   hosts_.RepaintView();
   return report;
 }
 
-void ImageCommands::ThresholdPage(int level) { doc_.page.Threshold(static_cast<uint8_t>(level)); }
+void ImageCommands::ThresholdPage(int level) { doc_.Lock()->page.Threshold(static_cast<uint8_t>(level)); }
 
 void ImageCommands::OnAutoThreshold() {
   {
     Lock lock(doc_.mutex());
     if (!doc_.HasPage()) return;
     BeginUndoable(kUndoImage);
-    ThresholdPage(RecommendedThreshold(doc_.page));
-    doc_.baseCopy = doc_.page;
+    ThresholdPage(RecommendedThreshold(doc_.Lock()->page));
+    doc_.Lock()->baseCopy = doc_.Lock()->page;
   }
   view_.SetOverlayActive(false);
   hosts_.RepaintView();
@@ -140,11 +141,11 @@ void ImageCommands::OnSliderReleased(bool brightness, int position) {
   {
     Lock lock(doc_.mutex());
     if (brightness) {
-      doc_.previousBrightness = doc_.brightness;
-      doc_.brightness = position;
+      doc_.Lock()->previousBrightness = doc_.Lock()->brightness;
+      doc_.Lock()->brightness = position;
     } else {
-      doc_.previousContrast = doc_.contrast;
-      doc_.contrast = position;
+      doc_.Lock()->previousContrast = doc_.Lock()->contrast;
+      doc_.Lock()->contrast = position;
     }
   }
   hosts_.SetSlider(brightness, position);
@@ -152,8 +153,9 @@ void ImageCommands::OnSliderReleased(bool brightness, int position) {
     Lock lock(doc_.mutex());
     if (!doc_.HasPage()) return;
     BeginUndoable(brightness ? kUndoBrightness : kUndoContrast);
-    ApplyBrightnessContrast(doc_.baseCopy, doc_.brightness, doc_.contrast, doc_.page);
-    doc_.unsavedImage = true;
+    ApplyBrightnessContrast(doc_.Lock()->baseCopy, doc_.Lock()->brightness, doc_.Lock()->contrast,
+                            doc_.Lock()->page);
+    doc_.Lock()->unsavedImage = true;
   }
   hosts_.RepaintView();
 }
@@ -163,17 +165,17 @@ void ImageCommands::OnRotate(bool right) {
   {
     Lock lock(doc_.mutex());
     if (!doc_.HasPage()) return;
-    doc_.imageModified = true;
-    doc_.zones.clear();
-    doc_.undoKind = kUndoNone;
-    const int xdpi = doc_.page.XDpi(), ydpi = doc_.page.YDpi();
-    TurnKeepingResolution(doc_.page, right);
-    if (doc_.baseCopy.IsValid()) {
-      TurnKeepingResolution(doc_.baseCopy, right);
-      doc_.baseCopy.SetXDpi(xdpi);
-      doc_.baseCopy.SetYDpi(ydpi);
+    doc_.Lock()->imageModified = true;
+    doc_.Lock()->zones.clear();
+    doc_.Lock()->undoKind = kUndoNone;
+    const int xdpi = doc_.Lock()->page.XDpi(), ydpi = doc_.Lock()->page.YDpi();
+    TurnKeepingResolution(doc_.Lock()->page, right);
+    if (doc_.Lock()->baseCopy.IsValid()) {
+      TurnKeepingResolution(doc_.Lock()->baseCopy, right);
+      doc_.Lock()->baseCopy.SetXDpi(xdpi);
+      doc_.Lock()->baseCopy.SetYDpi(ydpi);
     }
-    doc_.unsavedImage = true;
+    doc_.Lock()->unsavedImage = true;
   }
   view_.SetOverlayActive(false);
   hosts_.RepaintView();
@@ -187,18 +189,18 @@ std::optional<int> ImageCommands::BeginThreshold() {
     // The drawn zone borders and numbers become part of the page.
     view_.SetAddTextBox(false);
     view_.SetOverlayActive(false);
-    doc_.page = view_.zoneOverlay();
+    doc_.Lock()->page = view_.zoneOverlay();
   }
   thresholdOpen_ = true;
-  thresholdBackup_ = doc_.page;
-  return RecommendedThreshold(doc_.page);
+  thresholdBackup_ = doc_.Lock()->page;
+  return RecommendedThreshold(doc_.Lock()->page);
 }
 
 void ImageCommands::PreviewThreshold(int level) {
   if (!thresholdOpen_) return;
   {
     Lock lock(doc_.mutex());
-    doc_.page = thresholdBackup_;
+    doc_.Lock()->page = thresholdBackup_;
     ThresholdPage(level & 0xff);
   }
   hosts_.RepaintView();
@@ -210,7 +212,7 @@ void ImageCommands::CancelThreshold() {
   if (!thresholdOpen_) return;
   {
     Lock lock(doc_.mutex());
-    doc_.page = thresholdBackup_;
+    doc_.Lock()->page = thresholdBackup_;
   }
   thresholdOpen_ = false;
   thresholdBackup_.Destroy();
@@ -221,7 +223,7 @@ bool ImageCommands::ApplyThreshold(std::u16string_view editText) {
   if (!thresholdOpen_) return false;
   {
     Lock lock(doc_.mutex());
-    doc_.page = thresholdBackup_;
+    doc_.Lock()->page = thresholdBackup_;
   }
   const int64_t value = ReadThresholdText(editText);
   if (value < 0 || value > 255) {
@@ -232,13 +234,13 @@ bool ImageCommands::ApplyThreshold(std::u16string_view editText) {
   }
   {
     Lock lock(doc_.mutex());
-    doc_.undoKind = kUndoImage;
-    doc_.undoSnapshot = doc_.page;
+    doc_.Lock()->undoKind = kUndoImage;
+    doc_.Lock()->undoSnapshot = doc_.Lock()->page;
     ThresholdPage(static_cast<int>(value));
-    doc_.imageModified = true;
+    doc_.Lock()->imageModified = true;
     view_.SetOverlayStale(true);
-    doc_.baseCopy = doc_.page;
-    doc_.unsavedImage = true;
+    doc_.Lock()->baseCopy = doc_.Lock()->page;
+    doc_.Lock()->unsavedImage = true;
   }
   thresholdOpen_ = false;
   thresholdBackup_.Destroy();

@@ -161,11 +161,11 @@ class ImageCommandsTest : public test::ScratchTest {
   }
 
   void Load(const Image& page) {
-    doc_.page = page;
-    doc_.baseCopy = page;
-    doc_.brightness = 0;
-    doc_.contrast = 0;
-    doc_.imageModified = false;
+    doc_.Lock()->page = page;
+    doc_.Lock()->baseCopy = page;
+    doc_.Lock()->brightness = 0;
+    doc_.Lock()->contrast = 0;
+    doc_.Lock()->imageModified = false;
   }
 
   Image Brightened(const Image& base, int brightness, int contrast) {
@@ -194,26 +194,26 @@ TEST_F(ImageCommandsTest, ColourCommandsActOnColourPagesOnly) {
     const auto report = commands_->OnColorProcess(ColourOperation::kRedDrop);
     ASSERT_TRUE(report) << bpp;
     EXPECT_EQ(report->labelKey, u"IDS_LEFT_R");
-    EXPECT_EQ(doc_.page.BitsPerPixel(), 8);
-    EXPECT_EQ(doc_.page.GetPixelColor(2, 1).red, page.GetPixelColor(2, 1).red);
-    EXPECT_TRUE(SameImage(doc_.baseCopy, doc_.page));
-    EXPECT_TRUE(SameImage(doc_.undoSnapshot, page));
-    EXPECT_EQ(doc_.undoKind, kUndoImage);
-    EXPECT_TRUE(doc_.imageModified);
-    EXPECT_TRUE(doc_.unsavedImage);
+    EXPECT_EQ(doc_.Lock()->page.BitsPerPixel(), 8);
+    EXPECT_EQ(doc_.Lock()->page.GetPixelColor(2, 1).red, page.GetPixelColor(2, 1).red);
+    EXPECT_TRUE(SameImage(doc_.Lock()->baseCopy, doc_.Lock()->page));
+    EXPECT_TRUE(SameImage(doc_.Lock()->undoSnapshot, page));
+    EXPECT_EQ(doc_.Lock()->undoKind, kUndoImage);
+    EXPECT_TRUE(doc_.Lock()->imageModified);
+    EXPECT_TRUE(doc_.Lock()->unsavedImage);
     // Undo brings the colour page back, Redo the red plane.
     documents_->OnUndo();
-    EXPECT_TRUE(SameImage(doc_.page, page));
+    EXPECT_TRUE(SameImage(doc_.Lock()->page, page));
     documents_->OnRedo();
-    EXPECT_EQ(doc_.page.BitsPerPixel(), 8);
+    EXPECT_EQ(doc_.Lock()->page.BitsPerPixel(), 8);
   }
   // An 8-bit page: nothing happens.
   Load(GreyRow({1, 2, 3}));
-  doc_.undoKind = kUndoNone;
+  doc_.Lock()->undoKind = kUndoNone;
   EXPECT_FALSE(commands_->OnColorProcess(ColourOperation::kRedDrop));
-  EXPECT_EQ(doc_.page.BitsPerPixel(), 8);
-  EXPECT_EQ(doc_.undoKind, kUndoNone);
-  EXPECT_FALSE(doc_.imageModified);
+  EXPECT_EQ(doc_.Lock()->page.BitsPerPixel(), 8);
+  EXPECT_EQ(doc_.Lock()->undoKind, kUndoNone);
+  EXPECT_FALSE(doc_.Lock()->imageModified);
 }
 
 TEST_F(ImageCommandsTest, BackgroundRemovalFallsBackToTheBlackPlane) {
@@ -233,7 +233,7 @@ TEST_F(ImageCommandsTest, BackgroundRemovalFallsBackToTheBlackPlane) {
     const auto report = commands_->OnColorProcess(ColourOperation::kBackgroundRemove);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->labelKey, u"IDS_RIGHT_K");
-    EXPECT_TRUE(SameImage(doc_.page, k));
+    EXPECT_TRUE(SameImage(doc_.Lock()->page, k));
   }
   EXPECT_EQ(calls, 1);
 
@@ -246,11 +246,11 @@ TEST_F(ImageCommandsTest, BackgroundRemovalFallsBackToTheBlackPlane) {
   });
   Load(page);
   ASSERT_TRUE(commands_->OnColorProcess(ColourOperation::kBackgroundRemove));
-  EXPECT_TRUE(SameImage(doc_.page, cleaned));
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, cleaned));
   // Red drop never asks the remover.
   Load(page);
   ASSERT_TRUE(commands_->OnColorProcess(ColourOperation::kGreenDrop));
-  EXPECT_EQ(doc_.page.Width(), 5);
+  EXPECT_EQ(doc_.Lock()->page.Width(), 5);
 }
 
 TEST_F(ImageCommandsTest, TintpeelCleansThroughItsFileOrLeavesItToTheKit) {
@@ -272,9 +272,9 @@ TEST_F(ImageCommandsTest, TintpeelCleansThroughItsFileOrLeavesItToTheKit) {
     Load(page);
     ASSERT_TRUE(commands_->OnColorProcess(ColourOperation::kBackgroundRemove));
     if (c.expectedLevel < 0)
-      EXPECT_TRUE(SameImage(doc_.page, k)) << c.programFolder << " " << c.scriptedResult;
+      EXPECT_TRUE(SameImage(doc_.Lock()->page, k)) << c.programFolder << " " << c.scriptedResult;
     else
-      EXPECT_EQ(doc_.page.GetPixelColor(4, 2).red, c.expectedLevel);
+      EXPECT_EQ(doc_.Lock()->page.GetPixelColor(4, 2).red, c.expectedLevel);
     EXPECT_FALSE(std::filesystem::exists(Path("~~cmykout.bmp")));
   }
   unsetenv("FAKE_TINTPEEL_RESULT");
@@ -289,13 +289,13 @@ TEST_F(ImageCommandsTest, FormRemoveReplacesThePageOrSaysItFailed) {
   const std::string log = Path("calls.txt");
   setenv("FAKE_OUTSIDE_LOG", log.c_str(), 1);
   Load(page);
-  doc_.undoKind = kUndoBrightness;
+  doc_.Lock()->undoKind = kUndoBrightness;
   ASSERT_TRUE(RemoveFormOfPage(doc_, FAKES_DIR, Folder(), boxes_));
-  EXPECT_EQ(doc_.page.GetPixelColor(1, 1).red, 200);
+  EXPECT_EQ(doc_.Lock()->page.GetPixelColor(1, 1).red, 200);
   // Undo, base copy and the modified flag are the earlier command's.
-  EXPECT_EQ(doc_.undoKind, kUndoBrightness);
-  EXPECT_TRUE(SameImage(doc_.baseCopy, page));
-  EXPECT_FALSE(doc_.imageModified);
+  EXPECT_EQ(doc_.Lock()->undoKind, kUndoBrightness);
+  EXPECT_TRUE(SameImage(doc_.Lock()->baseCopy, page));
+  EXPECT_FALSE(doc_.Lock()->imageModified);
   EXPECT_EQ(test::ReadFile(log),
             "imgframe " + Path("in_frame.bmp") + "|" + Path("out_frame.bmp") + "|255,255,255,0,0\n");
   EXPECT_TRUE(boxes_.boxes.empty());
@@ -305,7 +305,7 @@ TEST_F(ImageCommandsTest, FormRemoveReplacesThePageOrSaysItFailed) {
   for (const char* folder : {FAKES_DIR, "/nonexistent/"}) {
     Load(page);
     EXPECT_FALSE(RemoveFormOfPage(doc_, folder, Folder(), boxes_));
-    EXPECT_TRUE(SameImage(doc_.page, page));
+    EXPECT_TRUE(SameImage(doc_.Lock()->page, page));
     EXPECT_FALSE(std::filesystem::exists(Path("in_frame.bmp")));
   }
   unsetenv("FAKE_IMGFRAME_RESULT");
@@ -324,26 +324,26 @@ TEST_F(ImageCommandsTest, BrightnessAndContrastStartFromTheBaseCopy) {
   commands_->OnSliderReleased(true, 10);
   commands_->OnSliderReleased(true, 30);
   // Brightness 30 once, not 40.
-  EXPECT_TRUE(SameImage(doc_.page, Brightened(page, 30, 0)));
-  EXPECT_EQ(doc_.undoKind, kUndoBrightness);
-  EXPECT_EQ(doc_.previousBrightness, 10);
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, Brightened(page, 30, 0)));
+  EXPECT_EQ(doc_.Lock()->undoKind, kUndoBrightness);
+  EXPECT_EQ(doc_.Lock()->previousBrightness, 10);
 
   // Undo: the slider goes back to 10, the value stays 30 and the next contrast change applies it.
   hosts_.sliders.clear();
   documents_->OnUndo();
-  EXPECT_TRUE(SameImage(doc_.page, Brightened(page, 10, 0)));
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, Brightened(page, 10, 0)));
   ASSERT_EQ(hosts_.sliders.size(), 1u);
   EXPECT_EQ(hosts_.sliders[0], std::make_pair(true, 10));
-  EXPECT_EQ(doc_.brightness, 30);
-  EXPECT_EQ(doc_.undoKind, -kUndoBrightness);
+  EXPECT_EQ(doc_.Lock()->brightness, 30);
+  EXPECT_EQ(doc_.Lock()->undoKind, -kUndoBrightness);
   documents_->OnRedo();
-  EXPECT_TRUE(SameImage(doc_.page, Brightened(page, 30, 0)));
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, Brightened(page, 30, 0)));
   EXPECT_EQ(hosts_.sliders.back(), std::make_pair(true, 30));
   documents_->OnUndo();
   commands_->OnSliderReleased(false, 40);
-  EXPECT_TRUE(SameImage(doc_.page, Brightened(page, 30, 40)));
-  EXPECT_EQ(doc_.undoKind, kUndoContrast);
-  EXPECT_EQ(doc_.previousContrast, 0);
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, Brightened(page, 30, 40)));
+  EXPECT_EQ(doc_.Lock()->undoKind, kUndoContrast);
+  EXPECT_EQ(doc_.Lock()->previousContrast, 0);
 
   // Without a page only the values move.
   DocumentState empty;
@@ -359,40 +359,40 @@ TEST_F(ImageCommandsTest, AutoThresholdThenBrightnessStartsFromTheThresholdedPag
   const Image page = GreyRow({100, 243, 172, 171});  // mean 171.5
   Load(page);
   commands_->OnAutoThreshold();
-  ASSERT_EQ(doc_.page.BitsPerPixel(), 1);
+  ASSERT_EQ(doc_.Lock()->page.BitsPerPixel(), 1);
   const int expected[] = {0, 1, 1, 0};  // white above 171
-  for (int x = 0; x < 4; ++x) EXPECT_EQ(doc_.page.GetPixelIndex(x, 0), expected[x]) << x;
-  EXPECT_TRUE(SameImage(doc_.baseCopy, doc_.page));
-  const Image thresholded = doc_.page;
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(doc_.Lock()->page.GetPixelIndex(x, 0), expected[x]) << x;
+  EXPECT_TRUE(SameImage(doc_.Lock()->baseCopy, doc_.Lock()->page));
+  const Image thresholded = doc_.Lock()->page;
 
   documents_->OnUndo();
-  EXPECT_TRUE(SameImage(doc_.page, page));
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, page));
   commands_->OnSliderReleased(true, 20);
-  EXPECT_TRUE(SameImage(doc_.page, Brightened(thresholded, 20, 0)));
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, Brightened(thresholded, 20, 0)));
 }
 
 TEST_F(ImageCommandsTest, RotationKeepsResolutionAndTurnsTheBaseCopy) {
   Image page = test::PatternImage(300, 200, 24, 300);
   page.SetYDpi(150);
   Load(page);
-  doc_.baseCopy.SetXDpi(72);
-  doc_.zones.push_back(Zone{});
-  doc_.undoKind = kUndoImage;
+  doc_.Lock()->baseCopy.SetXDpi(72);
+  doc_.Lock()->zones.push_back(Zone{});
+  doc_.Lock()->undoKind = kUndoImage;
   view_.SetAddTextBox(true);
   view_.SetOverlayActive(true);
   commands_->OnRotate(true);
-  EXPECT_EQ(doc_.page.Width(), 200);
-  EXPECT_EQ(doc_.page.XDpi(), 300);
-  EXPECT_EQ(doc_.page.YDpi(), 150);
-  EXPECT_EQ(doc_.baseCopy.Width(), 200);
-  EXPECT_EQ(doc_.baseCopy.XDpi(), 300);
-  EXPECT_EQ(doc_.baseCopy.YDpi(), 150);
-  EXPECT_TRUE(doc_.zones.empty());
-  EXPECT_EQ(doc_.undoKind, kUndoNone);
+  EXPECT_EQ(doc_.Lock()->page.Width(), 200);
+  EXPECT_EQ(doc_.Lock()->page.XDpi(), 300);
+  EXPECT_EQ(doc_.Lock()->page.YDpi(), 150);
+  EXPECT_EQ(doc_.Lock()->baseCopy.Width(), 200);
+  EXPECT_EQ(doc_.Lock()->baseCopy.XDpi(), 300);
+  EXPECT_EQ(doc_.Lock()->baseCopy.YDpi(), 150);
+  EXPECT_TRUE(doc_.Lock()->zones.empty());
+  EXPECT_EQ(doc_.Lock()->undoKind, kUndoNone);
   EXPECT_FALSE(view_.addTextBox());
   EXPECT_FALSE(view_.overlayActive());
   commands_->OnRotate(false);
-  EXPECT_TRUE(SameImage(doc_.page, page));
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, page));
 }
 
 TEST_F(ImageCommandsTest, ThresholdSessionPreviewsCancelsAndApplies) {
@@ -404,14 +404,14 @@ TEST_F(ImageCommandsTest, ThresholdSessionPreviewsCancelsAndApplies) {
   EXPECT_FALSE(commands_->BeginThreshold());  // one dialog at a time
 
   commands_->PreviewThreshold(0);
-  EXPECT_EQ(doc_.page.BitsPerPixel(), 1);
+  EXPECT_EQ(doc_.Lock()->page.BitsPerPixel(), 1);
   commands_->PreviewThreshold(255);
   commands_->PreviewThreshold(90);
   EXPECT_EQ(commands_->RecommendedFromBackup(), *recommended);
   commands_->CancelThreshold();
-  EXPECT_TRUE(SameImage(doc_.page, page));
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, page));
   EXPECT_FALSE(commands_->thresholdOpen());
-  EXPECT_FALSE(doc_.imageModified);
+  EXPECT_FALSE(doc_.Lock()->imageModified);
 
   // A refused value keeps the one session open: no second dialog, no snapshot taken.
   ASSERT_TRUE(commands_->BeginThreshold());
@@ -422,23 +422,23 @@ TEST_F(ImageCommandsTest, ThresholdSessionPreviewsCancelsAndApplies) {
   EXPECT_EQ(boxes_.boxes[0].caption, u"");
   EXPECT_TRUE(commands_->thresholdOpen());
   EXPECT_FALSE(commands_->BeginThreshold());
-  EXPECT_TRUE(SameImage(doc_.page, page));
-  EXPECT_EQ(doc_.undoKind, kUndoNone);
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, page));
+  EXPECT_EQ(doc_.Lock()->undoKind, kUndoNone);
 
   ASSERT_TRUE(commands_->ApplyThreshold(u"128"));
   EXPECT_FALSE(commands_->thresholdOpen());
   Image expected = page;
   expected.Threshold(128);
-  EXPECT_TRUE(SameImage(doc_.page, expected));
-  EXPECT_TRUE(SameImage(doc_.baseCopy, expected));
-  EXPECT_TRUE(SameImage(doc_.undoSnapshot, page));
-  EXPECT_EQ(doc_.undoKind, kUndoImage);
-  EXPECT_TRUE(doc_.imageModified);
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, expected));
+  EXPECT_TRUE(SameImage(doc_.Lock()->baseCopy, expected));
+  EXPECT_TRUE(SameImage(doc_.Lock()->undoSnapshot, page));
+  EXPECT_EQ(doc_.Lock()->undoKind, kUndoImage);
+  EXPECT_TRUE(doc_.Lock()->imageModified);
   documents_->OnUndo();
-  EXPECT_TRUE(SameImage(doc_.page, page));
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, page));
 
   // Without a page no session opens.
-  doc_.page.Destroy();
+  doc_.Lock()->page.Destroy();
   EXPECT_FALSE(commands_->BeginThreshold());
 }
 
@@ -450,9 +450,9 @@ TEST_F(ImageCommandsTest, ThresholdBurnsTheZoneOverlayIntoThePage) {
   ASSERT_TRUE(commands_->BeginThreshold());
   EXPECT_FALSE(view_.overlayActive());
   EXPECT_FALSE(view_.addTextBox());
-  EXPECT_TRUE(SameImage(doc_.page, view_.zoneOverlay()));
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, view_.zoneOverlay()));
   commands_->CancelThreshold();
-  EXPECT_TRUE(SameImage(doc_.page, view_.zoneOverlay()));
+  EXPECT_TRUE(SameImage(doc_.Lock()->page, view_.zoneOverlay()));
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ class ImageMenuTest : public test::AppTest {
     EXPECT_TRUE(page.Save(Path("page.png"), imaging::ImageFormat::Png));
     app_->commands().OpenPath(test::U16(Path("page.png")));
     app_->UpdateCommandStates();
-    return app_->document().page;
+    return app_->document().Lock()->page;
   }
   bool Enabled(uint32_t id) const { return app_->frame()->Action(id)->isEnabled(); }
-  const Image& Page() const { return app_->document().page; }
+  const Image& Page() const { return app_->document().Lock()->page; }
 };
 
 TEST_F(ImageMenuTest, ColourCommandsRotationAndAutoThreshold) {

@@ -253,7 +253,7 @@ bool CVTLOCRApp::RefuseCommandLine(const std::u16string& box) {
 void CVTLOCRApp::CloseForAnotherStart() {
   if (!frame_) return;
   // The text pane's recognised or edited text would go with the window: the user may save it first.
-  if (!hidden_) AskSaveText(Utf8(doc_.openPath), *pane_, boxes_, textSaveDialog_, *texts_);
+  if (!hidden_) AskSaveText(Utf8(doc_.Lock()->openPath), *pane_, boxes_, textSaveDialog_, *texts_);
   frame_->close();
 }
 

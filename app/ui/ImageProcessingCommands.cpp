@@ -43,7 +43,7 @@ void ImageProcessingCommands::Register() {
 }
 
 void ImageProcessingCommands::OnColorProcess(ColourOperation operation) {
-  if (!IsColourPage(app_.document().page)) return;
+  if (!IsColourPage(app_.document().Lock()->page)) return;
   CProcessingDlg* notice = app_.processingNotice();
   if (notice) notice->show();
   const std::optional<ColourReport> report = commands_->OnColorProcess(operation);

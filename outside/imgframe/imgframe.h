@@ -5,6 +5,8 @@
 
 #ifdef __cplusplus
 extern "C" {
+#else
+#include <uchar.h>
 #endif
 
 // Reads the image at `inPath` (UTF-16; any format the imaging kit reads), paints every pixel of its long

@@ -4,6 +4,8 @@
 
 #ifdef __cplusplus
 extern "C" {
+#else
+#include <uchar.h>
 #endif
 
 // Reads the BMP at `inPath` (UTF-16), evens out its background to white and writes the page as an 8-bit
