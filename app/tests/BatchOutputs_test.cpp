@@ -8,11 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include "BatchWorker.h"
@@ -74,13 +74,26 @@ class BatchOutputsTest : public test::ScratchTest {
     return pdftest::Run("qpdf --check " + pdftest::Quote(path) + " >/dev/null 2>&1") == 0;
   }
 
+  // True for a name of a temporary of the safe output file: "<name>.<ext>.XXXXXX", six letters or digits
+  // after an extension of the outputs.
+  static bool IsTemporary(const std::string& name) {
+    if (name.size() < 7 || name[name.size() - 7] != '.') return false;
+    for (size_t i = name.size() - 6; i < name.size(); ++i) {
+      if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    }
+    const std::string rest = name.substr(0, name.size() - 7);
+    for (const char* ext : {".pdf", ".txt", ".rtf", ".log", ".bmp"}) {
+      if (rest.size() >= 4 && rest.compare(rest.size() - 4, 4, ext) == 0) return true;
+    }
+    return false;
+  }
+
   // Names under `folder` of temporaries of the safe output file ("<name>.<ext>.XXXXXX").
   static std::vector<std::string> Temporaries(const std::string& folder) {
-    static const std::regex temporary(R"(.*\.(pdf|txt|rtf|log|bmp)\.[A-Za-z0-9]{6})");
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
-      if (entry.is_regular_file() && std::regex_match(name, temporary)) found.push_back(name);
+      if (entry.is_regular_file() && IsTemporary(name)) found.push_back(name);
     }
     return found;
   }
@@ -127,7 +140,9 @@ TEST_F(BatchOutputsTest, AKilledJobLeavesTheOldOutputOrAWholeNewOne) {
     if (fs::exists(result)) {
       EXPECT_TRUE(OldOrWhole(result, "")) << "kill " << k;
     }
-    if (fs::exists(output)) EXPECT_TRUE(OldOrWhole(output, "")) << "kill " << k;
+    if (fs::exists(output)) {
+      EXPECT_TRUE(OldOrWhole(output, "")) << "kill " << k;
+    }
   }
 }
 
