@@ -10,7 +10,7 @@ namespace vtlocr {
 
 namespace {
 
-using Lock = std::lock_guard<std::mutex>;
+using Lock = std::lock_guard<std::recursive_mutex>;
 
 const char16_t* LabelKeyOf(ColourOperation operation) {
   switch (operation) {

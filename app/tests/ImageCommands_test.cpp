@@ -350,9 +350,9 @@ TEST_F(ImageCommandsTest, BrightnessAndContrastStartFromTheBaseCopy) {
   PageViewModel emptyView(empty);
   ImageCommands onEmpty(empty, emptyView, hosts_, boxes_);
   onEmpty.OnSliderReleased(true, 5);
-  EXPECT_EQ(empty.brightness, 5);
-  EXPECT_EQ(empty.undoKind, kUndoNone);
-  EXPECT_FALSE(empty.imageModified);
+  EXPECT_EQ(empty.Lock()->brightness, 5);
+  EXPECT_EQ(empty.Lock()->undoKind, kUndoNone);
+  EXPECT_FALSE(empty.Lock()->imageModified);
 }
 
 TEST_F(ImageCommandsTest, AutoThresholdThenBrightnessStartsFromTheThresholdedPage) {
