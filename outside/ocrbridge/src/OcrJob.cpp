@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <vector>
 
 #include "BridgeSettings.h"
@@ -206,13 +207,23 @@ int RunOcrJob(const JobRequest& request) {
     engines.push_back(std::make_unique<TesseractEngine>(engineFolder, request.languageCode, worker));
   }
   std::mutex sourceLock;  // the input is read one page at a time
+  // A PDF page is rendered in a child process made by fork: while it is made, no other worker may be
+  // inside Tesseract or Leptonica, since a lock one of them held would stay locked in the child for good.
+  // Workers and the caller hold the gate shared while they work on a page; a PDF page is loaded holding it
+  // alone.
+  std::shared_mutex forkGate;
+  const bool loadForks = source.IsPdf();
   PagePool pool(pageCount, workers, [&](int index, int worker) {
     PageWork work;
-    {
+    if (loadForks) {
+      const std::unique_lock<std::shared_mutex> alone(forkGate);
+      work.loaded = source.LoadPage(index, work.page);
+    } else {
       const std::lock_guard<std::mutex> lock(sourceLock);
       work.loaded = source.LoadPage(index, work.page);
     }
     if (!work.loaded) return work;
+    const std::shared_lock<std::shared_mutex> working(forkGate);
     work.correction = preparer.Prepare(work.page, request.flags, worker);
     if (recognise) {
       const auto start = Clock::now();
@@ -227,6 +238,8 @@ int RunOcrJob(const JobRequest& request) {
   for (int index = 0; index < pageCount; ++index) {
     progress.CurrentPage(index + 1);
     PageWork work = pool.Take(index);
+    // The caller's own work on the page (its files, its PDF) is kept out of a PDF page's fork too.
+    const std::shared_lock<std::shared_mutex> working(forkGate);
     if (!work.loaded) return OCRBRIDGE_INPUT_UNREADABLE;
     PagePreparer::ReportSteps(request.flags, progress);
     const PageCorrection& correction = info.record.corrections.emplace_back(work.correction);
