@@ -2,6 +2,7 @@
 // found with CNCRec, the small red marks put back as ink, and the seal picture alone on white.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -172,7 +173,7 @@ int CPageImage::FindLargeComponents(const uint8_t* image, PageRect* out, int dpi
   CNCRec extractor;
   if (!extractor.Setup(image, width_, height_, dpi) || !extractor.Run()) return 0;
   *out = {0, 0, 0, 0};
-  const int min = dpi * 300 / 300;
+  const int min = static_cast<int>(static_cast<int64_t>(dpi) * 300 / 300);  // no overflow for a wild dpi
   extractor.MergeBoxes(mergeFlag);
   const size_t rowBytes = RowBytes();
   for (int i = 0; i < extractor.Count(); ++i) {
