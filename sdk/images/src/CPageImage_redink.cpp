@@ -2,7 +2,6 @@
 // found with CNCRec, the small red marks put back as ink, and the seal picture alone on white.
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -90,7 +89,9 @@ void Morphology(uint8_t* dst, const uint8_t* src, int width, int height, bool di
 
 int CPageImage::RedInkDpi(int32_t xPelsPerMeter) {
   const int dpi = static_cast<int>(xPelsPerMeter * 2.54 / 100);
-  return dpi <= 72 ? 300 : dpi;
+  // A resolution beyond any scanner's is a damaged header: it is held at 9600 dpi, so that the sizes
+  // derived from it (up to a thousand times the resolution) stay within an int.
+  return dpi <= 72 ? 300 : std::min(dpi, 9600);
 }
 
 void CPageImage::Dilate3x3(uint8_t* dst, const uint8_t* src, int width, int height) {
@@ -173,7 +174,7 @@ int CPageImage::FindLargeComponents(const uint8_t* image, PageRect* out, int dpi
   CNCRec extractor;
   if (!extractor.Setup(image, width_, height_, dpi) || !extractor.Run()) return 0;
   *out = {0, 0, 0, 0};
-  const int min = static_cast<int>(static_cast<int64_t>(dpi) * 300 / 300);  // no overflow for a wild dpi
+  const int min = dpi * 300 / 300;
   extractor.MergeBoxes(mergeFlag);
   const size_t rowBytes = RowBytes();
   for (int i = 0; i < extractor.Count(); ++i) {

@@ -174,7 +174,7 @@ class CPageImage {
   static void Dilate3x3(uint8_t* dst, const uint8_t* src, int width, int height);
   static void Erode3x3(uint8_t* dst, const uint8_t* src, int width, int height);
   // The resolution of the red-ink size tests: horizontal pixels per metre x 2.54 / 100, truncated; 300
-  // when that is 72 or less.
+  // when that is 72 or less, 9600 when it is more.
   static int RedInkDpi(int32_t xPelsPerMeter);
 
   // ---- Operations that no engine step calls ----
