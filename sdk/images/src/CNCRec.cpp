@@ -59,7 +59,8 @@ int BoxesOverlap(const NCBox* a, const NCBox* b) {
 void CopyBox(NCBox* dst, const NCBox* src) { *dst = *src; }
 
 int CNCRec::Setup(const uint8_t* data, int width, int height, int dpi) {
-  if (data == nullptr || width <= 0 || height <= 0) return 0;
+  // The size rules scale with the resolution; beyond 100000 dpi their products would overflow.
+  if (data == nullptr || width <= 0 || height <= 0 || dpi <= 0 || dpi > 100000) return 0;
   try {
     width_ = width;
     height_ = height;

@@ -155,6 +155,9 @@ TEST(CNCRecTest, SmallShapes) {
   EXPECT_EQ(empty.Count(), 0);
   EXPECT_EQ(CNCRec().Run(), 0);
   EXPECT_EQ(CNCRec().Setup(nullptr, 8, 8, 300), 0);
+  // Resolutions the size rules cannot scale to are refused, not overflowed.
+  for (const int dpi : {0, -300, 100001, INT32_MAX})
+    EXPECT_EQ(CNCRec().Setup(blank.data(), 40, 8, dpi), 0) << dpi;
 }
 
 TEST(CNCRecTest, PagesWiderThanTenThousandPixels) {

@@ -186,6 +186,9 @@ TEST_F(RedInkTest, ResolutionRuleAndSmallSeals) {
   EXPECT_EQ(CPageImage::RedInkDpi(11811), 299);
   EXPECT_EQ(CPageImage::RedInkDpi(11812), 300);
   EXPECT_EQ(CPageImage::RedInkDpi(23622), 599);
+  // A resolution beyond any scanner's (a damaged header) is held at 9600 dpi.
+  EXPECT_EQ(CPageImage::RedInkDpi(1000000), 9600);
+  EXPECT_EQ(CPageImage::RedInkDpi(INT32_MAX), 9600);
   // A red ring 0.8 inches wide is no seal: no rectangle, and its strokes come back as ink.
   imaging::Image image;
   image.Create(800, 1000, 24);

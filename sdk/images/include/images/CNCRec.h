@@ -44,7 +44,7 @@ class CNCRec {
   CNCRec& operator=(const CNCRec&) = delete;
 
   // Copies the image (height rows of (width + 7) / 8 bytes) and keeps the size and resolution. Returns 0
-  // for a null image, a size that is not positive, or no memory; else 1.
+  // for a null image, a size that is not positive, a resolution outside 1..100000, or no memory; else 1.
   int Setup(const uint8_t* data, int width, int height, int dpi);
   // Labels the image and drops the copy. Returns 1, or 0 on memory exhaustion or without Setup.
   int Run();
