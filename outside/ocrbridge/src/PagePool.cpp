@@ -21,7 +21,7 @@ constexpr long long kPageCopies = 5;
 
 PagePool::PagePool(int pageCount, int workers, Work work)
     : pageCount_(pageCount), workers_(std::max(1, workers)), work_(std::move(work)) {
-  if (workers_ == 1) return;
+  if (workers < 1) return;
   try {
     for (int worker = 0; worker < workers_; ++worker) threads_.emplace_back([this, worker] { Run(worker); });
   } catch (const std::system_error&) {

@@ -29,6 +29,10 @@ namespace {
 
 // The confidence below which an orientation answer is not acted on (Tesseract calls 15 reasonably sure).
 constexpr float kMinOrientationConfidence = 2.0f;
+// The detector classifies up to five times this many characters of the page in each of the four turns,
+// which is most of its time. Tesseract's 50 (250 characters) gives the same turns on the test pages as 15
+// (75 characters) in less than half the time, with confidences of 3.5 and more where 50 gives 13 and more.
+constexpr const char* kOrientationCharacters = "15";
 
 // One initialised Tesseract instance and what it was initialised with.
 struct KeptEngine {
@@ -119,23 +123,27 @@ void FitCharactersToInk(PIX* grey, const WordPlace& word, PageText& text) {
   }
 }
 
+// Tesseract's diagnostics go to its debug file, one setting for the whole process; a library prints
+// nothing. It is set once, before the first engine loads, so that the engines of several workers can then
+// load side by side (Tesseract guards the caches they share; the setting it does not).
+void SilenceTesseract() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SilenceLeptonica();
+    tesseract::TessBaseAPI settings;
+    settings.SetVariable("debug_file", "/dev/null");
+  });
+}
+
 // Makes `slot` hold an engine for (dataFolder, language), initialising a new one when it holds another.
 tesseract::TessBaseAPI* Acquire(KeptEngine& slot, const std::string& dataFolder,
                                 const std::string& language) {
   if (slot.api && slot.dataFolder == dataFolder && slot.language == language) return slot.api.get();
-  // Engines of several workers load their data one after the other: Tesseract's loading shares caches.
-  static std::mutex loading;
-  const std::lock_guard<std::mutex> lock(loading);
   slot.api.reset();
-  SilenceLeptonica();
+  SilenceTesseract();
   auto api = std::make_unique<tesseract::TessBaseAPI>();
-  // Tesseract's diagnostics go to its debug file; a library prints nothing.
-  const std::vector<std::string> names = {"debug_file"};
-  const std::vector<std::string> values = {"/dev/null"};
   const char* path = dataFolder.empty() ? nullptr : dataFolder.c_str();
-  if (api->Init(path, language.c_str(), tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false) != 0) {
-    return nullptr;
-  }
+  if (api->Init(path, language.c_str(), tesseract::OEM_DEFAULT) != 0) return nullptr;
   // Registered after each Init: exit handlers run in reverse order, so the engines are freed (at exit, or
   // when the bridge is unloaded) while every static Tesseract made so far is still alive.
   std::atexit(ReleaseKeptEngines);
@@ -249,13 +257,27 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   return recognised;
 }
 
+namespace {
+
+// The orientation detector of page worker `worker`, loaded on first use; null without its data.
+tesseract::TessBaseAPI* OrientationDetector(const std::string& engineFolder, int worker) {
+  std::optional<std::string> folder = TesseractEngine::DataFolderFor(engineFolder, "osd");
+  return folder ? Acquire(OrientationSlot(worker), *folder, "osd") : nullptr;
+}
+
+}  // namespace
+
+bool TesseractEngine::StartOrientation(const std::string& engineFolder, int worker) {
+  return OrientationDetector(engineFolder, worker) != nullptr;
+}
+
 bool TesseractEngine::DetectOrientation(const std::string& engineFolder, PIX* grey, int& clockwise,
                                         int worker) {
   clockwise = 0;
-  std::optional<std::string> folder = DataFolderFor(engineFolder, "osd");
-  if (!folder || grey == nullptr) return false;
-  tesseract::TessBaseAPI* api = Acquire(OrientationSlot(worker), *folder, "osd");
+  if (grey == nullptr) return false;
+  tesseract::TessBaseAPI* api = OrientationDetector(engineFolder, worker);
   if (api == nullptr) return false;
+  api->SetVariable("min_characters_to_try", kOrientationCharacters);
   KeepTesseractOnThisThread();
   api->SetPageSegMode(tesseract::PSM_OSD_ONLY);
   api->SetImage(grey);
