@@ -22,6 +22,7 @@
 
 namespace ocrbridge {
 
+using leptpix::BinaryPixOf;
 using leptpix::GreyPixOf;
 using leptpix::PixPtr;
 using leptpix::SilenceLeptonica;
@@ -80,7 +81,7 @@ void ReleaseKeptEngines() {
 void KeepTesseractOnThisThread() { omp_set_max_active_levels(0); }
 
 // Grey levels below it are ink when the characters of a word are found in the page.
-constexpr l_uint32 kInkLevel = 128;
+constexpr int kInkLevel = 128;
 
 // A word's place: its line, its first glyph, its glyph count and Tesseract's box of the word.
 struct WordPlace {
@@ -95,19 +96,19 @@ struct WordPlace {
 // exact. Where the ink of the word falls apart into as many columns as the word has characters, those
 // columns are the characters' boxes across the line; otherwise (touching or broken glyphs) Tesseract's
 // boxes stay.
-void FitCharactersToInk(PIX* grey, const WordPlace& word, PageText& text) {
-  const int width = static_cast<int>(pixGetWidth(grey));
-  const int height = static_cast<int>(pixGetHeight(grey));
+void FitCharactersToInk(PIX* binary, const WordPlace& word, PageText& text) {
+  const int width = static_cast<int>(pixGetWidth(binary));
+  const int height = static_cast<int>(pixGetHeight(binary));
   const int left = std::max(word.left, 0), right = std::min(word.right, width);
   const int top = std::max(word.top, 0), bottom = std::min(word.bottom, height);
   if (word.count < 2 || left >= right || top >= bottom) return;
-  const l_uint32* data = pixGetData(grey);
-  const int wpl = pixGetWpl(grey);
+  const l_uint32* data = pixGetData(binary);
+  const int wpl = pixGetWpl(binary);
   std::vector<std::pair<int, int>> columns;  // runs of columns holding ink, right exclusive
   for (int x = left; x < right; ++x) {
     bool ink = false;
     for (int y = top; y < bottom && !ink; ++y)
-      ink = GET_DATA_BYTE(data + static_cast<ptrdiff_t>(y) * wpl, x) < kInkLevel;
+      ink = GET_DATA_BIT(data + static_cast<ptrdiff_t>(y) * wpl, x) != 0;
     if (!ink) continue;
     if (!columns.empty() && columns.back().second == x) {
       columns.back().second = x + 1;
@@ -204,11 +205,16 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   if (!Start()) return false;
   tesseract::TessBaseAPI* api = RecogniserSlot(worker_).api.get();
   KeepTesseractOnThisThread();
-  PixPtr grey = GreyPixOf(page);
-  if (!grey) return false;
+  // The ink, where the characters of a word are found in the page.
+  PixPtr binary = BinaryPixOf(page, kInkLevel);
+  if (!binary) return false;
+  // A 1-bit page goes to Tesseract as it is: its grey copy holds only black and white, which Tesseract
+  // would threshold back into the same bits.
+  PixPtr grey = page.BitsPerPixel() == 1 ? nullptr : GreyPixOf(page);
+  if (page.BitsPerPixel() != 1 && !grey) return false;
   // Full page layout analysis, as the tesseract command does (the library's default is one text block).
   api->SetPageSegMode(tesseract::PSM_AUTO);
-  api->SetImage(grey.get());
+  api->SetImage(grey ? grey.get() : binary.get());
   api->SetSourceResolution(page.XDpi());
   const bool recognised = api->Recognize(nullptr) == 0;
   std::unique_ptr<tesseract::ResultIterator> it(recognised ? api->GetIterator() : nullptr);
@@ -250,7 +256,7 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
       line->glyphs.push_back(std::move(glyph));
       if (it->IsAtFinalElement(tesseract::RIL_PARA, kSymbol)) line->endsParagraph = true;
     } while (it->Next(kSymbol));
-    for (const WordPlace& word : words) FitCharactersToInk(grey.get(), word, text);
+    for (const WordPlace& word : words) FitCharactersToInk(binary.get(), word, text);
   }
   it.reset();
   api->Clear();
