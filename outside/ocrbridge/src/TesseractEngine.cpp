@@ -205,13 +205,12 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   if (!Start()) return false;
   tesseract::TessBaseAPI* api = RecogniserSlot(worker_).api.get();
   KeepTesseractOnThisThread();
-  // The ink, where the characters of a word are found in the page.
-  PixPtr binary = BinaryPixOf(page, kInkLevel);
-  if (!binary) return false;
   // A 1-bit page goes to Tesseract as it is: its grey copy holds only black and white, which Tesseract
-  // would threshold back into the same bits.
+  // would threshold back into the same bits. The ink, where the characters of a word are found, is the
+  // page thresholded.
   PixPtr grey = page.BitsPerPixel() == 1 ? nullptr : GreyPixOf(page);
-  if (page.BitsPerPixel() != 1 && !grey) return false;
+  PixPtr binary = grey ? PixPtr(pixConvertTo1(grey.get(), kInkLevel)) : BinaryPixOf(page, kInkLevel);
+  if (!binary) return false;
   // Full page layout analysis, as the tesseract command does (the library's default is one text block).
   api->SetPageSegMode(tesseract::PSM_AUTO);
   api->SetImage(grey ? grey.get() : binary.get());
