@@ -84,10 +84,12 @@ bool CopyBytes(int in, win::SafeOutputFile& out, int64_t size) {
 }
 
 // Unpacks one entry whose header has been read; the reader stands at its data. The target is replaced
-// only once the whole entry has been read.
+// only once the whole entry has been read. The program unpacks its packages at every start, before their
+// files are used, so the file is not synced to disk: a copy cut short by a power failure is unpacked again
+// at the next start (syncing some 40 MB took about 0.1 s of every start).
 bool UnpackEntry(int package, const std::string& target, int64_t size) {
   win::SafeOutputFile out;
-  return out.Open(target) && CopyBytes(package, out, size) && out.Commit();
+  return out.Open(target) && CopyBytes(package, out, size) && out.CommitUnsynced();
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ class CPacketFileList {
   // once the package opens. Existing files are replaced, each only once its data has been read whole.
   // Returns true when every entry was written; false when the package is missing, its magic (compared
   // without case) is wrong, it holds exactly one file, an entry is truncated or has an unsafe name or a
-  // bad size, or a file cannot be written. Entries written before a failure stay.
+  // bad size, or a file cannot be written. Entries written before a failure stay. The files are not synced
+  // to disk, as the program unpacks its packages again at every start.
   static bool UnpackPacketFile(const std::string& packagePath, const std::string& workFolder);
 
   // The file name and extension of `path`, without its folder.

@@ -64,10 +64,14 @@ bool SafeOutputFile::Write(const void* data, size_t size) {
   return !failed_;
 }
 
-bool SafeOutputFile::Commit() {
+bool SafeOutputFile::Commit() { return Finish(true); }
+
+bool SafeOutputFile::CommitUnsynced() { return Finish(false); }
+
+bool SafeOutputFile::Finish(bool sync) {
   if (stream_ == nullptr) return false;
   bool ok = !failed_ && std::fflush(stream_) == 0 && !std::ferror(stream_);
-  if (ok && !temp_.empty()) ok = ::fsync(::fileno(stream_)) == 0;
+  if (ok && sync && !temp_.empty()) ok = ::fsync(::fileno(stream_)) == 0;
   ok = (std::fclose(stream_) == 0) && ok;
   stream_ = nullptr;
   if (!temp_.empty()) {

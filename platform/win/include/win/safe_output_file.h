@@ -30,10 +30,17 @@ class SafeOutputFile {
   // fails or an earlier write failed; the target is then left as it was.
   bool Commit();
 
+  // Commit without waiting for the data to reach the disk. Only for files that are rebuilt from their
+  // source before every use (such as files unpacked at each start): a file cut short by a power failure is
+  // then written again before anything reads it, so the wait would buy nothing.
+  bool CommitUnsynced();
+
   // Closes and removes the new file (a special target is only closed). Safe to call more than once.
   void Abandon();
 
  private:
+  bool Finish(bool sync);
+
   std::string target_;
   std::string temp_;  // empty when writing in place
   FILE* stream_ = nullptr;
