@@ -2,6 +2,7 @@
 #include "leptpix/LeptonicaPix.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <mutex>
 
@@ -62,6 +63,41 @@ PixPtr GreyPixOf(const imaging::Image& page) {
     l_uint32* line = data + static_cast<size_t>(row) * wordsPerLine;
     line[wordsPerLine - 1] = 0;
     GreyRow(page.Row(height - 1 - row), width, bpp, paletteGrey, line);
+  }
+  return pix;
+}
+
+PixPtr HalfGreyPixOf(const imaging::Image& page) {
+  if (!page.IsValid()) return nullptr;
+  if (page.BitsPerPixel() != 1) {
+    PixPtr grey = GreyPixOf(page);
+    return grey ? PixPtr(pixScaleAreaMap2(grey.get())) : nullptr;
+  }
+  const int width = page.Width() / 2;
+  const int height = page.Height() / 2;
+  if (width == 0 || height == 0) return nullptr;
+  PixPtr pix(pixCreate(width, height, 8));
+  if (!pix) return nullptr;
+  pixSetResolution(pix.get(), page.XDpi(), page.YDpi());
+  pixScaleResolution(pix.get(), 0.5f, 0.5f);
+  // A block's mean depends only on how many of its four pixels have colour 1.
+  const std::array<uint8_t, 256> paletteGrey = PaletteGreys(page);
+  std::array<uint8_t, 5> mean{};
+  for (int ones = 0; ones <= 4; ++ones)
+    mean[ones] = static_cast<uint8_t>((ones * paletteGrey[1] + (4 - ones) * paletteGrey[0]) >> 2);
+  const l_int32 wordsPerLine = pixGetWpl(pix.get());
+  l_uint32* data = pixGetData(pix.get());
+  for (int row = 0; row < height; ++row) {
+    // Leptonica's rows run from the top; the kit's rows from the bottom.
+    const uint8_t* upper = page.Row(page.Height() - 1 - 2 * row);
+    const uint8_t* lower = page.Row(page.Height() - 2 - 2 * row);
+    l_uint32* line = data + static_cast<size_t>(row) * wordsPerLine;
+    for (int x = 0; x < width; ++x) {
+      // Pixels 2x and 2x + 1 are one bit pair of byte x / 4, the first pixel in the high bit.
+      const int shift = 6 - 2 * (x & 3);
+      const unsigned pairs = ((upper[x >> 2] >> shift) & 3u) | (((lower[x >> 2] >> shift) & 3u) << 2);
+      SET_DATA_BYTE(line, x, mean[std::popcount(pairs)]);
+    }
   }
   return pix;
 }

@@ -12,6 +12,7 @@ namespace ocrbridge {
 
 using leptpix::BinaryPixOf;
 using leptpix::GreyPixOf;
+using leptpix::HalfGreyPixOf;
 using leptpix::PixPtr;
 using leptpix::SilenceLeptonica;
 namespace {
@@ -37,7 +38,15 @@ long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
 // the resolution, down to no less than 150 dpi.
 constexpr int kOrientationDpi = 150;
 
-PixPtr ReducedForOrientation(PixPtr grey, int dpi) {
+PixPtr ReducedForOrientation(const imaging::Image& page) {
+  int dpi = page.XDpi();
+  // The first halving is made from the page itself, so a 1-bit page needs no full-size grey copy.
+  PixPtr grey = dpi >= 2 * kOrientationDpi ? HalfGreyPixOf(page) : nullptr;
+  if (grey) {
+    dpi /= 2;
+  } else {
+    grey = GreyPixOf(page);
+  }
   while (grey && dpi >= 2 * kOrientationDpi) {
     PixPtr half(pixScaleAreaMap2(grey.get()));
     if (!half) break;
@@ -90,7 +99,7 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
     TesseractEngine::StartOrientation(engineFolder_, worker);
     auto start = std::chrono::steady_clock::now();
     int clockwise = 0;
-    PixPtr grey = ReducedForOrientation(GreyPixOf(page), page.XDpi());
+    PixPtr grey = ReducedForOrientation(page);
     if (grey && TesseractEngine::DetectOrientation(engineFolder_, grey.get(), clockwise, worker)) {
       grey.reset();
       bool turned = clockwise == 90    ? page.RotateRight()

@@ -24,16 +24,21 @@ PixPtr ThresholdedGrey(const imaging::Image& page) {
   return grey ? PixPtr(pixConvertTo1(grey.get(), 128)) : nullptr;
 }
 
-TEST(CleanupCopies, TheSkewsOneBitCopyIsTheGreyPageThresholded) {
-  // An odd width leaves part of each row's last byte outside the page.
-  imaging::Image grey =
-      RenderPage({"Straight lines of text, then a turn.", "A second line below it."}, 1001, 300);
-  ASSERT_TRUE(grey.Rotate(2.5));
-  imaging::Image bilevel = grey;
-  ASSERT_TRUE(bilevel.Threshold(128));
-  ASSERT_EQ(bilevel.BitsPerPixel(), 1);
-  // The same page with its palette the other way round: bit 1 black.
-  imaging::Image inverted = bilevel;
+// A turned page of text as grey, as 1-bit with bit 0 black, and as 1-bit with bit 1 black. An odd width
+// leaves part of each row's last byte outside the page.
+struct CleanupPages {
+  imaging::Image grey, bilevel, inverted;
+};
+
+CleanupPages MakeCleanupPages() {
+  CleanupPages pages;
+  pages.grey = RenderPage({"Straight lines of text, then a turn.", "A second line below it."}, 1001, 300);
+  EXPECT_TRUE(pages.grey.Rotate(2.5));
+  pages.bilevel = pages.grey;
+  EXPECT_TRUE(pages.bilevel.Threshold(128));
+  EXPECT_EQ(pages.bilevel.BitsPerPixel(), 1);
+  pages.inverted = pages.bilevel;
+  imaging::Image& inverted = pages.inverted;
   const imaging::Rgb first = inverted.GetPaletteColor(0), second = inverted.GetPaletteColor(1);
   inverted.SetPaletteColor(0, second.red, second.green, second.blue);
   inverted.SetPaletteColor(1, first.red, first.green, first.blue);
@@ -41,21 +46,72 @@ TEST(CleanupCopies, TheSkewsOneBitCopyIsTheGreyPageThresholded) {
     uint8_t* row = inverted.Row(y);
     for (int i = 0; i < (inverted.Width() + 7) / 8; ++i) row[i] = static_cast<uint8_t>(~row[i]);
   }
+  return pages;
+}
+
+void ExpectSamePix(PIX* direct, PIX* reference) {
+  ASSERT_TRUE(direct && reference);
+  l_int32 same = 0;
+  ASSERT_EQ(pixEqual(direct, reference, &same), 0);
+  EXPECT_TRUE(same);
+  EXPECT_EQ(pixGetXRes(direct), pixGetXRes(reference));
+  EXPECT_EQ(pixGetYRes(direct), pixGetYRes(reference));
+}
+
+TEST(CleanupCopies, TheSkewsOneBitCopyIsTheGreyPageThresholded) {
+  const CleanupPages pages = MakeCleanupPages();
   struct Case {
     const char* name;
     const imaging::Image& page;
-  } cases[] = {{"grey", grey}, {"1-bit, bit 0 black", bilevel}, {"1-bit, bit 1 black", inverted}};
+  } cases[] = {
+      {"grey", pages.grey}, {"1-bit, bit 0 black", pages.bilevel}, {"1-bit, bit 1 black", pages.inverted}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PixPtr direct = BinaryPixOf(c.page, 128);
-    PixPtr reference = ThresholdedGrey(c.page);
-    ASSERT_TRUE(direct && reference);
-    l_int32 same = 0;
-    ASSERT_EQ(pixEqual(direct.get(), reference.get(), &same), 0);
-    EXPECT_TRUE(same);
-    EXPECT_EQ(pixGetXRes(direct.get()), c.page.XDpi());
+    ExpectSamePix(BinaryPixOf(c.page, 128).get(), ThresholdedGrey(c.page).get());
   }
-  EXPECT_NEAR(PagePreparer::MeasureSkew(bilevel), -2.5, 0.2);
+  EXPECT_NEAR(PagePreparer::MeasureSkew(pages.bilevel), -2.5, 0.2);
+}
+
+// The orientation finder reads the page halved; a 1-bit page is halved without its full-size grey copy,
+// which must give Leptonica's halving of that copy exactly, whatever greys the palette holds.
+TEST(CleanupCopies, TheHalvedCopyIsLeptonicasHalvingOfTheGreyPage) {
+  CleanupPages pages = MakeCleanupPages();
+  imaging::Image greyInk = pages.inverted;
+  greyInk.SetPaletteColor(0, 201, 190, 180);
+  greyInk.SetPaletteColor(1, 40, 33, 90);
+  imaging::Image oddHeight;  // odd in both directions, with a resolution that halves to a fraction
+  ASSERT_TRUE(oddHeight.Create(37, 23, 1));
+  oddHeight.SetPaletteColor(0, 255, 255, 255);
+  oddHeight.SetPaletteColor(1, 0, 0, 0);
+  oddHeight.SetXDpi(301);
+  oddHeight.SetYDpi(299);
+  for (int y = 0; y < oddHeight.Height(); ++y) {
+    for (int i = 0; i < (oddHeight.Width() + 7) / 8; ++i)
+      oddHeight.Row(y)[i] = static_cast<uint8_t>(37 * y + 11 * i);
+  }
+  imaging::Image tiny;
+  ASSERT_TRUE(tiny.Create(1, 9, 1));
+  struct Case {
+    const char* name;
+    const imaging::Image& page;
+  } cases[] = {{"grey", pages.grey},
+               {"1-bit, bit 0 black", pages.bilevel},
+               {"1-bit, bit 1 black", pages.inverted},
+               {"1-bit in two greys", greyInk},
+               {"1-bit of odd size", oddHeight},
+               {"1-bit too narrow to halve", tiny}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PixPtr grey = GreyPixOf(c.page);
+    ASSERT_TRUE(grey);
+    PixPtr reference(pixScaleAreaMap2(grey.get()));
+    PixPtr direct = leptpix::HalfGreyPixOf(c.page);
+    if (!reference) {
+      EXPECT_FALSE(direct);
+      continue;
+    }
+    ExpectSamePix(direct.get(), reference.get());
+  }
 }
 
 // The turn that makes `page` upright by Tesseract's detector with its own settings on the whole page.

@@ -39,10 +39,14 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   if (fd.get() < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return ReadRestOfFile(fd.get());
+}
+
+std::optional<std::string> ReadRestOfFile(int fd) {
   std::string bytes;
   char chunk[65536];
   for (;;) {
-    ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;

@@ -2,10 +2,18 @@
 // UTF-8 files), so that an edit splices the file's own units and every other line keeps its bytes.
 #include "win/profile.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "win/codepage.h"
@@ -103,7 +111,6 @@ struct Location {
   std::optional<size_t> section;        // index of the section's header line
   std::optional<size_t> lastInSection;  // index of the last non-blank line of the section
   std::optional<size_t> key;            // index of the key's line
-  std::u16string value;
 };
 
 template <typename Unit>
@@ -127,7 +134,6 @@ Location Locate(std::basic_string_view<Unit> text, const std::vector<Line>& line
     if (!Trim(content).empty()) loc.lastInSection = i;
     if (parsed.kind == ParsedLine::kKey && !loc.key && EqualsIgnoreAsciiCase(parsed.name, key)) {
       loc.key = i;
-      loc.value = parsed.value;
     }
   }
   return loc;
@@ -202,24 +208,137 @@ void EditText(std::basic_string<Unit>& text, std::u16string_view section, std::u
 
 bool UsableName(std::u16string_view name) { return !Trim(name).empty() && !HasLineBreak(name); }
 
+// What the readers see of a profile file: its sections in file order, each with its keys in file order.
+// Lines before the first section and lines that are neither section nor key are left out.
+struct ProfileIndex {
+  struct Section {
+    std::u16string name;
+    std::vector<std::pair<std::u16string, std::u16string>> keys;  // name and value
+  };
+  std::vector<Section> sections;
+};
+
+template <typename Unit>
+void IndexLines(std::basic_string_view<Unit> text, ProfileIndex& index) {
+  for (const Line& line : SplitLines(text)) {
+    ParsedLine parsed = ParseLine(Widen(text.substr(line.begin, line.end - line.begin)));
+    if (parsed.kind == ParsedLine::kSection) {
+      index.sections.push_back({std::move(parsed.name), {}});
+    } else if (parsed.kind == ParsedLine::kKey && !index.sections.empty()) {
+      index.sections.back().keys.emplace_back(std::move(parsed.name), std::move(parsed.value));
+    }
+  }
+}
+
+ProfileIndex IndexProfile(std::string_view fileBytes) {
+  Decoded d = Decode(fileBytes);
+  ProfileIndex index;
+  if (d.utf16) {
+    IndexLines(std::u16string_view(d.wide), index);
+  } else {
+    IndexLines(std::string_view(d.narrow), index);
+  }
+  return index;
+}
+
+// The value of the first matching key in the first matching section, cut to the caller's buffer.
+std::u16string ValueOrDefault(const ProfileIndex& index, std::u16string_view section, std::u16string_view key,
+                              std::u16string_view defaultValue, size_t bufferSize) {
+  if (bufferSize == 0) return std::u16string();
+  std::u16string_view result = defaultValue;
+  for (const ProfileIndex::Section& s : index.sections) {
+    if (!EqualsIgnoreAsciiCase(s.name, section)) continue;
+    for (const auto& [name, value] : s.keys) {
+      if (EqualsIgnoreAsciiCase(name, key)) {
+        result = value;
+        break;
+      }
+    }
+    break;  // only the first matching section counts
+  }
+  return std::u16string(result.substr(0, bufferSize - 1));
+}
+
+// A file's identity and state as stat reports them: any write changes its change time, a replacement
+// its inode.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modified = 0;  // nanoseconds
+  int64_t changed = 0;   // nanoseconds
+  bool operator==(const FileStamp&) const = default;
+};
+
+int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+FileStamp StampOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
+// Parsed profile files, kept so that a program that reads hundreds of keys of one file (the UI texts)
+// parses it once. An entry serves a read only while the file's stamp is unchanged. A file changed shortly
+// before it was read is not kept: a second write within the same tick of the file system's clock could
+// leave the stamp as it was, so such a file is read again at each call until it has been still for a
+// while (the reasoning git applies to its index).
+class ProfileCache {
+ public:
+  std::shared_ptr<const ProfileIndex> Find(const std::string& path, const FileStamp& stamp) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = entries_.find(path);
+    if (it == entries_.end() || !(it->second.stamp == stamp)) return nullptr;
+    return it->second.index;
+  }
+
+  // `readStart` is the wall-clock time taken before the file was opened.
+  void Store(const std::string& path, const FileStamp& stamp, int64_t readStart,
+             std::shared_ptr<const ProfileIndex> index) {
+    if (std::max(stamp.modified, stamp.changed) > readStart - kStillFor) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (entries_.size() >= kMaxEntries && entries_.find(path) == entries_.end()) entries_.clear();
+    entries_[path] = Entry{stamp, std::move(index)};
+  }
+
+ private:
+  static constexpr int64_t kStillFor = 1'000'000'000;  // one second, far above any clock tick
+  static constexpr size_t kMaxEntries = 64;
+  struct Entry {
+    FileStamp stamp;
+    std::shared_ptr<const ProfileIndex> index;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+ProfileCache& Cache() {
+  static ProfileCache* cache = new ProfileCache;  // never destroyed: readers may run while the program ends
+  return *cache;
+}
+
+// The parsed profile file at `path`, from the cache while the file is unchanged; nullptr when it is missing
+// or cannot be read.
+std::shared_ptr<const ProfileIndex> ReadProfileIndex(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (std::shared_ptr<const ProfileIndex> cached = Cache().Find(path, StampOf(st))) return cached;
+  }
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  std::optional<std::string> bytes = ReadRestOfFile(fd.get());
+  if (!bytes) return nullptr;
+  auto index = std::make_shared<const ProfileIndex>(IndexProfile(*bytes));
+  Cache().Store(path, StampOf(st), Nanoseconds(now), index);
+  return index;
+}
+
 }  // namespace
 
 std::u16string ReadProfileString(std::string_view fileBytes, std::u16string_view section,
                                  std::u16string_view key, std::u16string_view defaultValue,
                                  size_t bufferSize) {
-  if (bufferSize == 0) return std::u16string();
-  Decoded d = Decode(fileBytes);
-  Location loc;
-  if (d.utf16) {
-    std::u16string_view view(d.wide);
-    loc = Locate(view, SplitLines(view), section, key);
-  } else {
-    std::string_view view(d.narrow);
-    loc = Locate(view, SplitLines(view), section, key);
-  }
-  std::u16string result = loc.key ? loc.value : std::u16string(defaultValue);
-  if (result.size() > bufferSize - 1) result.resize(bufferSize - 1);
-  return result;
+  return ValueOrDefault(IndexProfile(fileBytes), section, key, defaultValue, bufferSize);
 }
 
 std::string EditProfileString(std::string_view fileBytes, std::u16string_view section,
@@ -240,8 +359,9 @@ std::string EditProfileString(std::string_view fileBytes, std::u16string_view se
 std::u16string GetPrivateProfileString(std::u16string_view section, std::u16string_view key,
                                        std::u16string_view defaultValue, size_t bufferSize,
                                        const std::string& path) {
-  std::optional<std::string> bytes = ReadFileBytes(path);
-  return ReadProfileString(bytes ? *bytes : std::string_view(), section, key, defaultValue, bufferSize);
+  std::shared_ptr<const ProfileIndex> index = ReadProfileIndex(path);
+  static const ProfileIndex kNoFile;
+  return ValueOrDefault(index ? *index : kNoFile, section, key, defaultValue, bufferSize);
 }
 
 int GetPrivateProfileInt(std::u16string_view section, std::u16string_view key, int defaultValue,

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "win/codepage.h"
 #include "win/fileio.h"
@@ -125,6 +130,37 @@ TEST_F(ProfileFile, WriteThenReadBack) {
   EXPECT_EQ(win::GetPrivateProfileString(u"Setting", u"Language", u"English", 1000, path_), u"T-Chinese");
   EXPECT_EQ(*win::ReadFileBytes(path_),
             Utf16File(u"[Setting]\r\nLanguage=T-Chinese\r\nOCRLanguage=2003\r\n"));
+}
+
+// Reads keep the parsed file while it is unchanged; every kind of change after a read must still be seen
+// by the next read: an in-place rewrite of the same size, one that puts the old modification time back, a
+// replacement through WritePrivateProfileString, and removal. The file is first left still for over a
+// second, so that its parse is kept and the later reads take the kept path.
+TEST_F(ProfileFile, ReadSeesEveryChangeMadeAfterARead) {
+  auto rewriteInPlace = [&](std::string_view bytes) {
+    win::UniqueFd fd(::open(path_.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_GE(fd.get(), 0);
+    ASSERT_TRUE(win::WriteAll(fd.get(), bytes));
+  };
+  auto read = [&] { return win::GetPrivateProfileString(u"S", u"K", u"none", 1000, path_); };
+  ASSERT_TRUE(win::ReplaceFileBytes(path_, "[S]\r\nK=one\r\n"));
+  EXPECT_EQ(read(), u"one");
+  rewriteInPlace("[S]\r\nK=two\r\n");  // at once: with coarse time stamps, within the same tick
+  EXPECT_EQ(read(), u"two");
+
+  struct stat before {};
+  ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(read(), u"two");
+  EXPECT_EQ(read(), u"two");
+  rewriteInPlace("[S]\r\nK=six\r\n");
+  const timespec oldTimes[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), oldTimes, 0), 0);
+  EXPECT_EQ(read(), u"six");
+  EXPECT_TRUE(win::WritePrivateProfileString(u"S", u"K", u"ten", path_));
+  EXPECT_EQ(read(), u"ten");
+  std::filesystem::remove(path_);
+  EXPECT_EQ(read(), u"none");
 }
 
 TEST_F(ProfileFile, MissingFileGivesDefaultsAndIsCreatedByAWrite) {

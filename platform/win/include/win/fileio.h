@@ -31,6 +31,9 @@ bool WriteAll(int fd, std::string_view bytes);
 // Returns the bytes of the regular file at `path`, or std::nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
+// Reads `fd` from where it stands to its end; std::nullopt on a read error.
+std::optional<std::string> ReadRestOfFile(int fd);
+
 // Replaces the regular file at `path` (or creates it) with `bytes` through SafeOutputFile, so that readers
 // see either the old file or the new one whole. Returns false, leaving the old file untouched, when any
 // step fails or `path` names something other than a regular file.
