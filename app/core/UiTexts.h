@@ -21,7 +21,7 @@ class UiTexts {
 
   // Returns the text of `key` in section String of the current UI text file, at most 999 characters,
   // with every backslash-n pair turned into a line feed; "Not found" when the key or the file is missing.
-  // Reads the file at each call. Safe on any thread.
+  // Each call sees the file as it is then (see GetPrivateProfileString). Safe on any thread.
   std::u16string LoadUiString(std::u16string_view key) const;
   // The same with the caller's default for a missing key or file.
   std::u16string LoadUiStringDef(std::u16string_view key, std::u16string_view defaultText) const;

@@ -14,7 +14,10 @@ namespace win {
 // cut to `bufferSize` - 1 characters, as a caller's buffer of that many characters would hold it. When the
 // file, the section or the key is missing the result is `defaultValue`, cut the same way. A bufferSize of
 // 0 gives an empty string. Lines end at CR, LF or CR LF, so a value holding a bare line feed ends there.
-// The first matching section is searched, and in it the first matching key.
+// The first matching section is searched, and in it the first matching key. Every call sees the file as it
+// is: the parsed file is kept between calls only while its inode, size and times are unchanged (and not for
+// a file changed within a second before it was read, as a second write within one tick of a coarse file
+// system clock would leave them unchanged). Safe on any thread.
 std::u16string GetPrivateProfileString(std::u16string_view section, std::u16string_view key,
                                        std::u16string_view defaultValue, size_t bufferSize,
                                        const std::string& path);
