@@ -24,4 +24,8 @@ imaging::Image PatternImage(int w, int h, int bpp, int dpi);
 // type, one line every 80 pixels from 100 pixels below the top, 100 pixels from the left edge.
 imaging::Image TextPage(const std::vector<std::string>& lines, int width, int height);
 
+// Draws `lines` as TextPage does on `page`, the first line's top `top` pixels below the top of the page and
+// `left` pixels from its left edge (a column of a page with several).
+void DrawTextLines(imaging::Image& page, const std::vector<std::string>& lines, int left, int top);
+
 }  // namespace testkit
