@@ -122,6 +122,12 @@ TEST_F(RealStandInsTest, FormRemoveKeepsTheTextOfARuledPage) {
   ASSERT_TRUE(RemoveFormOfPage(doc_, std::string(VTL_BIN_DIR) + "/", Folder() + "tmp/", boxes_));
   EXPECT_TRUE(boxes_.boxes.empty());
   EXPECT_LE(Error(Page()), clean + 0.01);
+  // The frame is gone where no text touches it: its bottom and top rules and its left rule.
+  int frameInk = 0;
+  for (int x = 60; x < 1740; ++x)
+    frameInk += (Page().GetPixelColor(x, 21).red < 128) + (Page().GetPixelColor(x, 401).red < 128);
+  for (int y = 30; y < 390; ++y) frameInk += Page().GetPixelColor(41, y).red < 128;
+  EXPECT_EQ(frameInk, 0);
 }
 
 TEST_F(RealStandInsTest, BackgroundRemoveImprovesRecognitionOfATintedPage) {
