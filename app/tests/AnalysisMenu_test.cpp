@@ -39,6 +39,16 @@ class AnalysisMenuTest : public test::AppTest {
   std::string Info() const { return app_->infoWindow()->Text().toStdString(); }
 };
 
+TEST_F(AnalysisMenuTest, EveryPageCommandHasItsHandler) {
+  // The Image menu and the page tool bar; only 32911 has no handler.
+  for (uint32_t id :
+       {kCmdBackgroundRemove, kCmdRedDrop, kCmdGreenDrop, kCmdBlueDrop, kCmdThreshold, kCmdAutoThreshold,
+        kCmdRotateRight, kCmdRotateLeft, kCmdFormRemove, kCmdDeskew, kCmdOrientation, kCmdNeAsiaTextBox,
+        kCmdLatinTextBox, kCmdAddTextBox, kCmdUndo, kCmdRedo})
+    EXPECT_TRUE(app_->HasHandler(id)) << id;
+  EXPECT_FALSE(app_->HasHandler(kCmdNoHandler32911));
+}
+
 TEST_F(AnalysisMenuTest, DeskewTurnsThePageAndEnablesFormRemove) {
   const uint32_t commands[] = {kCmdDeskew, kCmdOrientation, kCmdNeAsiaTextBox, kCmdLatinTextBox};
   app_->UpdateCommandStates();
