@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "PageAnalysis.h"
+#include "ProbedPage.h"
 #include "pageprobe.h"
 #include "win/codepage.h"
 
@@ -17,8 +17,8 @@ std::mutex& Lock() {
 }
 
 // The prepared analysis, or null between vtlImageAnaly_Clear and vtlImageAnalyInitW.
-std::unique_ptr<pageprobe::PageAnalysis>& Current() {
-  static std::unique_ptr<pageprobe::PageAnalysis> analysis;
+std::unique_ptr<pageprobe::ProbedPage>& Current() {
+  static std::unique_ptr<pageprobe::ProbedPage> analysis;
   return analysis;
 }
 
@@ -48,7 +48,7 @@ int32_t vtlImageAnalyInitW(const char16_t* option) {
   return Guarded(VTL_ANALY_NOT_READY, [&]() -> int32_t {
     Current().reset();
     if (!pageprobe::ParseOption(option)) return VTL_ANALY_BAD_ARGUMENT;
-    Current() = std::make_unique<pageprobe::PageAnalysis>();
+    Current() = std::make_unique<pageprobe::ProbedPage>();
     return VTL_ANALY_OK;
   });
 }

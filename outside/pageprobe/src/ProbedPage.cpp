@@ -1,4 +1,4 @@
-#include "PageAnalysis.h"
+#include "ProbedPage.h"
 
 #include "PagePreparer.h"
 #include "leptpix/LeptonicaPix.h"
@@ -12,13 +12,13 @@ std::optional<int> ParseOption(const char16_t* option) {
   return option[1] - u'0';
 }
 
-int PageAnalysis::FindOrientation() const {
+int ProbedPage::FindOrientation() const {
   int clockwise = 0;
   // An empty engine folder: Tesseract's own data folder, which holds the orientation data.
   return ocrbridge::PagePreparer::DetectOrientation(page_, std::string(), clockwise) ? clockwise : 0;
 }
 
-double PageAnalysis::FindSkew(int quarterTurns) const {
+double ProbedPage::FindSkew(int quarterTurns) const {
   if (quarterTurns == 0) return ocrbridge::PagePreparer::MeasureSkew(page_);
   imaging::Image turned = page_;
   const bool done = quarterTurns == 90    ? turned.RotateRight()
@@ -28,7 +28,7 @@ double PageAnalysis::FindSkew(int quarterTurns) const {
   return done ? ocrbridge::PagePreparer::MeasureSkew(turned) : 0;
 }
 
-void PageAnalysis::CalculateLayout() {
+void ProbedPage::CalculateLayout() {
   text_.clear();
   pictures_.clear();
   leptpix::PixPtr grey = leptpix::GreyPixOf(page_);

@@ -15,7 +15,7 @@ namespace pageprobe {
 // The script digit of an option text (NULL: 0), or std::nullopt for a text that is not "-0" to "-4".
 std::optional<int> ParseOption(const char16_t* option);
 
-class PageAnalysis {
+class ProbedPage {
  public:
   bool Load(const std::string& path) { return page_.Load(path); }
   bool loaded() const { return page_.IsValid(); }
