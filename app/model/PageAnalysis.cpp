@@ -217,23 +217,21 @@ std::optional<AngleReport> PageAnalysis::AnalyseOrientation(std::u16string_view 
   // The analysis runs without the document's lock: the page view stays live meanwhile.
   const std::u16string option = OrientationOption(languageCode);
   AngleReport report = MeasureAngles(programFolder_, path, option.c_str(), 0);
+  doc_.Lock()->lastDuration = report.durationMs;
   const double angle = report.orientation + report.skew;
-  {
-    Lock lock(doc_.mutex());
-    doc_.Lock()->lastDuration = report.durationMs;
-    if (std::fabs(angle) >= 1.0 && doc_.HasPage()) {
-      TurnPageAndBase(*doc_.Lock(), angle);
-      report.turned = angle;
-    }
-    doc_.Lock()->zones.clear();
-  }
+  if (std::fabs(angle) >= 1.0) report.turned = angle;
   RemoveFile(path);
   return report;
 }
 
-void PageAnalysis::TurnOverlays(double angle) {
+void PageAnalysis::FinishOrientation(const AngleReport& report) {
+  {
+    Lock lock(doc_.mutex());
+    if (report.turned != 0 && doc_.HasPage()) TurnPageAndBase(*doc_.Lock(), report.turned);
+    doc_.Lock()->zones.clear();
+  }
   view_.SetOverlayStale(true);
-  if (angle != 0) view_.TurnOverlays(static_cast<float>(angle));
+  if (report.turned != 0) view_.TurnOverlays(static_cast<float>(report.turned));
 }
 
 std::optional<LayoutReport> PageAnalysis::OnFastLayoutAnalysis(int32_t languageIndex) {

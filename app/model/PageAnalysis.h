@@ -66,12 +66,13 @@ class PageAnalysis {
   // enables Form Remove. std::nullopt without a page.
   std::optional<AngleReport> OnDeskew();
 
-  // Orientation's analysis (any thread; touches the document only under its lock): the page and its base
-  // copy turned by orientation + skew when that is 1 degree or more; undoable; the zones emptied. The
-  // caller turns the overlays by `turned` on the GUI thread (TurnOverlays). std::nullopt without a page.
+  // Orientation's analysis (any thread; touches the document only under its lock): the page backed up for
+  // Undo (undo kind 1) and its angles found; `turned` is orientation + skew when that is 1 degree or more,
+  // else 0. std::nullopt without a page.
   std::optional<AngleReport> AnalyseOrientation(std::u16string_view languageCode);
-  // The GUI thread's end of Orientation: a shown overlay turned with the page.
-  void TurnOverlays(double angle);
+  // The GUI thread's end of Orientation: the page and its base copy, and a shown overlay, turned by
+  // `report.turned`; the zones emptied.
+  void FinishOrientation(const AngleReport& report);
 
   // Northeast Asia Text Box (GUI thread): the zones of kvocr's text blocks, shown on the zone overlay;
   // undo kind 0. The caller says "There are no pages to recognize" when `blocks` is 0.

@@ -139,6 +139,8 @@ TEST_F(PageAnalysisTest, OrientationTurnsByOrientationPlusSkewFromOneDegree) {
     setenv("FAKE_PAGEPROBE_SKEW", c.skew, 1);
     const auto report = analysis_->AnalyseOrientation(c.code);
     ASSERT_TRUE(report);
+    EXPECT_TRUE(SameImage(doc_.Lock()->page, page));  // turned on the GUI thread's end
+    analysis_->FinishOrientation(*report);
     EXPECT_EQ(report->turned, c.turned) << c.option;
     const std::vector<std::string> calls = Calls();
     ASSERT_EQ(calls.size(), 4u);
@@ -153,10 +155,12 @@ TEST_F(PageAnalysisTest, OrientationTurnsByOrientationPlusSkewFromOneDegree) {
     EXPECT_TRUE(doc_.Lock()->zones.empty());
     EXPECT_TRUE(TempEmpty());
   }
-  // A shown overlay turns with the page on the GUI thread's end.
+  // A shown overlay turns with the page.
   Load(300, 120);
   view_.ShowZoneOverlay();
-  analysis_->TurnOverlays(89.5);
+  AngleReport turn;
+  turn.turned = 89.5;
+  analysis_->FinishOrientation(turn);
   EXPECT_GT(view_.zoneOverlay().Height(), 290);
 }
 

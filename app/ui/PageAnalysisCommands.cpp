@@ -54,7 +54,7 @@ void PageAnalysisCommands::OnOrientation() {
     GuiThread::Call([&] {
       ShowNotice(false);
       if (!report) return;
-      analysis_->TurnOverlays(report->turned);
+      analysis_->FinishOrientation(*report);
       UiTexts& texts = app_.texts();
       Finish(OrientationReportText(texts.LoadUiString(u"IDS_LEFT_DESKEW"), report->skew,
                                    texts.LoadUiString(u"IDS_LEFT_ORIENTATION"), report->orientation,
