@@ -113,9 +113,8 @@ struct Span {
 };
 
 // The character boxes of one line: its ink's connected components, those that overlap along the line
-// joined, then neighbours joined while the two together are no longer than the line is thick (the parts
-// of a kanji or kana standing side by side). Characters that touch stay in one box: the recogniser's
-// splitter is there for them.
+// joined, then the parts of a kanji or kana standing side by side. Characters that touch stay in one box:
+// the recogniser's splitter is there for them.
 std::vector<Span> CharacterSpans(Pix* page, int left, int top, int right, int bottom, bool vertical) {
   std::vector<Span> spans;
   BOX* clip = boxCreate(left, top, right - left + 1, bottom - top + 1);
@@ -147,13 +146,21 @@ std::vector<Span> CharacterSpans(Pix* page, int left, int top, int right, int bo
       groups.push_back(s);
     }
   }
+  // Neighbours join while the two together are no longer than the line is thick and the gap between them
+  // is small, unless the later one lies closer to the group after it and would join that one.
   const int thickness = (vertical ? right - left : bottom - top) + 1;
+  const int longest = thickness * 11 / 10, widestGap = thickness / 3;
+  auto gap = [](const Span& a, const Span& b) { return b.alongStart - a.alongEnd - 1; };
   std::vector<Span> boxes;
-  for (const Span& g : groups) {
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const Span& g = groups[i];
     if (!boxes.empty()) {
       Span& last = boxes.back();
-      const int gap = g.alongStart - last.alongEnd - 1;
-      if (g.alongEnd - last.alongStart + 1 <= thickness * 11 / 10 && gap <= thickness / 4) {
+      const bool fits = g.alongEnd - last.alongStart + 1 <= longest && gap(last, g) <= widestGap;
+      const bool closerToNext = i + 1 < groups.size() &&
+                                groups[i + 1].alongEnd - g.alongStart + 1 <= longest &&
+                                gap(g, groups[i + 1]) < gap(last, g);
+      if (fits && !closerToNext) {
         join(last, g);
         continue;
       }
