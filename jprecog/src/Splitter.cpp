@@ -493,34 +493,6 @@ int Split(std::span<const uint8_t> cut, const BoxContext& box, int forcedCut, st
   return n;
 }
 
-// Page rectangles of BoxRecords, for the union with a neighbour.
-struct PageRect {
-  int x1, y1, x2, y2;
-};
-
-PageRect PageRectOf(const BoxRecord& b) {
-  if (b.vertical()) {
-    return {b.acrossStart - b.acrossExtent + 1, b.alongStart, b.acrossStart,
-            b.alongStart + b.alongExtent - 1};
-  }
-  return {b.alongStart, b.acrossStart, b.alongStart + b.alongExtent - 1, b.acrossStart + b.acrossExtent - 1};
-}
-
-BoxRecord WithPageRect(BoxRecord b, const PageRect& r) {
-  if (b.vertical()) {
-    b.acrossStart = static_cast<int16_t>(r.x2);
-    b.alongStart = static_cast<int16_t>(r.y1);
-    b.acrossExtent = static_cast<uint16_t>(r.x2 - r.x1 + 1);
-    b.alongExtent = static_cast<uint16_t>(r.y2 - r.y1 + 1);
-  } else {
-    b.alongStart = static_cast<int16_t>(r.x1);
-    b.acrossStart = static_cast<int16_t>(r.y1);
-    b.alongExtent = static_cast<uint16_t>(r.x2 - r.x1 + 1);
-    b.acrossExtent = static_cast<uint16_t>(r.y2 - r.y1 + 1);
-  }
-  return b;
-}
-
 // Reads the smallest rectangle holding both boxes as one symbol; true when it reads below 75.
 bool ReadUnion(const PageView& page, const BoxContext& box, const BoxRecord& a, const BoxRecord& b,
                PageRect& u, int& code, int& distance) {
@@ -544,6 +516,29 @@ bool ReadUnion(const PageView& page, const BoxContext& box, const BoxRecord& a, 
 }
 
 }  // namespace
+
+PageRect PageRectOf(const BoxRecord& b) {
+  if (b.vertical()) {
+    return {b.acrossStart - b.acrossExtent + 1, b.alongStart, b.acrossStart,
+            b.alongStart + b.alongExtent - 1};
+  }
+  return {b.alongStart, b.acrossStart, b.alongStart + b.alongExtent - 1, b.acrossStart + b.acrossExtent - 1};
+}
+
+BoxRecord WithPageRect(BoxRecord b, const PageRect& r) {
+  if (b.vertical()) {
+    b.acrossStart = static_cast<int16_t>(r.x2);
+    b.alongStart = static_cast<int16_t>(r.y1);
+    b.acrossExtent = static_cast<uint16_t>(r.x2 - r.x1 + 1);
+    b.alongExtent = static_cast<uint16_t>(r.y2 - r.y1 + 1);
+  } else {
+    b.alongStart = static_cast<int16_t>(r.x1);
+    b.acrossStart = static_cast<int16_t>(r.y1);
+    b.alongExtent = static_cast<uint16_t>(r.x2 - r.x1 + 1);
+    b.acrossExtent = static_cast<uint16_t>(r.y2 - r.y1 + 1);
+  }
+  return b;
+}
 
 int SplitTouchingCharacters(std::span<const uint8_t> cut, const BoxContext& box, int forcedCut,
                             std::span<SplitPiece> pieces, bool& weak) {

@@ -13,6 +13,14 @@
 
 namespace glyphjp {
 
+// A box's rectangle on the page, both edges inclusive.
+struct PageRect {
+  int x1, y1, x2, y2;
+};
+PageRect PageRectOf(const BoxRecord& box);
+// The box with its rectangle set from a page rectangle (horizontal or vertical as the box is).
+BoxRecord WithPageRect(BoxRecord box, const PageRect& rect);
+
 // Splits the box of `box` whose cut image (rows of CutRowBytes(along extent) bytes, as the walk cut it:
 // turned along the line for vertical text) is `cut`. `forcedCut` 2 asks for a cut at the middle when no
 // column of the box is white. Fills `pieces` and returns their number, 0 when the box is not split;

@@ -20,34 +20,15 @@ using testing::ScriptedRecog60j;
 const Candidates kGood = {{100, 40}};  // a kanji read well
 const Candidates kBad = {{100, 120}};
 
-bool SameRect(const Rect& a, const Rect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+bool SameRect(const PageRect& a, const Rect& b) {
+  return a.x1 == b.left && a.y1 == b.top && a.x2 == b.right && a.y2 == b.bottom;
 }
 
-Rect PageRectOf(const BoxRecord& b) {
-  if (b.vertical()) {
-    return {b.acrossStart - b.acrossExtent + 1, b.alongStart, b.acrossStart,
-            b.alongStart + b.alongExtent - 1};
-  }
-  return {b.alongStart, b.acrossStart, b.alongStart + b.alongExtent - 1, b.acrossStart + b.acrossExtent - 1};
-}
-
-BoxRecord RecordOf(Rect r, bool vertical, uint8_t type = 0) {
+BoxRecord RecordOf(Rect r, bool vertical) {
   BoxRecord b{};
-  b.attribute = static_cast<uint8_t>(type | (vertical ? kAttributeVertical : 0));
+  b.attribute = vertical ? kAttributeVertical : 0;
   b.lineThickness = 40;
-  if (vertical) {
-    b.acrossStart = static_cast<int16_t>(r.right);
-    b.alongStart = static_cast<int16_t>(r.top);
-    b.acrossExtent = static_cast<uint16_t>(r.right - r.left + 1);
-    b.alongExtent = static_cast<uint16_t>(r.bottom - r.top + 1);
-  } else {
-    b.alongStart = static_cast<int16_t>(r.left);
-    b.acrossStart = static_cast<int16_t>(r.top);
-    b.alongExtent = static_cast<uint16_t>(r.right - r.left + 1);
-    b.acrossExtent = static_cast<uint16_t>(r.bottom - r.top + 1);
-  }
-  return b;
+  return WithPageRect(b, PageRect{r.left, r.top, r.right, r.bottom});
 }
 
 class SplitterTest : public ::testing::Test {
@@ -68,7 +49,7 @@ class SplitterTest : public ::testing::Test {
                          : CutBoxHorizontal(view, rect.left, rect.top, rect.right, rect.bottom, cut));
   }
   int Split(int forcedCut = 0) { return SplitTouchingCharacters(cut, box, forcedCut, pieces, weak); }
-  Rect PieceRect(int i) const { return PageRectOf(pieces[static_cast<size_t>(i)].box); }
+  PageRect PieceRect(int i) const { return PageRectOf(pieces[static_cast<size_t>(i)].box); }
   int AlongExtent(int i) const { return pieces[static_cast<size_t>(i)].box.alongExtent; }
 
   ScriptedRecog60j recog;
@@ -117,7 +98,7 @@ TEST_F(SplitterTest, AThinDiagonalJoinIsCut) {
   recog.candidates = kGood;
   ASSERT_EQ(Split(), 2);
   EXPECT_TRUE(SameRect(PieceRect(0), {10, 19, 19, 30}));
-  EXPECT_EQ(PieceRect(1).left, 21);  // the thinner column of the join went
+  EXPECT_EQ(PieceRect(1).x1, 21);  // the thinner column of the join went
 }
 
 TEST_F(SplitterTest, AWideBoxWithoutThinColumnIsCutAtTheMiddleThenAtTheThirds) {
@@ -189,6 +170,17 @@ TEST_F(SplitterTest, TwoDigitsInOneCellOfAVerticalLine) {
   // These pieces keep the plain digit classes.
   EXPECT_EQ(pieces[0].codes[0], kCodeOne);
   EXPECT_EQ(pieces[1].codes[0], kCodeOne + 1);
+}
+
+TEST_F(SplitterTest, ThreeDigitsInOneCellOfAVerticalLine) {
+  Draw({{102, 24, 110, 55}, {114, 24, 123, 55}, {127, 24, 136, 55}}, {100, 20, 139, 59}, true);
+  recog.answers = {{{kCodeOne, 30}}, {{kCodeZero, 30}}, {{kCodeCapitalO, 45}}};
+  ASSERT_EQ(Split(), 3);
+  EXPECT_TRUE(SameRect(PieceRect(2), {127, 24, 136, 55}));
+  // A piece that is no digit, or one read doubtfully, sends the cell on to the other cuts.
+  recog.answers = {{{kCodeOne, 30}}, {{kCodeZero, 30}}, {{kCodeCapitalO, 50}}};
+  recog.candidates = kBad;
+  EXPECT_EQ(Split(), 0);
 }
 
 TEST_F(SplitterTest, PiecesOfAVerticalLineAreReadUpright) {
