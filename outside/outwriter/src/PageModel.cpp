@@ -18,6 +18,13 @@ constexpr uint32_t kLatinCodePage = 1252;
 
 bool SideOk(int32_t side) { return side >= 1 && side <= kMaxSide; }
 
+// A coordinate as the sum of record values, held within twice the largest page side either way, so that
+// the writers' arithmetic on it never overflows.
+int Coordinate(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, -2 * kMaxSide, 2 * kMaxSide));
+}
+int Length(int32_t value) { return std::clamp(value, 0, 2 * kMaxSide); }
+
 uint32_t Read32(const uint8_t* data, size_t offset) {
   uint32_t value = 0;
   std::memcpy(&value, data + offset, 4);
@@ -66,8 +73,8 @@ std::optional<imaging::Image> ImageOfDib(const uint8_t* dib) {
 // A picture with pixel data of a known kind; std::nullopt when the data does not read as its kind says.
 std::optional<Picture> ReadPicture(const SPictureBlock& record) {
   Picture picture;
-  picture.left = record.left;
-  picture.top = record.top;
+  picture.left = Coordinate(record.left);
+  picture.top = Coordinate(record.top);
   std::optional<imaging::Image> image;
   switch (record.kind) {
     case OUTWRITER_PICTURE_BITS:
@@ -111,10 +118,10 @@ std::vector<std::u16string> LinesOf(const char* text, int32_t length, uint32_t c
 // A text block; `dx`, `dy` move a cell's text from the table's corner to the page.
 Text ReadText(const STextBlock& record, uint32_t codePage, int dx, int dy) {
   Text text;
-  text.left = record.left + dx;
-  text.top = record.top + dy;
-  text.width = std::max(record.width, 0);
-  text.height = std::max(record.height, 0);
+  text.left = Coordinate(int64_t{record.left} + dx);
+  text.top = Coordinate(int64_t{record.top} + dy);
+  text.width = Length(record.width);
+  text.height = Length(record.height);
   text.vertical = record.direction == OUTWRITER_DIRECTION_VERTICAL;
   text.fontCode = record.fontCode;
   text.charHeight = std::clamp(record.charHeight, 1, 4096);
@@ -128,19 +135,19 @@ Text ReadText(const STextBlock& record, uint32_t codePage, int dx, int dy) {
 
 Table ReadTable(const STable& record, uint32_t codePage) {
   Table table;
-  table.left = record.left;
-  table.top = record.top;
-  table.width = std::max(record.width, 0);
-  table.height = std::max(record.height, 0);
+  table.left = Coordinate(record.left);
+  table.top = Coordinate(record.top);
+  table.width = Length(record.width);
+  table.height = Length(record.height);
   if (record.cells == nullptr) return table;
   for (int32_t i = 0; i < record.cellCount; ++i) {
     const STableCell& source = record.cells[i];
     Cell cell;
-    cell.row = std::max(source.row, 0);
-    cell.width = std::max(source.width, 0);
-    cell.height = std::max(source.height, 0);
-    cell.left = table.left + source.right - cell.width + 1;
-    cell.top = table.top + source.top;
+    cell.row = std::clamp(source.row, 0, record.cellCount);
+    cell.width = Length(source.width);
+    cell.height = Length(source.height);
+    cell.left = Coordinate(int64_t{table.left} + source.right - cell.width + 1);
+    cell.top = Coordinate(int64_t{table.top} + source.top);
     cell.topBorder = source.topBorder != 0;
     cell.leftBorder = source.leftBorder != 0;
     cell.bottomBorder = source.bottomBorder != 0;

@@ -48,13 +48,13 @@ struct PlacedChar {
 // The characters of a text laid out line by line: a double-byte character takes an em, a single-byte one
 // half an em, each followed by the character gap; lines are an em and the line gap apart, across the
 // block from the top, or from the right for vertical writing.
-std::vector<PlacedChar> LayOut(const Text& text) {
+std::vector<PlacedChar> LayOut(const Text& text, int pageWidth, int pageHeight) {
   std::vector<PlacedChar> placed;
-  const int em = text.charHeight;
+  const int64_t em = text.charHeight;
   for (size_t n = 0; n < text.lines.size(); ++n) {
-    const int offset = static_cast<int>(n) * (em + text.lineGap);
-    int x = text.vertical ? text.left + text.width - em - offset : text.left;
-    int top = text.vertical ? text.top : text.top + offset;
+    const int64_t offset = static_cast<int64_t>(n) * (em + text.lineGap);
+    int64_t x = text.vertical ? text.left + text.width - em - offset : text.left;
+    int64_t top = text.vertical ? text.top : text.top + offset;
     const std::u16string& line = text.lines[n];
     for (size_t i = 0; i < line.size(); ++i) {
       const size_t units = line[i] >= 0xD800 && line[i] < 0xDC00 && i + 1 < line.size() ? 2 : 1;
@@ -63,11 +63,14 @@ std::vector<PlacedChar> LayOut(const Text& text) {
       i += units - 1;
       c.bytes = win::FromUtf16(c.character, text.codePage).value_or("?");
       if (c.bytes.empty() || c.bytes.size() > 3) c.bytes = "?";
-      c.x = x;
-      c.top = top;
-      const int advance = (c.bytes.size() >= 2 ? em : em / 2) + text.charGap;
+      const int64_t advance = (c.bytes.size() >= 2 ? em : em / 2) + text.charGap;
+      // Only what lies on the page can be drawn or found there.
+      if (x >= -em && x < pageWidth && top >= -em && top < pageHeight) {
+        c.x = static_cast<int>(x);
+        c.top = static_cast<int>(top);
+        placed.push_back(std::move(c));
+      }
       (text.vertical ? top : x) += advance;
-      placed.push_back(std::move(c));
     }
   }
   return placed;
@@ -120,7 +123,7 @@ imaging::Image Canvas(const Page& page) {
   if (wholePage) return canvas;
   for (const Text* text : TextsOf(page)) {
     const Font font = FontFor(text->codePage);
-    for (const PlacedChar& c : LayOut(*text)) {
+    for (const PlacedChar& c : LayOut(*text, page.width, page.height)) {
       if (c.character == u" ") continue;
       canvas.DrawTextWithFont(c.x, page.height - 1 - c.top, win::Utf16ToUtf8(c.character), text->charHeight,
                               font.path, font.face, false, RgbOf(text->colour));
@@ -133,7 +136,7 @@ imaging::Image Canvas(const Page& page) {
 std::vector<CharItem> ItemsOf(const Page& page) {
   std::vector<CharItem> items;
   for (const Text* text : TextsOf(page)) {
-    for (const PlacedChar& c : LayOut(*text)) {
+    for (const PlacedChar& c : LayOut(*text, page.width, page.height)) {
       CharItem item{};
       std::copy(c.bytes.begin(), c.bytes.end(), item.text);
       item.x = c.x;

@@ -394,9 +394,12 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
           FreeRecognition(first);
           return nullptr;
         }
+        // Lines are clipped to the page before any arithmetic on their edges.
+        const Rect lineRect =
+            ClipToPage({segLine->left, segLine->top, segLine->right, segLine->bottom}, width, height);
+        if (lineRect.Empty()) continue;
         std::vector<kvx::_charinfo> chars =
-            RecogniseLine(*api, page.get(), {segLine->left, segLine->top, segLine->right, segLine->bottom},
-                          vertical, script.codePage);
+            RecogniseLine(*api, page.get(), lineRect, vertical, script.codePage);
         if (chars.empty() || region->lineCount == INT16_MAX) continue;
         auto* line = new kvx::_lineinfo{};
         *lineTail = line;
