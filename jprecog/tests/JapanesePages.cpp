@@ -1,18 +1,17 @@
 // Rendered Japanese pages read end to end.
 #include "JapanesePages.h"
 
-#include <leptonica/allheaders.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
 #include "glyphjp32.h"
+#include "leptpix/LeptonicaPix.h"
 #include "testkit/TestKit.h"
 #include "win/codepage.h"
+#include "win/globalmem.h"
 
 namespace glyphjp::pages {
 namespace {
@@ -21,29 +20,6 @@ constexpr int kDpi = 300;
 constexpr int kA4Width = 2480;
 constexpr int kA4Height = 3508;
 constexpr int kMargin = 150;
-constexpr int kBoxTypeToRecognise = 0;  // a box of no known type: glyphjp32 reads it
-constexpr int32_t kVerticalBox = 0x80;
-
-struct PixDeleter {
-  void operator()(Pix* pix) const { pixDestroy(&pix); }
-};
-using PixPtr = std::unique_ptr<Pix, PixDeleter>;
-
-// Leptonica keeps 1-bit rows in 32-bit words, the leftmost pixel in the word's top bit.
-PixPtr PixOf(const Page& page) {
-  PixPtr pix(pixCreate(page.width, page.height, 1));
-  if (!pix) return nullptr;
-  pixSetResolution(pix.get(), kDpi, kDpi);
-  const size_t stride = (static_cast<size_t>(page.width) + 7) / 8;
-  const l_int32 wpl = pixGetWpl(pix.get());
-  for (int y = 0; y < page.height; ++y) {
-    l_uint32* words = pixGetData(pix.get()) + static_cast<size_t>(y) * static_cast<size_t>(wpl);
-    for (size_t i = 0; i < stride; ++i) {
-      words[i / 4] |= static_cast<l_uint32>(page.bits[y * stride + i]) << (24 - 8 * (i % 4));
-    }
-  }
-  return pix;
-}
 
 std::vector<std::string> g_lineTexts;  // the line texts of the running recognition, code page 932
 
@@ -86,138 +62,52 @@ bool RenderPage(const std::string& text, const std::string& font, int points, bo
 }
 
 std::optional<Page> ReadPage(const std::string& path) {
-  PixPtr read(pixRead(path.c_str()));
+  leptpix::PixPtr read(pixRead(path.c_str()));
   if (!read) return std::nullopt;
-  PixPtr pix(pixGetDepth(read.get()) == 1 ? pixClone(read.get()) : pixConvertTo1(read.get(), 128));
+  leptpix::PixPtr pix(pixGetDepth(read.get()) == 1 ? pixClone(read.get()) : pixConvertTo1(read.get(), 128));
   if (!pix) return std::nullopt;
   Page page;
   page.width = static_cast<int>(pixGetWidth(pix.get()));
   page.height = static_cast<int>(pixGetHeight(pix.get()));
-  const size_t stride = (static_cast<size_t>(page.width) + 7) / 8;
-  page.bits.resize(stride * static_cast<size_t>(page.height));
-  const l_int32 wpl = pixGetWpl(pix.get());
-  for (int y = 0; y < page.height; ++y) {
-    const l_uint32* words = pixGetData(pix.get()) + static_cast<size_t>(y) * static_cast<size_t>(wpl);
-    for (size_t i = 0; i < stride; ++i) {
-      page.bits[y * stride + i] = static_cast<uint8_t>(words[i / 4] >> (24 - 8 * (i % 4)));
-    }
-  }
+  page.bits.resize(leptpix::PageBitsSize(page.width, page.height));
+  if (page.bits.empty() || !leptpix::PageBitsFromPix(pix.get(), page.bits.data())) return std::nullopt;
   return page;
 }
 
-namespace {
-
-// A character box in line coordinates: along the text and across it.
-struct Span {
-  int alongStart, alongEnd, acrossStart, acrossEnd;
-};
-
-// The character boxes of one line: its ink's connected components, those that overlap along the line
-// joined, then the parts of a kanji or kana standing side by side. Characters that touch stay in one box:
-// the recogniser's splitter is there for them.
-std::vector<Span> CharacterSpans(Pix* page, int left, int top, int right, int bottom, bool vertical) {
-  std::vector<Span> spans;
-  BOX* clip = boxCreate(left, top, right - left + 1, bottom - top + 1);
-  PixPtr line(pixClipRectangle(page, clip, nullptr));
-  boxDestroy(&clip);
-  if (!line) return spans;
-  BOXA* components = pixConnCompBB(line.get(), 8);
-  if (components == nullptr) return spans;
-  for (l_int32 i = 0; i < boxaGetCount(components); ++i) {
-    l_int32 x, y, w, h;
-    if (boxaGetBoxGeometry(components, i, &x, &y, &w, &h) != 0) continue;
-    x += left;
-    y += top;
-    spans.push_back(vertical ? Span{y, y + h - 1, x, x + w - 1} : Span{x, x + w - 1, y, y + h - 1});
-  }
-  boxaDestroy(&components);
-  std::sort(spans.begin(), spans.end(),
-            [](const Span& a, const Span& b) { return a.alongStart < b.alongStart; });
-  auto join = [](Span& a, const Span& b) {
-    a.alongEnd = std::max(a.alongEnd, b.alongEnd);
-    a.acrossStart = std::min(a.acrossStart, b.acrossStart);
-    a.acrossEnd = std::max(a.acrossEnd, b.acrossEnd);
-  };
-  std::vector<Span> groups;
-  for (const Span& s : spans) {
-    if (!groups.empty() && s.alongStart <= groups.back().alongEnd) {
-      join(groups.back(), s);
-    } else {
-      groups.push_back(s);
-    }
-  }
-  // Neighbours join while the two together are no longer than the line is thick and the gap between them
-  // is small, unless the later one lies closer to the group after it and would join that one.
-  const int thickness = (vertical ? right - left : bottom - top) + 1;
-  const int longest = thickness * 11 / 10, widestGap = thickness / 3;
-  auto gap = [](const Span& a, const Span& b) { return b.alongStart - a.alongEnd - 1; };
-  std::vector<Span> boxes;
-  for (size_t i = 0; i < groups.size(); ++i) {
-    const Span& g = groups[i];
-    if (!boxes.empty()) {
-      Span& last = boxes.back();
-      const bool fits = g.alongEnd - last.alongStart + 1 <= longest && gap(last, g) <= widestGap;
-      const bool closerToNext = i + 1 < groups.size() &&
-                                groups[i + 1].alongEnd - g.alongStart + 1 <= longest &&
-                                gap(g, groups[i + 1]) < gap(last, g);
-      if (fits && !closerToNext) {
-        join(last, g);
-        continue;
-      }
-    }
-    boxes.push_back(g);
-  }
-  return boxes;
-}
-
-}  // namespace
-
 Segmentation::Segmentation(const Page& page, bool vertical) {
-  region_.left = 0;
-  region_.top = 0;
-  region_.right = page.width - 1;
-  region_.bottom = page.height - 1;
-  region_.attributes = vertical ? 1 : 0;
-  PixPtr pix = PixOf(page);
-  tesseract::TessBaseAPI api;
-  if (!pix || api.Init(nullptr, vertical ? "jpn_vert" : "jpn") != 0) return;
-  api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_BLOCK);
-  api.SetImage(pix.get());
-  api.SetSourceResolution(kDpi);
-  std::unique_ptr<tesseract::PageIterator> it(api.AnalyseLayout());
-  ok_ = true;
-  if (!it) return;
+  // rowsplitj takes the page bits as a global-memory handle, as kvsdk hands them over.
+  win::HGLOBAL handle = win::GlobalAlloc(win::GHND, page.bits.size());
+  if (handle == nullptr) return;
+  std::memcpy(win::GlobalLock(handle), page.bits.data(), page.bits.size());
+  win::GlobalUnlock(handle);
+  kvx::_recblock block{vertical ? 1 : 0, 0, 0, page.width - 1, page.height - 1, nullptr};
+  kvx::_seg_regioninfo* found = kvx::KV_JPN40_SegImg(handle, static_cast<short>(page.width),
+                                                     static_cast<short>(page.height), &block, "");
+  win::GlobalFree(handle);
+  if (found == nullptr) return;
+  // A copy of our own, so that tests may change it.
+  region_ = *found;
+  region_.next = nullptr;
+  region_.lineCount = 0;
   kvx::_seg_lineinfo** nextLine = &region_.lines;
-  do {
-    int left, top, right, bottom;
-    if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
-    --right;  // Tesseract's right and bottom edges are exclusive
-    --bottom;
-    const std::vector<Span> spans = CharacterSpans(pix.get(), left, top, right, bottom, vertical);
-    if (spans.empty()) continue;
-    kvx::_seg_lineinfo* line = &lines_.emplace_back();
-    line->left = left;
-    line->top = top;
-    line->right = right;
-    line->bottom = bottom;
-    *nextLine = line;
-    nextLine = &line->next;
-    ++region_.lineCount;
+  for (const kvx::_seg_lineinfo* l = found->lines; l != nullptr; l = l->next) {
+    kvx::_seg_lineinfo* line = &lines_.emplace_back(*l);
+    line->next = nullptr;
+    line->boxCount = 0;
     kvx::_seg_charinfo** nextBox = &line->boxes;
-    for (const Span& s : spans) {
-      kvx::_seg_charinfo* box = &boxes_.emplace_back();
-      if (vertical) {
-        *box = kvx::_seg_charinfo{s.acrossStart, s.alongStart, s.acrossEnd, s.alongEnd, 0, nullptr};
-      } else {
-        *box = kvx::_seg_charinfo{s.alongStart, s.acrossStart, s.alongEnd, s.acrossEnd, 0, nullptr};
-      }
-      box->attributes = kBoxTypeToRecognise | (vertical ? kVerticalBox : 0);
+    for (const kvx::_seg_charinfo* b = l->boxes; b != nullptr; b = b->next) {
+      kvx::_seg_charinfo* box = &boxes_.emplace_back(*b);
+      box->next = nullptr;
       *nextBox = box;
       nextBox = &box->next;
       ++line->boxCount;
     }
-  } while (it->Next(tesseract::RIL_TEXTLINE));
-  api.End();
+    *nextLine = line;
+    nextLine = &line->next;
+    ++region_.lineCount;
+  }
+  kvx::KV_JPN40_FreeSegInfo(found);
+  ok_ = true;
 }
 
 std::optional<std::vector<std::u16string>> RecognisePage(const Page& page, Segmentation& segmentation,

@@ -29,12 +29,11 @@ bool RenderPage(const std::string& text, const std::string& font, int points, bo
 // Reads a 1-bit image file (anything Leptonica reads); nullopt when it cannot.
 std::optional<Page> ReadPage(const std::string& path);
 
-// The segmentation of one page: a single region with the lines of Tesseract's layout analysis and their
-// character boxes.
+// The segmentation of one page as one text block, horizontal or vertical, by rowsplitj; a copy of its
+// list that the caller may change.
 class Segmentation {
  public:
-  // Segments the page with Tesseract's Japanese model ("jpn" or "jpn_vert") and the page's connected
-  // components. Lines without a box are left out. `ok()` tells whether Tesseract could run.
+  // `ok()` tells whether rowsplitj segmented the page.
   Segmentation(const Page& page, bool vertical);
   Segmentation(const Segmentation&) = delete;
   Segmentation& operator=(const Segmentation&) = delete;
