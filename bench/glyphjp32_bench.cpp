@@ -1,8 +1,8 @@
 // glyphjp32 end to end against the tesseract command: a page of our own Japanese text (kana, kanji,
 // digits, Latin letters, punctuation) rendered by text2image at 10, 12 and 14 pt at 300 dpi, horizontal
 // and vertical, in the fonts of recog60j's data (IPA Gothic, IPA Mincho) and in two left out of it (Noto
-// Sans and Serif CJK JP). Each page is segmented once (Tesseract's lines, connected components as
-// character boxes) and read by KV_GLYPHJP32_RecogIdx with the real recog60j; the same page goes to
+// Sans and Serif CJK JP). Each page is segmented once by rowsplitj (KV_JPN40_SegImg, one text block) and
+// read by KV_GLYPHJP32_RecogIdx with the real recog60j; the same page goes to
 // `tesseract -l jpn --psm 6` (vertical: `-l jpn_vert --psm 5`). Prints the character error rate of both
 // and the time per line of both (Tesseract's time is the whole command's, its start included).
 //
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         }
         glyphjp::pages::Segmentation segmentation(*page, vertical);
         if (!segmentation.ok() || segmentation.lineCount() == 0) {
-          std::fprintf(stderr, "glyphjp32_bench: Tesseract found no line on %s\n", tiff.c_str());
+          std::fprintf(stderr, "glyphjp32_bench: rowsplitj found no line on %s\n", tiff.c_str());
           return 1;
         }
         if (!warmedUp) {  // the first call loads the data
