@@ -1,9 +1,8 @@
 // The records and calls that kvsdk exchanges with the outside recognisers (rowsplit, rowsplitj,
-// rowsplitk, alpha20), the table analyser formstrip, the export library outwriter and the Japanese line
-// recogniser glyphjp32.
+// rowsplitk, alpha20), the table analyser formstrip and the Japanese line recogniser glyphjp32.
 // Every side includes this one header, so a record has one definition across the separately built
-// libraries. Records keep their field order with fixed-width integers and native pointers; the pointer-free
-// table cell is byte-exact (checked below).
+// libraries. Records keep their field order with fixed-width integers and native pointers; the
+// pointer-free table cell is byte-exact (checked below).
 #pragma once
 
 #include <cstddef>
@@ -224,93 +223,6 @@ struct TableGrid {
   TableCell** rowCells;
 };
 
-// The page description that kvsdk hands to outwriter for a PDF, HTML, RTF or spreadsheet export. kvsdk
-// allocates and frees every record; outwriter only reads them during the call. Positions are page
-// pixels from the top-left corner; inside a table cell, pixels from the table's corner.
-
-enum SPageBlockType : int32_t { kBlockEmpty = 0, kBlockText = 1, kBlockPicture = 2, kBlockTable = 3 };
-
-// Picture kinds of SPictureBlock.
-enum SPictureKind : int32_t {
-  kPictureRectBits = 1,  // the 1-bit pixels of the rectangle: rows of (width + 7) / 8 bytes, set bit black
-  kPictureRectDib = 3,   // a packed DIB cut out of the page's source image
-  kPicturePageBits = 4,  // the whole page's 1-bit working image, rows as for kind 1
-  kPicturePageDib = 5,   // the whole packed DIB of the page's source image (8 or 24 bits)
-};
-
-struct SPictureBlock {
-  int32_t left;
-  int32_t top;
-  int32_t kind;  // SPictureKind
-  int32_t width;
-  int32_t height;
-  uint8_t* data;    // the pixels, or null
-  size_t dataSize;  // bytes at data
-};
-
-struct STextBlock {
-  int32_t left;
-  int32_t top;
-  int32_t direction;  // 8 horizontal, 1 vertical, 0 inside a table cell
-  int32_t width;
-  int32_t height;
-  int32_t fontCode;  // 21, 22, 23, 24, 41, 43, 51 (Latin page)
-  int32_t charHeight;
-  int32_t colour;  // RGB, red in the low byte
-  int32_t gaps;    // line gap * 65536 + character gap
-  int32_t reserved1;
-  int32_t lineCount;
-  void* reserved2;
-  int32_t textLength;  // bytes of text before its NUL
-  // NUL-terminated text in the multibyte character set of the output code; lines end with CR LF, or with
-  // CR and LF as separate line-end bytes taken from the result.
-  char* text;
-};
-
-struct STableCell {
-  int32_t row;             // from 0
-  int32_t span;            // the grid cell's first span value
-  int32_t topBorder;       // 1 line, or the grid's ruling value
-  int32_t topBorderStyle;  // always 3
-  int32_t leftBorder;
-  int32_t leftBorderStyle;
-  int32_t bottomBorder;
-  int32_t bottomBorderStyle;
-  int32_t rightBorder;
-  int32_t rightBorderStyle;
-  int32_t right;  // right and top edge of the grid cell, pixels from the table's corner
-  int32_t top;
-  int32_t height;
-  int32_t width;
-  int32_t reserved1;
-  int32_t contentType;  // 0 none, 1 text block
-  STextBlock* content;
-  int32_t reserved2;
-};
-
-struct STable {
-  int32_t width;  // of the table region, edges inclusive
-  int32_t height;
-  int32_t cellCount;
-  int32_t left;
-  int32_t top;
-  STableCell* cells;  // cellCount cells, row by row
-};
-
-struct SPageBlock {
-  int32_t type;  // SPageBlockType
-  void* record;  // SPictureBlock, STextBlock or STable by type; null for an empty block
-};
-
-struct SPage {
-  int32_t width;
-  int32_t height;
-  int32_t dpi;
-  int32_t blockCount;
-  SPageBlock* blocks;
-  SPage* next;  // always null from kvsdk
-};
-
 extern "C" {
 
 // rowsplit (Chinese), rowsplitj (Japanese), rowsplitk (Korean). Page bits: one bit per pixel, top row
@@ -358,12 +270,6 @@ void KV_ALPHA20_FREERGNINFO_ENGSTR(_regioninfoeng* regions);
 // FormstripFreeGrid frees such a grid and clears the pointer.
 int FormstripAnalyzeTable(uint8_t* bits, int width, int height, int reserved, TableGrid** grid);
 void FormstripFreeGrid(TableGrid** grid);
-
-// outwriter: writes `page` to `path` as the export type asks. Types by the character set of the texts:
-// PDF 0 (GB, Big5 and Latin alike), 20 Shift-JIS, 30 Korean; HTML 1 GB, 4 Big5, 21, 31; RTF 2 GB, 3 Big5,
-// 22, 32; spreadsheet 5 GB, 6 Big5, 23, 33. `pdfImageType` (1 or 2) and `pdfRatio` (0.01 to 1.0) choose
-// how a PDF codes the page picture. kvsdk does not use the result.
-int ExportToFile(SPage* page, const char* path, int type, int pdfImageType, float pdfRatio);
 
 }  // extern "C"
 
