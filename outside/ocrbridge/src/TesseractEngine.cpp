@@ -4,27 +4,23 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
-#include <omp.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "leptpix/LeptonicaPix.h"
+#include "tesskit/Tesskit.h"
 #include "win/codepage.h"
 
 namespace ocrbridge {
 
 using leptpix::GreyPixOf;
 using leptpix::PixPtr;
-using leptpix::SilenceLeptonica;
 namespace {
 
 // The confidence below which an orientation answer is not acted on (Tesseract calls 15 reasonably sure).
@@ -73,7 +69,7 @@ void ReleaseKeptEngines() {
 // Tesseract runs parts of its recognition on OpenMP threads of its own; the bridge's parallelism comes
 // from pages, so each thread that runs an engine keeps Tesseract to itself (no active parallel level),
 // whatever the user's environment says.
-void KeepTesseractOnThisThread() { omp_set_max_active_levels(0); }
+void KeepTesseractOnThisThread() { tesskit::KeepOnThisThread(); }
 
 // Grey levels below it are ink when the characters of a word are found in the page.
 constexpr l_uint32 kInkLevel = 128;
@@ -127,15 +123,8 @@ tesseract::TessBaseAPI* Acquire(KeptEngine& slot, const std::string& dataFolder,
   static std::mutex loading;
   const std::lock_guard<std::mutex> lock(loading);
   slot.api.reset();
-  SilenceLeptonica();
-  auto api = std::make_unique<tesseract::TessBaseAPI>();
-  // Tesseract's diagnostics go to its debug file; a library prints nothing.
-  const std::vector<std::string> names = {"debug_file"};
-  const std::vector<std::string> values = {"/dev/null"};
-  const char* path = dataFolder.empty() ? nullptr : dataFolder.c_str();
-  if (api->Init(path, language.c_str(), tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false) != 0) {
-    return nullptr;
-  }
+  std::unique_ptr<tesseract::TessBaseAPI> api = tesskit::NewEngine(dataFolder, language);
+  if (!api) return nullptr;
   // Registered after each Init: exit handlers run in reverse order, so the engines are freed (at exit, or
   // when the bridge is unloaded) while every static Tesseract made so far is still alive.
   std::atexit(ReleaseKeptEngines);
@@ -143,11 +132,6 @@ tesseract::TessBaseAPI* Acquire(KeptEngine& slot, const std::string& dataFolder,
   slot.dataFolder = dataFolder;
   slot.language = language;
   return slot.api.get();
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
 }
 
 // Owns a text that Tesseract allocated with new[].
@@ -176,13 +160,7 @@ bool TesseractEngine::IsValidLanguage(const std::string& language) {
 
 std::optional<std::string> TesseractEngine::DataFolderFor(const std::string& engineFolder,
                                                           const std::string& language) {
-  if (engineFolder.empty()) return std::string();
-  // A list of languages ("eng+fra") needs every file; the first decides the folder.
-  std::string first = language.substr(0, language.find('+'));
-  for (const std::string& folder : {engineFolder + "tessdata/", engineFolder}) {
-    if (FileExists(folder + first + ".traineddata")) return folder;
-  }
-  return std::nullopt;
+  return tesskit::DataFolderFor(engineFolder, language);
 }
 
 bool TesseractEngine::Start() {
