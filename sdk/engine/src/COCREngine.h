@@ -150,9 +150,9 @@ class COCREngine : public COCREditor {
   void BinarizeRegions();
   // Export steps; see Export.cpp.
   SPagePtr BuildSPage(int type);
-  kvx::STextBlock* MakeTextBlock(int region, size_t& cursor, const CRect& rect) const;
-  kvx::SPictureBlock* WholePagePicture() const;
-  kvx::SPictureBlock* RegionPicture(const CRect& rect) const;
+  STextBlock* MakeTextBlock(int region, size_t& cursor, const CRect& rect) const;
+  SPictureBlock* WholePagePicture() const;
+  SPictureBlock* RegionPicture(const CRect& rect) const;
   int ExportText(win::SafeOutputFile& file) const;
   // Recognises the samples on the open page: the share of sure characters in per cent, 0 when the
   // recognition does not succeed.

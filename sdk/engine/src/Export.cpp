@@ -51,39 +51,38 @@ char* CopyText(const std::string& text) {
   return copy;
 }
 
-void DeleteTextBlock(kvx::STextBlock* block) {
+void DeleteTextBlock(STextBlock* block) {
   if (!block) return;
   delete[] block->text;
   delete block;
 }
 
-void DeletePicture(kvx::SPictureBlock* block) {
+void DeletePicture(SPictureBlock* block) {
   if (!block) return;
   delete[] block->data;
   delete block;
 }
 
-void DeleteTable(kvx::STable* table) {
+void DeleteTable(STable* table) {
   if (!table) return;
   for (int32_t i = 0; table->cells && i < table->cellCount; ++i) {
-    kvx::STableCell& cell = table->cells[i];
-    if (cell.contentType == 1) DeleteTextBlock(static_cast<kvx::STextBlock*>(cell.content));
-    if (cell.contentType == 2) DeletePicture(reinterpret_cast<kvx::SPictureBlock*>(cell.content));
+    STableCell& cell = table->cells[i];
+    if (cell.contentType == 1) DeleteTextBlock(static_cast<STextBlock*>(cell.content));
+    if (cell.contentType == 2) DeletePicture(reinterpret_cast<SPictureBlock*>(cell.content));
   }
   delete[] table->cells;
   delete table;
 }
 
-uint8_t* CopyBytes(const uint8_t* bytes, size_t size, size_t& copied) {
-  copied = size;
+uint8_t* CopyBytes(const uint8_t* bytes, size_t size) {
   auto* copy = new uint8_t[std::max<size_t>(size, 1)];
   if (size) std::memcpy(copy, bytes, size);
   return copy;
 }
 
-kvx::SPictureBlock* NewPicture(const CRect& rect, int32_t kind) {
-  return new kvx::SPictureBlock{rect.left, rect.top, kind, rect.right - rect.left + 1, rect.bottom - rect.top + 1,
-                                nullptr, 0};
+SPictureBlock* NewPicture(const CRect& rect, int32_t kind) {
+  return new SPictureBlock{rect.left, rect.top, kind, rect.right - rect.left + 1, rect.bottom - rect.top + 1,
+                           nullptr};
 }
 
 // The frame character at `pos` as a code (lead byte high), or 0.
@@ -118,40 +117,40 @@ const CTable* AsTableWithGridConst(const CRectRoot* region) {
 
 }  // namespace
 
-void SPageDeleter::operator()(kvx::SPage* page) const {
+void SPageDeleter::operator()(SPage* page) const {
   while (page) {
     for (int32_t i = 0; page->blocks && i < page->blockCount; ++i) {
-      kvx::SPageBlock& block = page->blocks[i];
+      SPageBlock& block = page->blocks[i];
       switch (block.type) {
-        case kvx::kBlockText:
-          DeleteTextBlock(static_cast<kvx::STextBlock*>(block.record));
+        case OUTWRITER_BLOCK_TEXT:
+          DeleteTextBlock(static_cast<STextBlock*>(block.record));
           break;
-        case kvx::kBlockPicture:
-          DeletePicture(static_cast<kvx::SPictureBlock*>(block.record));
+        case OUTWRITER_BLOCK_PICTURE:
+          DeletePicture(static_cast<SPictureBlock*>(block.record));
           break;
-        case kvx::kBlockTable:
-          DeleteTable(static_cast<kvx::STable*>(block.record));
+        case OUTWRITER_BLOCK_TABLE:
+          DeleteTable(static_cast<STable*>(block.record));
           break;
         default:
           break;
       }
     }
     delete[] page->blocks;
-    kvx::SPage* next = page->next;
+    SPage* next = page->next;
     delete page;
     page = next;
   }
 }
 
 SPagePtr NewSPage(int32_t blocks) {
-  SPagePtr page(new kvx::SPage{2480, 3508, 300, 0, nullptr, nullptr});
-  page->blocks = new kvx::SPageBlock[static_cast<size_t>(std::max(blocks, 0))]();
+  SPagePtr page(new SPage{2480, 3508, 300, 0, nullptr, nullptr});
+  page->blocks = new SPageBlock[static_cast<size_t>(std::max(blocks, 0))]();
   page->blockCount = std::max(blocks, 0);
   return page;
 }
 
-kvx::STextBlock* NewTextBlock(const std::string& text) {
-  auto* block = new kvx::STextBlock{};
+STextBlock* NewTextBlock(const std::string& text) {
+  auto* block = new STextBlock{};
   block->direction = 8;
   block->fontCode = kFontDefault;
   block->charHeight = 48;
@@ -224,8 +223,8 @@ std::vector<std::string> CleanTableText(const std::string& tableText, char outpu
     const bool twoByte = byte > kEscapeMark && pos + 1 < size;
     const uint16_t code = twoByte ? static_cast<uint16_t>(byte << 8 | bytes[pos + 1]) : 0;
     if (twoByte && code >= set.rangeFirst && code <= set.rangeLast) {
-      const bool emptyCell = (previousFrame == vertical || previousFrame == rightTee) &&
-                             (code == vertical || code == leftTee);
+      const bool emptyCell =
+          (previousFrame == vertical || previousFrame == rightTee) && (code == vertical || code == leftTee);
       if (textSinceFrame || emptyCell) {
         current.append(pending, ' ');
         endLine();
@@ -250,8 +249,8 @@ std::vector<std::string> CleanTableText(const std::string& tableText, char outpu
   return lines;
 }
 
-kvx::STable* TableToSTable(const CTable& table, TextBytes text, size_t cursor, size_t& consumed, char outputCode,
-                           int32_t fontCode) {
+STable* TableToSTable(const CTable& table, TextBytes text, size_t cursor, size_t& consumed, char outputCode,
+                      int32_t fontCode) {
   consumed = 0;
   const kvx::TableGrid* grid = table.grid();
   if (!grid || grid->rows <= 0) return nullptr;
@@ -286,9 +285,13 @@ kvx::STable* TableToSTable(const CTable& table, TextBytes text, size_t cursor, s
     return index < cleaned.size() ? TrimRight(cleaned[index]) : std::string();
   };
 
-  auto* out = new kvx::STable{table.right - table.left + 1, table.bottom - table.top + 1, table.visited(),
-                              table.left, table.top, nullptr};
-  out->cells = new kvx::STableCell[static_cast<size_t>(std::max(out->cellCount, 0))]();
+  auto* out = new STable{table.right - table.left + 1,
+                         table.bottom - table.top + 1,
+                         table.visited(),
+                         table.left,
+                         table.top,
+                         nullptr};
+  out->cells = new STableCell[static_cast<size_t>(std::max(out->cellCount, 0))]();
   size_t base = 0;
   int32_t index = 0;
   for (int32_t r = 0; r < grid->rows; ++r) {
@@ -309,7 +312,8 @@ kvx::STable* TableToSTable(const CTable& table, TextBytes text, size_t cursor, s
       // A cell open at the bottom runs on into the matching cell of the next row.
       if (r + 1 < grid->rows && cell.bottomRule == 0) {
         for (const kvx::TableCell& next : CTable::RowCells(*grid, r + 1)) {
-          if (next.textFlag != 0 || next.firstColumn != cell.firstColumn || next.lastColumn != cell.lastColumn)
+          if (next.textFlag != 0 || next.firstColumn != cell.firstColumn ||
+              next.lastColumn != cell.lastColumn)
             continue;
           const std::string line = cleanedLine(base + lines * n + extra);
           ++extra;
@@ -321,7 +325,7 @@ kvx::STable* TableToSTable(const CTable& table, TextBytes text, size_t cursor, s
           break;
         }
       }
-      kvx::STableCell& target = out->cells[index];
+      STableCell& target = out->cells[index];
       target.row = r;
       target.span = cell.firstColumn;
       target.topBorder = r == 0 ? 1 : cell.topRule;
@@ -334,7 +338,7 @@ kvx::STable* TableToSTable(const CTable& table, TextBytes text, size_t cursor, s
       target.height = cell.bottom - cell.top + 1;
       target.width = cell.right - cell.left + 1;
       if (hasText) {
-        kvx::STextBlock* block = NewTextBlock(cellText);
+        STextBlock* block = NewTextBlock(cellText);
         block->fontCode = fontCode;
         block->direction = 0;
         block->lineCount = lineCount;
@@ -364,14 +368,16 @@ int COCREngine::TextColour(const CRect& rect, int32_t& colour) const {
   const size_t offset = header.biSize;
   if (dib.size() < offset + stride * static_cast<size_t>(h)) return 0;
   std::vector<uint8_t> ink(static_cast<size_t>((w + 7) / 8 * h), 0);
-  if (OpenPage->CopyRectBits(PageRect{rect.left, rect.top, rect.right, rect.bottom}, ink.data(), 0) == 0) return 0;
+  if (OpenPage->CopyRectBits(PageRect{rect.left, rect.top, rect.right, rect.bottom}, ink.data(), 0) == 0)
+    return 0;
   const size_t inkStride = static_cast<size_t>((w + 7) / 8);
   int64_t sums[3] = {};
   int64_t count = 0;
   for (int64_t y = 0; y < h; ++y) {
     const uint8_t* row = dib.data() + offset + static_cast<size_t>(h - 1 - y) * stride;
     for (int64_t x = 0; x < w; ++x) {
-      if ((ink[static_cast<size_t>(y) * inkStride + static_cast<size_t>(x / 8)] & (0x80 >> (x % 8))) == 0) continue;
+      if ((ink[static_cast<size_t>(y) * inkStride + static_cast<size_t>(x / 8)] & (0x80 >> (x % 8))) == 0)
+        continue;
       for (int c = 0; c < 3; ++c) sums[c] += row[x * 3 + c];
       ++count;
     }
@@ -379,7 +385,8 @@ int COCREngine::TextColour(const CRect& rect, int32_t& colour) const {
   // No ink: no colour to average.
   if (count == 0) return 1;
   int64_t blue = sums[0] / count, green = sums[1] / count, red = sums[2] / count;
-  if (std::abs(blue - green) < 30 && std::abs(green - red) < 30 && std::abs(blue - red) < 30) blue = green = red = 0;
+  if (std::abs(blue - green) < 30 && std::abs(green - red) < 30 && std::abs(blue - red) < 30)
+    blue = green = red = 0;
   if (blue < 100) blue = 0;
   if (green < 100) green = 0;
   if (red < 100) red = 0;
@@ -387,10 +394,10 @@ int COCREngine::TextColour(const CRect& rect, int32_t& colour) const {
   return 1;
 }
 
-kvx::STextBlock* COCREngine::MakeTextBlock(int region, size_t& cursor, const CRect& rect) const {
+STextBlock* COCREngine::MakeTextBlock(int region, size_t& cursor, const CRect& rect) const {
   int length = 0, lineCount = 0;
   const std::string text = GetRegionText(cursor, region, length, lineCount, OutputCode);
-  kvx::STextBlock* block = NewTextBlock(text);
+  STextBlock* block = NewTextBlock(text);
   block->charHeight = 32;
   block->lineCount = lineCount;
   int height = 0, classIndex = 0, gaps = 0;
@@ -405,23 +412,23 @@ kvx::STextBlock* COCREngine::MakeTextBlock(int region, size_t& cursor, const CRe
   return block;
 }
 
-kvx::SPictureBlock* COCREngine::WholePagePicture() const {
+SPictureBlock* COCREngine::WholePagePicture() const {
   auto [width, height] = OpenPage->GetSize();
-  auto* picture = NewPicture(CRect{0, 0, width - 1, height - 1}, kvx::kPictureRectBits);
+  auto* picture = NewPicture(CRect{0, 0, width - 1, height - 1}, OUTWRITER_PICTURE_BITS);
   const bool mono = OpenPage->GetDepth() == 1;
   win::HGLOBAL block = mono ? OpenPage->GetBitsHandle() : OpenPage->GetSourceDib();
   if (block == nullptr) return picture;
-  picture->kind = mono ? kvx::kPicturePageBits : kvx::kPicturePageDib;
+  picture->kind = mono ? OUTWRITER_PICTURE_PAGE_BITS : OUTWRITER_PICTURE_PAGE_DIB;
   const size_t size =
       mono ? static_cast<size_t>(OpenPage->RowBytes()) * static_cast<size_t>(height) : win::GlobalSize(block);
   const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(block));
-  picture->data = CopyBytes(bytes, size, picture->dataSize);
+  picture->data = CopyBytes(bytes, size);
   win::GlobalUnlock(block);
   return picture;
 }
 
-kvx::SPictureBlock* COCREngine::RegionPicture(const CRect& rect) const {
-  auto* picture = NewPicture(rect, kvx::kPictureRectBits);
+SPictureBlock* COCREngine::RegionPicture(const CRect& rect) const {
+  auto* picture = NewPicture(rect, OUTWRITER_PICTURE_BITS);
   if (OpenPage->GetDepth() == 1) {
     const size_t size = static_cast<size_t>((picture->width + 7) / 8) * static_cast<size_t>(picture->height);
     auto* bits = new uint8_t[std::max<size_t>(size, 1)]();
@@ -430,12 +437,11 @@ kvx::SPictureBlock* COCREngine::RegionPicture(const CRect& rect) const {
       return picture;
     }
     picture->data = bits;
-    picture->dataSize = size;
   } else {
     const std::vector<uint8_t> dib = OpenPage->CropColorDIB(rect.left, rect.top, rect.right, rect.bottom);
     if (dib.empty()) return picture;
-    picture->kind = kvx::kPictureRectDib;
-    picture->data = CopyBytes(dib.data(), dib.size(), picture->dataSize);
+    picture->kind = OUTWRITER_PICTURE_DIB;
+    picture->data = CopyBytes(dib.data(), dib.size());
   }
   return picture;
 }
@@ -456,7 +462,7 @@ SPagePtr COCREngine::BuildSPage(int type) {
     SPagePtr page = NewSPage(1);
     page->width = width;
     page->height = height;
-    page->blocks[0] = {kvx::kBlockPicture, WholePagePicture()};
+    page->blocks[0] = {OUTWRITER_BLOCK_PICTURE, WholePagePicture()};
     return page;
   }
   const bool pagePicture = TextEncoding == 'D' && pdf;
@@ -465,7 +471,7 @@ SPagePtr COCREngine::BuildSPage(int type) {
   page->height = height;
   int32_t slot = 0;
   if (const std::optional<CRect>& red = LayoutRoot->redInk()) {
-    kvx::SPictureBlock* picture = NewPicture(*red, kvx::kPictureRectBits);
+    SPictureBlock* picture = NewPicture(*red, OUTWRITER_PICTURE_BITS);
     if (OpenPage->GetDepth() == 24) {
       // The seal alone: the colour cut-out with everything but the red ink removed.
       const std::vector<uint8_t> dib = OpenPage->CropColorDIB(red->left, red->top, red->right, red->bottom);
@@ -475,13 +481,13 @@ SPagePtr COCREngine::BuildSPage(int type) {
         win::GlobalUnlock(block);
         OpenPage->IsolateRedInk(block);
         const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(block));
-        picture->data = CopyBytes(bytes, win::GlobalSize(block), picture->dataSize);
-        picture->kind = kvx::kPictureRectDib;
+        picture->data = CopyBytes(bytes, win::GlobalSize(block));
+        picture->kind = OUTWRITER_PICTURE_DIB;
         win::GlobalUnlock(block);
         win::GlobalFree(block);
       }
     }
-    page->blocks[slot++] = {kvx::kBlockPicture, picture};
+    page->blocks[slot++] = {OUTWRITER_BLOCK_PICTURE, picture};
   }
   const TextBytes all = text();
   size_t cursor = 0;
@@ -491,15 +497,15 @@ SPagePtr COCREngine::BuildSPage(int type) {
     if (const CTable* table = AsTableWithGridConst(child)) {
       if (!hasResult_ || cursor >= all.size()) continue;
       size_t consumed = 0;
-      kvx::STable* out = TableToSTable(*table, all, cursor, consumed, OutputCode,
-                                       OutputCode == 'E' ? kFontLatin : kFontDefault);
+      STable* out = TableToSTable(*table, all, cursor, consumed, OutputCode,
+                                  OutputCode == 'E' ? kFontLatin : kFontDefault);
       cursor += consumed;
-      if (out) page->blocks[slot++] = {kvx::kBlockTable, out};
+      if (out) page->blocks[slot++] = {OUTWRITER_BLOCK_TABLE, out};
     } else if (IsTextKind(kind)) {
       if (!hasResult_) continue;
       const int region = FindRegionOverlapping(*child);
       if (region < 0) continue;
-      kvx::STextBlock* block = MakeTextBlock(region, cursor, *child);
+      STextBlock* block = MakeTextBlock(region, cursor, *child);
       if (block->textLength == 0) {
         DeleteTextBlock(block);
         ++slot;
@@ -510,12 +516,12 @@ SPagePtr COCREngine::BuildSPage(int type) {
       block->width = child->right - child->left + 1;
       block->height = child->bottom - child->top + 1;
       block->direction = (kind & kKindVertical) ? 1 : 8;
-      page->blocks[slot++] = {kvx::kBlockText, block};
+      page->blocks[slot++] = {OUTWRITER_BLOCK_TEXT, block};
     } else if (kind & kKindPicture) {
-      page->blocks[slot++] = {kvx::kBlockPicture, RegionPicture(*child)};
+      page->blocks[slot++] = {OUTWRITER_BLOCK_PICTURE, RegionPicture(*child)};
     }
   }
-  if (pagePicture) page->blocks[page->blockCount - 1] = {kvx::kBlockPicture, WholePagePicture()};
+  if (pagePicture) page->blocks[page->blockCount - 1] = {OUTWRITER_BLOCK_PICTURE, WholePagePicture()};
   return page;
 }
 

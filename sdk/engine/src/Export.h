@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kvexchange.h"
+#include "outwriter.h"
 
 namespace kvsdk {
 
@@ -25,14 +26,14 @@ inline bool IsPdfExport(int type) { return type == 0 || type == 20 || type == 30
 
 // Frees an SPage with every block, record, text and pixel copy it holds.
 struct SPageDeleter {
-  void operator()(kvx::SPage* page) const;
+  void operator()(SPage* page) const;
 };
-using SPagePtr = std::unique_ptr<kvx::SPage, SPageDeleter>;
+using SPagePtr = std::unique_ptr<SPage, SPageDeleter>;
 
 // A page of `blocks` empty blocks with the default size and resolution.
 SPagePtr NewSPage(int32_t blocks);
 // A text block with the defaults and a copy of `text`.
-kvx::STextBlock* NewTextBlock(const std::string& text);
+STextBlock* NewTextBlock(const std::string& text);
 
 // One output line per cell segment of a table drawing (lines ending with CR LF): text between frame
 // characters, empty cells between two verticals; blanks before a frame character are dropped.
@@ -40,7 +41,7 @@ std::vector<std::string> CleanTableText(const std::string& tableText, char outpu
 
 // Reads the table drawing that starts at or after `cursor` in the escaped result text back into the
 // table's cells. `consumed` receives the bytes of result text taken. Null when the table has no grid.
-kvx::STable* TableToSTable(const CTable& table, std::span<const uint8_t> text, size_t cursor,
-                           size_t& consumed, char outputCode, int32_t fontCode);
+STable* TableToSTable(const CTable& table, std::span<const uint8_t> text, size_t cursor, size_t& consumed,
+                      char outputCode, int32_t fontCode);
 
 }  // namespace kvsdk

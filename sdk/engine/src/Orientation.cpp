@@ -176,7 +176,8 @@ int COCREngine::GetImageOrientation(const char* path) {
     }
     if (OpenImage(block) == 0) return -1;
     std::vector<KVOCR_REGION> turnedSamples;
-    for (const KVOCR_REGION& sample : samples) turnedSamples.push_back(TurnRegion(sample, turn, width, height));
+    for (const KVOCR_REGION& sample : samples)
+      turnedSamples.push_back(TurnRegion(sample, turn, width, height));
     ratios[turn] = TrialRatio(turnedSamples);
     ClosePage();
     if (ratios[turn] >= kOrientationAccepted) return turn;

@@ -8,6 +8,7 @@
 
 #include "docsplit.h"
 #include "kvexchange.h"
+#include "outwriter.h"
 
 namespace kvsdk {
 
@@ -54,7 +55,7 @@ const Alpha20Functions& Alpha20();
 void SetAlpha20Functions(const Alpha20Functions& functions);
 
 struct OutwriterFunctions {
-  decltype(&kvx::ExportToFile) exportToFile = nullptr;
+  decltype(&::ExportToFile) exportToFile = nullptr;
 };
 const OutwriterFunctions& Outwriter();
 void SetOutwriterFunctions(const OutwriterFunctions& functions);

@@ -195,7 +195,8 @@ int COCREngine::SegmentRegions(kvx::_seg_regioninfo*& segments) {
         RebuildGrid(*table, bits.view());
         for (int j = 0; j < table->Count(); ++j) {
           const CRectRoot* cell = table->GetAt(j);
-          if (HasArea(*cell)) blocks.push_back({0, cell->left, cell->top, cell->right, cell->bottom, nullptr});
+          if (HasArea(*cell))
+            blocks.push_back({0, cell->left, cell->top, cell->right, cell->bottom, nullptr});
         }
       }
     }
@@ -203,8 +204,8 @@ int COCREngine::SegmentRegions(kvx::_seg_regioninfo*& segments) {
   const LineRecognizer& recognizer = LineRecognizerFor(LanguageCode);
   if (recognizer.segment) {
     const std::string folder = SdkFolder() + "/";
-    segments = recognizer.segment(copy->GetBitsHandle(), static_cast<short>(width), static_cast<short>(height),
-                                  Link(blocks), folder.c_str());
+    segments = recognizer.segment(copy->GetBitsHandle(), static_cast<short>(width),
+                                  static_cast<short>(height), Link(blocks), folder.c_str());
   }
   PairLineCounts(*LayoutRoot, segments);
   // The copy without ruling lines is what the recogniser reads; the page keeps it until then.
@@ -231,8 +232,8 @@ int COCREngine::RecognizeCJK(kvx::_seg_regioninfo* segments, kvx::_regioninfo*& 
       // The Chinese recogniser codes its results in the output character set; a Latin output code asks
       // for the language's own.
       const char output = OutputCode == 'E' ? LanguageCode : OutputCode;
-      result = recognizer.recognise(segments, extra, w, h, SdkFolder().c_str(), output, LanguageCode == 'B' ? 1 : 0,
-                                    0, &OnRecogText, &IsRecogCancelled);
+      result = recognizer.recognise(segments, extra, w, h, SdkFolder().c_str(), output,
+                                    LanguageCode == 'B' ? 1 : 0, 0, &OnRecogText, &IsRecogCancelled);
     }
   } catch (...) {
     result = nullptr;
@@ -338,7 +339,8 @@ int COCREngine::MergeLatinResults(kvx::_regioninfoeng* list) {
       CRectRoot* child = LayoutRoot->GetAt(i);
       if (AsTableWithGrid(child)) {
         for (int j = 0; j < child->Count(); ++j) {
-          if (auto* cell = dynamic_cast<CColumn*>(child->GetAt(j))) TakeLines(cjk, cjkPos, cell->regionValue(), out);
+          if (auto* cell = dynamic_cast<CColumn*>(child->GetAt(j)))
+            TakeLines(cjk, cjkPos, cell->regionValue(), out);
         }
         continue;
       }
