@@ -38,6 +38,10 @@ PixPtr PixFromPageBits(const uint8_t* bits, int width, int height);
 // Writes a 1-bit `pix` of the same size back into page bits at `bits`. False for another depth.
 bool PageBitsFromPix(PIX* pix, uint8_t* bits);
 
+// The part of `pix` from (left, top) to (right, bottom), edges inclusive, clipped to the image; null when
+// nothing of it lies on the image.
+PixPtr ClipPix(PIX* pix, int left, int top, int right, int bottom);
+
 // Silences Leptonica's messages for the process (a library never prints).
 void SilenceLeptonica();
 

@@ -1,6 +1,7 @@
 // Conversions between the kit's page and a Leptonica grey image.
 #include "leptpix/LeptonicaPix.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -105,6 +106,20 @@ bool PageBitsFromPix(PIX* pix, uint8_t* bits) {
     for (size_t i = 0; i < rowBytes; ++i) target[i] = static_cast<uint8_t>(GET_DATA_BYTE(line, i));
   }
   return true;
+}
+
+PixPtr ClipPix(PIX* pix, int left, int top, int right, int bottom) {
+  if (pix == nullptr) return nullptr;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, static_cast<int>(pixGetWidth(pix)) - 1);
+  bottom = std::min(bottom, static_cast<int>(pixGetHeight(pix)) - 1);
+  if (right < left || bottom < top) return nullptr;
+  BOX* box = boxCreate(left, top, right - left + 1, bottom - top + 1);
+  if (box == nullptr) return nullptr;
+  PixPtr clipped(pixClipRectangle(pix, box, nullptr));
+  boxDestroy(&box);
+  return clipped;
 }
 
 }  // namespace leptpix

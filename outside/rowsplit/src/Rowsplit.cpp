@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -41,11 +39,6 @@ struct Rect {
   bool Empty() const { return right < left || bottom < top; }
 };
 
-struct BoxDeleter {
-  void operator()(BOX* box) const { boxDestroy(&box); }
-};
-using BoxPtr = std::unique_ptr<BOX, BoxDeleter>;
-
 // The page bits of a global-memory handle as a 1-bit PIX; null when the block is smaller than the page.
 PixPtr PagePix(void* handle, short width, short height) {
   const size_t needed = leptpix::PageBitsSize(width, height);
@@ -68,9 +61,7 @@ Rect ClipToPage(Rect rect, int width, int height) {
 }
 
 PixPtr Cut(PIX* page, const Rect& rect) {
-  BoxPtr box(boxCreate(rect.left, rect.top, rect.Width(), rect.Height()));
-  if (!box) return nullptr;
-  return PixPtr(pixClipRectangle(page, box.get(), nullptr));
+  return leptpix::ClipPix(page, rect.left, rect.top, rect.right, rect.bottom);
 }
 
 bool Ink(PIX* pix, int x, int y) {
@@ -92,60 +83,13 @@ Rect InkBounds(PIX* pix, const Rect& rect) {
   return ink;
 }
 
-// The engines kept between calls: loading a model costs far more than a line. They are plain pointers
-// freed by ReleaseEngines, which runs at exit before Tesseract's own static caches go (it is registered
-// after each load, and exit handlers run in reverse order).
-using EngineMap = std::map<std::string, tesseract::TessBaseAPI*>;
-EngineMap*& Engines() {
-  static EngineMap* engines = nullptr;
-  return engines;
-}
-
-void ReleaseKeptEngines() {
-  EngineMap*& engines = Engines();
-  if (engines == nullptr) return;
-  for (auto& [key, api] : *engines) delete api;
-  delete engines;
-  engines = nullptr;
-}
-
-void Keep(const std::string& key, std::unique_ptr<tesseract::TessBaseAPI> api) {
-  EngineMap*& engines = Engines();
-  if (engines == nullptr) engines = new EngineMap();
-  (*engines)[key] = api.release();
-  std::atexit(ReleaseKeptEngines);
-}
-
-tesseract::TessBaseAPI* Kept(const std::string& key) {
-  EngineMap* engines = Engines();
-  if (engines == nullptr) return nullptr;
-  auto found = engines->find(key);
-  return found == engines->end() ? nullptr : found->second;
-}
-
-// Tesseract's layout analysis, which needs no model.
-tesseract::TessBaseAPI* LayoutAnalyser() {
-  const std::string key = "|layout";
-  if (tesseract::TessBaseAPI* api = Kept(key)) return api;
-  leptpix::SilenceLeptonica();
-  auto api = std::make_unique<tesseract::TessBaseAPI>();
-  api->InitForAnalysePage();
-  api->SetVariable("debug_file", "/dev/null");
-  Keep(key, std::move(api));
-  return Kept(key);
-}
-
 // The recogniser of `language` with data from `folder` (or Tesseract's own folder).
 tesseract::TessBaseAPI* Recogniser(const char* folder, const std::string& language) {
   const std::string dataFolder = tesskit::DataFolderFor(folder ? folder : "", language).value_or("");
-  const std::string key = dataFolder + "|" + language;
-  if (tesseract::TessBaseAPI* api = Kept(key)) return api;
-  std::unique_ptr<tesseract::TessBaseAPI> api = tesskit::NewEngine(dataFolder, language);
-  if (!api) return nullptr;
+  tesseract::TessBaseAPI* api = tesskit::KeptEngine(dataFolder, language);
   // Alternatives of each character from the line model.
-  api->SetVariable("lstm_choice_mode", "2");
-  Keep(key, std::move(api));
-  return Kept(key);
+  if (api != nullptr) api->SetVariable("lstm_choice_mode", "2");
+  return api;
 }
 
 // Text lines of a block (coordinates of `block`) in reading order: top to bottom, or right to left for
@@ -155,7 +99,7 @@ std::vector<Rect> LinesOf(PIX* block, bool vertical) {
   std::vector<Rect> lines;
   const int width = static_cast<int>(pixGetWidth(block));
   const int height = static_cast<int>(pixGetHeight(block));
-  if (tesseract::TessBaseAPI* api = LayoutAnalyser()) {
+  if (tesseract::TessBaseAPI* api = tesskit::KeptLayoutAnalyser()) {
     api->SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_BLOCK);
     api->SetImage(block);
     std::unique_ptr<tesseract::PageIterator> it(api->AnalyseLayout());
@@ -508,6 +452,6 @@ bool Prepare(const char* folder, const std::string& language) {
   }
 }
 
-void ReleaseEngines() { ReleaseKeptEngines(); }
+void ReleaseEngines() { tesskit::ReleaseKeptEngines(); }
 
 }  // namespace rowsplit

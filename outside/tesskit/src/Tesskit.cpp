@@ -3,7 +3,9 @@
 
 #include <omp.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -18,7 +20,56 @@ bool FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
+// The kept engines are plain pointers freed by ReleaseKeptEngines, which runs at exit before Tesseract's
+// own static caches go: it is registered after each load, and exit handlers run in reverse order.
+using EngineMap = std::map<std::string, tesseract::TessBaseAPI*>;
+EngineMap*& Engines() {
+  static EngineMap* engines = nullptr;
+  return engines;
+}
+
+tesseract::TessBaseAPI* Kept(const std::string& key) {
+  EngineMap* engines = Engines();
+  if (engines == nullptr) return nullptr;
+  auto found = engines->find(key);
+  return found == engines->end() ? nullptr : found->second;
+}
+
+tesseract::TessBaseAPI* Keep(const std::string& key, std::unique_ptr<tesseract::TessBaseAPI> api) {
+  EngineMap*& engines = Engines();
+  if (engines == nullptr) engines = new EngineMap();
+  tesseract::TessBaseAPI* kept = api.get();
+  (*engines)[key] = api.release();
+  std::atexit(ReleaseKeptEngines);
+  return kept;
+}
+
 }  // namespace
+
+tesseract::TessBaseAPI* KeptEngine(const std::string& dataFolder, const std::string& language) {
+  const std::string key = dataFolder + "|" + language;
+  if (tesseract::TessBaseAPI* api = Kept(key)) return api;
+  std::unique_ptr<tesseract::TessBaseAPI> api = NewEngine(dataFolder, language);
+  return api ? Keep(key, std::move(api)) : nullptr;
+}
+
+tesseract::TessBaseAPI* KeptLayoutAnalyser() {
+  const std::string key = "|";
+  if (tesseract::TessBaseAPI* api = Kept(key)) return api;
+  leptpix::SilenceLeptonica();
+  auto api = std::make_unique<tesseract::TessBaseAPI>();
+  api->InitForAnalysePage();
+  api->SetVariable("debug_file", "/dev/null");
+  return Keep(key, std::move(api));
+}
+
+void ReleaseKeptEngines() {
+  EngineMap*& engines = Engines();
+  if (engines == nullptr) return;
+  for (auto& [key, api] : *engines) delete api;
+  delete engines;
+  engines = nullptr;
+}
 
 std::unique_ptr<tesseract::TessBaseAPI> NewEngine(const std::string& dataFolder,
                                                   const std::string& language) {

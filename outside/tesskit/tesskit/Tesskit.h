@@ -20,6 +20,17 @@ std::unique_ptr<tesseract::TessBaseAPI> NewEngine(const std::string& dataFolder,
 // folder gives an empty string (Tesseract's own folder). For a list of languages the first decides.
 std::optional<std::string> DataFolderFor(const std::string& engineFolder, const std::string& language);
 
+// A kept engine for `language` with data from `dataFolder` (as NewEngine), loaded at its first use and
+// kept for later calls of this library until ReleaseKeptEngines or the end of the process. Null when it
+// cannot be loaded.
+tesseract::TessBaseAPI* KeptEngine(const std::string& dataFolder, const std::string& language);
+
+// A kept engine for Tesseract's layout analysis alone (no language data).
+tesseract::TessBaseAPI* KeptLayoutAnalyser();
+
+// Frees every kept engine.
+void ReleaseKeptEngines();
+
 // Keeps Tesseract on the calling thread (no active OpenMP parallel level), whatever the environment says.
 void KeepOnThisThread();
 
