@@ -1,9 +1,5 @@
 #include "testkit/TestImages.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
-#include <memory>
 #include <random>
 
 namespace testkit {
@@ -71,74 +67,23 @@ imaging::Image TextPage(const std::vector<std::string>& lines, int width, int he
   return page;
 }
 
-namespace {
-
-struct FreeTypeCloser {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-
-// The code points of UTF-8 text; a malformed byte stands for itself.
-std::vector<char32_t> CodePoints(const std::string& utf8) {
-  std::vector<char32_t> points;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    points.push_back(point);
-    i += length;
-  }
-  return points;
-}
-
-}  // namespace
-
 imaging::Image FontTextPage(const std::vector<std::string>& lines, int width, int height,
                             const std::string& fontPath, int faceIndex, int pixelHeight, bool vertical) {
   imaging::Image page;
-  FT_Library rawLibrary = nullptr;
-  if (pixelHeight < 1 || FT_Init_FreeType(&rawLibrary) != 0) return page;
-  std::unique_ptr<FT_LibraryRec_, FreeTypeCloser> library(rawLibrary);
-  FT_Face rawFace = nullptr;
-  if (FT_New_Face(rawLibrary, fontPath.c_str(), faceIndex, &rawFace) != 0) return page;
-  std::unique_ptr<FT_FaceRec_, FreeTypeCloser> face(rawFace);
-  if (FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(pixelHeight)) != 0) return page;
-  if (!page.Create(width, height, 8)) return page;
+  if (pixelHeight < 1 || !page.Create(width, height, 8)) return page;
   page.SetXDpi(300);
   page.SetYDpi(300);
   page.Clear(255);
-  const int ascender = static_cast<int>(rawFace->size->metrics.ascender >> 6);
-  // Pen positions in rows from the top; the kit's rows count from the bottom.
-  auto draw = [&](char32_t point, int penX, int baselineTop) {
-    if (FT_Load_Char(rawFace, point, FT_LOAD_RENDER) != 0) return 0;
-    const FT_GlyphSlot glyph = rawFace->glyph;
-    const FT_Bitmap& bitmap = glyph->bitmap;
-    for (unsigned r = 0; r < bitmap.rows; ++r) {
-      const unsigned char* source = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
-      const int y = baselineTop - glyph->bitmap_top + static_cast<int>(r);
-      for (unsigned c = 0; c < bitmap.width; ++c) {
-        const int x = penX + glyph->bitmap_left + static_cast<int>(c);
-        if (source[c] >= 128 && x >= 0 && x < width && y >= 0 && y < height)
-          page.SetPixelColor(x, height - 1 - y, imaging::MakeRgb(0, 0, 0));
-      }
-    }
-    return static_cast<int>(glyph->advance.x >> 6);
-  };
   const int lineStep = pixelHeight * 3 / 2;
   for (size_t n = 0; n < lines.size(); ++n) {
     const int offset = static_cast<int>(n) * lineStep;
-    if (vertical) {
-      int top = 100;
-      for (char32_t point : CodePoints(lines[n])) {
-        draw(point, width - 100 - pixelHeight - offset, top + ascender);
-        top += pixelHeight;
-      }
-    } else {
-      int pen = 100;
-      for (char32_t point : CodePoints(lines[n])) pen += draw(point, pen, 100 + offset + ascender);
-    }
+    // The kit's rows count from the bottom.
+    const bool drawn =
+        vertical ? page.DrawTextWithFont(width - 100 - pixelHeight - offset, height - 1 - 100, lines[n],
+                                         pixelHeight, fontPath, faceIndex, true, imaging::MakeRgb(0, 0, 0))
+                 : page.DrawTextWithFont(100, height - 1 - 100 - offset, lines[n], pixelHeight, fontPath,
+                                         faceIndex, false, imaging::MakeRgb(0, 0, 0));
+    if (!drawn) return imaging::Image();
   }
   return page;
 }

@@ -27,7 +27,8 @@ imaging::Image TextPage(const std::vector<std::string>& lines, int width, int he
 // A white 8-bit grey page at 300 dpi holding `lines` (UTF-8) in black, drawn with face `faceIndex` of the
 // font file `fontPath` at `pixelHeight` pixels per em, starting 100 pixels in from the top-left corner.
 // Horizontal lines run down the page 1.5 em apart; vertical lines (each character below the one before,
-// one em apart) run from the right edge leftwards. Invalid when the font cannot be read.
+// one em apart) run from 100 pixels in from the right edge leftwards. Invalid when the font cannot be
+// read.
 imaging::Image FontTextPage(const std::vector<std::string>& lines, int width, int height,
                             const std::string& fontPath, int faceIndex, int pixelHeight, bool vertical);
 
