@@ -21,8 +21,8 @@ namespace kvsdk {
 // The SDK folder given to the last engine; the data folder of the recognisers and docsplit.
 std::string& SdkFolder();
 
-// Where an image handed over in memory stands: "kvocrtmp.tif" in the user's documents folder, else in
-// the SDK folder. No such file is written; the name places the result file "kvocrtmp.PST".
+// Where an image handed over in memory stands: "kvocrtmp.tif" in the user's documents folder (made when
+// missing), else in the SDK folder. No such file is written; the name places the result file "kvocrtmp.PST".
 std::string InMemoryImagePath();
 
 // The image type of a path by its extension (the text after the last '.', any case): 1 BMP, 2 TIF,

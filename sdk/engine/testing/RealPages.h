@@ -15,7 +15,7 @@ struct Language {
   const char* font;
   int face;
   bool vertical;
-  const char* tesseract;  // the tesseract command's language
+  const char* tesseract;                        // the tesseract command's language
   std::vector<std::vector<std::string>> pages;  // the lines of each sample page (UTF-8)
 };
 
