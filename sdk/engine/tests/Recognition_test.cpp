@@ -8,8 +8,11 @@
 #include "EngineTestUtil.h"
 #include "Orientation.h"
 #include "ScriptedRecognizers.h"
+#include "SdkWindows.h"
+#include "images/CImageFile.h"
 #include "images/DibConvert.h"
 #include "kvsdk.h"
+#include "testkit/TestImages.h"
 
 namespace kvsdk::testing {
 namespace {
@@ -70,6 +73,9 @@ TEST(Recognition, ChinesePageWithLatinRegionSplicesTheTextsInLayoutOrder) {
   EXPECT_EQ(script.segmentCalls[0].blocks.size(), 2u);
   EXPECT_EQ(script.liveLists, 0);
   EXPECT_TRUE(std::filesystem::exists(page.folder.path() / "page.PST"));
+  // Every recognition run registers the window classes.
+  EXPECT_NE(FindWindowClass("OCRPopupWindow"), nullptr);
+  EXPECT_NE(FindWindowClass("OCRChildWindow"), nullptr);
 }
 
 TEST(Recognition, RecognisersReceiveTheirLanguagesArguments) {
@@ -237,6 +243,63 @@ TEST(Orientation, TurnedSamplesCoverTheTurnedPixels) {
     EXPECT_EQ(r.kind, turn == 2 ? 0 : 1);
   }
   for (DibImage* image : {page, half, clockwise, counter}) DibFree(image);
+}
+
+// A whole orientation run over the scripted docsplit and recogniser: each trial recognises the one
+// sample, turned with the page, and the scripted share of sure characters decides.
+TEST(Orientation, TrialsRunInTheirOrderUntilOneIsSure) {
+  ScriptRowsplit();
+  ASSERT_EQ(KVOCRInit(kDocsplitFolder.c_str(), 1, 0, 0), KVOCR_OK);  // loads the scripted docsplit
+  KVOCRTerm();
+  ScratchFolder folder;
+  setenv("VTL_PERSONAL", folder.path().c_str(), 1);
+  const int width = 600, height = 400;
+  imaging::Image blank = testkit::TextPage({}, width, height);
+  const std::string path = (folder.path() / "page.bmp").string();
+  ASSERT_TRUE(blank.Save(path, imaging::ImageFormat::Bmp));
+  // A trial with `sure` of `count` characters rated sure.
+  auto trial = [](int count, int sure) {
+    ScriptLine line;
+    for (int i = 0; i < count; ++i) line.push_back({kZhong, static_cast<uint16_t>(i < sure ? 10 : 120)});
+    return std::vector<ScriptRegion>{{line}};
+  };
+  struct Case {
+    std::vector<std::pair<int, int>> trials;  // count, sure
+    int expected;
+  };
+  const Case cases[] = {
+      {{{10, 6}, {10, 7}, {20, 16}, {10, 1}}, 1},  // 60, 70, 80, 10: the largest
+      {{{20, 17}}, 0},                              // 85 at once
+      {{{10, 5}, {10, 9}}, 2},                      // the half turn reaches 90
+      {{{10, 5}, {10, 5}, {10, 4}, {10, 5}}, 0},    // ties: the first
+      {{{10, 0}, {10, 0}, {10, 0}, {10, 0}}, 0},    // nothing sure
+  };
+  const KVOCR_REGION sample{50, 60, 250, 120, 0};
+  for (const Case& c : cases) {
+    SetOutsideLibraryFolder(VTL_BIN_DIR);
+    ScriptedRecognizers script;
+    for (const auto& [count, sure] : c.trials) script.recognitions.push_back(trial(count, sure));
+    Script() = {};
+    Script().regions = {{sample.left, sample.top, sample.right, sample.bottom, kDocSplitText, nullptr}};
+    COCREngine engine(kDocsplitFolder.c_str(), 'G', 'G', 'S');
+    EXPECT_EQ(engine.GetImageOrientation(path.c_str()), c.expected);
+    SetOutsideLibraryFolder("");
+    EXPECT_FALSE(engine.HasPage());
+    // Trials run in the order 0, 2, 1, 3, each with the sample turned as the page.
+    ASSERT_EQ(script.segmentCalls.size(), c.trials.size());
+    const int turns[] = {0, 2, 1, 3};
+    for (size_t t = 0; t < c.trials.size(); ++t) {
+      const KVOCR_REGION turned = TurnRegion(sample, turns[t], width, height);
+      ASSERT_EQ(script.segmentCalls[t].blocks.size(), 1u);
+      const kvx::_recblock& block = script.segmentCalls[t].blocks[0];
+      EXPECT_EQ((std::vector<int32_t>{block.left, block.top, block.right, block.bottom, block.vertical}),
+                (std::vector<int32_t>{turned.left, turned.top, turned.right, turned.bottom, turned.kind}))
+          << "trial " << turns[t];
+      EXPECT_EQ(script.segmentCalls[t].width, turns[t] % 2 ? height : width);
+    }
+    EXPECT_EQ(script.liveLists, 0);
+  }
+  unsetenv("VTL_PERSONAL");
 }
 
 TEST(Export, TextFilesInEveryEncodingAndCodePage) {
