@@ -269,10 +269,10 @@ TEST(Orientation, TrialsRunInTheirOrderUntilOneIsSure) {
   };
   const Case cases[] = {
       {{{10, 6}, {10, 7}, {20, 16}, {10, 1}}, 1},  // 60, 70, 80, 10: the largest
-      {{{20, 17}}, 0},                              // 85 at once
-      {{{10, 5}, {10, 9}}, 2},                      // the half turn reaches 90
-      {{{10, 5}, {10, 5}, {10, 4}, {10, 5}}, 0},    // ties: the first
-      {{{10, 0}, {10, 0}, {10, 0}, {10, 0}}, 0},    // nothing sure
+      {{{20, 17}}, 0},                             // 85 at once
+      {{{10, 5}, {10, 9}}, 2},                     // the half turn reaches 90
+      {{{10, 5}, {10, 5}, {10, 4}, {10, 5}}, 0},   // ties: the first
+      {{{10, 0}, {10, 0}, {10, 0}, {10, 0}}, 0},   // nothing sure
   };
   const KVOCR_REGION sample{50, 60, 250, 120, 0};
   for (const Case& c : cases) {
