@@ -10,6 +10,7 @@
 
 #include "kvexchange.h"
 #include "leptpix/LeptonicaPix.h"
+#include "recordlists/DeleteList.h"
 #include "tesskit/Tesskit.h"
 #include "win/codepage.h"
 
@@ -45,40 +46,12 @@ std::optional<uint16_t> CodeOf(const char* utf8) {
 
 int16_t Short(int value) { return static_cast<int16_t>(std::clamp(value, 0, 32767)); }
 
-template <typename Node>
-void FreeList(Node* node) {
-  while (node != nullptr) {
-    Node* next = node->next;
-    delete node;
-    node = next;
-  }
-}
-
-void FreeWords(_wordinfoeng* word) {
-  while (word != nullptr) {
-    _wordinfoeng* next = word->next;
-    FreeList(word->chars);
-    delete word;
-    word = next;
-  }
-}
-
-void FreeLines(_lineinfoeng* line) {
-  while (line != nullptr) {
-    _lineinfoeng* next = line->next;
-    FreeWords(line->words);
-    delete line;
-    line = next;
-  }
-}
-
-void FreeRegions(_regioninfoeng* region) {
-  while (region != nullptr) {
-    _regioninfoeng* next = region->next;
-    FreeLines(region->lines);
-    delete region;
-    region = next;
-  }
+void FreeRegions(_regioninfoeng* regions) {
+  recordlists::DeleteList(regions, [](_regioninfoeng& region) {
+    recordlists::DeleteList(region.lines, [](_lineinfoeng& line) {
+      recordlists::DeleteList(line.words, [](_wordinfoeng& word) { recordlists::DeleteList(word.chars); });
+    });
+  });
 }
 
 _charinfoeng* NewChar(tesseract::ResultIterator& it, int dx, int dy) {

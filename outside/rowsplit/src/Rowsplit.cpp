@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "leptpix/LeptonicaPix.h"
+#include "recordlists/DeleteList.h"
 #include "tesskit/Tesskit.h"
 #include "win/codepage.h"
 #include "win/globalmem.h"
@@ -166,33 +167,6 @@ std::vector<Rect> CellsOf(PIX* block, const Rect& line, bool vertical) {
     cells.push_back(InkBounds(block, cell));
   }
   return cells;
-}
-
-template <typename Node>
-void FreeList(Node* node) {
-  while (node != nullptr) {
-    Node* next = node->next;
-    delete node;
-    node = next;
-  }
-}
-
-void FreeSegLines(kvx::_seg_lineinfo* line) {
-  while (line != nullptr) {
-    kvx::_seg_lineinfo* next = line->next;
-    FreeList(line->boxes);
-    delete line;
-    line = next;
-  }
-}
-
-void FreeLines(kvx::_lineinfo* line) {
-  while (line != nullptr) {
-    kvx::_lineinfo* next = line->next;
-    FreeList(line->chars);
-    delete line;
-    line = next;
-  }
 }
 
 // Segments one block into a new region (lines of page coordinates).
@@ -394,9 +368,12 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
           FreeRecognition(first);
           return nullptr;
         }
+        // Lines are clipped to the page before any arithmetic on their edges.
+        const Rect lineRect =
+            ClipToPage({segLine->left, segLine->top, segLine->right, segLine->bottom}, width, height);
+        if (lineRect.Empty()) continue;
         std::vector<kvx::_charinfo> chars =
-            RecogniseLine(*api, page.get(), {segLine->left, segLine->top, segLine->right, segLine->bottom},
-                          vertical, script.codePage);
+            RecogniseLine(*api, page.get(), lineRect, vertical, script.codePage);
         if (chars.empty() || region->lineCount == INT16_MAX) continue;
         auto* line = new kvx::_lineinfo{};
         *lineTail = line;
@@ -427,21 +404,16 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
 }
 
 void FreeSegmentation(kvx::_seg_regioninfo* regions) {
-  while (regions != nullptr) {
-    kvx::_seg_regioninfo* next = regions->next;
-    FreeSegLines(regions->lines);
-    delete regions;
-    regions = next;
-  }
+  recordlists::DeleteList(regions, [](kvx::_seg_regioninfo& region) {
+    recordlists::DeleteList(region.lines,
+                            [](kvx::_seg_lineinfo& line) { recordlists::DeleteList(line.boxes); });
+  });
 }
 
 void FreeRecognition(kvx::_regioninfo* regions) {
-  while (regions != nullptr) {
-    kvx::_regioninfo* next = regions->next;
-    FreeLines(regions->lines);
-    delete regions;
-    regions = next;
-  }
+  recordlists::DeleteList(regions, [](kvx::_regioninfo& region) {
+    recordlists::DeleteList(region.lines, [](kvx::_lineinfo& line) { recordlists::DeleteList(line.chars); });
+  });
 }
 
 bool Prepare(const char* folder, const std::string& language) {
