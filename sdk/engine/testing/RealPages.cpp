@@ -115,18 +115,8 @@ bool RenderPage(const Language& language, const std::vector<std::string>& lines,
 
 double CharacterErrorRate(const std::string& reference, const std::string& read) {
   const std::u16string a = WithoutSpace(reference), b = WithoutSpace(read);
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return a.empty() ? 0.0 : 100.0 * static_cast<double>(row[b.size()]) / static_cast<double>(a.size());
+  const size_t distance = testkit::EditDistance<char16_t>(a, b);
+  return a.empty() ? 0.0 : 100.0 * static_cast<double>(distance) / static_cast<double>(a.size());
 }
 
 std::string TesseractText(const std::string& path, const std::string& language) {
