@@ -35,17 +35,17 @@ CTable* AsTableWithGrid(CRectRoot* region) {
   return table && table->grid() ? table : nullptr;
 }
 
-// Calls visit(column, vertical) for the text columns in order: the root's text and vertical children,
-// and a table's cell columns at the table's place.
+// Calls visit(column) for the text columns in order: the root's text and vertical children, and a
+// table's cell columns at the table's place.
 template <typename Visit>
 void ForEachTextColumn(CRectRoot& root, Visit visit) {
   for (int i = 0; i < root.Count(); ++i) {
     CRectRoot* child = root.GetAt(i);
     if (IsTextColumnKind(child->GetKind())) {
-      if (auto* column = dynamic_cast<CColumn*>(child)) visit(*column, child->GetKind() == kKindVertical);
+      if (auto* column = dynamic_cast<CColumn*>(child)) visit(*column);
     } else if (child->GetKind() == kKindTable) {
       for (int j = 0; j < child->Count(); ++j) {
-        if (auto* cell = dynamic_cast<CColumn*>(child->GetAt(j))) visit(*cell, false);
+        if (auto* cell = dynamic_cast<CColumn*>(child->GetAt(j))) visit(*cell);
       }
     }
   }
@@ -55,7 +55,7 @@ void ForEachTextColumn(CRectRoot& root, Visit visit) {
 // without area gave no block, so they take no record either (the records would shift otherwise).
 template <typename Record>
 void PairLineCounts(CRectRoot& root, const Record* list) {
-  ForEachTextColumn(root, [&](CColumn& column, bool) {
+  ForEachTextColumn(root, [&](CColumn& column) {
     if (list == nullptr || !HasArea(column)) return;
     column.setRegionValue(list->lineCount);
     list = list->next;
@@ -124,14 +124,14 @@ bool HasCharacters(const kvx::_regioninfo* list) {
   return false;
 }
 
-int LatinCharacterCount(const kvx::_regioninfoeng* list) {
+bool HasLatinCharacters(const kvx::_regioninfoeng* list) {
   int64_t count = 0;
   for (; list; list = list->next) {
     for (const kvx::_lineinfoeng* line = list->lines; line; line = line->next) {
       for (const kvx::_wordinfoeng* word = line->words; word; word = word->next) count += word->charCount;
     }
   }
-  return count > 0 ? 1 : 0;
+  return count > 0;
 }
 
 // Appends `lines` lines of `source` from `pos` to `out` and moves `pos` past them.
@@ -262,7 +262,7 @@ int COCREngine::RecognizeLatin(kvx::_regioninfoeng*& result) {
     result = alpha20.recognise(page.view().rows, static_cast<short>(width), static_cast<short>(height),
                                Link(blocks), nullptr, nullptr);
   }
-  if (!result || LatinCharacterCount(result) == 0) return 0;
+  if (!HasLatinCharacters(result)) return 0;
   PairLineCounts(*LayoutRoot, result);
   return 1;
 }
