@@ -155,7 +155,9 @@ std::vector<Found> LayoutBlocks(PIX* page, int resolution, const std::vector<Rec
   tesseract::TessBaseAPI api;
   api.InitForAnalysePage();
   api.SetPageSegMode(tesseract::PSM_AUTO_ONLY);
-  api.SetImage(page);
+  // Strokes a pixel or two apart join (the parts of a Hangul syllable), so small print reads as text.
+  PixPtr joined(pixCloseBrick(nullptr, page, 3, 3));
+  api.SetImage(joined ? joined.get() : page);
   api.SetSourceResolution(resolution);
   std::unique_ptr<tesseract::PageIterator> it(api.AnalyseLayout());
   std::vector<Found> blocks;
