@@ -1,7 +1,5 @@
 // The program with the SDK beside it: a batch job in each SDK language (-l) reads a rendered page into a
-// text file and a searchable PDF. pdftotext reads the text layer of a Latin page back; the CJK pages' layer
-// holds the characters' multibyte codes under Helvetica, as Write2Pdf writes every text, which no reader
-// maps back to the characters, so of those only the page is checked.
+// text file and a searchable PDF, and pdftotext reads the PDF's text layer back.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -90,12 +88,11 @@ TEST_P(ProgramLanguages, BatchJobReadsThePageIntoTextAndSearchablePdf) {
   const size_t pages = info.find("Pages:");
   ASSERT_NE(pages, std::string::npos) << info;
   EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1) << info;
-  if (language.outputCode == 3) {
-    std::string layer;
-    const std::string command = "pdftotext -layout -enc UTF-8 " + testkit::Quoted(root + "out/r.pdf") + " -";
-    ASSERT_EQ(testkit::RunCommand(command, &layer), 0);
-    EXPECT_LE(rp::CharacterErrorRate(reference, layer), 10.0) << layer;
-  }
+  // Each character stands at its own place: the layout keeps the lines together.
+  std::string layer;
+  const std::string command = "pdftotext -layout -enc UTF-8 " + testkit::Quoted(root + "out/r.pdf") + " -";
+  ASSERT_EQ(testkit::RunCommand(command, &layer), 0);
+  EXPECT_LE(rp::CharacterErrorRate(reference, layer), 10.0) << layer;
   fs::remove_all(root);
 }
 
