@@ -2,7 +2,6 @@
 #include "docsplit.h"
 
 #include <allheaders.h>
-#include <tesseract/baseapi.h>
 #include <tesseract/publictypes.h>
 
 #include <algorithm>
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "tesslayout/LayoutBlocks.h"
 
 namespace {
 
@@ -152,28 +153,21 @@ bool InkRect(PIX* page, Rect& rect) {
 
 // Tesseract's blocks in its reading order, without the parts that lie in a ruled table.
 std::vector<Found> LayoutBlocks(PIX* page, int resolution, const std::vector<Rect>& tables) {
-  tesseract::TessBaseAPI api;
-  api.InitForAnalysePage();
-  api.SetPageSegMode(tesseract::PSM_AUTO_ONLY);
+  std::vector<Found> blocks;
   // Strokes a pixel or two apart join (the parts of a Hangul syllable), so small print reads as text.
   PixPtr joined(pixCloseBrick(nullptr, page, 3, 3));
-  api.SetImage(joined ? joined.get() : page);
-  api.SetSourceResolution(resolution);
-  std::unique_ptr<tesseract::PageIterator> it(api.AnalyseLayout());
-  std::vector<Found> blocks;
-  if (!it) return blocks;
-  do {
-    int32_t kind = KindOf(it->BlockType());
-    int left, top, right, bottom;
-    if (kind < 0 || !it->BoundingBox(tesseract::RIL_BLOCK, &left, &top, &right, &bottom)) continue;
-    Rect rect{left, top, right - 1, bottom - 1};
+  for (const tesslayout::LayoutBlock& block :
+       tesslayout::AnalyseLayout(joined ? joined.get() : page, resolution)) {
+    int32_t kind = KindOf(block.type);
+    if (kind < 0) continue;
+    const Rect rect{block.left, block.top, block.right, block.bottom};
     if (kind == kDocSplitText && WrittenInColumns(page, rect)) kind = kDocSplitVertical;
     bool inTable = std::any_of(tables.begin(), tables.end(), [&](const Rect& t) {
       return rect.left >= t.left - 5 && rect.right <= t.right + 5 && rect.top >= t.top - 5 &&
              rect.bottom <= t.bottom + 5;
     });
     if (!inTable) blocks.push_back({rect, kind});
-  } while (it->Next(tesseract::RIL_BLOCK));
+  }
   return blocks;
 }
 
@@ -190,8 +184,7 @@ extern "C" __attribute__((visibility("default"))) DocSplitRegion* segPath(const 
     if (!page) return nullptr;
     const std::vector<Rect> tables = FindRuledTables(page.get(), resolution);
     std::vector<Found> found = LayoutBlocks(page.get(), resolution, tables);
-    // Tesseract's analysis finds no block on some pages of small print (Hangul among them): the ink
-    // then makes one text block.
+    // Tesseract's analysis finds no block on some pages of small print: the ink then makes one text block.
     Rect ink{};
     if (found.empty() && tables.empty() && InkRect(page.get(), ink)) {
       found.push_back({ink, WrittenInColumns(page.get(), ink) ? kDocSplitVertical : kDocSplitText});
