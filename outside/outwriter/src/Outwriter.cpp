@@ -8,8 +8,9 @@ extern "C" int ExportToFile(SPage* page, const char* path, int type, int pdfImag
     if (page == nullptr || path == nullptr || *path == '\0') return 0;
     const std::optional<outwriter::ExportType> exportType = outwriter::ExportTypeOf(type);
     if (!exportType) return 0;
-    const std::optional<std::vector<outwriter::Page>> pages =
-        outwriter::ReadPages(page, exportType->codePage);
+    const uint32_t codePage =
+        exportType->big5Possible ? outwriter::ChineseCodePageOf(page) : exportType->codePage;
+    const std::optional<std::vector<outwriter::Page>> pages = outwriter::ReadPages(page, codePage);
     if (!pages || pages->empty()) return 0;
     bool written = false;
     switch (exportType->format) {

@@ -165,7 +165,7 @@ Table ReadTable(const STable& record, uint32_t codePage) {
 std::optional<ExportType> ExportTypeOf(int type) {
   switch (type) {
     case OUTWRITER_PDF:
-      return ExportType{Format::kPdf, 936};
+      return ExportType{Format::kPdf, 936, true};
     case OUTWRITER_HTML:
       return ExportType{Format::kHtml, 936};
     case OUTWRITER_RTF:
@@ -197,6 +197,38 @@ std::optional<ExportType> ExportTypeOf(int type) {
     default:
       return std::nullopt;
   }
+}
+
+uint32_t ChineseCodePageOf(const SPage* page) {
+  std::string bytes;
+  auto add = [&bytes](const STextBlock* text) {
+    if (text == nullptr || text->fontCode == OUTWRITER_FONT_LATIN || text->text == nullptr ||
+        text->textLength <= 0)
+      return;
+    bytes.append(text->text, strnlen(text->text, static_cast<size_t>(text->textLength)));
+    bytes += '\n';
+  };
+  for (int pages = 0; page != nullptr && pages < kMaxPages; page = page->next, ++pages) {
+    for (int32_t i = 0; page->blocks != nullptr && i < page->blockCount; ++i) {
+      const SPageBlock& block = page->blocks[i];
+      if (block.record == nullptr) continue;
+      if (block.type == OUTWRITER_BLOCK_TEXT) add(static_cast<const STextBlock*>(block.record));
+      if (block.type != OUTWRITER_BLOCK_TABLE) continue;
+      const auto& table = *static_cast<const STable*>(block.record);
+      for (int32_t c = 0; table.cells != nullptr && c < table.cellCount; ++c)
+        if (table.cells[c].contentType == OUTWRITER_BLOCK_TEXT) add(table.cells[c].content);
+    }
+  }
+  if (!win::ToUtf16(bytes, 950, win::OnInvalid::kFail)) return 936;
+  if (!win::ToUtf16(bytes, 936, win::OnInvalid::kFail)) return 950;
+  size_t doubles = 0, lowTrails = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (static_cast<uint8_t>(bytes[i]) < 0x81) continue;
+    const auto trail = static_cast<uint8_t>(bytes[++i]);
+    ++doubles;
+    if (trail >= 0x40 && trail <= 0x7E) ++lowTrails;
+  }
+  return doubles > 0 && lowTrails * 5 >= doubles ? 950 : 936;
 }
 
 std::optional<std::vector<Page>> ReadPages(const SPage* record, uint32_t codePage) {

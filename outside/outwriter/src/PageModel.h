@@ -17,7 +17,8 @@ enum class Format { kPdf, kHtml, kRtf, kSpreadsheet };
 
 struct ExportType {
   Format format;
-  uint32_t codePage;  // of the texts (Latin text blocks aside)
+  uint32_t codePage;          // of the texts (Latin text blocks aside)
+  bool big5Possible = false;  // type 0, which the SDK also passes for Big5 pages
 };
 
 // The format and code page of an export type; std::nullopt for a type outwriter does not know.
@@ -60,6 +61,11 @@ struct Page {
   int width = 0, height = 0, dpi = 300;
   std::vector<Block> blocks;  // in the order given; empty blocks and pictures without data left out
 };
+
+// The code page of the Chinese texts of `page` and the pages chained after it (Latin blocks aside): 950
+// when they read as Big5 and not as GB, or read as both and at least a fifth of their double-byte
+// characters end in a byte from 0x40 to 0x7E, which Big5 uses and GB2312 never does; else 936.
+uint32_t ChineseCodePageOf(const SPage* page);
 
 // Reads `page` and the pages chained after it. std::nullopt when a page's size is not 1 to 32767 pixels or
 // a record cannot be read (a picture's pixel data that does not match its size).

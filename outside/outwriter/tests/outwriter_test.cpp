@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PageModel.h"
 #include "outwriter.h"
 #include "testkit/TestKit.h"
 #include "win/codepage.h"
@@ -151,6 +152,27 @@ TEST_F(Outwriter, PdfIsThePageImageWithItsTextUnderneath) {
   EXPECT_NE(images.find("600   400"), std::string::npos) << images;
   // The page is drawn: the text's ink lies in the image (the grey page is stored as JPEG).
   EXPECT_NE(images.find("jpeg"), std::string::npos) << images;
+}
+
+TEST(OutwriterTexts, PdfTypeZeroTellsBig5FromGb) {
+  // The SDK passes type 0 for GB and Big5 pages alike.
+  EXPECT_EQ(outwriter::ExportTypeOf(OUTWRITER_PDF)->big5Possible, true);
+  EXPECT_EQ(outwriter::ExportTypeOf(OUTWRITER_HTML)->big5Possible, false);
+  struct Case {
+    const char* text;
+    uint32_t codePage;  // written in
+    uint32_t expected;
+  };
+  for (const Case& c : {Case{"中文输出第二行", 936, 936}, Case{"繁體中文測試字元", 950, 950},
+                        Case{"傳統體育運動", 950, 950}, Case{"Latin only", 936, 936}}) {
+    SCOPED_TRACE(c.text);
+    TestPage page(c.codePage, c.text);
+    EXPECT_EQ(outwriter::ChineseCodePageOf(&page.page), c.expected);
+  }
+  // Text blocks in Latin (font code 51) do not count.
+  TestPage latin(950, "繁體中文測試字元");
+  latin.textBlock.fontCode = OUTWRITER_FONT_LATIN;
+  EXPECT_EQ(outwriter::ChineseCodePageOf(&latin.page), 936u);
 }
 
 TEST_F(Outwriter, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
