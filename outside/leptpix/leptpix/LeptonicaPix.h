@@ -4,6 +4,8 @@
 
 #include <leptonica/allheaders.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "imaging/Image.h"
@@ -31,6 +33,23 @@ PixPtr BinaryPixOf(const imaging::Image& page, int threshold);
 // Fills `image` with an 8-bit grey-ramp image of the 8-bit `pix` at its resolution. False for a pix of
 // another depth or when memory runs out.
 bool GreyImageOf(PIX* pix, imaging::Image& image);
+
+// Page bits: the 1-bit rows that kvsdk exchanges with its outside libraries, top row first, each row
+// (width + 7) / 8 bytes, the most significant bit the leftmost pixel, a set bit black.
+inline size_t PageBitsSize(int width, int height) {
+  return width > 0 && height > 0 ? static_cast<size_t>((width + 7) / 8) * static_cast<size_t>(height) : 0;
+}
+
+// A 1-bit PIX (set bit black, as Leptonica's) of `width` x `height` page bits; null when a size is below 1
+// or memory runs out. The caller guarantees PageBitsSize(width, height) readable bytes at `bits`.
+PixPtr PixFromPageBits(const uint8_t* bits, int width, int height);
+
+// Writes a 1-bit `pix` of the same size back into page bits at `bits`. False for another depth.
+bool PageBitsFromPix(PIX* pix, uint8_t* bits);
+
+// The part of `pix` from (left, top) to (right, bottom), edges inclusive, clipped to the image; null when
+// nothing of it lies on the image.
+PixPtr ClipPix(PIX* pix, int left, int top, int right, int bottom);
 
 // Silences Leptonica's messages for the process (a library never prints).
 void SilenceLeptonica();

@@ -1,6 +1,7 @@
 // Conversions between the kit's page and a Leptonica grey image.
 #include "leptpix/LeptonicaPix.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -155,6 +156,53 @@ void SilenceLeptonica() {
   // Once for the process: page workers would otherwise set the library's one setting side by side.
   static std::once_flag once;
   std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
+}
+
+PixPtr PixFromPageBits(const uint8_t* bits, int width, int height) {
+  if (width < 1 || height < 1) return nullptr;
+  PixPtr pix(pixCreate(width, height, 1));
+  if (!pix) return nullptr;
+  const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
+  const l_int32 wordsPerLine = pixGetWpl(pix.get());
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* source = bits + rowBytes * static_cast<size_t>(y);
+    l_uint32* line = pixGetData(pix.get()) + static_cast<size_t>(y) * wordsPerLine;
+    // Leptonica keeps pixels in 32-bit words, most significant bit leftmost: the byte order depends on
+    // the machine, which its byte accessors take care of.
+    for (size_t i = 0; i < rowBytes; ++i) SET_DATA_BYTE(line, i, source[i]);
+  }
+  // Bits past the right edge of the last byte are not pixels.
+  if (width % 8 != 0) pixSetPadBits(pix.get(), 0);
+  return pix;
+}
+
+bool PageBitsFromPix(PIX* pix, uint8_t* bits) {
+  if (pix == nullptr || pixGetDepth(pix) != 1) return false;
+  const int width = static_cast<int>(pixGetWidth(pix));
+  const int height = static_cast<int>(pixGetHeight(pix));
+  const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
+  pixSetPadBits(pix, 0);
+  const l_int32 wordsPerLine = pixGetWpl(pix);
+  for (int y = 0; y < height; ++y) {
+    const l_uint32* line = pixGetData(pix) + static_cast<size_t>(y) * wordsPerLine;
+    uint8_t* target = bits + rowBytes * static_cast<size_t>(y);
+    for (size_t i = 0; i < rowBytes; ++i) target[i] = static_cast<uint8_t>(GET_DATA_BYTE(line, i));
+  }
+  return true;
+}
+
+PixPtr ClipPix(PIX* pix, int left, int top, int right, int bottom) {
+  if (pix == nullptr) return nullptr;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, static_cast<int>(pixGetWidth(pix)) - 1);
+  bottom = std::min(bottom, static_cast<int>(pixGetHeight(pix)) - 1);
+  if (right < left || bottom < top) return nullptr;
+  BOX* box = boxCreate(left, top, right - left + 1, bottom - top + 1);
+  if (box == nullptr) return nullptr;
+  PixPtr clipped(pixClipRectangle(pix, box, nullptr));
+  boxDestroy(&box);
+  return clipped;
 }
 
 }  // namespace leptpix

@@ -4,20 +4,17 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
-#include <omp.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "leptpix/LeptonicaPix.h"
+#include "tesskit/Tesskit.h"
 #include "win/codepage.h"
 
 namespace ocrbridge {
@@ -25,7 +22,6 @@ namespace ocrbridge {
 using leptpix::BinaryPixOf;
 using leptpix::GreyPixOf;
 using leptpix::PixPtr;
-using leptpix::SilenceLeptonica;
 namespace {
 
 // The confidence below which an orientation answer is not acted on (Tesseract calls 15 reasonably sure).
@@ -78,7 +74,7 @@ void ReleaseKeptEngines() {
 // Tesseract runs parts of its recognition on OpenMP threads of its own; the bridge's parallelism comes
 // from pages, so each thread that runs an engine keeps Tesseract to itself (no active parallel level),
 // whatever the user's environment says.
-void KeepTesseractOnThisThread() { omp_set_max_active_levels(0); }
+void KeepTesseractOnThisThread() { tesskit::KeepOnThisThread(); }
 
 // Grey levels below it are ink when the characters of a word are found in the page.
 constexpr int kInkLevel = 128;
@@ -124,27 +120,13 @@ void FitCharactersToInk(PIX* binary, const WordPlace& word, PageText& text) {
   }
 }
 
-// Tesseract's diagnostics go to its debug file, one setting for the whole process; a library prints
-// nothing. It is set once, before the first engine loads, so that the engines of several workers can then
-// load side by side (Tesseract guards the caches they share; the setting it does not).
-void SilenceTesseract() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    SilenceLeptonica();
-    tesseract::TessBaseAPI settings;
-    settings.SetVariable("debug_file", "/dev/null");
-  });
-}
-
 // Makes `slot` hold an engine for (dataFolder, language), initialising a new one when it holds another.
 tesseract::TessBaseAPI* Acquire(KeptEngine& slot, const std::string& dataFolder,
                                 const std::string& language) {
   if (slot.api && slot.dataFolder == dataFolder && slot.language == language) return slot.api.get();
   slot.api.reset();
-  SilenceTesseract();
-  auto api = std::make_unique<tesseract::TessBaseAPI>();
-  const char* path = dataFolder.empty() ? nullptr : dataFolder.c_str();
-  if (api->Init(path, language.c_str(), tesseract::OEM_DEFAULT) != 0) return nullptr;
+  std::unique_ptr<tesseract::TessBaseAPI> api = tesskit::NewEngine(dataFolder, language);
+  if (!api) return nullptr;
   // Registered after each Init: exit handlers run in reverse order, so the engines are freed (at exit, or
   // when the bridge is unloaded) while every static Tesseract made so far is still alive.
   std::atexit(ReleaseKeptEngines);
@@ -152,11 +134,6 @@ tesseract::TessBaseAPI* Acquire(KeptEngine& slot, const std::string& dataFolder,
   slot.dataFolder = dataFolder;
   slot.language = language;
   return slot.api.get();
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
 }
 
 // Owns a text that Tesseract allocated with new[].
@@ -185,13 +162,7 @@ bool TesseractEngine::IsValidLanguage(const std::string& language) {
 
 std::optional<std::string> TesseractEngine::DataFolderFor(const std::string& engineFolder,
                                                           const std::string& language) {
-  if (engineFolder.empty()) return std::string();
-  // A list of languages ("eng+fra") needs every file; the first decides the folder.
-  std::string first = language.substr(0, language.find('+'));
-  for (const std::string& folder : {engineFolder + "tessdata/", engineFolder}) {
-    if (FileExists(folder + first + ".traineddata")) return folder;
-  }
-  return std::nullopt;
+  return tesskit::DataFolderFor(engineFolder, language);
 }
 
 bool TesseractEngine::Start() {

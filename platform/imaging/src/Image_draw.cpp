@@ -66,35 +66,47 @@ void Image::DrawLine(int x0, int y0, int x1, int y1, Rgb color) {
 }
 
 bool Image::DrawText(int x, int top, const std::string& utf8, int pixel_height, bool bold, Rgb color) {
+  return DrawTextWithFont(x, top, utf8, pixel_height, bold ? kBoldFont : kRegularFont, 0, false, color);
+}
+
+bool Image::DrawTextWithFont(int x, int top, const std::string& utf8, int pixel_height,
+                             const std::string& font_path, int face_index, bool vertical, Rgb color) {
   std::vector<char32_t> text;
   if (!IsValid() || pixel_height < 1 || !DecodeUtf8(utf8, text)) return false;
   FT_Library raw_library = nullptr;
   if (FT_Init_FreeType(&raw_library) != 0) return false;
   std::unique_ptr<FT_LibraryRec_, LibraryCloser> library(raw_library);
   FT_Face raw_face = nullptr;
-  if (FT_New_Face(library.get(), bold ? kBoldFont : kRegularFont, 0, &raw_face) != 0) return false;
+  if (FT_New_Face(library.get(), font_path.c_str(), face_index, &raw_face) != 0) return false;
   std::unique_ptr<FT_FaceRec_, FaceCloser> face(raw_face);
   if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixel_height)) != 0) return false;
   // The top edge of the text box is the top edge of row `top`; the baseline lies one ascender below it.
-  const int64_t baseline = static_cast<int64_t>(top) + 1 - (face->size->metrics.ascender >> 6);
+  const int64_t ascender = face->size->metrics.ascender >> 6;
+  int64_t baseline = static_cast<int64_t>(top) + 1 - ascender;
   int64_t pen = x;
   for (char32_t cp : text) {
     if (FT_Load_Char(face.get(), cp, FT_LOAD_RENDER) != 0) continue;
     const FT_GlyphSlot g = face->glyph;
     const FT_Bitmap& bitmap = g->bitmap;
+    // A vertical character is centred across its column.
+    const int64_t left = vertical ? x + (pixel_height - static_cast<int64_t>(g->advance.x >> 6)) / 2 : pen;
     if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
       for (unsigned r = 0; r < bitmap.rows; ++r) {
         const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
         const int64_t py = baseline + g->bitmap_top - 1 - static_cast<int64_t>(r);
         for (unsigned c = 0; c < bitmap.width; ++c) {
           if (src[c] < 128) continue;
-          const int64_t px = pen + g->bitmap_left + c;
+          const int64_t px = left + g->bitmap_left + c;
           if (px >= 0 && px < width_ && py >= 0 && py < height_)
             SetPixelColor(static_cast<int>(px), static_cast<int>(py), color);
         }
       }
     }
-    pen += g->advance.x >> 6;
+    if (vertical) {
+      baseline -= pixel_height;
+    } else {
+      pen += g->advance.x >> 6;
+    }
   }
   return true;
 }

@@ -244,6 +244,13 @@ class Image {
   // blended. Returns false, drawing nothing, when the font cannot be loaded or the text is not UTF-8.
   bool DrawText(int x, int top, const std::string& utf8, int pixel_height, bool bold, Rgb color);
 
+  // As DrawText, with face `face_index` of the font file `font_path` (a TrueType or OpenType file or
+  // collection). With `vertical` the characters stand one below the other, one em apart, each centred on
+  // the column of width pixel_height that starts at x. Returns false, drawing nothing, when the font cannot
+  // be loaded or the text is not UTF-8.
+  bool DrawTextWithFont(int x, int top, const std::string& utf8, int pixel_height,
+                        const std::string& font_path, int face_index, bool vertical, Rgb color);
+
   // ---- Packed DIB ----
 
   // Size in bytes of the packed DIB of this image: 40-byte info header, palette, pixel rows. 0 when empty.

@@ -1,0 +1,176 @@
+// alpha20: Latin-script recognition of text blocks through Tesseract's English model.
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kvexchange.h"
+#include "leptpix/LeptonicaPix.h"
+#include "recordlists/DeleteList.h"
+#include "tesskit/Tesskit.h"
+#include "win/codepage.h"
+
+namespace kvx {
+namespace {
+
+using leptpix::PixPtr;
+
+constexpr char kLanguage[] = "eng";
+constexpr int kBorder = 16;
+constexpr int kResolution = 300;
+constexpr int32_t kTypeLetter = 'S';
+constexpr uint16_t kUnknownCode = '?';
+constexpr uint16_t kUnknownDistance = 999;
+
+// The distance of a Tesseract confidence (0 to 100): the SDK takes up to 100 as sure and from 127 as
+// wrong, so confidences of 84 and more are sure and below 80 wrong.
+uint16_t DistanceOf(float confidence) {
+  const float clamped = std::clamp(confidence, 0.0f, 100.0f);
+  return static_cast<uint16_t>(std::lround((100.0f - clamped) * 6.25f));
+}
+
+// The Windows-1252 code of the first character of `utf8`; nothing when the code page lacks it.
+std::optional<uint16_t> CodeOf(const char* utf8) {
+  if (utf8 == nullptr) return std::nullopt;
+  const std::u16string text = win::Utf8ToUtf16(utf8);
+  if (text.empty()) return std::nullopt;
+  const std::optional<std::string> bytes =
+      win::FromUtf16(std::u16string_view(text).substr(0, 1), win::kCodePageWestern, win::OnInvalid::kFail);
+  if (!bytes || bytes->size() != 1) return std::nullopt;
+  return static_cast<uint8_t>((*bytes)[0]);
+}
+
+int16_t Short(int value) { return static_cast<int16_t>(std::clamp(value, 0, 32767)); }
+
+void FreeRegions(_regioninfoeng* regions) {
+  recordlists::DeleteList(regions, [](_regioninfoeng& region) {
+    recordlists::DeleteList(region.lines, [](_lineinfoeng& line) {
+      recordlists::DeleteList(line.words, [](_wordinfoeng& word) { recordlists::DeleteList(word.chars); });
+    });
+  });
+}
+
+_charinfoeng* NewChar(tesseract::ResultIterator& it, int dx, int dy) {
+  auto* info = new _charinfoeng{};
+  int left = 0, top = 0, right = 0, bottom = 0;
+  it.BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom);
+  info->left = Short(dx + left);
+  info->top = Short(dy + top);
+  info->right = Short(dx + right - 1);
+  info->bottom = Short(dy + bottom - 1);
+  info->type = kTypeLetter;
+  std::unique_ptr<char[]> best(it.GetUTF8Text(tesseract::RIL_SYMBOL));
+  const std::optional<uint16_t> code = CodeOf(best.get());
+  info->codes[0] = code.value_or(kUnknownCode);
+  info->distance = code ? DistanceOf(it.Confidence(tesseract::RIL_SYMBOL)) : kUnknownDistance;
+  info->candidateCount = 1;
+  tesseract::ChoiceIterator choices(it);
+  do {
+    if (info->candidateCount >= kMaxCandidates) break;
+    const std::optional<uint16_t> alternative = CodeOf(choices.GetUTF8Text());
+    const auto end = info->codes + info->candidateCount;
+    if (alternative && std::find(info->codes, end, *alternative) == end)
+      info->codes[info->candidateCount++] = *alternative;
+  } while (choices.Next());
+  return info;
+}
+
+// Recognises one block of the page into a new region record (page coordinates).
+_regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _recblockeng& block) {
+  auto* region = new _regioninfoeng{};
+  PixPtr cut = leptpix::ClipPix(page, block.left, block.top, block.right, block.bottom);
+  if (!cut) return region;
+  PixPtr framed(pixAddBorder(cut.get(), kBorder, 0));
+  if (!framed) return region;
+  pixSetResolution(framed.get(), kResolution, kResolution);
+  api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+  api.SetImage(framed.get());
+  api.SetSourceResolution(kResolution);
+  if (api.Recognize(nullptr) != 0) {
+    api.Clear();
+    return region;
+  }
+  const int dx = std::max<int>(block.left, 0) - kBorder, dy = std::max<int>(block.top, 0) - kBorder;
+  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+  _lineinfoeng** lineTail = &region->lines;
+  _wordinfoeng** wordTail = nullptr;
+  _charinfoeng** charTail = nullptr;
+  _lineinfoeng* line = nullptr;
+  _wordinfoeng* word = nullptr;
+  if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
+    do {
+      if (line == nullptr || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+        if (region->lineCount == INT16_MAX) break;
+        line = new _lineinfoeng{};
+        *lineTail = line;
+        lineTail = &line->next;
+        ++region->lineCount;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
+        line->left = Short(dx + left);
+        line->top = Short(dy + top);
+        line->right = Short(dx + right - 1);
+        line->bottom = Short(dy + bottom - 1);
+        wordTail = &line->words;
+        word = nullptr;
+      }
+      if (word == nullptr || it->IsAtBeginningOf(tesseract::RIL_WORD)) {
+        const bool firstInLine = word == nullptr;
+        word = new _wordinfoeng{};
+        *wordTail = word;
+        wordTail = &word->next;
+        word->spacesBefore = firstInLine ? 0 : 1;
+        charTail = &word->chars;
+      }
+      if (word->charCount == INT16_MAX) continue;
+      _charinfoeng* info = NewChar(*it, dx, dy);
+      *charTail = info;
+      charTail = &info->next;
+      ++word->charCount;
+    } while (it->Next(tesseract::RIL_SYMBOL));
+  }
+  api.Clear();
+  return region;
+}
+
+}  // namespace
+
+_regioninfoeng* KV_ALPHA20_RECOGIMG_ENGSTR(unsigned char* bits, short width, short height,
+                                           _recblockeng* blocks, Alpha20ProgressCallback progress,
+                                           Alpha20CancelCallback cancel) {
+  _regioninfoeng* first = nullptr;
+  try {
+    if (bits == nullptr || blocks == nullptr) return nullptr;
+    PixPtr page = leptpix::PixFromPageBits(bits, width, height);
+    if (!page) return nullptr;
+    tesskit::KeepOnThisThread();
+    tesseract::TessBaseAPI* api = tesskit::KeptEngine("", kLanguage);
+    if (api == nullptr) return nullptr;
+    api->SetVariable("lstm_choice_mode", "2");
+    unsigned total = 0;
+    for (const _recblockeng* block = blocks; block != nullptr; block = block->next) ++total;
+    unsigned done = 0;
+    _regioninfoeng** tail = &first;
+    for (const _recblockeng* block = blocks; block != nullptr; block = block->next) {
+      if (cancel != nullptr && cancel() != 0) {
+        FreeRegions(first);
+        return nullptr;
+      }
+      *tail = RecogniseBlock(*api, page.get(), *block);
+      tail = &(*tail)->next;
+      if (progress != nullptr) progress(++done * 100 / total);
+    }
+    return first;
+  } catch (...) {
+    FreeRegions(first);
+    return nullptr;
+  }
+}
+
+void KV_ALPHA20_FREERGNINFO_ENGSTR(_regioninfoeng* regions) { FreeRegions(regions); }
+
+}  // namespace kvx

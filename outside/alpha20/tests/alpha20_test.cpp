@@ -1,0 +1,86 @@
+// alpha20 on a small rendered Latin page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kvexchange.h"
+#include "testkit/TestImages.h"
+
+namespace {
+
+using namespace kvx;
+
+// The text of one region: words with their spaces, lines ending with '\n'.
+std::string TextOf(const _regioninfoeng* region) {
+  std::string text;
+  int lines = 0;
+  for (const _lineinfoeng* line = region->lines; line != nullptr; line = line->next, ++lines) {
+    for (const _wordinfoeng* word = line->words; word != nullptr; word = word->next) {
+      text.append(static_cast<size_t>(word->spacesBefore), ' ');
+      int chars = 0;
+      for (const _charinfoeng* c = word->chars; c != nullptr; c = c->next, ++chars) {
+        EXPECT_GE(c->candidateCount, 1);
+        EXPECT_LE(c->candidateCount, kMaxCandidates);
+        EXPECT_GE(c->left, line->left);
+        EXPECT_LE(c->right, line->right);
+        text += static_cast<char>(c->codes[0]);
+      }
+      EXPECT_EQ(chars, word->charCount);
+    }
+    text += '\n';
+  }
+  EXPECT_EQ(lines, region->lineCount);
+  return text;
+}
+
+std::vector<unsigned> g_progress;
+int Record(unsigned percent) {
+  g_progress.push_back(percent);
+  return 0;
+}
+int Cancel() { return 1; }
+
+TEST(Alpha20, RecognisesEachBlockInOrder) {
+  // Lines at 100 and 180 pixels from the top; the blocks take them in the opposite order.
+  imaging::Image image = testkit::TextPage({"Hello world", "Second line 42"}, 900, 300);
+  std::vector<uint8_t> bits = testkit::PageBitsOf(image);
+  _recblockeng firstLine{80, 160, 60, 800, nullptr};
+  _recblockeng secondLine{165, 260, 60, 800, &firstLine};
+  g_progress.clear();
+  _regioninfoeng* result = KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), 900, 300, &secondLine, Record, nullptr);
+  ASSERT_NE(result, nullptr);
+  ASSERT_NE(result->next, nullptr);
+  EXPECT_EQ(result->next->next, nullptr);
+  EXPECT_EQ(TextOf(result), "Second line 42\n");
+  EXPECT_EQ(TextOf(result->next), "Hello world\n");
+  // Boxes in page coordinates, with a sure best candidate.
+  const _charinfoeng* h = result->next->lines->words->chars;
+  EXPECT_NEAR(h->left, 100, 8);
+  EXPECT_GT(h->top, 80);
+  EXPECT_LE(h->distance, 100);
+  EXPECT_EQ(g_progress, (std::vector<unsigned>{50, 100}));
+  KV_ALPHA20_FREERGNINFO_ENGSTR(result);
+}
+
+TEST(Alpha20, EmptyBlocksCancelAndRefusals) {
+  imaging::Image image = testkit::TextPage({"Text"}, 400, 200);
+  std::vector<uint8_t> bits = testkit::PageBitsOf(image);
+  // A blank block and a block off the page still get their regions, with no lines.
+  _recblockeng offPage{500, 600, 500, 600, nullptr};
+  _recblockeng blank{150, 199, 0, 399, &offPage};
+  _regioninfoeng* result = KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), 400, 200, &blank, nullptr, nullptr);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->lineCount, 0);
+  ASSERT_NE(result->next, nullptr);
+  EXPECT_EQ(result->next->lineCount, 0);
+  KV_ALPHA20_FREERGNINFO_ENGSTR(result);
+
+  EXPECT_EQ(KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), 400, 200, &blank, nullptr, Cancel), nullptr);
+  EXPECT_EQ(KV_ALPHA20_RECOGIMG_ENGSTR(nullptr, 400, 200, &blank, nullptr, nullptr), nullptr);
+  EXPECT_EQ(KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), 400, 200, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), 0, 200, &blank, nullptr, nullptr), nullptr);
+  KV_ALPHA20_FREERGNINFO_ENGSTR(nullptr);
+}
+
+}  // namespace

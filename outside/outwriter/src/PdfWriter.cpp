@@ -1,0 +1,193 @@
+// The PDF writer: the page as an image with an invisible text layer, through folioforge's Write2Pdf.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "Writers.h"
+#include "folioforge.h"
+#include "win/codepage.h"
+#include "win/module.h"
+
+namespace outwriter {
+namespace {
+
+// Debian's fonts for drawing the texts: Noto Sans CJK (fonts-noto-cjk) by script, DejaVu Sans for Latin.
+constexpr char kNotoSansCjk[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Font {
+  const char* path;
+  int face;
+};
+
+Font FontFor(uint32_t codePage) {
+  switch (codePage) {
+    case 932:
+      return {kNotoSansCjk, 0};
+    case 949:
+      return {kNotoSansCjk, 1};
+    case 950:
+      return {kNotoSansCjk, 3};
+    case 1252:
+      return {kDejaVuSans, 0};
+    default:
+      return {kNotoSansCjk, 2};
+  }
+}
+
+// One character of a text at its place: the top-left corner of its em square in page pixels.
+struct PlacedChar {
+  std::u16string character;
+  std::string bytes;  // in the text's code page, "?" when it lacks the character
+  int x = 0, top = 0;
+};
+
+// The characters of a text laid out line by line: a double-byte character takes an em, a single-byte one
+// half an em, each followed by the character gap; lines are an em and the line gap apart, across the
+// block from the top, or from the right for vertical writing.
+std::vector<PlacedChar> LayOut(const Text& text, int pageWidth, int pageHeight) {
+  std::vector<PlacedChar> placed;
+  const int64_t em = text.charHeight;
+  for (size_t n = 0; n < text.lines.size(); ++n) {
+    const int64_t offset = static_cast<int64_t>(n) * (em + text.lineGap);
+    int64_t x = text.vertical ? text.left + text.width - em - offset : text.left;
+    int64_t top = text.vertical ? text.top : text.top + offset;
+    const std::u16string& line = text.lines[n];
+    for (size_t i = 0; i < line.size(); ++i) {
+      const size_t units = line[i] >= 0xD800 && line[i] < 0xDC00 && i + 1 < line.size() ? 2 : 1;
+      PlacedChar c;
+      c.character = line.substr(i, units);
+      i += units - 1;
+      c.bytes = win::FromUtf16(c.character, text.codePage).value_or("?");
+      if (c.bytes.empty() || c.bytes.size() > 3) c.bytes = "?";
+      const int64_t advance = (c.bytes.size() >= 2 ? em : em / 2) + text.charGap;
+      // Only what lies on the page can be drawn or found there.
+      if (x >= -em && x < pageWidth && top >= -em && top < pageHeight) {
+        c.x = static_cast<int>(x);
+        c.top = static_cast<int>(top);
+        placed.push_back(std::move(c));
+      }
+      (text.vertical ? top : x) += advance;
+    }
+  }
+  return placed;
+}
+
+// Every text of the page, table cells' texts included.
+std::vector<const Text*> TextsOf(const Page& page) {
+  std::vector<const Text*> texts;
+  for (const Block& block : page.blocks) {
+    if (const auto* text = std::get_if<Text>(&block)) texts.push_back(text);
+    if (const auto* table = std::get_if<Table>(&block))
+      for (const Cell& cell : table->cells)
+        if (cell.text) texts.push_back(&*cell.text);
+  }
+  return texts;
+}
+
+imaging::Rgb RgbOf(uint32_t colour) {
+  return imaging::MakeRgb(static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                          static_cast<uint8_t>(colour >> 16));
+}
+
+void DrawPicture(imaging::Image& canvas, const Picture& picture) {
+  const imaging::Image& image = picture.image;
+  for (int y = 0; y < image.Height(); ++y) {
+    const int row = canvas.Height() - 1 - (picture.top + y);
+    if (row < 0 || row >= canvas.Height()) continue;
+    for (int x = 0; x < image.Width(); ++x)
+      canvas.SetPixelColor(picture.left + x, row, image.GetPixelColor(x, image.Height() - 1 - y));
+  }
+}
+
+// The page drawn as an image: pictures, and the texts unless a whole-page picture shows them already.
+imaging::Image Canvas(const Page& page) {
+  bool colour = false, wholePage = false;
+  for (const Block& block : page.blocks) {
+    if (const auto* picture = std::get_if<Picture>(&block)) {
+      colour = colour || picture->image.BitsPerPixel() > 8;
+      wholePage = wholePage || picture->wholePage;
+    }
+  }
+  for (const Text* text : TextsOf(page)) colour = colour || text->colour != 0;
+  imaging::Image canvas;
+  if (!canvas.Create(page.width, page.height, colour ? 24 : 8)) return canvas;
+  canvas.SetXDpi(page.dpi);
+  canvas.SetYDpi(page.dpi);
+  canvas.Clear(255);
+  for (const Block& block : page.blocks)
+    if (const auto* picture = std::get_if<Picture>(&block)) DrawPicture(canvas, *picture);
+  if (wholePage) return canvas;
+  for (const Text* text : TextsOf(page)) {
+    const Font font = FontFor(text->codePage);
+    for (const PlacedChar& c : LayOut(*text, page.width, page.height)) {
+      if (c.character == u" ") continue;
+      canvas.DrawTextWithFont(c.x, page.height - 1 - c.top, win::Utf16ToUtf8(c.character), text->charHeight,
+                              font.path, font.face, false, RgbOf(text->colour));
+    }
+  }
+  return canvas;
+}
+
+// The invisible text: each character at the left edge of its em, on its baseline.
+std::vector<CharItem> ItemsOf(const Page& page) {
+  std::vector<CharItem> items;
+  for (const Text* text : TextsOf(page)) {
+    for (const PlacedChar& c : LayOut(*text, page.width, page.height)) {
+      CharItem item{};
+      std::copy(c.bytes.begin(), c.bytes.end(), item.text);
+      item.x = c.x;
+      item.y = c.top + text->charHeight * 7 / 8;
+      items.push_back(item);
+    }
+  }
+  return items;
+}
+
+// A private temporary folder, removed with its content.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "outwriter-XXXXXX").string();
+    if (!error && mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+bool WritePdf(const std::vector<Page>& pages, const std::string& path, int pdfImageType, float ratio) {
+  if (pages.size() != 1) return false;
+  const Page& page = pages.front();
+  static win::Module forge;
+  if (!forge.loaded() && !forge.LoadBeside("folioforge.dll", reinterpret_cast<const void*>(&WritePdf)))
+    return false;
+  const auto write = forge.As<decltype(&Write2Pdf)>("Write2Pdf");
+  if (write == nullptr) return false;
+  imaging::Image canvas = Canvas(page);
+  if (!canvas.IsValid()) return false;
+  ScratchFolder scratch;
+  if (scratch.path().empty()) return false;
+  const bool jpeg = pdfImageType == 2;
+  const std::string image = scratch.path() + (jpeg ? "/page.jpg" : "/page.png");
+  if (jpeg) canvas.SetJpegQuality(static_cast<int>(std::clamp(ratio, 0.01f, 1.0f) * 100.0f + 0.5f));
+  if (!canvas.Save(image, jpeg ? imaging::ImageFormat::Jpeg : imaging::ImageFormat::Png)) return false;
+  const std::vector<CharItem> items = ItemsOf(page);
+  return write(image.c_str(), page.width, page.height, items.data(), static_cast<int>(items.size()),
+               path.c_str()) == 1;
+}
+
+}  // namespace outwriter

@@ -1,0 +1,39 @@
+// librowsplit.so: Chinese line segmentation and recognition (simplified and traditional).
+#include "Rowsplit.h"
+
+namespace kvx {
+namespace {
+
+// The output code letter picks the code page of the characters: Big5 for 'B', GB (GBK) otherwise.
+rowsplit::Script ChineseScript(int outputCode, int traditional) {
+  rowsplit::Script script;
+  script.horizontal = traditional ? "chi_tra" : "chi_sim";
+  script.vertical = traditional ? "chi_tra_vert" : "chi_sim_vert";
+  script.codePage = outputCode == 'B' ? 950 : 936;
+  return script;
+}
+
+}  // namespace
+
+int KV_CHN40_Init(const char* folder) {
+  return rowsplit::Prepare(folder, "chi_sim") && rowsplit::Prepare(folder, "chi_tra") ? 1 : 0;
+}
+
+void KV_CHN40_Term() { rowsplit::ReleaseEngines(); }
+
+_seg_regioninfo* KV_CHN40_SegImg(void* bits, short width, short height, _recblock* blocks, const char*) {
+  return rowsplit::Segment(bits, width, height, blocks);
+}
+
+_regioninfo* KV_CHN40_Recog(_seg_regioninfo* regions, void* bits, short width, short height,
+                            const char* folder, int outputCode, int traditional, int,
+                            RecogTextCallback onText, RecogCancelCallback isCancelled) {
+  return rowsplit::Recognise(regions, bits, width, height, folder, ChineseScript(outputCode, traditional),
+                             onText, isCancelled);
+}
+
+void KV_CHN40_FreeSegInfo(_seg_regioninfo* regions) { rowsplit::FreeSegmentation(regions); }
+
+void KV_CHN40_FREERGNINFO(_regioninfo* regions) { rowsplit::FreeRecognition(regions); }
+
+}  // namespace kvx

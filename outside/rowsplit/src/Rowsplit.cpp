@@ -1,0 +1,429 @@
+// Line segmentation and recognition of CJK text blocks over Tesseract.
+#include "Rowsplit.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "leptpix/LeptonicaPix.h"
+#include "recordlists/DeleteList.h"
+#include "tesskit/Tesskit.h"
+#include "win/codepage.h"
+#include "win/globalmem.h"
+
+namespace rowsplit {
+namespace {
+
+using leptpix::PixPtr;
+
+// Blank pixels put around a line before it is recognised: the line models read best with a margin.
+constexpr int kLineBorder = 16;
+// The resolution Tesseract is told: the SDK works at 300 dpi.
+constexpr int kResolution = 300;
+// The code that stands for a character the code page cannot hold, rated wrong.
+constexpr uint16_t kUnknownCode = '?';
+constexpr uint16_t kUnknownDistance = 999;
+// The type letter of every character: Tesseract does not tell type faces apart.
+constexpr int32_t kTypeLetter = 'S';
+constexpr int32_t kVerticalBit = 0x80;
+
+struct Rect {
+  int left = 0, top = 0, right = -1, bottom = -1;  // edges inclusive
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+  bool Empty() const { return right < left || bottom < top; }
+};
+
+// The page bits of a global-memory handle as a 1-bit PIX; null when the block is smaller than the page.
+PixPtr PagePix(void* handle, short width, short height) {
+  const size_t needed = leptpix::PageBitsSize(width, height);
+  if (needed == 0 || handle == nullptr || win::GlobalSize(handle) < needed) return nullptr;
+  const auto* bits = static_cast<const uint8_t*>(win::GlobalLock(handle));
+  if (bits == nullptr) return nullptr;
+  PixPtr pix = leptpix::PixFromPageBits(bits, width, height);
+  win::GlobalUnlock(handle);
+  if (pix) pixSetResolution(pix.get(), kResolution, kResolution);
+  return pix;
+}
+
+// `rect` clipped to a page of `width` x `height`; empty when nothing of it lies on the page.
+Rect ClipToPage(Rect rect, int width, int height) {
+  rect.left = std::max(rect.left, 0);
+  rect.top = std::max(rect.top, 0);
+  rect.right = std::min(rect.right, width - 1);
+  rect.bottom = std::min(rect.bottom, height - 1);
+  return rect;
+}
+
+PixPtr Cut(PIX* page, const Rect& rect) {
+  return leptpix::ClipPix(page, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+bool Ink(PIX* pix, int x, int y) {
+  const l_uint32* line = pixGetData(pix) + static_cast<size_t>(y) * pixGetWpl(pix);
+  return GET_DATA_BIT(line, x) != 0;
+}
+
+// The inked part of `rect` of a 1-bit pix; empty when it holds no ink.
+Rect InkBounds(PIX* pix, const Rect& rect) {
+  Rect ink{rect.right + 1, rect.bottom + 1, rect.left - 1, rect.top - 1};
+  for (int y = rect.top; y <= rect.bottom; ++y)
+    for (int x = rect.left; x <= rect.right; ++x)
+      if (Ink(pix, x, y)) {
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y);
+        ink.bottom = std::max(ink.bottom, y);
+      }
+  return ink;
+}
+
+// The recogniser of `language` with data from `folder` (or Tesseract's own folder).
+tesseract::TessBaseAPI* Recogniser(const char* folder, const std::string& language) {
+  const std::string dataFolder = tesskit::DataFolderFor(folder ? folder : "", language).value_or("");
+  tesseract::TessBaseAPI* api = tesskit::KeptEngine(dataFolder, language);
+  // Alternatives of each character from the line model.
+  if (api != nullptr) api->SetVariable("lstm_choice_mode", "2");
+  return api;
+}
+
+// Text lines of a block (coordinates of `block`) in reading order: top to bottom, or right to left for
+// vertical writing. Tesseract's layout analysis first; a block it finds no line in is split by its
+// blank rows (or columns).
+std::vector<Rect> LinesOf(PIX* block, bool vertical) {
+  std::vector<Rect> lines;
+  const int width = static_cast<int>(pixGetWidth(block));
+  const int height = static_cast<int>(pixGetHeight(block));
+  if (tesseract::TessBaseAPI* api = tesskit::KeptLayoutAnalyser()) {
+    api->SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_BLOCK);
+    api->SetImage(block);
+    std::unique_ptr<tesseract::PageIterator> it(api->AnalyseLayout());
+    if (it) {
+      do {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
+        Rect line = ClipToPage({left, top, right - 1, bottom - 1}, width, height);
+        if (!line.Empty()) line = InkBounds(block, line);
+        if (!line.Empty()) lines.push_back(line);
+      } while (it->Next(tesseract::RIL_TEXTLINE));
+    }
+    api->Clear();
+  }
+  if (lines.empty()) {
+    // Runs of inked rows (columns for vertical writing).
+    const int across = vertical ? width : height;
+    int start = -1;
+    for (int i = 0; i <= across; ++i) {
+      bool ink = false;
+      for (int j = 0; i < across && j < (vertical ? height : width) && !ink; ++j)
+        ink = vertical ? Ink(block, i, j) : Ink(block, j, i);
+      if (ink && start < 0) start = i;
+      if (!ink && start >= 0) {
+        Rect band = vertical ? Rect{start, 0, i - 1, height - 1} : Rect{0, start, width - 1, i - 1};
+        lines.push_back(InkBounds(block, band));
+        start = -1;
+      }
+    }
+  }
+  std::sort(lines.begin(), lines.end(), [vertical](const Rect& a, const Rect& b) {
+    return vertical ? a.right > b.right : a.top < b.top;
+  });
+  return lines;
+}
+
+// Character cells of a line: runs of inked columns (rows for vertical writing) joined while the cell
+// stays about as long as the line is thick, since CJK characters are square and their parts lie apart.
+std::vector<Rect> CellsOf(PIX* block, const Rect& line, bool vertical) {
+  const int thickness = vertical ? line.Width() : line.Height();
+  const int first = vertical ? line.top : line.left;
+  const int last = vertical ? line.bottom : line.right;
+  std::vector<std::pair<int, int>> runs;
+  for (int i = first; i <= last; ++i) {
+    bool ink = false;
+    for (int j = vertical ? line.left : line.top; j <= (vertical ? line.right : line.bottom) && !ink; ++j)
+      ink = vertical ? Ink(block, j, i) : Ink(block, i, j);
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second == i - 1) {
+      runs.back().second = i;
+    } else {
+      runs.emplace_back(i, i);
+    }
+  }
+  std::vector<Rect> cells;
+  const int longest = thickness * 115 / 100;
+  const int widestGap = thickness * 2 / 5;
+  for (size_t k = 0; k < runs.size();) {
+    int start = runs[k].first, end = runs[k].second;
+    for (++k; k < runs.size() && runs[k].second - start < longest && runs[k].first - end - 1 <= widestGap;
+         ++k)
+      end = runs[k].second;
+    Rect cell = vertical ? Rect{line.left, start, line.right, end} : Rect{start, line.top, end, line.bottom};
+    cells.push_back(InkBounds(block, cell));
+  }
+  return cells;
+}
+
+// Segments one block into a new region (lines of page coordinates).
+kvx::_seg_regioninfo* SegmentBlock(PIX* page, const kvx::_recblock& block) {
+  auto* region = new kvx::_seg_regioninfo{};
+  region->left = block.left;
+  region->top = block.top;
+  region->right = block.right;
+  region->bottom = block.bottom;
+  const bool vertical = block.vertical == 1;
+  region->attributes = vertical ? 1 : 0;
+  const Rect area = ClipToPage({block.left, block.top, block.right, block.bottom},
+                               static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
+  if (area.Empty()) return region;
+  PixPtr pix = Cut(page, area);
+  if (!pix) return region;
+  kvx::_seg_lineinfo** lineTail = &region->lines;
+  for (const Rect& line : LinesOf(pix.get(), vertical)) {
+    if (region->lineCount == INT16_MAX) break;
+    std::vector<Rect> cells = CellsOf(pix.get(), line, vertical);
+    if (cells.empty()) continue;
+    auto* lineInfo = new kvx::_seg_lineinfo{};
+    *lineTail = lineInfo;
+    lineTail = &lineInfo->next;
+    ++region->lineCount;
+    lineInfo->left = area.left + line.left;
+    lineInfo->top = area.top + line.top;
+    lineInfo->right = area.left + line.right;
+    lineInfo->bottom = area.top + line.bottom;
+    kvx::_seg_charinfo** boxTail = &lineInfo->boxes;
+    for (const Rect& cell : cells) {
+      if (lineInfo->boxCount == UINT16_MAX) break;
+      auto* box = new kvx::_seg_charinfo{};
+      *boxTail = box;
+      boxTail = &box->next;
+      ++lineInfo->boxCount;
+      box->left = area.left + cell.left;
+      box->top = area.top + cell.top;
+      box->right = area.left + cell.right;
+      box->bottom = area.top + cell.bottom;
+      box->attributes = vertical ? kVerticalBit : 0;
+    }
+  }
+  return region;
+}
+
+// The code of the first character of `utf8` in `codePage` (a double-byte code with its lead byte low),
+// or nothing when the code page lacks it.
+std::optional<uint16_t> CodeOf(const char* utf8, uint32_t codePage) {
+  if (utf8 == nullptr) return std::nullopt;
+  const std::u16string text = win::Utf8ToUtf16(utf8);
+  if (text.empty()) return std::nullopt;
+  const size_t units = text.size() >= 2 && text[0] >= 0xD800 && text[0] < 0xDC00 ? 2 : 1;
+  const std::optional<std::string> bytes =
+      win::FromUtf16(std::u16string_view(text).substr(0, units), codePage, win::OnInvalid::kFail);
+  if (!bytes || bytes->empty() || bytes->size() > 2) return std::nullopt;
+  const auto lead = static_cast<uint8_t>((*bytes)[0]);
+  if (bytes->size() == 1) return lead;
+  return static_cast<uint16_t>(lead | static_cast<uint8_t>((*bytes)[1]) << 8);
+}
+
+void AppendCode(std::string& text, uint16_t code) {
+  text += static_cast<char>(code & 0xFF);
+  if (code > 0xFF) text += static_cast<char>(code >> 8);
+}
+
+// Fills the candidates of one recognised character from the iterator at its symbol.
+void FillCandidates(tesseract::ResultIterator& it, uint32_t codePage, kvx::_charinfo& info) {
+  std::unique_ptr<char[]> best(it.GetUTF8Text(tesseract::RIL_SYMBOL));
+  if (std::optional<uint16_t> code = CodeOf(best.get(), codePage)) {
+    info.codes[0] = *code;
+    info.scores[0] = DistanceOf(it.Confidence(tesseract::RIL_SYMBOL));
+  } else {
+    info.codes[0] = kUnknownCode;
+    info.scores[0] = kUnknownDistance;
+  }
+  info.candidateCount = 1;
+  tesseract::ChoiceIterator choices(it);
+  do {
+    if (info.candidateCount >= kvx::kMaxCandidates) break;
+    std::optional<uint16_t> code = CodeOf(choices.GetUTF8Text(), codePage);
+    if (!code) continue;
+    const auto end = info.codes + info.candidateCount;
+    if (std::find(info.codes, end, *code) != end) continue;
+    info.codes[info.candidateCount] = *code;
+    info.scores[info.candidateCount] = DistanceOf(choices.Confidence());
+    ++info.candidateCount;
+  } while (choices.Next());
+}
+
+// Recognises one line of the page; its characters in reading order with page coordinates.
+std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line,
+                                          bool vertical, uint32_t codePage) {
+  std::vector<kvx::_charinfo> chars;
+  const int thickness = vertical ? line.Width() : line.Height();
+  const int margin = thickness / 4 + 2;
+  const Rect area =
+      ClipToPage({line.left - margin, line.top - margin, line.right + margin, line.bottom + margin},
+                 static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
+  if (area.Empty()) return chars;
+  PixPtr cut = Cut(page, area);
+  if (!cut) return chars;
+  PixPtr framed(pixAddBorder(cut.get(), kLineBorder, 0));
+  if (!framed) return chars;
+  pixSetResolution(framed.get(), kResolution, kResolution);
+  api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
+  api.SetImage(framed.get());
+  api.SetSourceResolution(kResolution);
+  if (api.Recognize(nullptr) != 0) {
+    api.Clear();
+    return chars;
+  }
+  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+  const int dx = area.left - kLineBorder, dy = area.top - kLineBorder;
+  int previousEnd = 0;
+  if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
+    do {
+      int left = 0, top = 0, right = 0, bottom = 0;
+      if (!it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) continue;
+      kvx::_charinfo info{};
+      info.left = dx + left;
+      info.top = dy + top;
+      info.right = dx + right - 1;
+      info.bottom = dy + bottom - 1;
+      info.flags = kTypeLetter | (vertical ? kVerticalBit : 0);
+      // A word that begins well apart from the character before it is preceded by a space.
+      const int start = vertical ? info.top : info.left;
+      if (!chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD) &&
+          start - previousEnd > thickness * 2 / 5)
+        info.spacesBefore = 1;
+      previousEnd = vertical ? info.bottom : info.right;
+      FillCandidates(*it, codePage, info);
+      chars.push_back(info);
+    } while (chars.size() < INT16_MAX && it->Next(tesseract::RIL_SYMBOL));
+  }
+  api.Clear();
+  return chars;
+}
+
+}  // namespace
+
+uint16_t DistanceOf(float confidence) {
+  const float clamped = std::clamp(confidence, 0.0f, 100.0f);
+  return static_cast<uint16_t>(std::lround((100.0f - clamped) * 5.0f));
+}
+
+kvx::_seg_regioninfo* Segment(void* bitsHandle, short width, short height, const kvx::_recblock* blocks) {
+  try {
+    if (blocks == nullptr) return nullptr;
+    PixPtr page = PagePix(bitsHandle, width, height);
+    if (!page) return nullptr;
+    tesskit::KeepOnThisThread();
+    kvx::_seg_regioninfo* first = nullptr;
+    kvx::_seg_regioninfo** tail = &first;
+    try {
+      for (const kvx::_recblock* block = blocks; block != nullptr; block = block->next) {
+        *tail = SegmentBlock(page.get(), *block);
+        tail = &(*tail)->next;
+      }
+    } catch (...) {
+      FreeSegmentation(first);
+      return nullptr;
+    }
+    return first;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandle, short width, short height,
+                            const char* folder, const Script& script, kvx::RecogTextCallback onText,
+                            kvx::RecogCancelCallback isCancelled) {
+  kvx::_regioninfo* first = nullptr;
+  try {
+    if (regions == nullptr) return nullptr;
+    PixPtr page = PagePix(bitsHandle, width, height);
+    if (!page) return nullptr;
+    tesskit::KeepOnThisThread();
+    kvx::_regioninfo** tail = &first;
+    for (const kvx::_seg_regioninfo* seg = regions; seg != nullptr; seg = seg->next) {
+      auto* region = new kvx::_regioninfo{};
+      *tail = region;
+      tail = &region->next;
+      region->left = seg->left;
+      region->top = seg->top;
+      region->right = seg->right;
+      region->bottom = seg->bottom;
+      region->attributes = seg->attributes;
+      const bool vertical = (seg->attributes & 1) != 0;
+      tesseract::TessBaseAPI* api = Recogniser(folder, vertical ? script.vertical : script.horizontal);
+      if (api == nullptr) {
+        FreeRecognition(first);
+        return nullptr;
+      }
+      kvx::_lineinfo** lineTail = &region->lines;
+      for (const kvx::_seg_lineinfo* segLine = seg->lines; segLine != nullptr; segLine = segLine->next) {
+        if (segLine->boxCount == 0) continue;
+        if (isCancelled != nullptr && isCancelled() != 0) {
+          FreeRecognition(first);
+          return nullptr;
+        }
+        // Lines are clipped to the page before any arithmetic on their edges.
+        const Rect lineRect =
+            ClipToPage({segLine->left, segLine->top, segLine->right, segLine->bottom}, width, height);
+        if (lineRect.Empty()) continue;
+        std::vector<kvx::_charinfo> chars =
+            RecogniseLine(*api, page.get(), lineRect, vertical, script.codePage);
+        if (chars.empty() || region->lineCount == INT16_MAX) continue;
+        auto* line = new kvx::_lineinfo{};
+        *lineTail = line;
+        lineTail = &line->next;
+        ++region->lineCount;
+        line->left = segLine->left;
+        line->top = segLine->top;
+        line->right = segLine->right;
+        line->bottom = segLine->bottom;
+        std::string text;
+        kvx::_charinfo** charTail = &line->chars;
+        for (const kvx::_charinfo& info : chars) {
+          auto* node = new kvx::_charinfo(info);
+          *charTail = node;
+          charTail = &node->next;
+          ++line->charCount;
+          text.append(static_cast<size_t>(info.spacesBefore), ' ');
+          AppendCode(text, info.codes[0]);
+        }
+        if (onText != nullptr) onText(text.data());
+      }
+    }
+    return first;
+  } catch (...) {
+    FreeRecognition(first);
+    return nullptr;
+  }
+}
+
+void FreeSegmentation(kvx::_seg_regioninfo* regions) {
+  recordlists::DeleteList(regions, [](kvx::_seg_regioninfo& region) {
+    recordlists::DeleteList(region.lines,
+                            [](kvx::_seg_lineinfo& line) { recordlists::DeleteList(line.boxes); });
+  });
+}
+
+void FreeRecognition(kvx::_regioninfo* regions) {
+  recordlists::DeleteList(regions, [](kvx::_regioninfo& region) {
+    recordlists::DeleteList(region.lines, [](kvx::_lineinfo& line) { recordlists::DeleteList(line.chars); });
+  });
+}
+
+bool Prepare(const char* folder, const std::string& language) {
+  try {
+    return Recogniser(folder, language) != nullptr;
+  } catch (...) {
+    return false;
+  }
+}
+
+void ReleaseEngines() { tesskit::ReleaseKeptEngines(); }
+
+}  // namespace rowsplit

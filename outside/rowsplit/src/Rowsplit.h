@@ -1,0 +1,44 @@
+// The work shared by rowsplit (Chinese), rowsplitj (Japanese) and rowsplitk (Korean): line segmentation
+// of text blocks by Tesseract's layout analysis, and line recognition by Tesseract's models of the script,
+// the characters handed back in the script's code page. Each library's exports name its script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kvexchange.h"
+
+namespace rowsplit {
+
+// What one library recognises: Tesseract's models for horizontal and vertical lines and the code page
+// its characters travel in.
+struct Script {
+  std::string horizontal;  // e.g. "jpn"
+  std::string vertical;    // e.g. "jpn_vert"
+  uint32_t codePage;       // 936, 950, 932 or 949
+};
+
+// The distance (smaller is better; the SDK takes up to 80 as sure, up to 150 as doubtful) of a
+// Tesseract confidence from 0 to 100.
+uint16_t DistanceOf(float confidence);
+
+// One _seg_regioninfo per block, in block order, or null when the bits handle does not hold a
+// `width` x `height` page or memory runs out. `bitsHandle` is a global-memory handle of page bits.
+kvx::_seg_regioninfo* Segment(void* bitsHandle, short width, short height, const kvx::_recblock* blocks);
+
+// One _regioninfo per segmented region, in order, or null on failure or when `isCancelled` answers
+// nonzero. `folder` may hold Tesseract's data (in it or its "tessdata" folder); otherwise Tesseract's own
+// data folder is used.
+kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandle, short width, short height,
+                            const char* folder, const Script& script, kvx::RecogTextCallback onText,
+                            kvx::RecogCancelCallback isCancelled);
+
+void FreeSegmentation(kvx::_seg_regioninfo* regions);
+void FreeRecognition(kvx::_regioninfo* regions);
+
+// Loads the recogniser of `language` from `folder` ahead of use; false when its data cannot be loaded.
+bool Prepare(const char* folder, const std::string& language);
+// Frees every engine kept for later calls.
+void ReleaseEngines();
+
+}  // namespace rowsplit

@@ -1,0 +1,186 @@
+// The three recognisers on small pages rendered with Debian's CJK fonts, read back through their code
+// pages.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kvexchange.h"
+#include "testkit/TestImages.h"
+#include "win/codepage.h"
+#include "win/globalmem.h"
+
+namespace {
+
+using namespace kvx;
+
+constexpr char kNotoSans[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr int kNotoSimplified = 2, kNotoTraditional = 3;
+constexpr char kIpaGothic[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+constexpr char kNanumGothic[] = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+constexpr char kTessdata[] = "/usr/share/tesseract-ocr/5/tessdata";
+
+// A rendered page as the SDK hands it over: page bits in a moveable global-memory block.
+struct Page {
+  Page(const std::vector<std::string>& lines, const char* font, int face, bool vertical, int width = 700,
+       int height = 500)
+      : width(width), height(height) {
+    imaging::Image image = testkit::FontTextPage(lines, width, height, font, face, 48, vertical);
+    EXPECT_TRUE(image.IsValid()) << font;
+    std::vector<uint8_t> bits = testkit::PageBitsOf(image);
+    handle = win::GlobalAlloc(win::GHND, bits.size());
+    std::memcpy(win::GlobalLock(handle), bits.data(), bits.size());
+    win::GlobalUnlock(handle);
+  }
+  ~Page() { win::GlobalFree(handle); }
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
+  int width, height;
+  win::HGLOBAL handle = nullptr;
+};
+
+// The text of a result, lines joined with '\n', decoded from `codePage`.
+std::string TextOf(const _regioninfo* regions, uint32_t codePage) {
+  std::string bytes;
+  for (; regions != nullptr; regions = regions->next) {
+    int lines = 0;
+    for (const _lineinfo* line = regions->lines; line != nullptr; line = line->next, ++lines) {
+      int chars = 0;
+      for (const _charinfo* c = line->chars; c != nullptr; c = c->next, ++chars) {
+        EXPECT_GE(c->candidateCount, 1);
+        EXPECT_LE(c->candidateCount, kMaxCandidates);
+        bytes.append(static_cast<size_t>(c->spacesBefore), ' ');
+        bytes += static_cast<char>(c->codes[0] & 0xFF);
+        if (c->codes[0] > 0xFF) bytes += static_cast<char>(c->codes[0] >> 8);
+      }
+      EXPECT_EQ(chars, line->charCount);
+      bytes += '\n';
+    }
+    EXPECT_EQ(lines, regions->lineCount);
+  }
+  return win::Utf16ToUtf8(*win::ToUtf16(bytes, codePage));
+}
+
+std::vector<std::string> g_lineTexts;
+void CollectText(char* text) { g_lineTexts.emplace_back(text); }
+int NeverCancel() { return 0; }
+int AlwaysCancel() { return 1; }
+
+TEST(Rowsplit, SimplifiedChineseLinesAndBoxesInGb) {
+  Page page({"中文字符识别", "测试页面文本"}, kNotoSans, kNotoSimplified, false);
+  _recblock block{0, 80, 80, 600, 300, nullptr};
+  _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, 700, 500, &block, kTessdata);
+  ASSERT_NE(seg, nullptr);
+  EXPECT_EQ(seg->next, nullptr);
+  EXPECT_EQ(seg->left, 80);
+  EXPECT_EQ(seg->bottom, 300);
+  EXPECT_EQ(seg->attributes & 1, 0);
+  ASSERT_EQ(seg->lineCount, 2);
+  // Six square characters per line, left to right, inside the line.
+  for (const _seg_lineinfo* line = seg->lines; line != nullptr; line = line->next) {
+    EXPECT_EQ(line->boxCount, 6);
+    int previousRight = line->left - 1;
+    for (const _seg_charinfo* box = line->boxes; box != nullptr; box = box->next) {
+      EXPECT_GT(box->left, previousRight);
+      EXPECT_GE(box->top, line->top);
+      EXPECT_LE(box->bottom, line->bottom);
+      previousRight = box->right;
+    }
+  }
+  EXPECT_LT(seg->lines->bottom, seg->lines->next->top);
+
+  g_lineTexts.clear();
+  _regioninfo* result =
+      KV_CHN40_Recog(seg, page.handle, 700, 500, kTessdata, 'G', 0, 0, CollectText, NeverCancel);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(TextOf(result, 936), "中文字符识别\n测试页面文本\n");
+  // A GB character travels with its lead byte low: 中 is D6 D0.
+  EXPECT_EQ(result->lines->chars->codes[0], 0xD0D6);
+  EXPECT_LE(result->lines->chars->scores[0], 80);
+  EXPECT_GT(result->lines->chars->candidateCount, 1);  // alternatives from the line model
+  ASSERT_EQ(g_lineTexts.size(), 2u);
+  EXPECT_EQ(win::Utf16ToUtf8(*win::ToUtf16(g_lineTexts[0], 936)), "中文字符识别");
+  KV_CHN40_FREERGNINFO(result);
+  KV_CHN40_FreeSegInfo(seg);
+}
+
+TEST(Rowsplit, TraditionalChineseInBig5) {
+  Page page({"傳統體育運動"}, kNotoSans, kNotoTraditional, false, 500, 200);
+  _recblock block{0, 0, 0, 499, 199, nullptr};
+  _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, 500, 200, &block, kTessdata);
+  ASSERT_NE(seg, nullptr);
+  _regioninfo* result = KV_CHN40_Recog(seg, page.handle, 500, 200, kTessdata, 'B', 1, 0, nullptr, nullptr);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(TextOf(result, 950), "傳統體育運動\n");
+  KV_CHN40_FREERGNINFO(result);
+  KV_CHN40_FreeSegInfo(seg);
+}
+
+TEST(Rowsplit, VerticalJapaneseColumnsRightToLeft) {
+  Page page({"日本語の文章", "縦書きです"}, kIpaGothic, 0, true, 400, 500);
+  _recblock block{1, 0, 0, 399, 499, nullptr};
+  _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, 400, 500, &block, kTessdata);
+  ASSERT_NE(seg, nullptr);
+  EXPECT_EQ(seg->attributes & 1, 1);
+  ASSERT_EQ(seg->lineCount, 2);
+  EXPECT_GT(seg->lines->left, seg->lines->next->right);  // the first column is the right one
+  EXPECT_EQ(seg->lines->boxCount, 6);
+  EXPECT_EQ(seg->lines->boxes->attributes & 0x80, 0x80);
+  _regioninfo* result = KV_JPN40_Recog(seg, page.handle, 400, 500, kTessdata, 0, 0, 0, nullptr, nullptr);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(TextOf(result, 932), "日本語の文章\n縦書きです\n");
+  KV_JPN40_FREERGNINFO(result);
+  KV_JPN40_FreeSegInfo(seg);
+}
+
+TEST(Rowsplit, KoreanKeepsTheSpacesBetweenWords) {
+  Page page({"한국어 문장 인식"}, kNanumGothic, 0, false, 600, 200);
+  _recblock block{0, 0, 0, 599, 199, nullptr};
+  _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, 600, 200, &block, kTessdata);
+  ASSERT_NE(seg, nullptr);
+  _regioninfo* result = KV_KR40_Recog(seg, page.handle, 600, 200, kTessdata, 0, 0, 0, nullptr, nullptr);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(TextOf(result, 949), "한국어 문장 인식\n");
+  KV_KR40_FREERGNINFO(result);
+  KV_KR40_FreeSegInfo(seg);
+}
+
+TEST(Rowsplit, OneRegionPerBlockAndRefusals) {
+  Page page({"中文"}, kNotoSans, kNotoSimplified, false, 300, 200);
+  // A block past the page and an inverted one still get their (empty) regions, in order.
+  _recblock third{0, 100, 90, 10, 80, nullptr};
+  _recblock second{1, 5000, 5000, 6000, 6000, &third};
+  _recblock first{0, 0, 0, 299, 199, &second};
+  _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, 300, 200, &first, "");
+  ASSERT_NE(seg, nullptr);
+  ASSERT_NE(seg->next, nullptr);
+  ASSERT_NE(seg->next->next, nullptr);
+  EXPECT_EQ(seg->next->next->next, nullptr);
+  EXPECT_EQ(seg->lineCount, 1);
+  EXPECT_EQ(seg->next->lineCount, 0);
+  EXPECT_EQ(seg->next->attributes, 1);
+  EXPECT_EQ(seg->next->next->lineCount, 0);
+
+  // A cancelled recognition gives nothing to free.
+  EXPECT_EQ(KV_CHN40_Recog(seg, page.handle, 300, 200, "", 'G', 0, 0, nullptr, AlwaysCancel), nullptr);
+  // Bits smaller than the page, a foreign handle, no blocks, a zero size: nothing.
+  EXPECT_EQ(KV_CHN40_SegImg(page.handle, 300, 201, &first, ""), nullptr);
+  int notABlock = 0;
+  EXPECT_EQ(KV_CHN40_SegImg(&notABlock, 300, 200, &first, ""), nullptr);
+  EXPECT_EQ(KV_CHN40_SegImg(page.handle, 300, 200, nullptr, ""), nullptr);
+  EXPECT_EQ(KV_CHN40_SegImg(page.handle, 0, 200, &first, ""), nullptr);
+  EXPECT_EQ(KV_CHN40_Recog(seg, page.handle, -3, 200, "", 'G', 0, 0, nullptr, nullptr), nullptr);
+  EXPECT_EQ(KV_CHN40_Recog(nullptr, page.handle, 300, 200, "", 'G', 0, 0, nullptr, nullptr), nullptr);
+  KV_CHN40_FreeSegInfo(seg);
+  KV_CHN40_FreeSegInfo(nullptr);
+  KV_CHN40_FREERGNINFO(nullptr);
+}
+
+TEST(Rowsplit, InitLoadsTheChineseModels) {
+  // A folder without the models takes Tesseract's own data folder.
+  EXPECT_EQ(KV_CHN40_Init("/nonexistent-folder"), 1);
+  KV_CHN40_Term();
+}
+
+}  // namespace

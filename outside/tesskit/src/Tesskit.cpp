@@ -1,0 +1,105 @@
+// Quiet Tesseract engines and their data folders.
+#include "tesskit/Tesskit.h"
+
+#include <omp.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "leptpix/LeptonicaPix.h"
+
+namespace tesskit {
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+// The kept engines are plain pointers freed by ReleaseKeptEngines, which runs at exit before Tesseract's
+// own static caches go: it is registered after each load, and exit handlers run in reverse order.
+using EngineMap = std::map<std::string, tesseract::TessBaseAPI*>;
+EngineMap*& Engines() {
+  static EngineMap* engines = nullptr;
+  return engines;
+}
+
+tesseract::TessBaseAPI* Kept(const std::string& key) {
+  EngineMap* engines = Engines();
+  if (engines == nullptr) return nullptr;
+  auto found = engines->find(key);
+  return found == engines->end() ? nullptr : found->second;
+}
+
+tesseract::TessBaseAPI* Keep(const std::string& key, std::unique_ptr<tesseract::TessBaseAPI> api) {
+  EngineMap*& engines = Engines();
+  if (engines == nullptr) engines = new EngineMap();
+  tesseract::TessBaseAPI* kept = api.get();
+  (*engines)[key] = api.release();
+  std::atexit(ReleaseKeptEngines);
+  return kept;
+}
+
+}  // namespace
+
+void SilenceTesseract() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    leptpix::SilenceLeptonica();
+    tesseract::TessBaseAPI settings;
+    settings.SetVariable("debug_file", "/dev/null");
+  });
+}
+
+tesseract::TessBaseAPI* KeptEngine(const std::string& dataFolder, const std::string& language) {
+  const std::string key = dataFolder + "|" + language;
+  if (tesseract::TessBaseAPI* api = Kept(key)) return api;
+  std::unique_ptr<tesseract::TessBaseAPI> api = NewEngine(dataFolder, language);
+  return api ? Keep(key, std::move(api)) : nullptr;
+}
+
+tesseract::TessBaseAPI* KeptLayoutAnalyser() {
+  const std::string key = "|";
+  if (tesseract::TessBaseAPI* api = Kept(key)) return api;
+  SilenceTesseract();
+  auto api = std::make_unique<tesseract::TessBaseAPI>();
+  api->InitForAnalysePage();
+  return Keep(key, std::move(api));
+}
+
+void ReleaseKeptEngines() {
+  EngineMap*& engines = Engines();
+  if (engines == nullptr) return;
+  for (auto& [key, api] : *engines) delete api;
+  delete engines;
+  engines = nullptr;
+}
+
+std::unique_ptr<tesseract::TessBaseAPI> NewEngine(const std::string& dataFolder,
+                                                  const std::string& language) {
+  SilenceTesseract();
+  auto api = std::make_unique<tesseract::TessBaseAPI>();
+  const char* path = dataFolder.empty() ? nullptr : dataFolder.c_str();
+  if (api->Init(path, language.c_str(), tesseract::OEM_DEFAULT) != 0) return nullptr;
+  return api;
+}
+
+std::optional<std::string> DataFolderFor(const std::string& engineFolder, const std::string& language) {
+  if (engineFolder.empty()) return std::string();
+  std::string base = engineFolder;
+  if (base.back() != '/') base += '/';
+  const std::string first = language.substr(0, language.find('+'));
+  for (const std::string& folder : {base + "tessdata/", base}) {
+    if (FileExists(folder + first + ".traineddata")) return folder;
+  }
+  return std::nullopt;
+}
+
+void KeepOnThisThread() { omp_set_max_active_levels(0); }
+
+}  // namespace tesskit

@@ -1,0 +1,43 @@
+// Starting Tesseract the way every outside library of the suite does: engines print nothing, their data
+// comes from the engine folder when it holds it, and Tesseract runs on the calling thread only.
+#pragma once
+
+#include <tesseract/baseapi.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tesskit {
+
+// Sends Tesseract's and Leptonica's diagnostics nowhere: a library prints nothing. Tesseract's debug file is
+// one setting for the whole process, so it is set once, before the first engine loads; engines of several
+// threads can then load side by side (Tesseract guards the caches they share, not that setting). NewEngine
+// and KeptLayoutAnalyser call it.
+void SilenceTesseract();
+
+// A Tesseract engine for `language` (a code such as "chi_sim", or "eng+fra") with the LSTM recogniser and
+// the data of `dataFolder` (empty: Tesseract's own folder). Diagnostics go nowhere. Null when the data is
+// missing or cannot be loaded.
+std::unique_ptr<tesseract::TessBaseAPI> NewEngine(const std::string& dataFolder, const std::string& language);
+
+// The folder that holds "<language>.traineddata" for `engineFolder`: its "tessdata" subfolder, else the
+// folder itself, each given with a trailing '/'; std::nullopt when neither holds the file. An empty engine
+// folder gives an empty string (Tesseract's own folder). For a list of languages the first decides.
+std::optional<std::string> DataFolderFor(const std::string& engineFolder, const std::string& language);
+
+// A kept engine for `language` with data from `dataFolder` (as NewEngine), loaded at its first use and
+// kept for later calls of this library until ReleaseKeptEngines or the end of the process. Null when it
+// cannot be loaded.
+tesseract::TessBaseAPI* KeptEngine(const std::string& dataFolder, const std::string& language);
+
+// A kept engine for Tesseract's layout analysis alone (no language data).
+tesseract::TessBaseAPI* KeptLayoutAnalyser();
+
+// Frees every kept engine.
+void ReleaseKeptEngines();
+
+// Keeps Tesseract on the calling thread (no active OpenMP parallel level), whatever the environment says.
+void KeepOnThisThread();
+
+}  // namespace tesskit
