@@ -86,6 +86,13 @@ PixPtr HalfGreyPixOf(const imaging::Image& page) {
   std::array<uint8_t, 5> mean{};
   for (int ones = 0; ones <= 4; ++ones)
     mean[ones] = static_cast<uint8_t>((ones * paletteGrey[1] + (4 - ones) * paletteGrey[0]) >> 2);
+  // For each byte, the number of ones in each of its four bit pairs, one pair per byte of the word (first
+  // pair in the lowest byte); the counts of an upper and a lower byte add without carries.
+  std::array<uint32_t, 256> pairOnes{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (int pair = 0; pair < 4; ++pair)
+      pairOnes[byte] |= static_cast<uint32_t>(std::popcount((byte >> (6 - 2 * pair)) & 3u)) << (8 * pair);
+  }
   const l_int32 wordsPerLine = pixGetWpl(pix.get());
   l_uint32* data = pixGetData(pix.get());
   for (int row = 0; row < height; ++row) {
@@ -93,7 +100,13 @@ PixPtr HalfGreyPixOf(const imaging::Image& page) {
     const uint8_t* upper = page.Row(page.Height() - 1 - 2 * row);
     const uint8_t* lower = page.Row(page.Height() - 2 - 2 * row);
     l_uint32* line = data + static_cast<size_t>(row) * wordsPerLine;
-    for (int x = 0; x < width; ++x) {
+    const int wholeBytes = width / 4;  // source bytes whose four pairs all lie inside the page
+    for (int i = 0; i < wholeBytes; ++i) {
+      const uint32_t ones = pairOnes[upper[i]] + pairOnes[lower[i]];
+      for (int pair = 0; pair < 4; ++pair)
+        SET_DATA_BYTE(line, 4 * i + pair, mean[(ones >> (8 * pair)) & 0xFF]);
+    }
+    for (int x = 4 * wholeBytes; x < width; ++x) {
       // Pixels 2x and 2x + 1 are one bit pair of byte x / 4, the first pixel in the high bit.
       const int shift = 6 - 2 * (x & 3);
       const unsigned pairs = ((upper[x >> 2] >> shift) & 3u) | (((lower[x >> 2] >> shift) & 3u) << 2);
