@@ -1,8 +1,12 @@
 #include "ToolbarIcons.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+
+#include <optional>
+#include <utility>
 
 #include "CommandIds.h"
 
@@ -159,13 +163,13 @@ QString ToolbarIconSvg(uint32_t id) {
   }
 }
 
-QIcon ToolbarIcon(uint32_t id) {
-  const QString svg = ToolbarIconSvg(id);
-  if (svg.isEmpty()) return QIcon();
+namespace {
+
+// The rendered icon of `svg` at every size and mode (the work ToolbarIcon puts off until the icon is used).
+QIcon RenderedIcon(const QString& svg, bool wide) {
   QSvgRenderer renderer(svg.toUtf8());
   if (!renderer.isValid()) return QIcon();
   QIcon icon;
-  const bool wide = id == kCmdOcr;
   for (int size : {16, 24, 32, 48}) {
     // A disabled button is drawn faint: the automatic grey of dark line drawings looks the same as enabled.
     for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
@@ -180,6 +184,50 @@ QIcon ToolbarIcon(uint32_t id) {
     }
   }
   return icon;
+}
+
+// Renders the icon the first time anything asks for it, then hands every request to it: a window that is
+// never shown (a command-line job) draws none of its buttons, and a shown one draws what it did before.
+class DeferredIconEngine : public QIconEngine {
+ public:
+  DeferredIconEngine(QString svg, bool wide) : svg_(std::move(svg)), wide_(wide) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  // `size` is in device pixels: the rendered icon is asked at a ratio of 1, which hands it on unchanged.
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, 1.0, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  bool isNull() override { return Icon().isNull(); }
+  QString key() const override { return QStringLiteral("vtlocr-deferred-svg"); }
+  QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+ private:
+  DeferredIconEngine(const DeferredIconEngine&) = default;
+
+  const QIcon& Icon() {
+    if (!rendered_) rendered_ = RenderedIcon(svg_, wide_);
+    return *rendered_;
+  }
+
+  QString svg_;
+  bool wide_;
+  std::optional<QIcon> rendered_;
+};
+
+}  // namespace
+
+QIcon ToolbarIcon(uint32_t id) {
+  QString svg = ToolbarIconSvg(id);
+  if (svg.isEmpty()) return QIcon();
+  return QIcon(new DeferredIconEngine(std::move(svg), id == kCmdOcr));
 }
 
 }  // namespace vtlocr

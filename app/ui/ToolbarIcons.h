@@ -12,8 +12,8 @@ namespace vtlocr {
 // The SVG text of the button of command `id`, or an empty string for an id without a picture.
 QString ToolbarIconSvg(uint32_t id);
 
-// The icon of command `id` rendered at 16, 24, 32 and 48 pixels (64 x 32 for the OCR button); a null
-// icon for an id without a picture.
+// The icon of command `id` rendered at 16, 24, 32 and 48 pixels (64 x 32 for the OCR button), drawn when
+// first used; a null icon for an id without a picture.
 QIcon ToolbarIcon(uint32_t id);
 
 }  // namespace vtlocr
