@@ -1,12 +1,15 @@
 // The Image menu's page commands on a 300 dpi A4 colour page: the colour drops, the black plane,
 // threshold at the mean, brightness and contrast, a quarter turn, background removal (tintpeel) and
-// form-line removal (imgframe). Each should stay below half a second.
+// form-line removal (imgframe). Each should stay below half a second. Then the page analysis behind
+// Deskew, Orientation and Latin Text Box (pageprobe), timed for the record.
 #include <cstdio>
+#include <string>
 
 #include "BackgroundPeeler.h"
 #include "BenchTiming.h"
 #include "FormLines.h"
 #include "ImageCommands.h"
+#include "ProbedPage.h"
 #include "imaging/Image.h"
 
 namespace {
@@ -63,5 +66,18 @@ int main() {
     slow = slow || row.ms > 500;
   }
   std::printf(slow ? "some command took more than 0.5 s\n" : "every command below 0.5 s\n");
+
+  // The page analysis behind Deskew, Orientation and Latin Text Box (pageprobe's work, without its file).
+  pageprobe::ProbedPage analysis;
+  const std::string path = "/tmp/image_commands_bench_page.bmp";
+  if (!page.Save(path, imaging::ImageFormat::Bmp) || !analysis.Load(path)) return 1;
+  std::remove(path.c_str());
+  const Row analyses[] = {
+      {"deskew: skew", bench::FastestMs([] {}, [&] { analysis.FindSkew(0); }, 3)},
+      {"orientation: quarter turns", bench::FastestMs([] {}, [&] { analysis.FindOrientation(); }, 3)},
+      {"latin text box: layout", bench::FastestMs([] {}, [&] { analysis.CalculateLayout(); }, 3)},
+  };
+  std::printf("Page analysis of the same page (fastest run):\n");
+  for (const Row& row : analyses) std::printf("  %-30s %8.1f ms\n", row.name, row.ms);
   return 0;
 }

@@ -143,6 +143,21 @@ void PageViewModel::MakeOverlayFromPage() {
   overlayActive_ = true;
 }
 
+void PageViewModel::ShowZoneOverlay() {
+  std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
+  zoneOverlay_ = doc_.Lock()->page;
+  RaiseTo24(zoneOverlay_);
+  DrawZones(&zoneOverlay_, &doc_.Lock()->zones, 0, 0, 255);
+  overlayActive_ = true;
+  if (addTextBox_) cleanOverlay_ = zoneOverlay_;
+}
+
+void PageViewModel::TurnOverlays(float angle) {
+  if (!overlayActive_) return;
+  if (cleanOverlay_.IsValid()) cleanOverlay_.Rotate(angle);
+  if (zoneOverlay_.IsValid()) zoneOverlay_.Rotate(angle);
+}
+
 void PageViewModel::EnterAddTextBox() {
   std::lock_guard<std::recursive_mutex> lock(doc_.mutex());
   moveMode_ = false;

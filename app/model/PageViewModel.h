@@ -122,6 +122,12 @@ class PageViewModel {
   void Copy(ClipboardHost& clipboard);
   void Paste();
 
+  // Shows the document's zone list on the zone overlay: the overlay made again from the page (24 bits),
+  // the zones drawn in blue, the overlay active, and in Add Text Box mode copied into the clean overlay.
+  void ShowZoneOverlay();
+  // Turns a shown zone overlay and clean overlay by `angle` degrees with the page (free rotation).
+  void TurnOverlays(float angle);
+
   // Empties the zone list and the copied-zone list (the open and clear commands).
   void ClearZoneLists();
 

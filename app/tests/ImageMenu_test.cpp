@@ -66,6 +66,38 @@ TEST_F(ImageMenuTest, ColourCommandsRotationAndAutoThreshold) {
   EXPECT_EQ(Page().BitsPerPixel(), 1);
 }
 
+TEST_F(ImageMenuTest, EachColourCommandLeavesItsPlaneOfColourPagesOnly) {
+  struct Case {
+    uint32_t id;
+    int (*level)(imaging::Rgb);  // the level the command leaves of a pixel
+  };
+  const Case cases[] = {
+      {kCmdGreenDrop, [](imaging::Rgb c) { return int{c.green}; }},
+      {kCmdBlueDrop, [](imaging::Rgb c) { return int{c.blue}; }},
+      {kCmdBackgroundRemove, [](imaging::Rgb) { return 77; }},  // the fake tintpeel's page
+  };
+  for (int bpp : {24, 32}) {
+    const Image page = OpenPage(bpp);
+    ASSERT_EQ(page.BitsPerPixel(), bpp);
+    for (const Case& c : cases) {
+      app_->UpdateCommandStates();
+      ASSERT_TRUE(Enabled(c.id)) << bpp << " " << c.id;
+      app_->RunCommand(c.id);
+      EXPECT_EQ(Page().BitsPerPixel(), 8) << bpp << " " << c.id;
+      EXPECT_EQ(Page().GetPixelColor(70, 40).red, c.level(page.GetPixelColor(70, 40))) << bpp << " " << c.id;
+      app_->RunCommand(kCmdUndo);
+      EXPECT_TRUE(SameImage(Page(), page));
+    }
+  }
+  // A grey page: the colour commands are disabled and do nothing.
+  const Image grey = OpenPage(8);
+  for (const Case& c : cases) {
+    EXPECT_FALSE(Enabled(c.id)) << c.id;
+    app_->RunCommand(c.id);
+    EXPECT_TRUE(SameImage(Page(), grey)) << c.id;
+  }
+}
+
 TEST_F(ImageMenuTest, SliderReleaseChangesThePageFromItsBase) {
   const Image page = OpenPage(24);
   QSlider* slider = app_->frame()->BrightnessSlider();

@@ -34,6 +34,7 @@
 #include "LogSystem.h"
 #include "OcrCommands.h"
 #include "OcrInfo.h"
+#include "PageAnalysisCommands.h"
 #include "TextSavePrompt.h"
 #include "UiLanguageChoice.h"
 #include "UiTextTables.h"
@@ -86,6 +87,7 @@ CVTLOCRApp::~CVTLOCRApp() {
   scan_.reset();
   ocr_.reset();
   image_.reset();
+  analysis_.reset();
   server_.reset();
   info_.reset();
   processing_.reset();
@@ -355,6 +357,8 @@ void CVTLOCRApp::RegisterHandlers() {
   scan_->Register();
   image_ = std::make_unique<ImageProcessingCommands>(*this);
   image_->Register();
+  analysis_ = std::make_unique<PageAnalysisCommands>(*this);
+  analysis_->Register();
 }
 
 CommandStateInputs CVTLOCRApp::StateInputs() const {
@@ -482,8 +486,10 @@ void CVTLOCRApp::SwitchUiLanguage(const std::u16string& name) {
 }
 
 void CVTLOCRApp::FormatResultInfo(std::u16string_view kindWord, int pageCount) {
-  const std::u16string text =
-      FormatResultText(ReadOcrInfo(paths_.bridgeInfoPath), kindWord, pageCount, *texts_);
+  ShowReport(FormatResultText(ReadOcrInfo(paths_.bridgeInfoPath), kindWord, pageCount, *texts_));
+}
+
+void CVTLOCRApp::ShowReport(const std::u16string& text) {
   GuiThread::Call([&] {
     if (!info_) return;
     info_->setVisible(toggles_.info);  // the toggles belong to the GUI thread

@@ -45,6 +45,7 @@ class CLoadMultiDlg;
 class InstanceServer;
 class OcrCommands;
 class ImageProcessingCommands;
+class PageAnalysisCommands;
 
 // What start-up was given by the program (tests give their own program folder).
 struct AppOptions {
@@ -105,6 +106,8 @@ class CVTLOCRApp : public DocumentHosts {
   // The result text of a recognition or export into the Opens-information window, shown by the info
   // toggle. Any thread: the window is written on the GUI thread.
   void FormatResultInfo(std::u16string_view kindWord, int pageCount);
+  // Shows `text` in the Opens-information window, shown or hidden as the info toggle says (any thread).
+  void ShowReport(const std::u16string& text);
   void OnHelp();
   void OnOcrLanguageFolder();
   void OnAbout();
@@ -152,6 +155,7 @@ class CVTLOCRApp : public DocumentHosts {
   // whose object names are their ids.
   void ApplyDialogTexts(QWidget* dialog, int dialogId);
   ImageProcessingCommands& imageCommands() const { return *image_; }
+  PageAnalysisCommands& analysisCommands() const { return *analysis_; }
 
  private:
   bool DecideInstance(InstanceClient& client, bool found);
@@ -202,6 +206,7 @@ class CVTLOCRApp : public DocumentHosts {
   // Scan and Select Scanner Model; the scanner closes before the windows go.
   std::unique_ptr<CMainFrameScan> scan_;
   std::unique_ptr<ImageProcessingCommands> image_;  // the Image menu's page commands
+  std::unique_ptr<PageAnalysisCommands> analysis_;  // Deskew, Orientation and the two text boxes
 };
 
 }  // namespace vtlocr

@@ -54,10 +54,7 @@ void ImageProcessingCommands::OnColorProcess(ColourOperation operation) {
       QStringLiteral("%1 \r\n%2:%3ms")
           .arg(Q(texts.LoadUiString(report->labelKey)), Q(texts.LoadUiString(u"IDS_DLG_TIME")))
           .arg(report->durationMs);
-  if (CDlgShowInfo* info = app_.infoWindow()) {
-    info->setVisible(app_.toggles().info);
-    info->SetText(text);
-  }
+  app_.ShowReport(text.toStdU16String());
   app_.UpdateCommandStates();
 }
 

@@ -51,6 +51,9 @@ class OcrCommands : public OcrWorkerHosts {
   static bool XdgOpen(const std::string& path);
 
   PdfSecuritySettings& security() { return security_; }
+  // Runs `work` on a worker thread of its own, joined by WaitForWorkers (the recognition and export
+  // workers, and the Orientation command's).
+  void Start(std::function<void()> work);
   // Waits until every worker started so far has ended (GUI thread: events keep running meanwhile).
   void WaitForWorkers();
 
@@ -66,7 +69,6 @@ class OcrCommands : public OcrWorkerHosts {
 
  private:
   OcrRoad Road();
-  void Start(std::function<void()> work);
 
   CVTLOCRApp& app_;
   PdfSecuritySettings security_;

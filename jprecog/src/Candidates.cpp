@@ -12,36 +12,19 @@ namespace {
 
 constexpr int kSortDepth = 10;
 
-// The RecogContext of the box: its line values on entry, the candidates on return.
-struct RecogContext {
-  std::array<unsigned short, recog60j::kContextWords> words{};
-};
-
-RecogContext ContextFor(const BoxContext& box) {
-  RecogContext c;
-  const int i = box.index;
-  c.words[recog60j::kContextThicknessLess1] = static_cast<unsigned short>(box.box.lineThickness - 1);
-  c.words[recog60j::kContextTopOffset] = static_cast<unsigned short>(box.work->topOffset[i]);
-  c.words[recog60j::kContextBottomOffset] = static_cast<unsigned short>(box.work->bottomOffset[i]);
-  c.words[recog60j::kContextAcrossSize] = static_cast<unsigned short>(box.metrics.s);
-  return c;
-}
-
 short ClampShort(int v) { return static_cast<short>(std::clamp(v, 0, 32767)); }
 
 // Calls NORMAL_RECG or SYMB_RECG and reads the candidates out of the context; classes outside the
 // CodeIndex range are dropped.
 void Recognise(const BoxContext& box, GlyphWork& glyph, bool symbols, CandidateList& list) {
-  RecogContext context = ContextFor(box);
+  RecogContext context = RecogContextFor(box);
   auto call = symbols ? Recog60j().recogniseSymbol : Recog60j().recognise;
   const int mode = box.vertical ? recog60j::kModeVertical : recog60j::kModeHorizontal;
-  int n =
-      call(glyph.features.data(), ClampShort(box.width), ClampShort(box.height), context.words.data(), mode);
+  int n = call(glyph.features.data(), ClampShort(box.width), ClampShort(box.height), context.data(), mode);
   n = std::min(n, recog60j::kMaxCandidates);
   for (int k = 0; k < n; ++k) {
-    const int code = context.words[static_cast<size_t>(k)];
-    if (code < kCodeIndexCount)
-      list.Append(code, context.words[static_cast<size_t>(recog60j::kDistanceWord + k)]);
+    const int code = context[static_cast<size_t>(k)];
+    if (code < kCodeIndexCount) list.Append(code, context[static_cast<size_t>(recog60j::kDistanceWord + k)]);
   }
 }
 
@@ -145,6 +128,16 @@ ShapeContext ShapeOf(const BoxContext& box, int width, int height) {
 }
 
 }  // namespace
+
+RecogContext RecogContextFor(const BoxContext& box) {
+  RecogContext c{};
+  const int i = box.index;
+  c[recog60j::kContextThicknessLess1] = static_cast<unsigned short>(box.box.lineThickness - 1);
+  c[recog60j::kContextTopOffset] = static_cast<unsigned short>(box.work->topOffset[i]);
+  c[recog60j::kContextBottomOffset] = static_cast<unsigned short>(box.work->bottomOffset[i]);
+  c[recog60j::kContextAcrossSize] = static_cast<unsigned short>(box.metrics.s);
+  return c;
+}
 
 bool IsRecognisedBox(const BoxRecord& box) {
   const size_t cutBytes = static_cast<size_t>(box.acrossExtent) * CutRowBytes(box.alongExtent);

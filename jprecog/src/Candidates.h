@@ -65,6 +65,10 @@ struct PushTarget {
   std::function<void()> clearNextSlotMarks;  // gap kind and line-start flag of the next push's slot
 };
 
+// The RecogContext words of the box on entry to a recognition: its line values, every other word 0.
+using RecogContext = std::array<unsigned short, recog60j::kContextWords>;
+RecogContext RecogContextFor(const BoxContext& box);
+
 // The candidates of a box: dispatched by shape, weighted and sorted (k = 10).
 void GenerateCandidates(const BoxContext& box, GlyphWork& glyph, CandidateList& list);
 

@@ -6,6 +6,7 @@
 
 #include "CodeIndex.h"
 #include "Recog60j.h"
+#include "Splitter.h"
 
 namespace glyphjp {
 namespace {
@@ -31,6 +32,18 @@ Recogniser::Recogniser()
       candidates_(std::make_unique<CandidateList>()) {
   emitted_.reserve(kMaxEmittedBoxes);
   ring_.Reset();
+  splitHooks_.split = [this](const BoxContext& box, const GlyphWork&, int forcedCut,
+                             std::span<SplitPiece> pieces, bool& weak) {
+    const size_t bytes = static_cast<size_t>(box.box.acrossExtent) * CutRowBytes(box.box.alongExtent);
+    return SplitTouchingCharacters(std::span<const uint8_t>(cut_.data(), std::min(bytes, cut_.size())), box,
+                                   forcedCut, pieces, weak);
+  };
+  splitHooks_.verify = [this](const BoxContext& box, std::span<SplitPiece> pieces, int& count) {
+    SplitNeighbours neighbours{page_, nullptr, nullptr};
+    if (!emitted_.empty() && ringCounter_ > 0) neighbours.previous = &ring_.SlotFor(ringCounter_ - 1);
+    if (box.index + 1 < work_->count) neighbours.next = &work_->boxes[static_cast<size_t>(box.index + 1)];
+    return VerifySplit(pieces, count, box, neighbours);
+  };
 }
 
 void Recogniser::FreeResult(kvx::_regioninfo* list) {

@@ -4,16 +4,16 @@
 #pragma once
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "ScriptedNumbers.h"
 #include "imaging/Image.h"
 
 namespace fakes {
 
 inline int ScriptedGreyPage(const std::string& logLine, const char* resultVariable, const std::string& in,
                             const std::string& out, uint8_t level) {
-  if (const char* log = std::getenv("FAKE_OUTSIDE_LOG")) std::ofstream(log, std::ios::app) << logLine << "\n";
+  LogCall(logLine);
   const char* scripted = std::getenv(resultVariable);
   const int result = scripted ? std::atoi(scripted) : 0;
   if (result != 0) return result;

@@ -2,7 +2,6 @@
 #include "docsplit.h"
 
 #include <allheaders.h>
-#include <tesseract/baseapi.h>
 #include <tesseract/publictypes.h>
 
 #include <algorithm>
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "tesslayout/LayoutBlocks.h"
 
 namespace {
 
@@ -107,25 +108,17 @@ struct Found {
 
 // Tesseract's blocks in its reading order, without the parts that lie in a ruled table.
 std::vector<Found> LayoutBlocks(PIX* page, int resolution, const std::vector<Rect>& tables) {
-  tesseract::TessBaseAPI api;
-  api.InitForAnalysePage();
-  api.SetPageSegMode(tesseract::PSM_AUTO_ONLY);
-  api.SetImage(page);
-  api.SetSourceResolution(resolution);
-  std::unique_ptr<tesseract::PageIterator> it(api.AnalyseLayout());
   std::vector<Found> blocks;
-  if (!it) return blocks;
-  do {
-    int32_t kind = KindOf(it->BlockType());
-    int left, top, right, bottom;
-    if (kind < 0 || !it->BoundingBox(tesseract::RIL_BLOCK, &left, &top, &right, &bottom)) continue;
-    Rect rect{left, top, right - 1, bottom - 1};
+  for (const tesslayout::LayoutBlock& block : tesslayout::AnalyseLayout(page, resolution)) {
+    const int32_t kind = KindOf(block.type);
+    if (kind < 0) continue;
+    const Rect rect{block.left, block.top, block.right, block.bottom};
     bool inTable = std::any_of(tables.begin(), tables.end(), [&](const Rect& t) {
       return rect.left >= t.left - 5 && rect.right <= t.right + 5 && rect.top >= t.top - 5 &&
              rect.bottom <= t.bottom + 5;
     });
     if (!inTable) blocks.push_back({rect, kind});
-  } while (it->Next(tesseract::RIL_BLOCK));
+  }
   return blocks;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "EngineTextFile.h"
+#include "kvlanguages/KvLanguages.h"
 #include "kvsdk.h"
 #include "textmill.h"
 #include "win/codepage.h"
@@ -17,21 +18,9 @@ using KvInit = decltype(&KVOCRInit);
 using KvRecognizeFile = decltype(&KVOCRRecognizeFile);
 using KvTerm = decltype(&KVOCRTerm);
 using Nivra = decltype(&fnNivra);
-
-// kvsdk's argument values per language index: output code, language and the code page of its text.
-struct KvLanguage {
-  int outputCode;
-  int language;
-  uint32_t codePage;
-};
-constexpr KvLanguage kKvLanguages[] = {
-    {3, 2, win::kCodePageWestern},   // English: output 'E', language 'E'
-    {1, 0, win::kCodePageGbk},       // GB: 'G', 'G'
-    {2, 1, win::kCodePageBig5},      // BIG5: 'B', 'B'
-    {4, 3, win::kCodePageShiftJis},  // JPN: 'J', 'J'
-    {5, 4, win::kCodePageKorean},    // KOREA: 'H', 'K'
-};
-constexpr int kKvTextUtf16 = 2;  // text encoding 'T': UTF-16 with a byte-order mark
+using kvlanguages::kKvLanguageCount;
+using kvlanguages::kKvLanguages;
+using kvlanguages::kKvTextUtf16;
 
 void Anchor() {}
 
@@ -56,15 +45,14 @@ bool LibraryEngine::Start() {
   if (kind_ == Kind::kTextmill) {
     return module_.LoadBeside("textmill.dll", anchor) && module_.As<Nivra>("fnNivra") != nullptr;
   }
-  if (languageIndex_ < 0 || languageIndex_ >= static_cast<int>(std::size(kKvLanguages))) return false;
+  if (languageIndex_ < 0 || languageIndex_ >= kKvLanguageCount) return false;
   return module_.LoadBeside("kvsdk.dll", anchor) && module_.As<KvInit>("KVOCRInit") != nullptr &&
          module_.As<KvRecognizeFile>("KVOCRRecognizeFile") != nullptr &&
          module_.As<KvTerm>("KVOCRTerm") != nullptr;
 }
 
 uint32_t LibraryEngine::CodePage() const {
-  if (kind_ == Kind::kKvsdk && languageIndex_ >= 0 &&
-      languageIndex_ < static_cast<int>(std::size(kKvLanguages))) {
+  if (kind_ == Kind::kKvsdk && languageIndex_ >= 0 && languageIndex_ < kKvLanguageCount) {
     return kKvLanguages[languageIndex_].codePage;
   }
   return win::kCodePageWestern;
@@ -93,11 +81,9 @@ bool LibraryEngine::RunKvsdk(const std::string& image, const std::string& result
   auto init = module_.As<KvInit>("KVOCRInit");
   auto recognise = module_.As<KvRecognizeFile>("KVOCRRecognizeFile");
   auto term = module_.As<KvTerm>("KVOCRTerm");
-  const KvLanguage& language = kKvLanguages[languageIndex_];
+  const kvlanguages::KvLanguage& language = kKvLanguages[languageIndex_];
   // The SDK's data lies beside it, in the program folder.
-  const std::string folder = win::FolderOfCode(reinterpret_cast<const void*>(init));
-  std::string sdkFolder = folder;
-  if (!sdkFolder.empty() && sdkFolder.back() == '/') sdkFolder.pop_back();
+  const std::string sdkFolder = kvlanguages::KvsdkFolderOf(reinterpret_cast<const void*>(init));
   if (init(sdkFolder.c_str(), language.outputCode, language.language, kKvTextUtf16) != 0) return false;
   const int recognised = recognise(image.c_str(), result.c_str(), 0, 0);
   term();

@@ -73,6 +73,13 @@ double PagePreparer::MeasureSkew(const imaging::Image& page) {
   return angle;
 }
 
+bool PagePreparer::DetectOrientation(const imaging::Image& page, const std::string& engineFolder,
+                                     int& clockwise, int worker) {
+  clockwise = 0;
+  PixPtr grey = ReducedForOrientation(GreyPixOf(page), page.XDpi());
+  return grey && TesseractEngine::DetectOrientation(engineFolder, grey.get(), clockwise, worker);
+}
+
 void PagePreparer::ReportSteps(int flags, ProgressReporter& progress) {
   if ((flags & OCR_FLAG_DESKEW) != 0) progress.Percent(10);
   if ((flags & OCR_FLAG_ORIENTATION) != 0) progress.Percent(30);
@@ -89,9 +96,7 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
   if ((flags & OCR_FLAG_ORIENTATION) != 0) {
     auto start = std::chrono::steady_clock::now();
     int clockwise = 0;
-    PixPtr grey = ReducedForOrientation(GreyPixOf(page), page.XDpi());
-    if (grey && TesseractEngine::DetectOrientation(engineFolder_, grey.get(), clockwise, worker)) {
-      grey.reset();
+    if (DetectOrientation(page, engineFolder_, clockwise, worker)) {
       bool turned = clockwise == 90    ? page.RotateRight()
                     : clockwise == 180 ? page.Rotate180()
                     : clockwise == 270 ? page.RotateLeft()

@@ -38,6 +38,13 @@ class PagePreparer {
   // not confident.
   static double MeasureSkew(const imaging::Image& page);
 
+  // Detects how `page` lies with the orientation data of `engineFolder` and page worker `worker`'s
+  // detector, on a copy reduced to no less than 150 dpi. On success sets `clockwise` to the quarter turns
+  // (0, 90, 180 or 270 degrees clockwise) that make it upright and returns true; false (clockwise 0) when
+  // the data is missing or the page shows too little text to tell.
+  static bool DetectOrientation(const imaging::Image& page, const std::string& engineFolder, int& clockwise,
+                                int worker = 0);
+
  private:
   std::string engineFolder_;
 };

@@ -53,17 +53,21 @@ imaging::Image PatternImage(int w, int h, int bpp, int dpi) {
   return image;
 }
 
+void DrawTextLines(imaging::Image& page, const std::vector<std::string>& lines, int left, int top) {
+  int row = page.Height() - top;
+  for (const std::string& line : lines) {
+    page.DrawText(left, row, line, 50, false, imaging::MakeRgb(0, 0, 0));
+    row -= 80;
+  }
+}
+
 imaging::Image TextPage(const std::vector<std::string>& lines, int width, int height) {
   imaging::Image page;
   page.Create(width, height, 8);
   page.SetXDpi(300);
   page.SetYDpi(300);
   page.Clear(255);
-  int top = height - 100;
-  for (const std::string& line : lines) {
-    page.DrawText(100, top, line, 50, false, imaging::MakeRgb(0, 0, 0));
-    top -= 80;
-  }
+  DrawTextLines(page, lines, 100, 100);
   return page;
 }
 

@@ -24,6 +24,10 @@ imaging::Image PatternImage(int w, int h, int bpp, int dpi);
 // type, one line every 80 pixels from 100 pixels below the top, 100 pixels from the left edge.
 imaging::Image TextPage(const std::vector<std::string>& lines, int width, int height);
 
+// Draws `lines` as TextPage does on `page`, the first line's top `top` pixels below the top of the page and
+// `left` pixels from its left edge (a column of a page with several).
+void DrawTextLines(imaging::Image& page, const std::vector<std::string>& lines, int left, int top);
+
 // A white 8-bit grey page at 300 dpi holding `lines` (UTF-8) in black, drawn with face `faceIndex` of the
 // font file `fontPath` at `pixelHeight` pixels per em, starting 100 pixels in from the top-left corner.
 // Horizontal lines run down the page 1.5 em apart; vertical lines (each character below the one before,

@@ -1,0 +1,75 @@
+// The threshold dialog as a user sees it: the program started under Xvfb by vtlocr_screenshot with the
+// dialog open over a page, the screen saved, and the picture judged by Tesseract's reading of the dialog
+// (its label, the recommended level in its edit, its buttons) and by the page behind it, which shows the
+// black-and-white preview. Skipped where xvfb-run is missing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "imaging/Image.h"
+#include "testkit/TestKit.h"
+
+namespace vtlocr {
+namespace {
+
+using testkit::Quoted;
+using testkit::RunCommand;
+
+class ThresholdScreenshotTest : public test::ScratchTest {};
+
+TEST_F(ThresholdScreenshotTest, DialogOverThePreview) {
+  if (RunCommand("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is missing";
+  // A grey page with a ramp from dark to light: thresholded at its mean it turns half black, half white.
+  imaging::Image page;
+  page.Create(600, 400, 24);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 600; ++x) {
+      const auto v = static_cast<uint8_t>(30 + x * 200 / 600);
+      page.SetPixelColor(x, y, imaging::MakeRgb(v, v, v));
+    }
+  ASSERT_TRUE(page.Save(Path("page.bmp"), imaging::ImageFormat::Bmp));
+  test::WriteFile(Path("text.txt"), "text");
+  std::filesystem::create_directories(Path("docs"));
+  std::filesystem::create_directories(Path("run"));
+  std::filesystem::permissions(Path("run"), std::filesystem::perms::owner_all);
+  const std::string command = "env -u QT_QPA_PLATFORM VTL_COMMON_DOCUMENTS=" + Quoted(Path("docs")) +
+                              " XDG_RUNTIME_DIR=" + Quoted(Path("run")) +
+                              " VTL_LANGID=1033 ASAN_OPTIONS=detect_leaks=0" +
+                              " xvfb-run -a -s '-screen 0 1600x1000x24' " + Quoted(VTLOCR_SCREENSHOT) + " " +
+                              Quoted(Path("page.bmp")) + " " + Quoted(Path("text.txt")) + " " +
+                              Quoted(Path("shot.png")) + " threshold 2>/dev/null";
+  ASSERT_EQ(RunCommand(command), 0);
+  imaging::Image shot;
+  ASSERT_TRUE(shot.Load(Path("shot.png")));
+  ASSERT_EQ(shot.Width(), 1600);
+
+  // The dialog stands at screen position (200, 300); its texts read three times enlarged.
+  imaging::Image dialog = shot;
+  ASSERT_TRUE(dialog.Crop(200, 300, 500, 500));
+  ASSERT_TRUE(dialog.Resample(900, 600));
+  ASSERT_TRUE(dialog.Save(Path("dialog.png"), imaging::ImageFormat::Png));
+  std::string text;
+  ASSERT_EQ(
+      RunCommand("OMP_THREAD_LIMIT=1 tesseract " + Quoted(Path("dialog.png")) + " stdout 2>/dev/null", &text),
+      0);
+  // The edit holds the recommended level, the page's mean grey level cut to an integer.
+  const std::string edit = "Threshold " + std::to_string(static_cast<int>(page.MeanGrey()));
+  for (const std::string& word :
+       {edit, std::string("Recommend value"), std::string("Cancel"), std::string("OK")})
+    EXPECT_NE(text.find(word), std::string::npos) << word << " not read in:\n" << text;
+
+  // Beside the dialog the page shows the preview: black and white only, both present.
+  int black = 0, white = 0, other = 0;
+  for (int y = 90; y < 290; ++y)  // screen rows from the top: the page above the dialog
+    for (int x = 50; x < 630; ++x) {
+      const imaging::Rgb c = shot.GetPixelColor(x, 1000 - 1 - y);
+      (c.red == 0 && c.green == 0 && c.blue == 0 ? black : c.red == 255 && c.green == 255 ? white : other)++;
+    }
+  EXPECT_GT(black, 0);
+  EXPECT_GT(white, 0);
+  EXPECT_EQ(other, 0);
+}
+
+}  // namespace
+}  // namespace vtlocr
