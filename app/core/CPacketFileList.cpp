@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "win/codepage.h"
 #include "win/fileio.h"
@@ -26,7 +27,9 @@ constexpr size_t kSizeWidth = 15;
 constexpr size_t kMaxNameUnits = 255;
 constexpr int kMaxFiles = 9999;  // the most a four-digit count holds
 constexpr int64_t kMaxDataSize = 0x7FFFFFFF;
-constexpr size_t kBlock = 1024;
+// Entries are copied in blocks of this size: the engine data (some 40 MB) is unpacked at every start, and
+// blocks of 1 KiB would cost a pair of system calls per KiB.
+constexpr size_t kBlock = 64 * 1024;
 
 using win::UniqueFd;
 
@@ -69,12 +72,12 @@ std::string FormatNumber(int64_t value, int width) {
 
 // Copies `size` bytes from `in` to `out` in blocks; false when the input ends early or a write fails.
 bool CopyBytes(int in, win::SafeOutputFile& out, int64_t size) {
-  char block[kBlock];
+  std::vector<char> block(kBlock);
   while (size > 0) {
     size_t want = static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(kBlock)));
-    size_t got = ReadUpTo(in, block, want);
+    size_t got = ReadUpTo(in, block.data(), want);
     if (got != want) return false;
-    if (!out.Write(block, got)) return false;
+    if (!out.Write(block.data(), got)) return false;
     size -= static_cast<int64_t>(got);
   }
   return true;

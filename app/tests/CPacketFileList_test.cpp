@@ -48,7 +48,7 @@ class PacketTest : public test::ScratchTest {
 };
 
 TEST_F(PacketTest, PackThenUnpackRoundTripWithExactHeader) {
-  const std::string engine = "engine\x00program\xFF", data(3000, 'd');  // more than two copy blocks
+  const std::string engine = "engine\x00program\xFF", data(150000, 'd');  // more than two copy blocks
   WriteFile(Path("src/tesseract.exe"), std::string(engine.data(), 15));
   WriteFile(Path("other/eng.traineddata"), data);
   CPacketFileList list;

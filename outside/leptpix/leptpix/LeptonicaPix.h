@@ -21,6 +21,10 @@ using PixPtr = std::unique_ptr<PIX, PixDeleter>;
 // resolution), or null for an empty page or when memory runs out.
 PixPtr GreyPixOf(const imaging::Image& page);
 
+// Returns a 1-bit image of `page` whose set pixels are those darker than `threshold` in GreyPixOf's image
+// (as pixConvertTo1 gives it), or null as GreyPixOf. A 1-bit page is mapped directly, without the grey copy.
+PixPtr BinaryPixOf(const imaging::Image& page, int threshold);
+
 // Fills `image` with an 8-bit grey-ramp image of the 8-bit `pix` at its resolution. False for a pix of
 // another depth or when memory runs out.
 bool GreyImageOf(PIX* pix, imaging::Image& image);

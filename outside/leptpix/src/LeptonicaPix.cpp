@@ -8,44 +8,91 @@
 
 namespace leptpix {
 
+namespace {
+
+// The grey level of each palette entry of an indexed page (zero for the rest).
+std::array<uint8_t, 256> PaletteGreys(const imaging::Image& page) {
+  std::array<uint8_t, 256> greys{};
+  for (int i = 0; i < page.PaletteSize() && i < 256; ++i) greys[i] = imaging::GreyOf(page.GetPaletteColor(i));
+  return greys;
+}
+
+// Writes the grey levels of one row of `page` (`width` pixels of `bpp` bits) to `line`.
+void GreyRow(const uint8_t* source, int width, int bpp, const std::array<uint8_t, 256>& paletteGrey,
+             l_uint32* line) {
+  switch (bpp) {
+    case 1:
+      for (int x = 0; x < width; ++x)
+        SET_DATA_BYTE(line, x, paletteGrey[(source[x >> 3] >> (7 - (x & 7))) & 1]);
+      break;
+    case 4:
+      for (int x = 0; x < width; ++x)
+        SET_DATA_BYTE(line, x, paletteGrey[(source[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]);
+      break;
+    case 8:
+      for (int x = 0; x < width; ++x) SET_DATA_BYTE(line, x, paletteGrey[source[x]]);
+      break;
+    case 24:
+      for (int x = 0; x < width; ++x)
+        SET_DATA_BYTE(line, x, imaging::GreyOf(source[3 * x + 2], source[3 * x + 1], source[3 * x]));
+      break;
+    default:  // 32 bits: blue, green, red, alpha
+      for (int x = 0; x < width; ++x)
+        SET_DATA_BYTE(line, x, imaging::GreyOf(source[4 * x + 2], source[4 * x + 1], source[4 * x]));
+      break;
+  }
+}
+
+}  // namespace
+
 PixPtr GreyPixOf(const imaging::Image& page) {
   if (!page.IsValid()) return nullptr;
   const int width = page.Width();
   const int height = page.Height();
-  PixPtr pix(pixCreate(width, height, 8));
+  PixPtr pix(pixCreateNoInit(width, height, 8));
   if (!pix) return nullptr;
   pixSetResolution(pix.get(), page.XDpi(), page.YDpi());
   const int bpp = page.BitsPerPixel();
   // Indexed pages go through a grey table of their palette.
-  std::array<uint8_t, 256> paletteGrey{};
-  for (int i = 0; i < page.PaletteSize() && i < 256; ++i)
-    paletteGrey[i] = imaging::GreyOf(page.GetPaletteColor(i));
+  const std::array<uint8_t, 256> paletteGrey = PaletteGreys(page);
   const l_int32 wordsPerLine = pixGetWpl(pix.get());
   l_uint32* data = pixGetData(pix.get());
   for (int row = 0; row < height; ++row) {
-    // Leptonica's rows run from the top; the kit's rows from the bottom.
+    // Leptonica's rows run from the top; the kit's rows from the bottom. The padding of a row is zeroed,
+    // as pixCreate leaves it.
+    l_uint32* line = data + static_cast<size_t>(row) * wordsPerLine;
+    line[wordsPerLine - 1] = 0;
+    GreyRow(page.Row(height - 1 - row), width, bpp, paletteGrey, line);
+  }
+  return pix;
+}
+
+PixPtr BinaryPixOf(const imaging::Image& page, int threshold) {
+  if (!page.IsValid()) return nullptr;
+  if (page.BitsPerPixel() != 1) {
+    PixPtr grey = GreyPixOf(page);
+    return grey ? PixPtr(pixConvertTo1(grey.get(), threshold)) : nullptr;
+  }
+  // A 1-bit page maps byte for byte: each of its two colours is ink or not.
+  const int width = page.Width();
+  const int height = page.Height();
+  PixPtr pix(pixCreate(width, height, 1));
+  if (!pix) return nullptr;
+  pixSetResolution(pix.get(), page.XDpi(), page.YDpi());
+  const std::array<uint8_t, 256> paletteGrey = PaletteGreys(page);
+  const bool ink0 = paletteGrey[0] < threshold, ink1 = paletteGrey[1] < threshold;
+  const int bytes = (width + 7) / 8;
+  const uint8_t lastMask = static_cast<uint8_t>(0xFF << ((8 - width % 8) % 8));
+  const l_int32 wordsPerLine = pixGetWpl(pix.get());
+  l_uint32* data = pixGetData(pix.get());
+  for (int row = 0; row < height; ++row) {
     const uint8_t* source = page.Row(height - 1 - row);
     l_uint32* line = data + static_cast<size_t>(row) * wordsPerLine;
-    for (int x = 0; x < width; ++x) {
-      uint8_t grey = 0;
-      switch (bpp) {
-        case 1:
-          grey = paletteGrey[(source[x >> 3] >> (7 - (x & 7))) & 1];
-          break;
-        case 4:
-          grey = paletteGrey[(source[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
-          break;
-        case 8:
-          grey = paletteGrey[source[x]];
-          break;
-        case 24:
-          grey = imaging::GreyOf(source[3 * x + 2], source[3 * x + 1], source[3 * x]);
-          break;
-        default:  // 32 bits: blue, green, red, alpha
-          grey = imaging::GreyOf(source[4 * x + 2], source[4 * x + 1], source[4 * x]);
-          break;
-      }
-      SET_DATA_BYTE(line, x, grey);
+    for (int i = 0; i < bytes; ++i) {
+      const uint8_t bits = source[i];
+      uint8_t ink = ink0 && ink1 ? 0xFF : ink1 ? bits : ink0 ? static_cast<uint8_t>(~bits) : 0;
+      if (i == bytes - 1) ink &= lastMask;  // no ink beyond the page's width
+      SET_DATA_BYTE(line, i, ink);
     }
   }
   return pix;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -161,6 +162,34 @@ bool WriteTextPages(const JobRequest& request, OutputKind kind, const std::vecto
   }
 }
 
+// A yes-or-no set once by one thread and waited for by others.
+class StartSignal {
+ public:
+  void Set(bool value) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (value_) return;
+      value_ = value;
+    }
+    set_.notify_all();
+  }
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    set_.wait(lock, [&] { return value_.has_value(); });
+    return *value_;
+  }
+  // Sets false when it goes, unless set before: no waiter is left waiting when the caller leaves early.
+  struct FailOnLeave {
+    StartSignal& signal;
+    ~FailOnLeave() { signal.Set(false); }
+  };
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable set_;
+  std::optional<bool> value_;
+};
+
 }  // namespace
 
 int RunOcrJob(const JobRequest& request) {
@@ -185,19 +214,16 @@ int RunOcrJob(const JobRequest& request) {
   const int pageCount = source.PageCount();
   progress.PageCount(pageCount);
 
-  // The first worker's engine is started here; the others start on their first page.
-  if (chosen.engine && !chosen.engine->Start()) return OCRBRIDGE_ENGINE_FAILED;
   PdfOutput pdf;
-  if (kind == OutputKind::kPdf) {
-    if (const int error = ResultOf(pdf.Start(pageCount, tempFolder, prefix))) return error;
-  }
+  const int pdfError = kind == OutputKind::kPdf ? ResultOf(pdf.Start(pageCount, tempFolder, prefix)) : 0;
 
   const PagePreparer preparer(engineFolder);
   const imaging::ImageFormat imageFormat = ImageFormatOf(request.outputPath);
   const bool tiffFrames = kind == OutputKind::kImage && imageFormat == imaging::ImageFormat::Tiff;
 
-  // Tesseract pages (and pages only cleaned) are worked on side by side, each worker with engines of its
-  // own; kvsdk and textmill keep one engine per process and take one page at a time.
+  // Tesseract pages (and pages only cleaned) are worked on side by side by worker threads, each with
+  // engines of its own; kvsdk and textmill keep one engine per process and take one page at a time on the
+  // calling thread.
   const bool pooled = !chosen.engine || request.engine == OCR_ENGINE_TESSERACT;
   const int workers =
       pooled ? PageWorkerCount(pageCount, source.FirstPageBytes(), PoolBudgetMiB(Settings().infoFile)) : 1;
@@ -206,6 +232,10 @@ int RunOcrJob(const JobRequest& request) {
   for (int worker = 1; worker < workers && recognise; ++worker) {
     engines.push_back(std::make_unique<TesseractEngine>(engineFolder, request.languageCode, worker));
   }
+  // The first worker's engine is started by the caller, which reports a failure before any page, while
+  // the first pages are already loaded and cleaned; that worker recognises once it has started. The
+  // others start their engines side by side on their first page.
+  StartSignal firstEngine;
   std::mutex sourceLock;  // the input is read one page at a time
   // A PDF page is rendered in a child process made by fork: while it is made, no other worker may be
   // inside Tesseract or Leptonica, since a lock one of them held would stay locked in the child for good.
@@ -213,7 +243,8 @@ int RunOcrJob(const JobRequest& request) {
   // alone.
   std::shared_mutex forkGate;
   const bool loadForks = source.IsPdf();
-  PagePool pool(pageCount, workers, [&](int index, int worker) {
+  const int threads = pooled && pdfError == 0 ? workers : 0;
+  PagePool pool(pageCount, threads, [&](int index, int worker) {
     PageWork work;
     if (loadForks) {
       const std::unique_lock<std::shared_mutex> alone(forkGate);
@@ -225,13 +256,24 @@ int RunOcrJob(const JobRequest& request) {
     if (!work.loaded) return work;
     const std::shared_lock<std::shared_mutex> working(forkGate);
     work.correction = preparer.Prepare(work.page, request.flags, worker);
-    if (recognise) {
+    if (recognise && (worker != 0 || firstEngine.Wait())) {
       const auto start = Clock::now();
       work.recognised = engines[static_cast<size_t>(worker)]->Recognise(work.page, work.text);
       work.ocrMs = MillisecondsSince(start);
     }
     return work;
   });
+  {
+    StartSignal::FailOnLeave unlessStarted(firstEngine);
+    bool started = true;
+    if (engines.front()) {
+      const std::shared_lock<std::shared_mutex> working(forkGate);
+      started = engines.front()->Start();
+    }
+    firstEngine.Set(started);
+    if (!started) return OCRBRIDGE_ENGINE_FAILED;
+  }
+  if (pdfError != 0) return pdfError;
 
   std::vector<PageText> texts;
   std::vector<imaging::Image> frames;  // the cleaned pages of a TIFF output

@@ -21,7 +21,7 @@ constexpr long long kPageCopies = 5;
 
 PagePool::PagePool(int pageCount, int workers, Work work)
     : pageCount_(pageCount), workers_(std::max(1, workers)), work_(std::move(work)) {
-  if (workers_ == 1) return;
+  if (workers < 1) return;
   try {
     for (int worker = 0; worker < workers_; ++worker) threads_.emplace_back([this, worker] { Run(worker); });
   } catch (const std::system_error&) {
@@ -74,9 +74,13 @@ int PageWorkerCount(int pageCount, long long pageBytes, long long budgetMiB) {
   const long long cores = std::max(1u, std::thread::hardware_concurrency());
   const long long perWorker = kEngineBytes + kPageCopies * std::max(0LL, pageBytes);
   const long long byMemory = (std::max(0LL, budgetMiB) << 20) / perWorker;
-  const long long workers =
-      std::min({cores, byMemory, static_cast<long long>(pageCount), static_cast<long long>(kMaxWorkers)});
-  return static_cast<int>(std::max(1LL, workers));
+  const long long pages = std::max(1, pageCount);
+  const long long most =
+      std::max(1LL, std::min({cores, byMemory, pages, static_cast<long long>(kMaxWorkers)}));
+  // The pages take as many rounds as the most workers need; no more workers than fill those rounds start,
+  // since each loads engines of its own (10 pages on 8 cores: 5 workers of 2 pages, in the time of 8).
+  const long long rounds = (pages + most - 1) / most;
+  return static_cast<int>((pages + rounds - 1) / rounds);
 }
 
 }  // namespace ocrbridge

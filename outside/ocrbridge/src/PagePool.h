@@ -1,8 +1,8 @@
 // The pages of one call worked on side by side: each page is loaded, cleaned and recognised on one of up to
 // N worker threads (each with engines of its own), and the results are handed to the calling thread in page
 // order, which sends the progress and writes the outputs as a one-page-at-a-time call would. At most N
-// pages are in work or waiting at any time, so memory stays flat however long the document. With one
-// worker no thread is started: each page is worked on the calling thread when it is asked for.
+// pages are in work or waiting at any time, so memory stays flat however long the document. With no
+// workers no thread is started: each page is worked on the calling thread when it is asked for.
 #pragma once
 
 #include <condition_variable>
@@ -33,7 +33,8 @@ class PagePool {
   // The work on page `index` (0-based) by worker `worker` (0 to workers - 1). It must not throw.
   using Work = std::function<PageWork(int index, int worker)>;
 
-  // Starts `workers` threads (none for one worker) on the pages 0 to pageCount - 1.
+  // Starts `workers` threads on the pages 0 to pageCount - 1; with 0 workers, Take works each page on the
+  // calling thread (as worker 0).
   PagePool(int pageCount, int workers, Work work);
   // Stops the workers after the pages they are on and waits for them.
   ~PagePool();
@@ -60,7 +61,8 @@ class PagePool {
 
 // The number of page workers for a call of `pageCount` pages whose pages hold about `pageBytes` bytes of
 // pixels each: one per core, as many as the memory budget holds (`budgetMiB` for the whole pool; each
-// worker counts its engines and a few copies of its page), at most one per page, at least one.
+// worker counts its engines and a few copies of its page), at most one per page, at least one; and no
+// more than it takes to work the pages in the fewest rounds, so that the pages are shared out evenly.
 int PageWorkerCount(int pageCount, long long pageBytes, long long budgetMiB);
 
 }  // namespace ocrbridge

@@ -10,6 +10,7 @@
 
 namespace ocrbridge {
 
+using leptpix::BinaryPixOf;
 using leptpix::GreyPixOf;
 using leptpix::PixPtr;
 using leptpix::SilenceLeptonica;
@@ -56,10 +57,8 @@ double Deskew(imaging::Image& page) {
 }  // namespace
 
 double PagePreparer::MeasureSkew(const imaging::Image& page) {
-  PixPtr grey = GreyPixOf(page);
-  if (!grey) return 0;
   SilenceLeptonica();
-  PixPtr binary(pixConvertTo1(grey.get(), 128));
+  PixPtr binary = BinaryPixOf(page, 128);
   if (!binary) return 0;
   l_float32 angle = 0;
   l_float32 confidence = 0;
@@ -94,6 +93,8 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
     done.skewMs = MillisecondsSince(start);
   }
   if ((flags & OCR_FLAG_ORIENTATION) != 0) {
+    // The detector's data is loaded (once per worker) before the clock starts: loading is not cleaning.
+    TesseractEngine::StartOrientation(engineFolder_, worker);
     auto start = std::chrono::steady_clock::now();
     int clockwise = 0;
     if (DetectOrientation(page, engineFolder_, clockwise, worker)) {

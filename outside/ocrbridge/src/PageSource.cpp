@@ -44,10 +44,9 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
   pdf_ = StartsWithPdfHeader(path);
   if (!pdf_) {
     // The kit reports the frame count of the file it loaded (1 for single-frame formats).
-    imaging::Image first;
-    if (!first.Load(path)) return OpenResult::kUnreadable;
-    pageCount_ = first.FrameCount() > 0 ? first.FrameCount() : 1;
-    firstPageBytes_ = PixelBytes(first);
+    if (!firstPage_.Load(path)) return OpenResult::kUnreadable;
+    pageCount_ = firstPage_.FrameCount() > 0 ? firstPage_.FrameCount() : 1;
+    firstPageBytes_ = PixelBytes(firstPage_);
     if (StartsWith(path, "\xFF\xD8\xFF")) jpegFile_ = path;
     return OpenResult::kOk;
   }
@@ -56,8 +55,8 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
     return OpenResult::kHelperMissing;
   }
   renderBase_ = tempFolder + tempPrefix + "pdfpage";
-  if (!RenderPdfPage(1, firstPdfPage_)) return OpenResult::kUnreadable;
-  firstPageBytes_ = PixelBytes(firstPdfPage_);
+  if (!RenderPdfPage(1, firstPage_)) return OpenResult::kUnreadable;
+  firstPageBytes_ = PixelBytes(firstPage_);
   return pageCount_ > 0 ? OpenResult::kOk : OpenResult::kUnreadable;
 }
 
@@ -77,9 +76,9 @@ bool PageSource::RenderPdfPage(int number, imaging::Image& page) {
 
 bool PageSource::LoadPage(int index, imaging::Image& page) {
   if (index < 0 || index >= pageCount_) return false;
-  if (pdf_ && index == 0 && firstPdfPage_.IsValid()) {
-    page = std::move(firstPdfPage_);
-    firstPdfPage_.Destroy();
+  if (index == 0 && firstPage_.IsValid()) {
+    page = std::move(firstPage_);
+    firstPage_.Destroy();
     return true;
   }
   if (pdf_) return RenderPdfPage(index + 1, page);

@@ -40,7 +40,7 @@ class PageSource {
   bool pdf_ = false;
   int pageCount_ = 0;
   long long firstPageBytes_ = 0;
-  imaging::Image firstPdfPage_;  // rendered by Open to learn the page count; handed out once
+  imaging::Image firstPage_;  // read by Open to learn the page count; handed out once
   win::Module splice_;
 };
 

@@ -19,12 +19,17 @@
 
 namespace ocrbridge {
 
+using leptpix::BinaryPixOf;
 using leptpix::GreyPixOf;
 using leptpix::PixPtr;
 namespace {
 
 // The confidence below which an orientation answer is not acted on (Tesseract calls 15 reasonably sure).
 constexpr float kMinOrientationConfidence = 2.0f;
+// The detector classifies up to five times this many characters of the page in each of the four turns,
+// which is most of its time. Tesseract's 50 (250 characters) gives the same turns on the test pages as 15
+// (75 characters) in less than half the time, with confidences of 3.5 and more where 50 gives 13 and more.
+constexpr const char* kOrientationCharacters = "15";
 
 // One initialised Tesseract instance and what it was initialised with.
 struct KeptEngine {
@@ -72,7 +77,7 @@ void ReleaseKeptEngines() {
 void KeepTesseractOnThisThread() { tesskit::KeepOnThisThread(); }
 
 // Grey levels below it are ink when the characters of a word are found in the page.
-constexpr l_uint32 kInkLevel = 128;
+constexpr int kInkLevel = 128;
 
 // A word's place: its line, its first glyph, its glyph count and Tesseract's box of the word.
 struct WordPlace {
@@ -87,19 +92,19 @@ struct WordPlace {
 // exact. Where the ink of the word falls apart into as many columns as the word has characters, those
 // columns are the characters' boxes across the line; otherwise (touching or broken glyphs) Tesseract's
 // boxes stay.
-void FitCharactersToInk(PIX* grey, const WordPlace& word, PageText& text) {
-  const int width = static_cast<int>(pixGetWidth(grey));
-  const int height = static_cast<int>(pixGetHeight(grey));
+void FitCharactersToInk(PIX* binary, const WordPlace& word, PageText& text) {
+  const int width = static_cast<int>(pixGetWidth(binary));
+  const int height = static_cast<int>(pixGetHeight(binary));
   const int left = std::max(word.left, 0), right = std::min(word.right, width);
   const int top = std::max(word.top, 0), bottom = std::min(word.bottom, height);
   if (word.count < 2 || left >= right || top >= bottom) return;
-  const l_uint32* data = pixGetData(grey);
-  const int wpl = pixGetWpl(grey);
+  const l_uint32* data = pixGetData(binary);
+  const int wpl = pixGetWpl(binary);
   std::vector<std::pair<int, int>> columns;  // runs of columns holding ink, right exclusive
   for (int x = left; x < right; ++x) {
     bool ink = false;
     for (int y = top; y < bottom && !ink; ++y)
-      ink = GET_DATA_BYTE(data + static_cast<ptrdiff_t>(y) * wpl, x) < kInkLevel;
+      ink = GET_DATA_BIT(data + static_cast<ptrdiff_t>(y) * wpl, x) != 0;
     if (!ink) continue;
     if (!columns.empty() && columns.back().second == x) {
       columns.back().second = x + 1;
@@ -119,9 +124,6 @@ void FitCharactersToInk(PIX* grey, const WordPlace& word, PageText& text) {
 tesseract::TessBaseAPI* Acquire(KeptEngine& slot, const std::string& dataFolder,
                                 const std::string& language) {
   if (slot.api && slot.dataFolder == dataFolder && slot.language == language) return slot.api.get();
-  // Engines of several workers load their data one after the other: Tesseract's loading shares caches.
-  static std::mutex loading;
-  const std::lock_guard<std::mutex> lock(loading);
   slot.api.reset();
   std::unique_ptr<tesseract::TessBaseAPI> api = tesskit::NewEngine(dataFolder, language);
   if (!api) return nullptr;
@@ -174,11 +176,15 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   if (!Start()) return false;
   tesseract::TessBaseAPI* api = RecogniserSlot(worker_).api.get();
   KeepTesseractOnThisThread();
-  PixPtr grey = GreyPixOf(page);
-  if (!grey) return false;
+  // A 1-bit page goes to Tesseract as it is: its grey copy holds only black and white, which Tesseract
+  // would threshold back into the same bits. The ink, where the characters of a word are found, is the
+  // page thresholded.
+  PixPtr grey = page.BitsPerPixel() == 1 ? nullptr : GreyPixOf(page);
+  PixPtr binary = grey ? PixPtr(pixConvertTo1(grey.get(), kInkLevel)) : BinaryPixOf(page, kInkLevel);
+  if (!binary) return false;
   // Full page layout analysis, as the tesseract command does (the library's default is one text block).
   api->SetPageSegMode(tesseract::PSM_AUTO);
-  api->SetImage(grey.get());
+  api->SetImage(grey ? grey.get() : binary.get());
   api->SetSourceResolution(page.XDpi());
   const bool recognised = api->Recognize(nullptr) == 0;
   std::unique_ptr<tesseract::ResultIterator> it(recognised ? api->GetIterator() : nullptr);
@@ -220,20 +226,34 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
       line->glyphs.push_back(std::move(glyph));
       if (it->IsAtFinalElement(tesseract::RIL_PARA, kSymbol)) line->endsParagraph = true;
     } while (it->Next(kSymbol));
-    for (const WordPlace& word : words) FitCharactersToInk(grey.get(), word, text);
+    for (const WordPlace& word : words) FitCharactersToInk(binary.get(), word, text);
   }
   it.reset();
   api->Clear();
   return recognised;
 }
 
+namespace {
+
+// The orientation detector of page worker `worker`, loaded on first use; null without its data.
+tesseract::TessBaseAPI* OrientationDetector(const std::string& engineFolder, int worker) {
+  std::optional<std::string> folder = TesseractEngine::DataFolderFor(engineFolder, "osd");
+  return folder ? Acquire(OrientationSlot(worker), *folder, "osd") : nullptr;
+}
+
+}  // namespace
+
+bool TesseractEngine::StartOrientation(const std::string& engineFolder, int worker) {
+  return OrientationDetector(engineFolder, worker) != nullptr;
+}
+
 bool TesseractEngine::DetectOrientation(const std::string& engineFolder, PIX* grey, int& clockwise,
                                         int worker) {
   clockwise = 0;
-  std::optional<std::string> folder = DataFolderFor(engineFolder, "osd");
-  if (!folder || grey == nullptr) return false;
-  tesseract::TessBaseAPI* api = Acquire(OrientationSlot(worker), *folder, "osd");
+  if (grey == nullptr) return false;
+  tesseract::TessBaseAPI* api = OrientationDetector(engineFolder, worker);
   if (api == nullptr) return false;
+  api->SetVariable("min_characters_to_try", kOrientationCharacters);
   KeepTesseractOnThisThread();
   api->SetPageSegMode(tesseract::PSM_OSD_ONLY);
   api->SetImage(grey);

@@ -34,6 +34,10 @@ class TesseractEngine : public OcrEngine {
   static std::optional<std::string> DataFolderFor(const std::string& engineFolder,
                                                   const std::string& language);
 
+  // Loads the orientation detector of page worker `worker` ahead of its first page (or keeps the one it
+  // has). Returns false when the orientation data is missing or cannot be loaded.
+  static bool StartOrientation(const std::string& engineFolder, int worker);
+
   // Detects the orientation of the grey page `grey` with Tesseract's orientation data ("osd"). On success
   // sets `clockwise` to the clockwise turn (0, 90, 180 or 270 degrees) that makes the page upright and
   // returns true; returns false (clockwise 0) when the data is missing or the page shows too little text to

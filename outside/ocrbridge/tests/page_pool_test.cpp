@@ -129,5 +129,24 @@ TEST(PageWorkerCount, CoresMemoryAndPagesEachLimitThePool) {
   EXPECT_EQ(PageWorkerCount(200, 2480LL * 3508, 512), std::min(cores, 4));
 }
 
+TEST(PageWorkerCount, PagesAreSharedOutEvenlyInTheFewestRounds) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  auto rounds = [](int pages, int workers) { return (pages + workers - 1) / workers; };
+  for (int pages = 1; pages <= 40; ++pages) {
+    SCOPED_TRACE(pages);
+    const int most = std::min({cores, 8, pages});  // what cores, memory and pages allow
+    const int workers = PageWorkerCount(pages, 2480LL * 3508, 1024);
+    EXPECT_EQ(rounds(pages, workers), rounds(pages, most));
+    // One worker fewer would take another round.
+    if (workers > 1) {
+      EXPECT_GT(rounds(pages, workers - 1), rounds(pages, most));
+    }
+  }
+  // Ten pages on eight workers would leave six idle in the second round: five take two pages each.
+  if (cores >= 8) {
+    EXPECT_EQ(PageWorkerCount(10, 2480LL * 3508, 1024), 5);
+  }
+}
+
 }  // namespace
 }  // namespace ocrbridge::testing

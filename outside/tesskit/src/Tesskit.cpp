@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -46,6 +47,15 @@ tesseract::TessBaseAPI* Keep(const std::string& key, std::unique_ptr<tesseract::
 
 }  // namespace
 
+void SilenceTesseract() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    leptpix::SilenceLeptonica();
+    tesseract::TessBaseAPI settings;
+    settings.SetVariable("debug_file", "/dev/null");
+  });
+}
+
 tesseract::TessBaseAPI* KeptEngine(const std::string& dataFolder, const std::string& language) {
   const std::string key = dataFolder + "|" + language;
   if (tesseract::TessBaseAPI* api = Kept(key)) return api;
@@ -56,10 +66,9 @@ tesseract::TessBaseAPI* KeptEngine(const std::string& dataFolder, const std::str
 tesseract::TessBaseAPI* KeptLayoutAnalyser() {
   const std::string key = "|";
   if (tesseract::TessBaseAPI* api = Kept(key)) return api;
-  leptpix::SilenceLeptonica();
+  SilenceTesseract();
   auto api = std::make_unique<tesseract::TessBaseAPI>();
   api->InitForAnalysePage();
-  api->SetVariable("debug_file", "/dev/null");
   return Keep(key, std::move(api));
 }
 
@@ -73,14 +82,10 @@ void ReleaseKeptEngines() {
 
 std::unique_ptr<tesseract::TessBaseAPI> NewEngine(const std::string& dataFolder,
                                                   const std::string& language) {
-  leptpix::SilenceLeptonica();
+  SilenceTesseract();
   auto api = std::make_unique<tesseract::TessBaseAPI>();
-  // Tesseract's diagnostics go to its debug file; a library prints nothing.
-  const std::vector<std::string> names = {"debug_file"};
-  const std::vector<std::string> values = {"/dev/null"};
   const char* path = dataFolder.empty() ? nullptr : dataFolder.c_str();
-  if (api->Init(path, language.c_str(), tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false) != 0)
-    return nullptr;
+  if (api->Init(path, language.c_str(), tesseract::OEM_DEFAULT) != 0) return nullptr;
   return api;
 }
 

@@ -10,6 +10,12 @@
 
 namespace tesskit {
 
+// Sends Tesseract's and Leptonica's diagnostics nowhere: a library prints nothing. Tesseract's debug file is
+// one setting for the whole process, so it is set once, before the first engine loads; engines of several
+// threads can then load side by side (Tesseract guards the caches they share, not that setting). NewEngine
+// and KeptLayoutAnalyser call it.
+void SilenceTesseract();
+
 // A Tesseract engine for `language` (a code such as "chi_sim", or "eng+fra") with the LSTM recogniser and
 // the data of `dataFolder` (empty: Tesseract's own folder). Diagnostics go nowhere. Null when the data is
 // missing or cannot be loaded.
