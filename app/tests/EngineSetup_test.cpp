@@ -121,7 +121,11 @@ TEST_F(EngineSetupTest, BuiltPackagesUnpackIntoAWorkingEngineFolder) {
   }
   std::vector<int32_t> ids = BuildOcrLanguageList(program, Path("work")).ids();
   std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(ids, (std::vector<int32_t>{2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007}));
+  // The SDK's languages come with libkvsdk.so beside the program.
+  std::vector<int32_t> expected = {2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007};
+  if (std::filesystem::exists(program + "/libkvsdk.so"))
+    expected.insert(expected.begin(), {1000, 1001, 1002, 1003, 1004});
+  EXPECT_EQ(ids, expected);
 }
 
 TEST_F(EngineSetupTest, PackerProgramRefusesASingleFile) {

@@ -387,7 +387,8 @@ TEST_F(OcrRoadTest, BadInputGivesAMessageAndKeepsTheUsersFile) {
       if (c.brokenInput) doc_.Lock()->openPath = U16(garbage);
       road_.engine = OcrEngineSelection{};
       road_.engine.engine = c.engine;
-      road_.engine.languageIndex = 0;
+      // The SDK beside the program has no language 9: its engine gives no result.
+      road_.engine.languageIndex = c.engine == 11 ? 9 : 0;
       road_.freeSpace = [&](const std::string&) { return c.fullDisk ? uint64_t{0} : uint64_t{1} << 40; };
       // An unwritable target lies "inside" a plain file, which no user, root included, can write to.
       const std::string folder = Path("work/");

@@ -81,18 +81,8 @@ std::u16string Folded(const std::u16string& s) {
 
 double CharacterErrorRate(const std::u16string& truth, const std::u16string& read) {
   const std::u16string a = Folded(truth), b = Folded(read);
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = up;
-    }
-  }
-  return a.empty() ? (b.empty() ? 0.0 : 1.0) : static_cast<double>(row[b.size()]) / a.size();
+  const size_t distance = testkit::EditDistance<char16_t>(a, b);
+  return a.empty() ? (b.empty() ? 0.0 : 1.0) : static_cast<double>(distance) / a.size();
 }
 
 }  // namespace textmill::testing

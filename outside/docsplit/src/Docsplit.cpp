@@ -106,13 +106,62 @@ struct Found {
   int32_t kind;
 };
 
+// The widest run of blank entries between the first and the last inked one of a projection.
+int WidestInnerGap(const std::vector<int>& counts) {
+  const auto first = std::find_if(counts.begin(), counts.end(), [](int c) { return c > 0; });
+  const auto last = std::find_if(counts.rbegin(), counts.rend(), [](int c) { return c > 0; }).base();
+  int widest = 0, run = 0;
+  for (auto it = first; it < last; ++it) {
+    run = *it == 0 ? run + 1 : 0;
+    widest = std::max(widest, run);
+  }
+  return widest;
+}
+
+// Whether a text block is written in columns. Tesseract's analysis without language data takes short
+// vertical CJK blocks for horizontal ones; the ink tells: between the columns of vertical writing run
+// wide blank gutters from top to bottom, while its characters stand close above each other, and the other
+// way round for lines. A block without gaps one way is vertical when it is clearly taller than wide.
+bool WrittenInColumns(PIX* page, const Rect& rect) {
+  std::vector<int> rows(static_cast<size_t>(rect.bottom - rect.top + 1), 0);
+  std::vector<int> columns(static_cast<size_t>(rect.right - rect.left + 1), 0);
+  for (int y = rect.top; y <= rect.bottom; ++y) {
+    for (int x = rect.left; x <= rect.right; ++x) {
+      l_uint32 value = 0;
+      if (pixGetPixel(page, x, y, &value) == 0 && value != 0) {
+        ++rows[static_cast<size_t>(y - rect.top)];
+        ++columns[static_cast<size_t>(x - rect.left)];
+      }
+    }
+  }
+  const int rowGap = WidestInnerGap(rows), columnGap = WidestInnerGap(columns);
+  const int width = rect.right - rect.left + 1, height = rect.bottom - rect.top + 1;
+  if (rowGap == 0 || columnGap == 0) return height * 2 > width * 3;
+  return columnGap * 2 > rowGap * 3;
+}
+
+// The rectangle around the page's ink, when there is any.
+bool InkRect(PIX* page, Rect& rect) {
+  BOX* box = nullptr;
+  if (pixClipToForeground(page, nullptr, &box) != 0 || box == nullptr) return false;
+  l_int32 x, y, w, h;
+  boxGetGeometry(box, &x, &y, &w, &h);
+  boxDestroy(&box);
+  rect = {x, y, x + w - 1, y + h - 1};
+  return w > 0 && h > 0;
+}
+
 // Tesseract's blocks in its reading order, without the parts that lie in a ruled table.
 std::vector<Found> LayoutBlocks(PIX* page, int resolution, const std::vector<Rect>& tables) {
   std::vector<Found> blocks;
-  for (const tesslayout::LayoutBlock& block : tesslayout::AnalyseLayout(page, resolution)) {
-    const int32_t kind = KindOf(block.type);
+  // Strokes a pixel or two apart join (the parts of a Hangul syllable), so small print reads as text.
+  PixPtr joined(pixCloseBrick(nullptr, page, 3, 3));
+  for (const tesslayout::LayoutBlock& block :
+       tesslayout::AnalyseLayout(joined ? joined.get() : page, resolution)) {
+    int32_t kind = KindOf(block.type);
     if (kind < 0) continue;
     const Rect rect{block.left, block.top, block.right, block.bottom};
+    if (kind == kDocSplitText && WrittenInColumns(page, rect)) kind = kDocSplitVertical;
     bool inTable = std::any_of(tables.begin(), tables.end(), [&](const Rect& t) {
       return rect.left >= t.left - 5 && rect.right <= t.right + 5 && rect.top >= t.top - 5 &&
              rect.bottom <= t.bottom + 5;
@@ -135,6 +184,11 @@ extern "C" __attribute__((visibility("default"))) DocSplitRegion* segPath(const 
     if (!page) return nullptr;
     const std::vector<Rect> tables = FindRuledTables(page.get(), resolution);
     std::vector<Found> found = LayoutBlocks(page.get(), resolution, tables);
+    // Tesseract's analysis finds no block on some pages of small print: the ink then makes one text block.
+    Rect ink{};
+    if (found.empty() && tables.empty() && InkRect(page.get(), ink)) {
+      found.push_back({ink, WrittenInColumns(page.get(), ink) ? kDocSplitVertical : kDocSplitText});
+    }
     // Each table takes its place before the first block that starts below its top.
     for (const Rect& table : tables) {
       auto at =

@@ -11,6 +11,7 @@
 
 #include "docsplit.h"
 #include "imaging/Image.h"
+#include "testkit/TestImages.h"
 
 namespace {
 
@@ -159,6 +160,42 @@ TEST(Docsplit, SkewOfATurnedPage) {
   ASSERT_EQ(skew(rows.data(), nullptr, kWidth, kHeight, 300, &a, &b), 0);
   EXPECT_NEAR(b, 0, 2);
   EXPECT_NE(skew(nullptr, nullptr, kWidth, kHeight, 300, &a, &b), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Short CJK blocks: two columns of vertical Japanese come as one vertical block, three lines of Korean
+// (small syllables of separate strokes) as one horizontal block that holds all three lines.
+TEST(Docsplit, VerticalWritingAndHangulPrintAreFound) {
+  const char* ipaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+  const char* nanum = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+  struct Case {
+    const char* font;
+    std::vector<std::string> lines;
+    bool vertical;
+    int32_t kind;
+  };
+  const Case cases[] = {
+      {ipaGothic, {"日本語の文字", "縦書きの文章"}, true, kDocSplitVertical},
+      {nanum, {"서울에 갑니다", "책을 읽었습니다", "산과 바다"}, false, kDocSplitText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    const int width = 900, height = 900;
+    imaging::Image page = testkit::FontTextPage(c.lines, width, height, c.font, 0, 48, c.vertical);
+    ASSERT_TRUE(page.IsValid());
+    const std::vector<Region> regions = Segment(RowsOf(page), width, height);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].kind, c.kind);
+    // Every line is inside: horizontally 1.5 em apart from 100 pixels down, vertically from the right.
+    if (c.vertical) {
+      EXPECT_LE(regions[0].left, width - 100 - 48 - 72 + 10);  // the glyphs stand a little inside their em
+    } else {
+      EXPECT_GE(regions[0].bottom, 100 + 72 * 2 + 30);
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <span>
 #include <system_error>
 
+#include "InvisibleText.h"
+#include "PdfFontCache.h"
 #include "foliosplice.h"
 #include "win/codepage.h"
 #include "win/fileio.h"
@@ -18,6 +20,28 @@ namespace ocrbridge {
 namespace {
 
 using Write2PdfFunction = decltype(&Write2Pdf);
+
+// The font of a CJK page's text layer: Write2Pdf writes every text under Helvetica, where the multibyte
+// codes of the SDK's scripts read as Latin letters; under the script's composite font, whose CMap readers
+// know, they read as the characters. Null for Latin text.
+struct LayerFont {
+  const char* name;
+  int kind;
+};
+LayerFont LayerFontOf(uint32_t codePage) {
+  switch (codePage) {
+    case win::kCodePageGbk:
+      return {"SimSun", kEncodingGb};
+    case win::kCodePageBig5:
+      return {"Ming", kEncodingBig5};
+    case win::kCodePageShiftJis:
+      return {"Gothic", kEncodingJapanese};
+    case win::kCodePageKorean:
+      return {"BatangChe", kEncodingKorean};
+    default:
+      return {nullptr, kEncodingLatin};
+  }
+}
 using PdfMergeSpliteFunction = decltype(&fnPdfMergeSplite);
 constexpr int kSpliceMerge = FOLIOSPLICE_MERGE;
 
@@ -126,10 +150,14 @@ PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText&
   const std::string pdf = PagePdf(pages_ + 1);
   std::remove(pdf.c_str());
   ++pages_;
+  const LayerFont font = LayerFontOf(codePage);
   auto writeWith = [&](const std::string& image) {
-    const int built =
-        write(image.c_str(), page.Width(), page.Height(), items.empty() ? nullptr : items.data(),
-              static_cast<int>(items.size()), pdf.c_str());
+    const CharItem* first = items.empty() ? nullptr : items.data();
+    const int count = static_cast<int>(items.size());
+    const int built = font.name != nullptr
+                          ? WriteSearchablePage(image.c_str(), page.Width(), page.Height(), first, count,
+                                                pdf.c_str(), font.name, font.kind)
+                          : write(image.c_str(), page.Width(), page.Height(), first, count, pdf.c_str());
     // Write2Pdf reports a built page even when its file could not be written: look at the file.
     return built == 1 && HasContent(pdf);
   };

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "testkit/TestImages.h"
+#include "testkit/TestKit.h"
 #include "win/codepage.h"
 
 namespace ocrbridge::testing {
@@ -75,17 +76,7 @@ double CharacterErrorRate(const std::string& expected, const std::string& actual
   const std::u32string a = Normalised(expected);
   const std::u32string b = Normalised(actual);
   if (a.empty()) return b.empty() ? 0.0 : 1.0;
-  std::vector<size_t> previous(b.size() + 1), current(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) previous[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    current[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      current[j] =
-          std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-    }
-    std::swap(previous, current);
-  }
-  return static_cast<double>(previous[b.size()]) / static_cast<double>(a.size());
+  return static_cast<double>(testkit::EditDistance<char32_t>(a, b)) / static_cast<double>(a.size());
 }
 
 std::string ReadBytes(const std::string& path) {

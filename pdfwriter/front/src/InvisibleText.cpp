@@ -10,6 +10,27 @@
 #include "pdflib/PdfContents.h"
 #include "pdflib/PdfFont.h"
 
+int WriteSearchablePage(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items,
+                        int count, const char* outputPath, const char* fontName, int encodingKind) {
+  if (imagePath == nullptr || outputPath == nullptr || imageWidth < 1 || imageHeight < 1 ||
+      (count > 0 && items == nullptr)) {
+    return 0;
+  }
+  try {
+    PdfWriter writer;
+    writer.Init();
+    writer.LoadReaderSettings(kReaderSettingsFile);
+    if (!writer.ImagePageFromFile(imagePath)) return 0;
+    writer.SetFont(fontName, 8.0, encodingKind, false);
+    DrawInvisibleItems(writer, items, count, imageWidth, imageHeight, writer.GetPageWidth(),
+                       writer.GetPageHeight());
+    return writer.Save(outputPath) ? 1 : 0;
+  } catch (...) {
+    // A position beyond what a PDF number holds, a font that cannot be made, memory running out: no file.
+    return 0;
+  }
+}
+
 void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeight, int64_t& x, int64_t& y) {
   x = static_cast<int64_t>(item.x) * W / imageWidth;
   y = H - static_cast<int64_t>(item.y) * H / imageHeight;

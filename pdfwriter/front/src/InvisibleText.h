@@ -9,6 +9,14 @@
 
 class PdfWriter;
 
+// A one-page searchable PDF: the image file as the page, the count items as invisible text in the font of
+// `fontName` and script `encodingKind` (EncodingKind of PdfFontCache.h) at 8 points. Write2Pdf writes with
+// Helvetica; a caller whose items hold CJK codes names a CJK font, whose CMap lets readers map the codes
+// back to characters. 1 when the file was written, 0 (no file) when the image cannot be made into a page
+// or writing fails; no exception leaves it.
+int WriteSearchablePage(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items,
+                        int count, const char* outputPath, const char* fontName, int encodingKind);
+
 // One item's place on the page, y growing upward: the product in 64 bits, then the division truncating
 // toward zero.
 void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeight, int64_t& x, int64_t& y);

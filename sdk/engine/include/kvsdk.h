@@ -82,7 +82,23 @@ KVSDK_API int KVOCRCloseImage();
 // Finds the open page's regions (at most `max`); `deskew` nonzero straightens the page first; mode 1
 // passes the segmentation flag, 2 also looks for red ink on colour pages.
 KVSDK_API int KVOCRLocate(int max, int* count, KVOCR_REGION* regions, int deskew, int mode);
+// Recognises the open page within the given regions (they replace the layout).
+KVSDK_API int KVOCRRecognize(int count, KVOCR_REGION* regions);
+// Opens, lays out, recognises and exports an image file in one call (`deskew` and `mode` as for
+// KVOCRLocate); the image's result files beside it are replaced.
 KVSDK_API int KVOCRRecognizeFile(const char* image, const char* output, int deskew, int mode);
+// The result text with its characters in the output code's character set, lines ending with CR LF:
+// *length is the buffer's size on entry and the bytes written (the NUL not counted) on return.
+KVSDK_API int KVOCRGetRecoTxt(int* length, char* buffer);
+// The same, answering KVOCR_ERR_PARAM for a null pointer.
+KVSDK_API int KVOCRGetRecoTxt2(int* length, char* buffer);
+// Recognised characters and the doubtful ones among them.
+KVSDK_API int KVOCRGetRecoTxtNum(int* characters, int* doubtful);
+// Writes the result by the path's extension: .TXT, .PDF, .HTM, .RTF or .XLS.
+KVSDK_API int KVOCRExportToFile(const char* path);
+// How the image file must be turned to read upright: 0 upright, 2 half turn, 1 quarter turn clockwise,
+// 3 quarter turn counter-clockwise, -1 failure.
+KVSDK_API int KVOCRGetImageOrientation(const char* path);
 
 // The result file beside an image (".PST"): open it, read its layout and characters, close it.
 KVSDK_API int KVOCROpenInfo(const char* path);

@@ -165,7 +165,9 @@ bool COCREditor::BuildFromRegionInfo(const kvx::_regioninfo* first) {
   return true;
 }
 
-bool COCREditor::BuildFromRegionInfoEng(kvx::_regioninfoeng* first) {
+size_t COCREditor::BuildLatinParts(kvx::_regioninfoeng* first, LatinThresholds thresholds,
+                                   size_t maxCharacters, std::vector<uint8_t>& text,
+                                   std::vector<uint8_t>& records) const {
   size_t characters = 0;
   size_t textBytes = 0;
   for (const kvx::_regioninfoeng* region = first; region; region = region->next) {
@@ -173,14 +175,16 @@ bool COCREditor::BuildFromRegionInfoEng(kvx::_regioninfoeng* first) {
       textBytes += 2;
       for (const kvx::_wordinfoeng* word = line->words; word; word = word->next) {
         textBytes += std::max<int>(0, word->spacesBefore);
-        for (const kvx::_charinfoeng* c = word->chars; c && characters < kMaxCharacters; c = c->next) {
+        for (const kvx::_charinfoeng* c = word->chars; c && characters < maxCharacters; c = c->next) {
           ++characters;
           textBytes += kEscapeLength;
         }
       }
     }
   }
-  if (!AllocateBuild(characters, textBytes)) return false;
+  records.assign(kCharRecordSize * (characters + 1), 0);
+  text.clear();
+  text.reserve(textBytes);
 
   const bool keepExtended = AllowsExtendedCodes() != 0;
   int16_t regionNumber = -1;
@@ -195,7 +199,7 @@ bool COCREditor::BuildFromRegionInfoEng(kvx::_regioninfoeng* first) {
       }
       int indexInLine = 0;
       for (kvx::_wordinfoeng* word = line->words; word; word = word->next) {
-        AppendSpaces(text_, word->spacesBefore);
+        AppendSpaces(text, word->spacesBefore);
         for (kvx::_charinfoeng* c = word->chars; c && index < characters; c = c->next, ++indexInLine) {
           const int candidates = std::clamp<int>(c->candidateCount, 0, kvx::kMaxCandidates);
           // The escape always carries the first code, so it is mended even without candidates.
@@ -216,17 +220,29 @@ bool COCREditor::BuildFromRegionInfoEng(kvx::_regioninfoeng* first) {
           record.box16 = static_cast<uint16_t>(c->left);
           record.box18 = static_cast<int16_t>(c->bottom - c->top + 1);
           record.box20 = static_cast<int16_t>(std::max(1, c->right - c->left + 1));
-          record.confidence = ClassOf(c->distance, 100, 126);
+          record.confidence = ClassOf(c->distance, thresholds.sureMax, thresholds.doubtfulMax);
           for (int i = 0; i < candidates; ++i) record.codes[i] = StoredCode(c->codes[i]);
-          StoreRecord(records_, index, record);
-          AppendEscape(text_, 0, static_cast<uint8_t>(c->codes[0]), static_cast<uint16_t>(index));
+          StoreRecord(records, index, record);
+          AppendEscape(text, 0, static_cast<uint8_t>(c->codes[0]), static_cast<uint16_t>(index));
           ++index;
         }
       }
-      AppendLineEnd(text_);
+      AppendLineEnd(text);
     }
   }
-  StoreSpareRecord(records_, characters);
+  StoreSpareRecord(records, characters);
+  return characters;
+}
+
+bool COCREditor::BuildFromRegionInfoEng(kvx::_regioninfoeng* first) {
+  if (!AllocateBuild(0, 0)) return false;
+  try {
+    BuildLatinParts(first, kLatinPageThresholds, kMaxCharacters, text_, records_);
+    textCapacity_ = TextCapacityFor(text_.size());
+  } catch (const std::bad_alloc&) {
+    DropResult();
+    return false;
+  }
   FinishBuild();
   return true;
 }

@@ -19,6 +19,15 @@ namespace kvsdk {
 
 struct CRect;
 
+// Distance limits of the confidence classes: at most sureMax 'A', at most doubtfulMax 'D', else 'E'.
+struct LatinThresholds {
+  uint32_t sureMax;
+  uint32_t doubtfulMax;
+};
+// Those of a Latin page, and those of the Chinese recognisers that Latin regions of a CJK page take.
+inline constexpr LatinThresholds kLatinPageThresholds{100, 126};
+inline constexpr LatinThresholds kCjkThresholds{80, 150};
+
 class COCREditor {
  public:
   // At most this many characters get a record: record indices are 16-bit, and the record after the
@@ -92,6 +101,11 @@ class COCREditor {
   bool AllocateBuild(size_t characters, size_t textBytes);
   // Frees the buffers and leaves no result.
   void DropResult();
+  // Builds the Latin text and records of a result list (at most maxCharacters records, indices and region
+  // numbers from 0, the spare record after them) into `text` and `records`; returns the record count.
+  // Codes above 128 become '~' in the list unless AllowsExtendedCodes.
+  size_t BuildLatinParts(kvx::_regioninfoeng* first, LatinThresholds thresholds, size_t maxCharacters,
+                         std::vector<uint8_t>& text, std::vector<uint8_t>& records) const;
   // Finishes a build: an empty text becomes CR LF; counts lines; marks the result new.
   void FinishBuild();
 

@@ -81,7 +81,9 @@ std::string& SdkFolder() {
 }
 
 std::string InMemoryImagePath() {
-  std::optional<std::string> documents = win::GetSpecialFolderPath(win::kCsidlPersonal, false);
+  // The documents folder is made when missing, as the result file of every page handed over in memory
+  // goes there (the orientation trials among them).
+  std::optional<std::string> documents = win::GetSpecialFolderPath(win::kCsidlPersonal, true);
   return (documents ? *documents : SdkFolder()) + "/kvocrtmp.tif";
 }
 

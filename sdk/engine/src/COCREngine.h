@@ -4,22 +4,25 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CImageBound.h"
 #include "COCREditor.h"
+#include "Export.h"
 #include "Outside.h"
 #include "images/CImageFile.h"
 #include "images/CPageImage.h"
 #include "kvsdk.h"
 #include "win/globalmem.h"
+#include "win/safe_output_file.h"
 
 namespace kvsdk {
 
 // The SDK folder given to the last engine; the data folder of the recognisers and docsplit.
 std::string& SdkFolder();
 
-// Where an image handed over in memory stands: "kvocrtmp.tif" in the user's documents folder, else in
-// the SDK folder. No such file is written; the name places the result file "kvocrtmp.PST".
+// Where an image handed over in memory stands: "kvocrtmp.tif" in the user's documents folder (made when
+// missing), else in the SDK folder. No such file is written; the name places the result file "kvocrtmp.PST".
 std::string InMemoryImagePath();
 
 // The image type of a path by its extension (the text after the last '.', any case): 1 BMP, 2 TIF,
@@ -76,6 +79,36 @@ class COCREngine : public COCREditor {
   // Saves the page image to `path` by its extension; clears ImageModified on success. 1 or 0.
   int SaveEditedImage(const std::string& path);
 
+  // ---- Recognition (Recognition.cpp) ----
+
+  // Recognises the layout's text regions into the result and saves the result file: 0 text recognised,
+  // 4 the result file could not be saved, 6 nothing recognised or no regions, else the last-error code.
+  int Recognize();
+  // Opens the image, lays it out, recognises it and exports the result to `output` (none when null):
+  // Recognize's result, or 2 when the image cannot be opened. No page stays open.
+  int RecognizeFile(const char* image, const char* output);
+  // Copies the text with its escapes expanded into `buffer` (`length` bytes, a NUL included); whole
+  // characters only. `length` becomes the bytes written before the NUL; nothing is written (length 0)
+  // for a null buffer or a length below 1.
+  void GetText(int& length, char* buffer) const;
+
+  // ---- Orientation (Orientation.cpp) ----
+
+  // How the image file must be turned to read upright: 0 upright, 2 half turn, 1 quarter turn clockwise,
+  // 3 quarter turn counter-clockwise, -1 the image cannot be opened or laid out, or memory ran out.
+  // Replaces the page and result the engine held; leaves no page open.
+  int GetImageOrientation(const char* path);
+
+  // ---- Export (Export.cpp) ----
+
+  // Writes the result to `path` by its extension: ".TXT" by the SDK in the text encoding, ".PDF", ".HTM",
+  // ".RTF", ".XLS" through outwriter. 1, or 0 when the text file cannot be created or there is nothing
+  // to describe.
+  int ExportToFile(const char* path);
+  // The ink colour of a rectangle of a 24-bit page (red in the low byte; 0 for grey ink): 1, or 0 when the
+  // page has no colour.
+  int TextColour(const CRect& rect, int32_t& colour) const;
+
   bool HasPage() const { return OpenPage != nullptr; }
   CPageImage* page() const { return OpenPage.get(); }
   CImageBound* layout() const { return LayoutRoot.get(); }
@@ -90,6 +123,9 @@ class COCREngine : public COCREditor {
   int ImageModified = 0;
   std::string ImagePath;
   int ColorMode = 0;
+  // The code reported when neither line segmentation nor Latin recognition found anything (11, which
+  // Recognize reports as 6).
+  int LastError = KVOCR_ERR_EXCEPTION;
 
  private:
   void ClosePage();
@@ -102,6 +138,27 @@ class COCREngine : public COCREditor {
   void PreparePage();
   // Runs segPath over the working bits; null when it found nothing or docsplit is missing.
   DocSplitRegion* Segment(const DocsplitFunctions& docsplit);
+
+  // Recognition steps; see Recognition.cpp.
+  int SegmentRegions(kvx::_seg_regioninfo*& segments);
+  int RecognizeCJK(kvx::_seg_regioninfo* segments, kvx::_regioninfo*& result);
+  int RecognizeLatin(kvx::_regioninfoeng*& result);
+  int RecognizeLatinRegions(kvx::_regioninfoeng*& result);
+  int MergeLatinResults(kvx::_regioninfoeng* result);
+  void PostProcess(bool latinPage);
+  // Binarises the page for recognition: the whole page in colour mode, else each region on its own.
+  void BinarizeRegions();
+  // Export steps; see Export.cpp.
+  SPagePtr BuildSPage(int type);
+  STextBlock* MakeTextBlock(int region, size_t& cursor, const CRect& rect) const;
+  SPictureBlock* WholePagePicture() const;
+  SPictureBlock* RegionPicture(const CRect& rect) const;
+  int ExportText(win::SafeOutputFile& file) const;
+  // Recognises the samples on the open page: the share of sure characters in per cent, 0 when the
+  // recognition does not succeed.
+  double TrialRatio(const std::vector<KVOCR_REGION>& samples);
+  // A copy of the working bits in a page image of its own, or null when memory runs out.
+  std::unique_ptr<CPageImage> CopyWorkingBits() const;
 
   std::unique_ptr<CPageImage> OpenPage;
   std::unique_ptr<CImageBound> LayoutRoot;

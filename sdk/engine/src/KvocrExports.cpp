@@ -82,7 +82,6 @@ using kvsdk::Sdk;
 
 KVSDK_API int KVOCRInit(const char* folder, int outputCode, int language, int textEncoding) {
   auto& sdk = Sdk();
-  sdk.lastError = KVOCR_ERR_EXCEPTION;
   sdk.inMemory = 0;
   kvsdk::Info().Close();
   const char output = kvsdk::OutputLetter(outputCode);
@@ -185,6 +184,68 @@ KVSDK_API int KVOCRLocate(int max, int* count, KVOCR_REGION* regions, int deskew
     engine->Locate(max, *count, regions);
     return KVOCR_OK;
   });
+}
+
+KVSDK_API int KVOCRRecognize(int count, KVOCR_REGION* regions) {
+  return kvsdk::Guarded([&]() -> int {
+    auto& engine = Sdk().engine;
+    if (!engine) return KVOCR_ERR_INIT;
+    if (regions == nullptr && count > 0) return KVOCR_ERR_EXCEPTION;
+    engine->SetRegions(count, regions);
+    return engine->Recognize();
+  });
+}
+
+KVSDK_API int KVOCRRecognizeFile(const char* image, const char* output, int deskew, int mode) {
+  return kvsdk::Guarded([&]() -> int {
+    auto& sdk = Sdk();
+    if (!sdk.engine) return KVOCR_ERR_INIT;
+    if (image == nullptr) return KVOCR_ERR_EXCEPTION;
+    sdk.inMemory = 0;
+    kvsdk::SetLocateMode(*sdk.engine, deskew, mode);
+    sdk.engine->ImageModified = 0;
+    const int result = sdk.engine->RecognizeFile(image, output);
+    sdk.engine->ImageModified = 0;
+    return result;
+  });
+}
+
+KVSDK_API int KVOCRGetRecoTxt(int* length, char* buffer) {
+  if (!Sdk().engine) return KVOCR_ERR_INIT;
+  // A null length has nothing to say how much may be written: nothing is.
+  if (length == nullptr) return KVOCR_OK;
+  Sdk().engine->GetText(*length, buffer);
+  return KVOCR_OK;
+}
+
+KVSDK_API int KVOCRGetRecoTxt2(int* length, char* buffer) {
+  if (length == nullptr || buffer == nullptr) return KVOCR_ERR_PARAM;
+  return KVOCRGetRecoTxt(length, buffer);
+}
+
+KVSDK_API int KVOCRGetRecoTxtNum(int* characters, int* doubtful) {
+  int count = 0, unsure = 0;
+  const int result = Sdk().engine ? Sdk().engine->CountChars(count, unsure) : KVOCR_ERR_NOTEXT;
+  if (characters) *characters = count;
+  if (doubtful) *doubtful = unsure;
+  return result;
+}
+
+KVSDK_API int KVOCRExportToFile(const char* path) {
+  return kvsdk::Guarded([&]() -> int {
+    if (!Sdk().engine) return KVOCR_ERR_INIT;
+    return Sdk().engine->ExportToFile(path) ? KVOCR_OK : KVOCR_ERR_NOTEXT;
+  });
+}
+
+KVSDK_API int KVOCRGetImageOrientation(const char* path) {
+  if (!Sdk().engine || path == nullptr) return -1;
+  // No exception may leave the library; the call has no code for one but failure.
+  try {
+    return Sdk().engine->GetImageOrientation(path);
+  } catch (...) {
+    return -1;
+  }
 }
 
 KVSDK_API int KVOCROpenInfo(const char* path) {

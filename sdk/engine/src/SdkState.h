@@ -10,7 +10,6 @@ namespace kvsdk {
 
 struct SdkState {
   std::unique_ptr<COCREngine> engine;
-  int lastError = 0;
   // 1 while the current result belongs to an image handed over in memory.
   int inMemory = 0;
 };

@@ -138,6 +138,18 @@ TEST_F(Exports, WithoutAnEngineEveryCallRefuses) {
     KVOCR_REGION regions[2];
     EXPECT_EQ(KVOCRLocate(2, &count, regions, 0, 0), KVOCR_ERR_INIT);
     EXPECT_EQ(count, 7);
+    EXPECT_EQ(KVOCRRecognize(0, regions), KVOCR_ERR_INIT);
+    EXPECT_EQ(KVOCRRecognizeFile("page.bmp", "out.txt", 0, 0), KVOCR_ERR_INIT);
+    char text[4] = "abc";
+    int length = 4;
+    EXPECT_EQ(KVOCRGetRecoTxt(&length, text), KVOCR_ERR_INIT);
+    EXPECT_EQ(KVOCRGetRecoTxt2(&length, text), KVOCR_ERR_INIT);
+    EXPECT_EQ(std::string(text), "abc");
+    int characters = 5, doubtful = 5;
+    EXPECT_EQ(KVOCRGetRecoTxtNum(&characters, &doubtful), KVOCR_ERR_NOTEXT);
+    EXPECT_EQ(characters + doubtful, 0);
+    EXPECT_EQ(KVOCRExportToFile("out.txt"), KVOCR_ERR_INIT);
+    EXPECT_EQ(KVOCRGetImageOrientation("page.bmp"), -1);
     EXPECT_EQ(KVOCRTerm(), KVOCR_OK);
     EXPECT_EQ(KVOCRTerm(), KVOCR_OK);
     ASSERT_EQ(Start(), KVOCR_OK);
@@ -151,6 +163,21 @@ TEST_F(Exports, WithoutAnEngineEveryCallRefuses) {
 
 TEST_F(Exports, NullPointersAreRefusedNotFollowed) {
   ASSERT_EQ(Start(), KVOCR_OK);
+  int length = 8;
+  char text[8];
+  EXPECT_EQ(KVOCRGetRecoTxt2(nullptr, text), KVOCR_ERR_PARAM);
+  EXPECT_EQ(KVOCRGetRecoTxt2(&length, nullptr), KVOCR_ERR_PARAM);
+  EXPECT_EQ(KVOCRGetRecoTxt(nullptr, text), KVOCR_OK);
+  EXPECT_EQ(KVOCRGetRecoTxt(&length, nullptr), KVOCR_OK);
+  EXPECT_EQ(length, 0);
+  int characters = 3, doubtful = 3;
+  EXPECT_EQ(KVOCRGetRecoTxtNum(&characters, &doubtful), KVOCR_ERR_NOTEXT);  // no recognition yet
+  EXPECT_EQ(characters + doubtful, 0);
+  EXPECT_EQ(KVOCRRecognizeFile(nullptr, "out.txt", 0, 0), KVOCR_ERR_EXCEPTION);
+  EXPECT_EQ(KVOCRRecognizeFile("/no/such/page.bmp", "out.txt", 0, 0), KVOCR_ERR_IMAGE);
+  EXPECT_EQ(KVOCRGetImageOrientation(nullptr), -1);
+  EXPECT_EQ(KVOCRGetImageOrientation("/no/such/page.bmp"), -1);
+  EXPECT_EQ(KVOCRExportToFile(nullptr), KVOCR_ERR_NOTEXT);
   EXPECT_EQ(KVOCROpenImageFile(nullptr), KVOCR_ERR_EXCEPTION);
   EXPECT_EQ(KVOCROpenImage(nullptr), 0);
   win::HGLOBAL dib = MakeDib(8, 1, 1, {0xFFFFFF, 0}, {{0x0F}});
@@ -332,6 +359,13 @@ TEST(KvsdkLibrary, ExportsOnlyTheInterface) {
                                           "KVOCROpenImage",
                                           "KVOCRCloseImage",
                                           "KVOCRLocate",
+                                          "KVOCRRecognize",
+                                          "KVOCRRecognizeFile",
+                                          "KVOCRGetRecoTxt",
+                                          "KVOCRGetRecoTxt2",
+                                          "KVOCRGetRecoTxtNum",
+                                          "KVOCRExportToFile",
+                                          "KVOCRGetImageOrientation",
                                           "KVOCROpenInfo",
                                           "KVOCRGetLayoutInfo",
                                           "KVOCRGetCharInfo",

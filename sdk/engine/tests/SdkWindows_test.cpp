@@ -8,11 +8,14 @@ namespace kvsdk {
 namespace {
 
 TEST(SdkWindows, EachClassRegistersOnce) {
-  const uint16_t popup = RegisterPopupWindowClass(nullptr);
-  const uint16_t child = RegisterChildWindowClass(nullptr);
-  ASSERT_NE(popup, 0);
-  ASSERT_NE(child, 0);
-  EXPECT_NE(popup, child);
+  // The registry is the process's: a recognition run earlier in the same process has registered both.
+  if (FindWindowClass("OCRPopupWindow") == nullptr) {
+    const uint16_t popup = RegisterPopupWindowClass(nullptr);
+    const uint16_t child = RegisterChildWindowClass(nullptr);
+    ASSERT_NE(popup, 0);
+    ASSERT_NE(child, 0);
+    EXPECT_NE(popup, child);
+  }
   int icon = 0;
   EXPECT_EQ(RegisterPopupWindowClass(&icon), 0);
   EXPECT_EQ(RegisterChildWindowClass(&icon), 0);

@@ -1,8 +1,11 @@
 // The helpers every module's tests share: running a shell command and capturing its output, quoting a
-// path for the shell, and a temporary folder that goes with its content.
+// path for the shell, a temporary folder that goes with its content, and the edit distance behind the
+// character error rates of the OCR tests.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testkit {
@@ -33,5 +36,22 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// The least number of insertions, deletions and replacements of characters that turn `a` into `b`.
+template <typename Char>
+size_t EditDistance(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
 
 }  // namespace testkit

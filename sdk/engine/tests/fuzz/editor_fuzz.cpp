@@ -1,5 +1,6 @@
-// Feeds arbitrary result text and character records to the result editor's readers. Input: a 2-byte
-// little-endian text length, the text, then the record array (whatever bytes remain).
+// Feeds arbitrary result text and character records to the result editor's readers, the table drawing and
+// the export's reading of a table drawing back into cells. Input: a 2-byte little-endian text length, the
+// text, then the record array (whatever bytes remain).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,8 @@
 
 #include "COCREditor.h"
 #include "CRect.h"
+#include "CTable.h"
+#include "Export.h"
 #include "TableText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,5 +53,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out(4096);
   const std::vector<int32_t> rowLines = {0, 500};
   TableToText(std::span(&cell, 1), 1, 1, positions, rowLines, out, 'J');
+
+  // The text read back as the drawing of a table of two rows of two cells, the second row continuing the
+  // first where the input says so.
+  std::string expanded;
+  for (size_t pos = 0; WholeElementAt(editor.text(), pos);)
+    pos += AppendExpanded(editor.text(), pos, expanded);
+  for (char letter : {'G', 'B', 'J', 'H'}) CleanTableText(expanded, letter);
+  const int32_t cellsPerRow[] = {2, 2};
+  kvx::TableGrid* grid = CTable::NewGrid(2, cellsPerRow);
+  if (!grid) return 0;
+  for (int32_t r = 0; r < 2; ++r) {
+    for (int32_t j = 0; j < 2; ++j) {
+      kvx::TableCell& c = grid->rowCells[r][j];
+      c = kvx::TableCell{};
+      c.firstColumn = j, c.firstRow = r, c.lastColumn = j + 1, c.lastRow = r + 1;
+      c.left = j * 50, c.top = r * 50, c.right = j * 50 + 49, c.bottom = r * 50 + 49;
+      c.bottomRule = size > 2 ? (data[2] >> (r * 2 + j)) & 1 : 1;
+      c.textFlag = r == 0 || c.bottomRule != 0 ? 1 : 0;
+    }
+  }
+  CTable table(CRect{0, 0, 100, 100});
+  if (!table.AttachGrid(PageBits{}, grid)) return 0;
+  for (char letter : {'G', 'B', 'J', 'H'}) {
+    size_t consumed = 0;
+    SPagePtr page = NewSPage(1);
+    page->blocks[0] = {OUTWRITER_BLOCK_TABLE, TableToSTable(table, editor.text(), 0, consumed, letter, 21)};
+  }
   return 0;
 }

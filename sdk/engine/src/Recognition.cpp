@@ -1,0 +1,507 @@
+// Recognition: the layout's text columns go to the segmenter and recogniser of the page's language (Latin
+// regions and Latin pages to alpha20), their lists become the result, Latin region texts are spliced in
+// and the text is laid out again in layout order with tables drawn as text.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CColumn.h"
+#include "COCREngine.h"
+#include "CTable.h"
+#include "RegionKinds.h"
+#include "ResultFile.h"
+#include "SdkWindows.h"
+#include "TableText.h"
+
+namespace kvsdk {
+namespace {
+
+// The table text buffers of the two re-layouts.
+constexpr size_t kCjkTableBuffer = 512000;
+constexpr size_t kLatinTableBuffer = 256000;
+
+// The recognisers' line callback (the line texts are not used) and their cancel question (never).
+void OnRecogText(char* /*text*/) {}
+int IsRecogCancelled() { return 0; }
+
+bool HasArea(const CRect& rect) { return rect.left < rect.right && rect.top < rect.bottom; }
+
+bool IsTextColumnKind(int32_t kind) { return kind == kKindHorizontal || kind == kKindVertical; }
+
+CTable* AsTableWithGrid(CRectRoot* region) {
+  auto* table = region->GetKind() == kKindTable ? dynamic_cast<CTable*>(region) : nullptr;
+  return table && table->grid() ? table : nullptr;
+}
+
+// Calls visit(column) for the text columns in order: the root's text and vertical children, and a
+// table's cell columns at the table's place.
+template <typename Visit>
+void ForEachTextColumn(CRectRoot& root, Visit visit) {
+  for (int i = 0; i < root.Count(); ++i) {
+    CRectRoot* child = root.GetAt(i);
+    if (IsTextColumnKind(child->GetKind())) {
+      if (auto* column = dynamic_cast<CColumn*>(child)) visit(*column);
+    } else if (child->GetKind() == kKindTable) {
+      for (int j = 0; j < child->Count(); ++j) {
+        if (auto* cell = dynamic_cast<CColumn*>(child->GetAt(j))) visit(*cell);
+      }
+    }
+  }
+}
+
+// Each text column that gave a block takes the next record's line count as its region value. Columns
+// without area gave no block, so they take no record either (the records would shift otherwise).
+template <typename Record>
+void PairLineCounts(CRectRoot& root, const Record* list) {
+  ForEachTextColumn(root, [&](CColumn& column) {
+    if (list == nullptr || !HasArea(column)) return;
+    column.setRegionValue(list->lineCount);
+    list = list->next;
+  });
+}
+
+// A page image's working bits locked for the time of a view.
+class LockedBits {
+ public:
+  explicit LockedBits(const CPageImage& page) : handle_(page.GetBitsHandle()) {
+    auto [width, height] = page.GetSize();
+    view_ = PageBits{static_cast<uint8_t*>(win::GlobalLock(handle_)), width, height};
+  }
+  ~LockedBits() {
+    if (view_.rows) win::GlobalUnlock(handle_);
+  }
+  LockedBits(const LockedBits&) = delete;
+  LockedBits& operator=(const LockedBits&) = delete;
+  const PageBits& view() const { return view_; }
+
+ private:
+  win::HGLOBAL handle_;
+  PageBits view_;
+};
+
+// The table's grid found anew on `bits` (whose ruling lines formstrip removes), with its cell columns.
+void RebuildGrid(CTable& table, const PageBits& bits) {
+  if (table.grid()) table.ReleaseContent();
+  table.DetectGrid(bits);
+  if (table.grid() && table.Count() == 0) table.BuildCells();
+}
+
+// Links a vector of records into a list; null when it is empty.
+template <typename Block>
+Block* Link(std::vector<Block>& blocks) {
+  for (size_t i = 0; i + 1 < blocks.size(); ++i) blocks[i].next = &blocks[i + 1];
+  return blocks.empty() ? nullptr : blocks.data();
+}
+
+// The Latin-recogniser blocks of the text columns that have area, grids rebuilt on `bits`.
+std::vector<kvx::_recblockeng> LatinBlocksOfColumns(CRectRoot& root, const PageBits& bits) {
+  std::vector<kvx::_recblockeng> blocks;
+  auto add = [&](const CRect& rect) {
+    if (!HasArea(rect)) return;
+    blocks.push_back({static_cast<int16_t>(rect.top), static_cast<int16_t>(rect.bottom),
+                      static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.right), nullptr});
+  };
+  for (int i = 0; i < root.Count(); ++i) {
+    CRectRoot* child = root.GetAt(i);
+    if (IsTextColumnKind(child->GetKind())) {
+      add(*child);
+    } else if (auto* table = child->GetKind() == kKindTable ? dynamic_cast<CTable*>(child) : nullptr) {
+      RebuildGrid(*table, bits);
+      for (int j = 0; j < table->Count(); ++j) add(*table->GetAt(j));
+    }
+  }
+  return blocks;
+}
+
+bool HasCharacters(const kvx::_regioninfo* list) {
+  for (; list; list = list->next) {
+    for (const kvx::_lineinfo* line = list->lines; line; line = line->next) {
+      if (line->chars) return true;
+    }
+  }
+  return false;
+}
+
+bool HasLatinCharacters(const kvx::_regioninfoeng* list) {
+  int64_t count = 0;
+  for (; list; list = list->next) {
+    for (const kvx::_lineinfoeng* line = list->lines; line; line = line->next) {
+      for (const kvx::_wordinfoeng* word = line->words; word; word = word->next) count += word->charCount;
+    }
+  }
+  return count > 0;
+}
+
+// Appends `lines` lines of `source` from `pos` to `out` and moves `pos` past them.
+void TakeLines(TextBytes source, size_t& pos, int lines, std::vector<uint8_t>& out) {
+  pos = std::min(pos, source.size());
+  const size_t length = OffsetAfterLines(source.subspan(pos), lines);
+  out.insert(out.end(), source.begin() + static_cast<ptrdiff_t>(pos),
+             source.begin() + static_cast<ptrdiff_t>(pos + length));
+  pos += length;
+}
+
+}  // namespace
+
+std::unique_ptr<CPageImage> COCREngine::CopyWorkingBits() const {
+  auto [width, height] = OpenPage->GetSize();
+  const size_t bytes = static_cast<size_t>(OpenPage->RowBytes()) * static_cast<size_t>(height);
+  win::HGLOBAL copy = win::GlobalAlloc(win::GHND, std::max<size_t>(bytes, 1));
+  if (copy == nullptr) return nullptr;
+  if (bytes > 0) {
+    auto* dst = static_cast<uint8_t*>(win::GlobalLock(copy));
+    ReadGlobalBytes(OpenPage->GetBitsHandle(), 0, dst, static_cast<int>(bytes));
+    win::GlobalUnlock(copy);
+  }
+  auto image = std::make_unique<CPageImage>();
+  image->AttachBits(copy, width, height);
+  return image;
+}
+
+void COCREngine::BinarizeRegions() {
+  const int depth = OpenPage->GetDepth();
+  if (depth == 1) return;
+  if (depth == 24 && ColorMode != 0) {
+    PageRect unused{};
+    OpenPage->BinarizeFindRedInk(&unused);
+    return;
+  }
+  for (int i = 0; i < LayoutRoot->Count(); ++i) {
+    const CRectRoot* child = LayoutRoot->GetAt(i);
+    OpenPage->BinarizeRect(child->left, child->top, child->right, child->bottom);
+  }
+}
+
+int COCREngine::SegmentRegions(kvx::_seg_regioninfo*& segments) {
+  segments = nullptr;
+  BinarizeRegions();
+  OpenPage->FreeExtraBlock();
+  std::unique_ptr<CPageImage> copy = CopyWorkingBits();
+  if (!copy) return 0;
+  auto [width, height] = copy->GetSize();
+  std::vector<kvx::_recblock> blocks;
+  {
+    LockedBits bits(*copy);
+    for (int i = 0; i < LayoutRoot->Count(); ++i) {
+      CRectRoot* child = LayoutRoot->GetAt(i);
+      if (IsTextColumnKind(child->GetKind())) {
+        if (HasArea(*child)) {
+          blocks.push_back({child->GetKind() == kKindVertical ? 1 : 0, child->left, child->top, child->right,
+                            child->bottom, nullptr});
+        }
+      } else if (auto* table = child->GetKind() == kKindTable ? dynamic_cast<CTable*>(child) : nullptr) {
+        RebuildGrid(*table, bits.view());
+        for (int j = 0; j < table->Count(); ++j) {
+          const CRectRoot* cell = table->GetAt(j);
+          if (HasArea(*cell))
+            blocks.push_back({0, cell->left, cell->top, cell->right, cell->bottom, nullptr});
+        }
+      }
+    }
+  }
+  const LineRecognizer& recognizer = LineRecognizerFor(LanguageCode);
+  if (recognizer.segment) {
+    const std::string folder = SdkFolder() + "/";
+    segments = recognizer.segment(copy->GetBitsHandle(), static_cast<short>(width),
+                                  static_cast<short>(height), Link(blocks), folder.c_str());
+  }
+  PairLineCounts(*LayoutRoot, segments);
+  // The copy without ruling lines is what the recogniser reads; the page keeps it until then.
+  OpenPage->SetExtraBlock(copy->GetBitsHandle());
+  copy->DetachBits();
+  return 1;
+}
+
+int COCREngine::RecognizeCJK(kvx::_seg_regioninfo* segments, kvx::_regioninfo*& result) {
+  result = nullptr;
+  RegisterPopupWindowClass(nullptr);
+  RegisterChildWindowClass(nullptr);
+  const LineRecognizer& recognizer = LineRecognizerFor(LanguageCode);
+  auto [width, height] = OpenPage->GetSize();
+  const auto w = static_cast<short>(width), h = static_cast<short>(height);
+  win::HGLOBAL extra = OpenPage->GetExtraBlock();
+  try {
+    if (recognizer.recognise == nullptr) {
+      result = nullptr;
+    } else if (LanguageCode == 'J' || LanguageCode == 'K') {
+      const std::string folder = SdkFolder() + "/";
+      result = recognizer.recognise(segments, extra, w, h, folder.c_str(), 0, 0, 0, &OnRecogText, nullptr);
+    } else {
+      // The Chinese recogniser codes its results in the output character set; a Latin output code asks
+      // for the language's own.
+      const char output = OutputCode == 'E' ? LanguageCode : OutputCode;
+      result = recognizer.recognise(segments, extra, w, h, SdkFolder().c_str(), output,
+                                    LanguageCode == 'B' ? 1 : 0, 0, &OnRecogText, &IsRecogCancelled);
+    }
+  } catch (...) {
+    result = nullptr;
+  }
+  OpenPage->FreeExtraBlock();
+  if (result) PairLineCounts(*LayoutRoot, result);
+  return HasCharacters(result) ? 1 : 0;
+}
+
+int COCREngine::RecognizeLatin(kvx::_regioninfoeng*& result) {
+  result = nullptr;
+  if (LanguageCode != 'E') return 0;
+  BinarizeRegions();
+  OpenPage->FreeExtraBlock();
+  std::unique_ptr<CPageImage> copy = CopyWorkingBits();
+  if (!copy) return 0;
+  std::vector<kvx::_recblockeng> blocks;
+  {
+    LockedBits bits(*copy);
+    blocks = LatinBlocksOfColumns(*LayoutRoot, bits.view());
+  }
+  const Alpha20Functions& alpha20 = Alpha20();
+  if (alpha20.recognise) {
+    auto [width, height] = OpenPage->GetSize();
+    LockedBits page(*OpenPage);
+    result = alpha20.recognise(page.view().rows, static_cast<short>(width), static_cast<short>(height),
+                               Link(blocks), nullptr, nullptr);
+  }
+  if (!HasLatinCharacters(result)) return 0;
+  PairLineCounts(*LayoutRoot, result);
+  return 1;
+}
+
+int COCREngine::RecognizeLatinRegions(kvx::_regioninfoeng*& result) {
+  result = nullptr;
+  OpenPage->FreeExtraBlock();
+  std::unique_ptr<CPageImage> copy = CopyWorkingBits();
+  if (!copy) return 0;
+  std::vector<kvx::_recblockeng> blocks;
+  std::vector<CColumn*> latinChildren;
+  for (int i = 0; i < LayoutRoot->Count(); ++i) {
+    CRectRoot* child = LayoutRoot->GetAt(i);
+    if (child->GetKind() != kKindLatin) continue;
+    if (auto* column = dynamic_cast<CColumn*>(child)) latinChildren.push_back(column);
+    blocks.push_back({static_cast<int16_t>(child->top), static_cast<int16_t>(child->bottom),
+                      static_cast<int16_t>(child->left), static_cast<int16_t>(child->right), nullptr});
+  }
+  const Alpha20Functions& alpha20 = Alpha20();
+  if (alpha20.recognise == nullptr) return 0;
+  {
+    auto [width, height] = copy->GetSize();
+    LockedBits bits(*copy);
+    result = alpha20.recognise(bits.view().rows, static_cast<short>(width), static_cast<short>(height),
+                               Link(blocks), nullptr, nullptr);
+  }
+  const kvx::_regioninfoeng* record = result;
+  for (CColumn* column : latinChildren) {
+    if (record == nullptr) break;
+    column->ReleaseContent();
+    column->setRegionValue(record->lineCount);
+    record = record->next;
+  }
+  return result ? 1 : 0;
+}
+
+int COCREngine::MergeLatinResults(kvx::_regioninfoeng* list) {
+  if (list == nullptr) return 0;
+  try {
+    const size_t existing = records_.size() >= kCharRecordSize ? records_.size() / kCharRecordSize - 1 : 0;
+    std::vector<uint8_t> latinText;
+    std::vector<uint8_t> latinRecords;
+    // Record indices are 16-bit: the Latin records take what room the CJK ones leave.
+    const size_t room = kMaxCharacters > existing ? kMaxCharacters - existing : 0;
+    const size_t latinCount = BuildLatinParts(list, kCjkThresholds, room, latinText, latinRecords);
+
+    // Records: the existing ones, then the Latin ones with their regions after the existing regions.
+    const int16_t regionShift =
+        existing > 0 ? static_cast<int16_t>(ReadCharRecord(records_, existing - 1)->region + 1) : 0;
+    std::vector<uint8_t> merged(records_.begin(),
+                                records_.begin() + static_cast<ptrdiff_t>(existing * kCharRecordSize));
+    for (size_t i = 0; i <= latinCount; ++i) {
+      CharRecord record = *ReadCharRecord(latinRecords, i);
+      if (i < latinCount) record.region = static_cast<int16_t>(record.region + regionShift);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+      merged.insert(merged.end(), bytes, bytes + kCharRecordSize);
+    }
+    // The Latin escapes name their records after the existing ones.
+    for (size_t pos = 0; WholeElementAt(latinText, pos); pos += ElementLength(latinText[pos])) {
+      if (const std::optional<Escape> escape = EscapeAt(latinText, pos)) {
+        const auto index = static_cast<uint16_t>(escape->index + existing);
+        latinText[pos + 3] = static_cast<uint8_t>(index & 0xFF);
+        latinText[pos + 4] = static_cast<uint8_t>(index >> 8);
+      }
+    }
+
+    // Text: the lines of each region in the order of the layout.
+    const TextBytes cjk = text();
+    const TextBytes latin(latinText);
+    size_t cjkPos = 0, latinPos = 0;
+    std::vector<uint8_t> out;
+    out.reserve(cjk.size() + latin.size());
+    for (int i = 0; i < LayoutRoot->Count(); ++i) {
+      CRectRoot* child = LayoutRoot->GetAt(i);
+      if (AsTableWithGrid(child)) {
+        for (int j = 0; j < child->Count(); ++j) {
+          if (auto* cell = dynamic_cast<CColumn*>(child->GetAt(j)))
+            TakeLines(cjk, cjkPos, cell->regionValue(), out);
+        }
+        continue;
+      }
+      const auto* column = dynamic_cast<CColumn*>(child);
+      if (!column || column->regionValue() == 0) continue;
+      if (IsTextColumnKind(child->GetKind())) TakeLines(cjk, cjkPos, column->regionValue(), out);
+      if (child->GetKind() == kKindLatin) TakeLines(latin, latinPos, column->regionValue(), out);
+    }
+    records_ = std::move(merged);
+    // The length is that of the lines copied, which may be fewer than both texts hold.
+    text_ = std::move(out);
+    textLength_ = text_.size();
+    textCapacity_ = std::max(textCapacity_, text_.size());
+    lineCount_ = textLength_ ? CountLines(0, textLength_ - 1) : 0;
+    hasResult_ = true;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
+void COCREngine::PostProcess(bool latinPage) {
+  // The text stays where it is while the new one is made apart; it is the copy the walk reads.
+  const TextBytes copy = text();
+  std::vector<uint8_t> out;
+  out.reserve(copy.size());
+  size_t pos = 0;
+  int region = 0;
+  uint32_t recordBase = 0;
+  for (int i = 0; i < LayoutRoot->Count(); ++i) {
+    CRectRoot* child = LayoutRoot->GetAt(i);
+    if (CTable* table = AsTableWithGrid(child)) {
+      const TableTextInput input = CollectTableText(*table, *this, pos);
+      std::vector<uint8_t> buffer(latinPage ? kLatinTableBuffer : kCjkTableBuffer, 0);
+      size_t length = 0;
+      TableToText(input.cells, input.columns, input.rows, input.linePositions, input.rowLines, buffer,
+                  OutputCode, &length);
+      const TextBytes drawn(buffer.data(), length);
+      for (size_t p = 0; WholeElementAt(drawn, p); p += ElementLength(drawn[p])) {
+        if (const std::optional<Escape> escape = EscapeAt(drawn, p)) {
+          AppendEscape(out, (escape->first & 0x80) ? escape->first : 0, escape->second,
+                       static_cast<uint16_t>(escape->index + recordBase));
+          ++recordBase;
+        } else {
+          out.insert(out.end(), drawn.begin() + static_cast<ptrdiff_t>(p),
+                     drawn.begin() + static_cast<ptrdiff_t>(p + ElementLength(drawn[p])));
+        }
+      }
+      for (int j = 0; j < table->Count(); ++j) {
+        const auto* cell = dynamic_cast<const CColumn*>(table->GetAt(j));
+        if (cell && cell->regionValue() != 0) ++region;
+      }
+      continue;
+    }
+    const auto* column = dynamic_cast<const CColumn*>(child);
+    if (!column || column->regionValue() == 0) continue;
+    if (IsTextColumnKind(child->GetKind())) {
+      const size_t start = std::min(pos, copy.size());
+      TakeLines(copy, pos, column->regionValue(), out);
+      // The records of this region end where the next table's records begin.
+      for (size_t p = start; p < pos && WholeElementAt(copy, p); p += ElementLength(copy[p])) {
+        const std::optional<Escape> escape = EscapeAt(copy, p);
+        if (!escape) continue;
+        const std::optional<CharRecord> record = RecordFor(escape->index);
+        if (record && record->region == region) recordBase = escape->index + 1u;
+      }
+      ++region;
+    } else if (child->GetKind() == kKindLatin && !latinPage) {
+      TakeLines(copy, pos, column->regionValue(), out);
+    }
+  }
+  text_ = std::move(out);
+  textLength_ = text_.size();
+  textCapacity_ = std::max(textCapacity_, text_.size());
+  lineCount_ = textLength_ ? CountLines(0, textLength_ - 1) : 0;
+}
+
+int COCREngine::Recognize() {
+  // Each recognition replaces the result whole: no record of an earlier page stays in front.
+  Reset();
+  DropResult();
+  if (!OpenPage || LayoutRoot->Count() == 0) return KVOCR_ERR_NOTEXT;
+  const Alpha20Functions& alpha20 = Alpha20();
+  if (LanguageCode == 'E') {
+    kvx::_regioninfoeng* list = nullptr;
+    if (RecognizeLatin(list) && BuildFromRegionInfoEng(list)) {
+      setModified(true);
+      PostProcess(true);
+    }
+    if (list && alpha20.freeResult) alpha20.freeResult(list);
+  } else {
+    kvx::_regioninfoeng* latin = nullptr;
+    const bool latinFound = RecognizeLatinRegions(latin) != 0;
+    if (!latinFound) {
+      for (int i = 0; i < LayoutRoot->Count(); ++i) {
+        CRectRoot* child = LayoutRoot->GetAt(i);
+        if (child->GetKind() == kKindLatin) LayoutRoot->ReplaceChild(child, kKindHorizontal);
+      }
+    }
+    kvx::_seg_regioninfo* segments = nullptr;
+    SegmentRegions(segments);
+    const LineRecognizer& recognizer = LineRecognizerFor(LanguageCode);
+    int failure = -1;
+    if (segments) {
+      kvx::_regioninfo* result = nullptr;
+      const bool recognised = RecognizeCJK(segments, result) != 0;
+      if (recognizer.freeSegments) recognizer.freeSegments(segments);
+      if (recognised && BuildFromRegionInfo(result)) {
+        if (latinFound) MergeLatinResults(latin);
+        PostProcess(false);
+        setModified(true);
+      } else if (latinFound) {
+        MergeLatinResults(latin);
+        setModified(true);
+      } else {
+        failure = KVOCR_ERR_NOTEXT;
+      }
+      if (result && recognizer.freeResult) recognizer.freeResult(result);
+    } else if (latinFound) {
+      MergeLatinResults(latin);
+      setModified(true);
+    } else {
+      failure = LastError == KVOCR_ERR_EXCEPTION ? KVOCR_ERR_NOTEXT : LastError;
+    }
+    if (latin && alpha20.freeResult) alpha20.freeResult(latin);
+    if (failure >= 0) return failure;
+  }
+  if (SaveResult() == 0) return KVOCR_ERR_SAVE;
+  return textLength_ > 0 ? KVOCR_OK : KVOCR_ERR_NOTEXT;
+}
+
+void COCREngine::GetText(int& length, char* buffer) const {
+  if (buffer == nullptr || length <= 0) {
+    length = 0;
+    return;
+  }
+  const size_t room = static_cast<size_t>(length) - 1;
+  const TextBytes all = text();
+  size_t written = 0;
+  for (size_t pos = 0; WholeElementAt(all, pos); pos += ElementLength(all[pos])) {
+    std::string character;
+    AppendExpanded(all, pos, character);
+    if (written + character.size() > room) break;
+    std::memcpy(buffer + written, character.data(), character.size());
+    written += character.size();
+  }
+  buffer[written] = '\0';
+  length = static_cast<int>(written);
+}
+
+int COCREngine::RecognizeFile(const char* image, const char* output) {
+  ClosePage();
+  if (OpenImageFile(image) != 0) return KVOCR_ERR_IMAGE;
+  std::remove(ReplaceExtension(ImagePath, "PST").c_str());
+  std::remove(ReplaceExtension(ImagePath, "BKI").c_str());
+  if (DeskewFlag != 0) Deskew();
+  AutoLayout();
+  const int result = Recognize();
+  if (output != nullptr) ExportToFile(output);
+  ClosePage();
+  return result;
+}
+
+}  // namespace kvsdk

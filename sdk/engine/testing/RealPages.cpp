@@ -1,0 +1,138 @@
+// Rendered sample pages, the character error rate and the tesseract command.
+#include "RealPages.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "testkit/TestImages.h"
+#include "testkit/TestKit.h"
+#include "win/codepage.h"
+
+namespace kvsdk::realpages {
+namespace {
+
+constexpr char kNotoSans[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr int kNotoSimplified = 2, kNotoTraditional = 3, kNotoJapanese = 0;
+constexpr char kNanumGothic[] = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+constexpr char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::u16string WithoutSpace(const std::string& text) {
+  std::u16string out;
+  for (char16_t c : win::Utf8ToUtf16(text)) {
+    if (c != u' ' && c != u'\r' && c != u'\n' && c != u'\t' && c != u'\f' && c != 0xFEFF && c != 0x3000)
+      out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::vector<Language>& Languages() {
+  static const std::vector<Language> languages = {
+      {"Simplified Chinese",
+       1,
+       0,
+       kNotoSans,
+       kNotoSimplified,
+       false,
+       "chi_sim",
+       {{"中文字符识别测试", "今天天气很好", "我们一起学习"},
+        {"人民日报发表文章", "经济发展很快", "城市建设美丽"},
+        {"学生在学校读书", "老师认真讲课", "图书馆很安静"},
+        {"春天来了花开了", "山上有很多树", "河水向东流去"},
+        {"电脑软件开发", "网络信息安全", "数据处理系统"}}},
+      {"Traditional Chinese",
+       2,
+       1,
+       kNotoSans,
+       kNotoTraditional,
+       false,
+       "chi_tra",
+       {{"中文字體識別測試", "今天天氣很好", "我們一起學習"},
+        {"經濟發展很快", "城市建設美麗", "圖書館很安靜"},
+        {"學生在學校讀書", "老師認真講課", "春天來了花開了"},
+        {"電腦軟體開發", "網路資訊安全", "資料處理系統"},
+        {"山上有很多樹", "河水向東流去", "人民生活幸福"}}},
+      {"Japanese",
+       4,
+       3,
+       kNotoSans,
+       kNotoJapanese,
+       false,
+       "jpn",
+       {{"日本語の文字認識", "今日は天気が良い", "東京へ行きます"},
+        {"私は学生です", "本を読みました", "山と川と海"},
+        {"新しい会社の計画", "電車で通勤する", "駅の前の店"},
+        {"春の花が咲いた", "友達と話した", "夏休みの旅行"},
+        {"情報処理の技術", "安全な社会", "明日の会議"}}},
+      {"Japanese vertical",
+       4,
+       3,
+       kNotoSans,
+       kNotoJapanese,
+       true,
+       "jpn_vert",
+       {{"日本語の文字", "縦書きの文章"},
+        {"私は学生です", "本を読みます"},
+        {"東京の会社", "電車で行く"},
+        {"春の花が咲く", "夏の海と山"},
+        {"新しい計画", "明日の会議"}}},
+      {"Korean",
+       5,
+       4,
+       kNanumGothic,
+       0,
+       false,
+       "kor",
+       {{"한국어 문자 인식", "오늘 날씨가 좋다", "우리는 학생이다"},
+        {"서울에 갑니다", "책을 읽었습니다", "산과 바다"},
+        {"새로운 회사 계획", "지하철로 출근", "역 앞의 가게"},
+        {"봄에 꽃이 핀다", "친구와 이야기", "여름 방학 여행"},
+        {"정보 처리 기술", "안전한 사회", "내일의 회의"}}},
+      {"English",
+       3,
+       2,
+       kDejaVu,
+       0,
+       false,
+       "eng",
+       {{"Optical character recognition", "reads printed pages quickly", "and turns them into text"},
+        {"The quick brown fox jumps", "over the lazy dog again", "while the cat sleeps"},
+        {"Scanned documents become", "searchable and editable", "files for everyone"},
+        {"Numbers like 2048 and 365", "appear in many reports", "next to the words"},
+        {"A short page of English", "set in a plain sans face", "at three hundred dpi"}}},
+  };
+  return languages;
+}
+
+bool RenderPage(const Language& language, const std::vector<std::string>& lines, const std::string& path) {
+  const int width = language.vertical ? 700 : 1400, height = language.vertical ? 1000 : 500;
+  imaging::Image page =
+      testkit::FontTextPage(lines, width, height, language.font, language.face, 48, language.vertical);
+  return page.IsValid() && page.Save(path, imaging::ImageFormat::Bmp);
+}
+
+double CharacterErrorRate(const std::string& reference, const std::string& read) {
+  const std::u16string a = WithoutSpace(reference), b = WithoutSpace(read);
+  const size_t distance = testkit::EditDistance<char16_t>(a, b);
+  return a.empty() ? 0.0 : 100.0 * static_cast<double>(distance) / static_cast<double>(a.size());
+}
+
+std::string TesseractText(const std::string& path, const std::string& language) {
+  std::string output;
+  if (testkit::RunCommand("tesseract " + testkit::Quoted(path) + " stdout -l " + language + " 2>/dev/null",
+                          &output) != 0) {
+    return {};
+  }
+  return output;
+}
+
+std::string ReadUtf8File(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  return text;
+}
+
+}  // namespace kvsdk::realpages

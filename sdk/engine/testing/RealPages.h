@@ -1,0 +1,38 @@
+// Rendered pages for running the SDK with its real recognisers, shared by the end-to-end tests and the
+// benchmark: one sample page per SDK language drawn with Debian's CJK fonts at 300 dpi, the character
+// error rate, and the tesseract command on the same page.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kvsdk::realpages {
+
+struct Language {
+  const char* name;
+  int outputCode;  // KVOCRInit's values
+  int language;
+  const char* font;
+  int face;
+  bool vertical;
+  const char* tesseract;                        // the tesseract command's language
+  std::vector<std::vector<std::string>> pages;  // the lines of each sample page (UTF-8)
+};
+
+// Simplified and Traditional Chinese, Japanese (horizontal and vertical), Korean and English.
+const std::vector<Language>& Languages();
+
+// Draws the page's lines and saves it as an 8-bit BMP at `path`; false when the font is missing.
+bool RenderPage(const Language& language, const std::vector<std::string>& lines, const std::string& path);
+
+// Character error rate in per cent: edit distance over code points, white space left out, against the
+// reference's length.
+double CharacterErrorRate(const std::string& reference, const std::string& read);
+
+// The text of `path` as the tesseract command reads it with `language`; empty when it fails.
+std::string TesseractText(const std::string& path, const std::string& language);
+
+// A UTF-8 file's text without its byte-order mark.
+std::string ReadUtf8File(const std::string& path);
+
+}  // namespace kvsdk::realpages

@@ -1,0 +1,108 @@
+// libkvsdk.so with its real recognisers (rowsplit, rowsplitj, rowsplitk, alpha20 beside it, docsplit
+// in the program folder): one small rendered page per language through KVOCRRecognizeFile, its character
+// error rate printed next to the tesseract command's on the same page, and a page turned a quarter turn
+// found by KVOCRGetImageOrientation.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "RealPages.h"
+#include "kvsdk.h"
+#include "testkit/TestImages.h"
+
+namespace {
+
+namespace rp = kvsdk::realpages;
+constexpr int kUtf8 = 3;
+
+// A scratch folder, also the documents folder of the in-memory pages' result files.
+std::filesystem::path TempFolder() {
+  const char* base = std::getenv("TEST_TMPDIR");
+  auto folder =
+      std::filesystem::path(base && *base ? base : "/tmp") / ("kvsdk-e2e-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  setenv("VTL_PERSONAL", folder.c_str(), 1);
+  return folder;
+}
+
+TEST(EndToEnd, EachLanguageReadsItsPageAboutAsWellAsTesseract) {
+  const std::filesystem::path folder = TempFolder();
+  for (const rp::Language& language : rp::Languages()) {
+    const std::vector<std::string>& lines = language.pages[0];
+    const std::string image = (folder / "page.bmp").string(), output = (folder / "page.txt").string();
+    ASSERT_TRUE(rp::RenderPage(language, lines, image)) << language.name;
+    ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, language.outputCode, language.language, kUtf8), KVOCR_OK);
+    EXPECT_EQ(KVOCRRecognizeFile(image.c_str(), output.c_str(), 0, 0), KVOCR_OK) << language.name;
+    KVOCRTerm();
+    std::string reference;
+    for (const std::string& line : lines) reference += line + "\n";
+    const std::string read = rp::ReadUtf8File(output);
+    const double sdk = rp::CharacterErrorRate(reference, read);
+    const double tesseract = rp::CharacterErrorRate(reference, rp::TesseractText(image, language.tesseract));
+    std::printf("%-20s kvsdk CER %5.1f %%   tesseract CER %5.1f %%\n", language.name, sdk, tesseract);
+    EXPECT_LE(sdk, std::max(10.0, tesseract + 5.0)) << language.name << ": " << read;
+    EXPECT_TRUE(std::filesystem::exists(folder / "page.PST")) << language.name;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(EndToEnd, QuarterTurnedPageIsFound) {
+  const std::filesystem::path folder = TempFolder();
+  const rp::Language& japanese = rp::Languages()[2];
+  const std::string image = (folder / "turned.bmp").string();
+  ASSERT_TRUE(rp::RenderPage(japanese, japanese.pages[0], image));
+  imaging::Image page;
+  ASSERT_TRUE(page.Load(image));
+  // Turned counter-clockwise: it reads upright after a quarter turn clockwise.
+  ASSERT_TRUE(page.RotateLeft());
+  ASSERT_TRUE(page.Save(image, imaging::ImageFormat::Bmp));
+  ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, japanese.outputCode, japanese.language, kUtf8), KVOCR_OK);
+  EXPECT_EQ(KVOCRGetImageOrientation(image.c_str()), 1);
+  KVOCRTerm();
+  std::filesystem::remove_all(folder);
+}
+
+// A ruled table of two rows and two columns with a Chinese word in each cell comes out of the text
+// export drawn in the GB frame characters, each word between two verticals.
+TEST(EndToEnd, RuledTableIsExportedDrawnInFrameCharacters) {
+  const std::filesystem::path folder = TempFolder();
+  const rp::Language& chinese = rp::Languages()[0];
+  const int width = 900, height = 700;
+  imaging::Image page = testkit::FontTextPage({}, width, height, chinese.font, chinese.face, 48, false);
+  ASSERT_TRUE(page.IsValid());
+  const imaging::Rgb black = imaging::MakeRgb(0, 0, 0);
+  // Drawing counts rows from the bottom.
+  auto line = [&](int x0, int y0, int x1, int y1) {
+    for (int t = 0; t < 3; ++t) {
+      if (y0 == y1)
+        page.DrawLine(x0, height - 1 - (y0 + t), x1, height - 1 - (y1 + t), black);
+      else
+        page.DrawLine(x0 + t, height - 1 - y0, x1 + t, height - 1 - y1, black);
+    }
+  };
+  // Rows tall enough that formstrip's ruling test (a sixth of the table) passes over the strokes.
+  const int xs[] = {100, 400, 700}, ys[] = {100, 320, 540};
+  for (int y : ys) line(xs[0], y, xs[2] + 2, y);
+  for (int x : xs) line(x, ys[0], x, ys[2] + 2);
+  const char* words[] = {"中文", "识别", "测试", "表格"};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(page.DrawTextWithFont(xs[i % 2] + 60, height - 1 - (ys[i / 2] + 80), words[i], 48,
+                                      chinese.font, chinese.face, false, black));
+  }
+  const std::string image = (folder / "table.bmp").string(), output = (folder / "table.txt").string();
+  ASSERT_TRUE(page.Save(image, imaging::ImageFormat::Bmp));
+  ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, chinese.outputCode, chinese.language, kUtf8), KVOCR_OK);
+  EXPECT_EQ(KVOCRRecognizeFile(image.c_str(), output.c_str(), 0, 0), KVOCR_OK);
+  KVOCRTerm();
+  const std::string text = rp::ReadUtf8File(output);
+  for (const char* frame : {"┏", "┳", "┓", "┣", "╋", "┫", "┗", "┻", "┛", "━"}) {
+    EXPECT_NE(text.find(frame), std::string::npos) << frame << " in\n" << text;
+  }
+  EXPECT_NE(text.find("┃中文"), std::string::npos) << text;
+  for (const char* word : words)
+    EXPECT_NE(text.find(std::string(word)), std::string::npos) << word << " in\n" << text;
+  if (!std::getenv("KEEP")) std::filesystem::remove_all(folder);
+}
+
+}  // namespace

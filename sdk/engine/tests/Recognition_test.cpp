@@ -1,0 +1,431 @@
+// Recognition, orientation and export over scripted recognisers and a fake outwriter.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "COCREngine.h"
+#include "EngineTestUtil.h"
+#include "Orientation.h"
+#include "ScriptedRecognizers.h"
+#include "SdkWindows.h"
+#include "images/CImageFile.h"
+#include "images/DibConvert.h"
+#include "kvsdk.h"
+#include "testkit/TestImages.h"
+
+namespace kvsdk::testing {
+namespace {
+
+// GB codes as the recognisers give them: lead byte low.
+constexpr uint16_t kZhong = 0xD0D6;  // 中 D6 D0
+constexpr uint16_t kWen = 0xC4CE;    // 文 CE C4
+
+// An engine with a blank 1-bit page of 400 x 300 whose result file goes into a scratch folder.
+struct Page {
+  ScratchFolder folder;
+  COCREngine engine;
+  Page(char language, char output, char encoding = 'S') : engine("/sdk/folder", language, output, encoding) {
+    std::vector<std::vector<uint8_t>> rows(300, std::vector<uint8_t>(52, 0));
+    EXPECT_EQ(engine.OpenImage(MakeDib(400, 300, 1, {0xFFFFFF, 0}, rows)), 1);
+    engine.ImagePath = (folder.path() / "page.bmp").string();
+  }
+  std::string Text() {
+    int length = 1 << 16;
+    std::string buffer(static_cast<size_t>(length), '\0');
+    engine.GetText(length, buffer.data());
+    return buffer.substr(0, static_cast<size_t>(length));
+  }
+  int Recognize(std::vector<KVOCR_REGION> regions) {
+    engine.SetRegions(static_cast<int>(regions.size()), regions.data());
+    return engine.Recognize();
+  }
+};
+
+std::vector<int16_t> RegionsOfRecords(const COCREditor& editor) {
+  std::vector<int16_t> regions;
+  for (size_t i = 0; i + 1 < editor.records().size() / kCharRecordSize; ++i)
+    regions.push_back(ReadCharRecord(editor.records(), i)->region);
+  return regions;
+}
+
+TEST(Recognition, ChinesePageWithLatinRegionSplicesTheTextsInLayoutOrder) {
+  ScriptedRecognizers script;
+  script.segmentLines = {2, 1};
+  script.recognitions.push_back({{{{kZhong}, {kWen, 30, 11, 0, 20, 9}}, {{'A', 120}}}, {{{kWen}}}});
+  script.latin.push_back({{{"Hi", "there"}}});
+  Page page('G', 'G');
+  const int result = page.Recognize(
+      {{10, 10, 200, 60, 0}, {10, 70, 200, 90, 2}, {10, 100, 200, 150, 0}, {250, 10, 390, 200, 4}});
+  EXPECT_EQ(result, KVOCR_OK);
+  EXPECT_EQ(page.Text(), "\xD6\xD0\xCE\xC4\r\nA\r\nHi there\r\n\xCE\xC4\r\n");
+  // CJK records first (regions 0 and 1), the Latin ones after them with the next region number.
+  EXPECT_EQ(RegionsOfRecords(page.engine), (std::vector<int16_t>{0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2}));
+  int characters = 0, doubtful = 0;
+  EXPECT_EQ(page.engine.CountChars(characters, doubtful), KVOCR_OK);
+  EXPECT_EQ(characters, 11);
+  EXPECT_EQ(doubtful, 1);  // 'A' at distance 120
+  // Latin blocks go to alpha20 as top, bottom, left, right; the others to the segmenter, Latin excluded.
+  ASSERT_EQ(script.alphaCalls.size(), 1u);
+  EXPECT_EQ(script.alphaCalls[0].blocks[0].top, 70);
+  EXPECT_EQ(script.alphaCalls[0].blocks[0].right, 200);
+  ASSERT_EQ(script.segmentCalls.size(), 1u);
+  EXPECT_EQ(script.segmentCalls[0].blocks.size(), 2u);
+  EXPECT_EQ(script.liveLists, 0);
+  EXPECT_TRUE(std::filesystem::exists(page.folder.path() / "page.PST"));
+  // Every recognition run registers the window classes.
+  EXPECT_NE(FindWindowClass("OCRPopupWindow"), nullptr);
+  EXPECT_NE(FindWindowClass("OCRChildWindow"), nullptr);
+}
+
+TEST(Recognition, RecognisersReceiveTheirLanguagesArguments) {
+  struct Case {
+    char language, output;
+    std::string folder;
+    int outputCode, traditional;
+    bool cancel;
+  };
+  const Case cases[] = {
+      {'G', 'E', "/sdk/folder", 'G', 0, true}, {'B', 'E', "/sdk/folder", 'B', 1, true},
+      {'G', 'K', "/sdk/folder", 'K', 0, true}, {'J', 'E', "/sdk/folder/", 0, 0, false},
+      {'K', 'H', "/sdk/folder/", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizers script;
+    script.recognitions.push_back({{{{kZhong}}}});
+    Page page(c.language, c.output);
+    EXPECT_EQ(page.Recognize({{10, 10, 200, 60, 0}}), KVOCR_OK) << c.language;
+    ASSERT_EQ(script.recogCalls.size(), 1u);
+    const RecogCall& call = script.recogCalls[0];
+    EXPECT_EQ(call.folder, c.folder) << c.language;
+    EXPECT_EQ(call.outputCode, c.outputCode) << c.language;
+    EXPECT_EQ(call.traditional, c.traditional) << c.language;
+    EXPECT_EQ(call.cancelCallback, c.cancel) << c.language;
+    EXPECT_TRUE(call.textCallback && call.bitsGiven);
+    EXPECT_EQ(script.segmentCalls.at(0).folder, "/sdk/folder/") << c.language;
+  }
+}
+
+TEST(Recognition, NothingToRecogniseAnswersSix) {
+  ScriptedRecognizers script;
+  Page page('G', 'G');
+  EXPECT_EQ(page.Recognize({}), KVOCR_ERR_NOTEXT);
+  // A picture alone: an empty block list, no segmentation, no Latin text.
+  EXPECT_EQ(page.Recognize({{10, 10, 200, 60, 4}}), KVOCR_ERR_NOTEXT);
+  EXPECT_FALSE(std::filesystem::exists(page.folder.path() / "page.PST"));
+  // A Latin region alpha20 does not read becomes text for the CJK recogniser.
+  script.recognitions.push_back({{{{kWen}}}});
+  EXPECT_EQ(page.Recognize({{10, 10, 200, 60, 2}}), KVOCR_OK);
+  EXPECT_EQ(page.engine.layout()->GetAt(0)->GetKind(), kKindHorizontal);
+  EXPECT_EQ(page.Text(), "\xCE\xC4\r\n");
+}
+
+TEST(Recognition, LatinTextAloneStartsFromNoRecords) {
+  ScriptedRecognizers script;
+  Page page('G', 'G');
+  script.recognitions.push_back({{{{kZhong, kWen}}}});
+  ASSERT_EQ(page.Recognize({{10, 10, 200, 60, 0}}), KVOCR_OK);
+  // The CJK recogniser finds nothing now; only the Latin region's text is left.
+  script.latin.push_back({{{"ok"}}});
+  EXPECT_EQ(page.Recognize({{10, 10, 200, 60, 0}, {10, 70, 200, 90, 2}}), KVOCR_OK);
+  EXPECT_EQ(page.Text(), "ok\r\n");
+  EXPECT_EQ(RegionsOfRecords(page.engine), (std::vector<int16_t>{0, 0}));
+  EXPECT_EQ(page.engine.textLength(), 2 * kEscapeLength + 2);
+  EXPECT_EQ(script.liveLists, 0);
+}
+
+TEST(Recognition, LatinPageGoesToAlpha20Whole) {
+  ScriptedRecognizers script;
+  script.latin.push_back({{{"one"}, {"two", "words"}}, {{"x"}}});
+  Page page('E', 'E');
+  EXPECT_EQ(page.Recognize({{10, 10, 200, 60, 0}, {10, 70, 200, 90, 1}}), KVOCR_OK);
+  EXPECT_EQ(page.Text(), "one\r\ntwo words\r\nx\r\n");
+  EXPECT_TRUE(script.segmentCalls.empty());
+  // A page alpha20 reads nothing on is saved empty and answers 6.
+  EXPECT_EQ(page.Recognize({{10, 10, 200, 60, 0}}), KVOCR_ERR_NOTEXT);
+  EXPECT_TRUE(std::filesystem::exists(page.folder.path() / "page.PST"));
+  EXPECT_EQ(script.liveLists, 0);
+}
+
+TEST(Recognition, GetTextWritesWholeCharactersOnly) {
+  COCREditor source;
+  COCREngine engine("", 'G', 'G', 'S');
+  const std::vector<uint8_t> text = {'A', 'B', '\r', '\n', 0x80, 0xD6, 0xD0, 0, 0, 0x80};
+  std::vector<uint8_t> records(2 * kCharRecordSize, 0);
+  engine.SetContent(text, records);
+  struct Case {
+    int length;
+    int written;
+    std::string expected;
+  };
+  for (const Case& c :
+       std::vector<Case>{{5, 4, "AB\r\n"}, {7, 6, "AB\r\n\xD6\xD0"}, {1, 0, ""}, {3, 2, "AB"}}) {
+    std::string buffer(16, '#');
+    int length = c.length;
+    engine.GetText(length, buffer.data());
+    EXPECT_EQ(length, c.written) << c.length;
+    EXPECT_EQ(buffer.substr(0, static_cast<size_t>(length)), c.expected) << c.length;
+    EXPECT_EQ(buffer[static_cast<size_t>(length)], '\0') << c.length;
+    EXPECT_EQ(buffer[static_cast<size_t>(c.length)], '#') << c.length;
+  }
+  // Nothing is written for an empty or negative length or a missing buffer.
+  for (int start : {0, -3}) {
+    std::string buffer(4, '#');
+    int length = start;
+    engine.GetText(length, buffer.data() + 2);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(buffer, "####");
+  }
+  int length = 10;
+  engine.GetText(length, nullptr);
+  EXPECT_EQ(length, 0);
+}
+
+TEST(Orientation, SamplesFollowTheTallestRegionsRules) {
+  struct Case {
+    std::vector<KVOCR_REGION> regions;
+    std::vector<int32_t> expectedTops;
+    int32_t kind;
+  };
+  const Case cases[] = {
+      {{{0, 0, 300, 100, 0}, {0, 200, 300, 400, 0}, {0, 500, 300, 620, 0}}, {200}, 0},
+      {{{0, 0, 300, 100, 0}, {0, 200, 300, 290, 0}, {0, 500, 300, 580, 0}}, {0, 200}, 0},
+      {{{0, 0, 300, 40, 0}, {0, 100, 100, 900, 1}, {200, 100, 260, 900, 1}}, {100, 100}, 1},
+      {{{0, 0, 300, 40, 0}}, {0}, 0},
+      {{{0, 0, 300, 100, 0}, {0, 200, 300, 400, 0}, {0, 500, 100, 900, 1}, {200, 500, 300, 900, 1}}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    COCREngine engine("", 'G', 'G', 'S');
+    ASSERT_EQ(engine.OpenImage(MakeDib(1000, 1000, 1, {0xFFFFFF, 0}, {})), 1);
+    engine.SetRegions(static_cast<int>(c.regions.size()), c.regions.data());
+    const std::vector<KVOCR_REGION> samples = PickSamples(*engine.layout(), PageBits{});
+    std::vector<int32_t> tops;
+    for (const KVOCR_REGION& s : samples) {
+      tops.push_back(s.top);
+      EXPECT_EQ(s.kind, c.kind);
+    }
+    EXPECT_EQ(tops, c.expectedTops);
+  }
+}
+
+TEST(Orientation, TheLargestRatioWinsTheFirstOfEqualOnes) {
+  const double cases[][4] = {{60, 84.9, 70, 10}, {50, 40, 50, 50}, {0, 0, 0, 0}, {10, 20, 30, 40}};
+  const int expected[] = {1, 0, 0, 3};
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(PickOrientation(cases[i]), expected[i]) << i;
+}
+
+// The sample rectangles follow the pixels through the very turns the trials make of the page.
+TEST(Orientation, TurnedSamplesCoverTheTurnedPixels) {
+  const int width = 40, height = 24, x = 5, y = 3;
+  std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(8, 0));
+  rows[y][x / 8] = static_cast<uint8_t>(0x80 >> (x % 8));
+  win::HGLOBAL block = MakeDib(width, height, 1, {0xFFFFFF, 0}, rows);
+  DibImage* page = DibAttachHandle(block);
+  ASSERT_NE(page, nullptr);
+  DibImage* half = DibFlip(page, 2);
+  DibImage* clockwise = DibRotate90(half, 1);
+  DibImage* counter = DibFlip(clockwise, 2);
+  auto black = [](DibImage* image) {
+    for (uint32_t row = 0; row < DibHeight(image); ++row) {
+      const uint8_t* bits = DibRowTop(image, row);
+      for (uint32_t col = 0; col < DibWidth(image); ++col) {
+        // Palette entry 1 is black.
+        if (bits[col / 8] & (0x80 >> (col % 8))) return std::pair<int, int>(col, row);
+      }
+    }
+    return std::pair<int, int>(-1, -1);
+  };
+  const std::pair<DibImage*, int> trials[] = {{half, 2}, {clockwise, 1}, {counter, 3}};
+  for (const auto& [image, turn] : trials) {
+    const KVOCR_REGION r = TurnRegion({x, y, x, y, 0}, turn, width, height);
+    EXPECT_EQ(black(image), (std::pair<int, int>(r.left, r.top))) << turn;
+    EXPECT_EQ(r.left, r.right);
+    EXPECT_EQ(r.kind, turn == 2 ? 0 : 1);
+  }
+  for (DibImage* image : {page, half, clockwise, counter}) DibFree(image);
+}
+
+// A whole orientation run over the scripted docsplit and recogniser: each trial recognises the one
+// sample, turned with the page, and the scripted share of sure characters decides.
+TEST(Orientation, TrialsRunInTheirOrderUntilOneIsSure) {
+  ScriptRowsplit();
+  ASSERT_EQ(KVOCRInit(kDocsplitFolder.c_str(), 1, 0, 0), KVOCR_OK);  // loads the scripted docsplit
+  KVOCRTerm();
+  ScratchFolder folder;
+  setenv("VTL_PERSONAL", folder.path().c_str(), 1);
+  const int width = 600, height = 400;
+  imaging::Image blank = testkit::TextPage({}, width, height);
+  const std::string path = (folder.path() / "page.bmp").string();
+  ASSERT_TRUE(blank.Save(path, imaging::ImageFormat::Bmp));
+  // A trial with `sure` of `count` characters rated sure.
+  auto trial = [](int count, int sure) {
+    ScriptLine line;
+    for (int i = 0; i < count; ++i) line.push_back({kZhong, static_cast<uint16_t>(i < sure ? 10 : 120)});
+    return std::vector<ScriptRegion>{{line}};
+  };
+  struct Case {
+    std::vector<std::pair<int, int>> trials;  // count, sure
+    int expected;
+  };
+  const Case cases[] = {
+      {{{10, 6}, {10, 7}, {20, 16}, {10, 1}}, 1},  // 60, 70, 80, 10: the largest
+      {{{20, 17}}, 0},                             // 85 at once
+      {{{10, 5}, {10, 9}}, 2},                     // the half turn reaches 90
+      {{{10, 5}, {10, 5}, {10, 4}, {10, 5}}, 0},   // ties: the first
+      {{{10, 0}, {10, 0}, {10, 0}, {10, 0}}, 0},   // nothing sure
+  };
+  const KVOCR_REGION sample{50, 60, 250, 120, 0};
+  for (const Case& c : cases) {
+    SetOutsideLibraryFolder(VTL_BIN_DIR);
+    ScriptedRecognizers script;
+    for (const auto& [count, sure] : c.trials) script.recognitions.push_back(trial(count, sure));
+    Script() = {};
+    Script().regions = {{sample.left, sample.top, sample.right, sample.bottom, kDocSplitText, nullptr}};
+    COCREngine engine(kDocsplitFolder.c_str(), 'G', 'G', 'S');
+    EXPECT_EQ(engine.GetImageOrientation(path.c_str()), c.expected);
+    SetOutsideLibraryFolder("");
+    EXPECT_FALSE(engine.HasPage());
+    // Trials run in the order 0, 2, 1, 3, each with the sample turned as the page.
+    ASSERT_EQ(script.segmentCalls.size(), c.trials.size());
+    const int turns[] = {0, 2, 1, 3};
+    for (size_t t = 0; t < c.trials.size(); ++t) {
+      const KVOCR_REGION turned = TurnRegion(sample, turns[t], width, height);
+      ASSERT_EQ(script.segmentCalls[t].blocks.size(), 1u);
+      const kvx::_recblock& block = script.segmentCalls[t].blocks[0];
+      EXPECT_EQ((std::vector<int32_t>{block.left, block.top, block.right, block.bottom, block.vertical}),
+                (std::vector<int32_t>{turned.left, turned.top, turned.right, turned.bottom, turned.kind}))
+          << "trial " << turns[t];
+      EXPECT_EQ(script.segmentCalls[t].width, turns[t] % 2 ? height : width);
+    }
+    EXPECT_EQ(script.liveLists, 0);
+  }
+  unsetenv("VTL_PERSONAL");
+}
+
+TEST(Export, TextFilesInEveryEncodingAndCodePage) {
+  struct Case {
+    char output, encoding;
+    std::string bytes;     // the character in the output code's character set
+    std::string expected;  // the file
+  };
+  const Case cases[] = {
+      {'G', 'T', "\xD6\xD0", std::string("\xFF\xFE\x2D\x4E", 4)},
+      {'B', 'T', "\xA4\xA4", std::string("\xFF\xFE\x2D\x4E", 4)},
+      {'J', 'U', "\x92\x86", "\xEF\xBB\xBF\xE4\xB8\xAD"},
+      {'H', 'U', "\xC7\xD1", "\xEF\xBB\xBF\xED\x95\x9C"},
+      {'E', 'T', "A",
+       std::string("\xFF\xFE"
+                   "A\0",
+                   4)},
+      {'H', 'S', "\xC7\xD1", "\xC7\xD1"},
+      {'G', 'D', "\xD6\xD0", "\xD6\xD0"},
+  };
+  ScratchFolder folder;
+  for (const Case& c : cases) {
+    COCREngine engine("", 'G', c.output, c.encoding);
+    std::vector<uint8_t> text = {kEscapeMark};
+    if (c.bytes.size() == 2) {
+      text.insert(text.end(), c.bytes.begin(), c.bytes.end());
+    } else {
+      text.push_back(0);
+      text.push_back(static_cast<uint8_t>(c.bytes[0]));
+    }
+    text.insert(text.end(), {0, 0, kEscapeMark});
+    engine.SetContent(text, std::vector<uint8_t>(kCharRecordSize, 0));
+    const std::string path = (folder.path() / "out.TxT").string();
+    EXPECT_EQ(engine.ExportToFile(path.c_str()), 1);
+    std::ifstream file(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, c.expected) << c.output << c.encoding;
+  }
+  COCREngine engine("", 'G', 'G', 'T');
+  EXPECT_EQ(engine.ExportToFile((folder.path() / "missing" / "out.txt").c_str()), 0);
+}
+
+TEST(Export, TypesByExtensionAndLetter) {
+  struct Case {
+    const char* path;
+    char letter;
+    int type;
+  };
+  const Case cases[] = {{"out.PDF", 'H', 30},  {"out.htm", 'B', 4},  {"a/out.rtf", 'J', 22},
+                        {"out.xls", 'G', 5},   {"out.pdf", 'E', 0},  {"out.txt", 'B', 99},
+                        {"out.html", 'G', -1}, {"out.doc", 'G', -1}, {"a.b/out", 'G', -1},
+                        {"out.XLS", 'B', 6}};
+  for (const Case& c : cases) EXPECT_EQ(GetExportType(c.path, c.letter), c.type) << c.path << c.letter;
+}
+
+TEST(Export, PageDescriptionsReachOutwriter) {
+  ScriptedRecognizers script;
+  {
+    // Without regions a PDF still gets the whole page as a picture; an RTF nothing.
+    Page page('G', 'H');
+    EXPECT_EQ(page.engine.ExportToFile("out.PDF"), 1);
+    EXPECT_EQ(page.engine.ExportToFile("out.rtf"), 0);
+    ASSERT_EQ(script.exportCalls.size(), 1u);
+    const ExportCall& call = script.exportCalls[0];
+    EXPECT_EQ(call.type, 30);
+    EXPECT_FLOAT_EQ(call.ratio, 0.8f);
+    EXPECT_EQ(call.pdfImageType, 1);
+    ASSERT_EQ(call.blocks.size(), 1u);
+    EXPECT_EQ(call.blocks[0].pictureKind, OUTWRITER_PICTURE_PAGE_BITS);
+    EXPECT_TRUE(call.blocks[0].pictureData);
+    EXPECT_EQ(call.width, 400);
+  }
+  script.exportCalls.clear();
+  {
+    // A recognised text column, a picture, and a column without characters; encoding 'D' adds the page.
+    Page page('G', 'G', 'D');
+    script.recognitions.push_back({{{{kZhong, 5, 20, 20, 40, 40}, {kWen, 5, 45, 20, 65, 40}}}});
+    ASSERT_EQ(page.Recognize({{10, 10, 200, 60, 0}, {250, 10, 390, 200, 4}, {10, 200, 200, 290, 0}}),
+              KVOCR_OK);
+    EXPECT_EQ(page.engine.ExportToFile("out.pdf"), 1);
+    EXPECT_EQ(page.engine.ExportToFile("out.rtf"), 1);
+    EXPECT_EQ(page.engine.ExportToFile("out.doc"), 1);  // nothing written, success all the same
+    ASSERT_EQ(script.exportCalls.size(), 2u);
+    const std::vector<CapturedBlock>& pdf = script.exportCalls[0].blocks;
+    ASSERT_EQ(pdf.size(), 4u);
+    EXPECT_EQ(pdf[0].type, OUTWRITER_BLOCK_TEXT);
+    EXPECT_EQ(pdf[0].text, "\xD6\xD0\xCE\xC4\r\n");
+    EXPECT_EQ(pdf[0].direction, 8);
+    EXPECT_EQ(pdf[0].width, 191);
+    EXPECT_EQ(pdf[1].type, OUTWRITER_BLOCK_PICTURE);
+    EXPECT_EQ(pdf[1].pictureKind, OUTWRITER_PICTURE_BITS);
+    EXPECT_EQ(pdf[1].width, 141);
+    EXPECT_EQ(pdf[2].type, 0);  // the empty column uses no slot
+    EXPECT_EQ(pdf[3].pictureKind, OUTWRITER_PICTURE_PAGE_BITS);
+    const std::vector<CapturedBlock>& rtf = script.exportCalls[1].blocks;
+    ASSERT_EQ(rtf.size(), 3u);
+    EXPECT_EQ(rtf[2].type, 0);
+    EXPECT_EQ(script.exportCalls[1].type, 2);
+  }
+}
+
+TEST(Export, InkColourOfColourPages) {
+  struct Case {
+    uint8_t red, green, blue;
+    int32_t colour;
+  };
+  for (const Case& c : {Case{90, 95, 100, 0}, Case{200, 40, 30, 200}, Case{30, 40, 220, 220 << 16}}) {
+    // A 24-bit page: white with a block of ink of the colour.
+    const int width = 40, height = 20;
+    std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(width * 3, 255));
+    for (int y = 5; y < 15; ++y) {
+      for (int x = 10; x < 30; ++x) {
+        rows[y][x * 3] = c.blue, rows[y][x * 3 + 1] = c.green, rows[y][x * 3 + 2] = c.red;
+      }
+    }
+    COCREngine engine("", 'G', 'G', 'S');
+    ASSERT_EQ(engine.OpenImage(MakeDib(width, height, 24, {}, rows)), 1);
+    engine.page()->Binarize();
+    int32_t colour = -1;
+    EXPECT_EQ(engine.TextColour(CRect{0, 0, width - 1, height - 1}, colour), 1);
+    EXPECT_EQ(colour, c.colour) << int(c.red);
+    // A rectangle without ink has no colour to average.
+    EXPECT_EQ(engine.TextColour(CRect{0, 0, 5, 3}, colour), 1);
+    EXPECT_EQ(colour, 0);
+  }
+}
+
+}  // namespace
+}  // namespace kvsdk::testing
