@@ -9,8 +9,6 @@
 #include <span>
 #include <system_error>
 
-#include "InvisibleText.h"
-#include "PdfFontCache.h"
 #include "foliosplice.h"
 #include "win/codepage.h"
 #include "win/fileio.h"
@@ -21,26 +19,13 @@ namespace {
 
 using Write2PdfFunction = decltype(&Write2Pdf);
 
-// The font of a CJK page's text layer: Write2Pdf writes every text under Helvetica, where the multibyte
-// codes of the SDK's scripts read as Latin letters; under the script's composite font, whose CMap readers
-// know, they read as the characters. Null for Latin text.
-struct LayerFont {
-  const char* name;
-  int kind;
-};
-LayerFont LayerFontOf(uint32_t codePage) {
-  switch (codePage) {
-    case win::kCodePageGbk:
-      return {"SimSun", kEncodingGb};
-    case win::kCodePageBig5:
-      return {"Ming", kEncodingBig5};
-    case win::kCodePageShiftJis:
-      return {"Gothic", kEncodingJapanese};
-    case win::kCodePageKorean:
-      return {"BatangChe", kEncodingKorean};
-    default:
-      return {nullptr, kEncodingLatin};
-  }
+using Write2PdfCodePageFunction = decltype(&Write2PdfCodePage);
+
+// Write2Pdf writes every text under Helvetica, where the multibyte codes of the SDK's scripts read as Latin
+// letters; Write2PdfCodePage writes them under the script's composite font, whose CMap readers know.
+bool IsCjkCodePage(uint32_t codePage) {
+  return codePage == win::kCodePageGbk || codePage == win::kCodePageBig5 ||
+         codePage == win::kCodePageShiftJis || codePage == win::kCodePageKorean;
 }
 using PdfMergeSpliteFunction = decltype(&fnPdfMergeSplite);
 constexpr int kSpliceMerge = FOLIOSPLICE_MERGE;
@@ -132,7 +117,8 @@ PdfOutput::Result PdfOutput::Start(int pageCount, const std::string& tempFolder,
                                    const std::string& tempPrefix) {
   base_ = tempFolder + tempPrefix + "pdfout";
   const void* anchor = reinterpret_cast<const void*>(&Anchor);
-  if (!forge_.LoadBeside("folioforge.dll", anchor) || forge_.As<Write2PdfFunction>("Write2Pdf") == nullptr) {
+  if (!forge_.LoadBeside("folioforge.dll", anchor) || forge_.As<Write2PdfFunction>("Write2Pdf") == nullptr ||
+      forge_.As<Write2PdfCodePageFunction>("Write2PdfCodePage") == nullptr) {
     return Result::kHelperMissing;
   }
   if (pageCount > 1 && (!splice_.LoadBeside("foliosplice.dll", anchor) ||
@@ -145,18 +131,18 @@ PdfOutput::Result PdfOutput::Start(int pageCount, const std::string& tempFolder,
 PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage,
                                      const std::string& sourceJpeg) {
   auto write = forge_.As<Write2PdfFunction>("Write2Pdf");
-  if (write == nullptr) return Result::kHelperMissing;
+  auto writeCjk = forge_.As<Write2PdfCodePageFunction>("Write2PdfCodePage");
+  if (write == nullptr || writeCjk == nullptr) return Result::kHelperMissing;
   const std::vector<CharItem> items = CharItemsOf(text, codePage);
   const std::string pdf = PagePdf(pages_ + 1);
   std::remove(pdf.c_str());
   ++pages_;
-  const LayerFont font = LayerFontOf(codePage);
+  const bool cjk = IsCjkCodePage(codePage);
   auto writeWith = [&](const std::string& image) {
     const CharItem* first = items.empty() ? nullptr : items.data();
     const int count = static_cast<int>(items.size());
-    const int built = font.name != nullptr
-                          ? WriteSearchablePage(image.c_str(), page.Width(), page.Height(), first, count,
-                                                pdf.c_str(), font.name, font.kind)
+    const int built = cjk ? writeCjk(image.c_str(), page.Width(), page.Height(), first, count, pdf.c_str(),
+                                     static_cast<int>(codePage))
                           : write(image.c_str(), page.Width(), page.Height(), first, count, pdf.c_str());
     // Write2Pdf reports a built page even when its file could not be written: look at the file.
     return built == 1 && HasContent(pdf);

@@ -1,4 +1,4 @@
-// The PDF writer: the page as an image with an invisible text layer, through folioforge's Write2Pdf.
+// The PDF writer: the page as an image with an invisible text layer, through folioforge's Write2PdfCodePage.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -132,13 +132,36 @@ imaging::Image Canvas(const Page& page) {
   return canvas;
 }
 
-// The invisible text: each character at the left edge of its em, on its baseline.
-std::vector<CharItem> ItemsOf(const Page& page) {
+bool IsCjkCodePage(uint32_t codePage) {
+  return codePage == 936 || codePage == 950 || codePage == 932 || codePage == 949;
+}
+
+bool HasNonAscii(const Text& text) {
+  for (const std::u16string& line : text.lines)
+    for (char16_t unit : line)
+      if (unit > 0x7F) return true;
+  return false;
+}
+
+// The code page of the page's invisible text: that of its first CJK text beyond ASCII, whose script's font
+// then carries every text of the page (its single bytes are ASCII); 1252 for a page without one, whose text
+// Helvetica carries as it is.
+uint32_t LayerCodePageOf(const Page& page) {
+  for (const Text* text : TextsOf(page))
+    if (IsCjkCodePage(text->codePage) && HasNonAscii(*text)) return text->codePage;
+  return 1252;
+}
+
+// The invisible text in `codePage`: each character at the left edge of its em, on its baseline.
+std::vector<CharItem> ItemsOf(const Page& page, uint32_t codePage) {
   std::vector<CharItem> items;
   for (const Text* text : TextsOf(page)) {
     for (const PlacedChar& c : LayOut(*text, page.width, page.height)) {
       CharItem item{};
-      std::copy(c.bytes.begin(), c.bytes.end(), item.text);
+      std::string bytes = c.bytes;
+      if (text->codePage != codePage) bytes = win::FromUtf16(c.character, codePage).value_or("?");
+      if (bytes.empty() || bytes.size() > 3) bytes = "?";
+      std::copy(bytes.begin(), bytes.end(), item.text);
       item.x = c.x;
       item.y = c.top + text->charHeight * 7 / 8;
       items.push_back(item);
@@ -175,7 +198,8 @@ bool WritePdf(const std::vector<Page>& pages, const std::string& path, int pdfIm
   static win::Module forge;
   if (!forge.loaded() && !forge.LoadBeside("folioforge.dll", reinterpret_cast<const void*>(&WritePdf)))
     return false;
-  const auto write = forge.As<decltype(&Write2Pdf)>("Write2Pdf");
+  // A CJK page's text is written under its script's composite font, so readers map the codes back.
+  const auto write = forge.As<decltype(&Write2PdfCodePage)>("Write2PdfCodePage");
   if (write == nullptr) return false;
   imaging::Image canvas = Canvas(page);
   if (!canvas.IsValid()) return false;
@@ -185,9 +209,10 @@ bool WritePdf(const std::vector<Page>& pages, const std::string& path, int pdfIm
   const std::string image = scratch.path() + (jpeg ? "/page.jpg" : "/page.png");
   if (jpeg) canvas.SetJpegQuality(static_cast<int>(std::clamp(ratio, 0.01f, 1.0f) * 100.0f + 0.5f));
   if (!canvas.Save(image, jpeg ? imaging::ImageFormat::Jpeg : imaging::ImageFormat::Png)) return false;
-  const std::vector<CharItem> items = ItemsOf(page);
+  const uint32_t codePage = LayerCodePageOf(page);
+  const std::vector<CharItem> items = ItemsOf(page, codePage);
   return write(image.c_str(), page.width, page.height, items.data(), static_cast<int>(items.size()),
-               path.c_str()) == 1;
+               path.c_str(), static_cast<int>(codePage)) == 1;
 }
 
 }  // namespace outwriter

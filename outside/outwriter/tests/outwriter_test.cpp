@@ -154,6 +154,28 @@ TEST_F(Outwriter, PdfIsThePageImageWithItsTextUnderneath) {
   EXPECT_NE(images.find("jpeg"), std::string::npos) << images;
 }
 
+// A CJK page's invisible text is read back as its characters, not as the Latin letters of its bytes.
+TEST_F(Outwriter, PdfOfACjkPageReadsBackAsItsCharacters) {
+  const struct {
+    uint32_t codePage;
+    int type;
+    const char* text;
+  } cases[] = {{936, OUTWRITER_PDF, "简体中文"},
+               {950, OUTWRITER_PDF, "繁體中文"},
+               {932, OUTWRITER_PDF_JAPANESE, "日本語です"},
+               {949, OUTWRITER_PDF_KOREAN, "한국어"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    TestPage page(c.codePage, c.text);
+    const std::string path = Path("cjk.pdf");
+    ASSERT_EQ(ExportToFile(&page.page, path.c_str(), c.type, 1, 0.8f), 1);
+    std::string text;
+    ASSERT_EQ(RunCommand("pdftotext -raw " + Quoted(path) + " -", &text), 0);
+    std::erase(text, ' ');
+    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+  }
+}
+
 TEST(OutwriterTexts, PdfTypeZeroTellsBig5FromGb) {
   // The SDK passes type 0 for GB and Big5 pages alike.
   EXPECT_EQ(outwriter::ExportTypeOf(OUTWRITER_PDF)->big5Possible, true);

@@ -40,6 +40,14 @@ __attribute__((visibility("default"))) int Write2Pdf(const char* imagePath, int 
                                                      const CharItem* items, int count,
                                                      const char* outputPath);
 
+// Write2Pdf for items that hold the multibyte codes of code page codePage: 936 (GBK), 950 (Big5), 932
+// (Shift-JIS) or 949 (Korean) write the text under that script's composite font (SimSun, Ming, Gothic,
+// BatangChe), whose CMap lets a reader map the codes back to characters; any other code page writes exactly
+// as Write2Pdf does. Arguments, result and failures as Write2Pdf.
+__attribute__((visibility("default"))) int Write2PdfCodePage(const char* imagePath, int imageWidth,
+                                                             int imageHeight, const CharItem* items,
+                                                             int count, const char* outputPath, int codePage);
+
 // Rewrites page 1 of the PDF at pdfPath: the page is re-created from its own text strings and images, the
 // strings inside the frame round region (region scaled from imageWidth x imageHeight pixels to the page,
 // grown by 5 points left and top, 15 right and 10 bottom) are dropped, the frame is drawn in red, and the

@@ -2,11 +2,14 @@
 // qpdf, pdfinfo, pdftotext and pdftoppm; carried image data compared with qpdf's raw stream data; the
 // golden file of one JPEG page; the error and edge cases; the exported symbols.
 #include <gtest/gtest.h>
+
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -419,10 +422,54 @@ TEST(Write2PdfErrors, RefusedCallsWriteNothing) {
   EXPECT_EQ(PageContent(existing).find("BT"), std::string::npos);
 }
 
-TEST(Write2PdfLibrary, ExportsItsTwoFunctionsOnly) {
+TEST(Write2PdfLibrary, ExportsItsThreeFunctionsOnly) {
   auto symbols = RunCommand(std::string("nm -D --defined-only '") + VTL_BIN_DIR +
                             "/libfolioforge.so' | awk '{print $3}' | sort");
-  EXPECT_EQ(symbols.output, "Append2Pdf\nWrite2Pdf\n");
+  EXPECT_EQ(symbols.output, "Append2Pdf\nWrite2Pdf\nWrite2PdfCodePage\n");
+}
+
+// The characters of each CJK code page come back from pdftotext as the characters they encode; any other
+// code page writes what Write2Pdf writes.
+TEST(Write2PdfCodePage, ReadersMapEachScriptsCodesBackToItsCharacters) {
+  TempDir dir;
+  std::string jpeg = SmallJpeg(dir, "a4.jpg", 2480, 3508);
+  std::string pdf = dir.File("out.pdf");
+  const struct {
+    int codePage;
+    std::vector<std::string> codes;  // one character each
+    std::string text;                // what a reader gives back (UTF-8)
+  } cases[] = {
+      {936, {"\xD6\xD0", "\xCE\xC4"}, "中文"},
+      {950, {"\xA4\xA4", "\xA4\xE5"}, "中文"},
+      {932, {"\x93\xFA", "\x96\x7B"}, "日本"},
+      {949, {"\xC7\xD1", "\xB1\xDB"}, "한글"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    std::vector<CharItem> items;
+    for (size_t i = 0; i < c.codes.size(); ++i) {
+      CharItem item{};
+      std::memcpy(item.text, c.codes[i].data(), c.codes[i].size());
+      item.x = 300 + static_cast<int>(i) * 60;
+      item.y = 400;
+      items.push_back(item);
+    }
+    ASSERT_EQ(Write2PdfCodePage(jpeg.c_str(), 2480, 3508, items.data(), static_cast<int>(items.size()),
+                                pdf.c_str(), c.codePage),
+              1);
+    EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").exitCode, 0);
+    std::string text = RunCommand("pdftotext -q '" + pdf + "' -").output;
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char ch) { return ch == ' ' || ch == '\n' || ch == '\f'; }),
+               text.end());
+    EXPECT_EQ(text, c.text);
+  }
+  // A Latin code page: the same file as Write2Pdf's.
+  const CharItem latin[] = {{"A", 1000, 500}, {"b", 1060, 500}};
+  std::string plain = dir.File("plain.pdf");
+  ASSERT_EQ(Write2Pdf(jpeg.c_str(), 2480, 3508, latin, 2, plain.c_str()), 1);
+  ASSERT_EQ(Write2PdfCodePage(jpeg.c_str(), 2480, 3508, latin, 2, pdf.c_str(), 1252), 1);
+  EXPECT_EQ(PageContent(pdf), PageContent(plain));
 }
 
 }  // namespace

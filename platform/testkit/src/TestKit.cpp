@@ -36,7 +36,9 @@ std::string Quoted(const std::string& path) {
 
 TempFolder::TempFolder(const std::string& prefix) {
   std::error_code error;
-  std::string pattern = (std::filesystem::temp_directory_path(error) / (prefix + "-XXXXXX")).string();
+  // No '-' in the name: the program's command line takes "-i", "-o", "-l" ... anywhere in a line as the start
+  // of an option, so a folder such as "vtlocr-IGY0gb" would cut a path given there in two.
+  std::string pattern = (std::filesystem::temp_directory_path(error) / (prefix + "_XXXXXX")).string();
   if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
 }
 
