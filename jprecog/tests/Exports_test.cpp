@@ -25,6 +25,10 @@ int g_cancelAsked = 0;
 
 void CollectText(char* text) { g_texts.emplace_back(text); }
 int CancelAfterFirst() { return ++g_cancelAsked == 1 ? 1 : 0; }
+int NeverCancel() {
+  ++g_cancelAsked;
+  return 0;
+}
 
 struct Result {
   explicit Result(kvx::_regioninfo* list) : head(list) {}
@@ -150,6 +154,26 @@ TEST_F(ExportsTest, CancelIsAskedAfterEveryLineAndFreesEverything) {
   EXPECT_EQ(g_cancelAsked, 3);  // the rest of the region still ran, the next region did not
   EXPECT_EQ(recog.recogCalls.size(), 3u);
   EXPECT_EQ(g_texts, (std::vector<std::string>{"\x82\xa9", "\n", "\x82\xa9", "\n"}));  // no last line
+}
+
+TEST_F(ExportsTest, LinesWithoutBoxesAreNotAskedAboutCancel) {
+  DrawnPage page(100, 120);
+  recog.candidates = {{6365, 30}};
+  kvx::_seg_lineinfo* empty = segments.AddLine(Rect{0, 0, 99, 29});  // no boxes at all
+  kvx::_seg_lineinfo* a = Line(page, 40, {{10, 0}});
+  kvx::_seg_lineinfo broken{};  // counts a box but lists none
+  broken.boxCount = 1;
+  kvx::_seg_lineinfo* b = Line(page, 80, {{10, 0}});
+  empty->next = a;
+  a->next = &broken;
+  broken.next = b;
+  kvx::_seg_regioninfo region{};
+  region.lines = empty;
+  Result result(Run(page, &region, &CollectText, &NeverCancel));
+  ASSERT_NE(result.head, nullptr);
+  EXPECT_EQ(result.head->lineCount, 2);
+  EXPECT_EQ(g_cancelAsked, 2);  // once after each line that yielded a box
+  EXPECT_EQ(g_texts, (std::vector<std::string>{"\x82\xa9", "\n", "\x82\xa9", "\n"}));
 }
 
 TEST_F(ExportsTest, OversizeBoxIsNotCutAndReadsAsTheIdeographicComma) {
