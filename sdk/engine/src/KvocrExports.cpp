@@ -189,7 +189,9 @@ KVSDK_API int KVOCRLocate(int max, int* count, KVOCR_REGION* regions, int deskew
 KVSDK_API int KVOCRRecognize(int count, KVOCR_REGION* regions) {
   return kvsdk::Guarded([&]() -> int {
     auto& engine = Sdk().engine;
-    if (!engine) return KVOCR_ERR_INIT;
+    // Without an open page there is nothing to take the regions: refused as by KVOCRLocate, before the
+    // result of the page before is touched.
+    if (!engine || !engine->HasPage()) return KVOCR_ERR_INIT;
     if (regions == nullptr && count > 0) return KVOCR_ERR_EXCEPTION;
     engine->SetRegions(count, regions);
     return engine->Recognize();

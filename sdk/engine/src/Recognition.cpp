@@ -373,21 +373,28 @@ void COCREngine::PostProcess(bool latinPage) {
   for (int i = 0; i < LayoutRoot->Count(); ++i) {
     CRectRoot* child = LayoutRoot->GetAt(i);
     if (CTable* table = AsTableWithGrid(child)) {
+      const size_t start = std::min(pos, copy.size());
       const TableTextInput input = CollectTableText(*table, *this, pos);
       std::vector<uint8_t> buffer(latinPage ? kLatinTableBuffer : kCjkTableBuffer, 0);
       size_t length = 0;
       TableToText(input.cells, input.columns, input.rows, input.linePositions, input.rowLines, buffer,
                   OutputCode, &length);
+      // The drawing numbers the cells' characters from 0 in cell order, the order of their records,
+      // which begin at the record base: character n names record base + n, wherever its row puts it.
+      const uint32_t tableBase = recordBase;
       const TextBytes drawn(buffer.data(), length);
       for (size_t p = 0; WholeElementAt(drawn, p); p += ElementLength(drawn[p])) {
         if (const std::optional<Escape> escape = EscapeAt(drawn, p)) {
           AppendEscape(out, (escape->first & 0x80) ? escape->first : 0, escape->second,
-                       static_cast<uint16_t>(escape->index + recordBase));
-          ++recordBase;
+                       static_cast<uint16_t>(escape->index + tableBase));
         } else {
           out.insert(out.end(), drawn.begin() + static_cast<ptrdiff_t>(p),
                      drawn.begin() + static_cast<ptrdiff_t>(p + ElementLength(drawn[p])));
         }
+      }
+      // The next region's records follow those of every character in the table's lines, drawn or not.
+      for (size_t p = start; p < pos && WholeElementAt(copy, p); p += ElementLength(copy[p])) {
+        if (EscapeAt(copy, p)) ++recordBase;
       }
       for (int j = 0; j < table->Count(); ++j) {
         const auto* cell = dynamic_cast<const CColumn*>(table->GetAt(j));

@@ -189,11 +189,25 @@ TEST_F(Exports, NullPointersAreRefusedNotFollowed) {
   EXPECT_EQ(KVOCRLocate(1, &count, nullptr, 0, 0), KVOCR_ERR_EXCEPTION);
 }
 
-TEST_F(Exports, LocateWithoutAPageRefuses) {
+TEST_F(Exports, LocateAndRecognizeWithoutAPageRefuse) {
   ASSERT_EQ(Start(), KVOCR_OK);
-  int count = 3;
-  KVOCR_REGION regions[1];
-  EXPECT_EQ(KVOCRLocate(1, &count, regions, 0, 0), KVOCR_ERR_INIT);
+  for (const bool opened : {false, true}) {
+    SCOPED_TRACE(opened ? "after KVOCRCloseImage" : "before any page");
+    if (opened) {
+      win::HGLOBAL dib = MakeDib(8, 1, 1, {0xFFFFFF, 0}, {{0x0F}});
+      ASSERT_EQ(KVOCROpenImage(dib), 1);
+      win::GlobalFree(dib);
+      ASSERT_EQ(KVOCRCloseImage(), KVOCR_OK);
+    }
+    int count = 3;
+    KVOCR_REGION regions[1] = {{0, 0, 7, 0, 0}};
+    EXPECT_EQ(KVOCRLocate(1, &count, regions, 0, 0), KVOCR_ERR_INIT);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(KVOCRRecognize(1, regions), KVOCR_ERR_INIT);
+    EXPECT_EQ(KVOCRRecognize(0, regions), KVOCR_ERR_INIT);
+    EXPECT_EQ(KVOCRRecognize(1, nullptr), KVOCR_ERR_INIT);
+    EXPECT_FALSE(Sdk().engine->HasPage());
+  }
 }
 
 // A 1-bit page of 33 x 3 pixels: each row holds a distinct pattern; its palette puts black first.

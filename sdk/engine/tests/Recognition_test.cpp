@@ -7,6 +7,7 @@
 #include "COCREngine.h"
 #include "EngineTestUtil.h"
 #include "Orientation.h"
+#include "ScriptedFormstrip.h"
 #include "ScriptedRecognizers.h"
 #include "SdkWindows.h"
 #include "images/CImageFile.h"
@@ -49,33 +50,136 @@ std::vector<int16_t> RegionsOfRecords(const COCREditor& editor) {
   return regions;
 }
 
-TEST(Recognition, ChinesePageWithLatinRegionSplicesTheTextsInLayoutOrder) {
-  ScriptedRecognizers script;
-  script.segmentLines = {2, 1};
-  script.recognitions.push_back({{{{kZhong}, {kWen, 30, 11, 0, 20, 9}}, {{'A', 120}}}, {{{kWen}}}});
-  script.latin.push_back({{{"Hi", "there"}}});
-  Page page('G', 'G');
-  const int result = page.Recognize(
-      {{10, 10, 200, 60, 0}, {10, 70, 200, 90, 2}, {10, 100, 200, 150, 0}, {250, 10, 390, 200, 4}});
-  EXPECT_EQ(result, KVOCR_OK);
-  EXPECT_EQ(page.Text(), "\xD6\xD0\xCE\xC4\r\nA\r\nHi there\r\n\xCE\xC4\r\n");
-  // CJK records first (regions 0 and 1), the Latin ones after them with the next region number.
-  EXPECT_EQ(RegionsOfRecords(page.engine), (std::vector<int16_t>{0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2}));
-  int characters = 0, doubtful = 0;
-  EXPECT_EQ(page.engine.CountChars(characters, doubtful), KVOCR_OK);
-  EXPECT_EQ(characters, 11);
-  EXPECT_EQ(doubtful, 1);  // 'A' at distance 120
-  // Latin blocks go to alpha20 as top, bottom, left, right; the others to the segmenter, Latin excluded.
-  ASSERT_EQ(script.alphaCalls.size(), 1u);
-  EXPECT_EQ(script.alphaCalls[0].blocks[0].top, 70);
-  EXPECT_EQ(script.alphaCalls[0].blocks[0].right, 200);
-  ASSERT_EQ(script.segmentCalls.size(), 1u);
-  EXPECT_EQ(script.segmentCalls[0].blocks.size(), 2u);
-  EXPECT_EQ(script.liveLists, 0);
-  EXPECT_TRUE(std::filesystem::exists(page.folder.path() / "page.PST"));
-  // Every recognition run registers the window classes.
-  EXPECT_NE(FindWindowClass("OCRPopupWindow"), nullptr);
-  EXPECT_NE(FindWindowClass("OCRChildWindow"), nullptr);
+// The escapes of the result text in text order; each must name a record holding its character.
+std::vector<uint16_t> EscapedRecords(const COCREditor& editor) {
+  const TextBytes text = editor.text();
+  std::vector<uint16_t> indices;
+  for (size_t p = 0; p < text.size(); p += text[p] == 0x80 ? 6 : text[p] > 0x80 ? 2 : 1) {
+    if (text[p] != 0x80 || p + 6 > text.size()) continue;
+    const uint16_t index = static_cast<uint16_t>(text[p + 3] | text[p + 4] << 8);
+    indices.push_back(index);
+    const std::optional<CharRecord> record = ReadCharRecord(editor.records(), index);
+    EXPECT_TRUE(record && record->codes[0] == (text[p + 1] | text[p + 2] << 8)) << "escape at " << p;
+  }
+  return indices;
+}
+
+TEST(Recognition, ChinesePagesSpliceTextTablesAndLatinInLayoutOrder) {
+  // Tables drawn in the GB frame set: rules and junctions (lead byte A9), the cells' lines between them
+  // on the rows their heights give.
+  const std::string wideTable =
+      "\xA9\xB3\xA9\xA5\xA9\xA5\xA9\xA5\xA9\xD7\xA9\xA5\xA9\xB7\r\n"  // top rule
+      "\xA9\xA7\xD6\xD0\xCE\xC4  \xA9\xA7"
+      "8 \xA9\xA7\r\n"
+      "\xA9\xA7"
+      "9     \xA9\xA7"
+      "7 \xA9\xA7\r\n"
+      "\xA9\xBB\xA9\xA5\xA9\xA5\xA9\xA5\xA9\xDF\xA9\xA5\xA9\xBF\r\n";  // bottom rule
+  const std::string narrowTable =
+      "\xA9\xB3\xA9\xA5\xA9\xD7\xA9\xA5\xA9\xB7\r\n"
+      "\xA9\xA7"
+      "6 \xA9\xA7"
+      "5 \xA9\xA7\r\n"
+      "\xA9\xBB\xA9\xA5\xA9\xDF\xA9\xA5\xA9\xBF\r\n";
+  struct Case {
+    std::string name;
+    std::vector<KVOCR_REGION> regions;
+    size_t tables;  // formstrip finds one row of two text cells in each table region
+    std::vector<int16_t> segmentLines;
+    std::vector<ScriptRegion> recognition;
+    std::vector<int32_t> regionTops;
+    std::vector<CRect> blocks;  // handed to the segmenter
+    std::string text;
+    std::vector<uint16_t> escapes;  // the records the text's characters name, in text order
+    std::vector<int16_t> recordRegions;
+    int characters;
+  };
+  const Case cases[] = {
+      {"text, Latin, text and picture",
+       {{10, 10, 200, 60, 0}, {10, 70, 200, 90, 2}, {10, 100, 200, 150, 0}, {250, 10, 390, 200, 4}},
+       0,
+       {2, 1},
+       {{{{kZhong}, {kWen, 30, 11, 0, 20, 9}}, {{'A', 120}}}, {{{kWen}}}},
+       {},
+       {{10, 10, 200, 60}, {10, 100, 200, 150}},
+       "\xD6\xD0\xCE\xC4\r\nA\r\nHi there\r\n\xCE\xC4\r\n",
+       {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 3},
+       // CJK records first (regions 0 and 1), the Latin ones after them with the next region number.
+       {0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2},
+       11},
+      {"text, table, Latin, table and picture",
+       {{10, 10, 200, 60, 0},
+        {10, 100, 200, 200, 3},
+        {10, 70, 200, 90, 2},
+        {205, 100, 395, 200, 3},
+        {250, 10, 390, 60, 4}},
+       2,
+       {2, 2, 2, 1, 1},
+       {{{{kZhong}, {kWen, 30, 11, 0, 20, 9}}, {{'A', 120}}},
+        {{{kZhong}, {kWen}}, {{'9'}}},
+        {{{'8'}}, {{'7'}}},
+        {{{'6'}}},
+        {{{'5'}}}},
+       {0, 140, 140, 140, 140},
+       {{10, 10, 200, 60},
+        {10, 100, 100, 200},
+        {101, 100, 200, 200},
+        {205, 100, 295, 200},
+        {296, 100, 395, 200}},
+       "\xD6\xD0\xCE\xC4\r\nA\r\n" + wideTable + "Hi there\r\n" + narrowTable,
+       // Each table's characters name their cells' records (3 to 7, then 8 and 9) row by row.
+       {0, 1, 2, 3, 4, 6, 5, 7, 10, 11, 12, 13, 14, 15, 16, 8, 9},
+       {0, 0, 0, 1, 1, 1, 2, 2, 3, 4, 5, 5, 5, 5, 5, 5, 5},
+       17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedRecognizers script;
+    ScriptedFormstrip formstrip;
+    // One row of two cells, edges relative to the table (191 x 101 pixels), for every table.
+    formstrip.WillReturn(2, {{Cell(0, 0, 1, 1, {0, 0, 90, 100}, 1), Cell(1, 0, 2, 1, {91, 0, 190, 100}, 1)}});
+    script.segmentLines = c.segmentLines;
+    script.recognitions.push_back(c.recognition);
+    script.regionTops = c.regionTops;
+    script.latin.push_back({{{"Hi", "there"}}});
+    {
+      Page page('G', 'G');
+      EXPECT_EQ(page.Recognize(c.regions), KVOCR_OK);
+      EXPECT_EQ(page.Text(), c.text);
+      EXPECT_EQ(EscapedRecords(page.engine), c.escapes);
+      EXPECT_EQ(RegionsOfRecords(page.engine), c.recordRegions);
+      int characters = 0, doubtful = 0;
+      EXPECT_EQ(page.engine.CountChars(characters, doubtful), KVOCR_OK);
+      EXPECT_EQ(characters, c.characters);  // frame characters are not counted
+      EXPECT_EQ(doubtful, 1);               // 'A' at distance 120
+      // Latin blocks go to alpha20 as top, bottom, left, right; the others to the segmenter, Latin
+      // excluded, a table as its cells.
+      ASSERT_EQ(script.alphaCalls.size(), 1u);
+      EXPECT_EQ(script.alphaCalls[0].blocks[0].top, 70);
+      EXPECT_EQ(script.alphaCalls[0].blocks[0].bottom, 90);
+      EXPECT_EQ(script.alphaCalls[0].blocks[0].left, 10);
+      EXPECT_EQ(script.alphaCalls[0].blocks[0].right, 200);
+      ASSERT_EQ(script.segmentCalls.size(), 1u);
+      std::vector<CRect> blocks;
+      for (const kvx::_recblock& b : script.segmentCalls[0].blocks) {
+        EXPECT_EQ(b.vertical, 0);
+        blocks.push_back({b.left, b.top, b.right, b.bottom});
+      }
+      EXPECT_EQ(blocks, c.blocks);
+      ASSERT_EQ(formstrip.analyzeCalls.size(), c.tables);
+      for (const AnalyzeCall& call : formstrip.analyzeCalls) {
+        EXPECT_EQ(call.width, 191);
+        EXPECT_EQ(call.height, 101);
+      }
+      EXPECT_EQ(script.liveLists, 0);
+      EXPECT_TRUE(std::filesystem::exists(page.folder.path() / "page.PST"));
+      // Every recognition run registers the window classes.
+      EXPECT_NE(FindWindowClass("OCRPopupWindow"), nullptr);
+      EXPECT_NE(FindWindowClass("OCRChildWindow"), nullptr);
+    }
+    // The tables kept their grids until the page went.
+    EXPECT_EQ(formstrip.liveGrids, 0);
+  }
 }
 
 TEST(Recognition, RecognisersReceiveTheirLanguagesArguments) {

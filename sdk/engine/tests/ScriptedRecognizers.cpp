@@ -43,11 +43,12 @@ kvx::_regioninfo* Recog(kvx::_seg_regioninfo* /*regions*/, void* bits, short /*w
   S().recognitions.pop_front();
   kvx::_regioninfo* first = nullptr;
   kvx::_regioninfo** tail = &first;
-  for (const ScriptRegion& lines : regions) {
+  for (size_t r = 0; r < regions.size(); ++r) {
+    const ScriptRegion& lines = regions[r];
     auto* region = new kvx::_regioninfo{};
     region->lineCount = static_cast<int16_t>(lines.size());
     kvx::_lineinfo** lineTail = &region->lines;
-    int32_t y = 0;
+    int32_t y = r < S().regionTops.size() ? S().regionTops[r] : 0;
     for (const ScriptLine& chars : lines) {
       auto* line = new kvx::_lineinfo{};
       line->charCount = static_cast<int16_t>(chars.size());

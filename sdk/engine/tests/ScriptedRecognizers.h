@@ -69,6 +69,9 @@ class ScriptedRecognizers {
   bool segmentNothing = false;
   // The recogniser's answers, one region per segmented block, in call order (none left: null).
   std::deque<std::vector<ScriptRegion>> recognitions;
+  // The page top of each answered region's first line, by the region's place in an answer (missing
+  // entries: 0); its lines lie 20 pixels apart, 10 pixels high.
+  std::vector<int32_t> regionTops;
   // alpha20's answers: per block the lines, each line its words (letters), in call order.
   std::deque<std::vector<std::vector<std::vector<std::string>>>> latin;
 
