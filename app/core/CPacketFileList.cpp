@@ -83,11 +83,36 @@ bool CopyBytes(int in, win::SafeOutputFile& out, int64_t size) {
   return true;
 }
 
-// Unpacks one entry whose header has been read; the reader stands at its data. The target is replaced
-// only once the whole entry has been read. The program unpacks its packages at every start, before their
-// files are used, so the file is not synced to disk: a copy cut short by a power failure is unpacked again
-// at the next start (syncing some 40 MB took about 0.1 s of every start).
+// True when the regular file at `target` holds exactly the `size` bytes that follow in `package`; reads
+// the package up to the first difference.
+bool SameBytes(int package, const std::string& target, int64_t size) {
+  UniqueFd file(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size)
+    return false;
+  std::vector<char> packed(kBlock), present(kBlock);
+  while (size > 0) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(kBlock)));
+    if (ReadUpTo(package, packed.data(), want) != want ||
+        ReadUpTo(file.get(), present.data(), want) != want ||
+        !std::equal(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(want), present.begin()))
+      return false;
+    size -= static_cast<int64_t>(want);
+  }
+  return true;
+}
+
+// Unpacks one entry whose header has been read; the reader stands at its data and is left after it. A
+// target that already holds the entry's bytes, as it does from the last start, is left as it is: reading
+// it costs a fraction of writing some 40 MB again at every start. Otherwise the target is replaced only
+// once the whole entry has been read. The program unpacks its packages at every start, before their files
+// are used, so the file is not synced to disk: a copy cut short by a power failure differs from the
+// package and is unpacked again at the next start (syncing took about 0.1 s of every start).
 bool UnpackEntry(int package, const std::string& target, int64_t size) {
+  const off_t data = ::lseek(package, 0, SEEK_CUR);
+  if (data < 0) return false;
+  if (SameBytes(package, target, size)) return ::lseek(package, data + size, SEEK_SET) >= 0;
+  if (::lseek(package, data, SEEK_SET) < 0) return false;
   win::SafeOutputFile out;
   return out.Open(target) && CopyBytes(package, out, size) && out.CommitUnsynced();
 }

@@ -65,10 +65,14 @@ TEST_F(PacketTest, PackThenUnpackRoundTripWithExactHeader) {
   ASSERT_TRUE(CPacketFileList::UnpackPacketFile(Path("General.eng"), Work()));
   EXPECT_EQ(ReadFile(Engine("tesseract.exe")), std::string(engine.data(), 15));
   EXPECT_EQ(ReadFile(Data("eng.traineddata")), data);
-  // Unpacking again at the next start overwrites with the same content.
-  WriteFile(Data("eng.traineddata"), "changed");
-  ASSERT_TRUE(CPacketFileList::UnpackPacketFile(Path("General.eng"), Work()));
-  EXPECT_EQ(ReadFile(Data("eng.traineddata")), data);
+  // Unpacking again at the next start leaves the package's content: a copy that was changed, also one of
+  // the same size changed in its last block only, is written again.
+  for (const std::string& changed : {std::string("changed"), data.substr(0, data.size() - 1) + "x"}) {
+    WriteFile(Data("eng.traineddata"), changed);
+    ASSERT_TRUE(CPacketFileList::UnpackPacketFile(Path("General.eng"), Work()));
+    EXPECT_EQ(ReadFile(Data("eng.traineddata")), data);
+    EXPECT_EQ(ReadFile(Engine("tesseract.exe")), std::string(engine.data(), 15));
+  }
 }
 
 TEST_F(PacketTest, EntriesGoToEngineOrDataFolderByTheirLastThreeLetters) {

@@ -217,7 +217,8 @@ int RunOcrJob(const JobRequest& request) {
   PdfOutput pdf;
   const int pdfError = kind == OutputKind::kPdf ? ResultOf(pdf.Start(pageCount, tempFolder, prefix)) : 0;
 
-  const PagePreparer preparer(engineFolder);
+  const PagePreparer preparer(engineFolder, request.engine == OCR_ENGINE_TESSERACT &&
+                                                PagePreparer::IsLatinScript(request.languageCode));
   const imaging::ImageFormat imageFormat = ImageFormatOf(request.outputPath);
   const bool tiffFrames = kind == OutputKind::kImage && imageFormat == imaging::ImageFormat::Tiff;
 

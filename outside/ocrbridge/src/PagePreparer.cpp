@@ -1,8 +1,11 @@
 // Deskew and orientation of one page.
 #include "PagePreparer.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <string_view>
 
 #include "TesseractEngine.h"
 #include "leptpix/LeptonicaPix.h"
@@ -56,6 +59,38 @@ PixPtr ReducedForOrientation(const imaging::Image& page) {
   return grey;
 }
 
+// The up-down confidence from which Leptonica's own orientation decision acts; upright pages of the test
+// documents measure 20 and more, turned ones below it or negative.
+constexpr float kMinUpConfidence = 8.0f;
+// How much more clearly the text lines must run across than down: upright pages measure about 2.4, pages
+// on their side about 0.4.
+constexpr float kAcrossOverDown = 1.5f;
+
+// A 1-bit copy of the page for the upright test: each halving keeps a pixel black when any of its four is,
+// so thin strokes survive, down to no less than 150 dpi.
+PixPtr ReducedBinary(const imaging::Image& page) {
+  int dpi = page.XDpi();
+  PixPtr binary = BinaryPixOf(page, 128);
+  while (binary && dpi >= 2 * kOrientationDpi) {
+    PixPtr half(pixReduceRankBinary2(binary.get(), 1, nullptr));
+    if (!half) return nullptr;
+    binary = std::move(half);
+    dpi /= 2;
+  }
+  return binary;
+}
+
+// How clearly the skew finder sees text lines running across `binary` (0 when it sees none).
+float LinesAcross(PIX* binary) {
+  l_float32 angle = 0;
+  l_float32 confidence = 0;
+  if (pixFindSkewSweepAndSearch(binary, &angle, &confidence, 2, 1, kSweepRange, kSweepStep, kSearchDelta) !=
+          0 ||
+      !std::isfinite(confidence))
+    return 0;
+  return confidence;
+}
+
 // Turns the page by the skew found when it is large enough to matter; returns the angle applied.
 double Deskew(imaging::Image& page) {
   const double angle = PagePreparer::MeasureSkew(page);
@@ -81,6 +116,32 @@ double PagePreparer::MeasureSkew(const imaging::Image& page) {
   return angle;
 }
 
+bool PagePreparer::UprightLatinText(const imaging::Image& page) {
+  SilenceLeptonica();
+  PixPtr binary = ReducedBinary(page);
+  if (!binary) return false;
+  l_float32 up = 0;
+  if (pixUpDownDetect(binary.get(), &up, 0, 0, 0) != 0 || !(up >= kMinUpConfidence)) return false;
+  const float across = LinesAcross(binary.get());
+  if (across < kMinSkewConfidence) return false;
+  PixPtr turned(pixRotate90(binary.get(), 1));
+  return turned && across >= kAcrossOverDown * LinesAcross(turned.get());
+}
+
+bool PagePreparer::IsLatinScript(const std::string& tesseractLanguages) {
+  static constexpr std::array<std::string_view, 8> kLatin = {"eng", "fra", "deu", "ita",
+                                                             "nld", "por", "spa", "vie"};
+  std::string_view rest = tesseractLanguages;
+  if (rest.empty()) return false;
+  for (;;) {
+    const size_t plus = rest.find('+');
+    const std::string_view language = rest.substr(0, plus);
+    if (std::find(kLatin.begin(), kLatin.end(), language) == kLatin.end()) return false;
+    if (plus == std::string_view::npos) return true;
+    rest.remove_prefix(plus + 1);
+  }
+}
+
 bool PagePreparer::DetectOrientation(const imaging::Image& page, const std::string& engineFolder,
                                      int& clockwise, int worker) {
   clockwise = 0;
@@ -102,18 +163,25 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
     done.skewMs = MillisecondsSince(start);
   }
   if ((flags & OCR_FLAG_ORIENTATION) != 0) {
-    // The detector's data is loaded (once per worker) before the clock starts: loading is not cleaning.
-    TesseractEngine::StartOrientation(engineFolder_, worker);
     auto start = std::chrono::steady_clock::now();
-    int clockwise = 0;
-    if (DetectOrientation(page, engineFolder_, clockwise, worker)) {
-      bool turned = clockwise == 90    ? page.RotateRight()
-                    : clockwise == 180 ? page.Rotate180()
-                    : clockwise == 270 ? page.RotateLeft()
-                                       : false;
-      if (turned) done.orientation = clockwise;
-    }
+    // An upright page of Latin text needs no detector, which is then never loaded.
+    const bool upright = latinText_ && UprightLatinText(page);
     done.orientationMs = MillisecondsSince(start);
+    if (!upright) {
+      // The detector's data is loaded (once per worker) before the clock starts again: loading is not
+      // cleaning.
+      TesseractEngine::StartOrientation(engineFolder_, worker);
+      start = std::chrono::steady_clock::now();
+      int clockwise = 0;
+      if (DetectOrientation(page, engineFolder_, clockwise, worker)) {
+        const bool turned = clockwise == 90    ? page.RotateRight()
+                            : clockwise == 180 ? page.Rotate180()
+                            : clockwise == 270 ? page.RotateLeft()
+                                               : false;
+        if (turned) done.orientation = clockwise;
+      }
+      done.orientationMs += MillisecondsSince(start);
+    }
     // A page that lay on its side had its text lines upright while the skew was measured: measure again.
     if (deskew && (done.orientation == 90 || done.orientation == 270)) {
       start = std::chrono::steady_clock::now();

@@ -1,7 +1,8 @@
 // Cleaning a page before recognition, as the option flags ask: deskew (Leptonica's skew finder, then the
 // page is turned by the angle found when that is 0.1 degree or more) and orientation (Tesseract's
-// orientation detection, then a quarter or half turn). Turns use the imaging kit, so the cleaned page keeps
-// its depth; a page that needs no turn is left exactly as it was.
+// orientation detection, then a quarter or half turn; an upright page of Latin text is told without it).
+// Turns use the imaging kit, so the cleaned page keeps its depth; a page that needs no turn is left exactly
+// as it was.
 #pragma once
 
 #include <string>
@@ -23,7 +24,9 @@ struct PageCorrection {
 class PagePreparer {
  public:
   // `engineFolder` is where the orientation data is looked for (see TesseractEngine::DataFolderFor).
-  explicit PagePreparer(std::string engineFolder) : engineFolder_(std::move(engineFolder)) {}
+  // `latinText`: the pages are in languages written in the Latin script (see IsLatinScript).
+  explicit PagePreparer(std::string engineFolder, bool latinText = false)
+      : engineFolder_(std::move(engineFolder)), latinText_(latinText) {}
 
   // Deskews and/or turns `page` upright in place, as `flags` (OCR_FLAG_*) ask, with the orientation
   // detector of page worker `worker`. A step that finds nothing sure leaves the page as it is. Returns what
@@ -45,8 +48,20 @@ class PagePreparer {
   static bool DetectOrientation(const imaging::Image& page, const std::string& engineFolder, int& clockwise,
                                 int worker = 0);
 
+  // True when `page` shows lines of Latin text the right way up, read from a 1-bit copy reduced to no less
+  // than 150 dpi: its lines run across (the skew finder sees them clearly better across than down) and its
+  // ascenders clearly outnumber its descenders (Leptonica's up-down measure). Needs no orientation data and
+  // takes a fraction of the detector's time; false on a page that is turned, shows too little text, or
+  // whose script has no such balance, which the detector then reads.
+  static bool UprightLatinText(const imaging::Image& page);
+
+  // True when every language of a Tesseract language list ("eng", "deu+fra") is one of the program's
+  // languages written in the Latin script.
+  static bool IsLatinScript(const std::string& tesseractLanguages);
+
  private:
   std::string engineFolder_;
+  bool latinText_ = false;
 };
 
 }  // namespace ocrbridge

@@ -1,6 +1,7 @@
 // Page clean-up on its cheap copies finds what it finds on the whole page: the 1-bit copy the skew is
 // measured on is the grey page thresholded, bit for bit; the orientation read on the reduced copy with
-// the detector's smaller sample is the turn Tesseract's own settings find on the whole page.
+// the detector's smaller sample, or told from upright Latin text without the detector, is the turn
+// Tesseract's own settings find on the whole page.
 #include <gtest/gtest.h>
 #include <tesseract/baseapi.h>
 
@@ -131,16 +132,52 @@ int WholePageTurn(const imaging::Image& page) {
   return (360 - degrees % 360) % 360;
 }
 
+// Both roads to a page's turn, the detector's alone and the upright test of Latin text before it, find the
+// turn Tesseract's own settings find on the whole page.
 TEST(CleanupCopies, OrientationOnTheReducedCopyIsTheWholePagesTurn) {
-  const PagePreparer preparer(std::string(OCRBRIDGE_TESSDATA) + "/");
-  for (int turns = 0; turns < 4; ++turns) {
-    SCOPED_TRACE(turns);
-    imaging::Image page = RenderPage(kFrenchLines);
-    for (int k = 0; k < turns; ++k) ASSERT_TRUE(page.RotateRight());
-    const int expected = WholePageTurn(page);
-    EXPECT_EQ(expected, (360 - 90 * turns) % 360);
-    EXPECT_EQ(preparer.Prepare(page, OCR_FLAG_ORIENTATION).orientation, expected);
+  const std::string folder = std::string(OCRBRIDGE_TESSDATA) + "/";
+  const PagePreparer detector(folder), latin(folder, true);
+  for (const auto* lines : {&kEnglishLines, &kFrenchLines}) {
+    for (int turns = 0; turns < 4; ++turns) {
+      SCOPED_TRACE(turns);
+      imaging::Image page = RenderPage(*lines);
+      for (int k = 0; k < turns; ++k) ASSERT_TRUE(page.RotateRight());
+      const int expected = WholePageTurn(page);
+      EXPECT_EQ(expected, (360 - 90 * turns) % 360);
+      imaging::Image copy = page;
+      EXPECT_EQ(detector.Prepare(copy, OCR_FLAG_ORIENTATION).orientation, expected);
+      EXPECT_EQ(latin.Prepare(page, OCR_FLAG_ORIENTATION).orientation, expected);
+    }
   }
+}
+
+// The upright test answers yes for upright Latin text only, as grey and as 1-bit, and leaves turned pages
+// and a page without text to the detector.
+TEST(CleanupCopies, UprightLatinTextOnlyForUprightText) {
+  for (const auto* lines : {&kEnglishLines, &kFrenchLines}) {
+    imaging::Image page = RenderPage(*lines);
+    imaging::Image bilevel = page;
+    ASSERT_TRUE(bilevel.Threshold(128));
+    EXPECT_TRUE(PagePreparer::UprightLatinText(page));
+    EXPECT_TRUE(PagePreparer::UprightLatinText(bilevel));
+    for (int turns = 1; turns < 4; ++turns) {
+      SCOPED_TRACE(turns);
+      ASSERT_TRUE(page.RotateRight());
+      EXPECT_FALSE(PagePreparer::UprightLatinText(page));
+    }
+  }
+  EXPECT_FALSE(PagePreparer::UprightLatinText(RenderPage({})));
+  EXPECT_FALSE(PagePreparer::UprightLatinText(imaging::Image()));
+}
+
+TEST(CleanupCopies, LatinScriptLanguageLists) {
+  const struct {
+    const char* languages;
+    bool latin;
+  } cases[] = {{"eng", true},      {"deu+fra", true},  {"vie+spa+por+ita+nld", true},
+               {"chi_sim", false}, {"eng+heb", false}, {"", false},
+               {"eng+", false},    {"+eng", false},    {"english", false}};
+  for (const auto& c : cases) EXPECT_EQ(PagePreparer::IsLatinScript(c.languages), c.latin) << c.languages;
 }
 
 }  // namespace
