@@ -13,11 +13,13 @@ extern char** environ;
 
 namespace vtlocr::test {
 
-// Starts VTL_BIN_DIR/vtlocr with `args`. Its environment is this process's without the variables named in
-// `drop` (names with their '='), plus `add`. With `errorsPath` its standard error goes to that file and
-// its standard input is /dev/null. Returns the process id, or -1 when it could not be started.
+// Starts `program` (VTL_BIN_DIR/vtlocr when empty) with `args`. Its environment is this process's without
+// the variables named in `drop` (names with their '='), plus `add`. With `errorsPath` its standard error
+// goes to that file and its standard input is /dev/null. Returns the process id, or -1 when it could not be
+// started.
 inline pid_t SpawnProgram(std::vector<std::string> args, const std::vector<std::string>& drop,
-                          const std::vector<std::string>& add, const std::string& errorsPath = {}) {
+                          const std::vector<std::string>& add, const std::string& errorsPath = {},
+                          std::string program = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -26,7 +28,7 @@ inline pid_t SpawnProgram(std::vector<std::string> args, const std::vector<std::
     if (!dropped) env.push_back(entry);
   }
   env.insert(env.end(), add.begin(), add.end());
-  const std::string program = std::string(VTL_BIN_DIR) + "/vtlocr";
+  if (program.empty()) program = std::string(VTL_BIN_DIR) + "/vtlocr";
   args.insert(args.begin(), program);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());

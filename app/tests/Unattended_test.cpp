@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -66,10 +67,11 @@ struct ProgramRun {
   std::string errors;         // its standard error
 };
 
-// Starts the real program with `args` and no display: documents and runtime folders under `root`,
-// standard error into a file there. Kills it after `limit`.
+// Starts the real program (`program`, or the one built when empty) with `args` and no display: documents
+// and runtime folders under `root`, standard error into a file there. Kills it after `limit`.
 ProgramRun RunProgram(const std::string& root, std::vector<std::string> args,
-                      std::chrono::seconds limit = std::chrono::seconds(240)) {
+                      std::chrono::seconds limit = std::chrono::seconds(240),
+                      const std::string& program = {}) {
   const std::string errorsPath = root + "stderr.txt";
   const pid_t pid = test::SpawnProgram(
       std::move(args),
@@ -78,7 +80,7 @@ ProgramRun RunProgram(const std::string& root, std::vector<std::string> args,
       {"VTL_COMMON_DOCUMENTS=" + root + "docs", "XDG_RUNTIME_DIR=" + root + "run", "VTL_LANGID=1033",
        // the sanitizer build's own report stays off standard error
        "LSAN_OPTIONS=print_suppressions=0"},
-      errorsPath);
+      errorsPath, program);
   ProgramRun run;
   if (pid < 0) return run;
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -114,6 +116,24 @@ std::string LastLine(const std::string& text) {
   return start == std::string::npos ? trimmed : trimmed.substr(start + 1);
 }
 
+// Lays out `folder` as the program folder of an installation without the files named in `leftOut`: a copy
+// of the program built (the program takes its folder from the file it runs from, which a link would
+// resolve back to the build) beside links to everything else built beside it. Returns the program's path.
+std::string ProgramFolderWithout(const std::string& folder, const std::vector<std::string>& leftOut) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  for (const auto& entry : fs::directory_iterator(VTL_BIN_DIR, ec)) {
+    const std::string name = entry.path().filename();
+    if (std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end()) continue;
+    if (name == "vtlocr")
+      fs::copy_file(entry.path(), folder + name, ec);
+    else
+      fs::create_symlink(entry.path(), folder + name, ec);
+    if (ec) return {};
+  }
+  return folder + "vtlocr";
+}
+
 class UnattendedTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -143,7 +163,6 @@ TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
   ASSERT_EQ(RunCommand("qpdf --encrypt secret secret 256 -- " + Quoted(Path("page.pdf")) + " " +
                        Quoted(Path("locked.pdf"))),
             0);
-  const bool sdkPresent = fs::exists(std::string(VTL_BIN_DIR) + "/libkvsdk.so");
 
   struct Case {
     const char* name;
@@ -216,18 +235,6 @@ TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
   // The page recognised for the output that could not be written is kept in the work folder.
   EXPECT_TRUE(fs::exists(Path("docs/VTLOCR/r_1.txt")));
 
-  // A language no engine package provides.
-  if (!sdkPresent) {
-    const ProgramRun run = RunProgram(folder_.path(), {"-i" + page, "-o" + out, "-ftxt", "-ljapanese"});
-    ASSERT_TRUE(run.status.has_value()) << run.errors;
-    EXPECT_EQ(*run.status, kExitEngineMissing) << run.errors;
-    EXPECT_EQ(LastLine(run.errors),
-              "vtlocr: " + page +
-                  ": No OCR engine for the language \"japanese\": the OCR SDK libkvsdk.so is not installed "
-                  "beside the program.");
-    EXPECT_EQ(Names(Path("out")), (std::vector<std::string>{"r.pdf", "r.txt"}));
-  }
-
   // The same page into a folder that takes it: status 0, nothing on standard error, the text written.
   const ProgramRun done = RunProgram(folder_.path(), {"-i" + page, "-o" + out, "-ftxt"});
   ASSERT_TRUE(done.status.has_value()) << done.errors;
@@ -236,6 +243,59 @@ TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
   const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(ReadBytes(Path("out/r(1).txt")).substr(2)));
   EXPECT_NE(text.find("display"), std::string::npos) << text;
   EXPECT_EQ(ReadBytes(Path("out/r.txt")), "older");
+}
+
+// An installation without the OCR SDK and without the French engine package: a job in a language of either
+// engine is refused before anything runs, and the same installation still recognises English.
+TEST_F(UnattendedTest, AJobWhoseEngineIsNotInstalledIsRefusedAndWritesNothing) {
+  const std::string program = ProgramFolderWithout(Path("program/"), {"libkvsdk.so", "General.fra"});
+  ASSERT_FALSE(program.empty());
+  const std::string page = Page("page.png");
+  const std::string out = Path("out/r.txt");
+
+  struct Case {
+    const char* name;
+    const char* language;  // the word after -l
+    std::string message;   // the box's text, also the reason on the last line of standard error
+  };
+  const std::vector<Case> cases = {
+      {"an SDK language without libkvsdk.so", "japanese",
+       "No OCR engine for the language \"japanese\": the OCR SDK libkvsdk.so is not installed beside the "
+       "program."},
+      {"the SDK's English without libkvsdk.so", "english(KV)",
+       "No OCR engine for the language \"english(KV)\": the OCR SDK libkvsdk.so is not installed beside the "
+       "program."},
+      {"a Tesseract language without its data", "french",
+       "No OCR engine for the language \"french\": the Tesseract language data fra.traineddata is not "
+       "installed (engine package General.fra)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(out, "older");
+    const ProgramRun run =
+        RunProgram(folder_.path(), {"-i" + page, "-o" + out, "-ftxt", "-l" + std::string(c.language)},
+                   std::chrono::seconds(240), program);
+    ASSERT_TRUE(run.status.has_value()) << "killed at its time limit; standard error:\n" << run.errors;
+    EXPECT_EQ(*run.status, kExitEngineMissing) << run.errors;
+    EXPECT_EQ(LastLine(run.errors), "vtlocr: " + page + ": " + c.message);
+    EXPECT_NE(run.errors.find("vtlocr: " + c.message + "\n"), std::string::npos) << run.errors;
+    // No output, the file already there untouched, and no page recognised into the work folder.
+    EXPECT_EQ(Names(Path("out")), std::vector<std::string>{"r.txt"});
+    EXPECT_EQ(ReadBytes(out), "older");
+    EXPECT_FALSE(fs::exists(Path("docs/VTLOCR/r_1.txt")));
+  }
+  // The engine packages there were unpacked into the work folder, French's was not.
+  EXPECT_TRUE(fs::exists(Path("docs/VTLOCR/tocr/tessdata/eng.traineddata")));
+  EXPECT_FALSE(fs::exists(Path("docs/VTLOCR/tocr/tessdata/fra.traineddata")));
+
+  // The same installation runs a job whose engine it has.
+  const ProgramRun done = RunProgram(folder_.path(), {"-i" + page, "-o" + out, "-ftxt", "-lenglish"},
+                                     std::chrono::seconds(240), program);
+  ASSERT_TRUE(done.status.has_value()) << done.errors;
+  EXPECT_EQ(*done.status, kExitDone) << done.errors;
+  EXPECT_EQ(done.errors, "");
+  const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(ReadBytes(Path("out/r(1).txt")).substr(2)));
+  EXPECT_NE(text.find("display"), std::string::npos) << text;
 }
 
 TEST_F(UnattendedTest, AListWithAnUnreadableInputWritesTheOthersAndNamesIt) {
