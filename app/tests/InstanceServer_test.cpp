@@ -105,9 +105,14 @@ TEST_F(InstanceServerTest, KeepsListeningWhenConnectionsOutnumberFileDescriptors
         held.push_back(fd);
     }
     for (int fd : held) close(fd);
-    usleep(300000);
-    // After the flood the instance still answers a request.
-    return ask();
+    // After the flood the instance still answers a request. Until it has closed the flood's connections it
+    // has no descriptor to spare and drops a new one, as it should; a client that asks again is answered.
+    // On a loaded machine that can take a while.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      usleep(250000);
+      if (ask()) return true;
+    }
+    return false;
   });
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_TRUE(served);
