@@ -294,5 +294,77 @@ TEST_F(Classifier, UnrecognisedGlyphs) {
   EXPECT_EQ(Classify(asLast, 1), "*");
 }
 
+// The question mark of Nachlieli at 12 pt and 300 dpi, as rendered (hook rows 0 to 24, dot rows 29 to 33),
+// on a line 27 rows tall whose top edge lies 2 rows below the hook's top. With the bottom edge at the
+// letters' foot (row 34) the dot lies in the line band: a mark of two parts, "?". With the bottom edge
+// that the fit through the question mark itself gives (row 28, hebocr/README.md, known limits) the band
+// ends above the dot, the hook alone is small and neither high nor low, and no rule names it: "*".
+TEST(ClassifierOnRenderedGlyphs, NachlieliQuestionMarkNeedsItsDotInTheLineBand) {
+  // clang-format off
+  const std::vector<std::string> art{
+      "......#######......",
+      "....###########....",
+      "..###############..",
+      "..################.",
+      ".#####.......#####.",
+      "#####.........#####",
+      "####...........####",
+      "####...........####",
+      "####...........####",
+      "###............####",
+      "###............####",
+      "...............####",
+      "..............####.",
+      ".............#####.",
+      "............#####..",
+      "...........#####...",
+      "..........#####....",
+      ".........#####.....",
+      "........#####......",
+      "........####.......",
+      ".......#####.......",
+      ".......####........",
+      ".......####........",
+      ".......####........",
+      ".......####........",
+      "...................",
+      "...................",
+      "...................",
+      "...................",
+      ".......####........",
+      ".......####........",
+      ".......####........",
+      ".......####........",
+      ".......####........",
+  };
+  // clang-format on
+  constexpr int32_t kMargin = 10;
+  const std::string blank(art[0].size() + 2 * kMargin, '.');
+  std::vector<std::string> rows(kMargin, blank);
+  for (const std::string& row : art)
+    rows.push_back(std::string(kMargin, '.') + row + std::string(kMargin, '.'));
+  rows.insert(rows.end(), kMargin, blank);
+  auto page = testing::PageFromArt(rows);
+  testing::LabelLikeTheEngine(*page);
+  page->glyphWidthMode = 21;
+  page->glyphHeightMode = 27;
+  page->flags = 4;
+  const std::vector<LayoutBox> glyphs{BoxFromCorners(kMargin, kMargin, kMargin + 18, kMargin + 24)};
+  struct Case {
+    int32_t bottom;  // row of the bottom edge, from the hook's top
+    const char* text;
+  };
+  const Case cases[] = {{34, "?"}, {28, "*"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bottom);
+    LineEdges edges;
+    edges.top.segments.fill(LineEdgeSegment{1000, 0.0, kMargin + 2.0});
+    edges.bottom.segments.fill(LineEdgeSegment{1000, 0.0, static_cast<double>(kMargin + c.bottom)});
+    std::string text;
+    EXPECT_EQ(ClassifyGlyph(*page, glyphs, 0, edges, text), 0);
+    EXPECT_EQ(text, c.text);
+  }
+}
+
 }  // namespace
 }  // namespace textmill

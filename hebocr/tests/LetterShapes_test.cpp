@@ -1,7 +1,14 @@
 // Letter shape tests: their ratio bounds and a few shapes drawn by hand.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "Components.h"
 #include "LetterShapes.h"
+#include "ShapePredicates.h"
 #include "TestPages.h"
 
 namespace textmill {
@@ -10,6 +17,7 @@ namespace {
 using testing::BlankPage;
 using testing::FillRect;
 using testing::LabelAllInkAsOne;
+using testing::LabelLikeTheEngine;
 using testing::PageFromArt;
 
 TEST(LetterShapes, FinalNunNeedsTwoAndAHalfTimesItsWidth) {
@@ -261,6 +269,148 @@ TEST(LetterShapes, CulmusGlyphsTheRulesCannotTellApart) {
     const DrawnLetter letter = Draw(c.art);
     EXPECT_EQ(c.readAs(*letter.page, letter.box, 1), 1);
     EXPECT_EQ(c.own(*letter.page, letter.box, 1), c.ownResult);
+  }
+}
+
+// A glyph drawn as art, with four blank rows and columns around it, labelled as the engine labels a page,
+// with or without its smoothing pass. L is the largest component and the box is L's record, which
+// smoothing does not shrink: the glyph box the classifier gets.
+struct LabelledGlyph {
+  std::unique_ptr<PageImage> page;
+  LayoutBox box;
+  uint32_t L = 0;
+};
+
+LabelledGlyph LabelGlyph(const std::vector<std::string>& art, bool smooth) {
+  const std::string blank(art[0].size() + 8, '.');
+  std::vector<std::string> rows(4, blank);
+  for (const std::string& row : art) rows.push_back("...." + row + "....");
+  rows.insert(rows.end(), 4, blank);
+  LabelledGlyph glyph{PageFromArt(rows), {}, 0};
+  PageImage& page = *glyph.page;
+  if (smooth) {
+    LabelLikeTheEngine(page);
+  } else {
+    LabelComponents(page);
+  }
+  std::array<int32_t, 6> list{};
+  glyph.L = ComponentsInRect(page, LayoutBox{0, 0, page.width, page.height, page.height, page.width}, list);
+  const ComponentRecord& r = RecordOf(page, glyph.L);
+  glyph.box = BoxFromCorners(r.x1, r.y1, r.x2, r.y2);
+  return glyph;
+}
+
+int TopBarFound(const PageImage& page, const LayoutBox& box, uint32_t L) {
+  int32_t first, end;
+  return TopBar(page, L, box, first, end);
+}
+
+// Letters of Miriam at 10 pt and 200 dpi, drawn with 1-pixel strokes, as rendered (hebocr/README.md, known
+// limits). Smoothing clears the bar on the top row from its left end to the stroke below it and keeps only
+// the columns from keptFrom to keptTo (from x1); the test that decides the letter changes with it. The
+// zayin's head is the top row alone, which its own test never looks at: nun holds instead.
+TEST(LetterShapes, MiriamOnePixelStrokesLoseTheirTopRowToSmoothing) {
+  using Shape = int (*)(const PageImage&, const LayoutBox&, uint32_t);
+  struct Case {
+    const char* what;
+    std::vector<std::string> art;
+    int32_t keptFrom, keptTo;
+    Shape test;
+    int before, after;  // the test's result without and with smoothing
+    Shape readAs;       // after smoothing, the test that holds instead (or none)
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"he: resh and dalet no longer cross the bar", {
+           "##########.",
+           "........###",
+           ".........##",
+           ".........##",
+           ".........##",
+           ".........##",
+           "##.......##",
+           "##.......##",
+           "##.......##",
+           "##.......##",
+           "##.......##",
+           "##.......##",
+           "##.......##",
+           "##.......##",
+           "##.......##",
+       }, 8, 9, ReshShape, 1, 0, nullptr},
+      {"final kaf: no top bar is left", {
+           "############",
+           ".......###..",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           ".......##...",
+           "........####",
+           "........###.",
+       }, 7, 10, TopBarFound, 1, 0, nullptr},
+      {"vav: the middle column finds no head", {
+           "######",
+           "....##",
+           "....##",
+           "....##",
+           "....##",
+           "....##",
+           "....##",
+           "....##",
+           "....##",
+           "....##",
+           "....##",
+           "....##",
+           "....##",
+           "....##",
+           "....##",
+       }, 4, 5, VavShape, 1, 0, nullptr},
+      {"zayin: the head on the top row alone is never seen", {
+           "#######",
+           "..##...",
+           "..##...",
+           "..##...",
+           "..##...",
+           "..##...",
+           "..##...",
+           "..##...",
+           "..##...",
+           "..##...",
+           "..##...",
+           "..##...",
+           "..##...",
+           "..##...",
+           "..##...",
+       }, 2, 5, ZayinShape, 0, 0, NunShape},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LabelledGlyph raw = LabelGlyph(c.art, false);
+    EXPECT_EQ(c.test(*raw.page, raw.box, raw.L), c.before);
+    const LabelledGlyph smoothed = LabelGlyph(c.art, true);
+    ASSERT_EQ(smoothed.box.x1, raw.box.x1);
+    ASSERT_EQ(smoothed.box.x2, raw.box.x2);
+    const int32_t x1 = smoothed.box.x1, y1 = smoothed.box.y1;
+    for (int32_t x = x1; x <= smoothed.box.x2; ++x) {
+      EXPECT_EQ(GetLabel(*smoothed.page, x, y1) == smoothed.L, x >= x1 + c.keptFrom && x <= x1 + c.keptTo)
+          << x;
+    }
+    EXPECT_EQ(c.test(*smoothed.page, smoothed.box, smoothed.L), c.after);
+    if (c.readAs) {
+      EXPECT_EQ(c.readAs(*smoothed.page, smoothed.box, smoothed.L), 1);
+    }
   }
 }
 

@@ -1,4 +1,5 @@
 // Columns, lines, glyphs and the line edge fits.
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,57 @@ TEST(LinesAndGlyphs, LinesTopToBottomAndGlyphsRightToLeft) {
   for (int j = 1; j < glyphCount; ++j) EXPECT_EQ(glyphs[j].x1, glyphs[j - 1].x1 - 16);
 }
 
+// The semicolons of Nachlieli at 10 and 12 pt and 200 dpi, as rendered: both parts are components, but
+// each is 2 columns wide or 2 rows tall, under the 3 x 3 a glyph needs, so the line gives only its
+// letters; one row more makes the dot a glyph.
+TEST(LinesAndGlyphs, NachlieliSemicolonsAt200DpiAreNoGlyphs) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> art;
+    int glyphs;  // found in the line
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"10 pt: dot w 1 h 2, comma w 1 h 5", {
+           "##..", "##..", "##..", "....", "....", "....", "....", "....", "....", "....", "....",
+           "##..", "##..", "##..", "##..", "##..", "#...",
+       }, 2},
+      {"12 pt: dot w 3 h 2, comma w 1 h 6", {
+           ".##.", "####", "####", "....", "....", "....", "....", "....", "....", "....", "....",
+           "....", "....", ".##.", ".##.", ".##.", ".##.", ".##.", ".#..", ".#..",
+       }, 2},
+      {"the 12 pt dot one row taller (w 3 h 3) is a glyph", {".##.", "####", "####", "####"}, 3},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = BlankPage(200, 80);
+    for (int32_t x : {120, 60}) {  // two letters of the size DrawLine draws, the semicolon between them
+      FillRect(*page, x, 30, x + 9, 32);
+      FillRect(*page, x + 7, 30, x + 9, 49);
+    }
+    for (size_t row = 0; row < c.art.size(); ++row) {
+      for (size_t col = 0; col < c.art[row].size(); ++col) {
+        if (c.art[row][col] == '#') {
+          FillRect(*page, 95 + static_cast<int32_t>(col), 33 + static_cast<int32_t>(row),
+                   95 + static_cast<int32_t>(col), 33 + static_cast<int32_t>(row));
+        }
+      }
+    }
+    ASSERT_EQ(LabelComponents(*page), 0);
+    bool labelled = false;
+    for (int32_t y = 33; y < 33 + static_cast<int32_t>(c.art.size()); ++y)
+      labelled |= IsLabelled(*page, 96, y) != 0;
+    EXPECT_TRUE(labelled);
+    std::vector<LayoutBox> glyphs(200);
+    int count = 0;
+    FindGlyphs(*page, LayoutBox{5, 30, 195, 50, 20, 190}, glyphs, count);
+    ASSERT_EQ(count, c.glyphs);
+    EXPECT_EQ(glyphs[0].x1, 120);
+    EXPECT_EQ(glyphs[static_cast<size_t>(count - 1)].x1, 60);
+  }
+}
+
 TEST(LinesAndGlyphs, ALineStillOpenAtTheColumnBottomIsNotReturned) {
   auto page = BlankPage(400, 120);
   DrawLine(*page, 60, 340, 80);  // rows 80..99
@@ -220,6 +272,28 @@ TEST(LineFit, StraightEdgesThroughTwoGroups) {
   ASSERT_EQ(FitLineEdges(page, two, 0, 1, ts, ti, bs, bi), 1);
   EXPECT_EQ(ti, 102.0);
   EXPECT_EQ(bi, 102.0 + 20 + 1);
+}
+
+// The seventh line of the Nachlieli page of single letters at 12 pt and 300 dpi, as found (H 27): the
+// question mark's hook (glyph 8, rows 516 to 540) stands higher than the letters and is in the left group
+// of the fit, so at its column the edges are rows 518 and 544, the bottom one above its dot (rows 545 to
+// 549), which the classifier then does not see in the line band.
+TEST(LineFit, AQuestionMarkInAGroupLiftsTheBottomEdgeAboveItsDot) {
+  PageImage page;
+  page.glyphHeightMode = 27;
+  const std::vector<LayoutBox> glyphs{
+      BoxFromCorners(2420, 522, 2446, 550), BoxFromCorners(2381, 522, 2397, 549),
+      BoxFromCorners(2338, 517, 2358, 549), BoxFromCorners(2294, 516, 2315, 549),
+      BoxFromCorners(2247, 522, 2270, 549), BoxFromCorners(2205, 517, 2215, 549),
+      BoxFromCorners(2157, 522, 2179, 550), BoxFromCorners(2111, 522, 2133, 549),
+      BoxFromCorners(2069, 516, 2087, 540), BoxFromCorners(2021, 522, 2043, 549),
+      BoxFromCorners(1992, 522, 1995, 534), BoxFromCorners(1947, 517, 1967, 550)};
+  LineEdges edges;
+  FitLineSegment(page, LayoutBox{1900, 500, 2450, 560, 60, 550}, glyphs, edges);
+  // Right group: glyphs 4 and 6 (x2 mean 2224), bottom 549 + 1; left group: glyphs 8 and 7.
+  EXPECT_EQ(LineEdgeAt(edges.bottom, 2224), 550);
+  EXPECT_EQ(LineEdgeAt(edges.bottom, 2069), 544);
+  EXPECT_EQ(LineEdgeAt(edges.top, 2069), 518);
 }
 
 TEST(LineFit, EverySegmentOfAFittedEdgeReadsTheSameLine) {
