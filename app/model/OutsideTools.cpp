@@ -1,9 +1,14 @@
 #include "OutsideTools.h"
 
+#include <type_traits>
+
 #include "LogSystem.h"
 #include "crashrpt.h"
 #include "foliosplice.h"
+#include "imgframe.h"
+#include "kvocr.h"
 #include "sealfolio.h"
+#include "tintpeel.h"
 
 namespace vtlocr {
 
@@ -103,6 +108,47 @@ std::optional<int> OutsideTools::SealPdf(const std::u16string& path, const std::
   if (fn == nullptr) return std::nullopt;
   return fn(path.c_str(), path.c_str(), openPassword.c_str(), permissionPassword.c_str(), keyBits,
             permissions, 0);
+}
+
+std::optional<int32_t> OutsideTools::RemoveFormLines(const std::u16string& in, const std::u16string& out) {
+  auto fn = reinterpret_cast<decltype(&ImageGetFrame)>(
+      Function("imgframe.dll", imgframe_, triedImgframe_, "ImageGetFrame"));
+  if (fn == nullptr) return std::nullopt;
+  return fn(in.c_str(), out.c_str(), 255, 255, 255, 0, 0);
+}
+
+std::optional<int> OutsideTools::PeelBackground(const std::u16string& path, int strength) {
+  // Loaded for the one call and freed right after it, not kept as the other libraries are.
+  win::Module tintpeel;
+  if (!tintpeel.Load("tintpeel.dll", programFolder_)) return std::nullopt;
+  auto fn = tintpeel.As<decltype(&TransFormatCMYK_K)>("TransFormatCMYK_K");
+  if (fn == nullptr) return std::nullopt;
+  return fn(path.c_str(), path.c_str(), strength);
+}
+
+std::optional<OutsideTools::PageprobeCalls> OutsideTools::Pageprobe() {
+  PageprobeCalls calls;
+  auto bind = [&](auto& slot, const char* symbol) {
+    slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(
+        Function("pageprobe.dll", pageprobe_, triedPageprobe_, symbol));
+    return slot != nullptr;
+  };
+  const bool bound = bind(calls.init, "vtlImageAnalyInitW") && bind(calls.load, "vtlImageAnaly_LoadW") &&
+                     bind(calls.skew, "vtlGetImageSkewAngle") && bind(calls.layout, "vtlLayoutCalc") &&
+                     bind(calls.textSize, "vtlGetTextBlockSize") &&
+                     bind(calls.imageSize, "vtlGetImageBlockSize") && bind(calls.text, "vtlGetTextBlock") &&
+                     bind(calls.image, "vtlGetImageBlock") && bind(calls.clear, "vtlImageAnaly_Clear");
+  if (!bound) return std::nullopt;
+  return calls;
+}
+
+std::optional<int32_t> OutsideTools::KvLayoutInfo(int32_t* left, int32_t* right, int32_t* top,
+                                                  int32_t* bottom, int32_t* type, int32_t capacity,
+                                                  int32_t languageIndex, const std::u16string& path) {
+  auto fn = reinterpret_cast<decltype(&fnKvLayoutInfo)>(
+      Function("kvocr.dll", kvocr_, triedKvocr_, "fnKvLayoutInfo"));
+  if (fn == nullptr) return std::nullopt;
+  return fn(left, right, top, bottom, type, capacity, languageIndex, path.c_str(), 0);
 }
 
 std::optional<int> OutsideTools::InstallCrashReporter(const std::string& programFolder,

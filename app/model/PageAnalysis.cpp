@@ -8,9 +8,7 @@
 #include <system_error>
 
 #include "LogSystem.h"
-#include "kvocr.h"
 #include "win/codepage.h"
-#include "win/module.h"
 
 namespace vtlocr {
 
@@ -28,45 +26,32 @@ std::mutex& ProbeLock() {
   return lock;
 }
 
-// pageprobe's calls, looked up in the library loaded for one analysis; every call does nothing when
-// the library or a function is missing.
+// pageprobe's calls for one analysis, taken from `tools`; every call does nothing when the library or any
+// of its functions is missing.
 class Pageprobe {
  public:
-  explicit Pageprobe(const std::string& programFolder) {
-    if (!module_.Load("pageprobe.dll", programFolder)) {
-      LogWriteA(kLogError, "load pageprobe.dll failed: %s", module_.error().c_str());
-      return;
-    }
-    init_ = module_.As<decltype(init_)>("vtlImageAnalyInitW");
-    load_ = module_.As<decltype(load_)>("vtlImageAnaly_LoadW");
-    skew_ = module_.As<decltype(skew_)>("vtlGetImageSkewAngle");
-    layout_ = module_.As<decltype(layout_)>("vtlLayoutCalc");
-    textSize_ = module_.As<decltype(textSize_)>("vtlGetTextBlockSize");
-    imageSize_ = module_.As<decltype(imageSize_)>("vtlGetImageBlockSize");
-    text_ = module_.As<decltype(text_)>("vtlGetTextBlock");
-    image_ = module_.As<decltype(image_)>("vtlGetImageBlock");
-    clear_ = module_.As<decltype(clear_)>("vtlImageAnaly_Clear");
-    bound_ = init_ && load_ && skew_ && layout_ && textSize_ && imageSize_ && text_ && image_ && clear_;
-  }
+  explicit Pageprobe(OutsideTools& tools) : calls_(tools.Pageprobe()) {}
 
   void Init(const char16_t* option) {
-    if (bound_) init_(option);
+    if (calls_) calls_->init(option);
   }
   void Load(const std::string& path) {
-    if (bound_) load_(win::Utf8ToUtf16(path).c_str(), u"bmp");
+    if (calls_) calls_->load(win::Utf8ToUtf16(path).c_str(), u"bmp");
   }
   void GetSkew(double& skew, int32_t& orientation) {
-    if (bound_) skew_(&skew, &orientation);
+    if (calls_) calls_->skew(&skew, &orientation);
   }
   void Layout() {
-    if (bound_) layout_();
+    if (calls_) calls_->layout();
   }
-  std::vector<VtlBlock> TextBlocks() { return bound_ ? Blocks(textSize_(), text_) : std::vector<VtlBlock>(); }
+  std::vector<VtlBlock> TextBlocks() {
+    return calls_ ? Blocks(calls_->textSize(), calls_->text) : std::vector<VtlBlock>();
+  }
   std::vector<VtlBlock> PictureBlocks() {
-    return bound_ ? Blocks(imageSize_(), image_) : std::vector<VtlBlock>();
+    return calls_ ? Blocks(calls_->imageSize(), calls_->image) : std::vector<VtlBlock>();
   }
   void Clear() {
-    if (bound_) clear_();
+    if (calls_) calls_->clear();
   }
 
  private:
@@ -78,17 +63,7 @@ class Pageprobe {
     return blocks;
   }
 
-  win::Module module_;
-  bool bound_ = false;
-  decltype(&vtlImageAnalyInitW) init_ = nullptr;
-  decltype(&vtlImageAnaly_LoadW) load_ = nullptr;
-  decltype(&vtlGetImageSkewAngle) skew_ = nullptr;
-  decltype(&vtlLayoutCalc) layout_ = nullptr;
-  decltype(&vtlGetTextBlockSize) textSize_ = nullptr;
-  decltype(&vtlGetImageBlockSize) imageSize_ = nullptr;
-  decltype(&vtlGetTextBlock) text_ = nullptr;
-  decltype(&vtlGetImageBlock) image_ = nullptr;
-  decltype(&vtlImageAnaly_Clear) clear_ = nullptr;
+  std::optional<OutsideTools::PageprobeCalls> calls_;
 };
 
 void RemoveFile(const std::string& path) {
@@ -97,12 +72,12 @@ void RemoveFile(const std::string& path) {
 }
 
 // The skew (and orientation) of the page file `path`, and the time the question took.
-AngleReport MeasureAngles(const std::string& programFolder, const std::string& path, const char16_t* option,
+AngleReport MeasureAngles(OutsideTools& tools, const std::string& path, const char16_t* option,
                           int32_t orientationIn) {
   AngleReport report;
   report.orientation = orientationIn;
   const std::lock_guard<std::mutex> probe(ProbeLock());
-  Pageprobe pageprobe(programFolder);
+  Pageprobe pageprobe(tools);
   pageprobe.Init(option);
   pageprobe.Load(path);
   const uint32_t start = LogCurrentTicks();
@@ -195,7 +170,7 @@ std::optional<AngleReport> PageAnalysis::OnDeskew() {
   view_.SetOverlayStale(true);
   BeginUndoableTurn();
   const std::string path = SavePage("~~dkew.bmp");
-  AngleReport report = MeasureAngles(programFolder_, path, nullptr, -1);
+  AngleReport report = MeasureAngles(tools_, path, nullptr, -1);
   doc_.Lock()->lastDuration = report.durationMs;
   // No smallest angle: the page is turned by whatever was found.
   TurnPageAndBase(*doc_.Lock(), report.skew);
@@ -216,7 +191,7 @@ std::optional<AngleReport> PageAnalysis::AnalyseOrientation(std::u16string_view 
   }
   // The analysis runs without the document's lock: the page view stays live meanwhile.
   const std::u16string option = OrientationOption(languageCode);
-  AngleReport report = MeasureAngles(programFolder_, path, option.c_str(), 0);
+  AngleReport report = MeasureAngles(tools_, path, option.c_str(), 0);
   doc_.Lock()->lastDuration = report.durationMs;
   const double angle = report.orientation + report.skew;
   if (std::fabs(angle) >= 1.0) report.turned = angle;
@@ -243,17 +218,10 @@ std::optional<LayoutReport> PageAnalysis::OnFastLayoutAnalysis(int32_t languageI
   const std::string path = SavePage("layout_analysis.bmp");
   LayoutReport report;
   const uint32_t start = LogCurrentTicks();
-  {
-    win::Module kvocr;
-    if (kvocr.Load("kvocr.dll", programFolder_)) {
-      if (auto layoutInfo = kvocr.As<decltype(&fnKvLayoutInfo)>("fnKvLayoutInfo")) {
-        report.blocks = layoutInfo(left.data(), right.data(), top.data(), bottom.data(), type.data(),
-                                   kKvCapacity, languageIndex, win::Utf8ToUtf16(path).c_str(), 0);
-      }
-    } else {
-      LogWriteA(kLogError, "load kvocr.dll failed: %s", kvocr.error().c_str());
-    }
-  }
+  report.blocks = tools_
+                      .KvLayoutInfo(left.data(), right.data(), top.data(), bottom.data(), type.data(),
+                                    kKvCapacity, languageIndex, win::Utf8ToUtf16(path))
+                      .value_or(0);
   report.durationMs = LogCurrentTicks() - start;
   doc_.Lock()->lastDuration = report.durationMs;
   ShowZones(
@@ -280,7 +248,7 @@ std::optional<LayoutReport> PageAnalysis::OnOcrLayoutanalysis(CTimingLog& timing
   const uint32_t start = LogCurrentTicks();
   {
     const std::lock_guard<std::mutex> probe(ProbeLock());
-    Pageprobe pageprobe(programFolder_);
+    Pageprobe pageprobe(tools_);
     pageprobe.Init(nullptr);
     pageprobe.Load(path);
     pageprobe.Layout();

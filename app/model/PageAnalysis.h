@@ -1,8 +1,8 @@
 // The page analysis commands on the document without a window: Deskew and Orientation turn the page by
 // the angles that pageprobe finds; Northeast Asia Text Box (kvocr) and Latin Text Box (pageprobe) replace
 // the zones by the text blocks found and show them on the zone overlay. Each hands the page over as a BMP
-// file in the temp folder and deletes it afterwards. The libraries are loaded by name from the program
-// folder (then the default path) for each call; a missing library finds nothing. The windows show the
+// file in the temp folder and deletes it afterwards. The libraries are reached through OutsideTools; a
+// missing library finds nothing. The windows show the
 // notices, the box and the report; the Orientation worker runs AnalyseOrientation off the GUI thread.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DocumentState.h"
+#include "OutsideTools.h"
 #include "PageViewModel.h"
 #include "TimingLog.h"
 #include "Zone.h"
@@ -55,12 +56,9 @@ struct LayoutReport {
 
 class PageAnalysis {
  public:
-  // `tempFolder` ends in '/'.
-  PageAnalysis(DocumentState& doc, PageViewModel& view, std::string programFolder, std::string tempFolder)
-      : doc_(doc),
-        view_(view),
-        programFolder_(std::move(programFolder)),
-        tempFolder_(std::move(tempFolder)) {}
+  // `tempFolder` ends in '/'. `tools` reaches pageprobe and kvocr.
+  PageAnalysis(DocumentState& doc, PageViewModel& view, OutsideTools& tools, std::string tempFolder)
+      : doc_(doc), view_(view), tools_(tools), tempFolder_(std::move(tempFolder)) {}
 
   // Deskew (GUI thread): the page and its base copy turned by the skew found, however small; undoable;
   // enables Form Remove. std::nullopt without a page.
@@ -90,7 +88,7 @@ class PageAnalysis {
 
   DocumentState& doc_;
   PageViewModel& view_;
-  std::string programFolder_;
+  OutsideTools& tools_;
   std::string tempFolder_;
 };
 

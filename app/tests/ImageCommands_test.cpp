@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 
 #include "AppPaths.h"
@@ -265,10 +266,11 @@ TEST_F(ImageCommandsTest, TintpeelCleansThroughItsFileOrLeavesItToTheKit) {
     int expectedLevel;  // -1: the K plane
   };
   const Case cases[] = {{FAKES_DIR, "0", 77}, {FAKES_DIR, "4", -1}, {"/nonexistent/", "0", -1}};
+  std::list<OutsideTools> tools;  // each case's, alive as long as its remover
   for (const Case& c : cases) {
     setenv("FAKE_TINTPEEL_RESULT", c.scriptedResult, 1);
-    commands_ = std::make_unique<ImageCommands>(doc_, view_, hosts_, boxes_,
-                                                MakeTintpeelRemover(c.programFolder, Folder()));
+    commands_ = std::make_unique<ImageCommands>(
+        doc_, view_, hosts_, boxes_, MakeTintpeelRemover(tools.emplace_back(c.programFolder), Folder()));
     Load(page);
     ASSERT_TRUE(commands_->OnColorProcess(ColourOperation::kBackgroundRemove));
     if (c.expectedLevel < 0)
@@ -290,7 +292,11 @@ TEST_F(ImageCommandsTest, FormRemoveReplacesThePageOrSaysItFailed) {
   setenv("FAKE_OUTSIDE_LOG", log.c_str(), 1);
   Load(page);
   doc_.Lock()->undoKind = kUndoBrightness;
-  ASSERT_TRUE(RemoveFormOfPage(doc_, FAKES_DIR, Folder(), boxes_));
+  {
+    // A tools object of its own: imgframe is unloaded with it, so the missing library below stays missing.
+    OutsideTools tools(FAKES_DIR);
+    ASSERT_TRUE(RemoveFormOfPage(doc_, tools, Folder(), boxes_));
+  }
   EXPECT_EQ(doc_.Lock()->page.GetPixelColor(1, 1).red, 200);
   // Undo, base copy and the modified flag are the earlier command's.
   EXPECT_EQ(doc_.Lock()->undoKind, kUndoBrightness);
@@ -304,7 +310,8 @@ TEST_F(ImageCommandsTest, FormRemoveReplacesThePageOrSaysItFailed) {
   setenv("FAKE_IMGFRAME_RESULT", "7", 1);
   for (const char* folder : {FAKES_DIR, "/nonexistent/"}) {
     Load(page);
-    EXPECT_FALSE(RemoveFormOfPage(doc_, folder, Folder(), boxes_));
+    OutsideTools tools(folder);
+    EXPECT_FALSE(RemoveFormOfPage(doc_, tools, Folder(), boxes_));
     EXPECT_TRUE(SameImage(doc_.Lock()->page, page));
     EXPECT_FALSE(std::filesystem::exists(Path("in_frame.bmp")));
   }
@@ -314,7 +321,7 @@ TEST_F(ImageCommandsTest, FormRemoveReplacesThePageOrSaysItFailed) {
   EXPECT_EQ(boxes_.boxes[1].text, u"remove failed");
   EXPECT_EQ(boxes_.boxes[1].caption, u" ");
   DocumentState empty;
-  EXPECT_FALSE(RemoveFormOfPage(empty, FAKES_DIR, Folder(), boxes_));
+  EXPECT_FALSE(RemoveFormOfPage(empty, *tools_, Folder(), boxes_));
   EXPECT_EQ(boxes_.boxes.size(), 2u);
 }
 

@@ -58,7 +58,7 @@ class PageAnalysisTest : public test::ScratchTest {
     ScratchTest::SetUp();
     std::filesystem::create_directories(Path("tmp"));
     setenv("FAKE_OUTSIDE_LOG", Path("calls.log").c_str(), 1);
-    analysis_ = std::make_unique<PageAnalysis>(doc_, view_, FAKES_DIR, Folder() + "tmp/");
+    analysis_ = std::make_unique<PageAnalysis>(doc_, view_, tools_, Folder() + "tmp/");
   }
   void TearDown() override {
     for (const char* name :
@@ -90,6 +90,7 @@ class PageAnalysisTest : public test::ScratchTest {
 
   DocumentState doc_;
   PageViewModel view_{doc_};
+  OutsideTools tools_{FAKES_DIR};
   std::unique_ptr<PageAnalysis> analysis_;
 };
 

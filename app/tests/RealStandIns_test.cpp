@@ -43,8 +43,7 @@ class RealStandInsTest : public test::ScratchTest {
   void SetUp() override {
     ScratchTest::SetUp();
     std::filesystem::create_directories(Path("tmp"));
-    analysis_ =
-        std::make_unique<PageAnalysis>(doc_, view_, std::string(VTL_BIN_DIR) + "/", Folder() + "tmp/");
+    analysis_ = std::make_unique<PageAnalysis>(doc_, view_, tools_, Folder() + "tmp/");
   }
   void Load(const Image& page) {
     doc_.Lock()->page = page;
@@ -66,6 +65,7 @@ class RealStandInsTest : public test::ScratchTest {
 
   DocumentState doc_;
   PageViewModel view_{doc_};
+  OutsideTools tools_{std::string(VTL_BIN_DIR) + "/"};
   std::unique_ptr<PageAnalysis> analysis_;
   test::RecordingMessageBox boxes_;
 };
@@ -119,7 +119,7 @@ TEST_F(RealStandInsTest, FormRemoveKeepsTheTextOfARuledPage) {
   const double clean = Error(TextPage(false));
   Load(TextPage(true));
   doc_.Lock()->deskewed = true;
-  ASSERT_TRUE(RemoveFormOfPage(doc_, std::string(VTL_BIN_DIR) + "/", Folder() + "tmp/", boxes_));
+  ASSERT_TRUE(RemoveFormOfPage(doc_, tools_, Folder() + "tmp/", boxes_));
   EXPECT_TRUE(boxes_.boxes.empty());
   EXPECT_LE(Error(Page()), clean + 0.01);
   // The frame is gone where no text touches it: its bottom and top rules and its left rule.
@@ -149,8 +149,7 @@ TEST_F(RealStandInsTest, BackgroundRemoveImprovesRecognitionOfATintedPage) {
   const double before = Error(page);
   Load(page);
   test::FakeHosts hosts;
-  ImageCommands commands(doc_, view_, hosts, boxes_,
-                         MakeTintpeelRemover(std::string(VTL_BIN_DIR) + "/", Folder() + "tmp/"));
+  ImageCommands commands(doc_, view_, hosts, boxes_, MakeTintpeelRemover(tools_, Folder() + "tmp/"));
   ASSERT_TRUE(commands.OnColorProcess(ColourOperation::kBackgroundRemove));
   const double after = Error(Page());
   EXPECT_LT(after, before);

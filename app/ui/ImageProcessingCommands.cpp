@@ -20,9 +20,8 @@ QString Q(const std::u16string& text) { return QString::fromStdU16String(text); 
 
 ImageProcessingCommands::ImageProcessingCommands(CVTLOCRApp& app)
     : app_(app),
-      commands_(std::make_unique<ImageCommands>(
-          app.document(), app.viewModel(), app, app.boxes(),
-          MakeTintpeelRemover(app.paths().programFolder, app.paths().tempFolder))) {}
+      commands_(std::make_unique<ImageCommands>(app.document(), app.viewModel(), app, app.boxes(),
+                                                MakeTintpeelRemover(app.tools(), app.paths().tempFolder))) {}
 
 ImageProcessingCommands::~ImageProcessingCommands() { delete threshold_.data(); }
 
@@ -61,8 +60,7 @@ void ImageProcessingCommands::OnColorProcess(ColourOperation operation) {
 void ImageProcessingCommands::OnFormRemove() {
   CProcessingDlg* notice = app_.processingNotice();
   if (notice) notice->show();
-  const bool done =
-      RemoveFormOfPage(app_.document(), app_.paths().programFolder, win::GetTempPath() + "/", app_.boxes());
+  const bool done = RemoveFormOfPage(app_.document(), app_.tools(), win::GetTempPath() + "/", app_.boxes());
   if (notice) notice->hide();
   if (done) app_.RepaintView();
 }

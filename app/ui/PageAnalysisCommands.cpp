@@ -10,7 +10,7 @@ namespace vtlocr {
 
 PageAnalysisCommands::PageAnalysisCommands(CVTLOCRApp& app)
     : app_(app),
-      analysis_(std::make_unique<PageAnalysis>(app.document(), app.viewModel(), app.paths().programFolder,
+      analysis_(std::make_unique<PageAnalysis>(app.document(), app.viewModel(), app.tools(),
                                                app.paths().tempFolder)) {}
 
 void PageAnalysisCommands::Register() {

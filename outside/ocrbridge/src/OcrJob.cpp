@@ -79,11 +79,14 @@ struct InfoWriter {
   }
 };
 
-// The bridge's result for a PdfOutput step that did not succeed (0 when it did).
-int ResultOf(PdfOutput::Result result) {
+// The end of a call: its result (OCRBRIDGE_ENGINE_FAILED among them is 0), or nothing while it goes on.
+using Ending = std::optional<int>;
+
+// The bridge's result for a PdfOutput step that did not succeed (nothing when it did).
+Ending ResultOf(PdfOutput::Result result) {
   switch (result) {
     case PdfOutput::Result::kOk:
-      return 0;
+      return std::nullopt;
     case PdfOutput::Result::kHelperMissing:
       return OCRBRIDGE_HELPER_MISSING;
     case PdfOutput::Result::kFailed:
@@ -92,11 +95,11 @@ int ResultOf(PdfOutput::Result result) {
   return OCRBRIDGE_WRITE_FAILED;
 }
 
-// The bridge's result for an input that could not be opened (0 when it was).
-int ResultOf(PageSource::OpenResult result) {
+// The bridge's result for an input that could not be opened (nothing when it was).
+Ending ResultOf(PageSource::OpenResult result) {
   switch (result) {
     case PageSource::OpenResult::kOk:
-      return 0;
+      return std::nullopt;
     case PageSource::OpenResult::kHelperMissing:
       return OCRBRIDGE_HELPER_MISSING;
     case PageSource::OpenResult::kUnreadable:
@@ -105,26 +108,32 @@ int ResultOf(PageSource::OpenResult result) {
   return OCRBRIDGE_INPUT_UNREADABLE;
 }
 
-// The engine the request names, not yet started, and the code page of its text; a null engine and
-// OCRBRIDGE_BAD_ARGUMENT for an unknown engine or language.
+// Where this call's files go and where the engines' data is.
+struct JobFolders {
+  std::string temp;
+  std::string prefix;  // of the call's temporary files
+  std::string engine;
+};
+
+// The engine the request names, not yet started, and the code page of its text; a null engine and the
+// ending OCRBRIDGE_BAD_ARGUMENT for an unknown engine or language.
 struct ChosenEngine {
   std::unique_ptr<OcrEngine> engine;
   uint32_t codePage = win::kCodePageWestern;
-  int error = 0;
+  Ending error;
 };
-ChosenEngine ChooseEngine(const JobRequest& request, const std::string& engineFolder,
-                          const std::string& tempFolder, const std::string& prefix) {
+ChosenEngine ChooseEngine(const JobRequest& request, const JobFolders& folders) {
   ChosenEngine chosen;
   if (request.engine == OCR_ENGINE_TESSERACT) {
     if (!TesseractEngine::IsValidLanguage(request.languageCode)) {
       chosen.error = OCRBRIDGE_BAD_ARGUMENT;
       return chosen;
     }
-    chosen.engine = std::make_unique<TesseractEngine>(engineFolder, request.languageCode);
+    chosen.engine = std::make_unique<TesseractEngine>(folders.engine, request.languageCode);
   } else if (request.engine == OCR_ENGINE_KVSDK || request.engine == OCR_ENGINE_TEXTMILL) {
     auto library = std::make_unique<LibraryEngine>(
         request.engine == OCR_ENGINE_KVSDK ? LibraryEngine::Kind::kKvsdk : LibraryEngine::Kind::kTextmill,
-        request.languageIndex, tempFolder, prefix);
+        request.languageIndex, folders.temp, folders.prefix);
     chosen.codePage = library->CodePage();
     chosen.engine = std::move(library);
   } else {
@@ -190,137 +199,196 @@ class StartSignal {
   std::optional<bool> value_;
 };
 
+// One call with a valid output and engine, stage by stage: open the input, start the PDF output, start the
+// page pool and the first engine, take the pages in order, write the outputs. The members go in the
+// reverse of their order here: the page pool's workers are stopped first, the info file is written after
+// them, and the progress end is sent last.
+class OcrJob {
+ public:
+  OcrJob(const JobRequest& request, OutputKind kind, JobFolders folders, ChosenEngine chosen)
+      : request_(request),
+        kind_(kind),
+        recognise_(kind != OutputKind::kImage),
+        folders_(std::move(folders)),
+        codePage_(chosen.codePage),
+        progress_(Settings().progress),
+        preparer_(folders_.engine, request.engine == OCR_ENGINE_TESSERACT &&
+                                       PagePreparer::IsLatinScript(request.languageCode)),
+        imageFormat_(ImageFormatOf(request.outputPath)),
+        tiffFrames_(kind == OutputKind::kImage && imageFormat_ == imaging::ImageFormat::Tiff) {
+    engines_.push_back(std::move(chosen.engine));
+  }
+
+  // The number of pages written, or the OCRBRIDGE_ result of the first stage that failed.
+  int Run() {
+    if (const Ending end = OpenInput()) return *end;
+    StartPdfOutput();
+    StartPagePool();
+    if (const Ending end = StartFirstEngine()) return *end;
+    if (pdfFailure_) return *pdfFailure_;
+    for (int index = 0; index < pageCount_; ++index) {
+      if (const Ending end = TakePage(index)) return *end;
+    }
+    if (const Ending end = WriteOutputs()) return *end;
+    return pageCount_;
+  }
+
+ private:
+  Ending OpenInput() {
+    if (const Ending end = ResultOf(source_.Open(request_.inputPath, folders_.temp, folders_.prefix)))
+      return end;
+    pageCount_ = source_.PageCount();
+    progress_.PageCount(pageCount_);
+    return std::nullopt;
+  }
+
+  // A PDF output that cannot start fails the call once the first engine has had its say.
+  void StartPdfOutput() {
+    if (kind_ == OutputKind::kPdf)
+      pdfFailure_ = ResultOf(pdf_.Start(pageCount_, folders_.temp, folders_.prefix));
+  }
+
+  // Tesseract pages (and pages only cleaned) are worked on side by side by worker threads, each with
+  // engines of its own; kvsdk and textmill keep one engine per process and take one page at a time on the
+  // calling thread.
+  void StartPagePool() {
+    const bool pooled = !engines_.front() || request_.engine == OCR_ENGINE_TESSERACT;
+    const int workers =
+        pooled ? PageWorkerCount(pageCount_, source_.FirstPageBytes(), PoolBudgetMiB(Settings().infoFile))
+               : 1;
+    for (int worker = 1; worker < workers && recognise_; ++worker) {
+      engines_.push_back(std::make_unique<TesseractEngine>(folders_.engine, request_.languageCode, worker));
+    }
+    loadForks_ = source_.IsPdf();
+    const int threads = pooled && !pdfFailure_ ? workers : 0;
+    pool_.emplace(pageCount_, threads, [this](int index, int worker) { return WorkOnPage(index, worker); });
+  }
+
+  // A worker's (or, without threads, the caller's) work on page `index`: load, clean and recognise it.
+  PageWork WorkOnPage(int index, int worker) {
+    PageWork work;
+    if (loadForks_) {
+      const std::unique_lock<std::shared_mutex> alone(forkGate_);
+      work.loaded = source_.LoadPage(index, work.page);
+    } else {
+      const std::lock_guard<std::mutex> lock(sourceLock_);
+      work.loaded = source_.LoadPage(index, work.page);
+    }
+    if (!work.loaded) return work;
+    const std::shared_lock<std::shared_mutex> working(forkGate_);
+    work.correction = preparer_.Prepare(work.page, request_.flags, worker);
+    if (recognise_ && (worker != 0 || firstEngine_.Wait())) {
+      const auto start = Clock::now();
+      work.recognised = engines_[static_cast<size_t>(worker)]->Recognise(work.page, work.text);
+      work.ocrMs = MillisecondsSince(start);
+    }
+    return work;
+  }
+
+  // The first worker's engine is started by the caller, which reports a failure before any page, while
+  // the first pages are already loaded and cleaned; that worker recognises once it has started. The
+  // others start their engines side by side on their first page.
+  Ending StartFirstEngine() {
+    StartSignal::FailOnLeave unlessStarted(firstEngine_);
+    bool started = true;
+    if (engines_.front()) {
+      const std::shared_lock<std::shared_mutex> working(forkGate_);
+      started = engines_.front()->Start();
+    }
+    firstEngine_.Set(started);
+    return started ? Ending() : Ending(OCRBRIDGE_ENGINE_FAILED);
+  }
+
+  // Takes page `index` from the pool and writes its part of the output: an image file or TIFF frame, or
+  // its text and PDF page.
+  Ending TakePage(int index) {
+    progress_.CurrentPage(index + 1);
+    PageWork work = pool_->Take(index);
+    // The caller's own work on the page (its files, its PDF) is kept out of a PDF page's fork too.
+    const std::shared_lock<std::shared_mutex> working(forkGate_);
+    if (!work.loaded) return OCRBRIDGE_INPUT_UNREADABLE;
+    PagePreparer::ReportSteps(request_.flags, progress_);
+    const PageCorrection& correction = info_.record.corrections.emplace_back(work.correction);
+    const bool unturned = correction.skew == 0 && correction.orientation == 0;
+    imaging::Image& page = work.page;
+    if (!recognise_) {
+      if (tiffFrames_) {
+        frames_.push_back(std::move(page));
+      } else if (!page.Save(PerPagePath(request_.outputPath, index + 1, pageCount_), imageFormat_)) {
+        return OCRBRIDGE_WRITE_FAILED;
+      }
+      progress_.Percent(100);
+      return std::nullopt;
+    }
+    progress_.Percent(90);
+    info_.record.ocrMs.push_back(work.ocrMs);
+    if (!work.recognised) return OCRBRIDGE_ENGINE_FAILED;
+    PageText& text = work.text;
+    TakePageSize(page, text);
+    if (kind_ == OutputKind::kPdf) {
+      const std::string jpeg = unturned ? source_.JpegFile() : std::string();
+      if (const Ending end = ResultOf(pdf_.AddPage(page, text, codePage_, jpeg))) return end;
+    }
+    texts_.push_back(std::move(text));
+    progress_.Percent(100);
+    return std::nullopt;
+  }
+
+  Ending WriteOutputs() {
+    progress_.Exporting();
+    if (kind_ == OutputKind::kPdf) return ResultOf(pdf_.Finish(request_.outputPath));
+    if (tiffFrames_) {
+      std::vector<const imaging::Image*> pointers;
+      for (const auto& frame : frames_) pointers.push_back(&frame);
+      if (!imaging::Image::SaveTiffFrames(request_.outputPath, pointers)) return OCRBRIDGE_WRITE_FAILED;
+      return std::nullopt;
+    }
+    if (!WriteTextPages(request_, kind_, texts_)) return OCRBRIDGE_WRITE_FAILED;
+    return std::nullopt;
+  }
+
+  const JobRequest& request_;
+  const OutputKind kind_;
+  const bool recognise_;
+  const JobFolders folders_;
+  const uint32_t codePage_;
+  ProgressReporter progress_;
+  InfoWriter info_;
+  PageSource source_;
+  int pageCount_ = 0;
+  PdfOutput pdf_;
+  Ending pdfFailure_;  // a PDF output that could not start
+  const PagePreparer preparer_;
+  const imaging::ImageFormat imageFormat_;
+  const bool tiffFrames_;
+  std::vector<std::unique_ptr<OcrEngine>> engines_;
+  StartSignal firstEngine_;
+  std::mutex sourceLock_;  // the input is read one page at a time
+  // A PDF page is rendered in a child process made by fork: while it is made, no other worker may be
+  // inside Tesseract or Leptonica, since a lock one of them held would stay locked in the child for good.
+  // Workers and the caller hold the gate shared while they work on a page; a PDF page is loaded holding it
+  // alone.
+  std::shared_mutex forkGate_;
+  bool loadForks_ = false;
+  std::vector<PageText> texts_;
+  std::vector<imaging::Image> frames_;  // the cleaned pages of a TIFF output
+  std::optional<PagePool> pool_;
+};
+
 }  // namespace
 
 int RunOcrJob(const JobRequest& request) {
   const OutputKind kind = OutputKindOf(request.outputPath);
   if (kind == OutputKind::kUnknown || request.inputPath.empty()) return OCRBRIDGE_BAD_ARGUMENT;
-  const bool recognise = kind != OutputKind::kImage;
-  const std::string tempFolder = EffectiveTempFolder();
-  const std::string prefix = TempPrefix();
-  const std::string engineFolder = Settings().engineFolder;
-
+  JobFolders folders{EffectiveTempFolder(), TempPrefix(), Settings().engineFolder};
   // The engine, checked before any work is done.
   ChosenEngine chosen;
-  if (recognise) {
-    chosen = ChooseEngine(request, engineFolder, tempFolder, prefix);
-    if (chosen.error != 0) return chosen.error;
+  if (kind != OutputKind::kImage) {
+    chosen = ChooseEngine(request, folders);
+    if (chosen.error) return *chosen.error;
   }
-
-  ProgressReporter progress(Settings().progress);
-  InfoWriter info;
-  PageSource source;
-  if (const int error = ResultOf(source.Open(request.inputPath, tempFolder, prefix))) return error;
-  const int pageCount = source.PageCount();
-  progress.PageCount(pageCount);
-
-  PdfOutput pdf;
-  const int pdfError = kind == OutputKind::kPdf ? ResultOf(pdf.Start(pageCount, tempFolder, prefix)) : 0;
-
-  const PagePreparer preparer(engineFolder, request.engine == OCR_ENGINE_TESSERACT &&
-                                                PagePreparer::IsLatinScript(request.languageCode));
-  const imaging::ImageFormat imageFormat = ImageFormatOf(request.outputPath);
-  const bool tiffFrames = kind == OutputKind::kImage && imageFormat == imaging::ImageFormat::Tiff;
-
-  // Tesseract pages (and pages only cleaned) are worked on side by side by worker threads, each with
-  // engines of its own; kvsdk and textmill keep one engine per process and take one page at a time on the
-  // calling thread.
-  const bool pooled = !chosen.engine || request.engine == OCR_ENGINE_TESSERACT;
-  const int workers =
-      pooled ? PageWorkerCount(pageCount, source.FirstPageBytes(), PoolBudgetMiB(Settings().infoFile)) : 1;
-  std::vector<std::unique_ptr<OcrEngine>> engines;
-  engines.push_back(std::move(chosen.engine));
-  for (int worker = 1; worker < workers && recognise; ++worker) {
-    engines.push_back(std::make_unique<TesseractEngine>(engineFolder, request.languageCode, worker));
-  }
-  // The first worker's engine is started by the caller, which reports a failure before any page, while
-  // the first pages are already loaded and cleaned; that worker recognises once it has started. The
-  // others start their engines side by side on their first page.
-  StartSignal firstEngine;
-  std::mutex sourceLock;  // the input is read one page at a time
-  // A PDF page is rendered in a child process made by fork: while it is made, no other worker may be
-  // inside Tesseract or Leptonica, since a lock one of them held would stay locked in the child for good.
-  // Workers and the caller hold the gate shared while they work on a page; a PDF page is loaded holding it
-  // alone.
-  std::shared_mutex forkGate;
-  const bool loadForks = source.IsPdf();
-  const int threads = pooled && pdfError == 0 ? workers : 0;
-  PagePool pool(pageCount, threads, [&](int index, int worker) {
-    PageWork work;
-    if (loadForks) {
-      const std::unique_lock<std::shared_mutex> alone(forkGate);
-      work.loaded = source.LoadPage(index, work.page);
-    } else {
-      const std::lock_guard<std::mutex> lock(sourceLock);
-      work.loaded = source.LoadPage(index, work.page);
-    }
-    if (!work.loaded) return work;
-    const std::shared_lock<std::shared_mutex> working(forkGate);
-    work.correction = preparer.Prepare(work.page, request.flags, worker);
-    if (recognise && (worker != 0 || firstEngine.Wait())) {
-      const auto start = Clock::now();
-      work.recognised = engines[static_cast<size_t>(worker)]->Recognise(work.page, work.text);
-      work.ocrMs = MillisecondsSince(start);
-    }
-    return work;
-  });
-  {
-    StartSignal::FailOnLeave unlessStarted(firstEngine);
-    bool started = true;
-    if (engines.front()) {
-      const std::shared_lock<std::shared_mutex> working(forkGate);
-      started = engines.front()->Start();
-    }
-    firstEngine.Set(started);
-    if (!started) return OCRBRIDGE_ENGINE_FAILED;
-  }
-  if (pdfError != 0) return pdfError;
-
-  std::vector<PageText> texts;
-  std::vector<imaging::Image> frames;  // the cleaned pages of a TIFF output
-  for (int index = 0; index < pageCount; ++index) {
-    progress.CurrentPage(index + 1);
-    PageWork work = pool.Take(index);
-    // The caller's own work on the page (its files, its PDF) is kept out of a PDF page's fork too.
-    const std::shared_lock<std::shared_mutex> working(forkGate);
-    if (!work.loaded) return OCRBRIDGE_INPUT_UNREADABLE;
-    PagePreparer::ReportSteps(request.flags, progress);
-    const PageCorrection& correction = info.record.corrections.emplace_back(work.correction);
-    const bool unturned = correction.skew == 0 && correction.orientation == 0;
-    imaging::Image& page = work.page;
-    if (!recognise) {
-      if (tiffFrames) {
-        frames.push_back(std::move(page));
-      } else if (!page.Save(PerPagePath(request.outputPath, index + 1, pageCount), imageFormat)) {
-        return OCRBRIDGE_WRITE_FAILED;
-      }
-      progress.Percent(100);
-      continue;
-    }
-    progress.Percent(90);
-    info.record.ocrMs.push_back(work.ocrMs);
-    if (!work.recognised) return OCRBRIDGE_ENGINE_FAILED;
-    PageText& text = work.text;
-    TakePageSize(page, text);
-    if (kind == OutputKind::kPdf) {
-      const std::string jpeg = unturned ? source.JpegFile() : std::string();
-      if (const int error = ResultOf(pdf.AddPage(page, text, chosen.codePage, jpeg))) return error;
-    }
-    texts.push_back(std::move(text));
-    progress.Percent(100);
-  }
-
-  progress.Exporting();
-  if (kind == OutputKind::kPdf) {
-    if (const int error = ResultOf(pdf.Finish(request.outputPath))) return error;
-  } else if (tiffFrames) {
-    std::vector<const imaging::Image*> pointers;
-    for (const auto& frame : frames) pointers.push_back(&frame);
-    if (!imaging::Image::SaveTiffFrames(request.outputPath, pointers)) return OCRBRIDGE_WRITE_FAILED;
-  } else if (!WriteTextPages(request, kind, texts)) {
-    return OCRBRIDGE_WRITE_FAILED;
-  }
-  return pageCount;
+  OcrJob job(request, kind, std::move(folders), std::move(chosen));
+  return job.Run();
 }
 
 }  // namespace ocrbridge
