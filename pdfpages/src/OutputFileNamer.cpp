@@ -67,8 +67,8 @@ bool OutputFileNamer::SaveWith(int format, const std::function<bool(win::SafeOut
   win::SafeOutputFile file;
   // The rename puts only a whole file under the name. The file is not synced to the disk first: a page
   // file is made again from its PDF, and waiting for each file to reach the disk (a 300 dpi page is
-  // 25 MB as BMP) slowed rendering down by a tenth or more. After a power failure a file written just
-  // before may therefore be short or empty; nothing else can leave one so.
+  // 25 MB as BMP) made a BMP export 10 to 40% slower. After a power failure a file written just before
+  // may therefore be short or empty; nothing else can leave one so.
   return file.Open(name) && write(file) && file.CommitUnsynced();
 }
 
