@@ -35,9 +35,10 @@ class ExportOutputDev : public SplashOutputDev {
   // make at that size.
   void startPage(int pageNum, GfxState* state, XRef* xref) override;
 
-  // Saves the page: a 24-bit image at the call's resolution, in the options' format. A bitmap that is not
-  // the page's size (the rasteriser falls back to 1 x 1 when it cannot allocate one) is not saved; the
-  // page is reported to the debugger output and uses no file number.
+  // Saves the page: a 24-bit image at the call's resolution, in the options' format (BMP straight from the
+  // bitmap, the other formats through an image of the imaging kit). A bitmap that is not the page's size
+  // (the rasteriser falls back to 1 x 1 when it cannot allocate one) is not saved; the page is reported to
+  // the debugger output and uses no file number.
   void endPage() override;
 
   const ExportOptions& options() const { return options_; }

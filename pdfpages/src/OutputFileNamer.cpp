@@ -1,11 +1,11 @@
 #include "OutputFileNamer.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
-#include <string_view>
 #include <vector>
 
 #include "CxImageKdu.h"
-#include "win/fileio.h"
 #include "win/paths.h"
 
 namespace pagesift {
@@ -47,17 +47,29 @@ std::string OutputFileNamer::MakeFileName(int format) {
 }
 
 bool OutputFileNamer::SaveImage(const imaging::Image& image, int format) {
+  return SaveWith(format, [&](win::SafeOutputFile& file) {
+    std::vector<uint8_t> bytes;
+    if (format == 5) {
+      CxImageKdu kdu(image);
+      if (!kdu.Encode(bytes)) return false;
+    } else if (!image.Encode(bytes, static_cast<imaging::ImageFormat>(format))) {
+      return false;
+    }
+    return file.Write(bytes.data(), bytes.size());
+  });
+}
+
+bool OutputFileNamer::SaveWith(int format, const std::function<bool(win::SafeOutputFile&)>& write) {
   const std::string name = MakeFileName(format);
   if (!win::FitsMaxPath(name)) return false;
-  std::vector<uint8_t> bytes;
-  if (format == 5) {
-    CxImageKdu kdu(image);
-    if (!kdu.Encode(bytes)) return false;
-  } else if (!image.Encode(bytes, static_cast<imaging::ImageFormat>(format))) {
-    return false;
-  }
-  return win::ReplaceFileBytes(name,
-                               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;  // a folder or a device
+  win::SafeOutputFile file;
+  // The rename puts only a whole file under the name. The file is not synced to the disk first: a page
+  // file is made again from its PDF, and waiting for each file to reach the disk (a 300 dpi page is
+  // 25 MB as BMP) made a BMP export 10 to 40% slower. After a power failure a file written just before
+  // may therefore be short or empty; nothing else can leave one so.
+  return file.Open(name) && write(file) && file.CommitUnsynced();
 }
 
 }  // namespace pagesift

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "imaging/Image.h"
+#include "win/safe_output_file.h"
 
 namespace pagesift {
 
@@ -24,10 +26,19 @@ class OutputFileNamer {
   // The next name, "<folder><prefix><counter>.<ext>" with the counter as "%.4d"; advances the counter.
   std::string MakeFileName(int format);
 
-  // Saves image under the next name in format (a format code), replacing any file of that name whole.
-  // Returns false when the name is longer than a path field holds (259 bytes), the image cannot be coded
-  // or the file cannot be written; the counter advances in every case.
+  // Saves image under the next name in format (a format code), replacing any file of that name whole
+  // (through SaveWith). Returns false when the name is longer than a path field holds (259 bytes), the
+  // name is taken by something other than a regular file, the image cannot be coded or the file cannot be
+  // written; the counter advances in every case.
   bool SaveImage(const imaging::Image& image, int format);
+
+  // Saves a file under the next name in format with the bytes that write puts into the file it is given,
+  // in as many pieces as it likes. The bytes go to a temporary name beside the target and are renamed over
+  // it only when write succeeds, so no file is left half-written under its name; the file is not synced
+  // to the disk (it can be made again from its PDF). Returns false, as SaveImage does, when the name is too
+  // long or taken by something other than a regular file, write returns false or the file cannot be
+  // written; the counter advances in every case.
+  bool SaveWith(int format, const std::function<bool(win::SafeOutputFile&)>& write);
 
   // File names made so far.
   int Counter() const { return counter_; }

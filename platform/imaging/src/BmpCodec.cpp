@@ -136,6 +136,29 @@ bool DecodeBmp(Bytes data, Image& out, std::string& error) {
   return true;
 }
 
+void PutDibInfoHeader(std::vector<uint8_t>& out, int width, int height, int bpp, size_t rowBytes, int xdpi,
+                      int ydpi, size_t paletteEntries) {
+  PutU32LE(out, 40);
+  PutU32LE(out, static_cast<uint32_t>(width));
+  PutU32LE(out, static_cast<uint32_t>(height));
+  PutU16LE(out, 1);
+  PutU16LE(out, static_cast<uint16_t>(bpp));
+  PutU32LE(out, kBiRgb);
+  // The size of the rows; 0 (allowed for BI_RGB) when it does not fit the field.
+  PutU32LE(out, rowBytes > UINT32_MAX ? 0 : static_cast<uint32_t>(rowBytes));
+  PutU32LE(out, static_cast<uint32_t>(DpiToPpm(xdpi)));
+  PutU32LE(out, static_cast<uint32_t>(DpiToPpm(ydpi)));
+  PutU32LE(out, static_cast<uint32_t>(paletteEntries));
+  PutU32LE(out, 0);
+}
+
+void PutBmpFileHeader(std::vector<uint8_t>& out, size_t dibSize, size_t pixelOffset) {
+  PutU16LE(out, 0x4D42);
+  PutU32LE(out, static_cast<uint32_t>(14 + dibSize));
+  PutU32LE(out, 0);
+  PutU32LE(out, static_cast<uint32_t>(pixelOffset));
+}
+
 bool EncodeBmp(const Image& image, std::vector<uint8_t>& out, std::string& error) {
   const size_t dib_size = image.PackedDibSize();
   if (dib_size == 0) {
@@ -148,13 +171,27 @@ bool EncodeBmp(const Image& image, std::vector<uint8_t>& out, std::string& error
   }
   out.clear();
   out.reserve(14 + dib_size);
-  PutU16LE(out, 0x4D42);
-  PutU32LE(out, static_cast<uint32_t>(14 + dib_size));
-  PutU32LE(out, 0);
-  PutU32LE(out, static_cast<uint32_t>(14 + 40 + image.PaletteSize() * 4));
+  PutBmpFileHeader(out, dib_size, 14 + 40 + image.PaletteSize() * 4);
   out.resize(14 + dib_size);
   image.WritePackedDib(std::span<uint8_t>(out).subspan(14));
   return true;
 }
 
 }  // namespace imaging::detail
+
+namespace imaging {
+
+std::vector<uint8_t> Bmp24FileHeader(int width, int height, int xdpi, int ydpi) {
+  if (width < 1 || height < 1) return {};
+  const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) / 4 * 4 * static_cast<size_t>(height);
+  const size_t dibSize = 40 + rowBytes;
+  if (dibSize + 14 > UINT32_MAX) return {};
+  std::vector<uint8_t> header;
+  header.reserve(54);
+  detail::PutBmpFileHeader(header, dibSize, 54);
+  detail::PutDibInfoHeader(header, width, height, 24, rowBytes, xdpi > 0 ? xdpi : 96, ydpi > 0 ? ydpi : 96,
+                           0);
+  return header;
+}
+
+}  // namespace imaging

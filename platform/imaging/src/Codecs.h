@@ -40,6 +40,16 @@ bool EncodeJp2(const Image& image, std::vector<uint8_t>& out, std::string& error
 // the smallest depth once the size is known and again, before they allocate, with the depth they build.
 bool CheckDecodeSize(int64_t width, int64_t height, std::string& error, int bitsPerPixel = 1);
 
+// Appends the 40-byte BITMAPINFOHEADER (BI_RGB) of a DIB: rowBytes is the size of the padded rows (written
+// as 0 when it does not fit the field), the resolution goes in pixels per metre and paletteEntries is the
+// number of palette entries that follow. Shared by packed DIBs and BMP files.
+void PutDibInfoHeader(std::vector<uint8_t>& out, int width, int height, int bpp, size_t rowBytes, int xdpi,
+                      int ydpi, size_t paletteEntries);
+
+// Appends the 14-byte BMP file header of a file holding a packed DIB of dibSize bytes whose rows start
+// pixelOffset bytes into the file. The caller has checked that 14 + dibSize fits 32 bits.
+void PutBmpFileHeader(std::vector<uint8_t>& out, size_t dibSize, size_t pixelOffset);
+
 // Pixels per metre for dpi and back, rounded to the nearest whole number.
 int32_t DpiToPpm(int dpi);
 int PpmToDpi(int64_t ppm);

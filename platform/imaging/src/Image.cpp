@@ -174,18 +174,7 @@ bool Image::WritePackedDib(std::span<uint8_t> out) const {
   if (size == 0 || out.size() < size) return false;
   std::vector<uint8_t> header;
   header.reserve(40 + palette_.size() * 4);
-  detail::PutU32LE(header, 40);
-  detail::PutU32LE(header, static_cast<uint32_t>(width_));
-  detail::PutU32LE(header, static_cast<uint32_t>(height_));
-  detail::PutU16LE(header, 1);
-  detail::PutU16LE(header, static_cast<uint16_t>(bpp_));
-  detail::PutU32LE(header, 0);  // BI_RGB
-  // The size of the rows; 0 (allowed for BI_RGB) when it does not fit the field.
-  detail::PutU32LE(header, pixels_.size() > UINT32_MAX ? 0 : static_cast<uint32_t>(pixels_.size()));
-  detail::PutU32LE(header, static_cast<uint32_t>(detail::DpiToPpm(xdpi_)));
-  detail::PutU32LE(header, static_cast<uint32_t>(detail::DpiToPpm(ydpi_)));
-  detail::PutU32LE(header, static_cast<uint32_t>(palette_.size()));
-  detail::PutU32LE(header, 0);
+  detail::PutDibInfoHeader(header, width_, height_, bpp_, pixels_.size(), xdpi_, ydpi_, palette_.size());
   for (Rgb c : palette_) {
     header.push_back(c.blue);
     header.push_back(c.green);

@@ -572,6 +572,35 @@ TEST(ImagingCodecs, FormatIsTakenFromContentOnLoadAndFromTheCallerOnSave) {
   EXPECT_EQ(none.FrameCount(), 0);
 }
 
+TEST(ImagingCodecs, Bmp24FileHeaderIsTheStartOfTheEncodedFile) {
+  // Widths of every row padding (3 x width mod 4 = 0, 3, 2, 1) and resolutions that the image stores
+  // as given or as 96.
+  struct Case {
+    int width, height, xdpi, ydpi;
+  } cases[] = {{1, 1, 96, 96}, {2, 3, 150, 300}, {3, 2, 0, -7}, {4, 5, 600, 72}, {1275, 4, 150, 150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    Image image = RandomImage(c.width, c.height, 24, c.width);
+    image.SetXDpi(c.xdpi);
+    image.SetYDpi(c.ydpi);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(image.Encode(file, ImageFormat::Bmp));
+    const std::vector<uint8_t> header = Bmp24FileHeader(c.width, c.height, c.xdpi, c.ydpi);
+    ASSERT_EQ(header.size(), 54u);
+    EXPECT_EQ(header, std::vector<uint8_t>(file.begin(), file.begin() + 54));
+    // The rows that follow are the stored rows (bottom row first, padded), so the file is header + rows.
+    EXPECT_EQ(file.size(),
+              54 + static_cast<size_t>(c.height) * ((3 * static_cast<size_t>(c.width) + 3) / 4 * 4));
+  }
+  EXPECT_TRUE(Bmp24FileHeader(0, 5, 96, 96).empty());
+  EXPECT_TRUE(Bmp24FileHeader(5, 0, 96, 96).empty());
+  EXPECT_TRUE(Bmp24FileHeader(-1, 5, 96, 96).empty());
+  // 37,838 x 37,838 pixels make a file of 4,295,218,462 bytes, beyond the 32-bit size field; a pixel less
+  // a side (4,294,953,598 bytes) fits.
+  EXPECT_FALSE(Bmp24FileHeader(37837, 37837, 96, 96).empty());
+  EXPECT_TRUE(Bmp24FileHeader(37838, 37838, 96, 96).empty());
+}
+
 TEST(ImagingCodecs, FailedSaveLeavesTheOldFile) {
   const auto dir = test::TempDir();
   const std::string path = (dir / "page.tif").string();

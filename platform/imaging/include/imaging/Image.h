@@ -340,4 +340,11 @@ class Image {
 // code-stream is Unknown: the kit reads JP2 files only.
 ImageFormat DetectFormat(std::span<const uint8_t> head);
 
+// The first 54 bytes of the BMP file that Encode writes for a 24-bit image of width x height pixels at
+// xdpi x ydpi (0 or less standing for 96, as in SetXDpi): the file header and the info header. The rows
+// follow, bottom row first, each pixel blue, green, red, each row padded with zero bytes to a multiple of 4.
+// For a caller that writes a large page row by row instead of building an image and an encoded copy of
+// it. Empty when a side is below 1 or the file would not fit the 4 GiB a BMP file can describe.
+std::vector<uint8_t> Bmp24FileHeader(int width, int height, int xdpi, int ydpi);
+
 }  // namespace imaging
