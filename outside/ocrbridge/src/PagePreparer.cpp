@@ -62,9 +62,9 @@ PixPtr ReducedForOrientation(const imaging::Image& page) {
 // The up-down confidence from which Leptonica's own orientation decision acts; upright pages of the test
 // documents measure 20 and more, turned ones below it or negative.
 constexpr float kMinUpConfidence = 8.0f;
-// How much more clearly the text lines must run across than down: upright pages measure about 2.4, pages
-// on their side about 0.4.
-constexpr float kAcrossOverDown = 1.5f;
+// How much more the ink changes from row to row than from column to column for text lines to run across:
+// upright pages of the test documents measure 4 and more, pages on their side 0.25 and less.
+constexpr float kAcrossOverDown = 2.0f;
 
 // A 1-bit copy of the page for the upright test: each halving keeps a pixel black when any of its four is,
 // so thin strokes survive, down to no less than 150 dpi.
@@ -80,15 +80,17 @@ PixPtr ReducedBinary(const imaging::Image& page) {
   return binary;
 }
 
-// How clearly the skew finder sees text lines running across `binary` (0 when it sees none).
-float LinesAcross(PIX* binary) {
-  l_float32 angle = 0;
-  l_float32 confidence = 0;
-  if (pixFindSkewSweepAndSearch(binary, &angle, &confidence, 2, 1, kSweepRange, kSweepStep, kSearchDelta) !=
-          0 ||
-      !std::isfinite(confidence))
+// How much more the ink's row sums change from row to row than its column sums from column to column
+// (Leptonica's differential square sums of the copy and of the copy turned): lines of text that run across
+// alternate rows of ink and rows of paper. 0 when it cannot be measured.
+float AcrossOverDown(PIX* binary) {
+  PixPtr turned(pixRotate90(binary, 1));
+  l_float32 across = 0;
+  l_float32 down = 0;
+  if (!turned || pixFindDifferentialSquareSum(binary, &across) != 0 ||
+      pixFindDifferentialSquareSum(turned.get(), &down) != 0 || !(across > 0) || !(down > 0))
     return 0;
-  return confidence;
+  return across / down;
 }
 
 // Turns the page by the skew found when it is large enough to matter; returns the angle applied.
@@ -122,10 +124,7 @@ bool PagePreparer::UprightLatinText(const imaging::Image& page) {
   if (!binary) return false;
   l_float32 up = 0;
   if (pixUpDownDetect(binary.get(), &up, 0, 0, 0) != 0 || !(up >= kMinUpConfidence)) return false;
-  const float across = LinesAcross(binary.get());
-  if (across < kMinSkewConfidence) return false;
-  PixPtr turned(pixRotate90(binary.get(), 1));
-  return turned && across >= kAcrossOverDown * LinesAcross(turned.get());
+  return AcrossOverDown(binary.get()) >= kAcrossOverDown;
 }
 
 bool PagePreparer::IsLatinScript(const std::string& tesseractLanguages) {

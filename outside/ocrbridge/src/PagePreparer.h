@@ -49,10 +49,10 @@ class PagePreparer {
                                 int worker = 0);
 
   // True when `page` shows lines of Latin text the right way up, read from a 1-bit copy reduced to no less
-  // than 150 dpi: its lines run across (the skew finder sees them clearly better across than down) and its
-  // ascenders clearly outnumber its descenders (Leptonica's up-down measure). Needs no orientation data and
-  // takes a fraction of the detector's time; false on a page that is turned, shows too little text, or
-  // whose script has no such balance, which the detector then reads.
+  // than 150 dpi: its lines run across (its ink changes far more from row to row than from column to
+  // column) and its ascenders clearly outnumber its descenders (Leptonica's up-down measure). Needs no
+  // orientation data and takes a fraction of the detector's time; false on a page that is turned, shows
+  // too little text, or whose script has no such balance, which the detector then reads.
   static bool UprightLatinText(const imaging::Image& page);
 
   // True when every language of a Tesseract language list ("eng", "deu+fra") is one of the program's

@@ -6,6 +6,7 @@
 #include <tesseract/baseapi.h>
 
 #include <string>
+#include <vector>
 
 #include "PagePreparer.h"
 #include "TestPages.h"
@@ -154,8 +155,16 @@ TEST(CleanupCopies, OrientationOnTheReducedCopyIsTheWholePagesTurn) {
 // The upright test answers yes for upright Latin text only, as grey and as 1-bit, and leaves turned pages
 // and a page without text to the detector.
 TEST(CleanupCopies, UprightLatinTextOnlyForUprightText) {
-  for (const auto* lines : {&kEnglishLines, &kFrenchLines}) {
-    imaging::Image page = RenderPage(*lines);
+  // A page full of lines as well: their aligned starts make a strong column of ink down the page.
+  std::vector<std::string> fullPage;
+  for (int k = 0; k < 6; ++k) fullPage.insert(fullPage.end(), kEnglishLines.begin(), kEnglishLines.end());
+  const struct {
+    const std::vector<std::string>* lines;
+    int height;
+  } pages[] = {{&kEnglishLines, 1000}, {&kFrenchLines, 1000}, {&fullPage, 3000}};
+  for (const auto& [lines, height] : pages) {
+    SCOPED_TRACE(lines->size());
+    imaging::Image page = RenderPage(*lines, 2000, height);
     imaging::Image bilevel = page;
     ASSERT_TRUE(bilevel.Threshold(128));
     EXPECT_TRUE(PagePreparer::UprightLatinText(page));
