@@ -302,8 +302,8 @@ int RunOcrJob(const JobRequest& request) {
     PageText& text = work.text;
     TakePageSize(page, text);
     if (kind == OutputKind::kPdf) {
-      const std::string jpeg = unturned ? source.JpegFile() : std::string();
-      if (const int error = ResultOf(pdf.AddPage(page, text, chosen.codePage, jpeg))) return error;
+      const std::string carried = unturned ? source.EncodedPage(index, page) : std::string();
+      if (const int error = ResultOf(pdf.AddPage(page, text, chosen.codePage, carried))) return error;
     }
     texts.push_back(std::move(text));
     progress.Percent(100);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Group4Frame.h"
 #include "foliosplice.h"
 #include "win/codepage.h"
 
@@ -37,6 +38,8 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
                                         const std::string& tempPrefix) {
   path_ = path;
   jpegFile_.clear();
+  tiffFile_.clear();
+  group4File_ = tempFolder + tempPrefix + "g4page.tif";
   pageCount_ = 0;
   firstPageBytes_ = 0;
   std::error_code error;
@@ -48,6 +51,10 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
     pageCount_ = firstPage_.FrameCount() > 0 ? firstPage_.FrameCount() : 1;
     firstPageBytes_ = PixelBytes(firstPage_);
     if (StartsWith(path, "\xFF\xD8\xFF")) jpegFile_ = path;
+    if (StartsWith(path, std::string_view("II*\0", 4)) || StartsWith(path, std::string_view("MM\0*", 4)) ||
+        StartsWith(path, std::string_view("II+\0", 4)) || StartsWith(path, std::string_view("MM\0+", 4))) {
+      tiffFile_ = path;
+    }
     return OpenResult::kOk;
   }
   if (!splice_.LoadBeside("foliosplice.dll", reinterpret_cast<const void*>(&StartsWithPdfHeader)) ||
@@ -58,6 +65,19 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
   if (!RenderPdfPage(1, firstPage_)) return OpenResult::kUnreadable;
   firstPageBytes_ = PixelBytes(firstPage_);
   return pageCount_ > 0 ? OpenResult::kOk : OpenResult::kUnreadable;
+}
+
+PageSource::~PageSource() {
+  if (!group4File_.empty()) std::remove(group4File_.c_str());
+}
+
+std::string PageSource::EncodedPage(int index, const imaging::Image& page) {
+  if (!jpegFile_.empty()) return jpegFile_;
+  if (tiffFile_.empty() || page.BitsPerPixel() != 1) return {};
+  std::remove(group4File_.c_str());
+  return CopyGroup4Frame(tiffFile_, index, page.Width(), page.Height(), page.XDpi(), page.YDpi(), group4File_)
+             ? group4File_
+             : std::string();
 }
 
 bool PageSource::RenderPdfPage(int number, imaging::Image& page) {
