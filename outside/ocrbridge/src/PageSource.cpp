@@ -8,8 +8,8 @@
 #include <system_error>
 #include <utility>
 
-#include "Group4Frame.h"
 #include "foliosplice.h"
+#include "imaging/Group4Frame.h"
 #include "win/codepage.h"
 
 namespace ocrbridge {
@@ -20,11 +20,19 @@ namespace {
 using PdfMergeSpliteX = decltype(&fnPdfMergeSpliteX);
 constexpr int kSpliceRender = FOLIOSPLICE_SPLIT_OR_RENDER;
 
-bool StartsWith(const std::string& path, std::string_view magic) {
+// The first bytes of a TIFF file: little- or big-endian, classic or BigTIFF.
+constexpr std::string_view kTiffMagics[] = {{"II*\0", 4}, {"MM\0*", 4}, {"II+\0", 4}, {"MM\0+", 4}};
+
+// The first `size` bytes of a file (fewer when it is shorter).
+std::string Head(const std::string& path, size_t size) {
   std::ifstream in(path, std::ios::binary);
-  std::string head(magic.size(), '\0');
-  return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == magic;
+  std::string head(size, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(size));
+  head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return head;
 }
+
+bool StartsWith(const std::string& path, std::string_view magic) { return Head(path, magic.size()) == magic; }
 
 bool StartsWithPdfHeader(const std::string& path) { return StartsWith(path, "%PDF-"); }
 
@@ -50,10 +58,11 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
     if (!firstPage_.Load(path)) return OpenResult::kUnreadable;
     pageCount_ = firstPage_.FrameCount() > 0 ? firstPage_.FrameCount() : 1;
     firstPageBytes_ = PixelBytes(firstPage_);
-    if (StartsWith(path, "\xFF\xD8\xFF")) jpegFile_ = path;
-    if (StartsWith(path, std::string_view("II*\0", 4)) || StartsWith(path, std::string_view("MM\0*", 4)) ||
-        StartsWith(path, std::string_view("II+\0", 4)) || StartsWith(path, std::string_view("MM\0+", 4))) {
-      tiffFile_ = path;
+    // The kind of file whose encoded pages may be carried as they are, by its first bytes.
+    const std::string head = Head(path, 4);
+    if (head.starts_with("\xFF\xD8\xFF")) jpegFile_ = path;
+    for (std::string_view magic : kTiffMagics) {
+      if (head == magic) tiffFile_ = path;
     }
     return OpenResult::kOk;
   }
@@ -75,7 +84,8 @@ std::string PageSource::EncodedPage(int index, const imaging::Image& page) {
   if (!jpegFile_.empty()) return jpegFile_;
   if (tiffFile_.empty() || page.BitsPerPixel() != 1) return {};
   std::remove(group4File_.c_str());
-  return CopyGroup4Frame(tiffFile_, index, page.Width(), page.Height(), page.XDpi(), page.YDpi(), group4File_)
+  return imaging::CopyGroup4Frame(tiffFile_, index, page.Width(), page.Height(), page.XDpi(), page.YDpi(),
+                                  group4File_)
              ? group4File_
              : std::string();
 }

@@ -1,5 +1,5 @@
 // Copying a TIFF frame's Group 4 strip.
-#include "Group4Frame.h"
+#include "imaging/Group4Frame.h"
 
 #include <tiffio.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace ocrbridge {
+namespace imaging {
 namespace {
 
 // The largest strip copied: far beyond the Group 4 data of any page.
@@ -110,4 +110,4 @@ bool CopyGroup4Frame(const std::string& tiff, int frame, int width, int height, 
   return false;
 }
 
-}  // namespace ocrbridge
+}  // namespace imaging

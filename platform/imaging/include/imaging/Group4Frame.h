@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ocrbridge {
+namespace imaging {
 
 // Writes to `target` a one-page TIFF whose image is the encoded strip of frame `frame` (0-based) of the TIFF
 // file `tiff`, unchanged, at `xDpi` x `yDpi`. Only a frame that is one strip of CCITT Group 4 data, 1 bit
@@ -14,4 +14,4 @@ namespace ocrbridge {
 bool CopyGroup4Frame(const std::string& tiff, int frame, int width, int height, int xDpi, int yDpi,
                      const std::string& target);
 
-}  // namespace ocrbridge
+}  // namespace imaging

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "Group4Frame.h"
+#include "imaging/Group4Frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(input, std::ios::binary)
       .write(reinterpret_cast<const char*>(data + 4), static_cast<std::streamsize>(size - 4));
   for (int frame = 0; frame < 2; ++frame) {
-    const bool copied = ocrbridge::CopyGroup4Frame(input, frame, width, height, 300, 300, copy);
+    const bool copied = imaging::CopyGroup4Frame(input, frame, width, height, 300, 300, copy);
     std::error_code error;
     // A copy leaves a file; a refusal leaves none.
     if (copied != (std::filesystem::file_size(copy, error) > 0 && !error)) __builtin_trap();
