@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,10 +109,13 @@ class InstanceTest : public test::ScratchTest {
     return {"-i" + Path(input), "-o" + Path(output), "-ftxt"};
   }
 
+  // The lines of a page whose first line names it by `word`.
+  static std::vector<std::string> Lines(const std::string& word) {
+    return {"Page " + word + " of the batch job.", "The quick brown fox jumps over the lazy dog."};
+  }
   // A page of text at 300 dpi whose first line names it by `word`.
   static imaging::Image Render(const std::string& word) {
-    return ocrbridge::testing::RenderPage(
-        {"Page " + word + " of the batch job.", "The quick brown fox jumps over the lazy dog."}, 2000, 400);
+    return ocrbridge::testing::RenderPage(Lines(word), 2000, 400);
   }
   std::string Page(const std::string& name, const std::string& word) {
     EXPECT_TRUE(Render(word).Save(Path(name), imaging::ImageFormat::Png));
@@ -293,13 +297,15 @@ TEST_F(InstanceTest, PdfJobJoinsImagesTiffFramesAndImagePdfsInListOrder) {
   Page("d.png", "Delta");
   Shell("img2pdf " + Q(Path("d.png")) + " -o " + Q(Path("d.pdf")), &status);
   ASSERT_EQ(status, 0);
-  const std::string list = List("list.txt", {Page("a.png", "Alpha"), Path("missing.png"),
+  // The first page is named by a long word, which a search in the PDF must find unbroken.
+  const std::string longWord = "Internationalisation";
+  const std::string list = List("list.txt", {Page("a.png", longWord), Path("missing.png"),
                                              TwoPageTiff("bc.tif", "Bravo", "Charlie"), Path("d.pdf")});
   RunJob({"-i" + list, "-o" + Path("out/r.pdf"), "-fpdf"});
   Shell("qpdf --check " + Q(Path("out/r.pdf")), &status);
   EXPECT_EQ(status, 0);
-  const std::string text = Shell("pdftotext " + Q(Path("out/r.pdf")) + " -");
-  const std::vector<std::string> words = {"Alpha", "Bravo", "Charlie", "Delta"};
+  const std::string text = Shell("pdftotext -enc UTF-8 " + Q(Path("out/r.pdf")) + " -");
+  const std::vector<std::string> words = {longWord, "Bravo", "Charlie", "Delta"};
   // One page each, in order: pages are separated by form feeds.
   std::vector<std::string> pages;
   for (size_t start = 0, end; start < text.size(); start = end + 1) {
@@ -309,8 +315,19 @@ TEST_F(InstanceTest, PdfJobJoinsImagesTiffFramesAndImagePdfsInListOrder) {
   }
   ASSERT_EQ(pages.size(), words.size()) << text;
   for (size_t p = 0; p < words.size(); ++p) EXPECT_NE(pages[p].find(words[p]), std::string::npos) << pages[p];
-  // The text layer lies on the printed words, as Tesseract finds them on the page image.
+  // The first page's text layer reads as well as the bridge's own text of the page (a text job on it) and
+  // lies on the printed words, as Tesseract finds them on the page image.
   using namespace ocrbridge::testing;
+  RunJob({"-i" + Path("a.png"), "-o" + Path("out/a.txt"), "-ftxt"});
+  std::istringstream written(
+      win::Utf16ToUtf8(win::FromUtf16LeBytes(test::ReadFile(Path("out/a.txt")).substr(2))));
+  std::string bridgeText;
+  for (std::string line; std::getline(written, line);)
+    if (!line.starts_with("*****")) bridgeText += line + "\n";  // the page marker left out
+  const std::string expected = Joined(Lines(longWord));
+  EXPECT_LE(CharacterErrorRate(expected, pages[0]), CharacterErrorRate(expected, bridgeText) + 0.005)
+      << pages[0] << "\n"
+      << bridgeText;
   EXPECT_GE(
       ShareOfWordsInPlace(PrintedWords(Path("a.png")), PdfWords(Path("out/r.pdf"), 1, 300, Path("words"))),
       0.95);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "AppPaths.h"
 #include "ExportWorkers.h"
@@ -252,8 +254,13 @@ std::string Converted(const std::string& folder, const std::string& name, const 
 }
 
 TEST_F(OcrRoadTest, EachExportIsReadByItsOracle) {
-  const imaging::Image page = RenderPage(kEnglishLines);
-  const std::string expected = Joined(kEnglishLines);
+  // The test lines and one with a long word, which a search in the PDF must find unbroken.
+  const std::string longWord = "internationalisation";
+  std::vector<std::string> lines = kEnglishLines;
+  lines.push_back("The " + longWord + " of transport rules was agreed in March.");
+  const imaging::Image page = RenderPage(lines);
+  const std::string expected = Joined(lines);
+  double bridgeError = -1;  // the character error rate of the bridge's own text, from the text export
   CTimingLog timing;
   ASSERT_TRUE(timing.Create(Path("timing.txt")));
   road_.timing = &timing;
@@ -283,6 +290,7 @@ TEST_F(OcrRoadTest, EachExportIsReadByItsOracle) {
           wide += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
                                         (static_cast<uint8_t>(bytes[i + 1]) << 8));
         text = WithoutMarkers(wide);
+        bridgeError = CharacterErrorRate(expected, text);
         break;
       }
       case ExportKind::kRtf:
@@ -291,7 +299,11 @@ TEST_F(OcrRoadTest, EachExportIsReadByItsOracle) {
       case ExportKind::kPdf:
         EXPECT_EQ(RunCommand("qpdf --check " + Quoted(target) + " >/dev/null 2>&1"), 0);
         ASSERT_EQ(RunCommand("pdftotext -enc UTF-8 " + Quoted(target) + " -", &text), 0);
-        // The text layer lies on the printed words, as Tesseract finds them on the page image.
+        // The text layer reads as well as the bridge's own text, a long word unbroken, and lies on the
+        // printed words, as Tesseract finds them on the page image.
+        ASSERT_GE(bridgeError, 0) << "the text export runs first";
+        EXPECT_LE(CharacterErrorRate(expected, text), bridgeError + 0.005) << text;
+        EXPECT_NE(text.find(longWord), std::string::npos) << text;
         EXPECT_GE(ocrbridge::testing::ShareOfWordsInPlace(
                       ocrbridge::testing::PrintedWords(Path("page.png")),
                       ocrbridge::testing::PdfWords(target, 1, 300, Path("words.html"))),

@@ -3,14 +3,18 @@
 // For each output: wall time, file size, pdftotext's character error rate against the printed text, and
 // the share of printed words (Tesseract's word boxes on the page image) that a text-layer word covers
 // with a horizontal overlap of at least 0.7. Goals: quality as good as ocrmypdf's, size within 1.05x.
-//   searchable_pdf_bench [pages]   (default 10)
+//   searchable_pdf_bench [pages] [--keep]   (default 10 pages; --keep leaves the inputs and outputs in the
+//   folder it prints, to look into them with qpdf)
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,45 +34,75 @@ constexpr int kWidth = 2480;
 constexpr int kHeight = 3508;
 constexpr int kDpi = 300;
 
-// The test pages' English lines and two more.
-const std::vector<std::string> kSentences = [] {
-  std::vector<std::string> sentences = kEnglishLines;
-  sentences.push_back("Mountains rise where plates of the crust press against each other.");
-  sentences.push_back("The internationalisation of transport rules was agreed last year.");
-  return sentences;
-}();
+// Words the pages are written in; each page draws its own lines from them, so that no two pages are alike
+// (a writer may store an image met twice once, which would make the size row meaningless).
+const std::vector<std::string>& Words() {
+  static const std::vector<std::string> words = [] {
+    std::istringstream text(
+        "the quick brown fox jumps over lazy dog near river bank every morning baker opens his shop "
+        "before seven sells bread please send signed contract to our office by end of March reading a "
+        "good book on rainy afternoon is simple pleasure committee will meet again next week discuss "
+        "budget small changes in daily habits can make large difference time mountains rise where plates "
+        "crust press against each other transport rules were agreed last year letters arrive after noon "
+        "and children play garden while parents cook dinner old bridge crosses valley with seven arches "
+        "museum shows paintings from several centuries farmers harvest wheat late summer engineers "
+        "measure load every beam library lends maps travellers who plan long journeys through quiet "
+        "villages internationalisation questionnaire responsibility understanding neighbourhood "
+        "photographs department temperature conversation agreement");
+    std::vector<std::string> list;
+    for (std::string word; text >> word;) list.push_back(word);
+    return list;
+  }();
+  return words;
+}
+
+// A line of words, of at least `shortest` and at most `longest` characters, drawn by a linear
+// congruential generator.
+std::string LineOfWords(uint32_t& state, size_t shortest, size_t longest) {
+  const std::vector<std::string>& words = Words();
+  std::string line;
+  while (line.size() < shortest) {
+    state = state * 1664525u + 1013904223u;
+    const std::string& word = words[(state >> 8) % words.size()];
+    if (line.size() + 1 + word.size() + 1 > longest) continue;
+    if (!line.empty()) line += ' ';
+    line += line.empty() ? std::string(1, static_cast<char>(std::toupper(word[0]))) + word.substr(1) : word;
+  }
+  return line + ".";
+}
 
 struct Page {
   imaging::Image image;
   std::string text;  // in reading order
 };
 
-// Page n: one column of full lines on even pages, two columns of half lines on odd ones.
+// Page n: on even pages one column of 12-point lines (50 pixels) every 88 pixels, on odd ones two columns of
+// single-spaced 9-point lines (38 pixels every 46), as two-column print is set; every page's words its own.
 Page MakePage(int n) {
   Page page;
   page.image.Create(kWidth, kHeight, 8);
   page.image.SetXDpi(kDpi);
   page.image.SetYDpi(kDpi);
   page.image.Clear(255);
-  const bool twoColumns = n % 2 == 1;
-  std::string second;
-  for (int row = 0; row < 36; ++row) {
-    const std::string& sentence = kSentences[static_cast<size_t>(row + n) % kSentences.size()];
-    const int top = kHeight - 200 - row * 88;
-    if (!twoColumns) {
-      page.image.DrawText(200, top, sentence, 50, false, {});
-      page.text += sentence + "\n";
-      continue;
+  uint32_t state = 0x9E3779B9u * static_cast<uint32_t>(n + 1);
+  if (n % 2 == 0) {
+    for (int row = 0; row < 36; ++row) {
+      const std::string line = LineOfWords(state, 56, 68);
+      page.image.DrawText(200, kHeight - 200 - row * 88, line, 50, false, {});
+      page.text += line + "\n";
     }
-    // The sentence's halves, split at the space nearest the middle, go to the two columns.
-    const size_t cut = sentence.find(' ', sentence.size() / 2);
-    const std::string left = sentence.substr(0, cut), right = sentence.substr(cut + 1);
-    page.image.DrawText(200, top, left, 50, false, {});
-    page.image.DrawText(1300, top, right, 50, false, {});
-    page.text += left + "\n";
-    second += right + "\n";
+  } else {
+    std::string second;
+    for (int row = 0; row < 68; ++row) {
+      const int top = kHeight - 200 - row * 46;
+      const std::string left = LineOfWords(state, 30, 44), right = LineOfWords(state, 30, 44);
+      page.image.DrawText(200, top, left, 38, false, {});
+      page.image.DrawText(1300, top, right, 38, false, {});
+      page.text += left + "\n";
+      second += right + "\n";
+    }
+    page.text += second;
   }
-  page.text += second;
   page.image.Threshold(128);
   return page;
 }
@@ -103,6 +137,7 @@ double SecondsOf(Clock::time_point start) {
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  const bool keep = argc > 2 && std::string(argv[2]) == "--keep";
   if (std::system("ocrmypdf --version >/dev/null 2>&1") != 0 ||
       std::system("img2pdf --version >/dev/null 2>&1")) {
     std::fprintf(stderr, "ocrmypdf and img2pdf are needed (Debian packages ocrmypdf, img2pdf)\n");
@@ -140,8 +175,9 @@ int main(int argc, char** argv) {
               "size ratio");
   for (const std::string& input : {tiff, scan}) {
     const char* kind = input == tiff ? "TIFF" : "PDF";
+    const std::string suffix = input == tiff ? "-tiff.pdf" : "-pdf.pdf";
     Row ours, theirs;
-    const std::string oursPdf = (folder / "ours.pdf").string();
+    const std::string oursPdf = (folder / ("ours" + suffix)).string();
     auto start = Clock::now();
     OcrOptions options{2, 0, 0, 0};
     const int written = fnImageOcr(win::Utf8ToUtf16(oursPdf).c_str(), win::Utf8ToUtf16(input).c_str(),
@@ -151,7 +187,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the bridge failed on %s: %d\n", input.c_str(), written);
       return 1;
     }
-    const std::string theirPdf = (folder / "ocrmypdf.pdf").string();
+    const std::string theirPdf = (folder / ("ocrmypdf" + suffix)).string();
     start = Clock::now();
     if (RunCommand("ocrmypdf -q -l eng " + Quoted(input) + " " + Quoted(theirPdf) + " 2>&1") != 0) {
       std::fprintf(stderr, "ocrmypdf failed on %s\n", input.c_str());
@@ -166,6 +202,10 @@ int main(int argc, char** argv) {
                   static_cast<double>(row.bytes) / static_cast<double>(theirs.bytes));
     }
   }
-  std::filesystem::remove_all(folder);
+  if (keep) {
+    std::printf("the files are in %s\n", folder.string().c_str());
+  } else {
+    std::filesystem::remove_all(folder);
+  }
   return 0;
 }

@@ -326,8 +326,8 @@ class OcrJob {
     PageText& text = work.text;
     TakePageSize(page, text);
     if (kind_ == OutputKind::kPdf) {
-      const std::string jpeg = unturned ? source_.JpegFile() : std::string();
-      if (const Ending end = ResultOf(pdf_.AddPage(page, text, codePage_, jpeg))) return end;
+      const std::string carried = unturned ? source_.EncodedPage(index, page) : std::string();
+      if (const Ending end = ResultOf(pdf_.AddPage(page, text, codePage_, carried))) return end;
     }
     texts_.push_back(std::move(text));
     progress_.Percent(100);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "foliosplice.h"
+#include "imaging/Group4Frame.h"
 #include "win/codepage.h"
 
 namespace ocrbridge {
@@ -19,11 +20,19 @@ namespace {
 using PdfMergeSpliteX = decltype(&fnPdfMergeSpliteX);
 constexpr int kSpliceRender = FOLIOSPLICE_SPLIT_OR_RENDER;
 
-bool StartsWith(const std::string& path, std::string_view magic) {
+// The first bytes of a TIFF file: little- or big-endian, classic or BigTIFF.
+constexpr std::string_view kTiffMagics[] = {{"II*\0", 4}, {"MM\0*", 4}, {"II+\0", 4}, {"MM\0+", 4}};
+
+// The first `size` bytes of a file (fewer when it is shorter).
+std::string Head(const std::string& path, size_t size) {
   std::ifstream in(path, std::ios::binary);
-  std::string head(magic.size(), '\0');
-  return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == magic;
+  std::string head(size, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(size));
+  head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return head;
 }
+
+bool StartsWith(const std::string& path, std::string_view magic) { return Head(path, magic.size()) == magic; }
 
 bool StartsWithPdfHeader(const std::string& path) { return StartsWith(path, "%PDF-"); }
 
@@ -37,6 +46,8 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
                                         const std::string& tempPrefix) {
   path_ = path;
   jpegFile_.clear();
+  tiffFile_.clear();
+  group4File_ = tempFolder + tempPrefix + "g4page.tif";
   pageCount_ = 0;
   firstPageBytes_ = 0;
   std::error_code error;
@@ -47,7 +58,12 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
     if (!firstPage_.Load(path)) return OpenResult::kUnreadable;
     pageCount_ = firstPage_.FrameCount() > 0 ? firstPage_.FrameCount() : 1;
     firstPageBytes_ = PixelBytes(firstPage_);
-    if (StartsWith(path, "\xFF\xD8\xFF")) jpegFile_ = path;
+    // The kind of file whose encoded pages may be carried as they are, by its first bytes.
+    const std::string head = Head(path, 4);
+    if (head.starts_with("\xFF\xD8\xFF")) jpegFile_ = path;
+    for (std::string_view magic : kTiffMagics) {
+      if (head == magic) tiffFile_ = path;
+    }
     return OpenResult::kOk;
   }
   if (!splice_.LoadBeside("foliosplice.dll", reinterpret_cast<const void*>(&StartsWithPdfHeader)) ||
@@ -58,6 +74,20 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
   if (!RenderPdfPage(1, firstPage_)) return OpenResult::kUnreadable;
   firstPageBytes_ = PixelBytes(firstPage_);
   return pageCount_ > 0 ? OpenResult::kOk : OpenResult::kUnreadable;
+}
+
+PageSource::~PageSource() {
+  if (!group4File_.empty()) std::remove(group4File_.c_str());
+}
+
+std::string PageSource::EncodedPage(int index, const imaging::Image& page) {
+  if (!jpegFile_.empty()) return jpegFile_;
+  if (tiffFile_.empty() || page.BitsPerPixel() != 1) return {};
+  std::remove(group4File_.c_str());
+  return imaging::CopyGroup4Frame(tiffFile_, index, page.Width(), page.Height(), page.XDpi(), page.YDpi(),
+                                  group4File_)
+             ? group4File_
+             : std::string();
 }
 
 bool PageSource::RenderPdfPage(int number, imaging::Image& page) {

@@ -28,14 +28,24 @@ class PageSource {
   // The bytes of pixels of the first page, at least one byte a pixel: what a page of the input takes.
   long long FirstPageBytes() const { return firstPageBytes_; }
 
-  // The input's path when it is a JPEG file, whose encoded page can be carried as it is; else empty.
-  const std::string& JpegFile() const { return jpegFile_; }
+  // For page `index`, loaded as `page` and not turned since: a file holding the page as the input encoded
+  // it, to be carried as it is. The input itself for a JPEG file; for a black-and-white TIFF frame of one
+  // Group 4 strip, a one-page TIFF in the temp folder with the frame's own bytes (replaced by the next call,
+  // removed with the source); else empty. Called by one thread at a time, beside LoadPage.
+  std::string EncodedPage(int index, const imaging::Image& page);
+
+  PageSource() = default;
+  ~PageSource();
+  PageSource(const PageSource&) = delete;
+  PageSource& operator=(const PageSource&) = delete;
 
  private:
   bool RenderPdfPage(int number, imaging::Image& page);
 
   std::string path_;
-  std::string jpegFile_;
+  std::string jpegFile_;    // the input's path when it is a JPEG file
+  std::string tiffFile_;    // the input's path when it is a TIFF file
+  std::string group4File_;  // the one-page TIFF EncodedPage last wrote
   std::string renderBase_;
   bool pdf_ = false;
   int pageCount_ = 0;

@@ -129,7 +129,7 @@ PdfOutput::Result PdfOutput::Start(int pageCount, const std::string& tempFolder,
 }
 
 PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage,
-                                     const std::string& sourceJpeg) {
+                                     const std::string& sourceImage) {
   auto write = forge_.As<Write2PdfFunction>("Write2Pdf");
   auto writeCjk = forge_.As<Write2PdfCodePageFunction>("Write2PdfCodePage");
   if (write == nullptr || writeCjk == nullptr) return Result::kHelperMissing;
@@ -147,21 +147,26 @@ PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText&
     // Write2Pdf reports a built page even when its file could not be written: look at the file.
     return built == 1 && HasContent(pdf);
   };
-  // A JPEG page that was not turned is carried as it was scanned: no second loss, no time spent encoding.
-  // Write2Pdf takes the kind of an image from its extension, so a file named otherwise goes as a copy.
-  if (!sourceJpeg.empty() && page.BitsPerPixel() != 1) {
-    const std::string extension = win::ExtensionOf(sourceJpeg);
-    std::string image = sourceJpeg;
-    if (!win::EqualsIgnoreAsciiCase(extension, ".jpg") && !win::EqualsIgnoreAsciiCase(extension, ".jpeg")) {
-      image = NewImageFile(".jpg");
-      std::optional<std::string> bytes = win::ReadFileBytes(sourceJpeg);
+  // A page that was not turned is carried as it was scanned: no second loss, no time spent encoding, and
+  // the size of the scan. Write2Pdf takes the kind of an image from its extension, so a file named
+  // otherwise goes as a copy. A black-and-white page comes as a Group 4 TIFF, any other as a JPEG.
+  const bool bilevel = page.BitsPerPixel() == 1;
+  if (!sourceImage.empty()) {
+    const std::string extension = win::ExtensionOf(sourceImage);
+    const bool named =
+        bilevel
+            ? win::EqualsIgnoreAsciiCase(extension, ".tif") || win::EqualsIgnoreAsciiCase(extension, ".tiff")
+            : win::EqualsIgnoreAsciiCase(extension, ".jpg") || win::EqualsIgnoreAsciiCase(extension, ".jpeg");
+    std::string image = sourceImage;
+    if (!named) {
+      image = NewImageFile(bilevel ? ".tif" : ".jpg");
+      std::optional<std::string> bytes = win::ReadFileBytes(sourceImage);
       if (!bytes || !win::ReplaceFileBytes(image, *bytes)) image.clear();
     }
-    // A JPEG the writer does not carry (a colour space it cannot name) is encoded again below.
+    // An image the writer does not carry (a colour space it cannot name) is encoded again below.
     if (!image.empty() && writeWith(image)) return Result::kOk;
   }
   // Black-and-white pages travel as CCITT Group 4 TIFF, others as JPEG.
-  const bool bilevel = page.BitsPerPixel() == 1;
   const std::string image = NewImageFile(bilevel ? ".tif" : ".jpg");
   if (!page.Save(image, bilevel ? imaging::ImageFormat::Tiff : imaging::ImageFormat::Jpeg))
     return Result::kFailed;

@@ -35,11 +35,11 @@ class PdfOutput {
   // '/') under names starting with `tempPrefix`.
   Result Start(int pageCount, const std::string& tempFolder, const std::string& tempPrefix);
 
-  // Makes the next page's PDF from the cleaned page and its text (items in `codePage`). `sourceJpeg`, when
-  // not empty, is a JPEG file holding exactly this page, whose encoded bytes are carried in place of the
-  // page encoded again.
+  // Makes the next page's PDF from the cleaned page and its text (items in `codePage`). `sourceImage`, when
+  // not empty, is a file holding exactly this page, whose encoded bytes are carried in place of the page
+  // encoded again: a JPEG file for a grey or colour page, a one-page Group 4 TIFF for a black-and-white one.
   Result AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage,
-                 const std::string& sourceJpeg = {});
+                 const std::string& sourceImage = {});
 
   // Puts the pages made into `path`: the one page copied, several joined. An existing file is replaced only
   // when the new one was written whole.

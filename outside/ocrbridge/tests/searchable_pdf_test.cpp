@@ -2,6 +2,7 @@
 // order and finds its words where Tesseract finds the printed ones on the same image; a page that needs no
 // turn is carried with its own pixels (and, for a JPEG, its own bytes); an image-only PDF keeps its kind.
 #include <leptonica/allheaders.h>
+#include <tiffio.h>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,85 @@ TEST_F(SearchablePdf, StraightPageKeepsItsImageAndASkewedOneIsStraightened) {
   int width = 0;
   EXPECT_NEAR(LeptonicaSkew(temp_ / "turned-000.png", &width), 0.0, 0.2);
   EXPECT_GT(width, skewed.Width());
+}
+
+// The encoded strips of a TIFF file's frames, as tiffinfo reports their places.
+std::vector<std::string> TiffStrips(const std::string& tiff) {
+  std::string report;
+  RunCommand("tiffinfo -s " + Quoted(tiff), &report);
+  const std::string bytes = ReadBytes(tiff);
+  std::vector<std::string> strips;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    unsigned long long offset = 0, count = 0;
+    if (std::sscanf(line.c_str(), " 0: [ %llu, %llu]", &offset, &count) == 2 &&
+        offset + count <= bytes.size())
+      strips.push_back(bytes.substr(offset, count));
+  }
+  return strips;
+}
+
+// The raw (still encoded) data of the image of each page of a PDF, as qpdf finds them.
+std::vector<std::string> PdfImageStreams(const std::string& pdf) {
+  std::string pages;
+  RunCommand("qpdf --show-pages --with-images " + Quoted(pdf), &pages);
+  std::vector<std::string> streams;
+  std::istringstream lines(pages);
+  for (std::string line; std::getline(lines, line);) {
+    int object = 0;
+    if (std::sscanf(line.c_str(), " /XOBJ%*d: %d 0 R", &object) == 1) {
+      std::string data;
+      RunCommand("qpdf --show-object=" + std::to_string(object) + " --raw-stream-data " + Quoted(pdf), &data);
+      streams.push_back(data);
+    }
+  }
+  return streams;
+}
+
+TEST_F(SearchablePdf, StraightGroup4PagesAreCarriedByteForByte) {
+  // Two frames of Group 4 data with four bytes of fill after each page's data: libtiff's encoder would not
+  // write them, so the PDF holds them only when the bytes are carried rather than encoded again.
+  const std::string g4 = temp_ / "g4.tif";
+  std::vector<std::string> frames;
+  const std::vector<std::string> second(kRightColumn.begin(), kRightColumn.begin() + 4);
+  for (const auto& lines : {kBody, second}) {
+    imaging::Image page = DrawPage(2000, 700, 300, Column(100, 160, 80, lines), 50);
+    ASSERT_TRUE(page.Threshold(128));
+    const std::string plain = temp_ / "plain.tif";
+    ASSERT_TRUE(page.Save(plain, imaging::ImageFormat::Tiff));
+    ASSERT_EQ(RunCommand("tiffcp -c g4 -r 700 " + Quoted(plain) + " " + Quoted(temp_ / "one.tif")), 0);
+    const std::vector<std::string> strips = TiffStrips(temp_ / "one.tif");
+    ASSERT_EQ(strips.size(), 1u);
+    frames.push_back(strips.front() + std::string(4, '\0'));
+  }
+  TIFF* tif = TIFFOpen(g4.c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  for (std::string& frame : frames) {
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2000);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 700);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 700);
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0);
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0);
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    ASSERT_EQ(TIFFWriteRawStrip(tif, 0, frame.data(), static_cast<tmsize_t>(frame.size())),
+              static_cast<tmsize_t>(frame.size()));
+    ASSERT_EQ(TIFFWriteDirectory(tif), 1);
+  }
+  TIFFClose(tif);
+  const std::vector<std::string> strips = TiffStrips(g4);
+  ASSERT_EQ(strips, frames);
+
+  const std::string pdf = temp_ / "out.pdf";
+  ASSERT_EQ(Ocr(pdf, g4, u"eng", OCR_FLAG_DESKEW), 2);
+  EXPECT_TRUE(PdfImageStreams(pdf) == strips);
+  EXPECT_EQ(ImageFacts(pdf), "2000x700 gray 1 ccitt");
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("internationalisation"), std::string::npos) << text;
+  EXPECT_NE(text.find("Mountains"), std::string::npos) << text;
 }
 
 TEST_F(SearchablePdf, ImageOnlyPdfPagesKeepTheirKind) {

@@ -41,6 +41,9 @@ namespace {
 // Items whose places differ by at most this many points in y stand on one baseline.
 constexpr int64_t kBaselineTolerance = 2;
 
+// The longest move written: the largest number the content writer writes.
+constexpr int64_t kLargestMove = 32767;
+
 // The horizontal scaling, in percent, that stretches or squeezes a glyph of `natural` points to end at
 // `distance` points from its start, where the next item stands on the same baseline. The next item is
 // reached when it follows within the glyph's own width and two ems (`em` points each): a character of the
@@ -62,13 +65,20 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
   struct Place {
     int64_t x = 0, y = 0;
   };
-  std::vector<Place> places(count > 0 ? static_cast<size_t>(count) : 0);
+  if (count <= 0) return;
+  std::vector<Place> places(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     PlaceItem(items[i], W, H, imageWidth, imageHeight, places[i].x, places[i].y);
   const PdfContents* contents = writer.GetContents();
   PdfFont* font = contents != nullptr ? contents->GetFont() : nullptr;
   const double size = contents != nullptr ? contents->GetFontSize() : 0;
-  double scaling = 100;  // the text state's, kept from one text object to the next
+  double scaling = 100;  // the text state's, kept from one item to the next
+  // All items in one text object, each moved to from the one before: a page holds thousands of items, and
+  // small moves that repeat (the advance of a letter, the step to the next line) compress to a fraction of
+  // what each item's place written out in full takes. A move too long for a PDF number starts a new text
+  // object at the item's own place.
+  Place origin;  // the place the next move starts from: the origin in a new text object
+  bool open = false;
   for (int i = 0; i < count; ++i) {
     // The text ends within its four bytes by contract; it is cut there in any case.
     char text[5] = {};
@@ -81,14 +91,25 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
       const double natural = font->TextWidth(text).widthSum * size / 1000;
       wanted = ScalingToReach(natural, places[i + 1].x - places[i].x, size);
     }
-    writer.BeginText();
-    writer.SetTextRenderingMode(3);
-    writer.MoveTextPos(static_cast<double>(places[i].x), static_cast<double>(places[i].y));
+    if (open && (std::llabs(places[i].x - origin.x) > kLargestMove ||
+                 std::llabs(places[i].y - origin.y) > kLargestMove)) {
+      writer.EndText();
+      open = false;
+    }
+    if (!open) {
+      writer.BeginText();
+      writer.SetTextRenderingMode(3);
+      origin = Place{};
+      open = true;
+    }
+    writer.MoveTextPos(static_cast<double>(places[i].x - origin.x),
+                       static_cast<double>(places[i].y - origin.y));
+    origin = places[i];
     if (text[0] != '\0' && wanted != scaling) {
       writer.SetHorizontalScalling(wanted);
       scaling = wanted;
     }
     writer.ShowText(text);
-    writer.EndText();
   }
+  writer.EndText();
 }

@@ -1,5 +1,5 @@
 // The recognised characters of an export as invisible text: each CharItem placed on a page of W x H points
-// from its place in an image of imageWidth x imageHeight pixels, one text object each. Write2Pdf and
+// from its place in an image of imageWidth x imageHeight pixels, all in one text object. Write2Pdf and
 // Append2Pdf place their items by this one rule.
 #pragma once
 
@@ -21,10 +21,12 @@ int WriteSearchablePage(const char* imagePath, int imageWidth, int imageHeight, 
 // toward zero.
 void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeight, int64_t& x, int64_t& y);
 
-// Writes count items with the current font: "BT", "Tr" 3, "Td", "Tj", "ET" each, and before "Tj" a
-// horizontal scaling ("Tz", written only when it changes) that makes the glyph end where the next item
-// begins when that stands on the same baseline (within 2 points) no more than the glyph's width and two ems
-// on, else gives it its own width. An item's text is read up to its four bytes even without a NUL.
-// Failures of the facade pass on.
+// Writes count items with the current font in one text object ("BT", "Tr" 3, the items, "ET"): each item a
+// "Td" from the place of the item before (the first from the origin), and, when it has text, a horizontal
+// scaling ("Tz", written only when it changes) that makes the glyph end where the next item begins when
+// that stands on the same baseline (within 2 points) no more than the glyph's width and two ems on, else
+// gives it its own width, and "Tj". A move beyond the largest PDF number written (32767) ends the text
+// object, and a new one starts at the item's own place. Nothing is written for no item. An item's text is
+// read up to its four bytes even without a NUL. Failures of the facade pass on.
 void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int imageWidth, int imageHeight,
                         int W, int H);

@@ -284,24 +284,27 @@ TEST(Write2PdfItems, PlacementAndTextObjects) {
       // Helvetica's "m" is 6.664 points wide at 8 points: stretched to the next item 10 points on (150%,
       // a little less), squeezed to one 3 points on, and left at its width for one too far (more than its
       // width and two ems), above or below the baseline, or before it. The scaling is text state: it is set
-      // back when it changes.
+      // back when it changes. The items share one text object, each moved to from the one before.
       {{{"m", 100, 500}, {"m", 141, 500}, {"m", 153, 501}, {"m", 500, 501}, {"m", 600, 530}, {"m", 50, 530}},
        2480,
        3508,
-       "BT\n3 Tr\n23 722 Td\n149.9 Tz\n(m) Tj\nET\nBT\n3 Tr\n33 722 Td\n44.9 Tz\n(m) Tj\nET\n"
-       "BT\n3 Tr\n36 722 Td\n100 Tz\n(m) Tj\nET\nBT\n3 Tr\n119 722 Td\n(m) Tj\nET\n"
-       "BT\n3 Tr\n143 715 Td\n(m) Tj\nET\nBT\n3 Tr\n11 715 Td\n(m) Tj\nET\n"},
+       "BT\n3 Tr\n23 722 Td\n149.9 Tz\n(m) Tj\n10 0 Td\n44.9 Tz\n(m) Tj\n3 0 Td\n100 Tz\n(m) Tj\n"
+       "83 0 Td\n(m) Tj\n24 -7 Td\n(m) Tj\n-132 0 Td\n(m) Tj\nET\n"},
       // A narrow "i" (1.776 points) reaches a neighbour 7 points on, nearly four times its width.
       {{{"i", 1000, 500}, {"t", 1029, 500}},
        2480,
        3508,
-       "BT\n3 Tr\n239 722 Td\n394 Tz\n(i) Tj\nET\nBT\n3 Tr\n246 722 Td\n100 Tz\n(t) Tj\nET\n"},
+       "BT\n3 Tr\n239 722 Td\n394 Tz\n(i) Tj\n7 0 Td\n100 Tz\n(t) Tj\nET\n"},
       // The space between two words reaches the next word.
       {{{"a", 1000, 500}, {" ", 1020, 500}, {"b", 1040, 500}},
        2480,
        3508,
-       "BT\n3 Tr\n239 722 Td\n112.3 Tz\n(a) Tj\nET\nBT\n3 Tr\n244 722 Td\n224.7 Tz\n(\\040) Tj\nET\n"
-       "BT\n3 Tr\n249 722 Td\n100 Tz\n(b) Tj\nET\n"},
+       "BT\n3 Tr\n239 722 Td\n112.3 Tz\n(a) Tj\n5 0 Td\n224.7 Tz\n(\\040) Tj\n5 0 Td\n100 Tz\n(b) Tj\nET\n"},
+      // A move longer than a PDF number holds (40,000 points) starts a new text object at the item's place.
+      {{{"p", -83362, 500}, {"q", 83362, 500}},
+       2480,
+       3508,
+       "BT\n3 Tr\n-20000 722 Td\n(p) Tj\nET\nBT\n3 Tr\n20000 722 Td\n(q) Tj\nET\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
