@@ -54,8 +54,6 @@ constexpr const char* kHolam = "\u05B9";
 constexpr const char* kQubuts = "\u05BB";
 constexpr const char* kDagesh = "\u05BC";
 
-using ShapeTest = int (*)(const PageImage&, const LayoutBox&, uint32_t);
-
 struct LetterTest {
   ShapeTest test;
   const char* letter;

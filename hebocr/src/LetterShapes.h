@@ -41,4 +41,7 @@ int TavShape(const PageImage& page, const LayoutBox& box, uint32_t L);
 int OpeningParenShape(const PageImage& page, const LayoutBox& box, uint32_t L);
 int ClosingParenShape(const PageImage& page, const LayoutBox& box, uint32_t L);
 
+// The type every shape test above has, for the classifier's tables of tests.
+using ShapeTest = decltype(&AlefShape);
+
 }  // namespace textmill

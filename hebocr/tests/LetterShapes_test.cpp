@@ -120,7 +120,6 @@ std::vector<std::string> Stroked(const std::vector<std::string>& head, const std
 }
 
 TEST(LetterShapes, LettersThatDifferByOneDetail) {
-  using Shape = int (*)(const PageImage&, const LayoutBox&, uint32_t);
   const std::string ring = "###......###";
   std::vector<std::string> samekh = Stroked({"############", "############"}, ring, 8);
   samekh.insert(samekh.end(), {".###....###.", "..########..", "...######..."});
@@ -133,8 +132,8 @@ TEST(LetterShapes, LettersThatDifferByOneDetail) {
   struct Case {
     const char* what;
     std::vector<std::string> art;
-    Shape own;    // accepts the letter
-    Shape other;  // the test of the letter it is told apart from rejects it
+    ShapeTest own;    // accepts the letter
+    ShapeTest other;  // the test of the letter it is told apart from rejects it
   };
   const Case cases[] = {
       {"resh: the roof ends at the stem", Stroked({"##########..", "###########."}, ".........###", 12),
@@ -161,12 +160,11 @@ TEST(LetterShapes, LettersThatDifferByOneDetail) {
 // tell two letters apart (hebocr/README.md, known limits): each passes the test of the letter it is read
 // as, and the cascade's order decides.
 TEST(LetterShapes, CulmusGlyphsTheRulesCannotTellApart) {
-  using Shape = int (*)(const PageImage&, const LayoutBox&, uint32_t);
   struct Case {
     const char* what;
     std::vector<std::string> art;
-    Shape readAs;  // the test that accepts it, tried first
-    Shape own;     // the test of the letter it is
+    ShapeTest readAs;  // the test that accepts it, tried first
+    ShapeTest own;     // the test of the letter it is
     int ownResult;
   };
   // clang-format off
@@ -310,14 +308,13 @@ int TopBarFound(const PageImage& page, const LayoutBox& box, uint32_t L) {
 // the columns from keptFrom to keptTo (from x1); the test that decides the letter changes with it. The
 // zayin's head is the top row alone, which its own test never looks at: nun holds instead.
 TEST(LetterShapes, MiriamOnePixelStrokesLoseTheirTopRowToSmoothing) {
-  using Shape = int (*)(const PageImage&, const LayoutBox&, uint32_t);
   struct Case {
     const char* what;
     std::vector<std::string> art;
     int32_t keptFrom, keptTo;
-    Shape test;
+    ShapeTest test;
     int before, after;  // the test's result without and with smoothing
-    Shape readAs;       // after smoothing, the test that holds instead (or none)
+    ShapeTest readAs;   // after smoothing, the test that holds instead (or none)
   };
   // clang-format off
   const Case cases[] = {

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Export = int32_t (*)(const char16_t*, const char16_t*);
+using Export = decltype(&fnNivra);
 
 // Highest character error rate the smoke page may show (first measured at 0.102).
 constexpr double kSmokeFloor = 0.12;

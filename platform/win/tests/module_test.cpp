@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 TEST(Module, WindowsNamesMapToSharedLibraries) {
@@ -24,8 +26,7 @@ TEST(Module, LoadsBesideTheCallerThenOnTheDefaultPath) {
   // The C library is found on the default path.
   win::Module libc;
   ASSERT_TRUE(libc.Load("libc.so.6", "")) << libc.error();
-  using StrlenFn = size_t (*)(const char*);
-  auto strlenFn = libc.As<StrlenFn>("strlen");
+  auto strlenFn = libc.As<decltype(&strlen)>("strlen");
   ASSERT_NE(strlenFn, nullptr);
   EXPECT_EQ(strlenFn("abc"), 3u);
 }
