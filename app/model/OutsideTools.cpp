@@ -57,6 +57,11 @@ std::optional<bool> OutsideTools::IsImagePdf(const std::u16string& path) {
   return fn(path.c_str(), -1) != 0;
 }
 
+void OutsideTools::LoadBridge() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  Get("ocrbridge.dll", ocrbridge_, triedOcrbridge_);
+}
+
 bool OutsideTools::BridgeSetInfoIniFilePath(const std::u16string& path, const char16_t* section) {
   auto fn = reinterpret_cast<decltype(&OcrbridgeSetInfoIniFilePath)>(
       Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "OcrbridgeSetInfoIniFilePath"));

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "CDlgShowInfo.h"
 #include "CExportView.h"
@@ -111,8 +112,12 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
   if (crashReporterInstalled && OutsideTools::InstallCrashReporter(
                                     paths_.programFolder, win::Utf8ToUtf16(paths_.workFolder).c_str()) != 0)
     LogWriteA(kLogWarning, "crash reports go to the temp folder: the work folder cannot take them");
-  UnpackEnginePackages(paths_.programFolder, paths_.workFolder);
-  languages_ = BuildOcrLanguageList(paths_.programFolder, paths_.workFolder);
+  {
+    // The bridge, with Tesseract, loads while the engine packages are unpacked.
+    const std::jthread bridgeLoader([this] { tools_.LoadBridge(); });
+    UnpackEnginePackages(paths_.programFolder, paths_.workFolder);
+    languages_ = BuildOcrLanguageList(paths_.programFolder, paths_.workFolder);
+  }
   bridgePresent_ = tools_.BridgeSetInfoIniFilePath(win::Utf8ToUtf16(paths_.bridgeInfoPath), nullptr);
   tools_.BridgeSetInfoIniFilePath(win::Utf8ToUtf16(paths_.settingsPath), u"lang");
   tools_.BridgeSetFileTmpPath(win::Utf8ToUtf16(paths_.tempFolder));

@@ -199,8 +199,8 @@ class StartSignal {
   std::optional<bool> value_;
 };
 
-// One call with a valid output and engine, stage by stage: open the input, start the PDF output, start the
-// page pool and the first engine, take the pages in order, write the outputs. The members go in the
+// One call with a valid output and engine, stage by stage: open the input, start the page pool and the
+// first engine, start the PDF output, take the pages in order, write the outputs. The members go in the
 // reverse of their order here: the page pool's workers are stopped first, the info file is written after
 // them, and the progress end is sent last.
 class OcrJob {
@@ -222,10 +222,9 @@ class OcrJob {
   // The number of pages written, or the OCRBRIDGE_ result of the first stage that failed.
   int Run() {
     if (const Ending end = OpenInput()) return *end;
-    StartPdfOutput();
     StartPagePool();
     if (const Ending end = StartFirstEngine()) return *end;
-    if (pdfFailure_) return *pdfFailure_;
+    if (const Ending end = StartPdfOutput()) return *end;
     for (int index = 0; index < pageCount_; ++index) {
       if (const Ending end = TakePage(index)) return *end;
     }
@@ -242,10 +241,12 @@ class OcrJob {
     return std::nullopt;
   }
 
-  // A PDF output that cannot start fails the call once the first engine has had its say.
-  void StartPdfOutput() {
-    if (kind_ == OutputKind::kPdf)
-      pdfFailure_ = ResultOf(pdf_.Start(pageCount_, folders_.temp, folders_.prefix));
+  // The PDF writer's libraries load while the first page is recognised, off that page's path; one that
+  // cannot start fails the call once the first engine has had its say.
+  Ending StartPdfOutput() {
+    if (kind_ != OutputKind::kPdf) return Ending();
+    const std::shared_lock<std::shared_mutex> working(forkGate_);
+    return ResultOf(pdf_.Start(pageCount_, folders_.temp, folders_.prefix));
   }
 
   // Tesseract pages (and pages only cleaned) are worked on side by side by worker threads, each with
@@ -260,7 +261,7 @@ class OcrJob {
       engines_.push_back(std::make_unique<TesseractEngine>(folders_.engine, request_.languageCode, worker));
     }
     loadForks_ = source_.IsPdf();
-    const int threads = pooled && !pdfFailure_ ? workers : 0;
+    const int threads = pooled ? workers : 0;
     pool_.emplace(pageCount_, threads, [this](int index, int worker) { return WorkOnPage(index, worker); });
   }
 
@@ -357,7 +358,6 @@ class OcrJob {
   PageSource source_;
   int pageCount_ = 0;
   PdfOutput pdf_;
-  Ending pdfFailure_;  // a PDF output that could not start
   const PagePreparer preparer_;
   const imaging::ImageFormat imageFormat_;
   const bool tiffFrames_;

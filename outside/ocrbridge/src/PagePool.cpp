@@ -75,12 +75,8 @@ int PageWorkerCount(int pageCount, long long pageBytes, long long budgetMiB) {
   const long long perWorker = kEngineBytes + kPageCopies * std::max(0LL, pageBytes);
   const long long byMemory = (std::max(0LL, budgetMiB) << 20) / perWorker;
   const long long pages = std::max(1, pageCount);
-  const long long most =
-      std::max(1LL, std::min({cores, byMemory, pages, static_cast<long long>(kMaxWorkers)}));
-  // The pages take as many rounds as the most workers need; no more workers than fill those rounds start,
-  // since each loads engines of its own (10 pages on 8 cores: 5 workers of 2 pages, in the time of 8).
-  const long long rounds = (pages + most - 1) / most;
-  return static_cast<int>((pages + rounds - 1) / rounds);
+  return static_cast<int>(
+      std::max(1LL, std::min({cores, byMemory, pages, static_cast<long long>(kMaxWorkers)})));
 }
 
 }  // namespace ocrbridge

@@ -61,8 +61,8 @@ class PagePool {
 
 // The number of page workers for a call of `pageCount` pages whose pages hold about `pageBytes` bytes of
 // pixels each: one per core, as many as the memory budget holds (`budgetMiB` for the whole pool; each
-// worker counts its engines and a few copies of its page), at most one per page, at least one; and no
-// more than it takes to work the pages in the fewest rounds, so that the pages are shared out evenly.
+// worker counts its engines and a few copies of its page), at most one per page, at least one. A job of
+// more pages than that starts the same pool, so its peak memory is that of a shorter one.
 int PageWorkerCount(int pageCount, long long pageBytes, long long budgetMiB);
 
 }  // namespace ocrbridge

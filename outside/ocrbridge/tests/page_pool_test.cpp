@@ -129,23 +129,15 @@ TEST(PageWorkerCount, CoresMemoryAndPagesEachLimitThePool) {
   EXPECT_EQ(PageWorkerCount(200, 2480LL * 3508, 512), std::min(cores, 4));
 }
 
-TEST(PageWorkerCount, PagesAreSharedOutEvenlyInTheFewestRounds) {
+TEST(PageWorkerCount, LongerJobsStartTheSamePool) {
+  // Below the limits each page has a worker; above them a job of 10 pages starts the pool one of 50 does,
+  // so the longer job's peak memory is the shorter one's.
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  auto rounds = [](int pages, int workers) { return (pages + workers - 1) / workers; };
-  for (int pages = 1; pages <= 40; ++pages) {
+  for (int pages : {1, 2, 5, 8, 10, 16, 50}) {
     SCOPED_TRACE(pages);
-    const int most = std::min({cores, 8, pages});  // what cores, memory and pages allow
-    const int workers = PageWorkerCount(pages, 2480LL * 3508, 1024);
-    EXPECT_EQ(rounds(pages, workers), rounds(pages, most));
-    // One worker fewer would take another round.
-    if (workers > 1) {
-      EXPECT_GT(rounds(pages, workers - 1), rounds(pages, most));
-    }
+    EXPECT_EQ(PageWorkerCount(pages, 2480LL * 3508, 1024), std::min({cores, 8, pages}));
   }
-  // Ten pages on eight workers would leave six idle in the second round: five take two pages each.
-  if (cores >= 8) {
-    EXPECT_EQ(PageWorkerCount(10, 2480LL * 3508, 1024), 5);
-  }
+  EXPECT_EQ(PageWorkerCount(10, 2480LL * 3508, 1024), PageWorkerCount(50, 2480LL * 3508, 1024));
 }
 
 }  // namespace
