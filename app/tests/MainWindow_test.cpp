@@ -394,5 +394,31 @@ TEST_F(MainWindowTest, OpenShowsThePageAndItsFacts) {
   EXPECT_TRUE(app_->frame()->MessagePane()->text().startsWith("150*100pixels/72*72dpi/52*35mm/24bits/"));
 }
 
+TEST_F(MainWindowTest, ToolbarButtonsAreDrawnAndFaintWhenDisabled) {
+  // The opaque pixels of `id`'s icon at 24 pixels (48 x 24 for the OCR button) in `mode`, and their alpha.
+  auto ink = [](uint32_t id, QIcon::Mode mode) {
+    const QImage image = ToolbarIcon(id).pixmap(QSize(id == kCmdOcr ? 48 : 24, 24), mode).toImage();
+    int pixels = 0, alpha = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const int a = qAlpha(image.pixel(x, y));
+        pixels += a > 0 ? 1 : 0;
+        alpha += a;
+      }
+    }
+    return std::pair(pixels, alpha);
+  };
+  for (uint32_t id : {kCmdOpen, kCmdOcr}) {
+    SCOPED_TRACE(id);
+    const auto [pixels, alpha] = ink(id, QIcon::Normal);
+    EXPECT_GT(pixels, 24);
+    const auto [faintPixels, faintAlpha] = ink(id, QIcon::Disabled);
+    // The same drawing: at 0.3 opacity only the faintest edge pixels may round away.
+    EXPECT_GT(faintPixels, pixels * 9 / 10);
+    EXPECT_LT(faintAlpha, alpha / 2);
+  }
+  EXPECT_TRUE(ToolbarIcon(0).isNull());
+}
+
 }  // namespace
 }  // namespace vtlocr

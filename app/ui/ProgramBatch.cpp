@@ -32,9 +32,10 @@ void ProgramBatch::Start(const BatchStart& start) {
 }
 
 void ProgramBatch::Finish() {
+  // Polled often: a job's last steps after its window closed are a few milliseconds of the program's time.
   while (!app_.IsIdle() && worker_.running()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const bool ran = worker_.running();
   worker_.Join();

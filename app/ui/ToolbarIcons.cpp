@@ -1,9 +1,11 @@
 #include "ToolbarIcons.h"
 
+#include <QBuffer>
 #include <QIconEngine>
+#include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 #include <optional>
 #include <utility>
@@ -165,20 +167,31 @@ QString ToolbarIconSvg(uint32_t id) {
 
 namespace {
 
+// `svg` drawn at `size` through Qt's SVG image plugin, loaded with the first icon drawn, so that a start
+// that draws none (a command-line job) does not load the SVG library at all. Null when it cannot be drawn.
+QImage RenderedImage(const QByteArray& svg, const QSize& size) {
+  QBuffer buffer;
+  buffer.setData(svg);
+  if (!buffer.open(QIODevice::ReadOnly)) return QImage();
+  QImageReader reader(&buffer, "svg");
+  reader.setScaledSize(size);
+  return reader.read();
+}
+
 // The rendered icon of `svg` at every size and mode (the work ToolbarIcon puts off until the icon is used).
 QIcon RenderedIcon(const QString& svg, bool wide) {
-  QSvgRenderer renderer(svg.toUtf8());
-  if (!renderer.isValid()) return QIcon();
+  const QByteArray bytes = svg.toUtf8();
   QIcon icon;
   for (int size : {16, 24, 32, 48}) {
+    const QImage image = RenderedImage(bytes, QSize(wide ? size * 2 : size, size));
+    if (image.isNull()) return QIcon();
     // A disabled button is drawn faint: the automatic grey of dark line drawings looks the same as enabled.
     for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-      QPixmap pixmap(wide ? size * 2 : size, size);
+      QPixmap pixmap(image.size());
       pixmap.fill(Qt::transparent);
       QPainter painter(&pixmap);
-      painter.setRenderHint(QPainter::Antialiasing);
       if (mode == QIcon::Disabled) painter.setOpacity(0.3);
-      renderer.render(&painter);
+      painter.drawImage(0, 0, image);
       painter.end();
       icon.addPixmap(pixmap, mode);
     }
