@@ -62,11 +62,6 @@ void OutsideTools::LoadBridge() {
   Get("ocrbridge.dll", ocrbridge_, triedOcrbridge_);
 }
 
-void OutsideTools::LoadPdfTools() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  Get("foliosplice.dll", foliosplice_, triedFoliosplice_);
-}
-
 bool OutsideTools::BridgeSetInfoIniFilePath(const std::u16string& path, const char16_t* section) {
   auto fn = reinterpret_cast<decltype(&OcrbridgeSetInfoIniFilePath)>(
       Function("ocrbridge.dll", ocrbridge_, triedOcrbridge_, "OcrbridgeSetInfoIniFilePath"));

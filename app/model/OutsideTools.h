@@ -37,10 +37,9 @@ class OutsideTools {
   // ts_IsImagePdf(path, -1) != 0, or std::nullopt when the library is missing.
   std::optional<bool> IsImagePdf(const std::u16string& path);
 
-  // Load the bridge (and Tesseract with it), or foliosplice, ahead of their first calls, so that another
-  // thread can do it while start-up goes on; a call made meanwhile waits for the load.
+  // Loads the bridge (and Tesseract with it) ahead of its first call, so that another thread can do it
+  // while start-up goes on; a call made meanwhile waits for the load.
   void LoadBridge();
-  void LoadPdfTools();
 
   // The bridge's set-up calls; each returns false when the bridge or the function is missing.
   bool BridgeSetInfoIniFilePath(const std::u16string& path, const char16_t* section);

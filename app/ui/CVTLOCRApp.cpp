@@ -138,12 +138,6 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
     endedAtStartup_ = true;
     return false;
   }
-  // A PDF job's split and merge tools load while the windows are built. The load ends before the job
-  // starts: the bridge may fork to render PDF pages, and a lock held by another thread at that moment would
-  // stay locked in the child.
-  std::jthread pdfToolsLoader;
-  if (hasCommandLine() && win::EqualsIgnoreAsciiCase(win::ExtensionOf(Utf8(batch_.values.output)), ".pdf"))
-    pdfToolsLoader = std::jthread([this] { tools_.LoadPdfTools(); });
 
   CreateWindows();
   if (!hidden_) {
@@ -173,7 +167,6 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
   frame_->setFocus();
   view_->Repaint();
 
-  if (pdfToolsLoader.joinable()) pdfToolsLoader.join();
   if (hasCommandLine()) {
     tools_.BridgeSetHwnd(view_->MessageTarget());
     std::u16string input = batch_.values.input;
