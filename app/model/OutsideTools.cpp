@@ -125,9 +125,15 @@ std::optional<int32_t> OutsideTools::RemoveFormLines(const std::u16string& in, c
 std::optional<int> OutsideTools::PeelBackground(const std::u16string& path, int strength) {
   // Loaded for the one call and freed right after it, not kept as the other libraries are.
   win::Module tintpeel;
-  if (!tintpeel.Load("tintpeel.dll", programFolder_)) return std::nullopt;
+  if (!tintpeel.Load("tintpeel.dll", programFolder_)) {
+    LogWriteA(kLogError, "load tintpeel.dll failed: %s", tintpeel.error().c_str());
+    return std::nullopt;
+  }
   auto fn = tintpeel.As<decltype(&TransFormatCMYK_K)>("TransFormatCMYK_K");
-  if (fn == nullptr) return std::nullopt;
+  if (fn == nullptr) {
+    LogWriteA(kLogError, "tintpeel.dll has no TransFormatCMYK_K");
+    return std::nullopt;
+  }
   return fn(path.c_str(), path.c_str(), strength);
 }
 

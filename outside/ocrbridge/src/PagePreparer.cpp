@@ -41,6 +41,19 @@ long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
 // the resolution, down to no less than 150 dpi.
 constexpr int kOrientationDpi = 150;
 
+// `pix`, of `dpi`, halved by `halve` while it stays at 150 dpi or more; a halving that fails leaves the
+// copy made so far.
+template <typename Halve>
+PixPtr HalvedToOrientationDpi(PixPtr pix, int dpi, Halve halve) {
+  while (pix && dpi >= 2 * kOrientationDpi) {
+    PixPtr half(halve(pix.get()));
+    if (!half) break;
+    pix = std::move(half);
+    dpi /= 2;
+  }
+  return pix;
+}
+
 PixPtr ReducedForOrientation(const imaging::Image& page) {
   int dpi = page.XDpi();
   // The first halving is made from the page itself, so a 1-bit page needs no full-size grey copy.
@@ -50,13 +63,7 @@ PixPtr ReducedForOrientation(const imaging::Image& page) {
   } else {
     grey = GreyPixOf(page);
   }
-  while (grey && dpi >= 2 * kOrientationDpi) {
-    PixPtr half(pixScaleAreaMap2(grey.get()));
-    if (!half) break;
-    grey = std::move(half);
-    dpi /= 2;
-  }
-  return grey;
+  return HalvedToOrientationDpi(std::move(grey), dpi, [](PIX* pix) { return pixScaleAreaMap2(pix); });
 }
 
 // The up-down confidence from which Leptonica's own orientation decision acts; upright pages of the test
@@ -69,15 +76,8 @@ constexpr float kAcrossOverDown = 2.0f;
 // A 1-bit copy of the page for the upright test: each halving keeps a pixel black when any of its four is,
 // so thin strokes survive, down to no less than 150 dpi.
 PixPtr ReducedBinary(const imaging::Image& page) {
-  int dpi = page.XDpi();
-  PixPtr binary = BinaryPixOf(page, 128);
-  while (binary && dpi >= 2 * kOrientationDpi) {
-    PixPtr half(pixReduceRankBinary2(binary.get(), 1, nullptr));
-    if (!half) return nullptr;
-    binary = std::move(half);
-    dpi /= 2;
-  }
-  return binary;
+  return HalvedToOrientationDpi(BinaryPixOf(page, 128), page.XDpi(),
+                                [](PIX* pix) { return pixReduceRankBinary2(pix, 1, nullptr); });
 }
 
 // How much more the ink's row sums change from row to row than its column sums from column to column
