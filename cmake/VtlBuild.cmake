@@ -37,9 +37,10 @@ function(vtl_add_test name)
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;INCLUDES;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  list(APPEND T_LIBS vtltestkit)  # the helpers every module's tests share (platform/testkit)
+  # The helpers every module's tests share, and the main with its hang watchdog (platform/testkit).
+  list(APPEND T_LIBS vtltestkit vtltestmain)
   target_include_directories(${name} PRIVATE ${T_INCLUDES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     VTL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VTL_BIN_DIR="${VTL_BIN_DIR}"
