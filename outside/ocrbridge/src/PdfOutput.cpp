@@ -103,6 +103,12 @@ std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage) {
       items.push_back(MakeItem(std::u16string_view(line.text).substr(i, 1), x, y, codePage));
     }
   }
+  // The writer refuses the whole page for one place beyond what a PDF number holds: a place an engine
+  // puts off the page is pulled onto its edge.
+  for (CharItem& item : items) {
+    item.x = std::clamp(item.x, 0, std::max(text.width, 0));
+    item.y = std::clamp(item.y, 0, std::max(text.height, 0));
+  }
   return items;
 }
 

@@ -193,13 +193,19 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
     TextLine* line = nullptr;
     std::vector<WordPlace> words;
     int baseX1 = 0, baseY1 = 0, baseX2 = 0, baseY2 = 0;
+    int lineLeft = 0, lineTop = 0, lineRight = 0, lineBottom = 0;
     bool hasBaseline = false;
     it->Begin();
     do {
       if (it->Empty(kSymbol)) continue;
       if (line == nullptr || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
         line = &text.lines.emplace_back();
-        hasBaseline = it->Baseline(tesseract::RIL_TEXTLINE, &baseX1, &baseY1, &baseX2, &baseY2);
+        // Only a baseline that runs across the page places the glyphs: for a line Tesseract reads as set
+        // vertically (a column of aligned line ends can pass for one) it runs down the page, and its height
+        // at a glyph lies anywhere, hundreds of thousands of pixels off the page.
+        hasBaseline = it->Baseline(tesseract::RIL_TEXTLINE, &baseX1, &baseY1, &baseX2, &baseY2) &&
+                      std::abs(baseY2 - baseY1) < std::abs(baseX2 - baseX1);
+        it->BoundingBox(tesseract::RIL_TEXTLINE, &lineLeft, &lineTop, &lineRight, &lineBottom);
       }
       TessText symbol(it->GetUTF8Text(kSymbol));
       if (symbol.text == nullptr) continue;
@@ -207,12 +213,13 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
       glyph.text = win::Utf8ToUtf16(symbol.text);
       it->BoundingBox(kSymbol, &glyph.left, &glyph.top, &glyph.right, &glyph.bottom);
       glyph.baseline = glyph.bottom;
-      if (hasBaseline && baseX2 != baseX1) {
+      if (hasBaseline) {
+        // The baseline under the glyph's middle, kept within the line's box.
         const int middle = (glyph.left + glyph.right) / 2;
-        glyph.baseline = baseY1 + static_cast<int>(static_cast<long long>(baseY2 - baseY1) *
-                                                   (middle - baseX1) / (baseX2 - baseX1));
-      } else if (hasBaseline) {
-        glyph.baseline = baseY1;
+        const long long height =
+            baseY1 + static_cast<long long>(baseY2 - baseY1) * (middle - baseX1) / (baseX2 - baseX1);
+        glyph.baseline =
+            static_cast<int>(std::clamp<long long>(height, lineTop, std::max(lineTop, lineBottom)));
       }
       glyph.startsWord = it->IsAtBeginningOf(tesseract::RIL_WORD);
       const size_t lineIndex = text.lines.size() - 1;

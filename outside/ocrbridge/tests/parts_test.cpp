@@ -109,10 +109,12 @@ TEST(PdfOutput, EveryCharacterSitsAtItsBoxOnItsWordsBaselineWithASpaceAtTheGap) 
   // Boxes that stack (the engine's boxes inside a word are approximate): each character gets a place of its
   // own, half the word's mean character width after the one before.
   TextLine stacked;
-  stacked.text = u"wil";
+  // A word an engine placed off the page (a baseline extrapolated far away) is pulled onto its edge.
+  stacked.text = u"wil z";
   stacked.glyphs = {{u"w", 100, 20, 130, 60, 60, true},
                     {u"i", 100, 20, 110, 60, 60, false},
-                    {u"l", 140, 20, 150, 60, 60, false}};
+                    {u"l", 140, 20, 150, 60, 60, false},
+                    {u"z", 1200, 20, 1210, 60, -504467, true}};
   page.lines = {line, stacked, TextLine{u"xy", {}, false}};
   struct Expected {
     const char* text;
@@ -126,13 +128,15 @@ TEST(PdfOutput, EveryCharacterSitsAtItsBoxOnItsWordsBaselineWithASpaceAtTheGap) 
                               {"w", 100, 60},
                               {"i", 108, 60},
                               {"l", 140, 60},
+                              {" ", 150, 60},
+                              {"z", 1000, 0},
                               // A line without boxes: one row per line over the page (row 3 of 3 at 3/4
                               // of the height).
                               {"x", 0, 375},
                               {"y", 500, 375}};
-  const Expected japanese[] = {{"?", 10, 58},     {"a", 32, 58},  {" ", 50, 58},
-                               {"\x84G", 70, 60}, {"w", 100, 60}, {"i", 108, 60},
-                               {"l", 140, 60},    {"x", 0, 375},  {"y", 500, 375}};
+  const Expected japanese[] = {{"?", 10, 58},  {"a", 32, 58},  {" ", 50, 58},  {"\x84G", 70, 60},
+                               {"w", 100, 60}, {"i", 108, 60}, {"l", 140, 60}, {" ", 150, 60},
+                               {"z", 1000, 0}, {"x", 0, 375},  {"y", 500, 375}};
   for (const auto& [codePage, expected] :
        {std::pair{uint32_t{win::kCodePageWestern}, std::span<const Expected>(western)},
         std::pair{uint32_t{932}, std::span<const Expected>(japanese)}}) {

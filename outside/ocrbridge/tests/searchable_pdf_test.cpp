@@ -276,6 +276,28 @@ TEST_F(SearchablePdf, StraightGroup4PagesAreCarriedByteForByte) {
   EXPECT_NE(text.find("Mountains"), std::string::npos) << text;
 }
 
+TEST_F(SearchablePdf, LineEndsReadAsAVerticalLineStillGiveTheirPage) {
+  // The same sentence on every line, each ending in its number: Tesseract reads the column of full stops
+  // and numbers as a line set vertically, whose baseline runs down the page.
+  std::vector<std::string> lines;
+  for (int n = 0; n < 18; ++n)
+    lines.push_back("The quick brown fox jumps over the lazy dog near the river bank. " + std::to_string(n));
+  const imaging::Image page = DrawPage(2480, 1500, 300, Column(200, 150, 70, lines), 50);
+  const std::string image = Save(page, "page.png");
+  const std::string hocr = temp_ / "page";
+  ASSERT_EQ(RunCommand("OMP_THREAD_LIMIT=1 tesseract " + Quoted(image) + " " + Quoted(hocr) +
+                       " -l eng --tessdata-dir " + Quoted(OCRBRIDGE_TESSDATA) + " hocr 2>/dev/null"),
+            0);
+  ASSERT_NE(ReadBytes(hocr + ".hocr").find("textangle 90"), std::string::npos) << "no vertical line read";
+  const std::string pdf = temp_ / "out.pdf";
+  ASSERT_EQ(Ocr(pdf, image), 1);
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("river bank"), std::string::npos) << text;
+  EXPECT_GE(ShareOfWordsInPlace(PrintedWords(image, OCRBRIDGE_TESSDATA),
+                                PdfWords(pdf, 1, page.XDpi(), temp_ / "words.html")),
+            0.95);
+}
+
 TEST_F(SearchablePdf, ImageOnlyPdfPagesKeepTheirKind) {
   imaging::Image grey = DrawPage(2000, 700, 300, Column(100, 160, 80, kBody), 50);
   const std::string jpeg = temp_ / "grey.jpg";
