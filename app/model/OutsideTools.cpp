@@ -11,16 +11,29 @@
 #include "tintpeel.h"
 
 namespace vtlocr {
+namespace {
+
+// Loads library `windowsName` from `folder`; a failure goes to the log.
+bool LoadLogged(win::Module& module, const char* windowsName, const std::string& folder) {
+  if (module.Load(windowsName, folder)) return true;
+  LogWriteA(kLogError, "load %s failed: %s", windowsName, module.error().c_str());
+  return false;
+}
+
+// The address of `symbol` in the loaded library `windowsName`; a missing one goes to the log.
+void* SymbolLogged(const win::Module& module, const char* windowsName, const char* symbol) {
+  void* address = module.Symbol(symbol);
+  if (address == nullptr) LogWriteA(kLogError, "%s has no %s", windowsName, symbol);
+  return address;
+}
+
+}  // namespace
 
 win::Module* OutsideTools::Get(const char* windowsName, std::unique_ptr<win::Module>& slot, bool& tried) {
   if (!tried) {
     tried = true;
     auto module = std::make_unique<win::Module>();
-    if (module->Load(windowsName, programFolder_)) {
-      slot = std::move(module);
-    } else {
-      LogWriteA(kLogError, "load %s failed: %s", windowsName, module->error().c_str());
-    }
+    if (LoadLogged(*module, windowsName, programFolder_)) slot = std::move(module);
   }
   return slot.get();
 }
@@ -29,10 +42,7 @@ void* OutsideTools::Function(const char* windowsName, std::unique_ptr<win::Modul
                              const char* symbol) {
   std::lock_guard<std::mutex> lock(mutex_);
   win::Module* module = Get(windowsName, slot, tried);
-  if (module == nullptr) return nullptr;
-  void* address = module->Symbol(symbol);
-  if (address == nullptr) LogWriteA(kLogError, "%s has no %s", windowsName, symbol);
-  return address;
+  return module == nullptr ? nullptr : SymbolLogged(*module, windowsName, symbol);
 }
 
 bool OutsideTools::RenderPdfPage(const std::u16string& pageBase, const std::u16string& pdf, int32_t& count) {
@@ -125,15 +135,10 @@ std::optional<int32_t> OutsideTools::RemoveFormLines(const std::u16string& in, c
 std::optional<int> OutsideTools::PeelBackground(const std::u16string& path, int strength) {
   // Loaded for the one call and freed right after it, not kept as the other libraries are.
   win::Module tintpeel;
-  if (!tintpeel.Load("tintpeel.dll", programFolder_)) {
-    LogWriteA(kLogError, "load tintpeel.dll failed: %s", tintpeel.error().c_str());
-    return std::nullopt;
-  }
-  auto fn = tintpeel.As<decltype(&TransFormatCMYK_K)>("TransFormatCMYK_K");
-  if (fn == nullptr) {
-    LogWriteA(kLogError, "tintpeel.dll has no TransFormatCMYK_K");
-    return std::nullopt;
-  }
+  if (!LoadLogged(tintpeel, "tintpeel.dll", programFolder_)) return std::nullopt;
+  auto fn = reinterpret_cast<decltype(&TransFormatCMYK_K)>(
+      SymbolLogged(tintpeel, "tintpeel.dll", "TransFormatCMYK_K"));
+  if (fn == nullptr) return std::nullopt;
   return fn(path.c_str(), path.c_str(), strength);
 }
 
