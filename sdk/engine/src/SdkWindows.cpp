@@ -120,18 +120,16 @@ intptr_t RouteWindowMessage(SdkWindow* record, uint32_t message, uintptr_t wPara
 void CWindow::CreateBound(const char* className, const std::string& title, uint32_t style, int32_t x,
                           int32_t y, int32_t width, int32_t height, int id, SdkWindow* parent) {
   parent_ = parent;
-  WindowSpec spec;
-  spec.className = className;
-  spec.title = title;
-  spec.style = style;
-  spec.x = x;
-  spec.y = y;
-  spec.width = width;
-  spec.height = height;
-  spec.id = id & 0xFFFF;
-  spec.parent = parent;
-  spec.createParam = this;
-  window_ = MakeWindow(spec);
+  window_ = MakeWindow({.className = className,
+                        .title = title,
+                        .style = style,
+                        .x = x,
+                        .y = y,
+                        .width = width,
+                        .height = height,
+                        .id = id & 0xFFFF,
+                        .parent = parent,
+                        .createParam = this});
 }
 
 void CWindow::DestroyWindow() { DestroyRecord(window_); }
@@ -240,9 +238,7 @@ CTextViewer::CTextViewer(int32_t x, int32_t y, int32_t width, int32_t height, in
   UpdateCaret();
 }
 
-CTextViewer::~CTextViewer() {
-  if (window_) Backend().backend->SetCaret(window_.get(), 0, 0, 0, 0, false);
-}
+CTextViewer::~CTextViewer() { HideCaret(); }
 
 void CTextViewer::Write(const std::string& text) {
   if (!text.empty() && text[0] == '\n') {
@@ -271,17 +267,14 @@ void CTextViewer::ScrollUp() {
   if (window_) Backend().backend->ScrollUp(window_.get(), charHeight_);
 }
 
-void CTextViewer::UpdateCaret() {
-  if (window_) {
-    Backend().backend->SetCaret(window_.get(), grid_.column() * charWidth_, grid_.line() * charHeight_, 2,
-                                charHeight_, true);
-  }
-}
+void CTextViewer::UpdateCaret() { PlaceCaret(true); }
 
-void CTextViewer::HideCaret() {
+void CTextViewer::HideCaret() { PlaceCaret(false); }
+
+void CTextViewer::PlaceCaret(bool visible) {
   if (window_) {
     Backend().backend->SetCaret(window_.get(), grid_.column() * charWidth_, grid_.line() * charHeight_, 2,
-                                charHeight_, false);
+                                charHeight_, visible);
   }
 }
 
@@ -298,17 +291,15 @@ CRecgoViewer::CRecgoViewer(SdkWindow* parent)
   const PixelSize client = window() ? Backend().backend->ClientSize(window()) : PixelSize{500, 350};
   textPane_ = std::make_unique<CTextViewer>(8, 8, client.width - 16, client.height - 70, kPaneId, window());
   if (window()) {
-    WindowSpec button;
-    button.className = "BUTTON";
-    button.title = "Cancel";
-    button.style = kWsChild;
-    button.x = (client.width - 80) / 2;
-    button.y = client.height - 48;
-    button.width = 80;
-    button.height = 24;
-    button.id = kCancelId;
-    button.parent = window();
-    cancelButton_ = MakeWindow(button);
+    cancelButton_ = MakeWindow({.className = "BUTTON",
+                                .title = "Cancel",
+                                .style = kWsChild,
+                                .x = (client.width - 80) / 2,
+                                .y = client.height - 48,
+                                .width = 80,
+                                .height = 24,
+                                .id = kCancelId,
+                                .parent = window()});
   }
   Show(kSwShow);
   if (cancelButton_) {

@@ -176,8 +176,10 @@ class CTextViewer : public CChildWindow {
 
  private:
   void ScrollUp();
+  // The caret at the grid's column and line, shown or hidden.
   void UpdateCaret();
   void HideCaret();
+  void PlaceCaret(bool visible);
 
   int32_t charWidth_ = 8;
   int32_t charHeight_ = 16;
