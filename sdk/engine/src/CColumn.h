@@ -1,6 +1,6 @@
 // CColumn: a text region of the layout (kinds 1, 2 or 16, and the cells of a table). It has no child
 // regions; it carries the region value, the number of text lines of the column in the result text, and
-// the character-box line set an interactive editor may build (whose line count the region value then is).
+// the character-box line set an interactive editor may build (the region value then holds its line count).
 #pragma once
 
 #include <memory>
