@@ -6,6 +6,7 @@
 // is made, WM_ERASEBKGND when its size changes (unanswered, the class brush fills it), WM_CLOSE when the
 // user closes it (the window stays unless the object's default processing hides it), WM_COMMAND to the
 // parent when a button is pressed. Sizes given for a top-level window are those of its client area.
+// Windows are made on the QApplication's thread only.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QWidget>
 #include <memory>
 
@@ -95,6 +97,8 @@ QWidget* WidgetOf(SdkWindow* window) {
 class QtWindowBackend : public WindowBackend {
  public:
   bool Create(SdkWindow* window, const WindowSpec& spec) override {
+    // Widgets live on the thread of the QApplication only: other threads get no window.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) return false;
     auto made = std::make_unique<QtWindow>();
     made->record = window;
     made->background = spec.background;

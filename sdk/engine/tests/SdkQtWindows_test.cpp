@@ -3,6 +3,8 @@
 // the flag.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
@@ -143,6 +145,17 @@ TEST_F(SdkQtWindows, PaneWrapsBeforeTheLastColumnAndScrollsOnTheLastLine) {
   EXPECT_TRUE(HasInk(drawn, band(0, 0, columns - 3)));       // the first W line moved up from line 1
   EXPECT_FALSE(HasInk(drawn, band(0, columns - 3, columns)));
   EXPECT_TRUE(HasInk(drawn, QRect(1, 1 + (lines - 1) * ch, 2, ch)));  // the caret
+}
+
+TEST_F(SdkQtWindows, AThreadOtherThanTheApplicationsGetsNoWindow) {
+  CRecgoViewer here(nullptr);  // the application is there, on this thread
+  ASSERT_NE(here.window(), nullptr);
+  std::thread([] {
+    CRecgoViewer viewer(nullptr);
+    EXPECT_EQ(viewer.window(), nullptr);
+    viewer.AddText("counted, not drawn");
+    EXPECT_EQ(viewer.textPane()->grid().column(), 18);
+  }).join();
 }
 
 TEST_F(SdkQtWindows, APlainPopupHidesOnCloseAndMoves) {
