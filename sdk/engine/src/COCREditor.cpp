@@ -315,8 +315,7 @@ int COCREditor::FindRegionOverlapping(const CRect& rect) const {
 }
 
 void COCREditor::GetRegionStyle(int region, int& height, int& classIndex, int& gaps) const {
-  static constexpr char kClassLetters[] = "SFYHKXWLB";
-  int64_t classCounts[9] = {};
+  int64_t classCounts[kTypeClassCount] = {};
   int64_t heightSum = 0, heightCount = 0;
   int64_t lineGapSum = 0, lineGapCount = 0;
   int64_t charGapSum = 0, charGapCount = 0;
@@ -325,9 +324,7 @@ void COCREditor::GetRegionStyle(int region, int& height, int& classIndex, int& g
   for (size_t i = 0; i < count; ++i) {
     const CharRecord record = *ReadCharRecord(records_, i);
     if (record.region != region) continue;
-    for (int c = 0; c < 9; ++c) {
-      if (TypeLetter(record) == kClassLetters[c]) ++classCounts[c];
-    }
+    if (const int typeClass = TypeClassIndex(record); typeClass >= 0) ++classCounts[typeClass];
     const int charHeight = record.box18;
     if (record.lineExtent < charHeight * 3 / 2) {
       heightSum += charHeight;

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace kvsdk {
+
+// Edge codes of hit tests: bits of the edges hit; 255 inside but on no edge; 0 a miss.
+enum EdgeBits : int { kEdgeTop = 1, kEdgeRight = 2, kEdgeBottom = 4, kEdgeLeft = 8, kInside = 255 };
 
 struct CPoint {
   int32_t x;
@@ -26,6 +30,26 @@ struct CRect {
   // Strict overlap: the rectangles share more than an edge line.
   bool Intersects(const CRect& r) const {
     return left < r.right && r.left < right && top < r.bottom && r.top < bottom;
+  }
+  // The edges `p` lies on within tolerance `t` (EdgeBits); 0 when it is near an edge's line but beyond the
+  // edge's end plus the tolerance, or near no edge.
+  int EdgeCode(CPoint p, int32_t t) const {
+    int code = 0;
+    if (std::abs(p.y - top) < t) {
+      if (p.x < left - t || p.x > right + t) return 0;
+      code |= kEdgeTop;
+    } else if (std::abs(p.y - bottom) < t) {
+      if (p.x < left - t || p.x > right + t) return 0;
+      code |= kEdgeBottom;
+    }
+    if (std::abs(p.x - left) < t) {
+      if (p.y < top - t || p.y > bottom + t) return 0;
+      code |= kEdgeLeft;
+    } else if (std::abs(p.x - right) < t) {
+      if (p.y < top - t || p.y > bottom + t) return 0;
+      code |= kEdgeRight;
+    }
+    return code;
   }
   friend bool operator==(const CRect&, const CRect&) = default;
 };

@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "CColumn.h"
+
 namespace kvsdk {
 namespace {
 
@@ -72,6 +74,11 @@ int CRectRoot::Select(int index) {
 void CRectRoot::Deselect() {
   selected_ = -1;
   for (int i = 0; i < count_; ++i) children_[i]->Deselect();
+}
+
+int CRectRoot::AddBoxToSelected(const CRect& rect) {
+  auto* column = dynamic_cast<CColumn*>(GetAt(selected_));
+  return column != nullptr && IsTextKind(column->GetKind()) ? column->AddBox(rect) : 0;
 }
 
 int CRectRoot::IsSelectedChild(const CRectRoot* region) const {
@@ -183,25 +190,6 @@ int CRectRoot::SetChildRect(CRectRoot* child, const CRect& rect) {
   }
   child->AssignRect(old);
   return 0;
-}
-
-int CRectRoot::EdgeCode(CPoint p, int32_t t) const {
-  int code = 0;
-  if (std::abs(p.y - top) < t) {
-    if (p.x < left - t || p.x > right + t) return 0;
-    code |= kEdgeTop;
-  } else if (std::abs(p.y - bottom) < t) {
-    if (p.x < left - t || p.x > right + t) return 0;
-    code |= kEdgeBottom;
-  }
-  if (std::abs(p.x - left) < t) {
-    if (p.y < top - t || p.y > bottom + t) return 0;
-    code |= kEdgeLeft;
-  } else if (std::abs(p.x - right) < t) {
-    if (p.y < top - t || p.y > bottom + t) return 0;
-    code |= kEdgeRight;
-  }
-  return code;
 }
 
 int CRectRoot::HitTest(CPoint point, int32_t tolerance) {

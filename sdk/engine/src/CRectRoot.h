@@ -23,9 +23,6 @@ enum LayoutKind : int32_t {
 // A region counts as text when its kind has any of the bits 1, 2 or 16.
 inline bool IsTextKind(int32_t kind) { return (kind & 0x13) != 0; }
 
-// Edge codes of hit tests: bits of the edges hit; 255 inside but on no edge; 0 a miss.
-enum EdgeBits : int { kEdgeTop = 1, kEdgeRight = 2, kEdgeBottom = 4, kEdgeLeft = 8, kInside = 255 };
-
 class CRectRoot : public CBox {
  public:
   // The child array grows and shrinks by this many slots.
@@ -98,11 +95,11 @@ class CRectRoot : public CBox {
   int MoveAfter(CRectRoot* anchor, CRectRoot* child);
   // 1 when a child is selected and it is `region`.
   int IsSelectedChild(const CRectRoot* region) const;
+  // Adds a character box to the line set of the selected child when that is a text column (see
+  // CColumn::AddBox). Returns its result, or 0 without such a child.
+  int AddBoxToSelected(const CRect& rect);
   // The index of `child`, or -1.
   int IndexOf(const CRectRoot* child) const;
-
-  // Edge code of `point` on this region's rectangle with tolerance `t`.
-  int EdgeCode(CPoint point, int32_t t) const;
 
  protected:
   // Appends without the inside tests, selecting the child. Returns 0 when the array cannot grow.

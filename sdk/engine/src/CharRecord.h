@@ -57,6 +57,17 @@ inline std::optional<CharRecord> ReadCharRecord(std::span<const uint8_t> records
 inline bool IsVertical(const CharRecord& record) { return (record.typeAndVertical & kVerticalBit) != 0; }
 inline char TypeLetter(const CharRecord& record) { return static_cast<char>(record.typeAndVertical & 0x7F); }
 
+// The type classes of region styles, in their order: S F Y H K X W L B.
+inline constexpr char kTypeClassLetters[] = "SFYHKXWLB";
+inline constexpr int kTypeClassCount = 9;
+// The index of the record's type letter among the type classes, or -1 for another letter.
+inline int TypeClassIndex(const CharRecord& record) {
+  for (int i = 0; i < kTypeClassCount; ++i) {
+    if (TypeLetter(record) == kTypeClassLetters[i]) return i;
+  }
+  return -1;
+}
+
 // The character's box in page pixels, edges inclusive.
 inline CharBox BoxOf(const CharRecord& record) {
   CharBox box;

@@ -25,6 +25,11 @@ void ForEachPagePixel(const PageBits& page, const CRect& rect, Copy copy) {
 
 }  // namespace
 
+bool IsInk(const PageBits& page, int64_t x, int64_t y) {
+  if (page.rows == nullptr || x < 0 || y < 0 || x >= page.width || y >= page.height) return false;
+  return GetBit(page.rows + static_cast<size_t>(y) * page.stride(), x);
+}
+
 std::vector<uint8_t> CopyRectBits(const PageBits& page, const CRect& rect) {
   if (rect.right < rect.left || rect.bottom < rect.top) return {};
   const int64_t width = int64_t{rect.right} - rect.left + 1, height = int64_t{rect.bottom} - rect.top + 1;

@@ -21,6 +21,9 @@ struct PageBits {
 // Bytes per row of a 1-bit block `width` pixels wide.
 inline size_t BitRowBytes(int32_t width) { return (static_cast<size_t>(width) + 7) / 8; }
 
+// Whether pixel (x, y) is black; pixels outside the page are white.
+bool IsInk(const PageBits& page, int64_t x, int64_t y);
+
 // The pixels of `rect` (inclusive edges) as a zero-filled block of its own: rows of (w + 7) / 8 bytes,
 // pixel (x, y) of the page at (x - rect.left, y - rect.top). Parts of the rectangle outside the page
 // stay white. An empty rectangle gives an empty block.

@@ -1,11 +1,13 @@
 // libkvsdk.so with its real recognisers (rowsplit, rowsplitj, rowsplitk, alpha20 beside it, docsplit
 // in the program folder): one small rendered page per language through KVOCRRecognizeFile, its character
 // error rate printed next to the tesseract command's on the same page, and a page turned a quarter turn
-// found by KVOCRGetImageOrientation.
+// found by KVOCRGetImageOrientation, and a recognition run without a display that never maps Qt.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "RealPages.h"
 #include "kvsdk.h"
@@ -44,6 +46,37 @@ TEST(EndToEnd, EachLanguageReadsItsPageAboutAsWellAsTesseract) {
     EXPECT_LE(sdk, std::max(10.0, tesseract + 5.0)) << language.name << ": " << read;
     EXPECT_TRUE(std::filesystem::exists(folder / "page.PST")) << language.name;
   }
+  std::filesystem::remove_all(folder);
+}
+
+// The lines of this process's memory map (or of `command`'s output) that name Qt or the window layer.
+std::string ToolkitLines(std::istream& in) {
+  std::string found;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("libQt") != std::string::npos || line.find("libkvsdkwin") != std::string::npos)
+      found += line + "\n";
+  }
+  return found;
+}
+
+TEST(EndToEnd, RecognitionWithoutADisplayLeavesQtUnmapped) {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
+  const std::filesystem::path folder = TempFolder();
+  const rp::Language& language = rp::Languages().front();
+  const std::string image = (folder / "page.bmp").string(), output = (folder / "page.txt").string();
+  ASSERT_TRUE(rp::RenderPage(language, language.pages[0], image));
+  ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, language.outputCode, language.language, kUtf8), KVOCR_OK);
+  EXPECT_EQ(KVOCRRecognizeFile(image.c_str(), output.c_str(), 0, 0), KVOCR_OK);
+  KVOCRTerm();
+  EXPECT_FALSE(rp::ReadUtf8File(output).empty());
+  std::ifstream maps("/proc/self/maps");
+  EXPECT_EQ(ToolkitLines(maps), "");
+  // Nor does the library link it.
+  const std::string command =
+      std::string("ldd ") + VTL_BIN_DIR + "/libkvsdk.so > " + (folder / "ldd.txt").string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream ldd(folder / "ldd.txt");
+  EXPECT_EQ(ToolkitLines(ldd), "");
   std::filesystem::remove_all(folder);
 }
 

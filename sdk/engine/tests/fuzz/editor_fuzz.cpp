@@ -1,10 +1,11 @@
-// Feeds arbitrary result text and character records to the result editor's readers, the table drawing and
-// the export's reading of a table drawing back into cells. Input: a 2-byte little-endian text length, the
-// text, then the record array (whatever bytes remain).
+// Feeds arbitrary result text and character records to the result editor's readers and edits, the table
+// drawing and the export's reading of a table drawing back into cells. Input: a 2-byte little-endian text
+// length, the text, then the record array (whatever bytes remain).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "COCREditor.h"
@@ -36,6 +37,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   size_t bytes = 0;
   GetLinesText(editor.text(), 1, 3, bytes);
+  editor.GetCharInfoList();
+  std::string classes;
+  editor.GetLineText(1, &classes);
+
+  // Edits of the arbitrary text go on a copy, so the readers below see the input as it came.
+  COCREditor edited;
+  edited.SetContent(text, records);
+  for (size_t offset = 0; offset < std::min<size_t>(textLength, 24); ++offset) {
+    const uint8_t line[] = {'x', '\r', '\n'};
+    edited.InsertText(offset, line);
+    edited.InsertText(offset, std::span(line, 1), true);
+    edited.DeleteText(offset, 5);
+  }
+  edited.PasteText("a\tb\n\xB0");
+  edited.MoveCursor(2, 4);
+  edited.FindDoubtful(false);
   OffsetAfterLines(editor.text(), 2);
 
   // The text drawn as a one-cell table, its lines placed by the records they name.
