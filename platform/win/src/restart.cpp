@@ -34,13 +34,18 @@ bool RestartSystem() {
   return StartCommandLine(line).Wait() == 0;
 }
 
-int RunPendingRunOnce(RegistryStore& store) {
+int RunPendingRunOnce(RegistryStore& store, std::vector<std::string>* failures) {
   int count = 0;
   for (const auto& [name, value] : store.Values(kRunOnceKey)) {
     std::optional<std::string> command = value.AsString();
     if (!command || !store.DeleteValue(kRunOnceKey, name)) continue;
-    StartCommandLine(*command).Wait();
+    ChildProcess child = StartCommandLine(*command);
+    int status = child.Wait();
     ++count;
+    if (status != 0 && failures != nullptr) {
+      std::string why = child.started() ? "exit status " + std::to_string(status) : child.error();
+      failures->push_back(name + ": " + *command + " failed (" + why + ")");
+    }
   }
   return count;
 }

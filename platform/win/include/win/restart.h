@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace win {
 
@@ -24,6 +26,8 @@ bool RestartSystem();
 
 // Runs and removes the string values of the RunOnce key, in the order they were set: each value is
 // deleted before its command starts, and each command is waited for. Returns the number of commands run.
-int RunPendingRunOnce(RegistryStore& store);
+// With `failures`, each command that could not start or ended with a non-zero status is added to it as
+// "<value name>: <command> failed (...)".
+int RunPendingRunOnce(RegistryStore& store, std::vector<std::string>* failures = nullptr);
 
 }  // namespace win
