@@ -120,8 +120,10 @@ TEST(PatchFieldsTest, NumberDataAndUnknownMacrosAreRecognised) {
 TEST(PatchScriptTest, EntriesAreNumberedPresentAndFitTheirField) {
   std::string package = "[CopyFile]\r\nMaxFileNumber=4\r\n3=c\r\n1=a\r\n2=\r\n01=zero\r\n5=beyond\r\n4=" +
                         std::string(260, 'x') + "\r\n1=again\r\n[Other]\r\n2=b\r\n";
-  std::vector<PatchEntry> entries = PatchScript::EntriesOf(package, "copyfile", 4);
+  std::vector<int> tooLong;
+  std::vector<PatchEntry> entries = PatchScript::EntriesOf(package, "copyfile", 4, &tooLong);
   EXPECT_EQ(entries, (std::vector<PatchEntry>{{1, "a"}, {3, "c"}}));
+  EXPECT_EQ(tooLong, std::vector<int>{4});
   EXPECT_TRUE(PatchScript::EntriesOf(package, "CopyFile", 0).empty());
   EXPECT_EQ(PatchScript::EntriesOf(package, "CopyFile", 2147483647).size(), 3u);
 }

@@ -116,6 +116,8 @@ TEST_F(UpdateActionsTest, BadEntriesAreReportedAndLeaveNothingBehind) {
       {"CopyFile", "<SourceDir>\\new.dll,<ScannerDir>\\no folder\\old.dll",
        "the folder \"" + Path("installed app") + "/no folder\" is missing"},
       {"CopyFile", "<SourceDir>\\new.dll,<ScanerDir>\\old.dll", "CopyFile 1: unknown macro <ScanerDir>"},
+      {"CopyFile", "<SourceDir>\\new.dll,<ScannerDir>\\" + std::string(250, 'x'),
+       "CopyFile 1: the entry is longer than its field of 259 characters"},
       {"Ini", "<WindowDir>\\app.ini,Setup,Key,1", "Ini 1: unknown macro <WindowDir>"},
       {"Registry", key + ",Flags,#abc", "Registry 1: \"#abc\" is not a number from 0 to 4294967295"},
       {"Registry", key + ",Flags,#99999999999", "\"#99999999999\" is not a number"},

@@ -106,10 +106,12 @@ void UpdateActions::RunEntries(const char* section, const char* countKey, const 
   if (count == 0) {
     ui.ShowMessage(zeroMessage, "info", UpdaterUi::Icon::kError);
   } else {
-    for (const PatchEntry& entry : package_.Entries(section, count)) {
+    std::vector<int> tooLong;
+    for (const PatchEntry& entry : package_.Entries(section, count, &tooLong)) {
       perEntry(entry);
       if (!copyDialog && !state_.silent) ui.Pause(kEntryPauseMs);
     }
+    for (int number : tooLong) Problem(number, "the entry is longer than its field of 259 characters");
   }
   if (!state_.silent) ui.CloseProgress();
 }

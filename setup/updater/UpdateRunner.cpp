@@ -214,12 +214,15 @@ void UpdateRunner::RunActions() {
   state_.actionCaption = failMode ? texts_.captionInstallFailMode : texts_.caption;
   state_.actionText = failMode ? texts_.msgInfoFailMode : texts_.msgInfo;
   UpdateActions actions(state_, context_, texts_);
-  for (const PatchEntry& entry : package.Entries("Main", package.Int("Main", "TotalAction", 0))) {
+  std::vector<int> tooLong;
+  for (const PatchEntry& entry : package.Entries("Main", package.Int("Main", "TotalAction", 0), &tooLong)) {
     if (!actions.Run(entry.text)) {
       state_.problems.push_back("Main " + std::to_string(entry.number) + ": unknown action \"" + entry.text +
                                 "\"");
     }
   }
+  for (int number : tooLong)
+    state_.problems.push_back("Main " + std::to_string(number) + ": the name is too long");
 }
 
 UpdaterUi::RebootTexts UpdateRunner::ReadRebootTexts(int reboot) const {
