@@ -163,6 +163,19 @@ TEST_F(ProcessTest, RestartRunsTheHookAndRunOnceRunsInOrder) {
   EXPECT_EQ(Read("dest"), "new");
   EXPECT_FALSE(fs::exists(Path("staged.bak")));
   EXPECT_TRUE(store.Values(win::kRunOnceKey).empty());
+
+  // Commands that fail are named, and removed like the others.
+  const std::string copy = "CMD.EXE /C COPY \"" + Path("missing.bak") + "\" \"" + Path("dest") + "\"";
+  ASSERT_TRUE(store.SetValue(win::kRunOnceKey, "CopyFile4", win::RegValue::String(copy)));
+  ASSERT_TRUE(store.SetValue(win::kRunOnceKey, "Tool", win::RegValue::String("/nonexistent/tool")));
+  std::vector<std::string> failures;
+  EXPECT_EQ(win::RunPendingRunOnce(store, &failures), 2);
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0], "CopyFile4: " + copy + " failed (exit status 1)");
+  EXPECT_EQ(failures[1].rfind("Tool: /nonexistent/tool failed (cannot start /nonexistent/tool: ", 0), 0u)
+      << failures[1];
+  EXPECT_EQ(Read("dest"), "new");
+  EXPECT_TRUE(store.Values(win::kRunOnceKey).empty());
 }
 
 TEST(SystemFoldersTest, TheSystemRootMovesEverything) {
