@@ -315,6 +315,8 @@ TEST_F(UpdateRunnerTest, MissingWritePermissionIsReported) {
     EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
     EXPECT_EQ(errors.find("is running"), std::string::npos) << errors;
     EXPECT_EQ(Read("installed app/old.dll"), "old");
+    // A package that was not applied stays for a user who may write the install.
+    EXPECT_EQ(Exists("update dir/PatchNT.ini"), c.status == kUpdateNotApplied);
   }
   ::chmod(Path("installed app").c_str(), 0755);
 }

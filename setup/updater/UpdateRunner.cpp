@@ -174,9 +174,11 @@ int UpdateRunner::RunPackage() {
                                     texts_.noButton};
     if (!ui.Confirm(confirm)) return kUpdateNotApplied;  // the package stays for another try
   }
+  size_t problemsBefore = state_.problems.size();
   if (!WaitForProgramToClose(
           win::JoinPath(win::ToNativeSeparators(state_.macros.scannerDir), kProgramFileName))) {
-    CleanUp();
+    // A package that could not be applied for want of permission stays, for a run by a user who may.
+    if (state_.problems.size() == problemsBefore) CleanUp();
     return kUpdateNotApplied;
   }
 

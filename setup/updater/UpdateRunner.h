@@ -41,7 +41,7 @@ class UpdateRunner {
   // The installed program's folder from the uninstall key, or empty when it is not installed.
   std::string FindInstalledProgram() const;
   // Waits while the desktop program is in use; false when the user cancels, or when the program file
-  // cannot be replaced for want of permission (a problem then).
+  // cannot be replaced for want of permission (a problem then, and the package is kept).
   bool WaitForProgramToClose(const std::string& program);
   // The whole run but the report.
   int RunPackage();
