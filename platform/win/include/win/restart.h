@@ -26,8 +26,10 @@ bool RestartSystem();
 
 // Runs and removes the string values of the RunOnce key, in the order they were set: each value is
 // deleted before its command starts, and each command is waited for. Returns the number of commands run.
-// With `failures`, each command that could not start or ended with a non-zero status is added to it as
-// "<value name>: <command> failed (...)".
+// A command that could not start or ended with a non-zero status stays for the next start, and so do its
+// follow-ups (values named after it with "_" and a number), unrun and still behind it: nothing they
+// would clean up is lost. With `failures`, each such command is added to it as
+// "<value name>: <command> failed (...); kept for the next start".
 int RunPendingRunOnce(RegistryStore& store, std::vector<std::string>* failures = nullptr);
 
 }  // namespace win
