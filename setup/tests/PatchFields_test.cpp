@@ -70,6 +70,8 @@ TEST(PatchFieldsTest, HexBytesLineBreaksNumbersAndSelfPaths) {
   EXPECT_EQ(DecodeHexBytes("00FF10"), std::string("\x00\xFF\x10", 3));
   EXPECT_EQ(DecodeHexBytes("0aBc1"), "\x0A\xBC");  // the lone last digit is dropped
   EXPECT_EQ(DecodeHexBytes(""), "");
+  EXPECT_EQ(DecodeHexBytes("0G1"), std::nullopt);  // not "\x01"
+  EXPECT_EQ(DecodeHexBytes("00 FF"), std::nullopt);
   EXPECT_EQ(ExpandLineBreaks("One.\\nTwo.\\"), "One.\r\nTwo.\\");
   EXPECT_EQ(LeadingNumber(" 42x"), 42);
   EXPECT_EQ(LeadingNumber("-3"), -3);
@@ -82,11 +84,46 @@ TEST(PatchFieldsTest, HexBytesLineBreaksNumbersAndSelfPaths) {
   EXPECT_EQ(MakeAbsoluteToSelf(std::string(255, 'p'), "/upd/"), std::nullopt);
 }
 
+TEST(PatchFieldsTest, NumberDataAndUnknownMacrosAreRecognised) {
+  const struct {
+    const char* digits;
+    std::optional<uint32_t> number;
+  } numbers[] = {
+      {"42", 42u},
+      {"0", 0u},
+      {"4294967295", 4294967295u},
+      {"4294967296", std::nullopt},
+      {"99999999999", std::nullopt},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"-1", std::nullopt},
+      {"4x", std::nullopt},
+      {" 4", std::nullopt},
+  };
+  for (const auto& c : numbers) EXPECT_EQ(ParseDwordData(c.digits), c.number) << c.digits;
+
+  const struct {
+    const char* path;
+    const char* unknown;
+  } macros[] = {
+      {"<ScannerDir>\\a.dll", ""},
+      {"<scannerdir>\\a.dll", ""},
+      {"<ShellFolderName><ProductName>", ""},
+      {"<ScanerDir>\\a.dll", "<ScanerDir>"},
+      {"<WindowsDir>\\<Foo>\\x", "<Foo>"},
+      {"a<b.txt", ""},
+      {"<1>\\<>\\x>", ""},
+  };
+  for (const auto& c : macros) EXPECT_EQ(FindUnknownMacro(c.path), c.unknown) << c.path;
+}
+
 TEST(PatchScriptTest, EntriesAreNumberedPresentAndFitTheirField) {
   std::string package = "[CopyFile]\r\nMaxFileNumber=4\r\n3=c\r\n1=a\r\n2=\r\n01=zero\r\n5=beyond\r\n4=" +
                         std::string(260, 'x') + "\r\n1=again\r\n[Other]\r\n2=b\r\n";
-  std::vector<PatchEntry> entries = PatchScript::EntriesOf(package, "copyfile", 4);
+  std::vector<int> tooLong;
+  std::vector<PatchEntry> entries = PatchScript::EntriesOf(package, "copyfile", 4, &tooLong);
   EXPECT_EQ(entries, (std::vector<PatchEntry>{{1, "a"}, {3, "c"}}));
+  EXPECT_EQ(tooLong, std::vector<int>{4});
   EXPECT_TRUE(PatchScript::EntriesOf(package, "CopyFile", 0).empty());
   EXPECT_EQ(PatchScript::EntriesOf(package, "CopyFile", 2147483647).size(), 3u);
 }

@@ -99,10 +99,53 @@ TEST_F(UpdateActionsTest, ACopyOverAProgramInUseIsStagedForTheNextStart) {
   EXPECT_FALSE(Exists("installed app/old.dll.bak"));
 }
 
-TEST_F(UpdateActionsTest, NothingIsDeferredWhenStagingFails) {
-  RunAction("CopyFile", "[CopyFile]\nMaxFileNumber=1\n1=<SourceDir>\\missing.dll,<ScannerDir>\\old.dll\n");
-  EXPECT_FALSE(state_.copyDeferred);
-  EXPECT_FALSE(registry_->KeyExists(win::kRunOnceKey));
+// Each bad entry is left undone whole, with one problem that says why.
+TEST_F(UpdateActionsTest, BadEntriesAreReportedAndLeaveNothingBehind) {
+  Write("update dir/new.dll", "new");
+  Write("installed app/old.dll", "old");
+  const std::string key = "HKEY_CURRENT_USER\\Software\\Test";
+  const struct {
+    const char* action;
+    std::string entry;
+    std::string problem;
+  } cases[] = {
+      {"CopyFile", "<SourceDir>\\new.dll,<ScannerDir>\\old.dll,extra",
+       "CopyFile 1: needs a source and a destination, found 3 fields"},
+      {"CopyFile", "<SourceDir>\\missing.dll,<ScannerDir>\\old.dll",
+       "CopyFile 1: the source \"" + Path("update dir") + "/missing.dll\" is missing"},
+      {"CopyFile", "<SourceDir>\\new.dll,<ScannerDir>\\no folder\\old.dll",
+       "the folder \"" + Path("installed app") + "/no folder\" is missing"},
+      {"CopyFile", "<SourceDir>\\new.dll,<ScanerDir>\\old.dll", "CopyFile 1: unknown macro <ScanerDir>"},
+      {"CopyFile", "<SourceDir>\\new.dll,<ScannerDir>\\" + std::string(250, 'x'),
+       "CopyFile 1: the entry is longer than its field of 259 characters"},
+      {"Ini", "<WindowDir>\\app.ini,Setup,Key,1", "Ini 1: unknown macro <WindowDir>"},
+      {"Registry", key + ",Flags,#abc", "Registry 1: \"#abc\" is not a number from 0 to 4294967295"},
+      {"Registry", key + ",Flags,#99999999999", "\"#99999999999\" is not a number"},
+      {"Registry", key + ",Blob,@0G1", "Registry 1: \"@0G1\" holds a character that is not a hex digit"},
+      {"Registry", "HKEY_NOWHERE\\Software\\Test,Flags,#1", "Registry 1: unknown root key"},
+      {"Registry", "Software\\Test,Flags,#1", "Registry 1: unknown root key"},
+      {"Registry", "HKEY_CURRENT_USER,Flags,#1",
+       "Registry 1: \"HKEY_CURRENT_USER\" is not a root key, '\\' and a key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    state_.problems.clear();
+    std::string section = c.action;
+    std::string count = section == "CopyFile" ? "MaxFileNumber"
+                        : section == "Ini"    ? "MaxIniNumber"
+                                              : "MaxRegistryNumber";
+    RunAction(c.action, "[" + section + "]\n" + count + "=1\n1=" + c.entry + "\n");
+    ASSERT_FALSE(state_.problems.empty());
+    EXPECT_NE(state_.problems[0].find(c.problem), std::string::npos) << state_.problems[0];
+    EXPECT_EQ(Read("installed app/old.dll"), "old");
+    EXPECT_FALSE(registry_->KeyExists(key));
+    EXPECT_FALSE(Exists("installed app/no folder"));
+    EXPECT_FALSE(state_.copyDeferred);
+    EXPECT_FALSE(registry_->KeyExists(win::kRunOnceKey));
+  }
+  // Nothing named after an unknown macro was made anywhere.
+  EXPECT_EQ(FilesIn("installed app"), std::vector<std::string>{"old.dll"});
+  EXPECT_EQ(FilesIn("update dir"), (std::vector<std::string>{"PatchNT.ini", "new.dll"}));
 }
 
 TEST_F(UpdateActionsTest, ReplaceStringRoundTripsThroughRegedit) {

@@ -33,8 +33,11 @@ size_t MatchMacro(std::string_view text, std::string_view name) {
   return name.size();
 }
 
-std::optional<std::string> ExpandPathMacros(std::string_view path, const MacroValues& macros) {
-  const std::array<std::pair<std::string_view, const std::string*>, 10> table = {{
+namespace {
+
+// The macros in the order they are tested, each with its value (none for the names that expand to nothing).
+std::array<std::pair<std::string_view, const std::string*>, 10> MacroTable(const MacroValues& macros) {
+  return {{
       {"<WindowsDir>", &macros.windowsDir},
       {"<ScannerDir>", &macros.scannerDir},
       {"<ProgramFilesDir>", &macros.programFilesDir},
@@ -46,6 +49,14 @@ std::optional<std::string> ExpandPathMacros(std::string_view path, const MacroVa
       {"<LanguageDir>", &macros.languageDir},
       {"<ProductName>", nullptr},
   }};
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+std::optional<std::string> ExpandPathMacros(std::string_view path, const MacroValues& macros) {
+  const auto table = MacroTable(macros);
   std::string out;
   size_t i = 0;
   while (i < path.size()) {
@@ -66,7 +77,22 @@ std::optional<std::string> ExpandPathMacros(std::string_view path, const MacroVa
   return out;
 }
 
-std::string DecodeHexBytes(std::string_view digits) {
+std::string FindUnknownMacro(std::string_view path) {
+  const MacroValues none;
+  const auto table = MacroTable(none);
+  for (size_t open = path.find('<'); open != std::string_view::npos; open = path.find('<', open + 1)) {
+    size_t end = open + 1;
+    while (end < path.size() && IsAsciiLetter(path[end])) ++end;
+    if (end == open + 1 || end >= path.size() || path[end] != '>') continue;
+    std::string_view name = path.substr(open, end + 1 - open);
+    bool known = false;
+    for (const auto& entry : table) known = known || MatchMacro(name, entry.first) == name.size();
+    if (!known) return std::string(name);
+  }
+  return std::string();
+}
+
+std::optional<std::string> DecodeHexBytes(std::string_view digits) {
   std::string bytes;
   int high = -1;
   for (char c : digits) {
@@ -74,7 +100,7 @@ std::string DecodeHexBytes(std::string_view digits) {
                 : c >= 'a' && c <= 'f' ? c - 'a' + 10
                 : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                        : -1;
-    if (value < 0) continue;
+    if (value < 0) return std::nullopt;
     if (high < 0) {
       high = value;
     } else {
@@ -83,6 +109,17 @@ std::string DecodeHexBytes(std::string_view digits) {
     }
   }
   return bytes;
+}
+
+std::optional<uint32_t> ParseDwordData(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  uint64_t number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<uint64_t>(c - '0');
+    if (number > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return static_cast<uint32_t>(number);
 }
 
 std::optional<std::string> MakeAbsoluteToSelf(std::string_view path, std::string_view updaterFolder) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,9 +39,17 @@ size_t MatchMacro(std::string_view text, std::string_view name);
 // path field of kMaxPatchPath bytes: a cut path would name another file.
 std::optional<std::string> ExpandPathMacros(std::string_view path, const MacroValues& macros);
 
-// The bytes of the hex digits of `digits` (either case), two digits a byte; other characters are passed
-// over and a lone last digit is dropped.
-std::string DecodeHexBytes(std::string_view digits);
+// The first name in angle brackets (letters only, such as "<ScanerDir>") that is not a macro of the table,
+// or empty when there is none. Such a name would stay in the expanded path as text.
+std::string FindUnknownMacro(std::string_view path);
+
+// The bytes of the hex digits of `digits` (either case), two digits a byte; a lone last digit is dropped.
+// Std::nullopt when `digits` holds anything but hex digits: the bytes would not be the ones written.
+std::optional<std::string> DecodeHexBytes(std::string_view digits);
+
+// The number of a registry number field (the text after '#'): decimal digits only, at most 4294967295.
+// Std::nullopt for anything else, which would store another number.
+std::optional<uint32_t> ParseDwordData(std::string_view digits);
 
 // A path that begins neither with a drive letter and colon nor with a separator, put after the updater's
 // folder (which ends with a separator). Std::nullopt when the result does not fit a path field.

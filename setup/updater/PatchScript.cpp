@@ -36,12 +36,13 @@ std::string PatchScript::String(std::string_view section, std::string_view key, 
                                                        win::Utf8ToUtf16(defaultValue), bufferSize, path_));
 }
 
-std::vector<PatchEntry> PatchScript::Entries(std::string_view section, int count) const {
-  return EntriesOf(win::ReadFileBytes(path_).value_or(std::string()), section, count);
+std::vector<PatchEntry> PatchScript::Entries(std::string_view section, int count,
+                                             std::vector<int>* tooLong) const {
+  return EntriesOf(win::ReadFileBytes(path_).value_or(std::string()), section, count, tooLong);
 }
 
 std::vector<PatchEntry> PatchScript::EntriesOf(std::string_view fileBytes, std::string_view section,
-                                               int count) {
+                                               int count, std::vector<int>* tooLong) {
   // Only the keys the section holds are read: a count far above them would otherwise mean as many reads.
   std::u16string wideSection = win::Utf8ToUtf16(section);
   std::vector<int> numbers;
@@ -54,6 +55,7 @@ std::vector<PatchEntry> PatchScript::EntriesOf(std::string_view fileBytes, std::
   for (int number : numbers) {
     std::u16string key = win::Utf8ToUtf16(std::to_string(number));
     std::string text = win::Utf16ToUtf8(win::ReadProfileString(fileBytes, wideSection, key, u"", 1 << 16));
+    if (text.size() >= kMaxPatchPath && tooLong != nullptr) tooLong->push_back(number);
     if (text.empty() || text.size() >= kMaxPatchPath) continue;
     entries.push_back({number, std::move(text)});
   }

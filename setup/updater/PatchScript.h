@@ -27,11 +27,14 @@ class PatchScript {
                      size_t bufferSize) const;
 
   // The entries "1" ... `count` of `section` in number order. Missing and empty entries are left out, and
-  // so is an entry too long for its field, which would be cut into another path or command.
-  std::vector<PatchEntry> Entries(std::string_view section, int count) const;
+  // so is an entry too long for its field, which would be cut into another path or command: its number
+  // is added to `tooLong` when given.
+  std::vector<PatchEntry> Entries(std::string_view section, int count,
+                                  std::vector<int>* tooLong = nullptr) const;
 
   // The same over the bytes of a package.
-  static std::vector<PatchEntry> EntriesOf(std::string_view fileBytes, std::string_view section, int count);
+  static std::vector<PatchEntry> EntriesOf(std::string_view fileBytes, std::string_view section, int count,
+                                           std::vector<int>* tooLong = nullptr);
 
  private:
   std::string path_;

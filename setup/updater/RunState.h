@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "PatchFields.h"
 
@@ -40,6 +41,8 @@ struct UpdaterContext {
   uint16_t languageId = 1033;
   win::RegistryStore* registry = nullptr;
   UpdaterUi* ui = nullptr;
+  // The log the run's outcome and every entry left undone are appended to; none when empty.
+  std::string logFile;
 };
 
 // The run state, set at start-up and read by the actions.
@@ -53,6 +56,9 @@ struct RunState {
   std::string actionCaption;
   std::string actionText;
   MacroValues macros;
+  // What went wrong, one line each ("CopyFile 3: the source ... is missing"): entries left undone, the
+  // pending commands of an earlier update that failed.
+  std::vector<std::string> problems;
 };
 
 }  // namespace setup

@@ -1,9 +1,12 @@
 // The update actions.
 #include "UpdateActions.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "UpdaterUi.h"
@@ -28,12 +31,24 @@ std::string NativePath(const std::string& path) { return win::ToNativeSeparators
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-// "HKEY_...\key" with a known root and a key below it, else false.
-bool IsKeyBelowRoot(const std::string& path) {
+// Why "HKEY_...\key" is not a known root with a key below it, or empty when it is.
+std::string KeyPathProblem(const std::string& path) {
   std::string root;
   std::string subKey;
-  return path.find('\\') != std::string::npos && win::SplitRegistryPath(path, &root, &subKey) &&
-         !subKey.empty();
+  if (path.find('\\') == std::string::npos) return Quoted(path) + " is not a root key, '\\' and a key";
+  if (!win::SplitRegistryPath(path, &root, &subKey)) return "unknown root key in " + Quoted(path);
+  if (subKey.empty()) return "the key " + Quoted(path) + " names no key below its root";
+  return std::string();
+}
+
+// Why a copy to `destination` failed with `error`, in the words an administrator looks for.
+std::string CopyFailure(const std::string& destination, int error) {
+  std::string folder = std::filesystem::path(destination).parent_path().string();
+  if (error == ENOENT) return "the folder " + Quoted(folder) + " is missing";
+  if (error == EACCES || error == EPERM || error == EROFS) {
+    return "no permission to write " + Quoted(destination) + " (" + std::strerror(error) + ")";
+  }
+  return "cannot write " + Quoted(destination) + ": " + std::strerror(error);
 }
 
 }  // namespace
@@ -61,10 +76,25 @@ bool UpdateActions::Run(std::string_view name) {
   return false;
 }
 
+void UpdateActions::Problem(int number, const std::string& why) {
+  state_.problems.push_back(std::string(section_) + " " + std::to_string(number) + ": " + why);
+}
+
+std::optional<std::string> UpdateActions::ExpandPath(const std::string& field, int number) {
+  if (std::string unknown = FindUnknownMacro(field); !unknown.empty()) {
+    Problem(number, "unknown macro " + unknown + " in " + Quoted(field));
+    return std::nullopt;
+  }
+  std::optional<std::string> path = ExpandPathMacros(field, state_.macros);
+  if (!path) Problem(number, "the path " + Quoted(field) + " is too long once expanded");
+  return path;
+}
+
 template <typename PerEntry>
 void UpdateActions::RunEntries(const char* section, const char* countKey, const char* zeroMessage,
                                bool copyDialog, PerEntry perEntry) {
   UpdaterUi& ui = *context_.ui;
+  section_ = section;
   if (!state_.silent) {
     if (copyDialog) {
       ui.OpenCopyProgress(texts_.caption, texts_.msgTo);
@@ -76,10 +106,12 @@ void UpdateActions::RunEntries(const char* section, const char* countKey, const 
   if (count == 0) {
     ui.ShowMessage(zeroMessage, "info", UpdaterUi::Icon::kError);
   } else {
-    for (const PatchEntry& entry : package_.Entries(section, count)) {
+    std::vector<int> tooLong;
+    for (const PatchEntry& entry : package_.Entries(section, count, &tooLong)) {
       perEntry(entry);
       if (!copyDialog && !state_.silent) ui.Pause(kEntryPauseMs);
     }
+    for (int number : tooLong) Problem(number, "the entry is longer than its field of 259 characters");
   }
   if (!state_.silent) ui.CloseProgress();
 }
@@ -87,9 +119,13 @@ void UpdateActions::RunEntries(const char* section, const char* countKey, const 
 void UpdateActions::CopyFileAction() {
   RunEntries("CopyFile", "MaxFileNumber", "Max number is zero of copy file.", true, [&](const PatchEntry& e) {
     std::vector<std::string> fields = SplitFields(e.text);
-    if (fields.size() != 2) return;
-    std::optional<std::string> source = ExpandPathMacros(fields[0], state_.macros);
-    std::optional<std::string> destination = ExpandPathMacros(fields[1], state_.macros);
+    if (fields.size() != 2) {
+      Problem(e.number, "needs a source and a destination, found " + std::to_string(fields.size()) +
+                            " fields in " + Quoted(e.text));
+      return;
+    }
+    std::optional<std::string> source = ExpandPath(fields[0], e.number);
+    std::optional<std::string> destination = source ? ExpandPath(fields[1], e.number) : std::nullopt;
     if (!source || !destination) return;
     if (!state_.silent) context_.ui->ShowCopy(texts_.msgUpdating + "  " + *source, *destination);
     CopyFileEntry(NativePath(*source), NativePath(*destination), e.number);
@@ -97,19 +133,40 @@ void UpdateActions::CopyFileAction() {
 }
 
 void UpdateActions::CopyFileEntry(const std::string& source, const std::string& destination, int number) {
+  struct stat info {};
+  if (::stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    Problem(number, "the source " + Quoted(source) + " is missing");
+    return;
+  }
   if (win::CopyFileOver(source, destination)) return;
-  // The destination is in use: stage the new file and finish the copy at the next start. Without a
-  // staged file there is nothing to finish, so nothing is deferred.
+  if (errno != ETXTBSY) {
+    Problem(number, "cannot copy " + Quoted(source) + ": " + CopyFailure(destination, errno));
+    return;
+  }
+  // The destination is a running program's file: stage the new file and finish the copy at the next
+  // start. Only a staged file with both of its commands recorded is a deferred copy; anything less is
+  // undone, so that no stale staged file stays behind.
   std::string staged = destination + ".bak";
-  if (!win::CopyFileOver(source, staged)) return;
-  state_.copyDeferred = true;
+  if (!win::CopyFileOver(source, staged)) {
+    Problem(number, Quoted(destination) +
+                        " is in use, and staging the new file failed: " + CopyFailure(staged, errno));
+    return;
+  }
   win::RegistryStore& registry = *context_.registry;
-  if (!registry.CreateKey(win::kRunOnceKey)) return;
   std::string name = "CopyFile" + std::to_string(number);
-  registry.SetValue(win::kRunOnceKey, name,
-                    win::RegValue::String("CMD.EXE /C COPY " + Quoted(staged) + " " + Quoted(destination)));
-  registry.SetValue(win::kRunOnceKey, name + "_1",
-                    win::RegValue::String("CMD.EXE /C DEL /Q " + Quoted(staged)));
+  bool recorded = registry.CreateKey(win::kRunOnceKey) &&
+                  registry.SetValue(win::kRunOnceKey, name,
+                                    win::RegValue::String("CMD.EXE /C COPY " + Quoted(staged) + " " +
+                                                          Quoted(destination))) &&
+                  registry.SetValue(win::kRunOnceKey, name + "_1",
+                                    win::RegValue::String("CMD.EXE /C DEL /Q " + Quoted(staged)));
+  if (!recorded) {
+    registry.DeleteValue(win::kRunOnceKey, name);
+    ::unlink(staged.c_str());
+    Problem(number, Quoted(destination) + " is in use, and the copy at the next start could not be recorded");
+    return;
+  }
+  state_.copyDeferred = true;
 }
 
 void UpdateActions::CommandLineAction() {
@@ -117,18 +174,30 @@ void UpdateActions::CommandLineAction() {
              [&](const PatchEntry& e) {
                std::vector<std::string> fields = SplitFields(e.text, 2);
                std::optional<std::string> command = ExpandPathMacros(fields[0], state_.macros);
-               if (!command) return;
+               if (!command) {
+                 Problem(e.number, "the command " + Quoted(fields[0]) + " is too long once expanded");
+                 return;
+               }
                std::optional<long long> wait = fields.size() > 1 ? LeadingNumber(fields[1]) : std::nullopt;
                win::ChildProcess child = win::StartCommandLine(*command);
-               if (wait.value_or(1) == 1) child.Wait();
+               if (!child.started()) {
+                 Problem(e.number, child.error());
+               } else if (wait.value_or(1) == 1) {
+                 if (int status = child.Wait(); status != 0) {
+                   Problem(e.number, Quoted(*command) + " ended with status " + std::to_string(status));
+                 }
+               }
              });
 }
 
 void UpdateActions::DosCommandAction() {
   RunEntries("DOS Command", "MaxDOSCommandNumber", "Max number is zero of DOS Command.", false,
              [&](const PatchEntry& e) {
-               if (std::optional<std::string> command = ExpandPathMacros(e.text, state_.macros)) {
-                 win::RunCommandInterpreter(*command);
+               std::optional<std::string> command = ExpandPathMacros(e.text, state_.macros);
+               if (!command) {
+                 Problem(e.number, "the command " + Quoted(e.text) + " is too long once expanded");
+               } else if (int status = win::RunCommandInterpreter(*command); status != 0) {
+                 Problem(e.number, Quoted(*command) + " ended with status " + std::to_string(status));
                }
              });
 }
@@ -137,11 +206,18 @@ void UpdateActions::IniAction() {
   RunEntries("Ini", "MaxIniNumber", "Max number is zero of update ini file.", false,
              [&](const PatchEntry& e) {
                std::vector<std::string> fields = SplitFields(e.text, 4);
-               if (fields.size() < 2) return;
-               std::optional<std::string> file = ExpandPathMacros(fields[0], state_.macros);
+               if (fields.size() < 2) {
+                 Problem(e.number, "needs a file and a section in " + Quoted(e.text));
+                 return;
+               }
+               std::optional<std::string> file = ExpandPath(fields[0], e.number);
+               if (!file) return;
                std::optional<std::string> value =
                    fields.size() == 4 ? ExpandPathMacros(fields[3], state_.macros) : "";
-               if (!file || !value) return;
+               if (!value) {
+                 Problem(e.number, "the value " + Quoted(fields[3]) + " is too long once expanded");
+                 return;
+               }
                std::string path = NativePath(*file);
                if (path.find('/') == std::string::npos) {
                  // A bare file name is a file of the Windows folder, as with the profile functions.
@@ -150,11 +226,16 @@ void UpdateActions::IniAction() {
                  path = win::JoinPath(context_.windowsDir, path);
                }
                std::u16string section = win::Utf8ToUtf16(fields[1]);
-               if (fields.size() == 2) {
-                 win::DeletePrivateProfileSection(section, path);
-               } else {
-                 win::WritePrivateProfileString(section, win::Utf8ToUtf16(fields[2]),
-                                                win::Utf8ToUtf16(*value), path);
+               errno = 0;
+               bool written = fields.size() == 2
+                                  ? win::DeletePrivateProfileSection(section, path)
+                                  : win::WritePrivateProfileString(section, win::Utf8ToUtf16(fields[2]),
+                                                                   win::Utf8ToUtf16(*value), path);
+               if (!written) {
+                 int error = errno;
+                 Problem(e.number, "cannot update " + Quoted(path) + ": " +
+                                       (error == 0 ? std::string("the section or key is unusable")
+                                                   : CopyFailure(path, error)));
                }
              });
 }
@@ -165,25 +246,46 @@ void UpdateActions::RegistryAction() {
                std::vector<std::string> fields = SplitFields(e.text, 3);
                const std::string& key = fields[0];
                win::RegistryStore& registry = *context_.registry;
-               if (!IsKeyBelowRoot(key) || !registry.CreateKey(key)) return;
+               if (std::string why = KeyPathProblem(key); !why.empty()) {
+                 Problem(e.number, why);
+                 return;
+               }
+               // The value is checked before the key is made, so that a bad entry leaves nothing behind.
+               std::optional<win::RegValue> value;
+               if (fields.size() == 3) {
+                 const std::string& data = fields[2];
+                 if (!data.empty() && data[0] == '#') {
+                   if (std::optional<uint32_t> number = ParseDwordData(std::string_view(data).substr(1))) {
+                     value = win::RegValue::Dword(*number);
+                   } else {
+                     Problem(e.number, Quoted(data) + " is not a number from 0 to 4294967295");
+                     return;
+                   }
+                 } else if (!data.empty() && data[0] == '@') {
+                   if (std::optional<std::string> bytes = DecodeHexBytes(std::string_view(data).substr(1))) {
+                     value = win::RegValue::Binary(*bytes);
+                   } else {
+                     Problem(e.number, Quoted(data) + " holds a character that is not a hex digit");
+                     return;
+                   }
+                 } else if (std::optional<std::string> text = ExpandPathMacros(data, state_.macros)) {
+                   value = win::RegValue::String(*text);
+                 } else {
+                   Problem(e.number, "the data " + Quoted(data) + " is too long once expanded");
+                   return;
+                 }
+               }
+               if (!registry.CreateKey(key)) {
+                 Problem(e.number, "cannot open or create the key " + Quoted(key));
+                 return;
+               }
                if (fields.size() == 1) {
-                 for (const auto& [name, value] : registry.Values(key)) registry.DeleteValue(key, name);
-                 registry.DeleteKey(key);
-                 return;
-               }
-               const std::string& name = fields[1];
-               if (fields.size() == 2) {
-                 registry.DeleteValue(key, name);
-                 return;
-               }
-               const std::string& data = fields[2];
-               if (!data.empty() && data[0] == '#') {
-                 long long number = LeadingNumber(std::string_view(data).substr(1)).value_or(0);
-                 registry.SetValue(key, name, win::RegValue::Dword(static_cast<uint32_t>(number)));
-               } else if (!data.empty() && data[0] == '@') {
-                 registry.SetValue(key, name, win::RegValue::Binary(DecodeHexBytes(data.substr(1))));
-               } else if (std::optional<std::string> text = ExpandPathMacros(data, state_.macros)) {
-                 registry.SetValue(key, name, win::RegValue::String(*text));
+                 for (const auto& [name, old] : registry.Values(key)) registry.DeleteValue(key, name);
+                 if (!registry.DeleteKey(key)) Problem(e.number, "cannot delete the key " + Quoted(key));
+               } else if (fields.size() == 2) {
+                 registry.DeleteValue(key, fields[1]);
+               } else if (!registry.SetValue(key, fields[1], *value)) {
+                 Problem(e.number, "cannot set the value " + Quoted(fields[1]) + " of " + Quoted(key));
                }
              });
 }
@@ -195,22 +297,27 @@ void UpdateActions::ReplaceStringAction() {
   RunEntries("Replace String", "MaxReplaceStringNumber", "Max number is zero of replace String.", false,
              [&](const PatchEntry& e) {
                std::vector<std::string> fields = SplitFields(e.text, 3);
-               if (fields.size() < 2 || fields[1].empty()) return;
+               if (fields.size() < 2 || fields[1].empty()) {
+                 Problem(e.number, "needs a key and the text to replace in " + Quoted(e.text));
+                 return;
+               }
                std::string newText = fields.size() == 3 ? fields[2] : std::string();
                // Longer texts do not fit their fields; a cut text would replace something else.
                if (fields[0].size() > kMaxKeyPath || fields[1].size() > kMaxReplaceText ||
                    newText.size() > kMaxReplaceText) {
+                 Problem(e.number,
+                         "a key longer than 255 characters or a text longer than 15 in " + Quoted(e.text));
                  return;
                }
-               ReplaceStringInRegistry(fields[0], fields[1], newText);
+               ReplaceStringInRegistry(fields[0], fields[1], newText, e.number);
              });
 }
 
 void UpdateActions::ReplaceStringInRegistry(const std::string& keyPath, const std::string& oldText,
-                                            const std::string& newText) {
+                                            const std::string& newText, int number) {
   std::string unique = MakeUniqueTempFile();
   std::string exported = win::JoinPath(context_.tempFolder, "Patch.reg");
-  RunRegedit({"/a", exported, keyPath});
+  if (std::string failed = RunRegedit({"/a", exported, keyPath}); !failed.empty()) Problem(number, failed);
   if (std::optional<std::string> text = win::ReadFileBytes(exported)) {
     std::string replaced;
     size_t pos = 0;
@@ -220,7 +327,9 @@ void UpdateActions::ReplaceStringInRegistry(const std::string& keyPath, const st
     }
     replaced.append(*text, pos);
     if (!unique.empty() && win::ReplaceFileBytes(unique, replaced) && win::CopyFileOver(unique, exported)) {
-      RunRegedit({"/S", exported});
+      if (std::string failed = RunRegedit({"/S", exported}); !failed.empty()) Problem(number, failed);
+    } else {
+      Problem(number, "cannot write the changed export " + Quoted(exported));
     }
   }
   ::unlink(exported.c_str());
@@ -228,20 +337,33 @@ void UpdateActions::ReplaceStringInRegistry(const std::string& keyPath, const st
 }
 
 void UpdateActions::ShowProductInfoAction() {
-  RunEntries("ShowProductInfo", "MaxShowProductInfoNumber", "Max number is zero of ShowProductInfo.", false,
-             [&](const PatchEntry& e) {
-               std::string unique = MakeUniqueTempFile();
-               if (unique.empty()) return;
-               RunRegedit({"/a", unique, e.text});
-               std::optional<win::RegValue> desktop =
-                   context_.registry->QueryValue(kUserShellFoldersKey, "Desktop");
-               std::optional<std::string> folder = desktop ? desktop->AsString() : std::nullopt;
-               std::string name = "Info" + std::to_string(e.number) + ".txt";
-               std::string info = win::JoinPath(folder ? NativePath(*folder) : context_.driveRoot, name);
-               bool copied = win::CopyFileOver(unique, info);
-               ::unlink(unique.c_str());
-               if (copied) win::StartProgram({"notepad.exe", info});
-             });
+  RunEntries(
+      "ShowProductInfo", "MaxShowProductInfoNumber", "Max number is zero of ShowProductInfo.", false,
+      [&](const PatchEntry& e) {
+        std::string unique = MakeUniqueTempFile();
+        if (unique.empty()) {
+          Problem(e.number, "cannot make a file in the temp folder " + Quoted(context_.tempFolder));
+          return;
+        }
+        // An export that failed would show an empty file.
+        if (std::string failed = RunRegedit({"/a", unique, e.text}); !failed.empty()) {
+          Problem(e.number, failed);
+          ::unlink(unique.c_str());
+          return;
+        }
+        std::optional<win::RegValue> desktop = context_.registry->QueryValue(kUserShellFoldersKey, "Desktop");
+        std::optional<std::string> folder = desktop ? desktop->AsString() : std::nullopt;
+        std::string name = "Info" + std::to_string(e.number) + ".txt";
+        std::string info = win::JoinPath(folder ? NativePath(*folder) : context_.driveRoot, name);
+        bool copied = win::CopyFileOver(unique, info);
+        int error = errno;
+        ::unlink(unique.c_str());
+        if (!copied) {
+          Problem(e.number, "cannot write " + Quoted(info) + ": " + CopyFailure(info, error));
+        } else if (win::ChildProcess shown = win::StartProgram({"notepad.exe", info}); !shown.started()) {
+          Problem(e.number, shown.error());
+        }
+      });
 }
 
 std::string UpdateActions::MakeUniqueTempFile() const {
@@ -252,10 +374,15 @@ std::string UpdateActions::MakeUniqueTempFile() const {
   return name;
 }
 
-void UpdateActions::RunRegedit(std::initializer_list<std::string> args) const {
+std::string UpdateActions::RunRegedit(std::initializer_list<std::string> args) const {
   std::vector<std::string> argv = {"regedit"};
   argv.insert(argv.end(), args);
-  win::StartProgram(argv).Wait();
+  win::ChildProcess child = win::StartProgram(argv);
+  if (!child.started()) return child.error();
+  std::string line;
+  for (const std::string& arg : argv) line += (line.empty() ? "" : " ") + arg;
+  int status = child.Wait();
+  return status == 0 ? std::string() : line + " failed (status " + std::to_string(status) + ")";
 }
 
 }  // namespace setup

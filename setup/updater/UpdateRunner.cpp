@@ -1,6 +1,10 @@
 // The update run.
 #include "UpdateRunner.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -71,14 +75,64 @@ std::string UpdateRunner::FindInstalledProgram() const {
   return ::stat(program.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? location : std::string();
 }
 
-bool UpdateRunner::WaitForProgramToClose(const std::string& program) const {
+bool UpdateRunner::WaitForProgramToClose(const std::string& program) {
   while (!win::CanOpenForUpdate(program)) {
+    if (errno != ETXTBSY) {
+      // Closing the program would not help: say what is missing instead of asking again and again.
+      state_.problems.push_back("cannot update " + program + ": " +
+                                (errno == EACCES || errno == EPERM || errno == EROFS
+                                     ? std::string("no permission to write it; run the update as a user "
+                                                   "who may write the install folder")
+                                     : std::string(std::strerror(errno))));
+      return false;
+    }
     if (!context_.ui->AskRetry(texts_.msgApRunning, "Warning")) return false;
   }
   return true;
 }
 
 int UpdateRunner::Run() {
+  // What an earlier update held back is finished first, as a session start would.
+  std::vector<std::string> failures;
+  win::RunPendingRunOnce(*context_.registry, &failures);
+  for (const std::string& failure : failures) state_.problems.push_back("pending " + failure);
+  int status = RunPackage();
+  if (status == kUpdateApplied && !state_.problems.empty()) status = kUpdateAppliedPartially;
+  Report(status);
+  return status;
+}
+
+void UpdateRunner::Report(int status) const {
+  std::string text = "updater: " + state_.packagePath + ": " +
+                     (status == kUpdateApplied            ? "the update was applied"
+                      : status == kUpdateAppliedPartially ? "the update was applied, but not all of it"
+                                                          : "the update was not applied") +
+                     (state_.copyDeferred ? "; held-back copies finish at the next session start" : "") +
+                     "\n";
+  for (const std::string& problem : state_.problems) text += "updater: " + problem + "\n";
+  std::fputs(text.c_str(), stderr);
+  if (context_.logFile.empty()) return;
+  std::FILE* log = std::fopen(context_.logFile.c_str(), "a");
+  if (log == nullptr) {
+    std::fprintf(stderr, "updater: cannot write the log %s: %s\n", context_.logFile.c_str(),
+                 std::strerror(errno));
+    return;
+  }
+  char stamp[32] = "";
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (::localtime_r(&now, &local) != nullptr)
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", &local);
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::fprintf(log, "%s%s\n", stamp, text.substr(start, end - start).c_str());
+  }
+  if (std::fclose(log) != 0) {
+    std::fprintf(stderr, "updater: cannot write the log %s: %s\n", context_.logFile.c_str(),
+                 std::strerror(errno));
+  }
+}
+
+int UpdateRunner::RunPackage() {
   UpdaterUi& ui = *context_.ui;
   ReadStartValues();
   PatchScript package(state_.packagePath);
@@ -94,7 +148,7 @@ int UpdateRunner::Run() {
   if (location.empty()) {
     ui.ShowMessage(texts_.msgNotInstalled, texts_.notInstalledCaption, UpdaterUi::Icon::kError);
     CleanUp();
-    return 0;
+    return kUpdateNotApplied;
   }
   if (int wanted = package.Int("Main", "UpdateVersion", 0); wanted != 0) {
     std::optional<win::RegValue> version = context_.registry->QueryValue(kUninstallKey, "Version");
@@ -102,22 +156,30 @@ int UpdateRunner::Run() {
     if (installed >= wanted) {
       ui.ShowMessage(texts_.msgWrongVersion, texts_.caption, UpdaterUi::Icon::kInformation);
       CleanUp();
-      return 0;
+      return kUpdateNotApplied;
     }
   }
   state_.macros.scannerDir = WithoutTrailingSeparator(location);
+  // The regedit stand-in of the package beside the updater, else the installed one, else the one on PATH.
+  std::string installedRegedit = win::JoinPath(win::ToNativeSeparators(state_.macros.scannerDir), "regedit");
+  if (::access((context_.updaterFolder + "regedit").c_str(), X_OK) != 0 &&
+      ::access(installedRegedit.c_str(), X_OK) == 0) {
+    win::SetProgramAlias("regedit", installedRegedit);
+  }
 
   if (!state_.silent) {
     bool failMode = state_.installFailMode;
     UpdaterUi::ConfirmTexts confirm{DialogCaption(failMode ? texts_.captionInstallFailMode : texts_.caption),
                                     failMode ? texts_.msgRunInstallFailMode : texts_.msgRun, texts_.yesButton,
                                     texts_.noButton};
-    if (!ui.Confirm(confirm)) return 0;  // the package stays for another try
+    if (!ui.Confirm(confirm)) return kUpdateNotApplied;  // the package stays for another try
   }
+  size_t problemsBefore = state_.problems.size();
   if (!WaitForProgramToClose(
           win::JoinPath(win::ToNativeSeparators(state_.macros.scannerDir), kProgramFileName))) {
-    CleanUp();
-    return 0;
+    // A package that could not be applied for want of permission stays, for a run by a user who may.
+    if (state_.problems.size() == problemsBefore) CleanUp();
+    return kUpdateNotApplied;
   }
 
   RunActions();
@@ -126,13 +188,13 @@ int UpdateRunner::Run() {
   UpdaterUi::RebootTexts rebootTexts = ReadRebootTexts(reboot);
   CleanUp();
 
-  if (state_.silent) return 0;
+  if (state_.silent) return kUpdateApplied;
   if ((reboot == 1 || state_.copyDeferred) && ui.AskRestart(rebootTexts)) {
-    win::RestartSystem();
+    if (!win::RestartSystem()) state_.problems.push_back("the restart could not be started");
   } else if (reboot == 0) {
     ui.ShowMessage(ExpandLineBreaks(texts_.msgUpdated), texts_.caption, UpdaterUi::Icon::kInformation);
   }
-  return 0;
+  return kUpdateApplied;
 }
 
 void UpdateRunner::RunActions() {
@@ -143,15 +205,26 @@ void UpdateRunner::RunActions() {
     std::optional<std::string> path =
         expanded ? MakeAbsoluteToSelf(*expanded, context_.updaterFolder) : std::nullopt;
     // The whole value names the program: a folder with blanks stays one path.
-    if (path) win::StartProgram({*path});
+    win::ChildProcess started = path ? win::StartProgram({*path}) : win::ChildProcess();
+    if (!path) {
+      state_.problems.push_back("PrePatchFile: the path \"" + prePatch + "\" is too long once expanded");
+    } else if (!started.started()) {
+      state_.problems.push_back("PrePatchFile: " + started.error());
+    }
   }
   bool failMode = state_.installFailMode;
   state_.actionCaption = failMode ? texts_.captionInstallFailMode : texts_.caption;
   state_.actionText = failMode ? texts_.msgInfoFailMode : texts_.msgInfo;
   UpdateActions actions(state_, context_, texts_);
-  for (const PatchEntry& entry : package.Entries("Main", package.Int("Main", "TotalAction", 0))) {
-    actions.Run(entry.text);
+  std::vector<int> tooLong;
+  for (const PatchEntry& entry : package.Entries("Main", package.Int("Main", "TotalAction", 0), &tooLong)) {
+    if (!actions.Run(entry.text)) {
+      state_.problems.push_back("Main " + std::to_string(entry.number) + ": unknown action \"" + entry.text +
+                                "\"");
+    }
   }
+  for (int number : tooLong)
+    state_.problems.push_back("Main " + std::to_string(number) + ": the name is too long");
 }
 
 UpdaterUi::RebootTexts UpdateRunner::ReadRebootTexts(int reboot) const {

@@ -9,13 +9,23 @@
 
 namespace setup {
 
+// The exit statuses of the updater: whether the package was applied.
+enum UpdateStatus : int {
+  kUpdateApplied = 0,     // every entry of the package was carried out (or held back to the next start)
+  kUpdateNotApplied = 1,  // nothing was done: not installed, not newer, declined, program in use or
+                          // not writable
+  kUpdateAppliedPartially =
+      2  // the actions ran, but entries were left undone (listed on stderr and in the log)
+};
+
 class UpdateRunner {
  public:
   // `context` (with its registry and UI) must outlive the runner.
   explicit UpdateRunner(const UpdaterContext& context);
 
-  // Runs the update of the package beside the updater from start to end. Returns 0 on every path, as
-  // the program does.
+  // Finishes what an earlier update held back (the pending RunOnce commands), then runs the update of the
+  // package beside the updater from start to end. Returns an UpdateStatus. Every problem is written to
+  // stderr and to the log, with the outcome.
   int Run();
 
   const RunState& state() const { return state_; }
@@ -30,8 +40,13 @@ class UpdateRunner {
   std::string ChooseTextFile() const;
   // The installed program's folder from the uninstall key, or empty when it is not installed.
   std::string FindInstalledProgram() const;
-  // Waits while the desktop program is in use; false when the user cancels.
-  bool WaitForProgramToClose(const std::string& program) const;
+  // Waits while the desktop program is in use; false when the user cancels, or when the program file
+  // cannot be replaced for want of permission (a problem then, and the package is kept).
+  bool WaitForProgramToClose(const std::string& program);
+  // The whole run but the report.
+  int RunPackage();
+  // Writes the outcome and the problems to stderr and to the log.
+  void Report(int status) const;
   // The work of the hidden window: the pre-patch program, then every action in order.
   void RunActions();
   // Reads Reboot and the texts of the restart dialog.

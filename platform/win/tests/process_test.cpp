@@ -163,6 +163,34 @@ TEST_F(ProcessTest, RestartRunsTheHookAndRunOnceRunsInOrder) {
   EXPECT_EQ(Read("dest"), "new");
   EXPECT_FALSE(fs::exists(Path("staged.bak")));
   EXPECT_TRUE(store.Values(win::kRunOnceKey).empty());
+
+  // A copy that fails is named and kept, with its follow-up that would delete the staged file, in their
+  // order, until a later start succeeds.
+  Write("staged.bak", "newer");
+  const std::string copy = "CMD.EXE /C COPY \"" + Path("staged.bak") + "\" \"" + Path("sub/dest") + "\"";
+  const std::string del = "CMD.EXE /C DEL /Q \"" + Path("staged.bak") + "\"";
+  ASSERT_TRUE(store.SetValue(win::kRunOnceKey, "CopyFile4", win::RegValue::String(copy)));
+  ASSERT_TRUE(store.SetValue(win::kRunOnceKey, "CopyFile4_1", win::RegValue::String(del)));
+  ASSERT_TRUE(store.SetValue(win::kRunOnceKey, "Tool", win::RegValue::String("/nonexistent/tool")));
+  std::vector<std::string> failures;
+  EXPECT_EQ(win::RunPendingRunOnce(store, &failures), 2);
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0], "CopyFile4: " + copy + " failed (exit status 1); kept for the next start");
+  EXPECT_EQ(failures[1].rfind("Tool: /nonexistent/tool failed (cannot start /nonexistent/tool: ", 0), 0u)
+      << failures[1];
+  EXPECT_EQ(Read("staged.bak"), "newer");
+  std::vector<std::string> kept;
+  for (const auto& [name, value] : store.Values(win::kRunOnceKey)) kept.push_back(name);
+  EXPECT_EQ(kept, (std::vector<std::string>{"CopyFile4", "CopyFile4_1", "Tool"}));
+
+  store.DeleteValue(win::kRunOnceKey, "Tool");
+  fs::create_directories(Path("sub"));
+  failures.clear();
+  EXPECT_EQ(win::RunPendingRunOnce(store, &failures), 2);
+  EXPECT_TRUE(failures.empty());
+  EXPECT_EQ(Read("sub/dest"), "newer");
+  EXPECT_FALSE(fs::exists(Path("staged.bak")));
+  EXPECT_TRUE(store.Values(win::kRunOnceKey).empty());
 }
 
 TEST(SystemFoldersTest, TheSystemRootMovesEverything) {

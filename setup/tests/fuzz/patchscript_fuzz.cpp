@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::optional<std::string> expanded = setup::ExpandPathMacros(field, macros);
         if (expanded && expanded->size() >= setup::kMaxPatchPath) __builtin_trap();
         setup::DecodeHexBytes(field);
+        setup::ParseDwordData(field);
+        setup::FindUnknownMacro(field);
         setup::LeadingNumber(field);
         setup::MakeAbsoluteToSelf(field, "/upd/");
       }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace win {
 
@@ -24,6 +26,10 @@ bool RestartSystem();
 
 // Runs and removes the string values of the RunOnce key, in the order they were set: each value is
 // deleted before its command starts, and each command is waited for. Returns the number of commands run.
-int RunPendingRunOnce(RegistryStore& store);
+// A command that could not start or ended with a non-zero status stays for the next start, and so do its
+// follow-ups (values named after it with "_" and a number), unrun and still behind it: nothing they
+// would clean up is lost. With `failures`, each such command is added to it as
+// "<value name>: <command> failed (...); kept for the next start".
+int RunPendingRunOnce(RegistryStore& store, std::vector<std::string>* failures = nullptr);
 
 }  // namespace win
