@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "win/paths.h"
 
@@ -52,17 +53,23 @@ int EnumTessdataLanguages(const std::string& pattern, OcrLanguageList* list) {
   std::error_code ec;
   std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec);
   if (ec) return 0;
-  int count = 0;
+  std::vector<std::string> names;
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     std::string name = it->path().filename().string();
     if (name.empty() || name.front() == '.') continue;
     if (Lower(win::ExtensionOf(name)) != extension) continue;
-    ++count;
-    if (list == nullptr) continue;
-    if (int32_t id = TesseractId(win::SplitPath(name).stem)) list->Append(id);
+    names.push_back(std::move(name));
   }
-  return count;
+  // A Linux folder lists its entries in no useful order: the languages are offered by file name.
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+  if (list != nullptr) {
+    for (const std::string& name : names) {
+      if (int32_t id = TesseractId(win::SplitPath(name).stem)) list->Append(id);
+    }
+  }
+  return static_cast<int>(names.size());
 }
 
 }  // namespace vtlocr

@@ -46,8 +46,8 @@ class OcrLanguageList {
 // Lists the files that match `pattern` (a folder, '/', '*' and an extension, e.g.
 // "<engine>/tessdata/*.traineddata"; the extension is compared without case), skipping names that begin
 // with '.', and appends to `list` (when given) the Tesseract id of each whose base name is eng, fra, nld,
-// ita, deu, vie, por or spa (without case), in the order the folder lists them. Returns the number of
-// matching entries, 0 when none or the folder is missing, -100 for an empty pattern.
+// ita, deu, vie, por or spa (without case), in the order of their file names (without case). Returns the
+// number of matching entries, 0 when none or the folder is missing, -100 for an empty pattern.
 int EnumTessdataLanguages(const std::string& pattern, OcrLanguageList* list);
 
 }  // namespace vtlocr

@@ -117,6 +117,12 @@ std::u16string GetToolTipText(const UiTexts& texts, uint32_t id) {
   for (const auto& [tipId, key] : kTips) {
     if (tipId == id) return texts.LoadUiString(key);
   }
+  // A menu command without a tool-bar tip is described by its menu text, which every UI language has.
+  for (const MenuPopupKeys& popup : kMenu) {
+    for (const MenuItemKey& item : popup.items) {
+      if (item.commandId == id) return texts.LoadUiString(item.key);
+    }
+  }
   return u"Sorry,not find the language kit!";
 }
 

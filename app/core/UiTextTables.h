@@ -31,8 +31,8 @@ inline constexpr int kSettingPopupPosition = 5;
 inline constexpr int kUiLanguagePopupPosition = 2;
 inline constexpr std::u16string_view kUiLanguagePopupKey = u"IDS_MENU_SETTING_UILANGUAGE";
 
-// The tip text of a tool-bar command or control id; "Sorry,not find the language kit!" for an id
-// without a tip.
+// The tip text of a tool-bar command or control id; a menu command without a tool-bar tip has its menu
+// text; "Sorry,not find the language kit!" for any other id.
 std::u16string GetToolTipText(const UiTexts& texts, uint32_t id);
 
 // One text for a dialog: the caption (control id kDialogCaption) or a control's text.

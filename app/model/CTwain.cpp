@@ -6,6 +6,7 @@
 
 #include "LogScope.h"
 #include "LogSystem.h"
+#include "win/globalmem.h"
 
 namespace vtlocr {
 namespace {
@@ -229,7 +230,8 @@ void CTwain::TransferImage() {
     }
     switch (ChooseTransfer(info)) {
       case 0:
-        more = GetImageUseMemoryMode(info);
+        // The memory transfer unless the source was told to hand over whole images.
+        more = transferMechanism_ == TWSX_NATIVE ? GetImageUseNativeMode(info) : GetImageUseMemoryMode(info);
         break;
       case 1:
         more = EndTransfer();
@@ -249,41 +251,55 @@ bool CTwain::GetImageInfo(TW_IMAGEINFO& info) {
 
 bool CTwain::GetImageUseMemoryMode(const TW_IMAGEINFO& info) {
   CLogScope scope(u"CTwain::GetImageUseMemoryMode");
-  TW_SETUPMEMXFER setup{};
-  if (!CallTwainProc(&appIdentity_, &sourceIdentity_, DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup)) {
-    LogWriteA(kLogError, "Error while trying to get the buffer sizes from the source!");
+  std::vector<uint8_t> buffer;
+  if (!PrepareStripBuffer(buffer)) {
     CancelTransfer();
     return false;
   }
-  std::vector<uint8_t> buffer;
+  imaging::Image image;
+  if (!CreateTransferImage(info, image)) return EndTransfer();
+  LogWriteA(kLogTrace, "app: starting the memory transfer...");
+  switch (ReceiveStrips(info, buffer, image)) {
+    case StripsEnd::kDone:
+      if (info.PixelType == TWPT_RGB) image.SwapRedBlue();
+      CopyImage(image, info);
+      break;
+    case StripsEnd::kCancelled:
+      break;
+    case StripsEnd::kFailed:
+      CancelTransfer();
+      return false;
+  }
+  return EndTransfer();
+}
+
+bool CTwain::PrepareStripBuffer(std::vector<uint8_t>& buffer) {
+  TW_SETUPMEMXFER setup{};
+  if (!CallTwainProc(&appIdentity_, &sourceIdentity_, DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup)) {
+    LogWriteA(kLogError, "Error while trying to get the buffer sizes from the source!");
+    return false;
+  }
   if (setup.Preferred == 0 || setup.Preferred > kMaxStripBuffer) {
     LogWriteA(kLogError, "Error allocating memory");
-    CancelTransfer();
     return false;
   }
   try {
     buffer.resize(setup.Preferred);
   } catch (const std::bad_alloc&) {
     LogWriteA(kLogError, "Error allocating memory");
-    CancelTransfer();
     return false;
   }
-  TW_IMAGEMEMXFER pattern{};
-  pattern.Compression = TWON_DONTCARE16;
-  pattern.BytesPerRow = pattern.Columns = pattern.Rows = TWON_DONTCARE32;
-  pattern.XOffset = pattern.YOffset = pattern.BytesWritten = TWON_DONTCARE32;
-  pattern.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
-  pattern.Memory.Length = setup.Preferred;
-  pattern.Memory.TheMem = buffer.data();
+  return true;
+}
 
-  imaging::Image image;
+bool CTwain::CreateTransferImage(const TW_IMAGEINFO& info, imaging::Image& image) {
   const int64_t rowLength = (static_cast<int64_t>(info.BitsPerPixel) * info.ImageWidth + 7) / 8;
   if (info.ImageWidth <= 0 || info.ImageLength <= 0 || rowLength <= 0 ||
       !image.Create(info.ImageWidth, info.ImageLength, info.BitsPerPixel)) {
     // A height still unknown (-1) or a form the kit cannot hold: this image is dropped, the next one read.
     LogWriteA(kLogError, "the scanned image (%d x %d, %d bits) cannot be taken; it is skipped",
               static_cast<int>(info.ImageWidth), static_cast<int>(info.ImageLength), info.BitsPerPixel);
-    return EndTransfer();
+    return false;
   }
   switch (info.PixelType) {
     case TWPT_BW:
@@ -306,8 +322,20 @@ bool CTwain::GetImageUseMemoryMode(const TW_IMAGEINFO& info) {
   }
   image.SetXDpi(info.XResolution.Whole);
   image.SetYDpi(info.YResolution.Whole);
+  return true;
+}
 
-  LogWriteA(kLogTrace, "app: starting the memory transfer...");
+CTwain::StripsEnd CTwain::ReceiveStrips(const TW_IMAGEINFO& info, std::vector<uint8_t>& buffer,
+                                        imaging::Image& image) {
+  TW_IMAGEMEMXFER pattern{};
+  pattern.Compression = TWON_DONTCARE16;
+  pattern.BytesPerRow = pattern.Columns = pattern.Rows = TWON_DONTCARE32;
+  pattern.XOffset = pattern.YOffset = pattern.BytesWritten = TWON_DONTCARE32;
+  pattern.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
+  pattern.Memory.Length = static_cast<TW_UINT32>(buffer.size());
+  pattern.Memory.TheMem = buffer.data();
+  const size_t rowLength =
+      (static_cast<size_t>(info.BitsPerPixel) * static_cast<size_t>(info.ImageWidth) + 7) / 8;
   int row = image.Height() - 1;  // the kit counts rows from the bottom; the source sends the top row first
   int idle = 0;
   for (;;) {
@@ -320,34 +348,106 @@ bool CTwain::GetImageUseMemoryMode(const TW_IMAGEINFO& info) {
       // Whole rows that lie inside the buffer only, each no longer than the image's row or the source's.
       const size_t step = transfer.BytesPerRow;
       const size_t rows = step == 0 ? 0 : std::min<size_t>(transfer.Rows, buffer.size() / step);
-      const size_t copy = std::min<size_t>(static_cast<size_t>(rowLength), step);
+      const size_t copy = std::min(rowLength, step);
       size_t stored = 0;
       for (size_t r = 0; r < rows && row >= 0; ++r, --row, ++stored)
         std::memcpy(image.Row(row), buffer.data() + r * step, copy);
-      if (rc == TWRC_XFERDONE) {
-        if (info.PixelType == TWPT_RGB) image.SwapRedBlue();
-        CopyImage(image, info);
-        break;
-      }
+      if (rc == TWRC_XFERDONE) return StripsEnd::kDone;
       idle = stored > 0 ? 0 : idle + 1;
     } else if (rc == TWRC_CANCEL) {
       LogWriteA(kLogError, "Canceled transfer while trying to get a strip of data from the source!");
-      break;
+      return StripsEnd::kCancelled;
     } else if (rc == TWRC_FAILURE) {
       LogWriteA(kLogError, "Error while trying to get a strip of data from the source!");
-      CancelTransfer();
-      return false;
+      return StripsEnd::kFailed;
     } else {
       LogWriteA(kLogError, "get the row data error:%d", rc);
       ++idle;
     }
     if (idle >= kMaxIdleStrips) {
       LogWriteA(kLogError, "the source sent %d strips without rows; the scan is cancelled", idle);
-      CancelTransfer();
-      return false;
+      return StripsEnd::kFailed;
     }
   }
+}
+
+bool CTwain::GetImageUseNativeMode(const TW_IMAGEINFO& info) {
+  CLogScope scope(u"CTwain::GetImageUseNativeMode");
+  TW_HANDLE dib = nullptr;
+  CallTwainProc(&appIdentity_, &sourceIdentity_, DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib);
+  const TW_UINT16 rc = lastReturnCode_;
+  if (rc == TWRC_XFERDONE) {
+    // The handle is the program's now: a packed DIB in a global-memory block, freed once it is read.
+    imaging::Image image;
+    const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(dib));
+    const bool read = bytes != nullptr && image.ReadPackedDib({bytes, win::GlobalSize(dib)});
+    win::GlobalUnlock(dib);
+    win::GlobalFree(dib);
+    if (read)
+      CopyImage(image, info);
+    else
+      LogWriteA(kLogError, "the native transfer gave no readable image: %s", image.LastError().c_str());
+  } else if (rc == TWRC_CANCEL) {
+    LogWriteA(kLogError, "Canceled the native transfer of an image");
+  } else {
+    LogWriteA(kLogError, "Error while trying to get an image by native transfer: %d", rc);
+    CancelTransfer();
+    return false;
+  }
   return EndTransfer();
+}
+
+bool CTwain::GetCapability(TW_CAPABILITY& capability) {
+  CLogScope scope(u"CTwain::GetCapability");
+  capability.hContainer = nullptr;
+  return CallTwainProc(&appIdentity_, &sourceIdentity_, DG_CONTROL, DAT_CAPABILITY, MSG_GET, &capability);
+}
+
+bool CTwain::GetCapability(TW_UINT16 cap, TW_UINT32& value) {
+  TW_CAPABILITY capability{cap, TWON_DONTCARE16, nullptr};
+  if (!GetCapability(capability)) return false;
+  bool read = false;
+  if (capability.ConType == TWON_ONEVALUE) {
+    const auto* one = static_cast<const TW_ONEVALUE*>(win::GlobalLock(capability.hContainer));
+    if (one != nullptr && win::GlobalSize(capability.hContainer) >= sizeof(TW_ONEVALUE)) {
+      value = one->Item;
+      read = true;
+    }
+    win::GlobalUnlock(capability.hContainer);
+  }
+  win::GlobalFree(capability.hContainer);
+  return read;
+}
+
+bool CTwain::SetCapability(TW_UINT16 cap, TW_UINT16 value, bool isSigned) {
+  CLogScope scope(u"CTwain::SetCapability");
+  TW_CAPABILITY capability{cap, TWON_ONEVALUE, win::GlobalAlloc(win::GHND, sizeof(TW_ONEVALUE))};
+  auto* one = static_cast<TW_ONEVALUE*>(win::GlobalLock(capability.hContainer));
+  if (one == nullptr) {
+    LogWriteA(kLogError, "Error allocating memory");
+    win::GlobalFree(capability.hContainer);
+    return false;
+  }
+  one->ItemType = isSigned ? TWTY_INT16 : TWTY_UINT16;
+  one->Item = isSigned ? static_cast<TW_UINT32>(static_cast<TW_INT32>(static_cast<TW_INT16>(value))) : value;
+  win::GlobalUnlock(capability.hContainer);
+  const bool set =
+      CallTwainProc(&appIdentity_, &sourceIdentity_, DG_CONTROL, DAT_CAPABILITY, MSG_SET, &capability);
+  win::GlobalFree(capability.hContainer);
+  if (set && cap == ICAP_XFERMECH) transferMechanism_ = value;
+  return set;
+}
+
+bool CTwain::SetImageCount(int count) {
+  CLogScope scope(u"CTwain::SetImageCount");
+  imageCount_ = count;
+  if (SetCapability(CAP_XFERCOUNT, static_cast<TW_UINT16>(static_cast<TW_INT16>(count)), true)) return true;
+  if (lastReturnCode_ != TWRC_CHECKSTATUS) return false;
+  // The source took another count: that one is read and set.
+  TW_UINT32 current = 0;
+  if (!GetCapability(CAP_XFERCOUNT, current)) return false;
+  imageCount_ = static_cast<TW_INT16>(current & 0xFFFF);
+  return SetCapability(CAP_XFERCOUNT, static_cast<TW_UINT16>(current & 0xFFFF), true);
 }
 
 bool CTwain::EndTransfer() {
@@ -381,6 +481,7 @@ void CTwain::CloseDS() {
   DisableSource();
   CallTwainProc(&appIdentity_, &sourceIdentity_, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &sourceIdentity_);
   sourceOpen_ = 0;
+  transferMechanism_ = TWSX_MEMORY;  // a closed source forgets what was negotiated
 }
 
 void CTwain::CloseDSM() {

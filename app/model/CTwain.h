@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "imaging/Image.h"
 #include "scanner/DataSourceManager.h"
@@ -76,6 +77,23 @@ class CTwain {
   bool GetImageInfo(TW_IMAGEINFO& info);
   // One image in memory strips; true when more images are pending.
   bool GetImageUseMemoryMode(const TW_IMAGEINFO& info);
+  // One image by native transfer: the source hands over a packed DIB in a global-memory block, which is
+  // read into an image for CopyImage and freed; true when more images are pending. TransferImage uses it
+  // once ICAP_XFERMECH was set to TWSX_NATIVE.
+  bool GetImageUseNativeMode(const TW_IMAGEINFO& info);
+
+  // Capabilities, negotiated while a source is open and not enabled. MSG_GET of capability.Cap into the
+  // container the source chooses (the caller frees capability.hContainer with win::GlobalFree).
+  bool GetCapability(TW_CAPABILITY& capability);
+  // The item of a one-value capability as the container holds it (a TW_FIX32 in its low 16 bits the
+  // whole part); the container is freed. False when the source answers with another container.
+  bool GetCapability(TW_UINT16 cap, TW_UINT32& value);
+  // MSG_SET of a one-value container of TWTY_INT16 (isSigned) or TWTY_UINT16.
+  bool SetCapability(TW_UINT16 cap, TW_UINT16 value, bool isSigned = false);
+  // CAP_XFERCOUNT: the number of images the source is to deliver (-1 all it has); when the source answers
+  // TWRC_CHECKSTATUS, the count it keeps is read and set.
+  bool SetImageCount(int count);
+  int32_t ImageCount() const { return imageCount_; }
   bool EndTransfer();
   void CancelTransfer();
 
@@ -96,6 +114,12 @@ class CTwain {
   const TW_IDENTITY& SourceIdentity() const { return sourceIdentity_; }
 
  private:
+  enum class StripsEnd { kDone, kCancelled, kFailed };
+  // The steps of a memory transfer: the strip buffer of the source's preferred size, the image of the
+  // image info (palette and resolution), and the strips copied row by row into it.
+  bool PrepareStripBuffer(std::vector<uint8_t>& buffer);
+  bool CreateTransferImage(const TW_IMAGEINFO& info, imaging::Image& image);
+  StripsEnd ReceiveStrips(const TW_IMAGEINFO& info, std::vector<uint8_t>& buffer, imaging::Image& image);
   static TW_UINT16 SourceCallback(pTW_IDENTITY origin, pTW_IDENTITY destination, TW_UINT32 group,
                                   TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data);
   void RunSourceLoop();
@@ -113,6 +137,8 @@ class CTwain {
   int32_t sourceOpen_ = 0;
   int32_t sourceEnabled_ = 0;
   int32_t modalUi_ = 1;
+  int32_t imageCount_ = -1;
+  TW_UINT16 transferMechanism_ = TWSX_MEMORY;
   std::atomic<TW_UINT16> sourceMessage_{0};
   TW_IDENTITY sourceIdentity_{};
 };

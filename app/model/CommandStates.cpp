@@ -27,14 +27,38 @@ CommandStateInputs ReadStateInputs(const DocumentState& doc, const PageViewModel
   return in;
 }
 
-CommandState QueryCommandState(uint32_t id, const CommandStateInputs& in) {
+namespace {
+
+// A rule answers for the commands it knows and leaves the others (std::nullopt) to the next rule.
+using Rule = std::optional<CommandState> (*)(uint32_t id, const CommandStateInputs& in);
+
+CommandState Enabled(bool enabled) {
   CommandState s;
+  s.enabled = enabled;
+  return s;
+}
+
+CommandState EnabledAndChecked(bool enabled, bool checked) {
+  CommandState s = Enabled(enabled);
+  s.checked = checked;
+  return s;
+}
+
+// Open, Open PDF and Scan: always without a page, with a page only when the document is ready.
+std::optional<CommandState> OpenRule(uint32_t id, const CommandStateInputs& in) {
   switch (id) {
     case kCmdOpen:
     case kCmdOpenPdf:
     case kCmdScan:
-      s.enabled = !in.hasPage || in.ready;
-      break;
+      return Enabled(!in.hasPage || in.ready);
+    default:
+      return std::nullopt;
+  }
+}
+
+// Commands that need the ready flag and nothing else.
+std::optional<CommandState> ReadyRule(uint32_t id, const CommandStateInputs& in) {
+  switch (id) {
     case kCmdOcrLanguageCombo:
     case kCmdOcrLanguage:
     case kCmdOcr:
@@ -53,79 +77,99 @@ CommandState QueryCommandState(uint32_t id, const CommandStateInputs& in) {
     case kCmdCopyAllText:
     case kCmdExportText:
     case kCmdAutoThreshold:
-      s.enabled = in.ready;
-      break;
+      return Enabled(in.ready);
+    default:
+      return std::nullopt;
+  }
+}
+
+// Commands that need the ready flag and something of the page, the engine or a mode.
+std::optional<CommandState> ReadyAndMoreRule(uint32_t id, const CommandStateInputs& in) {
+  switch (id) {
     case kCmdAddTextBox:
-      s.enabled = in.ready;
-      s.checked = in.addTextBox;
-      break;
+      return EnabledAndChecked(in.ready, in.addTextBox);
     case kCmdMove:
-      s.enabled = in.ready;
-      s.checked = in.moveMode;
-      break;
-    case kCmdClearAllImages:
-      s.enabled = in.ready && !in.openPathEmpty;
+      return EnabledAndChecked(in.ready, in.moveMode);
+    case kCmdThreshold:
+      return EnabledAndChecked(in.ready, in.thresholdDialog);
+    case kCmdClearAllImages: {
+      CommandState s = Enabled(in.ready && !in.openPathEmpty);
       s.clearsReady = in.openPathEmpty;
-      break;
+      return s;
+    }
     case kCmdExportRtf:
     case kCmdExportPdf:
     case kCmdExportXls:
-      s.enabled = in.ready && in.engine == 11;
-      break;
+      return Enabled(in.ready && in.engine == 11);
     case kCmdBackgroundRemove:
     case kCmdRedDrop:
     case kCmdGreenDrop:
     case kCmdBlueDrop:
-      s.enabled = in.ready && in.bitDepth > 23;
-      break;
-    case kCmdThreshold:
-      s.enabled = in.ready;
-      s.checked = in.thresholdDialog;
-      break;
-    case kCmdFormRemove:
-      s.enabled = in.deskewed;
-      break;
+      return Enabled(in.ready && in.bitDepth > 23);
     case kCmdBrightnessSlider:
     case kCmdContrastSlider:
-      s.enabled = in.ready && in.bitDepth != 1;
-      break;
+      return Enabled(in.ready && in.bitDepth != 1);
+    default:
+      return std::nullopt;
+  }
+}
+
+// Undo and Redo by the undo kind, the page buttons by the page count, Form Remove after Deskew.
+std::optional<CommandState> HistoryAndPageRule(uint32_t id, const CommandStateInputs& in) {
+  switch (id) {
     case kCmdUndo:
-      s.enabled = in.undoKind >= 1;
-      break;
+      return Enabled(in.undoKind >= 1);
     case kCmdRedo:
-      s.enabled = in.undoKind < 0;
-      break;
+      return Enabled(in.undoKind < 0);
     case kCmdPrevPage:
-      s.enabled = !(in.pageCount < 2 || in.currentPage <= 1);
-      break;
+      return Enabled(!(in.pageCount < 2 || in.currentPage <= 1));
     case kCmdNextPage:
-      s.enabled = !(in.pageCount < 2 || in.currentPage >= in.pageCount);
-      break;
+      return Enabled(!(in.pageCount < 2 || in.currentPage >= in.pageCount));
+    case kCmdFormRemove:
+      return Enabled(in.deskewed);
+    default:
+      return std::nullopt;
+  }
+}
+
+// The Edit menu's zone operations.
+std::optional<CommandState> ZoneRule(uint32_t id, const CommandStateInputs& in) {
+  switch (id) {
     case kCmdEditCrop:
     case kCmdEditClearSelection:
     case kCmdEditCut:
     case kCmdEditCopy:
-      s.enabled = !in.zonesEmpty;
-      break;
+      return Enabled(!in.zonesEmpty);
     case kCmdEditPaste:
-      s.enabled = !in.copiedZonesEmpty;
-      break;
-    case kCmdShowInfo:
-      s.checked = in.toggles.info;
-      break;
-    case kCmdFormRemoveToggle:
-      s.checked = in.toggles.formRemove;
-      break;
-    case kCmdDeskewToggle:
-      s.checked = in.toggles.deskew;
-      break;
-    case kCmdOrientationToggle:
-      s.checked = in.toggles.orientation;
-      break;
+      return Enabled(!in.copiedZonesEmpty);
     default:
-      break;
+      return std::nullopt;
   }
-  return s;
+}
+
+// The option toggles: always enabled, checked by their toggle.
+std::optional<CommandState> ToggleRule(uint32_t id, const CommandStateInputs& in) {
+  switch (id) {
+    case kCmdShowInfo:
+      return EnabledAndChecked(true, in.toggles.info);
+    case kCmdFormRemoveToggle:
+      return EnabledAndChecked(true, in.toggles.formRemove);
+    case kCmdDeskewToggle:
+      return EnabledAndChecked(true, in.toggles.deskew);
+    case kCmdOrientationToggle:
+      return EnabledAndChecked(true, in.toggles.orientation);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+CommandState QueryCommandState(uint32_t id, const CommandStateInputs& in) {
+  for (Rule rule : {OpenRule, ReadyRule, ReadyAndMoreRule, HistoryAndPageRule, ZoneRule, ToggleRule}) {
+    if (std::optional<CommandState> state = rule(id, in)) return *state;
+  }
+  return CommandState{};
 }
 
 }  // namespace vtlocr

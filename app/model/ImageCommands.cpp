@@ -136,7 +136,7 @@ void ImageCommands::OnAutoThreshold() {
   hosts_.RepaintView();
 }
 
-void ImageCommands::OnSliderReleased(bool brightness, int position) {
+void ImageCommands::ApplySliderPosition(bool brightness, int position) {
   view_.SetOverlayActive(false);
   {
     Lock lock(doc_.mutex());

@@ -73,9 +73,10 @@ class ImageCommands {
   // Auto Threshold: the page thresholded at its recommended level, undoable.
   void OnAutoThreshold();
 
-  // The slider of brightness (or contrast) released at `position`: the value kept, the page made again
-  // from the base copy with both values, undoable.
-  void OnSliderReleased(bool brightness, int position);
+  // The brightness (or contrast) slider let go at `position`, whatever moved it: the value kept, the page
+  // made again from the base copy with both values, undoable.
+  void OnBrightnessReleased(int position) { ApplySliderPosition(true, position); }
+  void OnContrastReleased(int position) { ApplySliderPosition(false, position); }
 
   // Rotate right and Rotate left: the page and its base copy turned, resolutions kept, zones dropped.
   void OnRotate(bool right);
@@ -98,6 +99,7 @@ class ImageCommands {
   bool ApplyThreshold(std::u16string_view editText);
 
  private:
+  void ApplySliderPosition(bool brightness, int position);
   // The common start of an undoable page change: flags, undo kind and snapshot.
   void BeginUndoable(int32_t kind);
   void ThresholdPage(int level);

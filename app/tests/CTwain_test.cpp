@@ -3,11 +3,13 @@
 // states around a scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <tuple>
 #include <vector>
 
 #include "CTwain.h"
+#include "win/globalmem.h"
 
 namespace vtlocr {
 namespace {
@@ -37,6 +39,10 @@ struct FakeDsm {
   std::vector<std::tuple<TW_UINT32, TW_UINT16, TW_UINT16>> calls;
   TWAINCALLBACKPROC callback = nullptr;
   std::deque<TW_UINT16> events;
+  // CAP_XFERCOUNT as the source keeps it: a count above the largest it takes is answered TWRC_CHECKSTATUS
+  // and the largest kept instead.
+  TW_INT16 xferCount = -1;
+  TW_INT16 largestCount = 5;
 
   size_t Count(TW_UINT16 dat, TW_UINT16 msg) const {
     size_t n = 0;
@@ -121,6 +127,23 @@ TW_UINT16 FakeEntry(pTW_IDENTITY origin, pTW_IDENTITY, TW_UINT32 group, TW_UINT1
       ++f.image;
       f.strip = 0;
       return TWRC_SUCCESS;
+    }
+    case DAT_CAPABILITY: {
+      auto* capability = static_cast<TW_CAPABILITY*>(data);
+      if (capability->Cap != CAP_XFERCOUNT) return TWRC_FAILURE;
+      if (msg == MSG_GET) {
+        capability->ConType = TWON_ONEVALUE;
+        capability->hContainer = win::GlobalAlloc(win::GHND, sizeof(TW_ONEVALUE));
+        auto* one = static_cast<TW_ONEVALUE*>(win::GlobalLock(capability->hContainer));
+        *one = {TWTY_INT16, static_cast<TW_UINT16>(f.xferCount)};
+        win::GlobalUnlock(capability->hContainer);
+        return TWRC_SUCCESS;
+      }
+      const auto* one = static_cast<const TW_ONEVALUE*>(win::GlobalLock(capability->hContainer));
+      const auto wanted = static_cast<TW_INT16>(one->Item & 0xFFFF);
+      win::GlobalUnlock(capability->hContainer);
+      f.xferCount = std::min(wanted, f.largestCount);
+      return wanted > f.largestCount ? TWRC_CHECKSTATUS : TWRC_SUCCESS;
     }
     default:
       return TWRC_FAILURE;
@@ -388,6 +411,32 @@ TEST_F(CTwainTest, IdentityIsTheProgramsAndOpenSourceAsksForTheDefault) {
   const TW_UINT32 id = twain_->SourceIdentity().Id;
   EXPECT_EQ(id, kSourceId);
   EXPECT_EQ(dsm_.Count(DAT_IDENTITY, MSG_GETDEFAULT), 1u);
+}
+
+// The image count: a count the source takes is set once; one it does not take (TWRC_CHECKSTATUS) is read
+// back and that value set. No container is left behind.
+TEST_F(CTwainTest, ImageCountTakesTheSourcesAnswerOnCheckStatus) {
+  Start();
+  ASSERT_TRUE(twain_->OpenSource());
+  const size_t blocks = win::GlobalLiveBlocks();
+  const struct {
+    int count;
+    int kept;
+    size_t sets;
+  } cases[] = {{3, 3, 1}, {-1, -1, 1}, {9, 5, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    dsm_.calls.clear();
+    EXPECT_TRUE(twain_->SetImageCount(c.count));
+    EXPECT_EQ(twain_->ImageCount(), c.kept);
+    EXPECT_EQ(dsm_.xferCount, c.kept);
+    EXPECT_EQ(dsm_.Count(DAT_CAPABILITY, MSG_SET), c.sets);
+    EXPECT_EQ(dsm_.Count(DAT_CAPABILITY, MSG_GET), c.sets - 1);
+    TW_UINT32 value = 0;
+    EXPECT_TRUE(twain_->GetCapability(CAP_XFERCOUNT, value));
+    EXPECT_EQ(static_cast<TW_INT16>(value & 0xFFFF), c.kept);
+  }
+  EXPECT_EQ(win::GlobalLiveBlocks(), blocks);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST_F(EngineSetupTest, OfferedLanguagesFollowTheEnginesPresent) {
     const char* name;
     std::vector<std::string> programFiles;  // name or name=content
     std::vector<std::string> workFiles;
-    std::vector<int32_t> expected;  // Tesseract ids compared as a set, in folder order
+    std::vector<int32_t> expected;  // Tesseract languages in the order of their file names
   };
   const std::vector<std::string> tessdata = {"tocr/dlltest.exe",
                                              "tocr/tessdata/eng.traineddata",
@@ -32,11 +32,11 @@ TEST_F(EngineSetupTest, OfferedLanguagesFollowTheEnginesPresent) {
   const Case cases[] = {
       {"nothing present", {}, {}, {}},
       {"sdk only", {"libkvsdk.so"}, {}, {1000, 1001, 1002, 1003, 1004}},
-      {"tesseract data", {}, tessdata, {2000, 2003, 2004}},
+      {"tesseract data", {}, tessdata, {2004, 2000, 2003}},
       {"all engines",
        {"libkvsdk.so", "libtextmill.so", "LanguageSetting.ini=[heocr]\r\nadd=1\r\n"},
        tessdata,
-       {1000, 1001, 1002, 1003, 1004, 2000, 2003, 2004, 3001}},
+       {1000, 1001, 1002, 1003, 1004, 2004, 2000, 2003, 3001}},
       {"hebrew not enabled", {"libtextmill.so", "LanguageSetting.ini=[heocr]\r\nadd=2\r\n"}, {}, {}},
       {"hebrew without its settings file", {"libtextmill.so"}, {}, {}},
       {"hebrew enabled without its library", {"LanguageSetting.ini=[HEOCR]\nADD = 1\n"}, {}, {}},
@@ -52,12 +52,7 @@ TEST_F(EngineSetupTest, OfferedLanguagesFollowTheEnginesPresent) {
       WriteFile(Path("program/" + f.substr(0, eq)), eq == std::string::npos ? "" : f.substr(eq + 1));
     }
     for (const std::string& f : c.workFiles) WriteFile(Path("work/" + f), "");
-    std::vector<int32_t> ids = BuildOcrLanguageList(Path("program/"), Path("work/")).ids();
-    // The folder's own order decides the Tesseract part; compare it as a set.
-    auto tess = std::find_if(ids.begin(), ids.end(), [](int32_t id) { return id >= 2000 && id < 3000; });
-    auto tessEnd = std::find_if(tess, ids.end(), [](int32_t id) { return id >= 3000; });
-    std::sort(tess, tessEnd);
-    EXPECT_EQ(ids, c.expected);
+    EXPECT_EQ(BuildOcrLanguageList(Path("program/"), Path("work/")).ids(), c.expected);
   }
 }
 
@@ -119,13 +114,14 @@ TEST_F(EngineSetupTest, BuiltPackagesUnpackIntoAWorkingEngineFolder) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(ReadFile(Path(std::string("work/tocr/tessdata/") + name)) == ReadFile(debian + name));
   }
-  std::vector<int32_t> ids = BuildOcrLanguageList(program, Path("work")).ids();
-  std::sort(ids.begin(), ids.end());
-  // The SDK's languages come with libkvsdk.so beside the program.
-  std::vector<int32_t> expected = {2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007};
+  // The SDK's languages come with libkvsdk.so beside the program; the Tesseract languages follow by file
+  // name (deu, eng, fra, ita, nld, por, spa, vie); Hebrew comes with libtextmill.so and the shipped
+  // LanguageSetting.ini.
+  std::vector<int32_t> expected = {2004, 2000, 2001, 2003, 2002, 2006, 2007, 2005};
   if (std::filesystem::exists(program + "/libkvsdk.so"))
     expected.insert(expected.begin(), {1000, 1001, 1002, 1003, 1004});
-  EXPECT_EQ(ids, expected);
+  if (std::filesystem::exists(program + "/libtextmill.so")) expected.push_back(3001);
+  EXPECT_EQ(BuildOcrLanguageList(program, Path("work")).ids(), expected);
 }
 
 TEST_F(EngineSetupTest, PackerProgramRefusesASingleFile) {

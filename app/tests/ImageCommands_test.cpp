@@ -328,8 +328,8 @@ TEST_F(ImageCommandsTest, FormRemoveReplacesThePageOrSaysItFailed) {
 TEST_F(ImageCommandsTest, BrightnessAndContrastStartFromTheBaseCopy) {
   const Image page = test::PatternImage(16, 4, 24, 300);
   Load(page);
-  commands_->OnSliderReleased(true, 10);
-  commands_->OnSliderReleased(true, 30);
+  commands_->OnBrightnessReleased(10);
+  commands_->OnBrightnessReleased(30);
   // Brightness 30 once, not 40.
   EXPECT_TRUE(SameImage(doc_.Lock()->page, Brightened(page, 30, 0)));
   EXPECT_EQ(doc_.Lock()->undoKind, kUndoBrightness);
@@ -347,7 +347,7 @@ TEST_F(ImageCommandsTest, BrightnessAndContrastStartFromTheBaseCopy) {
   EXPECT_TRUE(SameImage(doc_.Lock()->page, Brightened(page, 30, 0)));
   EXPECT_EQ(hosts_.sliders.back(), std::make_pair(true, 30));
   documents_->OnUndo();
-  commands_->OnSliderReleased(false, 40);
+  commands_->OnContrastReleased(40);
   EXPECT_TRUE(SameImage(doc_.Lock()->page, Brightened(page, 30, 40)));
   EXPECT_EQ(doc_.Lock()->undoKind, kUndoContrast);
   EXPECT_EQ(doc_.Lock()->previousContrast, 0);
@@ -356,7 +356,7 @@ TEST_F(ImageCommandsTest, BrightnessAndContrastStartFromTheBaseCopy) {
   DocumentState empty;
   PageViewModel emptyView(empty);
   ImageCommands onEmpty(empty, emptyView, hosts_, boxes_);
-  onEmpty.OnSliderReleased(true, 5);
+  onEmpty.OnBrightnessReleased(5);
   EXPECT_EQ(empty.Lock()->brightness, 5);
   EXPECT_EQ(empty.Lock()->undoKind, kUndoNone);
   EXPECT_FALSE(empty.Lock()->imageModified);
@@ -374,7 +374,7 @@ TEST_F(ImageCommandsTest, AutoThresholdThenBrightnessStartsFromTheThresholdedPag
 
   documents_->OnUndo();
   EXPECT_TRUE(SameImage(doc_.Lock()->page, page));
-  commands_->OnSliderReleased(true, 20);
+  commands_->OnBrightnessReleased(20);
   EXPECT_TRUE(SameImage(doc_.Lock()->page, Brightened(thresholded, 20, 0)));
 }
 

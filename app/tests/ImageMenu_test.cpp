@@ -1,8 +1,13 @@
 // The Image menu's page commands in the program under the offscreen platform: their enabling, their effect
 // on the page, the time report, the sliders, and the threshold dialog.
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include "AppTestSupport.h"
 #include "CDlgShowInfo.h"
@@ -110,12 +115,66 @@ TEST_F(ImageMenuTest, SliderReleaseChangesThePageFromItsBase) {
   EXPECT_TRUE(SameImage(Page(), page));
 }
 
+// A click in the groove (a page step) and a key press move the slider in one step: each is applied as a
+// release is, the value label shows it and Undo brings the page before it back.
+TEST_F(ImageMenuTest, GrooveClickAndKeyPressApplyTheSlider) {
+  const Image page = OpenPage(24);
+  QSlider* slider = app_->frame()->BrightnessSlider();
+  ASSERT_TRUE(slider->isEnabled());
+  auto expectPage = [&](int value) {
+    // The contrast value applies too; it is -1 until a contrast slider or Clear all images sets it.
+    uint8_t lut[256];
+    Image::BrightnessContrastLut(value, app_->document().Lock()->contrast, lut);
+    for (int x : {3, 50, 100})
+      EXPECT_EQ(Page().GetPixelColor(x, 3).red, lut[page.GetPixelColor(x, 3).red]) << x;
+  };
+  auto expectBrightness = [&](int value) {
+    EXPECT_EQ(app_->frame()->BrightnessValue()->text(), QString::number(value));
+    expectPage(value);
+    EXPECT_EQ(app_->document().Lock()->brightness, value);
+  };
+  // A point of the groove right of the thumb (at 0), as the slider's style lays the groove out.
+  QStyleOptionSlider option;
+  option.initFrom(slider);
+  option.orientation = slider->orientation();
+  option.minimum = slider->minimum();
+  option.maximum = slider->maximum();
+  option.sliderPosition = option.sliderValue = slider->value();
+  option.tickPosition = slider->tickPosition();
+  option.tickInterval = slider->tickInterval();
+  const QRect grooveRect =
+      slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+  const QPoint groove(grooveRect.right() - 2, grooveRect.center().y());
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, groove, slider->mapToGlobal(groove), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &click);
+  }
+  const int clicked = slider->value();
+  ASSERT_GT(clicked, 0);
+  expectBrightness(clicked);
+
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QCoreApplication::sendEvent(slider, &right);
+  ASSERT_EQ(slider->value(), clicked + 1);
+  expectBrightness(clicked + 1);
+  app_->RunCommand(kCmdUndo);
+  EXPECT_EQ(slider->value(), clicked);
+  expectPage(clicked);
+}
+
 TEST_F(ImageMenuTest, ThresholdDialogPreviewsAndCancelRestoresThePage) {
   const Image page = OpenPage(24);
   app_->RunCommand(kCmdThreshold);
   CThreshold* dialog = app_->imageCommands().thresholdDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
+  // Every button shows its whole text inside the dialog, with a margin at the right.
+  for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+    SCOPED_TRACE(button->text().toStdString());
+    EXPECT_GE(button->width(), button->sizeHint().width());
+    EXPECT_LT(button->geometry().right(), dialog->width() - 8);
+  }
   app_->UpdateCommandStates();
   EXPECT_TRUE(app_->frame()->Action(kCmdThreshold)->isChecked());
   const QString recommended = QString::number(static_cast<int>(page.MeanGrey()));

@@ -4,21 +4,28 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolBar>
 
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "AppTestSupport.h"
@@ -30,6 +37,7 @@
 #include "CommandIds.h"
 #include "InstanceServer.h"
 #include "ToolbarIcons.h"
+#include "win/codepage.h"
 
 // Fontconfig, which Qt loads for the windows, keeps its configuration and font caches for the life of the
 // process, as SANE's backends do theirs (Scanning_test.cpp); the leak checker is told that these blocks
@@ -105,6 +113,75 @@ TEST_F(MainWindowTest, FrameHasItsBarsMenusAndPanes) {
   EXPECT_TRUE(frame->isMaximized());
 }
 
+// Every item of every menu, in each UI language, shows a tip of its own (its tool-bar tip, else its menu
+// text) in the status bar: none shows the missing-kit text.
+TEST_F(MainWindowTest, EveryMenuCommandShowsItsTipInEveryUiLanguage) {
+  CMainFrame* frame = app_->frame();
+  std::vector<QAction*> items;
+  std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (action->menu() != nullptr)
+        collect(action->menu());
+      else if (!action->isSeparator())
+        items.push_back(action);
+    }
+  };
+  for (QAction* popup : frame->menuBar()->actions()) collect(popup->menu());
+  ASSERT_EQ(items.size(), 39u);
+  for (uint32_t language : {kCmdUiEnglish, kCmdUiSChinese, kCmdUiTChinese, kCmdUiJapanese, kCmdUiKorean}) {
+    app_->RunCommand(language);
+    SCOPED_TRACE(app_->texts().CurrentFile());
+    for (QAction* item : items) {
+      SCOPED_TRACE(item->data().toUInt());
+      emit item->hovered();
+      const QString tip = frame->MessagePane()->text();
+      EXPECT_FALSE(tip.trimmed().isEmpty());
+      EXPECT_NE(tip, "Sorry,not find the language kit!");
+      EXPECT_NE(tip, "Not found");
+      EXPECT_EQ(item->toolTip(), tip);
+    }
+  }
+  app_->RunCommand(kCmdUiEnglish);
+  for (const auto& [id, tip] :
+       std::vector<std::pair<uint32_t, QString>>{{kCmdSelectScanner, "Select Scanner Model..."},
+                                                 {kCmdAutoThreshold, "Auto Threshold"},
+                                                 {kCmdHelp, "Help"},
+                                                 {kCmdOcrMenu, "OCR"},
+                                                 {kCmdExit, "Exit"}}) {
+    emit frame->Action(id)->hovered();
+    EXPECT_EQ(frame->MessagePane()->text(), tip) << id;
+  }
+}
+
+// The CAP, NUM and SCRL panes show the keys the platform reports locked, and stay blank where it cannot
+// tell (the offscreen platform of these tests).
+TEST_F(MainWindowTest, LockKeyPanesFollowTheKeyboard) {
+  CMainFrame* frame = app_->frame();
+  auto panes = [frame] {
+    return QStringList{frame->LockKeyPane(0)->text(), frame->LockKeyPane(1)->text(),
+                       frame->LockKeyPane(2)->text()};
+  };
+  EXPECT_EQ(panes(), (QStringList{"", "", ""}));
+  std::optional<LockKeyState> keys = LockKeyState{true, false, false};
+  frame->SetLockKeyReader([&] { return keys; });
+  EXPECT_EQ(panes(), (QStringList{"CAP", "", ""}));
+  keys = LockKeyState{false, true, true};
+  frame->UpdateLockKeyPanes();
+  EXPECT_EQ(panes(), (QStringList{"", "NUM", "SCRL"}));
+  keys.reset();
+  frame->UpdateLockKeyPanes();
+  EXPECT_EQ(panes(), (QStringList{"", "", ""}));
+}
+
+// The OCR-language combo draws its names in the Song face, or a CJK serif face standing in for it, so
+// that Chinese names read.
+TEST_F(MainWindowTest, OcrLanguageComboHasAChineseFace) {
+  const QFont font = app_->frame()->OcrLanguageCombo()->font();
+  EXPECT_EQ(font.families().value(0), QString::fromUtf8("宋体"));
+  EXPECT_EQ(font.pointSizeF(), QApplication::font().pointSizeF());
+  EXPECT_TRUE(QFontMetrics(font).inFontUcs4(0x7B80)) << QFontInfo(font).family().toStdString();  // 简
+}
+
 TEST_F(MainWindowTest, SliderReleaseShowsItsPosition) {
   QSlider* slider = app_->frame()->BrightnessSlider();
   slider->setValue(-35);
@@ -114,8 +191,9 @@ TEST_F(MainWindowTest, SliderReleaseShowsItsPosition) {
 
 TEST_F(MainWindowTest, CommandStatesFollowTheDocument) {
   app_->UpdateCommandStates();
-  for (uint32_t id :
-       {kCmdOpen, kCmdOpenPdf, kCmdHelp, kCmdAbout, kCmdDeskewToggle, kCmdUiEnglish, kCmdOcrLanguageFolder})
+  // Save Image and Save As have no rule: enabled, they do nothing without a page.
+  for (uint32_t id : {kCmdOpen, kCmdOpenPdf, kCmdHelp, kCmdAbout, kCmdDeskewToggle, kCmdUiEnglish,
+                      kCmdOcrLanguageFolder, kCmdSave, kCmdSaveAs})
     EXPECT_TRUE(Enabled(id)) << id;
   for (uint32_t id : {kCmdZoomIn, kCmdUndo, kCmdRedo, kCmdPrevPage, kCmdNextPage, kCmdFormRemove,
                       kCmdEditCrop, kCmdEditPaste, kCmdClearAllImages, kCmdAddTextBox, kCmdBrightnessSlider})
@@ -418,6 +496,92 @@ TEST_F(MainWindowTest, ToolbarButtonsAreDrawnAndFaintWhenDisabled) {
     EXPECT_LT(faintAlpha, alpha / 2);
   }
   EXPECT_TRUE(ToolbarIcon(0).isNull());
+}
+
+}  // namespace
+}  // namespace vtlocr
+
+namespace vtlocr {
+namespace {
+
+// The application with the help documents the build made, in a program folder of its own, and a URL
+// opener that records what it is given.
+class HelpTest : public test::AppTest {
+ protected:
+  std::string ProgramFolder() const override {
+    const std::string folder = Path("program/");
+    std::filesystem::create_directories(folder);
+    std::error_code ec;
+    std::filesystem::copy(std::string(VTL_BIN_DIR) + "/Help", folder + "Help", ec);
+    EXPECT_FALSE(ec) << ec.message();
+    return folder;
+  }
+  void SetUp() override {
+    AppTest::SetUp();
+    if (HasFatalFailure()) return;
+    app_->SetUrlOpener([this](const std::string& path) {
+      opened_.push_back(path);
+      return true;
+    });
+    // A message box is read and closed as it shows.
+    QObject::connect(&boxCloser_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxes_.push_back(box->text().toStdString());
+        box->close();
+      }
+    });
+    boxCloser_.start(20);
+  }
+  void PressF1(QWidget* target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+  }
+  std::vector<std::string> opened_;
+  std::vector<std::string> boxes_;
+  QTimer boxCloser_;
+};
+
+// Help and F1 open the help document of the UI language in force; each document names the commands as
+// that language's menus do.
+TEST_F(HelpTest, HelpAndF1OpenTheDocumentOfTheUiLanguage) {
+  const struct {
+    uint32_t command;
+    const char* file;
+  } cases[] = {{kCmdUiEnglish, "OCR_GB.html"},
+               {kCmdUiSChinese, "OCR_SC.html"},
+               {kCmdUiTChinese, "OCR_TC.html"},
+               {kCmdUiJapanese, "OCR_JP.html"},
+               {kCmdUiKorean, "OCR_KR.html"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    app_->RunCommand(c.command);
+    opened_.clear();
+    app_->RunCommand(kCmdHelp);
+    PressF1(app_->view());  // F1 on a control of the window
+    PressF1(app_->pane());
+    const std::string expected = Path("program/Help/") + c.file;
+    EXPECT_EQ(opened_, (std::vector<std::string>{expected, expected, expected}));
+    const std::string page = test::ReadFile(expected);
+    EXPECT_NE(page.find("<title>OCR Help</title>"), std::string::npos);
+    EXPECT_EQ(page.find('@'), std::string::npos);  // every placeholder filled
+    for (const char16_t* key : {u"IDS_MENU_FILE", u"IDS_MENU_FILE_SELECTSCANNERMODEL", u"IDS_MENU_EDIT_COPY",
+                                u"IDS_MENU_EXPORT_XSL", u"IDS_TOP_BRIGHTNESS", u"IDS_MENU_HELP_ABOUT"}) {
+      const std::string text = win::Utf16ToUtf8(app_->texts().LoadUiString(key));
+      EXPECT_NE(page.find(text), std::string::npos) << text;
+    }
+  }
+  EXPECT_TRUE(boxes_.empty());
+}
+
+// Without its document Help says so; a modifier with F1 is not help.
+TEST_F(HelpTest, AMissingDocumentIsReported) {
+  std::filesystem::remove(Path("program/Help/OCR_GB.html"));
+  QKeyEvent shifted(QEvent::KeyPress, Qt::Key_F1, Qt::ShiftModifier);
+  QCoreApplication::sendEvent(app_->view(), &shifted);
+  EXPECT_TRUE(opened_.empty());
+  app_->RunCommand(kCmdHelp);
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_EQ(boxes_, std::vector<std::string>{"help file is not find!"});
 }
 
 }  // namespace

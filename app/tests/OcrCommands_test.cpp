@@ -2,6 +2,7 @@
 // sealfolio beside the program, and the export save dialog and the PDF security dialog.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "CCheckFileDialog.h"
 #include "CDlgPdfPass.h"
 #include "CExportView.h"
+#include "CMainFrame.h"
 #include "CommandIds.h"
 #include "OcrCommands.h"
 #include "TestPages.h"
@@ -65,6 +67,14 @@ std::string WithoutMarkers(const std::string& text) {
     line.clear();
   }
   return out;
+}
+
+// A fresh build offers Hebrew: textmill and the LanguageSetting.ini the build ships lie beside the program.
+TEST_F(OcrCommandsTest, AFreshBuildOffersHebrew) {
+  QComboBox* combo = app_->frame()->OcrLanguageCombo();
+  QStringList entries;
+  for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
+  EXPECT_TRUE(entries.contains("Hebrew")) << entries.join(", ").toStdString();
 }
 
 TEST_F(OcrCommandsTest, OcrCommandPutsThePagesTextInThePane) {

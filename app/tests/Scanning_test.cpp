@@ -10,17 +10,21 @@
 #include <tiffio.h>
 
 #include <unistd.h>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "AppTestSupport.h"
 #include "CMainFrame.h"
 #include "CMainFrameScan.h"
 #include "CommandIds.h"
 #include "ScannerDialogs.h"
+#include "win/globalmem.h"
 
 namespace vtlocr {
 namespace {
@@ -295,6 +299,93 @@ TEST_F(ScanningTest, ScansMatchScanimageAcrossDepthsModesAndReadSizes) {
     Scan(limited);
     EXPECT_TRUE(ReadTiffPage(ScanFile(), 0) == whole);
   }
+}
+
+// The capability operations against the test backend, with the source chosen as a user does and opened for
+// negotiation: resolution and pixel type read and set, a feeder scan limited by the image count, and a page
+// by native transfer that equals the memory transfer's page and scanimage's.
+TEST_F(ScanningTest, CapabilitiesImageCountAndNativeTransfer) {
+  Restart({"test-picture \"Color pattern\""});
+  CMainFrameScan& twain = app_->scanning();
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* list = qobject_cast<DeviceListDialog*>(w); list != nullptr && list->isVisible())
+        list->accept();
+  });
+  chooser.start(5);
+  ASSERT_TRUE(twain.SelectSource());
+  chooser.stop();
+  auto current = [&](TW_UINT16 cap) {
+    TW_UINT32 value = 0;
+    EXPECT_TRUE(twain.GetCapability(cap, value)) << cap;
+    return static_cast<int>(static_cast<TW_INT16>(value & 0xFFFF));
+  };
+  // Negotiates on a freshly opened source and scans without the source dialog.
+  auto scan = [&](const std::vector<std::pair<TW_UINT16, int>>& settings, int count) {
+    SCOPED_TRACE(count);
+    EXPECT_TRUE(twain.OpenSource());
+    for (const auto& [cap, value] : settings) {
+      EXPECT_TRUE(twain.SetCapability(cap, static_cast<TW_UINT16>(value))) << cap;
+      EXPECT_EQ(current(cap), value) << cap;
+    }
+    EXPECT_TRUE(twain.SetImageCount(count));
+    EXPECT_EQ(current(CAP_XFERCOUNT), count);
+    // In callback mode enabling runs the scan to its end: the source asks to close once its pages were
+    // taken, and the scan file is opened.
+    twain.EnableSource(false);
+    EXPECT_FALSE(twain.IsSourceOpen());
+    EXPECT_TRUE(app_->frame()->isEnabled());
+  };
+
+  ASSERT_TRUE(twain.OpenSource());
+  EXPECT_EQ(current(ICAP_XRESOLUTION), 50);
+  EXPECT_EQ(current(ICAP_YRESOLUTION), 50);
+  EXPECT_EQ(current(ICAP_PIXELTYPE), TWPT_GRAY);
+  EXPECT_EQ(current(CAP_XFERCOUNT), -1);
+  EXPECT_FALSE(twain.SetCapability(ICAP_PIXELTYPE, TWPT_PALETTE));  // no such mode
+  EXPECT_FALSE(twain.SetCapability(0x8123, 1));                     // no such capability
+  TW_CAPABILITY whole{ICAP_PIXELTYPE, TWON_DONTCARE16, nullptr};
+  ASSERT_TRUE(twain.GetCapability(whole));
+  EXPECT_EQ(whole.ConType, TWON_ONEVALUE);
+  EXPECT_EQ(win::GlobalFree(whole.hContainer), nullptr);
+  twain.CloseDS();
+
+  // Three of the feeder's ten pages, in colour at 75 dpi.
+  scan({{ICAP_PIXELTYPE, TWPT_RGB}, {ICAP_XRESOLUTION, 75}, {CAP_FEEDERENABLED, 1}}, 3);
+  EXPECT_EQ(TiffPages(ScanFile()), 3);
+  EXPECT_EQ(app_->document().Lock()->pageCount, 3);
+  EXPECT_EQ(app_->document().Lock()->page.XDpi(), 75);
+  const Picture oracle = ScanImageOracle("--mode Color --resolution 75");
+  EXPECT_TRUE(ReadTiffPage(ScanFile(), 0) == oracle);
+
+  // One flatbed page by memory transfer, then the same by native transfer.
+  scan({{ICAP_PIXELTYPE, TWPT_RGB}, {ICAP_XRESOLUTION, 75}, {CAP_FEEDERENABLED, 0}}, 1);
+  const Picture memory = ReadTiffPage(ScanFile(), 0);
+  const size_t blocks = win::GlobalLiveBlocks();
+  scan({{ICAP_PIXELTYPE, TWPT_RGB},
+        {ICAP_XRESOLUTION, 75},
+        {CAP_FEEDERENABLED, 0},
+        {ICAP_XFERMECH, TWSX_NATIVE}},
+       1);
+  EXPECT_EQ(TiffPages(ScanFile()), 1);
+  EXPECT_GT(memory.width, 0);
+  EXPECT_TRUE(ReadTiffPage(ScanFile(), 0) == memory);
+  EXPECT_TRUE(memory == oracle);
+  EXPECT_EQ(win::GlobalLiveBlocks(), blocks);  // the DIB handle was freed
+}
+
+// SANE looks for devices off the GUI thread: the probe below finishes only once the window's event loop has
+// handled a timer, which it does only when it goes on running during the probe.
+TEST_F(ScanningTest, TheWindowGoesOnWhileDevicesAreProbed) {
+  std::atomic<bool> handled{false};
+  QTimer::singleShot(0, [&] { handled = true; });
+  bool seenByProbe = false;
+  app_->scanning().RunWhileDrawn([&] {
+    for (int i = 0; i < 20000 && !handled; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    seenByProbe = handled;
+  });
+  EXPECT_TRUE(seenByProbe);
 }
 
 TEST_F(ScanningTest, NoScannerAtAllEndsTheScanWithoutAHang) {

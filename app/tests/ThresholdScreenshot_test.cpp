@@ -16,7 +16,24 @@ namespace {
 using testkit::Quoted;
 using testkit::RunCommand;
 
-class ThresholdScreenshotTest : public test::ScratchTest {};
+class ThresholdScreenshotTest : public test::ScratchTest {
+ protected:
+  // The command that starts vtlocr_screenshot under Xvfb on `page` with a text pane, in a work and runtime
+  // folder of the test's own, saving the screen to `shot`.
+  std::string ScreenshotCommand(const imaging::Image& page, const std::string& shot,
+                                const std::string& options) {
+    EXPECT_TRUE(page.Save(Path("page.bmp"), imaging::ImageFormat::Bmp));
+    test::WriteFile(Path("text.txt"), "text");
+    std::filesystem::create_directories(Path("docs"));
+    std::filesystem::create_directories(Path("run"));
+    std::filesystem::permissions(Path("run"), std::filesystem::perms::owner_all);
+    return "env -u QT_QPA_PLATFORM VTL_COMMON_DOCUMENTS=" + Quoted(Path("docs")) +
+           " XDG_RUNTIME_DIR=" + Quoted(Path("run")) + " VTL_LANGID=1033 ASAN_OPTIONS=detect_leaks=0" +
+           " xvfb-run -a -s '-screen 0 1600x1000x24' " + Quoted(VTLOCR_SCREENSHOT) + " " +
+           Quoted(Path("page.bmp")) + " " + Quoted(Path("text.txt")) + " " + Quoted(Path(shot)) + " " +
+           options + " 2>/dev/null";
+  }
+};
 
 TEST_F(ThresholdScreenshotTest, DialogOverThePreview) {
   if (RunCommand("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is missing";
@@ -28,18 +45,7 @@ TEST_F(ThresholdScreenshotTest, DialogOverThePreview) {
       const auto v = static_cast<uint8_t>(30 + x * 200 / 600);
       page.SetPixelColor(x, y, imaging::MakeRgb(v, v, v));
     }
-  ASSERT_TRUE(page.Save(Path("page.bmp"), imaging::ImageFormat::Bmp));
-  test::WriteFile(Path("text.txt"), "text");
-  std::filesystem::create_directories(Path("docs"));
-  std::filesystem::create_directories(Path("run"));
-  std::filesystem::permissions(Path("run"), std::filesystem::perms::owner_all);
-  const std::string command = "env -u QT_QPA_PLATFORM VTL_COMMON_DOCUMENTS=" + Quoted(Path("docs")) +
-                              " XDG_RUNTIME_DIR=" + Quoted(Path("run")) +
-                              " VTL_LANGID=1033 ASAN_OPTIONS=detect_leaks=0" +
-                              " xvfb-run -a -s '-screen 0 1600x1000x24' " + Quoted(VTLOCR_SCREENSHOT) + " " +
-                              Quoted(Path("page.bmp")) + " " + Quoted(Path("text.txt")) + " " +
-                              Quoted(Path("shot.png")) + " threshold 2>/dev/null";
-  ASSERT_EQ(RunCommand(command), 0);
+  ASSERT_EQ(RunCommand(ScreenshotCommand(page, "shot.png", "threshold")), 0);
   imaging::Image shot;
   ASSERT_TRUE(shot.Load(Path("shot.png")));
   ASSERT_EQ(shot.Width(), 1600);
@@ -69,6 +75,17 @@ TEST_F(ThresholdScreenshotTest, DialogOverThePreview) {
   EXPECT_GT(black, 0);
   EXPECT_GT(white, 0);
   EXPECT_EQ(other, 0);
+}
+
+// The status bar under a real X server with Caps Lock locked: the CAP pane shows it, NUM and SCRL stay
+// blank. The picture is kept beside the test's files for a look.
+TEST_F(ThresholdScreenshotTest, StatusBarShowsCapsLock) {
+  if (RunCommand("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is missing";
+  imaging::Image page;
+  page.Create(200, 100, 24);
+  std::string output;
+  ASSERT_EQ(RunCommand(ScreenshotCommand(page, "caps.png", "caps-lock"), &output), 0);
+  EXPECT_NE(output.find("lock panes: CAP||"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +14,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "CExportView.h"
@@ -25,6 +28,9 @@ namespace vtlocr {
 namespace {
 
 constexpr uint32_t kSeparator = 0;
+
+// The status bar's lock-key panes, in their order; a pane shows its name while its key is locked.
+constexpr const char* kLockKeyNames[] = {"CAP", "NUM", "SCRL"};
 
 // The menu template: seven popups of command ids, 0 a separator; the Setting popup's nested popup at
 // position 2 holds the UI languages.
@@ -77,12 +83,19 @@ CMainFrame::CMainFrame(const UiTexts& texts, CVTLOCRView* view, CExportView* pan
   message_ = new QLabel(this);
   message_->setMinimumWidth(100);
   statusBar()->addWidget(message_, 1);
-  for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+  for (int i = 0; i < 3; ++i) {
     auto* label = new QLabel(this);
-    label->setFixedWidth(label->fontMetrics().horizontalAdvance(QString::fromLatin1(indicator)) + 12);
+    label->setFixedWidth(label->fontMetrics().horizontalAdvance(QString::fromLatin1(kLockKeyNames[i])) + 12);
+    label->setAlignment(Qt::AlignCenter);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->addPermanentWidget(label);
+    lockPanes_[i] = label;
   }
+  // The lock keys change outside the program too: the panes look at them as the window idles.
+  auto* lockTimer = new QTimer(this);
+  connect(lockTimer, &QTimer::timeout, this, &CMainFrame::UpdateLockKeyPanes);
+  lockTimer->start(250);
+  UpdateLockKeyPanes();
 
   splitter_ = new QSplitter(Qt::Horizontal, this);
   splitter_->setChildrenCollapsible(false);
@@ -94,6 +107,9 @@ CMainFrame::CMainFrame(const UiTexts& texts, CVTLOCRView* view, CExportView* pan
   setCentralWidget(splitter_);
   connect(view, &CVTLOCRView::statusText, this, &CMainFrame::SetStatusMessage);
   ApplyMenuTexts();
+  // A key goes to the focused control first, which may keep F1 to itself: the frame looks at every key of
+  // its window on the way in.
+  QCoreApplication::instance()->installEventFilter(this);
 }
 
 QAction* CMainFrame::Action(uint32_t id) const {
@@ -147,9 +163,17 @@ QSlider* CMainFrame::AddSlider(QToolBar* bar, uint32_t id, QLabel*& valueLabel, 
   valueLabel->setFixedWidth(32);
   valueLabel->setAlignment(Qt::AlignCenter);
   bar->addWidget(valueLabel);
-  connect(slider, &QSlider::sliderReleased, this, [this, slider, brightness] {
-    (brightness ? brightnessValue_ : contrastValue_)->setText(QString::number(slider->value()));
-    emit sliderReleased(brightness, slider->value());
+  auto release = [this, brightness](int position) {
+    (brightness ? brightnessValue_ : contrastValue_)->setText(QString::number(position));
+    emit sliderReleased(brightness, position);
+  };
+  // A drag is applied when the thumb is let go; a click in the groove, a key or the wheel moves the slider
+  // in one step, which is applied at once, as a release is.
+  connect(slider, &QSlider::sliderReleased, this, [slider, release] { release(slider->value()); });
+  connect(slider, &QSlider::actionTriggered, this, [slider, release](int action) {
+    if (action == QAbstractSlider::SliderNoAction) return;
+    if (action == QAbstractSlider::SliderMove && slider->isSliderDown()) return;
+    release(slider->sliderPosition());
   });
   slider->setToolTip(ToolTipFor(id));
   return slider;
@@ -186,6 +210,12 @@ void CMainFrame::BuildToolBars() {
   combo_->setFixedWidth(150);
   combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo_->view()->setMinimumWidth(180);
+  // The languages' names (Chinese among them) in the Song face at the desktop font's size; where SimSun is
+  // missing a CJK serif face of the system takes its place.
+  QFont comboFont = QApplication::font();
+  comboFont.setFamilies({QString::fromUtf8("宋体"), QStringLiteral("SimSun"),
+                         QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")});
+  combo_->setFont(comboFont);
   QAction* comboAction = bar191_->addWidget(combo_);
   comboAction->setData(kCmdOcrLanguageCombo);
   actions_[kCmdOcrLanguageCombo] = comboAction;
@@ -212,6 +242,20 @@ QString CMainFrame::ToolTipFor(uint32_t id) {
   const QString tip = Q(GetToolTipText(texts_, id));
   if (message_ != nullptr) message_->setText(tip);
   return tip;
+}
+
+void CMainFrame::SetLockKeyReader(LockKeyReader reader) {
+  lockKeys_ = std::move(reader);
+  UpdateLockKeyPanes();
+}
+
+void CMainFrame::UpdateLockKeyPanes() {
+  const std::optional<LockKeyState> state = lockKeys_ ? lockKeys_() : std::nullopt;
+  const bool lit[3] = {state && state->caps, state && state->num, state && state->scroll};
+  for (int i = 0; i < 3; ++i) {
+    const QString text = lit[i] ? QString::fromLatin1(kLockKeyNames[i]) : QString();
+    if (lockPanes_[i]->text() != text) lockPanes_[i]->setText(text);
+  }
 }
 
 void CMainFrame::ApplyMenuTexts() {
@@ -248,6 +292,21 @@ void CMainFrame::SetComboEntries(const std::vector<std::u16string>& entries, int
 }
 
 void CMainFrame::SetStatusMessage(const QString& text) { message_->setText(text); }
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat() &&
+        widget != nullptr && widget->window() == this) {
+      OnHelpInfo();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::OnHelpInfo() { emit helpRequested(); }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();

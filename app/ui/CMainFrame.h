@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "LockKeys.h"
 #include "UiTexts.h"
 
 class QAction;
@@ -57,19 +58,31 @@ class CMainFrame : public QMainWindow {
   void SetStatusMessage(const QString& text);
   // The tip of a command id, also put into the status bar's first pane.
   QString ToolTipFor(uint32_t id);
+  // The CAP, NUM and SCRL panes of the status bar, and where they read the lock keys (the X server's
+  // indicators unless a test gives its own reader). The panes follow the keys while the window runs.
+  QLabel* LockKeyPane(int index) const { return lockPanes_[index]; }
+  void SetLockKeyReader(LockKeyReader reader);
+  void UpdateLockKeyPanes();
 
  signals:
   void commandTriggered(uint32_t id);
-  // A slider was released at its position (the value label already shows it).
+  // A slider was let go at its position, or moved there in one step by a click in its groove, a key or
+  // the wheel (the value label already shows it).
   void sliderReleased(bool brightness, int position);
   // An entry of the OCR-language combo was chosen.
   void ocrLanguageChosen(int position);
   void closing();
+  // F1 was pressed in the window: the application opens its help.
+  void helpRequested();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Sees F1 pressed anywhere in the window (OnHelpInfo).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // F1 in the window asks for the help, as the Help command does.
+  void OnHelpInfo();
   QAction* MakeAction(uint32_t id, bool checkable = false);
   void BuildMenus();
   void BuildToolBars();
@@ -89,6 +102,8 @@ class CMainFrame : public QMainWindow {
   QLabel* contrastValue_ = nullptr;
   QComboBox* combo_ = nullptr;
   QLabel* message_ = nullptr;
+  QLabel* lockPanes_[3] = {};
+  LockKeyReader lockKeys_ = ReadX11LockKeys;
   QSplitter* splitter_ = nullptr;
 };
 

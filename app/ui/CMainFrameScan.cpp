@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QThread>
 
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "CMainFrame.h"
 #include "CTiffPageAppender.h"
@@ -119,6 +121,22 @@ bool CMainFrameScan::AskScanSettings(const scanner::DeviceEntry& device, scanner
 }
 
 void CMainFrameScan::PostSourceEvent() { QCoreApplication::postEvent(this, new QEvent(kSourceEvent)); }
+
+void CMainFrameScan::RunWhileDrawn(const std::function<void()>& work) {
+  std::atomic<bool> done{false};
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  std::thread worker([&] {
+    work();
+    done = true;
+    // Wakes the loop below, which may be waiting for the next event.
+    QMetaObject::invokeMethod(
+        this, [] {}, Qt::QueuedConnection);
+  });
+  while (!done)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  worker.join();
+  QGuiApplication::restoreOverrideCursor();
+}
 
 bool CMainFrameScan::event(QEvent* event) {
   if (event->type() != kSourceEvent) return QObject::event(event);

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,8 @@ class CMainFrameScan : public QObject, public CTwain, public TwainWindowHost {
                                      size_t current) override;
   bool AskScanSettings(const scanner::DeviceEntry& device, scanner::ScanSettings& settings) override;
   void PostSourceEvent() override;
+  // The work runs on a worker thread while the GUI thread goes on painting (user input waits).
+  void RunWhileDrawn(const std::function<void()>& work) override;
   void EnableWindow(bool enable) override;
   bool NextMessage(void*& message) override;
 

@@ -17,6 +17,9 @@ namespace vtlocr {
 
 namespace {
 
+// The template's margin right of its widest control (the Recommend value button ends at 167 of 176).
+constexpr int kRightMarginDlu = 9;
+
 template <typename Widget>
 Widget* Control(QWidget* parent, int id, const QRect& place, const QString& text = {}) {
   auto* widget = new Widget(parent);
@@ -91,14 +94,16 @@ void CThreshold::CloseDialog() {
 }
 
 void CThreshold::showEvent(QShowEvent* event) {
-  // The texts of the UI language may be longer than the template's boxes: a box grows to the right
-  // rather than cut its text.
+  // The texts of the UI language (and the desktop's font) may be longer than the template's boxes: a box
+  // grows to the right rather than cut its text, and the dialog widens to keep its right margin.
+  int right = width() - DluX(kRightMarginDlu);
   for (QWidget* control : findChildren<QWidget*>()) {
     if (!qobject_cast<QPushButton*>(control) && !qobject_cast<QLabel*>(control)) continue;
     const int needed = control->sizeHint().width();
-    if (needed > control->width())
-      control->resize(std::min(needed, width() - control->x()), control->height());
+    if (needed > control->width()) control->resize(needed, control->height());
+    right = std::max(right, control->geometry().right() + 1);
   }
+  setFixedSize(right + DluX(kRightMarginDlu), height());
   QDialog::showEvent(event);
 }
 

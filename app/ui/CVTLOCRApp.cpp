@@ -81,7 +81,8 @@ bool crashReporterInstalled = false;
 
 }  // namespace
 
-CVTLOCRApp::CVTLOCRApp(AppOptions options) : options_(std::move(options)), tools_(options_.programFolder) {}
+CVTLOCRApp::CVTLOCRApp(AppOptions options)
+    : options_(std::move(options)), tools_(options_.programFolder), urlOpener_(OcrCommands::XdgOpen) {}
 
 CVTLOCRApp::~CVTLOCRApp() {
   // The workers end first, then the windows go before the document and the texts they show.
@@ -279,6 +280,7 @@ void CVTLOCRApp::CreateWindows() {
   QObject::connect(frame_.get(), &CMainFrame::ocrLanguageChosen, frame_.get(),
                    [this](int) { OnOcrLanguageSelEndOk(); });
   QObject::connect(frame_.get(), &CMainFrame::closing, frame_.get(), [] { QCoreApplication::quit(); });
+  QObject::connect(frame_.get(), &CMainFrame::helpRequested, frame_.get(), [this] { OnHelp(); });
   stateTimer_ = new QTimer(frame_.get());
   QObject::connect(stateTimer_, &QTimer::timeout, frame_.get(), [this] { UpdateCommandStates(); });
   stateTimer_->start(200);
@@ -506,20 +508,22 @@ void CVTLOCRApp::ShowReport(const std::u16string& text) {
 void CVTLOCRApp::OnHelp() {
   const std::u16string language =
       win::GetPrivateProfileString(u"Setting", u"Language", u"English", 1000, paths_.settingsPath);
-  const char* file = "OCR_GB.chm";
+  // The help documents are HTML pages, opened in the desktop's browser.
+  const char* file = "OCR_GB.html";
   if (win::EqualsIgnoreAsciiCase(language, u"S-Chinese"))
-    file = "OCR_SC.chm";
+    file = "OCR_SC.html";
   else if (win::EqualsIgnoreAsciiCase(language, u"T-Chinese"))
-    file = "OCR_TC.chm";
+    file = "OCR_TC.html";
   else if (win::EqualsIgnoreAsciiCase(language, u"Japanese"))
-    file = "OCR_JP.chm";
+    file = "OCR_JP.html";
   else if (win::EqualsIgnoreAsciiCase(language, u"korean"))
-    file = "OCR_KR.chm";
+    file = "OCR_KR.html";
   const std::string path = paths_.programFolder + "Help/" + file;
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec) ||
-      !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+  if (!std::filesystem::is_regular_file(path, ec) || !urlOpener_(path)) {
+    LogWriteA(kLogError, "help file cannot be opened: %s", path.c_str());
     boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"help file is not find!", u" ", kMbOk);
+  }
 }
 
 void CVTLOCRApp::OnOcrLanguageFolder() {

@@ -108,7 +108,12 @@ class CVTLOCRApp : public DocumentHosts {
   void FormatResultInfo(std::u16string_view kindWord, int pageCount);
   // Shows `text` in the Opens-information window, shown or hidden as the info toggle says (any thread).
   void ShowReport(const std::u16string& text);
+  // Help (also F1): the help document of the UI language, handed to the URL opener.
   void OnHelp();
+  // Opens a document in the desktop's browser (xdg-open); false when nothing could open it. Tests give
+  // their own.
+  using UrlOpener = std::function<bool(const std::string& path)>;
+  void SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
   void OnOcrLanguageFolder();
   void OnAbout();
 
@@ -186,6 +191,7 @@ class CVTLOCRApp : public DocumentHosts {
   std::atomic<bool> busy_{false};
   std::function<void(const BatchStart&)> batchStarter_;
   std::map<uint32_t, std::function<void()>> handlers_;
+  UrlOpener urlOpener_;
   std::u16string commandLine_;
   RunOutcome outcome_;
   bool bridgePresent_ = false;

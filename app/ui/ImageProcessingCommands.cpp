@@ -37,7 +37,10 @@ void ImageProcessingCommands::Register() {
   app_.RegisterCommand(kCmdRotateLeft, [this] { commands_->OnRotate(false); });
   if (CMainFrame* frame = app_.frame())
     QObject::connect(frame, &CMainFrame::sliderReleased, frame, [this](bool brightness, int position) {
-      commands_->OnSliderReleased(brightness, position);
+      if (brightness)
+        commands_->OnBrightnessReleased(position);
+      else
+        commands_->OnContrastReleased(position);
     });
 }
 

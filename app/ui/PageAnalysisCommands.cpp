@@ -48,18 +48,20 @@ void PageAnalysisCommands::OnOrientation() {
   if (!app_.document().HasPage()) return;
   app_.viewModel().SetOverlayActive(false);
   const std::u16string languageCode = app_.engineSelection().languageCode;
-  app_.ocrCommands().Start([this, languageCode] {
-    GuiThread::Call([&] { ShowNotice(true); });
-    const std::optional<AngleReport> report = analysis_->AnalyseOrientation(languageCode);
-    GuiThread::Call([&] {
-      ShowNotice(false);
-      if (!report) return;
-      analysis_->FinishOrientation(*report);
-      UiTexts& texts = app_.texts();
-      Finish(OrientationReportText(texts.LoadUiString(u"IDS_LEFT_DESKEW"), report->skew,
-                                   texts.LoadUiString(u"IDS_LEFT_ORIENTATION"), report->orientation,
-                                   texts.LoadUiString(u"IDS_DLG_TIME"), report->durationMs));
-    });
+  app_.ocrCommands().Start([this, languageCode] { OrientationThreadProc(languageCode); });
+}
+
+void PageAnalysisCommands::OrientationThreadProc(const std::u16string& languageCode) {
+  GuiThread::Call([&] { ShowNotice(true); });
+  const std::optional<AngleReport> report = analysis_->AnalyseOrientation(languageCode);
+  GuiThread::Call([&] {
+    ShowNotice(false);
+    if (!report) return;
+    analysis_->FinishOrientation(*report);
+    UiTexts& texts = app_.texts();
+    Finish(OrientationReportText(texts.LoadUiString(u"IDS_LEFT_DESKEW"), report->skew,
+                                 texts.LoadUiString(u"IDS_LEFT_ORIENTATION"), report->orientation,
+                                 texts.LoadUiString(u"IDS_DLG_TIME"), report->durationMs));
   });
 }
 

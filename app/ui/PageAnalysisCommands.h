@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "PageAnalysis.h"
 
@@ -26,6 +27,8 @@ class PageAnalysisCommands {
   void OnOcrLayoutanalysis();
 
  private:
+  // The orientation worker: the analysis off the GUI thread, then the turn and the report on it.
+  void OrientationThreadProc(const std::u16string& languageCode);
   // The processing notice shown (and painted at once) or hidden; GUI thread.
   void ShowNotice(bool shown);
   // The end of every command: the report shown, the view repainted and the commands' states updated.

@@ -1,16 +1,22 @@
 #include "scanner/DataSourceManager.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "SaneApi.h"
 #include "SaneSource.h"
 #include "scanner/ScannerWindow.h"
+#include "win/globalmem.h"
 
 namespace scanner {
 namespace {
@@ -27,6 +33,46 @@ TW_FIX32 ToFix32(double value) {
   const auto whole = static_cast<TW_INT16>(std::clamp(value, -32768.0, 32767.0));
   const double fraction = std::clamp(value - whole, 0.0, 65535.0 / 65536.0);
   return {whole, static_cast<TW_UINT16>(fraction * 65536.0)};
+}
+
+// The pixel type of a SANE scan mode ("Lineart", "Gray", "Color" and their kin), -1 for another.
+int PixelTypeOfMode(const std::string& mode) {
+  auto has = [&](const char* word) {
+    const size_t n = std::strlen(word);
+    for (size_t i = 0; i + n <= mode.size(); ++i)
+      if (strncasecmp(mode.c_str() + i, word, n) == 0) return true;
+    return false;
+  };
+  if (has("color") || has("colour")) return TWPT_RGB;
+  if (has("gray") || has("grey")) return TWPT_GRAY;
+  if (has("lineart") || has("binary") || has("halftone")) return TWPT_BW;
+  return -1;
+}
+
+// A one-value item as a number; std::nullopt for an item type a capability cannot hold.
+std::optional<double> ItemValue(TW_UINT16 type, TW_UINT32 item) {
+  switch (type) {
+    case TWTY_INT8:
+      return static_cast<TW_INT8>(item & 0xFF);
+    case TWTY_UINT8:
+      return item & 0xFF;
+    case TWTY_INT16:
+      return static_cast<TW_INT16>(item & 0xFFFF);
+    case TWTY_UINT16:
+    case TWTY_BOOL:
+      return item & 0xFFFF;
+    case TWTY_INT32:
+      return static_cast<TW_INT32>(item);
+    case TWTY_UINT32:
+      return item;
+    case TWTY_FIX32: {
+      TW_FIX32 fix{};
+      std::memcpy(&fix, &item, sizeof fix);
+      return fix.Whole + fix.Frac / 65536.0;
+    }
+    default:
+      return std::nullopt;
+  }
 }
 
 // The manager's state; one per process, as the platform's manager is.
@@ -47,6 +93,11 @@ class Manager {
   TW_UINT16 ImageInfo(TW_IMAGEINFO* info);
   TW_UINT16 SetupMemory(TW_SETUPMEMXFER* setup);
   TW_UINT16 MemoryTransfer(TW_IMAGEMEMXFER* transfer);
+  TW_UINT16 NativeTransfer(TW_HANDLE* dib);
+  TW_UINT16 Capability(TW_UINT16 msg, TW_CAPABILITY* capability);
+  std::optional<TW_ONEVALUE> CurrentCapability(TW_UINT16 cap);
+  TW_UINT16 SetCapability(TW_UINT16 cap, double value);
+  TW_UINT16 SetResolution(double value);
   bool StartSane();
   void RefreshDevices();
   void FillIdentity(size_t index, TW_IDENTITY& identity) const;
@@ -72,6 +123,9 @@ class Manager {
   bool closeRequested_ = false;
   bool scanning_ = false;
   int nextRow_ = 0;
+  // Negotiated for the open source: the images to deliver (-1 all) and the transfer mechanism.
+  int xferCount_ = -1;
+  TW_UINT16 xferMech_ = TWSX_MEMORY;
   std::deque<TW_UINT16> events_;
   TW_UINT16 condition_ = TWCC_SUCCESS;
 };
@@ -109,6 +163,8 @@ TW_UINT16 Manager::Entry(pTW_IDENTITY origin, TW_UINT32 group, TW_UINT16 dat, TW
         return ProcessEvent(origin, static_cast<TW_EVENT*>(data));
       case DAT_PENDINGXFERS:
         return PendingTransfers(msg, static_cast<TW_PENDINGXFERS*>(data));
+      case DAT_CAPABILITY:
+        return Capability(msg, static_cast<TW_CAPABILITY*>(data));
       case DAT_SETUPMEMXFER:
         if (msg != MSG_GET) return Fail(TWCC_BADPROTOCOL);
         return SetupMemory(static_cast<TW_SETUPMEMXFER*>(data));
@@ -119,8 +175,9 @@ TW_UINT16 Manager::Entry(pTW_IDENTITY origin, TW_UINT32 group, TW_UINT16 dat, TW
   if (group == DG_IMAGE && msg == MSG_GET) {
     if (dat == DAT_IMAGEINFO) return ImageInfo(static_cast<TW_IMAGEINFO*>(data));
     if (dat == DAT_IMAGEMEMXFER) return MemoryTransfer(static_cast<TW_IMAGEMEMXFER*>(data));
+    if (dat == DAT_IMAGENATIVEXFER) return NativeTransfer(static_cast<TW_HANDLE*>(data));
   }
-  // Palettes, native transfers and capabilities: this manager's sources deliver none of them.
+  // Palettes: no SANE device delivers a palette image.
   return Fail(TWCC_BADPROTOCOL);
 }
 
@@ -154,14 +211,21 @@ bool Manager::StartSane() {
 }
 
 void Manager::RefreshDevices() {
-  devices_.clear();
-  if (!StartSane()) return;
-  const SANE_Device** list = nullptr;
-  if (Sane().get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || list == nullptr) return;
-  for (const SANE_Device** d = list; *d != nullptr; ++d) {
-    auto text = [](SANE_String_Const s) { return std::string(s != nullptr ? s : ""); };
-    devices_.push_back({text((*d)->name), text((*d)->vendor), text((*d)->model), text((*d)->type)});
-  }
+  std::vector<DeviceEntry> devices;
+  auto probe = [this, &devices] {
+    if (!StartSane()) return;
+    const SANE_Device** list = nullptr;
+    if (Sane().get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || list == nullptr) return;
+    for (const SANE_Device** d = list; *d != nullptr; ++d) {
+      auto text = [](SANE_String_Const s) { return std::string(s != nullptr ? s : ""); };
+      devices.push_back({text((*d)->name), text((*d)->vendor), text((*d)->model), text((*d)->type)});
+    }
+  };
+  if (window_ != nullptr)
+    window_->RunWhileDrawn(probe);
+  else
+    probe();
+  devices_ = std::move(devices);
   if (defaultDevice_ >= devices_.size()) defaultDevice_ = 0;
 }
 
@@ -233,6 +297,8 @@ TW_UINT16 Manager::Identity(TW_UINT16 msg, pTW_IDENTITY identity) {
 void Manager::CloseSource() {
   if (source_) source_->Cancel();
   source_.reset();
+  xferCount_ = -1;
+  xferMech_ = TWSX_MEMORY;
   std::lock_guard lock(mutex_);
   enabled_ = false;
   scanning_ = false;
@@ -275,7 +341,7 @@ TW_UINT16 Manager::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* ui) {
     std::lock_guard lock(mutex_);
     scanning_ = true;
   }
-  source_->Start([this] { SourceChanged(); });
+  source_->Start([this] { SourceChanged(); }, xferCount_ > 0 ? xferCount_ : 0);
   return TWRC_SUCCESS;
 }
 
@@ -373,6 +439,131 @@ TW_UINT16 Manager::MemoryTransfer(TW_IMAGEMEMXFER* transfer) {
   transfer->BytesWritten = static_cast<TW_UINT32>(rows * row);
   nextRow_ += static_cast<int>(rows);
   return nextRow_ >= page->height ? TWRC_XFERDONE : TWRC_SUCCESS;
+}
+
+TW_UINT16 Manager::NativeTransfer(TW_HANDLE* dib) {
+  std::lock_guard lock(mutex_);
+  const ScannedPage* page = announced_ && source_ ? source_->FrontPage() : nullptr;
+  // The whole page goes at once: not one that has begun to go in strips.
+  if (page == nullptr || nextRow_ != 0) return Fail(TWCC_SEQERROR);
+  void* block = NewPackedDib(*page);
+  if (block == nullptr) return Fail(TWCC_LOWMEMORY);
+  *dib = block;
+  nextRow_ = page->height;
+  return TWRC_XFERDONE;
+}
+
+std::optional<TW_ONEVALUE> Manager::CurrentCapability(TW_UINT16 cap) {
+  const ScanSettings settings = source_->ReadSettings();
+  switch (cap) {
+    case CAP_XFERCOUNT:
+      return TW_ONEVALUE{TWTY_INT16, static_cast<TW_UINT16>(static_cast<TW_INT16>(xferCount_))};
+    case ICAP_XFERMECH:
+      return TW_ONEVALUE{TWTY_UINT16, xferMech_};
+    case ICAP_PIXELTYPE: {
+      const int type = PixelTypeOfMode(settings.mode);
+      if (type < 0) return std::nullopt;
+      return TW_ONEVALUE{TWTY_UINT16, static_cast<TW_UINT32>(type)};
+    }
+    case ICAP_XRESOLUTION:
+    case ICAP_YRESOLUTION: {
+      if (settings.resolution <= 0) return std::nullopt;
+      const TW_FIX32 fix = ToFix32(settings.resolution);
+      TW_UINT32 item = 0;
+      std::memcpy(&item, &fix, sizeof fix);  // the whole part in the low 16 bits
+      return TW_ONEVALUE{TWTY_FIX32, item};
+    }
+    case CAP_FEEDERENABLED:
+      if (settings.sources.empty()) return std::nullopt;
+      return TW_ONEVALUE{TWTY_BOOL, IsFeederSource(settings.source) ? 1u : 0u};
+    default:
+      return std::nullopt;
+  }
+}
+
+TW_UINT16 Manager::Capability(TW_UINT16 msg, TW_CAPABILITY* capability) {
+  if (!source_) return Fail(TWCC_SEQERROR);
+  if (msg == MSG_GET || msg == MSG_GETCURRENT) {
+    const std::optional<TW_ONEVALUE> item = CurrentCapability(capability->Cap);
+    if (!item) return Fail(TWCC_CAPUNSUPPORTED);
+    win::HGLOBAL block = win::GlobalAlloc(win::GHND, sizeof(TW_ONEVALUE));
+    auto* one = static_cast<TW_ONEVALUE*>(win::GlobalLock(block));
+    if (one == nullptr) return Fail(TWCC_LOWMEMORY);
+    *one = *item;
+    win::GlobalUnlock(block);
+    capability->ConType = TWON_ONEVALUE;
+    capability->hContainer = block;
+    return TWRC_SUCCESS;
+  }
+  if (msg != MSG_SET) return Fail(TWCC_CAPBADOPERATION);
+  {
+    std::lock_guard lock(mutex_);
+    if (enabled_) return Fail(TWCC_CAPSEQERROR);  // negotiation ends when the source is enabled
+  }
+  if (capability->ConType != TWON_ONEVALUE) return Fail(TWCC_BADVALUE);
+  const auto* one = static_cast<const TW_ONEVALUE*>(win::GlobalLock(capability->hContainer));
+  std::optional<double> value;
+  if (one != nullptr && win::GlobalSize(capability->hContainer) >= sizeof(TW_ONEVALUE))
+    value = ItemValue(one->ItemType, one->Item);
+  win::GlobalUnlock(capability->hContainer);
+  if (!value) return Fail(TWCC_BADVALUE);
+  return SetCapability(capability->Cap, *value);
+}
+
+TW_UINT16 Manager::SetCapability(TW_UINT16 cap, double value) {
+  ScanSettings settings = source_->ReadSettings();
+  switch (cap) {
+    case CAP_XFERCOUNT:
+      if (value != -1 && (value < 1 || value > 32767)) return Fail(TWCC_BADVALUE);
+      xferCount_ = static_cast<int>(value);
+      return TWRC_SUCCESS;
+    case ICAP_XFERMECH:
+      if (value != TWSX_NATIVE && value != TWSX_MEMORY) return Fail(TWCC_BADVALUE);
+      xferMech_ = static_cast<TW_UINT16>(value);
+      return TWRC_SUCCESS;
+    case ICAP_PIXELTYPE: {
+      auto mode = std::find_if(settings.modes.begin(), settings.modes.end(),
+                               [&](const std::string& m) { return PixelTypeOfMode(m) == value; });
+      if (mode == settings.modes.end()) return Fail(TWCC_BADVALUE);
+      settings.mode = *mode;
+      source_->ApplySettings(settings);
+      return source_->ReadSettings().mode == *mode ? TWRC_SUCCESS : Fail(TWCC_BADVALUE);
+    }
+    case ICAP_XRESOLUTION:
+    case ICAP_YRESOLUTION:
+      return SetResolution(value);
+    case CAP_FEEDERENABLED: {
+      auto source = std::find_if(settings.sources.begin(), settings.sources.end(),
+                                 [&](const std::string& s) { return IsFeederSource(s) == (value != 0); });
+      if (source == settings.sources.end()) return Fail(TWCC_BADVALUE);
+      settings.source = *source;
+      source_->ApplySettings(settings);
+      return source_->ReadSettings().source == *source ? TWRC_SUCCESS : Fail(TWCC_BADVALUE);
+    }
+    default:
+      return Fail(TWCC_CAPUNSUPPORTED);
+  }
+}
+
+TW_UINT16 Manager::SetResolution(double value) {
+  ScanSettings settings = source_->ReadSettings();
+  if (settings.resolution <= 0 || value <= 0)
+    return Fail(settings.resolution <= 0 ? TWCC_CAPUNSUPPORTED : TWCC_BADVALUE);
+  // A value the device does not offer becomes the nearest one it does, and the caller is told to look.
+  int wanted = static_cast<int>(std::lround(value));
+  if (!settings.resolutionList.empty()) {
+    wanted = *std::min_element(settings.resolutionList.begin(), settings.resolutionList.end(),
+                               [&](int a, int b) { return std::abs(a - wanted) < std::abs(b - wanted); });
+  } else {
+    wanted = std::clamp(wanted, settings.resolutionMin, settings.resolutionMax);
+    const int step = std::max(1, settings.resolutionStep);
+    wanted = settings.resolutionMin + (wanted - settings.resolutionMin) / step * step;
+  }
+  settings.resolution = wanted;
+  source_->ApplySettings(settings);
+  const int now = source_->ReadSettings().resolution;
+  if (now != wanted) return Fail(TWCC_BADVALUE);
+  return now == value ? TWRC_SUCCESS : TWRC_CHECKSTATUS;
 }
 
 TW_UINT16 Manager::PendingTransfers(TW_UINT16 msg, TW_PENDINGXFERS* pending) {

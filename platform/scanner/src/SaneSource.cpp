@@ -135,17 +135,16 @@ double SaneSource::ResolutionValue(const char* name) {
   return d->type == SANE_TYPE_FIXED ? SANE_UNFIX(value) : value;
 }
 
-bool SaneSource::IsFeeder() {
-  const std::string source = ReadSettings().source;
+bool IsFeederSource(const std::string& source) {
   for (const char* word : {"feeder", "adf", "duplex"})
     for (size_t i = 0; i + std::strlen(word) <= source.size(); ++i)
       if (strncasecmp(source.c_str() + i, word, std::strlen(word)) == 0) return true;
   return false;
 }
 
-void SaneSource::Start(std::function<void()> changed) {
+void SaneSource::Start(std::function<void()> changed, int maxPages) {
   Cancel();
-  const bool feeder = IsFeeder();
+  const bool feeder = IsFeederSource(ReadSettings().source);
   const double x = ResolutionValue(SANE_NAME_SCAN_RESOLUTION);
   const double y = ResolutionValue(SANE_NAME_SCAN_Y_RESOLUTION);
   std::lock_guard lock(mutex_);
@@ -155,8 +154,8 @@ void SaneSource::Start(std::function<void()> changed) {
   cancel_ = false;
   error_.clear();
   running_ = true;
-  worker_ = std::thread([this, feeder, x, y] {
-    for (;;) {
+  worker_ = std::thread([this, feeder, x, y, maxPages] {
+    for (int pages = 0; maxPages <= 0 || pages < maxPages; ++pages) {
       {
         std::unique_lock wait(mutex_);
         room_.wait(wait, [this] { return cancel_ || pages_.size() < kPagesAhead; });

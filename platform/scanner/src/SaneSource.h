@@ -17,6 +17,9 @@
 
 namespace scanner {
 
+// True for a SANE source name of a document feeder ("Automatic Document Feeder", "ADF Duplex", ...).
+bool IsFeederSource(const std::string& source);
+
 class SaneSource {
  public:
   // Opens the device `name`; null when SANE refuses (its status in `status`).
@@ -30,8 +33,9 @@ class SaneSource {
   // Sets the options the settings hold (an option the device lacks or refuses keeps its value).
   void ApplySettings(const ScanSettings& settings);
 
-  // Starts the scan; `changed` is called on the worker thread whenever a page is ready or the scan ends.
-  void Start(std::function<void()> changed);
+  // Starts the scan of at most `maxPages` pages (0: all the feeder holds; a flatbed gives one); `changed`
+  // is called on the worker thread whenever a page is ready or the scan ends.
+  void Start(std::function<void()> changed, int maxPages = 0);
   // Stops the scan and drops every page read and not yet taken.
   void Cancel();
 
@@ -48,7 +52,6 @@ class SaneSource {
  private:
   explicit SaneSource(SANE_Handle handle) : handle_(handle) {}
   int FindOption(const char* name, const SANE_Option_Descriptor** descriptor);
-  bool IsFeeder();
   void Run();
   bool ReadPage(ScannedPage& page, std::string& error);
   double ResolutionValue(const char* name);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/Image.h"
 #include "scanner/twain.h"
+#include "win/globalmem.h"
 
 namespace scanner {
 namespace {
@@ -119,6 +121,30 @@ ScannedPage PageAssembler::Finish() {
   page_.rows.resize(static_cast<size_t>(page_.height) * page_.bytesPerRow);
   frames_ = 0;
   return std::move(page_);
+}
+
+void* NewPackedDib(const ScannedPage& page) {
+  imaging::Image image;
+  if (!image.Create(page.width, page.height, page.bitsPerPixel)) return nullptr;
+  if (page.bitsPerPixel <= 8) image.SetGreyPalette();
+  const size_t copy =
+      std::min(page.bytesPerRow, (static_cast<size_t>(page.width) * page.bitsPerPixel + 7) / 8);
+  for (int y = 0; y < page.height; ++y)  // the page's top row is the image's last
+    std::memcpy(image.Row(page.height - 1 - y), page.rows.data() + static_cast<size_t>(y) * page.bytesPerRow,
+                copy);
+  if (page.pixelType == TWPT_RGB) image.SwapRedBlue();
+  image.SetXDpi(static_cast<int>(page.xResolution));
+  image.SetYDpi(static_cast<int>(page.yResolution));
+  const size_t size = image.PackedDibSize();
+  win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE, size);
+  auto* bytes = static_cast<uint8_t*>(win::GlobalLock(block));
+  const bool written = bytes != nullptr && image.WritePackedDib({bytes, size});
+  win::GlobalUnlock(block);
+  if (!written) {
+    win::GlobalFree(block);
+    return nullptr;
+  }
+  return block;
 }
 
 }  // namespace scanner

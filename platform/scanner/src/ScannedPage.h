@@ -25,6 +25,11 @@ struct ScannedPage {
   std::vector<uint8_t> rows;  // height x bytesPerRow
 };
 
+// The page as a packed DIB (BITMAPINFOHEADER, a grey-ramp palette for 1- and 8-bit pages, rows bottom-up,
+// colour in blue-green-red order, the resolution in pixels per metre) in a new moveable global-memory
+// block, the handle a native transfer hands over. Null when the memory cannot be had.
+void* NewPackedDib(const ScannedPage& page);
+
 // Builds one page from the frames of one scan: one frame (grey or interleaved colour) or three (red,
 // green and blue of a three-pass scanner). SANE's 1-bit grey data has 1 for black and is turned over;
 // 16-bit samples (in the machine's byte order) keep their high 8 bits; a frame of unknown height (-1)

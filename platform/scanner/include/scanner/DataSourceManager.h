@@ -15,6 +15,9 @@
 // - DAT_IMAGEINFO / DAT_IMAGEMEMXFER: the page read, in whole rows; 1-bit data turned so that 0 is black,
 //   16-bit samples cut to 8, three-pass colour frames put together, a height of -1 (hand scanners)
 //   replaced by the rows that came.
+// - DAT_IMAGENATIVEXFER: the page read, whole, as a packed DIB in a global-memory block.
+// - DAT_CAPABILITY: pixel type, resolution, feeder, transfer count and transfer mechanism, as one-value
+//   containers, over the device's SANE options (see README.md).
 // - DAT_PENDINGXFERS: MSG_ENDXFER answers -1 while the feeder may hold more pages (a page already read
 //   waits), else 0; the source asks to close (MSG_CLOSEDSREQ) once SANE has no more documents. MSG_RESET
 //   cancels the scan.

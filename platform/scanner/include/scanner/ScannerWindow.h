@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ class ScannerWindow {
   // The source has an event for the program: wake the window's event loop so that the program passes its
   // next message to MSG_PROCESSEVENT. Any thread.
   virtual void PostSourceEvent() = 0;
+
+  // Runs `work` (SANE looking for devices, which may take seconds with network backends) and returns when
+  // it is done; a window keeps drawing itself meanwhile. The default runs it at once. GUI thread.
+  virtual void RunWhileDrawn(const std::function<void()>& work) { work(); }
 };
 
 }  // namespace scanner

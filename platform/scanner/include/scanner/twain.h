@@ -119,12 +119,26 @@ struct TW_PALETTE8 {
   TW_ELEMENT8 Colors[256];
 };
 
+// A capability: its id, the container type and the container (a global-memory block).
+struct TW_CAPABILITY {
+  TW_UINT16 Cap;
+  TW_UINT16 ConType;
+  TW_HANDLE hContainer;
+};
+
+// The one-value container: an item of up to 32 bits (a TW_FIX32 with its whole part in the low 16 bits).
+struct TW_ONEVALUE {
+  TW_UINT16 ItemType;
+  TW_UINT32 Item;
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(TW_IDENTITY) == 156, "TW_IDENTITY keeps the protocol's 156 bytes");
 static_assert(offsetof(TW_IDENTITY, ProductName) == 122);
 static_assert(sizeof(TW_IMAGEINFO) == 42);
 static_assert(sizeof(TW_PALETTE8) == 4 + 256 * 4);
+static_assert(sizeof(TW_ONEVALUE) == 6);
 
 using pTW_IDENTITY = TW_IDENTITY*;
 
@@ -150,12 +164,15 @@ inline constexpr TW_UINT16 DAT_USERINTERFACE = 0x0009;
 inline constexpr TW_UINT16 DAT_CALLBACK = 0x0010;
 inline constexpr TW_UINT16 DAT_IMAGEINFO = 0x0101;
 inline constexpr TW_UINT16 DAT_IMAGEMEMXFER = 0x0103;
+inline constexpr TW_UINT16 DAT_IMAGENATIVEXFER = 0x0104;
 inline constexpr TW_UINT16 DAT_PALETTE8 = 0x0109;
 
 // Messages.
 inline constexpr TW_UINT16 MSG_NULL = 0x0000;
 inline constexpr TW_UINT16 MSG_GET = 0x0001;
+inline constexpr TW_UINT16 MSG_GETCURRENT = 0x0002;
 inline constexpr TW_UINT16 MSG_GETDEFAULT = 0x0003;
+inline constexpr TW_UINT16 MSG_SET = 0x0006;
 inline constexpr TW_UINT16 MSG_RESET = 0x0007;
 inline constexpr TW_UINT16 MSG_XFERREADY = 0x0101;
 inline constexpr TW_UINT16 MSG_CLOSEDSREQ = 0x0102;
@@ -191,6 +208,32 @@ inline constexpr TW_UINT16 TWCC_BADPROTOCOL = 9;
 inline constexpr TW_UINT16 TWCC_BADVALUE = 10;
 inline constexpr TW_UINT16 TWCC_SEQERROR = 11;
 inline constexpr TW_UINT16 TWCC_BADDEST = 12;
+inline constexpr TW_UINT16 TWCC_CAPUNSUPPORTED = 13;
+inline constexpr TW_UINT16 TWCC_CAPBADOPERATION = 14;
+inline constexpr TW_UINT16 TWCC_CAPSEQERROR = 15;
+
+// Container types and item types of capabilities.
+inline constexpr TW_UINT16 TWON_ONEVALUE = 5;
+inline constexpr TW_UINT16 TWTY_INT8 = 0x0000;
+inline constexpr TW_UINT16 TWTY_INT16 = 0x0001;
+inline constexpr TW_UINT16 TWTY_INT32 = 0x0002;
+inline constexpr TW_UINT16 TWTY_UINT8 = 0x0003;
+inline constexpr TW_UINT16 TWTY_UINT16 = 0x0004;
+inline constexpr TW_UINT16 TWTY_UINT32 = 0x0005;
+inline constexpr TW_UINT16 TWTY_BOOL = 0x0006;
+inline constexpr TW_UINT16 TWTY_FIX32 = 0x0007;
+
+// Capabilities.
+inline constexpr TW_UINT16 CAP_XFERCOUNT = 0x0001;
+inline constexpr TW_UINT16 ICAP_PIXELTYPE = 0x0101;
+inline constexpr TW_UINT16 ICAP_XFERMECH = 0x0103;
+inline constexpr TW_UINT16 CAP_FEEDERENABLED = 0x1002;
+inline constexpr TW_UINT16 ICAP_XRESOLUTION = 0x1118;
+inline constexpr TW_UINT16 ICAP_YRESOLUTION = 0x1119;
+
+// Transfer mechanisms.
+inline constexpr TW_UINT16 TWSX_NATIVE = 0;
+inline constexpr TW_UINT16 TWSX_MEMORY = 2;
 
 // Pixel types, memory flags, "don't care" values, compression.
 inline constexpr TW_INT16 TWPT_BW = 0;
