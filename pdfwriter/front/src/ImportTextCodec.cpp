@@ -10,6 +10,9 @@
 
 #include "PdfFontCache.h"
 #include "PdfWriter.h"
+#include "ReplayMatrix.h"
+#include "pdflib/PdfContents.h"
+#include "pdflib/PdfFont.h"
 #include "win/codepage.h"
 
 namespace {
@@ -72,6 +75,7 @@ std::string UnicodeToCodePage(const std::vector<uint32_t>& values, int codePage)
 void ImportTextCodec::UpdateFont(GfxState* state) {
   const std::shared_ptr<GfxFont>& font = state->getFont();
   if (!font) return;
+  fontUsable_ = false;
   int kind = kEncodingLatin;
   throughUnicode_ = true;
   codePage_ = 1252;
@@ -80,29 +84,77 @@ void ImportTextCodec::UpdateFont(GfxState* state) {
     throughUnicode_ = EncodingKindOfCollection(font->getEncodingName().c_str(),
                                                collection ? collection->c_str() : nullptr, &kind, &codePage_);
   }
+  const double size = std::fabs(state->getFontSize());
+  if (!(size > 0) || !Writable(size)) return;
   const std::string name = font->getName().value_or(std::string());
-  writer_->SetFont(name.c_str(), state->getFontSize(), kind, font->getWMode() == 1);
+  writer_->SetFont(name.c_str(), size, kind, font->getWMode() == 1);
+  fontUsable_ = true;
 }
 
-void ImportTextCodec::DrawString(GfxState* state, const GooString* text) {
-  const double x = state->getCurX(), y = state->getCurY();
-  if (writer_->HasExclusionRects() && IsExcluded(state, text)) return;
-  std::string bytes(text->c_str(), static_cast<size_t>(text->getLength()));
+bool ImportTextCodec::DrawString(GfxState* state, const GooString* text) {
   const std::shared_ptr<GfxFont>& font = state->getFont();
-  if (throughUnicode_ && font) {
-    std::vector<uint32_t> values;  // grows: one code can stand for several values (a ligature)
-    ForEachChar(*font, text, [&](const FontChar& c) {
-      for (int i = 0; c.unicode != nullptr && i < c.unicodeLength; ++i) values.push_back(c.unicode[i]);
-    });
-    bytes = UnicodeToCodePage(values, codePage_);
+  if (!font || !fontUsable_) return false;
+  if (writer_->HasExclusionRects() && IsExcluded(state, text)) return true;
+  // Glyph space at the new size |size| to the new page: the sign of the size, the horizontal scaling and
+  // the rise, the text matrix at the current point, the transformation, the flip to the new page.
+  const double size = state->getFontSize(), scaling = state->getHorizScaling();
+  const double sign = size < 0 ? -1 : 1;
+  if (size == 0 || !std::isfinite(size) || !std::isfinite(scaling)) return false;
+  const double* tm = state->getTextMat();
+  const ReplayMatrix textToUser = {tm[0], tm[1], tm[2], tm[3], state->getCurX(), state->getCurY()};
+  const ReplayMatrix placement =
+      Multiply(Multiply(Multiply({sign * scaling, 0, 0, sign, 0, state->getRise()}, textToUser),
+                        MatrixOf(state->getCTM())),
+               DeviceToPage(writer_->GetPageHeight()));
+  if (!Placeable(placement)) return false;
+
+  PdfContents* contents = writer_->GetContents();
+  PdfFont* target = contents != nullptr ? contents->GetFont() : nullptr;
+  if (target == nullptr) return false;
+  const bool vertical = font->getWMode() == 1;
+  const double charSpace = state->getCharSpace(), wordSpace = state->getWordSpace();
+  // Each glyph of the source as the facade's bytes, followed by the move (in thousandths of the size)
+  // from where the facade's glyph ends to where the source's next glyph starts. Vertical text is shown
+  // with the facade's own advances.
+  std::vector<TextRun> runs(1);
+  const char* raw = text->c_str();
+  ForEachChar(*font, text, [&](const FontChar& c) {
+    std::string bytes(raw, static_cast<size_t>(c.bytes));
+    raw += c.bytes;
+    if (throughUnicode_) {
+      std::vector<uint32_t> values(c.unicode, c.unicode + (c.unicode != nullptr ? c.unicodeLength : 0));
+      bytes = UnicodeToCodePage(values, codePage_);
+    }
+    if (bytes.find('\0') != std::string::npos) bytes.clear();  // a string cannot carry NUL bytes
+    if (!bytes.empty() && runs.back().adjustment != 0) runs.emplace_back();
+    runs.back().text += bytes;
+    if (vertical) return;
+    const double spacing = charSpace + (c.space ? wordSpace : 0);
+    const double newWidth = bytes.empty() ? 0 : target->TextWidth(bytes.c_str()).widthSum;
+    runs.back().adjustment += newWidth - 1000 * (c.dx + spacing / size);
+  });
+  runs.back().adjustment = 0;  // nothing follows the last glyph
+  for (TextRun& run : runs) {
+    if (std::fabs(run.adjustment) < 0.001) run.adjustment = 0;
+    // Moves of more than a thousand ems stand for nothing a page can show.
+    if (!(std::fabs(run.adjustment) <= 1e6)) return false;
   }
+
+  // Clipping modes would clip everything drawn after the text object on the new page, where the source
+  // restored its clip: they are written as the same modes without clipping. A mode PDF does not know is
+  // written as plain filled text.
+  int render = state->getRender();
+  if (render < 0 || render > 7) render = 0;
+  if (render >= 4) render -= 4;
   writer_->BeginText();
-  if (state->getRender() > 0) writer_->SetTextRenderingMode(state->getRender());
-  writer_->MoveTextPos(x, y);
-  const double* m = state->getTextMat();
-  if (std::fabs(m[0] + m[3]) > 2.01) writer_->SetTextMatrix(m[0], m[1], m[2], m[3], m[4], m[5]);
-  writer_->ShowText(bytes.c_str());
+  if (render != renderWritten_) {
+    writer_->SetTextRenderingMode(render);
+    renderWritten_ = render;
+  }
+  writer_->SetTextMatrix(placement[0], placement[1], placement[2], placement[3], placement[4], placement[5]);
+  contents->ShowTextArray(runs);
   writer_->EndText();
+  return true;
 }
 
 bool ImportTextCodec::IsExcluded(GfxState* state, const GooString* text) const {
