@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pdflib/PdfContents.h"
+
 class GfxState;
 class GooString;
 class PdfWriter;
@@ -20,9 +22,17 @@ class PdfWriter;
 // Identity CMaps, whose bytes are glyph numbers no code page knows.
 bool EncodingKindOfCollection(const char* cmapName, const char* collection, int* kind, int* codePage);
 
-// The values' low 16 bits as UTF-16 units, converted into the code page; characters the code page lacks
-// become '?'. Empty for an unknown code page.
+// The values' low 16 bits as UTF-16 units, converted into the code page; the Latin ligatures (U+FB00 to
+// U+FB06) become their letters, other characters the code page lacks '?'. Empty for an unknown code page.
 std::string UnicodeToCodePage(const std::vector<uint32_t>& values, int codePage);
+
+// One glyph of a replayed string: the facade's bytes for it, their width and the source glyph's advance,
+// both in thousandths of the font size.
+struct ReplayGlyph {
+  std::string text;
+  double width = 0;
+  double advance = 0;
+};
 
 class ImportTextCodec {
  public:
@@ -37,11 +47,12 @@ class ImportTextCodec {
   // Writes the string where a reader draws it, as one text object: "BT", "Tr" when the render mode
   // differs from the last one written, "Tm" with the whole placement (the current point, rise, text
   // matrix, transformation and the sign of the size and horizontal scaling, in the new page's space), and
-  // "TJ" with the string, each glyph followed by the move that puts the next one where the source's
-  // widths, character and word spacing put it. No "Tc", "Tw", "Tz" or "Ts" is written, so text added
-  // after the replay starts from the default text state. Returns false for a string that cannot be
-  // written (no usable font, a degenerate placement, a number beyond what the page can hold); a string
-  // inside an exclusion rectangle is dropped and counts as written. Failures of the facade pass on.
+  // the string's glyphs, each stretched or squeezed by a horizontal scaling ("Tz", or a "TJ" move beyond
+  // its range) to the advance the source's widths, character and word spacing give it. No "Tc", "Tw" or
+  // "Ts" is written and "Tz" is 100 again after each string, so text added after the replay starts from
+  // the default text state. Returns false for a string that cannot be written (no usable font, no glyph the
+  // facade can show, a degenerate placement, a number beyond what the page can hold); a string inside an
+  // exclusion rectangle is dropped and counts as written. Failures of the facade pass on.
   bool DrawString(GfxState* state, const GooString* text);
   // Whether the string's box (its horizontal extent overlapping a rectangle, its vertical extent lying
   // inside it, strictly) falls in one of the facade's exclusion rectangles.
@@ -51,6 +62,9 @@ class ImportTextCodec {
   bool ThroughUnicode() const { return throughUnicode_; }
 
  private:
+  // Shows the glyphs, each over its source glyph's advance (see the .cpp).
+  void ShowGlyphs(const std::vector<ReplayGlyph>& glyphs);
+
   PdfWriter* writer_;  // not owned
   int codePage_ = 0;
   bool throughUnicode_ = false;

@@ -230,10 +230,17 @@ TEST_F(Append2PdfSourcesTest, PagesOfCommonToolsKeepTheirWordsAndImages) {
 }
 
 TEST_F(Append2PdfSourcesTest, UnusualTextStateIsCarriedAndNewTextStartsAfresh) {
-  const char kFont[] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  const std::string helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  // A monospaced font the facade has not: its glyphs are replaced by narrower ones.
+  std::string mono =
+      "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSansMono /FirstChar 32 /LastChar 126 "
+      "/Encoding /WinAnsiEncoding /Widths [";
+  for (int c = 32; c <= 126; ++c) mono += " 602";
+  mono += "] /FontDescriptor DESCRIPTOR >>";
   struct Case {
     const char* name;
     std::string content;
+    std::string font = "";
   } cases[] = {
       {"plain", "BT /F1 12 Tf 100 700 Td (plain words) Tj ET\n"},
       {"wide, raised and spaced",
@@ -245,11 +252,19 @@ TEST_F(Append2PdfSourcesTest, UnusualTextStateIsCarriedAndNewTextStartsAfresh) {
        "1 0 0 -1 0 792 cm 2 0 0 2 0 0 cm BT /F1 1 Tf 6 0 0 -6 50 60 Tm (flipped) Tj ET\n"},
       {"far away", "BT /F1 12 Tf 40000 100 Td (far) Tj ET BT /F1 12 Tf 100 100 Td (near) Tj ET\n"},
       {"spacing by offsets", "BT /F1 12 Tf 100 500 Td [(This)-250(is)-250(version)-250(0.21)] TJ ET\n"},
+      {"font replaced", "BT /F1 10 Tf 100 500 Td (Mono spaced line 12345 office) Tj ET\n", mono},
   };
   std::vector<fronttest::Word> freshOnPlain;
   for (const Case& c : cases) {
     pdftest::MiniPdf pdf;
-    const int font = pdf.Add(kFont);
+    std::string fontDict = c.font.empty() ? helvetica : c.font;
+    if (const size_t at = fontDict.find("DESCRIPTOR"); at != std::string::npos) {
+      const int descriptor = pdf.Add(
+          "<< /Type /FontDescriptor /FontName /DejaVuSansMono /Flags 33 /FontBBox [-558 -375 718 1042] "
+          "/ItalicAngle 0 /Ascent 760 /Descent -240 /CapHeight 729 /StemV 80 >>");
+      fontDict.replace(at, 10, std::to_string(descriptor) + " 0 R");
+    }
+    const int font = pdf.Add(fontDict);
     const std::string path = dir_.File(std::string(c.name) + ".pdf");
     pdf.Write(path, pdf.AddDocument({{c.content, "<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>"}}));
     ExpectFaithful(path, c.name);

@@ -19,44 +19,34 @@ namespace {
 
 const char kHelvetica[] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
-// The text each "Tj" and each "TJ" array shows in a content stream (the literal strings of an array joined),
-// unescaped.
+// The text each text object of a content stream shows (the literal strings between its "BT" and "ET"
+// joined), unescaped.
 std::vector<std::string> ShownStrings(const std::string& content) {
   std::vector<std::string> shown;
-  std::string joined;
-  bool inArray = false;
-  for (size_t i = 0; i < content.size(); ++i) {
-    const char c = content[i];
-    if (c == '[') {
-      inArray = true;
-      joined.clear();
-    } else if (c == ']' && inArray) {
-      inArray = false;
-      if (content.compare(i + 1, 3, " TJ") == 0) shown.push_back(joined);
-    } else if (c == '(') {
-      std::string s;
-      for (++i; i < content.size() && content[i] != ')'; ++i) {
+  for (size_t bt = content.find("BT\n"); bt != std::string::npos; bt = content.find("BT\n", bt + 1)) {
+    const size_t et = content.find("ET\n", bt);
+    if (et == std::string::npos) break;
+    std::string joined;
+    for (size_t i = bt; i < et; ++i) {
+      if (content[i] != '(') continue;
+      for (++i; i < et && content[i] != ')'; ++i) {
         if (content[i] != '\\') {
-          s += content[i];
+          joined += content[i];
           continue;
         }
         ++i;
-        if (i < content.size() && content[i] >= '0' && content[i] <= '7') {
+        if (i < et && content[i] >= '0' && content[i] <= '7') {
           int v = 0;
-          for (int n = 0; n < 3 && i < content.size() && content[i] >= '0' && content[i] <= '7'; ++n, ++i)
+          for (int n = 0; n < 3 && i < et && content[i] >= '0' && content[i] <= '7'; ++n, ++i)
             v = v * 8 + (content[i] - '0');
           --i;
-          s += static_cast<char>(v);
-        } else if (i < content.size()) {
-          s += content[i];
+          joined += static_cast<char>(v);
+        } else if (i < et) {
+          joined += content[i];
         }
       }
-      if (inArray) {
-        joined += s;
-      } else if (content.compare(i + 1, 3, " Tj") == 0) {
-        shown.push_back(s);
-      }
     }
+    shown.push_back(joined);
   }
   return shown;
 }
@@ -144,30 +134,39 @@ TEST_F(PageImportTest, EachStringIsOneTextObjectPlacedWhereAReaderDrawsIt) {
   EXPECT_EQ(OperatorLines(out, " Tr"), (std::vector<std::string>{"3 Tr", "0 Tr"}));
 }
 
-TEST_F(PageImportTest, TextStateBecomesPlacementAndGlyphMoves) {
+// The lines of a content stream's first text object after its text matrix, up to its end.
+std::string ShowingLines(const std::string& content) {
+  const size_t tm = content.find(" Tm\n");
+  const size_t et = content.find("ET\n", tm);
+  return tm == std::string::npos || et == std::string::npos ? "" : content.substr(tm + 4, et - tm - 4);
+}
+
+TEST_F(PageImportTest, TextStateBecomesPlacementAndGlyphSpacing) {
   struct Case {
     const char* name;
     std::string content;
-    std::string tm, tj;  // the text matrix and text-showing lines written
+    std::string tm, showing;  // the text matrix written, and what follows it in the text object
   } cases[] = {
       {"wide and raised", "BT /F1 10 Tf 250 Tz 6 Ts 100 700 Td (ab) Tj ET", "2.5 0 0 1 100 706 Tm",
-       "[(ab)] TJ"},
-      {"negative size", "BT /F1 -12 Tf 100 700 Td (ab) Tj ET", "-1 0 0 -1 100 700 Tm", "[(ab)] TJ"},
-      // Helvetica's a is 556 wide: 1 point of character spacing at 10 points is 100 thousandths more.
-      {"character spacing", "BT /F1 10 Tf 1 Tc 100 700 Td (ab) Tj ET", "1 0 0 1 100 700 Tm",
-       "[(a) -100 (b)] TJ"},
-      {"word spacing beyond -30..300", "BT /F1 10 Tf 400 Tw 100 700 Td (a b) Tj ET", "1 0 0 1 100 700 Tm",
-       "[(a\\040) -32767 -7233 (b)] TJ"},
+       "(ab) Tj\n"},
+      {"negative size", "BT /F1 -12 Tf 100 700 Td (ab) Tj ET", "-1 0 0 -1 100 700 Tm", "(ab) Tj\n"},
+      // Helvetica's a, b and e are 556 wide: 1 point of character spacing at 10 points makes them 656.
+      {"character spacing", "BT /F1 10 Tf 1 Tc 100 700 Td (abe) Tj ET", "1 0 0 1 100 700 Tm",
+       "117.98561 Tz\n(abe) Tj\n100 Tz\n"},
+      {"word spacing", "BT /F1 10 Tf 5 Tw 100 700 Td (a b) Tj ET", "1 0 0 1 100 700 Tm",
+       "(a) Tj\n279.85612 Tz\n(\\040) Tj\n100 Tz\n(b) Tj\n"},
+      {"spacing beyond what Tz takes", "BT /F1 10 Tf 400 Tw 100 700 Td (a b) Tj ET", "1 0 0 1 100 700 Tm",
+       "(a) Tj\n[(\\040) -32767 -7233 ] TJ\n(b) Tj\n"},
       {"flipped page", "1 0 0 -1 0 792 cm BT /F1 1 Tf 12 0 0 -12 100 92 Tm (ab) Tj ET",
-       "12 0 0 12 100 700 Tm", "[(ab)] TJ"},
+       "12 0 0 12 100 700 Tm", "(ab) Tj\n"},
       {"nested transformations", "2 0 0 2 0 0 cm 1 0 0 1 50 0 cm BT /F1 6 Tf 10 20 Td (ab) Tj ET",
-       "2 0 0 2 120 40 Tm", "[(ab)] TJ"},
+       "2 0 0 2 120 40 Tm", "(ab) Tj\n"},
   };
   for (const Case& c : cases) {
     writer_ = std::make_unique<PdfWriter>();
     const std::string out = Replay(c.content);
     EXPECT_EQ(OperatorLines(out, " Tm"), std::vector<std::string>{c.tm}) << c.name;
-    EXPECT_EQ(OperatorLines(out, " TJ"), std::vector<std::string>{c.tj}) << c.name;
+    EXPECT_EQ(ShowingLines(out), c.showing) << c.name;
   }
 }
 
@@ -261,24 +260,26 @@ TEST(ImportTextCodec, ScriptsOfCMapsAndCollections) {
 }
 
 TEST_F(PageImportTest, IdentityTextGoesThroughItsUnicodeMapping) {
-  // Glyph 0x24 is "A", 0x25 "B" and 0x26 the ligature "ffi" (three values for one two-byte code).
+  // Glyph 0x24 is "A", 0x25 "B", 0x26 the ligature "ffi" (three values for one two-byte code) and 0x27 the
+  // ligature "fi" as its own character, U+FB01, which code page 1252 lacks.
   const std::string toUnicode =
       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Adobe-Identity-UCS def "
-      "/CMapType 2 def 1 begincodespacerange <0000> <FFFF> endcodespacerange 3 beginbfchar <0024> <0041> "
-      "<0025> <0042> <0026> <006600660069> endbfchar endcmap CMapName currentdict /CMap defineresource pop "
+      "/CMapType 2 def 1 begincodespacerange <0000> <FFFF> endcodespacerange 4 beginbfchar <0024> <0041> "
+      "<0025> <0042> <0026> <006600660069> <0027> <FB01> endbfchar endcmap CMapName currentdict /CMap "
+      "defineresource pop "
       "end end";
   const std::string descriptor =
       "<< /Type /FontDescriptor /FontName /Arial /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
       "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >>";
   const std::string out = Replay(
-      "BT /C1 12 Tf 100 700 Td <002400250026> Tj ET\n", "/C1 4 0 R",
+      "BT /C1 12 Tf 100 700 Td <0024002500260027> Tj ET\n", "/C1 4 0 R",
       {descriptor,
        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Arial /CIDSystemInfo << /Registry (Adobe) /Ordering "
        "(Identity) /Supplement 0 >> /FontDescriptor 1 0 R >>",
        "<< /Length " + std::to_string(toUnicode.size()) + " >>\nstream\n" + toUnicode + "\nendstream",
        "<< /Type /Font /Subtype /Type0 /BaseFont /Arial /Encoding /Identity-H /DescendantFonts [2 0 R] "
        "/ToUnicode 3 0 R >>"});
-  EXPECT_EQ(ShownStrings(out), std::vector<std::string>{"ABffi"});
+  EXPECT_EQ(ShownStrings(out), std::vector<std::string>{"ABffifi"});
 }
 
 TEST_F(PageImportTest, ImagesPassThroughUndecoded) {

@@ -59,7 +59,7 @@ void PdfContents::EndText() {
 
 void PdfContents::SetCharSpace(double spacing) {
   CheckMode("SetCharSpace", kMode0 | kMode2);
-  if (!InRange(spacing, -30, 300))
+  if (!InRange(spacing, kMinCharSpacing, kMaxCharSpacing))
     throw PdfException(kPdfErrRange, "ERROR: SetCharSpace out of range(%f)", spacing);
   WriteOp("Tc", {spacing});
   charSpace_ = spacing;
@@ -67,7 +67,7 @@ void PdfContents::SetCharSpace(double spacing) {
 
 void PdfContents::SetWordSpace(double spacing) {
   CheckMode("SetWordSpace", kMode0 | kMode2);
-  if (!InRange(spacing, -30, 300))
+  if (!InRange(spacing, kMinCharSpacing, kMaxCharSpacing))
     throw PdfException(kPdfErrRange, "ERROR: SetWordSpace out of range(%f)", spacing);
   WriteOp("Tw", {spacing});
   wordSpace_ = spacing;

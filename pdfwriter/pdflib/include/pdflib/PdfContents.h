@@ -33,6 +33,10 @@ enum GraphicsMode {
   kModeClipping = 3,         // a clipping path was set (W, W*) and waits for painting or ending
 };
 
+// The character and word spacings "Tc" and "Tw" accept.
+inline constexpr double kMinCharSpacing = -30;
+inline constexpr double kMaxCharSpacing = 300;
+
 // The horizontal scalings "Tz" accepts, in percent.
 inline constexpr double kMinHorizontalScaling = 10;
 inline constexpr double kMaxHorizontalScaling = 1000;
