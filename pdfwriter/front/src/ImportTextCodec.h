@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "pdflib/PdfContents.h"
-
 class GfxState;
 class GooString;
 class PdfWriter;

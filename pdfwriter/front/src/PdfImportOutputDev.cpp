@@ -121,12 +121,11 @@ template <typename Step>
 void PdfImportOutputDev::Skippable(Step step) {
   if (failed_) return;
   try {
-    if (!step()) ++skipped_;
+    step();
   } catch (const IncompleteImage& e) {
     failed_ = true;
     failure_ = e.what();
   } catch (const std::exception&) {
-    ++skipped_;
     try {
       CloseTextObject();
     } catch (const std::exception& e) {

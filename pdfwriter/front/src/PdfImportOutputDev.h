@@ -5,9 +5,9 @@
 // force. Paths, fills, shadings, clipping, image masks and Type 3 glyphs are not carried over.
 //
 // A failure of the facade must not pass through the reader. A string or image that cannot be written is
-// left out and counted (Skipped()); the replay goes on. Only a page that cannot be made at all, or an
-// image that cannot be copied whole, fails the replay: Failed() reports it, every later event is ignored
-// and the reader's abort check (AbortCheck) ends the page.
+// left out; the replay goes on. Only a page that cannot be made at all, or an image that cannot be copied
+// whole, fails the replay: Failed() reports it, every later event is ignored and the reader's abort check
+// (AbortCheck) ends the page.
 #pragma once
 
 #include <OutputDev.h>
@@ -42,8 +42,6 @@ class PdfImportOutputDev : public OutputDev {
   // True once a failure of the facade stopped the replay; FailureMessage() says what failed.
   bool Failed() const { return failed_; }
   const std::string& FailureMessage() const { return failure_; }
-  // The strings and images left out because they could not be written.
-  int Skipped() const { return skipped_; }
   // The reader's abort check: true once the replay failed.
   static bool AbortCheck(void* device);
 
@@ -67,5 +65,4 @@ class PdfImportOutputDev : public OutputDev {
   ImportTextCodec codec_;
   bool failed_ = false;
   std::string failure_;
-  int skipped_ = 0;
 };
