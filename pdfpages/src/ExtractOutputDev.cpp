@@ -86,7 +86,7 @@ void ExtractOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int 
       OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
     return;
   }
-  std::memcpy(matrix_, state->getCTM(), sizeof matrix_);
+  if (state != nullptr) std::memcpy(matrix_, state->getCTM(), sizeof matrix_);
   imaging::Image image;
   // The data of an inline image lies inside the content stream, with no end the copy could stop at, so
   // inline JPEG images are taken from the decoded pixels; so are those whose samples a reader does not show
