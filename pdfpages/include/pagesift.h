@@ -2,7 +2,8 @@
 // on a range of pages as an image file of its own; ts_pdf_export renders each page of a range at a chosen
 // resolution and saves it as an image file. Both return 0 when the document opened (even when single images
 // or pages could not be saved), 1 when it did not open (missing, unreadable or damaged file, including one
-// whose last 1024 bytes hold no "%%EOF") and 2 when it is encrypted and the password is missing or wrong.
+// whose last 1024 bytes hold no "%%EOF"), 2 when it is encrypted and the password is missing or wrong, and 3
+// when the output folder does not exist (nothing is written).
 // Output files are named <folder><prefix><counter>.<ext>, the counter from 0000 (five digits from 10000) in
 // the order the files are made; an existing file of that name is replaced. Calls must not overlap.
 #pragma once

@@ -4,6 +4,7 @@
 #include <Stream.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -24,14 +25,23 @@ uint8_t ToByte(GfxColorComp c) {
   return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-// The resolution that `pixels` spread over `extent` points give, or 0 when it is not above 10 dpi or does
-// not fit an int.
+// Whether a reader shows the samples as they stand: grey or RGB samples with the default Decode array.
+bool ShowsSamplesAsTheyAre(GfxImageColorMap* colorMap) {
+  GfxColorSpace* space = colorMap->getColorSpace();
+  if (space == nullptr || (space->getMode() != csDeviceGray && space->getMode() != csDeviceRGB)) return false;
+  for (int i = 0; i < colorMap->getNumPixelComps(); ++i) {
+    if (colorMap->getDecodeLow(i) != 0 || colorMap->getDecodeHigh(i) != 1) return false;
+  }
+  return true;
+}
+
+// The resolution that `pixels` spread over `extent` points give, rounded, or 0 when it is not above 10 dpi
+// or does not fit an int.
 int ResolutionOf(int pixels, double extent) {
   if (!(extent > 0)) return 0;
-  const uint32_t scaled = static_cast<uint32_t>(pixels) * 72u;  // wraps as a 32-bit number does
-  const double dpi = scaled / extent;
+  const double dpi = pixels * 72.0 / extent;
   if (!(dpi > 10) || dpi >= static_cast<double>(INT_MAX)) return 0;
-  return static_cast<int>(dpi);
+  return static_cast<int>(std::lround(dpi));
 }
 
 }  // namespace
@@ -59,12 +69,6 @@ ExtractOutputDev::ExtractOutputDev(const std::string& prefix, const std::string&
   ApplyFormatDefaults(options_.colourFormat, options_.colourQuality);
 }
 
-void ExtractOutputDev::updateCTM(GfxState*, double m11, double m12, double m21, double m22, double m31,
-                                 double m32) {
-  const double m[6] = {m11, m12, m21, m22, m31, m32};
-  std::memcpy(matrix_, m, sizeof matrix_);
-}
-
 void ExtractOutputDev::drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
                                      bool invert, bool interpolate, bool inlineImg) {
   if (inlineImg) OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
@@ -82,10 +86,13 @@ void ExtractOutputDev::drawImage(GfxState* state, Object* ref, Stream* str, int 
       OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
     return;
   }
+  if (state != nullptr) std::memcpy(matrix_, state->getCTM(), sizeof matrix_);
   imaging::Image image;
   // The data of an inline image lies inside the content stream, with no end the copy could stop at, so
-  // inline JPEG images are taken from the decoded pixels.
-  if (str->getKind() == strDCT && !inlineImg) image = DecodeJpegSource(str);
+  // inline JPEG images are taken from the decoded pixels; so are those whose samples a reader does not show
+  // as they stand.
+  if (str->getKind() == strDCT && !inlineImg && ShowsSamplesAsTheyAre(colorMap))
+    image = DecodeJpegSource(str);
   if (!image.IsValid() && colorMap->getNumPixelComps() == 1 && colorMap->getBits() == 1) {
     image = ReadMonoImage(str, width, height, colorMap);
     if (image.IsValid()) SaveMonoImage(image);
@@ -172,9 +179,11 @@ imaging::Image ExtractOutputDev::ReadPixels(Stream* str, int width, int height, 
 }
 
 void ExtractOutputDev::ApplyImageResolution(imaging::Image& image) const {
-  if (image.XDpi() >= 10 && image.YDpi() >= 10) return;
-  if (int x = ResolutionOf(image.Width(), matrix_[0]); x > 0) image.SetXDpi(x);
-  if (int y = ResolutionOf(image.Height(), matrix_[3]); y > 0) image.SetYDpi(y);
+  // The lengths of the image's edges on the page, whatever the rotation or mirroring.
+  const double across = std::hypot(matrix_[0], matrix_[1]);
+  const double down = std::hypot(matrix_[2], matrix_[3]);
+  if (int x = ResolutionOf(image.Width(), across); x > 0) image.SetXDpi(x);
+  if (int y = ResolutionOf(image.Height(), down); y > 0) image.SetYDpi(y);
 }
 
 void ExtractOutputDev::Save(imaging::Image& image, int format, int tiffCodec, int quality) {

@@ -34,19 +34,16 @@ class ExtractOutputDev : public OutputDev {
   bool useDrawChar() override { return false; }
   bool interpretType3Chars() override { return false; }
 
-  // Keeps the operands of the latest matrix concatenation; they give the resolution of images that carry
-  // none of their own.
-  void updateCTM(GfxState* state, double m11, double m12, double m21, double m22, double m31,
-                 double m32) override;
-
   // Stencil masks give no file; the data of an inline one is still read past, so the content that follows
   // it is read correctly.
   void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool invert,
                      bool interpolate, bool inlineImg) override;
 
-  // Converts the image and saves it: JPEG data as the kit decodes it, 1-bit one-component images bit for
-  // bit (black where the colour map maps a sample to black), all others through the colour map as 8-bit
-  // grey (DeviceGray) or 24-bit colour.
+  // Converts the image and saves it, tagged with the resolution at which the page draws it: JPEG data in
+  // DeviceGray or DeviceRGB without a Decode array as the kit decodes it, 1-bit one-component images bit
+  // for bit (black where the colour map maps a sample to black), all others (JPEG data with a Decode
+  // array or in other colour spaces too) through the colour map as 8-bit grey (DeviceGray) or 24-bit
+  // colour, as a reader shows them.
   void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap,
                  bool interpolate, const int* maskColors, bool inlineImg) override;
 
@@ -54,8 +51,8 @@ class ExtractOutputDev : public OutputDev {
   void SaveGrayImage(imaging::Image& image);
   void SaveColorImage(imaging::Image& image);
 
-  // Keeps a resolution of 10 dpi or more; otherwise takes it from the kept matrix where that gives more
-  // than 10 dpi.
+  // Sets the resolution at which the page draws the image (the transformation in force when it was drawn)
+  // in each direction where that gives more than 10 dpi; the image's own resolution stays otherwise.
   void ApplyImageResolution(imaging::Image& image) const;
 
   const ExtractOptions& options() const { return options_; }
@@ -73,6 +70,7 @@ class ExtractOutputDev : public OutputDev {
 
   OutputFileNamer namer_;
   ExtractOptions options_;
+  // The transformation of the image being saved: the unit square onto the page, in points.
   double matrix_[6] = {0, 0, 0, 0, 0, 0};
 };
 

@@ -5,7 +5,9 @@
 #include <PDFDoc.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "ExportOutputDev.h"
 #include "ExtractOutputDev.h"
@@ -19,12 +21,18 @@ namespace {
 constexpr int kResultOk = 0;
 constexpr int kResultNotOpened = 1;
 constexpr int kResultPassword = 2;
+constexpr int kResultNoFolder = 3;
 
 // The largest page bitmap rendered, in pixels: a Letter page at the highest resolution (30600 x 39600)
 // still fits; a larger page is skipped rather than left to an allocation that cannot succeed.
 constexpr double kMaxPagePixels = 2147483648.0;
 
 int OpenFailure(int error) { return error == pdfcore::kErrorEncrypted ? kResultPassword : kResultNotOpened; }
+
+bool IsFolder(const std::string& folder) {
+  std::error_code ec;
+  return std::filesystem::is_directory(folder, ec);
+}
 
 struct PageRange {
   int first;
@@ -42,8 +50,9 @@ int Extract(const char* pdfPath, const char* password, const int32_t* options, c
   pdfcore::OpenedDocument opened = pdfcore::OpenDocument(pdfPath, password);
   if (!opened.doc) return OpenFailure(opened.error);
   PDFDoc& doc = *opened.doc;
-  ExtractOutputDev device(MakeOutputPrefix(prefix, pdfPath), MakeOutputFolder(outDir, pdfPath),
-                          ExtractOptions::From(options));
+  const std::string folder = MakeOutputFolder(outDir, pdfPath);
+  if (!IsFolder(folder)) return kResultNoFolder;
+  ExtractOutputDev device(MakeOutputPrefix(prefix, pdfPath), folder, ExtractOptions::From(options));
   const PageRange range = RangeOf(device.options().firstPage, device.options().lastPage, doc.getNumPages());
   for (int page = range.first; page <= range.last; ++page) {
     doc.displayPage(&device, page, 72, 72, 0, false, true, false);
@@ -61,8 +70,10 @@ int Export(const char* pdfPath, const char* password, const char* cfgPath, uint3
   if (!opened.doc) return OpenFailure(opened.error);
   PDFDoc& doc = *opened.doc;
   const int resolution = static_cast<int>(std::clamp<uint32_t>(dpi, 7, 3600));
-  ExportOutputDev device(0xFFFFFF, MakeOutputPrefix(prefix, pdfPath), MakeOutputFolder(outDir, pdfPath),
-                         resolution, ExportOptions::From(options));
+  const std::string folder = MakeOutputFolder(outDir, pdfPath);
+  if (!IsFolder(folder)) return kResultNoFolder;
+  ExportOutputDev device(0xFFFFFF, MakeOutputPrefix(prefix, pdfPath), folder, resolution,
+                         ExportOptions::From(options));
   device.startDoc(&doc);
   const ExportOptions& o = device.options();
   const PageRange range = RangeOf(o.firstPage, o.lastPage, doc.getNumPages());

@@ -111,6 +111,22 @@ TEST_F(ExportsTest, FolderAndPrefixComeFromThePdfWhenNotGiven) {
   EXPECT_TRUE(std::filesystem::exists(File("rel/s0000.jpg")));
 }
 
+TEST_F(ExportsTest, MissingOutputFolderFailsAndWritesNothing) {
+  WriteImagePdf(File("a.pdf"), {{kGreyDict, kGreyData}});
+  pdftest::WriteBytes(File("plain"), "a file, not a folder");
+  for (const std::string& folder : {File("missing/"), File("missing"), File("plain")}) {
+    EXPECT_EQ(ts_pdf_extract(File("a.pdf").c_str(), nullptr, nullptr, folder.c_str(), "x", nullptr), 3)
+        << folder;
+    EXPECT_EQ(
+        ts_pdf_export(File("a.pdf").c_str(), nullptr, nullptr, 7, nullptr, folder.c_str(), "y", nullptr), 3)
+        << folder;
+  }
+  EXPECT_FALSE(std::filesystem::exists(File("missing")));
+  // A document that does not open is still reported as such.
+  EXPECT_EQ(ts_pdf_extract(File("none.pdf").c_str(), nullptr, nullptr, File("missing").c_str(), "x", nullptr),
+            1);
+}
+
 TEST_F(ExportsTest, NameTooLongForAPathFieldIsAFailedSave) {
   WriteImagePdf(File("a.pdf"), {{kGreyDict, kGreyData}});
   const std::string prefix(300, 'n');

@@ -4,7 +4,11 @@
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "PagesiftTest.h"
 #include "pagesift.h"
@@ -97,18 +101,100 @@ TEST_F(ExtractTest, JpegIsDecodedAndSavedAgainAtQuality78) {
   imaging::Image image = LoadOut("i0000.jpg");
   EXPECT_EQ(image.Width(), 40);
   EXPECT_EQ(image.BitsPerPixel(), 24);
-  EXPECT_EQ(image.XDpi(), 200);  // the JPEG's own resolution is kept
+  EXPECT_EQ(image.XDpi(), 29);  // 40 pixels over 100 points, not the 200 the JPEG claims
 }
 
-TEST_F(ExtractTest, ResolutionFromTheMatrixWhenTheJpegClaimsAlmostNone) {
-  // 255 x 330 pixels over 61.2 x 79.2 points: 300 dpi.
-  WriteImagePdf(File("r.pdf"), {{"/Type /XObject /Subtype /Image /Width 255 /Height 330 /BitsPerComponent 8 "
-                                 "/ColorSpace /DeviceGray /Filter /DCTDecode",
-                                 MakeJpeg(255, 330, false, 1), "61.2 0 0 79.2 0 0"}});
-  ASSERT_EQ(Extract(File("r.pdf"), {0, 0, 0, kFormatPng}), 0);
-  imaging::Image image = LoadOut("i0000.png");
-  EXPECT_EQ(image.XDpi(), 300);
-  EXPECT_EQ(image.YDpi(), 300);
+// A CMYK JPEG (an Adobe one, as libjpeg writes it) of a gradient in each ink.
+std::string CmykJpeg(int width, int height) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(static_cast<size_t>(width) * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      JSAMPLE* p = &row[static_cast<size_t>(x) * 4];
+      p[0] = static_cast<JSAMPLE>(x * 4);
+      p[1] = static_cast<JSAMPLE>(y * 8);
+      p[2] = static_cast<JSAMPLE>(255 - x * 4);
+      p[3] = static_cast<JSAMPLE>(x < width / 2 ? 0 : 60);
+    }
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string jpeg(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return jpeg;
+}
+
+// What pdfimages -list says of the first image: its x and y resolution.
+std::pair<int, int> PdfimagesPpi(const std::string& pdf, const std::string& scratch) {
+  RunCommand("pdfimages -list '" + pdf + "' > '" + scratch + "'");
+  std::ifstream in(scratch);
+  std::string line;
+  for (int i = 0; i < 3 && std::getline(in, line);) ++i;  // two heading lines, then the image
+  std::istringstream fields(line);
+  std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+  if (f.size() < 14) return {-1, -1};
+  return {std::stoi(f[12]), std::stoi(f[13])};
+}
+
+TEST_F(ExtractTest, PixelsAndResolutionAsPdfimagesGetsThem) {
+  const std::string jpegDict = "/Type /XObject /Subtype /Image /BitsPerComponent 8 /Filter /DCTDecode ";
+  struct Case {
+    const char* name;
+    std::string dict, data, placement;
+    const char* file;
+  } cases[] = {
+      // 100 x 50 pixels over 48 x 24 points: 150 ppi; the JPEG itself claims 72.
+      {"grey JPEG, Decode [1 0]", jpegDict + "/Width 100 /Height 50 /ColorSpace /DeviceGray /Decode [1 0]",
+       MakeJpeg(100, 50, false, 72), "48 0 0 24 10 10", "i0000.png"},
+      {"CMYK JPEG", jpegDict + "/Width 60 /Height 30 /ColorSpace /DeviceCMYK", CmykJpeg(60, 30),
+       "28.8 0 0 14.4 0 0", "i0000.png"},
+      {"CMYK JPEG, Decode [1 0 1 0 1 0 1 0]",
+       jpegDict + "/Width 60 /Height 30 /ColorSpace /DeviceCMYK /Decode [1 0 1 0 1 0 1 0]", CmykJpeg(60, 30),
+       "-28.8 0 0 -14.4 300 300", "i0000.png"},
+      // A 300 ppi CCITT scan, drawn from two nested transformations.
+      {"CCITT at 300 ppi",
+       "/Type /XObject /Subtype /Image /Width 600 /Height 90 /BitsPerComponent 1 /ColorSpace /DeviceGray "
+       "/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 600 /Rows 90 >>",
+       G4Pattern(File("scratch.tif"), 600, 90), "2 0 0 2 0 0 cm 72 0 0 10.8 0 0", "i0000.tif"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Out());
+    std::filesystem::create_directories(Out());
+    WriteImagePdf(File("p.pdf"), {{c.dict, c.data, c.placement}});
+    ASSERT_EQ(Extract(File("p.pdf"), {0, 0, 0, kFormatPng, 0, kFormatPng}), 0) << c.name;
+    ASSERT_EQ(RunCommand("pdfimages -png '" + File("p.pdf") + "' '" + File("ref") + "'"), 0);
+    imaging::Image got = LoadOut(c.file);
+    imaging::Image want;
+    ASSERT_TRUE(want.Load(File("ref-000.png"))) << c.name;
+    ASSERT_EQ(got.Width(), want.Width()) << c.name;
+    ASSERT_EQ(got.Height(), want.Height()) << c.name;
+    int off = 0;
+    for (int y = 0; y < got.Height(); ++y) {
+      for (int x = 0; x < got.Width(); ++x) {
+        const imaging::Rgb a = got.GetPixelColor(x, y), b = want.GetPixelColor(x, y);
+        off +=
+            std::abs(a.red - b.red) > 1 || std::abs(a.green - b.green) > 1 || std::abs(a.blue - b.blue) > 1;
+      }
+    }
+    EXPECT_EQ(off, 0) << c.name;
+    EXPECT_EQ(std::make_pair(got.XDpi(), got.YDpi()), PdfimagesPpi(File("p.pdf"), File("list.txt")))
+        << c.name;
+  }
 }
 
 TEST_F(ExtractTest, CcittImageKeepsItsExactBitsAsTiffG4AndBmp) {

@@ -6,14 +6,18 @@
 #include <Stream.h>
 #include <goo/GooString.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "PdfRawImage.h"
 #include "PdfWriter.h"
+#include "ReplayMatrix.h"
+#include "pdflib/PdfContents.h"
 #include "pdflib/PdfException.h"
 
 namespace {
@@ -75,6 +79,27 @@ std::vector<unsigned char> PaletteOf(GfxColorSpace* indexed) {
   return rgb;
 }
 
+// An image whose bytes could not be copied whole: the new page would show it truncated.
+class IncompleteImage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The device space of as many components as an ICC-based space has: its stand-in when the profile is not
+// carried over. -1 for a space that has none.
+int DeviceKindOfIccBased(GfxColorSpace* space) {
+  switch (space->getNComps()) {
+    case 1:
+      return kCsDeviceGray;
+    case 3:
+      return kCsDeviceRGB;
+    case 4:
+      return kCsDeviceCMYK;
+    default:
+      return -1;
+  }
+}
+
 }  // namespace
 
 PdfImportOutputDev::PdfImportOutputDev(PdfWriter* writer) : writer_(writer), codec_(writer) {}
@@ -87,14 +112,34 @@ bool PdfImportOutputDev::AbortCheck(void* device) {
   return static_cast<PdfImportOutputDev*>(device)->failed_;
 }
 
+void PdfImportOutputDev::CloseTextObject() {
+  PdfContents* contents = writer_->GetContents();
+  if (contents != nullptr && contents->GetGraphicsMode() == kModeText) contents->EndText();
+}
+
 template <typename Step>
-void PdfImportOutputDev::Guarded(Step step) {
+void PdfImportOutputDev::Skippable(Step step) {
   if (failed_) return;
   try {
     step();
-  } catch (const PdfException& e) {
+  } catch (const IncompleteImage& e) {
     failed_ = true;
     failure_ = e.what();
+  } catch (const std::exception&) {
+    try {
+      CloseTextObject();
+    } catch (const std::exception& e) {
+      failed_ = true;
+      failure_ = e.what();
+    }
+  }
+}
+
+template <typename Step>
+void PdfImportOutputDev::Essential(Step step) {
+  if (failed_) return;
+  try {
+    step();
   } catch (const std::exception& e) {
     failed_ = true;
     failure_ = e.what();
@@ -102,7 +147,8 @@ void PdfImportOutputDev::Guarded(Step step) {
 }
 
 void PdfImportOutputDev::startPage(int, GfxState* state, XRef*) {
-  Guarded([&] {
+  Essential([&] {
+    codec_.StartPage();
     writer_->NewPage(true);
     if (state != nullptr) {
       writer_->SetSize(static_cast<int>(state->getPageWidth() + 0.5),
@@ -111,50 +157,32 @@ void PdfImportOutputDev::startPage(int, GfxState* state, XRef*) {
   });
 }
 
-void PdfImportOutputDev::updateCTM(GfxState*, double m11, double m12, double m21, double m22, double m31,
-                                   double m32) {
-  const double m[6] = {m11, m12, m21, m22, m31, m32};
-  std::memcpy(matrix_, m, sizeof matrix_);
-}
-
 void PdfImportOutputDev::updateFont(GfxState* state) {
-  Guarded([&] { codec_.UpdateFont(state); });
-}
-
-void PdfImportOutputDev::updateCharSpace(GfxState* state) {
-  const double v = state->getCharSpace();
-  if (v >= -30 && v <= 300) Guarded([&] { writer_->SetCharSpace(v); });
-}
-
-void PdfImportOutputDev::updateRise(GfxState* state) {
-  Guarded([&] { writer_->SetTextRaise(state->getRise()); });
-}
-
-void PdfImportOutputDev::updateWordSpace(GfxState* state) {
-  const double v = state->getWordSpace();
-  if (v >= -30 && v <= 300) Guarded([&] { writer_->SetWordSpace(v); });
-}
-
-void PdfImportOutputDev::updateHorizScaling(GfxState* state) {
-  const double s = state->getHorizScaling() * 100;
-  if (s >= 10 && s <= 300) Guarded([&] { writer_->SetHorizontalScalling(s); });
+  Skippable([&] {
+    codec_.UpdateFont(state);
+    return true;
+  });
 }
 
 void PdfImportOutputDev::beginString(GfxState* state, const GooString* s) {
   if (s == nullptr || s->getLength() == 0) return;
-  Guarded([&] { codec_.DrawString(state, s); });
+  Skippable([&] { return codec_.DrawString(state, s); });
 }
 
-void PdfImportOutputDev::drawImage(GfxState*, Object*, Stream* str, int width, int height,
+void PdfImportOutputDev::drawImage(GfxState* state, Object*, Stream* str, int width, int height,
                                    GfxImageColorMap* colorMap, bool, const int*, bool inlineImg) {
   if (inlineImg || str == nullptr || colorMap == nullptr) return;
-  Guarded([&] { PassImageThrough(str, width, height, colorMap); });
+  Skippable([&] { return PassImageThrough(state, str, width, height, colorMap); });
 }
 
-void PdfImportOutputDev::PassImageThrough(Stream* str, int width, int height, GfxImageColorMap* colorMap) {
+bool PdfImportOutputDev::PassImageThrough(GfxState* state, Stream* str, int width, int height,
+                                          GfxImageColorMap* colorMap) {
   Dict* dict = str->getDict();
   GfxColorSpace* space = colorMap->getColorSpace();
-  if (dict == nullptr || space == nullptr) return;
+  if (dict == nullptr || space == nullptr) return false;
+  // The unit square of the image onto the new page.
+  const ReplayMatrix placement = Multiply(MatrixOf(state->getCTM()), DeviceToPage(writer_->GetPageHeight()));
+  if (!Placeable(placement)) return false;
   int kind = 0;
   switch (space->getMode()) {
     case csDeviceGray:
@@ -166,11 +194,15 @@ void PdfImportOutputDev::PassImageThrough(Stream* str, int width, int height, Gf
     case csDeviceCMYK:
       kind = kCsDeviceCMYK;
       break;
+    case csICCBased:
+      kind = DeviceKindOfIccBased(space);
+      if (kind < 0) return false;
+      break;
     case csIndexed:
       kind = kCsIndexed;
       break;
     default:
-      return;
+      return false;
   }
   const Object parms = DecodeParmsOf(dict);
   DecodeParms predictor;
@@ -206,29 +238,29 @@ void PdfImportOutputDev::PassImageThrough(Stream* str, int width, int height, Gf
       image = std::make_unique<PdfRawJpxImage>(doc);
       break;
     default:
-      return;
+      return false;
   }
   if (kind == kCsIndexed) {
     const std::vector<unsigned char> palette = PaletteOf(space);
-    if (!image->SetPalette(palette.data(), static_cast<int>(palette.size() / 3))) return;
+    if (!image->SetPalette(palette.data(), static_cast<int>(palette.size() / 3))) return false;
   }
   image->SetDecode(DecodeOf(dict));
 
   Stream* source = str->getNextStream();
-  if (source == nullptr) return;
-  bytes_.Reset();
+  if (source == nullptr) return false;
+  if (!bytes_.Reset()) throw IncompleteImage("no memory for an image of the page");
   source->reset();
-  unsigned char chunk[16384];
+  std::array<unsigned char, 16384> chunk;
   int n = 0;
-  while ((n = source->doGetChars(sizeof chunk, chunk)) > 0) {
-    if (bytes_.GetSize() > imageByteLimit.load() - n) {
+  while ((n = source->doGetChars(static_cast<int>(chunk.size()), chunk.data())) > 0) {
+    if (bytes_.GetSize() > imageByteLimit.load() - n || bytes_.Write(chunk.data(), 1, n) != n) {
       source->close();
-      return;
+      throw IncompleteImage("an image of the page could not be copied whole");
     }
-    bytes_.Write(chunk, 1, n);
   }
   source->close();
   image->SetParams(width, height, colorMap->getBits(), kind);
   image->SetData(bytes_.GetBuffer(), bytes_.GetSize());
-  writer_->DrawImageWithMatrix(image.release(), matrix_);
+  writer_->DrawImageWithMatrix(image.release(), placement.data());
+  return true;
 }

@@ -1,11 +1,13 @@
 // PdfImportOutputDev: the output device through which the PDF reader replays a page of an existing PDF
 // into the facade at 72 dpi (device units are points). Each text string becomes a text object with its
-// font, size, text state and render mode (ImportTextCodec); each image is copied as its still-encoded
-// bytes into a pass-through image (PdfRawImage). Paths, fills, shadings, clipping, image masks and Type 3
-// glyphs are not carried over.
+// font and render mode, placed where a reader draws it (ImportTextCodec); each image is copied as its
+// still-encoded bytes into a pass-through image (PdfRawImage) drawn with the full transformation in
+// force. Paths, fills, shadings, clipping, image masks and Type 3 glyphs are not carried over.
 //
-// A failure of the facade must not pass through the reader: the device keeps the first one, ignores every
-// later event, and Failed() reports it; the reader's abort check (AbortCheck) then ends the page.
+// A failure of the facade must not pass through the reader. A string or image that cannot be written is
+// left out; the replay goes on. Only a page that cannot be made at all, or an image that cannot be copied
+// whole, fails the replay: Failed() reports it, every later event is ignored and the reader's abort check
+// (AbortCheck) ends the page.
 #pragma once
 
 #include <OutputDev.h>
@@ -29,17 +31,11 @@ class PdfImportOutputDev : public OutputDev {
 
   // A new compressed page of the facade, of the page's size rounded to whole points.
   void startPage(int pageNum, GfxState* state, XRef* xref) override;
-  void updateCTM(GfxState* state, double m11, double m12, double m21, double m22, double m31,
-                 double m32) override;
   void updateFont(GfxState* state) override;
-  // Text state within the ranges the content stream takes; other values are not passed on.
-  void updateCharSpace(GfxState* state) override;
-  void updateRise(GfxState* state) override;
-  void updateWordSpace(GfxState* state) override;
-  void updateHorizScaling(GfxState* state) override;
   void beginString(GfxState* state, const GooString* s) override;
-  // Non-inline images in DeviceGray, DeviceRGB, DeviceCMYK or Indexed colour, encoded with DCT, JPX, CCITT
-  // fax, LZW or Flate, drawn with the kept matrix; others are left out.
+  // Non-inline images in DeviceGray, DeviceRGB, DeviceCMYK or Indexed colour, or ICC-based colour (written
+  // in the device space of as many components), encoded with DCT, JPX, CCITT fax, LZW or Flate, drawn
+  // with the transformation in force; others are left out.
   void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap,
                  bool interpolate, const int* maskColors, bool inlineImg) override;
 
@@ -54,12 +50,17 @@ class PdfImportOutputDev : public OutputDev {
   static void SetImageByteLimit(int bytes);
 
  private:
+  // Runs one step of the replay; a failure of the facade leaves the step's string or image out.
   template <typename Step>
-  void Guarded(Step step);
-  void PassImageThrough(Stream* str, int width, int height, GfxImageColorMap* colorMap);
+  void Skippable(Step step);
+  // Runs a step that the page cannot do without; a failure fails the replay.
+  template <typename Step>
+  void Essential(Step step);
+  // Closes a text object a failure left open.
+  void CloseTextObject();
+  bool PassImageThrough(GfxState* state, Stream* str, int width, int height, GfxImageColorMap* colorMap);
 
   PdfWriter* writer_;  // not owned
-  double matrix_[6] = {0, 0, 0, 0, 0, 0};
   MemFile bytes_;
   ImportTextCodec codec_;
   bool failed_ = false;

@@ -1,5 +1,11 @@
 // Append2Pdf on files made by Write2Pdf: the region's text replaced and the rest kept (pdftotext), the red
 // frame drawn (pdftoppm pixels), the other pages kept, qpdf --check clean; files it refuses stay untouched.
+// On pages made by LibreOffice, Cairo and img2pdf, and on hand-made pages with unusual text state: the
+// words outside the region where pdftotext -bbox found them before, the images at their size (pdfimages).
+#include <cmath>
+#include <functional>
+#include <sstream>
+
 #include "FrontTestUtil.h"
 #include "ImportTestUtil.h"
 #include "MiniPdf.h"
@@ -109,6 +115,168 @@ TEST_F(Append2PdfTest, RefusedCallsLeaveTheFileUntouched) {
   EXPECT_EQ(pdftest::ReadFile(pdf), original);
   EXPECT_EQ(pdftest::ReadFile(dir_.File("junk.pdf")), "not a pdf at all %%EOF");
   EXPECT_FALSE(std::filesystem::exists(dir_.File("missing.pdf")));
+}
+
+// The images pdfimages -list finds: "width height color comp bpc x-ppi y-ppi" of each image (masks left
+// out: the page is carried over without them).
+std::vector<std::string> ImageRows(const std::string& pdf) {
+  std::istringstream lines(pdftest::RunCommand("pdfimages -list '" + pdf + "'").output);
+  std::vector<std::string> rows;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+    if (f.size() < 14 || f[2] != "image") continue;
+    rows.push_back(f[3] + " " + f[4] + " " + f[5] + " " + f[6] + " " + f[7] + " " + f[12] + " " + f[13]);
+  }
+  return rows;
+}
+
+// The words of `after` other than `added`, the same words at the same places (within a point) as `before`.
+void ExpectWordsKept(const std::vector<fronttest::Word>& before, const std::vector<fronttest::Word>& after,
+                     const std::string& added, const std::string& what) {
+  std::vector<fronttest::Word> kept;
+  for (const fronttest::Word& w : after)
+    if (w.text != added) kept.push_back(w);
+  ASSERT_EQ(kept.size(), before.size()) << what;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const fronttest::Word &a = before[i], &b = kept[i];
+    EXPECT_EQ(b.text, a.text) << what;
+    EXPECT_NEAR(b.xMin, a.xMin, 1) << what << ": " << a.text;
+    EXPECT_NEAR(b.xMax, a.xMax, 1) << what << ": " << a.text;
+    EXPECT_NEAR(b.yMax, a.yMax, 1) << what << ": " << a.text;
+  }
+}
+
+// A region in the bottom right corner of a Letter page, where none of the pages below has text.
+const RECT kCorner = {2000, 3000, 2400, 3200};
+const CharItem kFresh[] = {{"Neu", 2050, 3150}};
+
+class Append2PdfSourcesTest : public Append2PdfTest {
+ protected:
+  // Appends to a copy of the page at path and checks the page against the original.
+  void ExpectFaithful(const std::string& path, const std::string& what) {
+    const std::string copy = dir_.File("appended.pdf");
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(Append2Pdf(&kCorner, kWidth, kHeight, kFresh, 1, copy.c_str()), 1) << what;
+    EXPECT_EQ(pdftest::RunCommand("qpdf --check '" + copy + "'").exitCode, 0) << what;
+    const std::vector<fronttest::Word> before = fronttest::Words(path, dir_.Path().string());
+    const std::vector<fronttest::Word> after = fronttest::Words(copy, dir_.Path().string());
+    ExpectWordsKept(before, after, "Neu", what);
+    EXPECT_EQ(
+        std::count_if(after.begin(), after.end(), [](const fronttest::Word& w) { return w.text == "Neu"; }),
+        1)
+        << what;
+    EXPECT_EQ(ImageRows(copy), ImageRows(path)) << what;
+  }
+};
+
+TEST_F(Append2PdfSourcesTest, PagesOfCommonToolsKeepTheirWordsAndImages) {
+  // A page of the suite's own: words of single characters, each stretched to the next.
+  const std::string own = MakePage("own.pdf");
+  std::vector<CharItem> word;
+  for (int i = 0; const char c : std::string("officeafternoon")) {
+    CharItem item{};
+    item.text[0] = c;
+    item.x = 300 + 40 * i + (i >= 6 ? 60 : 0);
+    ++i;
+    item.y = 1200;
+    word.push_back(item);
+  }
+  pdftest::JpegSpec spec;
+  spec.width = 255;
+  spec.height = 330;
+  spec.xDensity = spec.yDensity = 30;
+  ASSERT_TRUE(pdftest::WriteJpeg(dir_.File("scan.jpg"), spec));
+  ASSERT_EQ(Write2Pdf(dir_.File("scan.jpg").c_str(), kWidth, kHeight, word.data(),
+                      static_cast<int>(word.size()), dir_.File("words.pdf").c_str()),
+            1);
+
+  // A LibreOffice page in several fonts with a JPEG, the same page through Cairo, and an img2pdf page.
+  pdftest::JpegSpec photo;
+  photo.width = 300;
+  photo.height = 200;
+  photo.xDensity = photo.yDensity = 36;  // img2pdf makes a page of 600 x 400 points of it
+  ASSERT_TRUE(pdftest::WriteJpeg(dir_.File("photo.jpg"), photo));
+  pdftest::WriteBytes(
+      dir_.File("page.html"),
+      "<html><body>\n"
+      "<p style=\"font-family:'Liberation Serif'; font-size:12pt\">This is version 0.21 of the office "
+      "report, "
+      "written this afternoon.</p>\n"
+      "<p style=\"font-family:'Liberation Sans'; font-size:14pt\">A sans serif line: AVAWAY, "
+      "fifty-five.</p>\n"
+      "<p><img src=\"photo.jpg\" width=\"240\" height=\"160\"></p>\n"
+      "<p style=\"font-family:'DejaVu Sans Mono'; font-size:10pt\">Mono spaced 12345 office</p>\n"
+      "<p style=\"font-family:'Liberation Serif'; font-size:12pt\"><b>Bold words</b> and <i>italic "
+      "words</i>.</p>\n"
+      "</body></html>\n");
+  const std::string folder = dir_.Path().string();
+  ASSERT_EQ(pdftest::RunCommand("cd '" + folder + "' && soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --convert-to pdf:writer_pdf_Export page.html")
+                .exitCode,
+            0);
+  ASSERT_EQ(
+      pdftest::RunCommand("pdftocairo -pdf '" + dir_.File("page.pdf") + "' '" + dir_.File("cairo.pdf") + "'")
+          .exitCode,
+      0);
+  ASSERT_EQ(
+      pdftest::RunCommand("img2pdf -o '" + dir_.File("photo.pdf") + "' '" + dir_.File("photo.jpg") + "'")
+          .exitCode,
+      0);
+  ASSERT_FALSE(fronttest::Words(dir_.File("page.pdf"), folder).empty());
+  for (const char* name : {"own.pdf", "words.pdf", "page.pdf", "cairo.pdf", "photo.pdf"})
+    ExpectFaithful(dir_.File(name), name);
+}
+
+TEST_F(Append2PdfSourcesTest, UnusualTextStateIsCarriedAndNewTextStartsAfresh) {
+  const std::string helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  // A monospaced font the facade has not: its glyphs are replaced by narrower ones.
+  std::string mono =
+      "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSansMono /FirstChar 32 /LastChar 126 "
+      "/Encoding /WinAnsiEncoding /Widths [";
+  for (int c = 32; c <= 126; ++c) mono += " 602";
+  mono += "] /FontDescriptor DESCRIPTOR >>";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string font = "";
+  } cases[] = {
+      {"plain", "BT /F1 12 Tf 100 700 Td (plain words) Tj ET\n"},
+      {"wide, raised and spaced",
+       "BT /F1 12 Tf 500 Tz 100 700 Td (wide) Tj 100 Tz 6 Ts 0 -40 Td (raised) Tj 0 Ts 400 Tw -40 Tc 0 -40 "
+       "Td "
+       "(spaced out words) Tj 250 Tz 6 Ts ET\n"},
+      {"negative size", "BT /F1 -12 Tf 300 700 Td (upside) Tj /F1 12 Tf 100 600 Td (kept) Tj ET\n"},
+      {"flipped and nested",
+       "1 0 0 -1 0 792 cm 2 0 0 2 0 0 cm BT /F1 1 Tf 6 0 0 -6 50 60 Tm (flipped) Tj ET\n"},
+      {"far away", "BT /F1 12 Tf 40000 100 Td (far) Tj ET BT /F1 12 Tf 100 100 Td (near) Tj ET\n"},
+      {"spacing by offsets", "BT /F1 12 Tf 100 500 Td [(This)-250(is)-250(version)-250(0.21)] TJ ET\n"},
+      {"font replaced", "BT /F1 10 Tf 100 500 Td (Mono spaced line 12345 office) Tj ET\n", mono},
+  };
+  std::vector<fronttest::Word> freshOnPlain;
+  for (const Case& c : cases) {
+    pdftest::MiniPdf pdf;
+    std::string fontDict = c.font.empty() ? helvetica : c.font;
+    if (const size_t at = fontDict.find("DESCRIPTOR"); at != std::string::npos) {
+      const int descriptor = pdf.Add(
+          "<< /Type /FontDescriptor /FontName /DejaVuSansMono /Flags 33 /FontBBox [-558 -375 718 1042] "
+          "/ItalicAngle 0 /Ascent 760 /Descent -240 /CapHeight 729 /StemV 80 >>");
+      fontDict.replace(at, 10, std::to_string(descriptor) + " 0 R");
+    }
+    const int font = pdf.Add(fontDict);
+    const std::string path = dir_.File(std::string(c.name) + ".pdf");
+    pdf.Write(path, pdf.AddDocument({{c.content, "<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>"}}));
+    ExpectFaithful(path, c.name);
+    // The new text is where it is on a page without the state the source page ends in.
+    std::vector<fronttest::Word> fresh;
+    for (const fronttest::Word& w : fronttest::Words(dir_.File("appended.pdf"), dir_.Path().string()))
+      if (w.text == "Neu") fresh.push_back(w);
+    ASSERT_EQ(fresh.size(), 1u) << c.name;
+    if (freshOnPlain.empty()) freshOnPlain = fresh;
+    EXPECT_NEAR(fresh[0].xMax, freshOnPlain[0].xMax, 0.01) << c.name;
+    EXPECT_NEAR(fresh[0].yMax, freshOnPlain[0].yMax, 0.01) << c.name;
+  }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <map>
+#include <sstream>
 #include <tuple>
 
 #include "FrontTestUtil.h"
 #include "ImportTestUtil.h"
 #include "ImportTextCodec.h"
 #include "MiniPdf.h"
+#include "PdfImportOutputDev.h"
 #include "PdfTestImages.h"
 #include "PdfTestUtil.h"
 #include "PdfWriter.h"
@@ -17,32 +19,46 @@ namespace {
 
 const char kHelvetica[] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
-// The literal strings shown with Tj in a content stream, unescaped.
+// The text each text object of a content stream shows (the literal strings between its "BT" and "ET"
+// joined), unescaped.
 std::vector<std::string> ShownStrings(const std::string& content) {
   std::vector<std::string> shown;
-  for (size_t at = content.find('('); at != std::string::npos; at = content.find('(', at)) {
-    std::string s;
-    size_t i = at + 1;
-    for (; i < content.size() && content[i] != ')'; ++i) {
-      if (content[i] != '\\') {
-        s += content[i];
-        continue;
-      }
-      ++i;
-      if (i < content.size() && content[i] >= '0' && content[i] <= '7') {
-        int v = 0;
-        for (int n = 0; n < 3 && i < content.size() && content[i] >= '0' && content[i] <= '7'; ++n, ++i)
-          v = v * 8 + (content[i] - '0');
-        --i;
-        s += static_cast<char>(v);
-      } else if (i < content.size()) {
-        s += content[i];
+  for (size_t bt = content.find("BT\n"); bt != std::string::npos; bt = content.find("BT\n", bt + 1)) {
+    const size_t et = content.find("ET\n", bt);
+    if (et == std::string::npos) break;
+    std::string joined;
+    for (size_t i = bt; i < et; ++i) {
+      if (content[i] != '(') continue;
+      for (++i; i < et && content[i] != ')'; ++i) {
+        if (content[i] != '\\') {
+          joined += content[i];
+          continue;
+        }
+        ++i;
+        if (i < et && content[i] >= '0' && content[i] <= '7') {
+          int v = 0;
+          for (int n = 0; n < 3 && i < et && content[i] >= '0' && content[i] <= '7'; ++n, ++i)
+            v = v * 8 + (content[i] - '0');
+          --i;
+          joined += static_cast<char>(v);
+        } else if (i < et) {
+          joined += content[i];
+        }
       }
     }
-    if (content.compare(i + 1, 3, " Tj") == 0) shown.push_back(s);
-    at = i;
+    shown.push_back(joined);
   }
   return shown;
+}
+
+// The lines of a content stream that end in the operator op (" Tm", " TJ").
+std::vector<std::string> OperatorLines(const std::string& content, const std::string& op) {
+  std::vector<std::string> lines;
+  std::istringstream in(content);
+  for (std::string line; std::getline(in, line);)
+    if (line.size() > op.size() && line.compare(line.size() - op.size(), op.size(), op) == 0)
+      lines.push_back(line);
+  return lines;
 }
 
 class PageImportTest : public ::testing::Test {
@@ -96,23 +112,72 @@ TEST_F(PageImportTest, PageRanges) {
   EXPECT_EQ(h, 792);
 }
 
-TEST_F(PageImportTest, OperatorLinesOfTextStrings) {
+TEST_F(PageImportTest, EachStringIsOneTextObjectPlacedWhereAReaderDrawsIt) {
   const std::string out = Replay(
       "BT /F1 12 Tf 100 700 Td [(one) -200 (two) 50 (three)] TJ ET\n"
       "BT /F1 1 Tf 12 0 0 12 100 500 Tm (scaled) Tj ET\n"
       "BT /F1 12 Tf 0 1 -1 0 300 300 Tm (turned) Tj ET\n"
-      "BT /F1 12 Tf 5 Tz (narrow) Tj ET\n"
-      "BT /F1 12 Tf 3 Tr 100 600 Td (hidden) Tj ET\n");
-  EXPECT_EQ(ShownStrings(out),
-            (std::vector<std::string>{"one", "two", "three", "scaled", "turned", "narrow", "hidden"}));
-  EXPECT_EQ(fronttest::Occurrences(out, "BT\n"), 7);
-  EXPECT_EQ(fronttest::Occurrences(out, " Td\n"), 7);
-  EXPECT_EQ(fronttest::Occurrences(out, "3 Tr\n"), 1);  // render mode 0 writes no Tr
-  EXPECT_EQ(fronttest::Occurrences(out, " Tr\n"), 1);
-  EXPECT_NE(out.find("100 500 Td\n12 0 0 12 100 500 Tm\n"), std::string::npos);
-  EXPECT_EQ(fronttest::Occurrences(out, " Tm\n"), 1);  // identity and turned matrices write none
-  EXPECT_EQ(out.find(" Tz\n"), std::string::npos);     // 5 percent is out of range
-  EXPECT_NE(out.find("/F"), std::string::npos);
+      "BT /F1 12 Tf 5 Tz (narrow) Tj 100 Tz ET\n"
+      "BT /F1 12 Tf 7 Tr 100 600 Td (hidden) Tj ET\n"
+      "BT 0 Tr /F1 12 Tf 100 400 Td (seen) Tj ET\n");
+  EXPECT_EQ(ShownStrings(out), (std::vector<std::string>{"one", "two", "three", "scaled", "turned", "narrow",
+                                                         "hidden", "seen"}));
+  EXPECT_EQ(fronttest::Occurrences(out, "BT\n"), 8);
+  // Every placement is a text matrix in the new page's space, kept rotated; no text state is written.
+  EXPECT_EQ(OperatorLines(out, " Tm"),
+            (std::vector<std::string>{"1 0 0 1 100 700 Tm", "1 0 0 1 122.416 700 Tm",
+                                      "1 0 0 1 140.488 700 Tm", "12 0 0 12 100 500 Tm", "0 1 -1 0 300 300 Tm",
+                                      "0.05 0 0 1 0 0 Tm", "1 0 0 1 100 600 Tm", "1 0 0 1 100 400 Tm"}));
+  for (const char* op : {" Td", " Tc", " Tw", " Tz", " Ts"})
+    EXPECT_TRUE(OperatorLines(out, op).empty()) << op;
+  // A clipping mode is written without clipping, and the mode after it is written again.
+  EXPECT_EQ(OperatorLines(out, " Tr"), (std::vector<std::string>{"3 Tr", "0 Tr"}));
+}
+
+// The lines of a content stream's first text object after its text matrix, up to its end.
+std::string ShowingLines(const std::string& content) {
+  const size_t tm = content.find(" Tm\n");
+  const size_t et = content.find("ET\n", tm);
+  return tm == std::string::npos || et == std::string::npos ? "" : content.substr(tm + 4, et - tm - 4);
+}
+
+TEST_F(PageImportTest, TextStateBecomesPlacementAndGlyphSpacing) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string tm, showing;  // the text matrix written, and what follows it in the text object
+  } cases[] = {
+      {"wide and raised", "BT /F1 10 Tf 250 Tz 6 Ts 100 700 Td (ab) Tj ET", "2.5 0 0 1 100 706 Tm",
+       "(ab) Tj\n"},
+      {"negative size", "BT /F1 -12 Tf 100 700 Td (ab) Tj ET", "-1 0 0 -1 100 700 Tm", "(ab) Tj\n"},
+      // Helvetica's a, b and e are 556 wide: 1 point of character spacing at 10 points makes them 656.
+      {"character spacing", "BT /F1 10 Tf 1 Tc 100 700 Td (abe) Tj ET", "1 0 0 1 100 700 Tm",
+       "117.98561 Tz\n(abe) Tj\n100 Tz\n"},
+      {"word spacing", "BT /F1 10 Tf 5 Tw 100 700 Td (a b) Tj ET", "1 0 0 1 100 700 Tm",
+       "(a) Tj\n279.85612 Tz\n(\\040) Tj\n100 Tz\n(b) Tj\n"},
+      {"spacing beyond what Tz takes", "BT /F1 10 Tf 400 Tw 100 700 Td (a b) Tj ET", "1 0 0 1 100 700 Tm",
+       "(a) Tj\n[(\\040) -32767 -7233 ] TJ\n(b) Tj\n"},
+      {"flipped page", "1 0 0 -1 0 792 cm BT /F1 1 Tf 12 0 0 -12 100 92 Tm (ab) Tj ET",
+       "12 0 0 12 100 700 Tm", "(ab) Tj\n"},
+      {"nested transformations", "2 0 0 2 0 0 cm 1 0 0 1 50 0 cm BT /F1 6 Tf 10 20 Td (ab) Tj ET",
+       "2 0 0 2 120 40 Tm", "(ab) Tj\n"},
+  };
+  for (const Case& c : cases) {
+    writer_ = std::make_unique<PdfWriter>();
+    const std::string out = Replay(c.content);
+    EXPECT_EQ(OperatorLines(out, " Tm"), std::vector<std::string>{c.tm}) << c.name;
+    EXPECT_EQ(ShowingLines(out), c.showing) << c.name;
+  }
+}
+
+TEST_F(PageImportTest, WhatCannotBeWrittenIsLeftOutAndTheRestKept) {
+  const std::string out = Replay(
+      "BT /F1 12 Tf 40000 100 Td (far) Tj ET\n"
+      "BT /F1 0 Tf 100 200 Td (sizeless) Tj ET\n"
+      "BT /F1 12 Tf 0 Tz 100 300 Td (flat) Tj 100 Tz ET\n"
+      "BT /F1 12 Tf 100 100 Td (near) Tj ET\n");
+  EXPECT_EQ(ShownStrings(out), std::vector<std::string>{"near"});
+  EXPECT_EQ(fronttest::Occurrences(out, "BT\n"), fronttest::Occurrences(out, "ET\n"));
 }
 
 TEST_F(PageImportTest, ExclusionDropsStringsInsideAndKeepsCrossingOnes) {
@@ -195,24 +260,26 @@ TEST(ImportTextCodec, ScriptsOfCMapsAndCollections) {
 }
 
 TEST_F(PageImportTest, IdentityTextGoesThroughItsUnicodeMapping) {
-  // Glyph 0x24 is "A", 0x25 "B" and 0x26 the ligature "ffi" (three values for one two-byte code).
+  // Glyph 0x24 is "A", 0x25 "B", 0x26 the ligature "ffi" (three values for one two-byte code) and 0x27 the
+  // ligature "fi" as its own character, U+FB01, which code page 1252 lacks.
   const std::string toUnicode =
       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Adobe-Identity-UCS def "
-      "/CMapType 2 def 1 begincodespacerange <0000> <FFFF> endcodespacerange 3 beginbfchar <0024> <0041> "
-      "<0025> <0042> <0026> <006600660069> endbfchar endcmap CMapName currentdict /CMap defineresource pop "
+      "/CMapType 2 def 1 begincodespacerange <0000> <FFFF> endcodespacerange 4 beginbfchar <0024> <0041> "
+      "<0025> <0042> <0026> <006600660069> <0027> <FB01> endbfchar endcmap CMapName currentdict /CMap "
+      "defineresource pop "
       "end end";
   const std::string descriptor =
       "<< /Type /FontDescriptor /FontName /Arial /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
       "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >>";
   const std::string out = Replay(
-      "BT /C1 12 Tf 100 700 Td <002400250026> Tj ET\n", "/C1 4 0 R",
+      "BT /C1 12 Tf 100 700 Td <0024002500260027> Tj ET\n", "/C1 4 0 R",
       {descriptor,
        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Arial /CIDSystemInfo << /Registry (Adobe) /Ordering "
        "(Identity) /Supplement 0 >> /FontDescriptor 1 0 R >>",
        "<< /Length " + std::to_string(toUnicode.size()) + " >>\nstream\n" + toUnicode + "\nendstream",
        "<< /Type /Font /Subtype /Type0 /BaseFont /Arial /Encoding /Identity-H /DescendantFonts [2 0 R] "
        "/ToUnicode 3 0 R >>"});
-  EXPECT_EQ(ShownStrings(out), std::vector<std::string>{"ABffi"});
+  EXPECT_EQ(ShownStrings(out), std::vector<std::string>{"ABffifi"});
 }
 
 TEST_F(PageImportTest, ImagesPassThroughUndecoded) {
@@ -234,16 +301,18 @@ TEST_F(PageImportTest, ImagesPassThroughUndecoded) {
       std::string("\x78\x9c\x63\x60\x04\x00\x00\x03\x00\x02", 10));
   const std::string content =
       "/A Do\nq 200 0 0 100 50 60 cm /A Do Q\nq 10 0 0 10 0 0 cm /B Do Q\n"
-      "q 20 0 0 10 0 0 cm /C Do Q\nBI /W 2 /H 1 /BPC 8 /CS /G ID \x10\x20\nEI\n";
+      "q 20 0 0 10 0 0 cm /C Do Q\nBI /W 2 /H 1 /BPC 8 /CS /G ID \x10\x20\nEI\n"
+      "q 2 0 0 2 0 0 cm 100 0 0 50 10 10 cm /A Do Q\n";
   const int root = pdf.AddDocument(
       {{content, "<< /XObject << /A " + std::to_string(dct) + " 0 R /B " + std::to_string(iccImage) +
                      " 0 R /C " + std::to_string(indexed) + " 0 R >> >>"}});
   pdf.Write(dir_.File("img.pdf"), root);
   const std::string out = ReplayFile(dir_.File("img.pdf"));
-  // The JPEG twice (first with the all-zero matrix), the Indexed image; not the ICC-based or inline one.
-  EXPECT_NE(out.find("0 0 0 0 0 0 cm\n"), std::string::npos);
-  EXPECT_NE(out.find("200 0 0 100 50 60 cm\n"), std::string::npos);
-  EXPECT_EQ(fronttest::Occurrences(out, " Do\n"), 3);
+  // Each image by the whole transformation in force (one point square before any); not the inline one.
+  EXPECT_EQ(OperatorLines(out, " cm"),
+            (std::vector<std::string>{"1 0 0 1 0 0 cm", "200 0 0 100 50 60 cm", "10 0 0 10 0 0 cm",
+                                      "20 0 0 10 0 0 cm", "200 0 0 100 20 20 cm"}));
+  EXPECT_EQ(fronttest::Occurrences(out, " Do\n"), 5);
   std::map<std::string, QPDFObjectHandle> xobjects =
       QPDFPageObjectHelper(qpdf_->getAllPages()[0]).getImages();
   int jpegs = 0;
@@ -252,13 +321,34 @@ TEST_F(PageImportTest, ImagesPassThroughUndecoded) {
     if (dict.getKey("/Filter").unparse().find("DCTDecode") != std::string::npos) {
       std::shared_ptr<Buffer> raw = image.getRawStreamData();
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()), jpeg);
+      // The ICC-based one in the device space of its three components.
+      EXPECT_EQ(dict.getKey("/ColorSpace").unparse(), "/DeviceRGB");
       ++jpegs;
     } else {
       // The Indexed palette over DeviceGray is carried as RGB colours.
       EXPECT_EQ(dict.getKey("/ColorSpace").unparse(), "[ /Indexed /DeviceRGB 1 <000000ffffff> ]");
     }
   }
-  EXPECT_EQ(jpegs, 2);
+  EXPECT_EQ(jpegs, 4);
+}
+
+TEST_F(PageImportTest, AnImageThatCannotBeCopiedWholeFailsThePage) {
+  pdftest::MiniPdf pdf;
+  pdftest::JpegSpec spec;
+  ASSERT_TRUE(pdftest::WriteJpeg(dir_.File("a.jpg"), spec));
+  const int image = pdf.AddStream("/Type /XObject /Subtype /Image /Width " + std::to_string(spec.width) +
+                                      " /Height " + std::to_string(spec.height) +
+                                      " /BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /DCTDecode",
+                                  pdftest::ReadFile(dir_.File("a.jpg")));
+  pdf.Write(dir_.File("img.pdf"),
+            pdf.AddDocument({{"q 10 0 0 10 0 0 cm /A Do Q\n",
+                              "<< /XObject << /A " + std::to_string(image) + " 0 R >> >>"}}));
+  // Fewer bytes than the JPEG has may be held: the copy cannot be whole.
+  PdfImportOutputDev::SetImageByteLimit(64);
+  writer_->LoadReaderSettings(nullptr);
+  const bool imported = writer_->ImportPage(dir_.File("img.pdf").c_str(), 1);
+  PdfImportOutputDev::SetImageByteLimit(1 << 30);
+  EXPECT_FALSE(imported);
 }
 
 }  // namespace

@@ -53,32 +53,8 @@ std::vector<CharItem> FullPage() {
   return items;
 }
 
-struct Word {
-  std::string text;
-  double xMin, yMin, xMax, yMax;
-};
-
-// The words pdftotext -bbox finds on page 1.
-std::vector<Word> Words(const std::string& pdf, const std::string& workDir) {
-  std::string html = workDir + "/words.html";
-  RunCommand("pdftotext -bbox '" + pdf + "' '" + html + "'");
-  std::string text = ReadFile(html);
-  std::vector<Word> words;
-  // Lines of the form <word xMin="x" yMin="y" xMax="x" yMax="y">text</word>.
-  for (std::size_t at = text.find("<word "); at != std::string::npos; at = text.find("<word ", at + 1)) {
-    Word w;
-    if (std::sscanf(text.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.xMin,
-                    &w.yMin, &w.xMax, &w.yMax) != 4) {
-      continue;
-    }
-    std::size_t open = text.find('>', at);
-    std::size_t close = text.find("</word>", open);
-    if (open == std::string::npos || close == std::string::npos) break;
-    w.text = text.substr(open + 1, close - open - 1);
-    words.push_back(w);
-  }
-  return words;
-}
+using fronttest::Word;
+using fronttest::Words;
 
 // Helvetica's descent, in points at 8 points: the bottom of a word's box lies this far below the baseline.
 constexpr double kDescent = 8 * 0.207;

@@ -1,5 +1,6 @@
 // PdfContents: text objects, text state, fonts, text positioning and showing, measuring and the text box.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ constexpr unsigned kAnyMode = 0xF;
 const char kNoFontForWidth[] = "ERROR: PdfContents::TextWidth current font has not been set.";
 const char kNoFontForMeasure[] = "ERROR: PdfContents::MeasureText current font has not been set.";
 const char kNoFontForWidths[] = "ERROR: PdfContents::CharWidths current font has not been set.";
+
+// The largest magnitude a number of the content stream may have.
+constexpr double kLargestNumber = 32767;
 
 bool InRange(double value, double lo, double hi) { return value >= lo && value <= hi; }
 
@@ -55,7 +59,7 @@ void PdfContents::EndText() {
 
 void PdfContents::SetCharSpace(double spacing) {
   CheckMode("SetCharSpace", kMode0 | kMode2);
-  if (!InRange(spacing, -30, 300))
+  if (!InRange(spacing, kMinCharSpacing, kMaxCharSpacing))
     throw PdfException(kPdfErrRange, "ERROR: SetCharSpace out of range(%f)", spacing);
   WriteOp("Tc", {spacing});
   charSpace_ = spacing;
@@ -63,7 +67,7 @@ void PdfContents::SetCharSpace(double spacing) {
 
 void PdfContents::SetWordSpace(double spacing) {
   CheckMode("SetWordSpace", kMode0 | kMode2);
-  if (!InRange(spacing, -30, 300))
+  if (!InRange(spacing, kMinCharSpacing, kMaxCharSpacing))
     throw PdfException(kPdfErrRange, "ERROR: SetWordSpace out of range(%f)", spacing);
   WriteOp("Tw", {spacing});
   wordSpace_ = spacing;
@@ -214,6 +218,35 @@ void PdfContents::ShowTextNextLine(double wordSpace, double charSpace, const cha
   NextLine();
   Emit(line.Data(), line.Size());
   AdvanceBy(TextWidth(reinterpret_cast<const unsigned char*>(text), nullptr, nullptr));
+}
+
+void PdfContents::ShowTextArray(const std::vector<TextRun>& runs) {
+  CheckMode("ShowTextArray", kMode2);
+  if (std::all_of(runs.begin(), runs.end(), [](const TextRun& r) { return IsEmpty(r.text.c_str()); })) return;
+  RequireFont(kNoFontForWidth);
+  PdfLineBuffer line;
+  line.WriteChar('[');
+  double width = 0;
+  for (const TextRun& run : runs) {
+    if (!IsEmpty(run.text.c_str())) {
+      PdfObject::WriteEscapedText(line, run.text.c_str());
+      width += TextWidth(reinterpret_cast<const unsigned char*>(run.text.c_str()), nullptr, nullptr);
+    }
+    // A move beyond the largest number is written as several, up to a thousand; the number writer refuses
+    // anything further (and NaN) with its failure.
+    if (!(std::fabs(run.adjustment) <= 1000 * kLargestNumber)) line.WriteDouble(run.adjustment);
+    for (double left = run.adjustment; left != 0;) {
+      const double part = std::clamp(left, -kLargestNumber, kLargestNumber);
+      if (line.Data()[line.Size() - 1] != ' ') line.WriteChar(' ');
+      line.WriteDouble(part);
+      line.WriteChar(' ');
+      left -= part;
+    }
+    width -= run.adjustment * fontSize_ / 1000;
+  }
+  line.WriteString("] TJ\n");
+  Emit(line.Data(), line.Size());
+  AdvanceBy(width);
 }
 
 double PdfContents::TextWidth(const unsigned char* text, int* byteCount, int* count) {

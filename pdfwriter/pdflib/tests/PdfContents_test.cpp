@@ -146,6 +146,10 @@ std::vector<ModeCase> ModeCases() {
       {"ShowText", m2, 2, [](C c) { c.ShowText("Hi"); }},
       {"ShowTextNextLine", m2, 2, [](C c) { c.ShowTextNextLine("Hi"); }},
       {"ShowTextNextLine", m2, 2, [](C c) { c.ShowTextNextLine(1, 1, "Hi"); }},
+      {"ShowTextArray", m2, 2,
+       [](C c) {
+         c.ShowTextArray({{"H", -50}, {"i", 0}});
+       }},
   };
 }
 
@@ -230,6 +234,16 @@ TEST_F(PdfContentsTest, OperandsOutOfRangeFailAndWriteNothing) {
       {2, [&] { c.ShowTextNextLine(1, 50000, "x"); }, -4,
        "error: operator<<(const double d)[50000.000000]\n."},
       {0, [&] { c.TextOut(40000, 0, "x"); }, -4, "error: operator<<(const double d)[40000.000000]\n."},
+      {2,
+       [&] {
+         c.ShowTextArray({{"x", NAN}, {"y", 0}});
+       },
+       -4, "error: operator<<(const double d)[nan]\n."},
+      {2,
+       [&] {
+         c.ShowTextArray({{"x", 4e7}, {"y", 0}});
+       },
+       -4, "error: operator<<(const double d)[40000000.000000]\n."},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.message);
@@ -298,6 +312,16 @@ TEST_F(PdfContentsTest, OperatorLines) {
          c.SetFontAndSize("Helvetica", 10), c.BeginText(), c.ShowText("a b(c)"), c.ShowTextNextLine("d");
        },
        "/F0 10 Tf\nBT\n(a\\040b\\050c\\051) Tj\n(d) '\n"},
+      // Moves beyond the largest number are split; runs without text only move.
+      {[](PdfContents& c) {
+         c.SetFontAndSize("Helvetica", 10), c.BeginText();
+         c.ShowTextArray({{"a b", -100.5}, {"", 40000}, {"c", 20}});
+       },
+       "/F0 10 Tf\nBT\n[(a\\040b) -100.5 32767 7233 (c) 20 ] TJ\n"},
+      {[](PdfContents& c) {
+         c.SetFontAndSize("Helvetica", 10), c.BeginText(), c.ShowTextArray({{"", 5}});
+       },
+       "/F0 10 Tf\nBT\n"},
       {[](PdfContents& c) {
          c.BeginText(), c.SetTextMatrix(1, 0, 0, 1, 72, 500), c.MoveTextPos2(0, -14), c.EndText();
        },
@@ -361,6 +385,12 @@ TEST_F(PdfContentsTest, TextStateFollowsTheOperators) {
     EXPECT_EQ(contents->GetTextPos().y, font == horizontal ? 700 : 650);
     contents->EndText();
   }
+  // A text array advances by its texts and its moves: 20 + 5 + 10 - 1 points.
+  contents->SetFontAndSize(horizontal, 10);
+  contents->BeginText();
+  contents->ShowTextArray({{"ab", -500}, {"c", 100}});
+  EXPECT_EQ(contents->GetTextPos().x, 34);
+  contents->EndText();
 
   // The double-quote operator sets both spacings; an empty text changes nothing.
   contents->SetFontAndSize(helvetica, 10);

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "pdflib/PdfRecords.h"
 #include "pdflib/PdfStream.h"
@@ -31,9 +33,20 @@ enum GraphicsMode {
   kModeClipping = 3,         // a clipping path was set (W, W*) and waits for painting or ending
 };
 
+// The character and word spacings "Tc" and "Tw" accept.
+inline constexpr double kMinCharSpacing = -30;
+inline constexpr double kMaxCharSpacing = 300;
+
 // The horizontal scalings "Tz" accepts, in percent.
 inline constexpr double kMinHorizontalScaling = 10;
 inline constexpr double kMaxHorizontalScaling = 1000;
+
+// One element of a "TJ" array: a text, then a move against the writing direction in thousandths of the
+// font size (positive moves left in horizontal writing, as in the operator).
+struct TextRun {
+  std::string text;
+  double adjustment = 0;
+};
 
 class PdfContents : public PdfStream {
  public:
@@ -145,6 +158,12 @@ class PdfContents : public PdfStream {
   void ShowText(const char* text);
   void ShowTextNextLine(const char* text);
   void ShowTextNextLine(double wordSpace, double charSpace, const char* text);
+  // "TJ", mode 2: each run's text (up to its first NUL) followed by its adjustment when that is not 0,
+  // written as several numbers when it is beyond -32767..32767 (NaN, or beyond a thousand times that,
+  // throws -4). An
+  // array of no text writes and changes nothing; the current font is required as for ShowText. The line
+  // is written whole or not at all. The text position advances by the texts' widths and the adjustments.
+  void ShowTextArray(const std::vector<TextRun>& runs);
 
   // "Do", mode 0: draws the XObject (registered with the document) and lists it in the page's XObject
   // resources under its registration name unless it is listed already. A null XObject, or one the
