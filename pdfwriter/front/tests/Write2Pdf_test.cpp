@@ -244,15 +244,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, Write2PdfFormats, ::testing::ValuesIn(FormatCa
                            return name;
                          });
 
-// The content stream of page 1.
-std::string PageContent(const std::string& pdf) {
+// The object number of page 1's content stream, 0 when there is none.
+int ContentObject(const std::string& pdf) {
   std::string pages = RunCommand("qpdf --show-pages '" + pdf + "'").output;
   std::size_t at = pages.find("content:");
   int object = 0;
-  if (at == std::string::npos || std::sscanf(pages.c_str() + at, "content: %d 0 R", &object) != 1)
-    return "(no content)";
+  if (at == std::string::npos || std::sscanf(pages.c_str() + at, "content: %d 0 R", &object) != 1) return 0;
+  return object;
+}
+
+// The content stream of page 1.
+std::string PageContent(const std::string& pdf) {
+  const int object = ContentObject(pdf);
+  if (object == 0) return "(no content)";
   return RunCommand("qpdf --show-object=" + std::to_string(object) + " --filtered-stream-data '" + pdf + "'")
       .output;
+}
+
+// The dictionary of page 1's content stream.
+std::string PageContentDictionary(const std::string& pdf) {
+  const int object = ContentObject(pdf);
+  if (object == 0) return "(no content)";
+  return RunCommand("qpdf --show-object=" + std::to_string(object) + " '" + pdf + "'").output;
 }
 
 std::string SmallJpeg(const TempDir& dir, const std::string& name, int width, int height) {
@@ -322,6 +335,8 @@ TEST(Write2PdfItems, PlacementAndTextObjects) {
     std::string content = PageContent(pdf);
     std::string head = "q\n595.2 0 0 841.92 0 0 cm\n/XOBJ1 Do\nQ\n/F0 8 Tf\n";
     EXPECT_EQ(content, head + c.content);
+    // The content stream is stored compressed.
+    EXPECT_NE(PageContentDictionary(pdf).find("/FlateDecode"), std::string::npos);
     EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").exitCode, 0);
   }
 }
