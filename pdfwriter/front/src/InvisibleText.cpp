@@ -38,6 +38,9 @@ constexpr double kRowsApart = 1.8;
 // that a short line of far-apart items, such as a row of table cells, is not given a huge size.
 constexpr double kLeastOfFallback = 0.25;
 constexpr double kMostOfFallback = 8;
+// Sizes that differ by less than this factor, within a span of the second, are made one (EvenSizes).
+constexpr double kEvenStep = 1.12;
+constexpr double kEvenSpan = 1.3;
 constexpr double kSmallestSize = 1;
 constexpr double kLargestSize = 3000;
 // Lines looked at on either side of a line, in baseline order, for its nearest neighbour in its column.
@@ -108,6 +111,27 @@ int64_t NeighbourDistance(const std::vector<LayerLine>& lines, const std::vector
   return nearest;
 }
 
+// Gives lines of nearly the same size one size: places in whole points make the distance between lines of
+// one column differ by a point from line to line, and a text extractor ends a block where the size
+// changes. Sizes in increasing order form a group while each is within kEvenStep of the one before and
+// kEvenSpan of the group's smallest; every line of a group takes the group's median.
+void EvenSizes(std::vector<LayerLine>& lines) {
+  std::vector<LayerLine*> bySize;
+  for (LayerLine& line : lines) bySize.push_back(&line);
+  std::stable_sort(bySize.begin(), bySize.end(),
+                   [](const LayerLine* a, const LayerLine* b) { return a->size < b->size; });
+  for (size_t first = 0; first < bySize.size();) {
+    size_t end = first + 1;
+    while (end < bySize.size() && bySize[end]->size <= bySize[end - 1]->size * kEvenStep &&
+           bySize[end]->size <= bySize[first]->size * kEvenSpan) {
+      ++end;
+    }
+    const double median = bySize[first + (end - first) / 2]->size;
+    for (size_t i = first; i < end; ++i) bySize[i]->size = median;
+    first = end;
+  }
+}
+
 }  // namespace
 
 std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std::vector<int64_t>& ys,
@@ -153,6 +177,7 @@ void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, co
     size = std::clamp(size, fallback * kLeastOfFallback, fallback * kMostOfFallback);
     line.size = std::clamp(std::round(size * 10) / 10, kSmallestSize, kLargestSize);
   }
+  EvenSizes(lines);
 }
 
 void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int imageWidth, int imageHeight,

@@ -47,7 +47,9 @@ std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std:
 // takes the width-based size, but at most its neighbour's distance over 1.8, so that the rows of a table
 // stand apart and read row by row. A line without a neighbour takes the width-based size, one with
 // neither `fallback`. Sizes are kept within a quarter of `fallback` and 8 times it, rounded to a tenth of a
-// point and kept within 1 to 3000 points.
+// point and kept within 1 to 3000 points. Lines of nearly the same size (each within 12 % of the next
+// smaller, all within 30 % of the smallest) then take one size, their median, so that the lines of one
+// column, whose distances differ by a point where places are rounded to whole points, keep one size.
 void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, const std::vector<int>& widths,
                double fallback);
 
