@@ -12,10 +12,9 @@ class PdfWriter;
 
 // A one-page searchable PDF: the image file as the page, the count items as invisible text in the font of
 // `fontName` and script `encodingKind` (EncodingKind of PdfFontCache.h), each line at the size of its
-// printed text (TextSize::kPerLine). Write2Pdf writes with
-// Helvetica; a caller whose items hold CJK codes names a CJK font, whose CMap lets readers map the codes
-// back to characters. 1 when the file was written, 0 (no file) when the image cannot be made into a page
-// or writing fails; no exception leaves it.
+// printed text (TextSize::kPerLine). Write2Pdf writes with Helvetica; a caller whose items hold CJK codes
+// names a CJK font, whose CMap lets readers map the codes back to characters. 1 when the file was written, 0
+// (no file) when the image cannot be made into a page or writing fails; no exception leaves it.
 int WriteSearchablePage(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items,
                         int count, const char* outputPath, const char* fontName, int encodingKind);
 
@@ -27,8 +26,8 @@ void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeig
 // its own that follows the printed text (TextSize::kPerLine).
 enum class TextSize { kFontSize, kPerLine };
 
-// The size, in points, of the layer's text on each line of a searchable page, for lines given as item
-// ranges with their places. See DrawInvisibleItems.
+// A line of the text layer: the items first..last, its baseline and horizontal extent in points (y growing
+// upward), and the size of its text in points.
 struct LayerLine {
   int first = 0, last = 0;  // the items first..last (inclusive)
   int64_t baseline = 0, left = 0, right = 0;
