@@ -81,8 +81,8 @@ std::vector<PageKind> PageKinds() {
   kinds.push_back({"one column", DrawPage(2000, 700, 300, Column(100, 160, 80, kBody), 50, heading),
                    heading + "\n" + Joined(kBody)});
   // Two columns of 9-point type, single-spaced. (A reader joins the lines of a column into one block only
-  // while they stand at most one and a half times the text layer's 8 points apart, about 10-point type;
-  // with lines farther apart it reads both columns line by line across.)
+  // while they stand at most about one and a half times the text layer's size apart; the writer sizes the
+  // layer's lines to the printed ones.)
   std::vector<PlacedText> columns = Column(100, 50, 44, kLeftColumn);
   for (const PlacedText& t : Column(1050, 50, 44, kRightColumn)) columns.push_back(t);
   kinds.push_back(

@@ -11,8 +11,13 @@ extern "C" {
 #endif
 
 // One recognised character: a NUL-terminated multibyte string in the code page of its script (at most
-// three bytes and the NUL; the bytes are written unchanged), then its position in image pixels, x from the
-// left edge and y from the top edge.
+// three bytes and the NUL; the bytes are written unchanged), then its place in image pixels: x from the left
+// edge and y from the top edge, the point where the character starts on its baseline (the left end of the
+// glyph's baseline, its origin, where the glyph of the layer's font is set).
+// Write2Pdf and Append2Pdf read the text as Windows-1252 (code page 1252): a character of another code
+// page must be converted first. UTF-8 is not decoded: its bytes read back as the Windows-1252 characters
+// they encode ("é" as "Ã©"), and a character of four UTF-8 bytes does not fit. Write2PdfCodePage reads the
+// code page it is given.
 typedef struct CharItem {
   char text[4];
   int32_t x;
@@ -28,10 +33,15 @@ typedef struct RECT {
 } RECT;
 
 // Writes outputPath as a PDF of one page: the image at imagePath (JPEG, PNG, TIFF or JPEG 2000, chosen by
-// the extension, in any case) at the size its resolution gives, and the count items of items in Helvetica
-// at 8 points, invisible, at their places scaled from imageWidth x imageHeight pixels to the page, each
-// glyph stretched to reach the next item when that follows closely on the same baseline. The
-// caller keeps ownership of everything it passes. Returns 1 when the file was written. Returns 0, and
+// the extension, in any case) at the size its resolution gives, and the count items of items, in array
+// order, as invisible Helvetica text at their places scaled from imageWidth x imageHeight pixels to the
+// page. Consecutive items on one baseline, left to right, form a line; each line's text is sized to the
+// printed text (from the items' spacing along the line and the distance to the next line of its column,
+// or, for a line that gives neither, 8 points at 300 pixels per inch, scaled with the page), so that text
+// extraction reads the page in the same order and with the same spaces at any resolution, and each glyph
+// is stretched to reach the next item when that follows closely on the same line. Items are best given
+// in reading order, with a space item between words. The page's content is compressed. The caller keeps
+// ownership of everything it passes. Returns 1 when the file was written. Returns 0, and
 // leaves no output file behind (an existing one stays as it was), when an argument is unusable (a null
 // path, a null items array with a count above 0, an image size below 1), the image cannot be made into a
 // page, the page cannot be written (for instance a position beyond what a PDF number can hold), or the
@@ -41,8 +51,9 @@ __attribute__((visibility("default"))) int Write2Pdf(const char* imagePath, int 
                                                      const char* outputPath);
 
 // Write2Pdf for items that hold the multibyte codes of code page codePage: 936 (GBK), 950 (Big5), 932
-// (Shift-JIS) or 949 (Korean) write the text under that script's composite font (SimSun, Ming, Gothic,
-// BatangChe), whose CMap lets a reader map the codes back to characters; any other code page writes exactly
+// (Shift-JIS) or 949 (Unified Hangul Code) write the text under that script's composite font (SimSun,
+// Ming, Gothic, BatangChe) with a CMap that covers the whole code page (GBK-EUC-H, ETen-B5-H, 90ms-RKSJ-H,
+// KSCms-UHC-H), so that a reader maps every code back to its character; any other code page writes exactly
 // as Write2Pdf does. Arguments, result and failures as Write2Pdf.
 __attribute__((visibility("default"))) int Write2PdfCodePage(const char* imagePath, int imageWidth,
                                                              int imageHeight, const CharItem* items,

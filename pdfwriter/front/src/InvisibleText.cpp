@@ -4,32 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "PdfWriter.h"
 #include "pdflib/PdfContents.h"
 #include "pdflib/PdfFont.h"
-
-int WriteSearchablePage(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items,
-                        int count, const char* outputPath, const char* fontName, int encodingKind) {
-  if (imagePath == nullptr || outputPath == nullptr || imageWidth < 1 || imageHeight < 1 ||
-      (count > 0 && items == nullptr)) {
-    return 0;
-  }
-  try {
-    PdfWriter writer;
-    writer.Init();
-    writer.LoadReaderSettings(kReaderSettingsFile);
-    if (!writer.ImagePageFromFile(imagePath)) return 0;
-    writer.SetFont(fontName, 8.0, encodingKind, false);
-    DrawInvisibleItems(writer, items, count, imageWidth, imageHeight, writer.GetPageWidth(),
-                       writer.GetPageHeight());
-    return writer.Save(outputPath) ? 1 : 0;
-  } catch (...) {
-    // A position beyond what a PDF number holds, a font that cannot be made, memory running out: no file.
-    return 0;
-  }
-}
 
 void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeight, int64_t& x, int64_t& y) {
   x = static_cast<int64_t>(item.x) * W / imageWidth;
@@ -38,14 +18,39 @@ void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeig
 
 namespace {
 
-// Items whose places differ by at most this many points in y stand on one baseline.
-constexpr int64_t kBaselineTolerance = 2;
+// The text size of a page whose lines cannot be measured, at 300 pixels per inch; it grows and shrinks with
+// the page's scale. The baseline tolerance likewise.
+constexpr double kDefaultSize = 8;
+constexpr double kBaselineTolerance = 2;
+constexpr double kReferencePointsPerPixel = 72.0 / 300.0;
+
+// Print sets its lines some 1.2 text sizes apart; a text extractor joins lines into a block while they
+// stand no more than about 1.5 sizes apart, and reads a block whole before the next.
+constexpr double kLeading = 1.2;
+// The size taken from the line spacing stays below this factor of the size the glyph widths give, so that
+// wide spacing (between paragraphs, or double-spaced lines) does not make the text huge.
+constexpr double kMostOfWidthSize = 1.6;
+// A step of more than the glyph and this many ems separates the cells of a table row (the glyph is not
+// stretched across it either); such rows are sized to stand at least kRowsApart sizes apart.
+constexpr double kCellGap = 2;
+constexpr double kRowsApart = 1.8;
+// Every size stays within these factors of the default size (at 300 pixels per inch: 2 to 64 points), so
+// that a short line of far-apart items, such as a row of table cells, is not given a huge size.
+constexpr double kLeastOfFallback = 0.25;
+constexpr double kMostOfFallback = 8;
+// Sizes that differ by less than this factor, within a span of the second, are made one (EvenSizes).
+constexpr double kEvenStep = 1.12;
+constexpr double kEvenSpan = 1.3;
+constexpr double kSmallestSize = 1;
+constexpr double kLargestSize = 3000;
+// Lines looked at on either side of a line, in baseline order, for its nearest neighbour in its column.
+constexpr size_t kNeighbourSearch = 64;
 
 // The longest move written: the largest number the content writer writes.
 constexpr int64_t kLargestMove = 32767;
 
 // The horizontal scaling, in percent, that stretches or squeezes a glyph of `natural` points to end at
-// `distance` points from its start, where the next item stands on the same baseline. The next item is
+// `distance` points from its start, where the next item stands on the same line. The next item is
 // reached when it follows within the glyph's own width and two ems (`em` points each): a character of the
 // same word or the space after it, even where an engine's character boxes inside a word are off by most of
 // a character. A farther item (the next cell of a table row) or one at or before this one leaves the glyph
@@ -58,58 +63,214 @@ double ScalingToReach(double natural, int64_t distance, double em) {
   return std::clamp(scaling, kMinHorizontalScaling, kMaxHorizontalScaling);
 }
 
+double Median(std::vector<double>& values) {
+  if (values.empty()) return 0;
+  auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// The size at which the glyphs of the line's items span the steps from each item to the next.
+double WidthSize(const LayerLine& line, const std::vector<int64_t>& xs, const std::vector<int>& widths) {
+  std::vector<double> sizes;
+  for (int i = line.first; i < line.last; ++i) {
+    const int64_t step = xs[static_cast<size_t>(i) + 1] - xs[static_cast<size_t>(i)];
+    const int width = widths[static_cast<size_t>(i)];
+    if (step > 0 && width > 0) sizes.push_back(static_cast<double>(step) * 1000.0 / width);
+  }
+  return Median(sizes);
+}
+
+// True when the line holds a step wider than the glyph before it and kCellGap ems of `size`: the gap
+// between the cells of a table row.
+bool HasCellGap(const LayerLine& line, const std::vector<int64_t>& xs, const std::vector<int>& widths,
+                double size) {
+  for (int i = line.first; i < line.last; ++i) {
+    const size_t at = static_cast<size_t>(i);
+    const double step = static_cast<double>(xs[at + 1] - xs[at]);
+    if (step > widths[at] * size / 1000 + kCellGap * size) return true;
+  }
+  return false;
+}
+
+// The distance to the nearest other line whose horizontal extent overlaps this one's; 0 without one.
+// `order` lists the lines by baseline and `at` is this line's place in it.
+int64_t NeighbourDistance(const std::vector<LayerLine>& lines, const std::vector<size_t>& order, size_t at) {
+  const LayerLine& line = lines[order[at]];
+  int64_t nearest = 0;
+  auto consider = [&](size_t other) {
+    const LayerLine& candidate = lines[order[other]];
+    const int64_t distance = std::llabs(candidate.baseline - line.baseline);
+    if (distance == 0 || candidate.right < line.left || candidate.left > line.right) return;
+    if (nearest == 0 || distance < nearest) nearest = distance;
+  };
+  for (size_t n = 1; n <= kNeighbourSearch; ++n) {
+    if (at >= n) consider(at - n);
+    if (at + n < order.size()) consider(at + n);
+  }
+  return nearest;
+}
+
+// Gives lines of nearly the same size one size: places in whole points make the distance between lines of
+// one column differ by a point from line to line, and a text extractor ends a block where the size
+// changes. Sizes in increasing order form a group while each is within kEvenStep of the one before and
+// kEvenSpan of the group's smallest; every line of a group takes the group's median.
+void EvenSizes(std::vector<LayerLine>& lines) {
+  std::vector<LayerLine*> bySize;
+  for (LayerLine& line : lines) bySize.push_back(&line);
+  std::stable_sort(bySize.begin(), bySize.end(),
+                   [](const LayerLine* a, const LayerLine* b) { return a->size < b->size; });
+  for (size_t first = 0; first < bySize.size();) {
+    size_t end = first + 1;
+    while (end < bySize.size() && bySize[end]->size <= bySize[end - 1]->size * kEvenStep &&
+           bySize[end]->size <= bySize[first]->size * kEvenSpan) {
+      ++end;
+    }
+    const double median = bySize[first + (end - first) / 2]->size;
+    for (size_t i = first; i < end; ++i) bySize[i]->size = median;
+    first = end;
+  }
+}
+
 }  // namespace
 
+std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std::vector<int64_t>& ys,
+                                      int64_t tolerance) {
+  std::vector<LayerLine> lines;
+  for (size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+    const bool continues = !lines.empty() && std::llabs(ys[i] - ys[i - 1]) <= tolerance && xs[i] >= xs[i - 1];
+    if (!continues) {
+      LayerLine line;
+      line.first = static_cast<int>(i);
+      line.baseline = ys[i];
+      line.left = xs[i];
+      lines.push_back(line);
+    }
+    lines.back().last = static_cast<int>(i);
+    lines.back().right = xs[i];
+  }
+  return lines;
+}
+
+void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, const std::vector<int>& widths,
+               double fallback) {
+  std::vector<size_t> order(lines.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return lines[a].baseline < lines[b].baseline; });
+  for (size_t at = 0; at < order.size(); ++at) {
+    LayerLine& line = lines[order[at]];
+    const double byWidth = WidthSize(line, xs, widths);
+    const double byLeading = static_cast<double>(NeighbourDistance(lines, order, at)) / kLeading;
+    double size = fallback;
+    if (byWidth > 0 && byLeading > 0 && HasCellGap(line, xs, widths, byWidth)) {
+      // A table row: its size keeps it apart from the rows above and below, so that the table reads row
+      // by row rather than as columns of cells.
+      size = std::min(byWidth, byLeading * kLeading / kRowsApart);
+    } else if (byWidth > 0 && byLeading > 0) {
+      size = std::min(byLeading, byWidth * kMostOfWidthSize);
+    } else if (byWidth > 0) {
+      size = byWidth;
+    } else if (byLeading > 0) {
+      size = byLeading;
+    }
+    size = std::clamp(size, fallback * kLeastOfFallback, fallback * kMostOfFallback);
+    line.size = std::clamp(std::round(size * 10) / 10, kSmallestSize, kLargestSize);
+  }
+  EvenSizes(lines);
+}
+
 void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int imageWidth, int imageHeight,
-                        int W, int H) {
-  struct Place {
-    int64_t x = 0, y = 0;
-  };
+                        int W, int H, TextSize sizing) {
   if (count <= 0) return;
-  std::vector<Place> places(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i)
-    PlaceItem(items[i], W, H, imageWidth, imageHeight, places[i].x, places[i].y);
-  const PdfContents* contents = writer.GetContents();
+  const size_t n = static_cast<size_t>(count);
+  std::vector<int64_t> xs(n), ys(n);
+  std::vector<std::string> texts(n);
+  for (size_t i = 0; i < n; ++i) {
+    PlaceItem(items[i], W, H, imageWidth, imageHeight, xs[i], ys[i]);
+    // The text ends within its four bytes by contract; it is cut there in any case.
+    texts[i].assign(items[i].text, strnlen(items[i].text, sizeof items[i].text));
+  }
+  PdfContents* contents = writer.GetContents();
   PdfFont* font = contents != nullptr ? contents->GetFont() : nullptr;
-  const double size = contents != nullptr ? contents->GetFontSize() : 0;
+  const double fontSize = contents != nullptr ? contents->GetFontSize() : 0;
+  // The page's scale against a page of 300 pixels per inch, which the default size and tolerance suit.
+  const double scale = (static_cast<double>(W) / imageWidth + static_cast<double>(H) / imageHeight) / 2 /
+                       kReferencePointsPerPixel;
+  const bool perLine = sizing == TextSize::kPerLine && font != nullptr && scale > 0;
+  const int64_t tolerance =
+      perLine ? std::max<int64_t>(1, std::llround(std::min(kBaselineTolerance * scale, 1e9)))
+              : static_cast<int64_t>(kBaselineTolerance);
+  std::vector<int> widths(n);
+  if (font != nullptr)
+    for (size_t i = 0; i < n; ++i) widths[i] = font->TextWidth(texts[i].c_str()).widthSum;
+  std::vector<LayerLine> lines = SplitIntoLines(xs, ys, tolerance);
+  if (perLine) {
+    SizeLines(lines, xs, widths, std::min(kDefaultSize * scale, kLargestSize));
+  } else {
+    for (LayerLine& line : lines) line.size = fontSize;
+  }
   double scaling = 100;  // the text state's, kept from one item to the next
+  double size = fontSize;
   // All items in one text object, each moved to from the one before: a page holds thousands of items, and
   // small moves that repeat (the advance of a letter, the step to the next line) compress to a fraction of
   // what each item's place written out in full takes. A move too long for a PDF number starts a new text
   // object at the item's own place.
-  Place origin;  // the place the next move starts from: the origin in a new text object
+  int64_t originX = 0, originY = 0;  // where the next move starts from: the origin in a new text object
   bool open = false;
-  for (int i = 0; i < count; ++i) {
-    // The text ends within its four bytes by contract; it is cut there in any case.
-    char text[5] = {};
-    std::memcpy(text, items[i].text, strnlen(items[i].text, sizeof items[i].text));
-    // The glyph of the layer's font is narrower or wider than the printed one: it is scaled to reach the
-    // next item when that follows closely on the same baseline, so that text extraction reads the
-    // characters of a word as one word and highlights them where they are printed.
-    double wanted = 100;
-    if (font != nullptr && i + 1 < count && std::llabs(places[i + 1].y - places[i].y) <= kBaselineTolerance) {
-      const double natural = font->TextWidth(text).widthSum * size / 1000;
-      wanted = ScalingToReach(natural, places[i + 1].x - places[i].x, size);
+  for (const LayerLine& line : lines) {
+    if (perLine && line.size != size) {
+      contents->SetFontAndSize(font, line.size);
+      size = line.size;
     }
-    if (open && (std::llabs(places[i].x - origin.x) > kLargestMove ||
-                 std::llabs(places[i].y - origin.y) > kLargestMove)) {
-      writer.EndText();
-      open = false;
+    for (int at = line.first; at <= line.last; ++at) {
+      const size_t i = static_cast<size_t>(at);
+      // The glyph of the layer's font is narrower or wider than the printed one: it is scaled to reach the
+      // next item when that follows closely on the same line, so that text extraction reads the characters
+      // of a word as one word and highlights them where they are printed.
+      double wanted = 100;
+      if (at < line.last) wanted = ScalingToReach(widths[i] * size / 1000, xs[i + 1] - xs[i], size);
+      if (open &&
+          (std::llabs(xs[i] - originX) > kLargestMove || std::llabs(ys[i] - originY) > kLargestMove)) {
+        writer.EndText();
+        open = false;
+      }
+      if (!open) {
+        writer.BeginText();
+        writer.SetTextRenderingMode(3);
+        originX = originY = 0;
+        open = true;
+      }
+      writer.MoveTextPos(static_cast<double>(xs[i] - originX), static_cast<double>(ys[i] - originY));
+      originX = xs[i];
+      originY = ys[i];
+      if (!texts[i].empty() && wanted != scaling) {
+        writer.SetHorizontalScalling(wanted);
+        scaling = wanted;
+      }
+      writer.ShowText(texts[i].c_str());
     }
-    if (!open) {
-      writer.BeginText();
-      writer.SetTextRenderingMode(3);
-      origin = Place{};
-      open = true;
-    }
-    writer.MoveTextPos(static_cast<double>(places[i].x - origin.x),
-                       static_cast<double>(places[i].y - origin.y));
-    origin = places[i];
-    if (text[0] != '\0' && wanted != scaling) {
-      writer.SetHorizontalScalling(wanted);
-      scaling = wanted;
-    }
-    writer.ShowText(text);
   }
   writer.EndText();
+}
+
+int WriteSearchablePage(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items,
+                        int count, const char* outputPath, const char* fontName, int encodingKind) {
+  if (imagePath == nullptr || outputPath == nullptr || imageWidth < 1 || imageHeight < 1 ||
+      (count > 0 && items == nullptr)) {
+    return 0;
+  }
+  try {
+    PdfWriter writer;
+    writer.Init();
+    writer.LoadReaderSettings(kReaderSettingsFile);
+    if (!writer.ImagePageFromFile(imagePath)) return 0;
+    writer.SetFont(fontName, kDefaultSize, encodingKind, false);
+    DrawInvisibleItems(writer, items, count, imageWidth, imageHeight, writer.GetPageWidth(),
+                       writer.GetPageHeight(), TextSize::kPerLine);
+    return writer.Save(outputPath) ? 1 : 0;
+  } catch (...) {
+    // A position beyond what a PDF number holds, a font that cannot be made, memory running out: no file.
+    return 0;
+  }
 }

@@ -4,16 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "folioforge.h"
 
 class PdfWriter;
 
 // A one-page searchable PDF: the image file as the page, the count items as invisible text in the font of
-// `fontName` and script `encodingKind` (EncodingKind of PdfFontCache.h) at 8 points. Write2Pdf writes with
-// Helvetica; a caller whose items hold CJK codes names a CJK font, whose CMap lets readers map the codes
-// back to characters. 1 when the file was written, 0 (no file) when the image cannot be made into a page
-// or writing fails; no exception leaves it.
+// `fontName` and script `encodingKind` (EncodingKind of PdfFontCache.h), each line at the size of its
+// printed text (TextSize::kPerLine). Write2Pdf writes with Helvetica; a caller whose items hold CJK codes
+// names a CJK font, whose CMap lets readers map the codes back to characters. 1 when the file was written, 0
+// (no file) when the image cannot be made into a page or writing fails; no exception leaves it.
 int WriteSearchablePage(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items,
                         int count, const char* outputPath, const char* fontName, int encodingKind);
 
@@ -21,12 +22,47 @@ int WriteSearchablePage(const char* imagePath, int imageWidth, int imageHeight, 
 // toward zero.
 void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeight, int64_t& x, int64_t& y);
 
+// How DrawInvisibleItems sizes the text: at the current font's size throughout, or each line at a size of
+// its own that follows the printed text (TextSize::kPerLine).
+enum class TextSize { kFontSize, kPerLine };
+
+// A line of the text layer: the items first..last, its baseline and horizontal extent in points (y growing
+// upward), and the size of its text in points.
+struct LayerLine {
+  int first = 0, last = 0;  // the items first..last (inclusive)
+  int64_t baseline = 0, left = 0, right = 0;
+  double size = 0;
+};
+
+// The items split into lines: runs of consecutive items whose baselines differ by at most `tolerance`
+// points, each at or to the right of the one before. Places are in points, y growing upward.
+std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std::vector<int64_t>& ys,
+                                      int64_t tolerance);
+
+// Gives each line its text size: the size that sets the line's baseline 1.2 sizes from its nearest
+// neighbour in the same column (the leading of print), but at most 1.6 times the size at which the layer
+// font's glyphs (`widths`, thousandths of the size per item, 0 for none) span the line's steps from item
+// to item (the median over the line). A line with a step of more than its glyph and two ems (a table row)
+// takes the width-based size, but at most its neighbour's distance over 1.8, so that the rows of a table
+// stand apart and read row by row. A line without a neighbour takes the width-based size, one with
+// neither `fallback`. Sizes are kept within a quarter of `fallback` and 8 times it, rounded to a tenth of a
+// point and kept within 1 to 3000 points. Lines of nearly the same size (each within 12 % of the next
+// smaller, all within 30 % of the smallest) then take one size, their median, so that the lines of one
+// column, whose distances differ by a point where places are rounded to whole points, keep one size.
+void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, const std::vector<int>& widths,
+               double fallback);
+
 // Writes count items with the current font in one text object ("BT", "Tr" 3, the items, "ET"): each item a
 // "Td" from the place of the item before (the first from the origin), and, when it has text, a horizontal
 // scaling ("Tz", written only when it changes) that makes the glyph end where the next item begins when
-// that stands on the same baseline (within 2 points) no more than the glyph's width and two ems on, else
-// gives it its own width, and "Tj". A move beyond the largest PDF number written (32767) ends the text
-// object, and a new one starts at the item's own place. Nothing is written for no item. An item's text is
-// read up to its four bytes even without a NUL. Failures of the facade pass on.
+// that stands on the same line no more than the glyph's width and two ems on, else gives it its own width,
+// and "Tj". With TextSize::kPerLine each line is written at its own size (SizeLines; a "Tf" where the size
+// changes): text of the printed size reads as one line per printed line, and the lines of one column join
+// into one block in a text extractor's reading order, whatever the page's scale; lines are told apart with a
+// baseline tolerance of 2 points at 300 pixels per inch, scaled with the page. With TextSize::kFontSize
+// the current font size serves every line and the tolerance is 2 points. A move beyond the largest PDF
+// number written (32767) ends the text object, and a new one starts at the item's own place. Nothing is
+// written for no item. An item's text is read up to its four bytes even without a NUL. Failures of the
+// facade pass on.
 void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int imageWidth, int imageHeight,
-                        int W, int H);
+                        int W, int H, TextSize sizing = TextSize::kFontSize);

@@ -16,12 +16,13 @@
 #include "pdflib/PdfEtenB5VCMap.h"
 #include "pdflib/PdfException.h"
 #include "pdflib/PdfFontMgr.h"
-#include "pdflib/PdfGbEucHCMap.h"
 #include "pdflib/PdfGbEucVCMap.h"
+#include "pdflib/PdfGbkEucHCMap.h"
 #include "pdflib/PdfGothicFontDef.h"
-#include "pdflib/PdfKscEucHCMap.h"
+#include "pdflib/PdfKscmsUhcHCMap.h"
 #include "pdflib/PdfMincyoFontDef.h"
 #include "pdflib/PdfMingFontDef.h"
+#include "pdflib/PdfPredefinedEncodings.h"
 #include "pdflib/PdfSimHeiFontDef.h"
 #include "pdflib/PdfSimSunFontDef.h"
 #include "pdflib/PdfStandardFontDefs.h"
@@ -37,6 +38,8 @@ const char* const kStandardNames[] = {
     "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
     "Symbol",      "ZapfDingbats",
 };
+// The index of Symbol, the first of the two fonts of symbols.
+constexpr int kFirstSymbolFont = 12;
 
 PdfType1FontDef* NewStandardDefinition(int index) {
   switch (index) {
@@ -121,15 +124,17 @@ PdfCMap* NewHorizontalCMap(int family) {
   switch (family) {
     case kSimSun:
     case kSimHei:
-      return new PdfGbEucHCMap();
+      // GBK-EUC-H holds the whole of code page 936; GB-EUC-H only its GB 2312 part.
+      return new PdfGbkEucHCMap();
     // Big5 text set horizontally: ETen-B5-H on the CNS1 collection.
     case kMing:
       return new PdfEtenB5HCMap();
     case kGothic:
     case kMincyo:
       return new Pdf90msRksjHCMap();
+    // KSCms-UHC-H holds the whole of code page 949; KSC-EUC-H only its KS X 1001 part.
     default:
-      return new PdfKscEucHCMap();
+      return new PdfKscmsUhcHCMap();
   }
 }
 
@@ -187,8 +192,12 @@ PdfFont* PdfFontCache::CreateFont(PdfDoc* document, const char* name, int kind) 
   const char* asked = name != nullptr ? name : "";
   for (int i = 0; i < 14; ++i) {
     if (strcasecmp(asked, kStandardNames[i]) == 0) {
-      // The document's definition registry takes the definition over at once.
-      return document->AddType1Font(NewStandardDefinition(i), asked, nullptr);
+      // The text fonts read their bytes as Windows-1252, the code page of the Latin text written with
+      // them (their own StandardEncoding would read "é" as "Ø"); Symbol and ZapfDingbats keep theirs. The
+      // document's definition registry takes the definition and the encoding over at once.
+      const bool text = i < kFirstSymbolFont;
+      return document->AddType1Font(NewStandardDefinition(i), asked,
+                                    text ? new PdfWinAnsiEncodingDef() : nullptr);
     }
   }
   int family = 0, style = 0;

@@ -123,7 +123,8 @@ bool PdfWriter::ImagePageFromFile(const char* path) {
   try {
     double wPt = image->GetWidth() * 72.0 / image->GetXResolution();
     double hPt = image->GetHeight() * 72.0 / image->GetYResolution();
-    NewPage(false);
+    // The content stream is compressed: a text layer's thousands of small moves shrink to a fraction.
+    NewPage(true);
     // A size beyond the int range is refused like one below 1.
     SetSize(wPt + 0.5 < 2147483647.0 ? static_cast<int>(wPt + 0.5) : 0,
             hPt + 0.5 < 2147483647.0 ? static_cast<int>(hPt + 0.5) : 0);

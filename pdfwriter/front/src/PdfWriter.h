@@ -70,10 +70,10 @@ class PdfWriter {
   void SetSize(int width, int height);
 
   // Makes a page of the image's size in points (pixels x 72 / resolution, rounded half up) showing the
-  // image file: "q", "cm" with the unrounded size, "Do", "Q" on an uncompressed content stream. Needs a
-  // document (Init). Returns false, passing no exception on, for an unknown extension, an image that
-  // cannot be loaded or registered, a page size below 1 point, or a content-stream failure; the image is
-  // deleted unless the document took it, and a page added stays in the document.
+  // image file: "q", "cm" with the unrounded size, "Do", "Q" on a content stream compressed with Flate. Needs
+  // a document (Init). Returns false, passing no exception on, for an unknown extension, an image that cannot
+  // be loaded or registered, a page size below 1 point, or a content-stream failure; the image is deleted
+  // unless the document took it, and a page added stays in the document.
   bool ImagePageFromFile(const char* path);
   // Registers the image (taking it over; it is deleted when the registration fails) and draws it with
   // "q", "cm" with the matrix, "Do", "Q" when there is a content stream. Null: nothing. Failures are not

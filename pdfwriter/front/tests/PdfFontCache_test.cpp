@@ -76,12 +76,12 @@ TEST_F(FontCacheTest, CjkNamesMakeCompositeFontsOnTheirCMaps) {
     std::string resource, baseFont, encoding;
     int writingMode;
   } cases[] = {
-      {"simsun,bold", false, "simsun,bold", "SimSun,Bold", "GB-EUC-H", 0},
+      {"simsun,bold", false, "simsun,bold", "SimSun,Bold", "GBK-EUC-H", 0},
       {"simsun,bold", true, "SimSun,Bold_v", "SimSun,Bold", "GB-EUC-V", 1},
       {"Mincyo,Italic", false, "Mincyo,Italic", "Mincyo,Italic", "90ms-RKSJ-H", 0},
       {"Gothic,BoldItalic", true, "Gothic,BoldItalic_v", "Gothic,BoldItalic", "90ms-RKSJ-V", 1},
-      {"DotumChe", false, "DotumChe", "DotumChe", "KSC-EUC-H", 0},
-      {"SimHei", false, "SimHei", "SimHei", "GB-EUC-H", 0},
+      {"DotumChe", false, "DotumChe", "DotumChe", "KSCms-UHC-H", 0},
+      {"SimHei", false, "SimHei", "SimHei", "GBK-EUC-H", 0},
       // Big5 text set horizontally on the horizontal CMap of the CNS1 collection.
       {"Ming", false, "Ming", "Ming", "ETen-B5-H", 0},
       {"Ming,Bold", true, "Ming,Bold_v", "Ming,Bold", "ETen-B5-V", 1},

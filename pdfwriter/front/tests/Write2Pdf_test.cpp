@@ -36,8 +36,9 @@ constexpr int kHeight = 3500;
 constexpr int kPageW = 594;
 constexpr int kPageH = 840;
 
-// 2,016 characters on a grid over the page, far enough apart to be words of their own: 24 points between
-// the characters of a row, more than the widest glyph and two ems, so none is stretched to the next.
+// 2,016 characters on a grid over the page, far enough apart to be words of their own: rows 36 pixels (8.6
+// points) apart, which sizes their text at about 7 points, and 24 points between the characters of a row,
+// more than the widest glyph and two ems, so none is stretched to the next.
 std::vector<CharItem> FullPage() {
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::vector<CharItem> items;
@@ -46,7 +47,7 @@ std::vector<CharItem> FullPage() {
       CharItem item{};
       item.text[0] = kChars[(row * 24 + col) % (sizeof kChars - 1)];
       item.x = 40 + col * 100;
-      item.y = 100 + row * 40;
+      item.y = 100 + row * 36;
       items.push_back(item);
     }
   }
@@ -56,8 +57,8 @@ std::vector<CharItem> FullPage() {
 using fronttest::Word;
 using fronttest::Words;
 
-// Helvetica's descent, in points at 8 points: the bottom of a word's box lies this far below the baseline.
-constexpr double kDescent = 8 * 0.207;
+// Helvetica's descent, in points at 7 points: the bottom of a word's box lies this far below the baseline.
+constexpr double kDescent = 7 * 0.207;
 
 // Every item is found as a word of its own text whose left edge and baseline lie within a point of the
 // item's place on the page: x = item.x x W / imageWidth, baseline = item.y x H / imageHeight from the top.
@@ -219,15 +220,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, Write2PdfFormats, ::testing::ValuesIn(FormatCa
                            return name;
                          });
 
-// The content stream of page 1.
-std::string PageContent(const std::string& pdf) {
+// The object number of page 1's content stream, 0 when there is none.
+int ContentObject(const std::string& pdf) {
   std::string pages = RunCommand("qpdf --show-pages '" + pdf + "'").output;
   std::size_t at = pages.find("content:");
   int object = 0;
-  if (at == std::string::npos || std::sscanf(pages.c_str() + at, "content: %d 0 R", &object) != 1)
-    return "(no content)";
+  if (at == std::string::npos || std::sscanf(pages.c_str() + at, "content: %d 0 R", &object) != 1) return 0;
+  return object;
+}
+
+// The content stream of page 1.
+std::string PageContent(const std::string& pdf) {
+  const int object = ContentObject(pdf);
+  if (object == 0) return "(no content)";
   return RunCommand("qpdf --show-object=" + std::to_string(object) + " --filtered-stream-data '" + pdf + "'")
       .output;
+}
+
+// The dictionary of page 1's content stream.
+std::string PageContentDictionary(const std::string& pdf) {
+  const int object = ContentObject(pdf);
+  if (object == 0) return "(no content)";
+  return RunCommand("qpdf --show-object=" + std::to_string(object) + " '" + pdf + "'").output;
 }
 
 std::string SmallJpeg(const TempDir& dir, const std::string& name, int width, int height) {
@@ -253,34 +267,41 @@ TEST(Write2PdfItems, PlacementAndTextObjects) {
       // Outside the image: nothing clips; negative products divide toward zero.
       {{{"x", -1, -3}}, 2480, 3508, "BT\n3 Tr\n0 842 Td\n(x) Tj\nET\n"},
       {{{"y", -5000, 7016}}, 2480, 3508, "BT\n3 Tr\n-1199 -842 Td\n(y) Tj\nET\n"},
-      // Products beyond 32 bits are computed in 64.
-      {{{"z", 4000000, 4000000}}, 8000000, 8000000, "BT\n3 Tr\n297 421 Td\n(z) Tj\nET\n"},
+      // Products beyond 32 bits are computed in 64. A page of so many pixels per point takes the smallest
+      // text size.
+      {{{"z", 4000000, 4000000}}, 8000000, 8000000, "/F0 1 Tf\nBT\n3 Tr\n297 421 Td\n(z) Tj\nET\n"},
       // Two bytes of a GB character, written as they are.
       {{{"\xB0\xA1", 10, 10}}, 2480, 3508, "BT\n3 Tr\n2 840 Td\n(\\260\\241) Tj\nET\n"},
-      // Helvetica's "m" is 6.664 points wide at 8 points: stretched to the next item 10 points on (150%,
-      // a little less), squeezed to one 3 points on, and left at its width for one too far (more than its
-      // width and two ems), above or below the baseline, or before it. The scaling is text state: it is set
-      // back when it changes. The items share one text object, each moved to from the one before.
+      // The first four items form a line (one baseline within 2 points, left to right); its steps of 10, 3
+      // and 83 points are spanned by Helvetica's "m" (0.833 em) at 12, 3.6 and 99.6 points: the median,
+      // 12, is the line's size. Its "m" is 10 points wide: kept to the next item 10 points on (100%, a
+      // little less), squeezed to one 3 points on, and left at its width for one too far (more than its
+      // width and two ems). The items below and behind are lines of one item, 8 points at 300 pixels per
+      // inch. The scaling is text state: it is set back when it changes. The items share one text object,
+      // each moved to from the one before.
       {{{"m", 100, 500}, {"m", 141, 500}, {"m", 153, 501}, {"m", 500, 501}, {"m", 600, 530}, {"m", 50, 530}},
        2480,
        3508,
-       "BT\n3 Tr\n23 722 Td\n149.9 Tz\n(m) Tj\n10 0 Td\n44.9 Tz\n(m) Tj\n3 0 Td\n100 Tz\n(m) Tj\n"
-       "83 0 Td\n(m) Tj\n24 -7 Td\n(m) Tj\n-132 0 Td\n(m) Tj\nET\n"},
-      // A narrow "i" (1.776 points) reaches a neighbour 7 points on, nearly four times its width.
+       "/F0 12 Tf\nBT\n3 Tr\n23 722 Td\n99.9 Tz\n(m) Tj\n10 0 Td\n29.9 Tz\n(m) Tj\n3 0 Td\n100 Tz\n(m) Tj\n"
+       "83 0 Td\n(m) Tj\n/F0 8 Tf\n24 -7 Td\n(m) Tj\n-132 0 Td\n(m) Tj\nET\n"},
+      // A narrow "i" (0.222 em) 7 points before the next letter sizes its line at 31.5 points.
       {{{"i", 1000, 500}, {"t", 1029, 500}},
        2480,
        3508,
-       "BT\n3 Tr\n239 722 Td\n394 Tz\n(i) Tj\n7 0 Td\n100 Tz\n(t) Tj\nET\n"},
+       "/F0 31.5 Tf\nBT\n3 Tr\n239 722 Td\n(i) Tj\n7 0 Td\n(t) Tj\nET\n"},
       // The space between two words reaches the next word.
       {{{"a", 1000, 500}, {" ", 1020, 500}, {"b", 1040, 500}},
        2480,
        3508,
-       "BT\n3 Tr\n239 722 Td\n112.3 Tz\n(a) Tj\n5 0 Td\n224.7 Tz\n(\\040) Tj\n5 0 Td\n100 Tz\n(b) Tj\nET\n"},
-      // A move longer than a PDF number holds (40,000 points) starts a new text object at the item's place.
+       "/F0 18 Tf\nBT\n3 Tr\n239 722 Td\n49.8 Tz\n(a) Tj\n5 0 Td\n99.8 Tz\n(\\040) Tj\n5 0 Td\n100 Tz\n(b) "
+       "Tj\n"
+       "ET\n"},
+      // A move longer than a PDF number holds (40,000 points) starts a new text object at the item's place;
+      // the size of so wide a step is held at 8 times the default, 64 points.
       {{{"p", -83362, 500}, {"q", 83362, 500}},
        2480,
        3508,
-       "BT\n3 Tr\n-20000 722 Td\n(p) Tj\nET\nBT\n3 Tr\n20000 722 Td\n(q) Tj\nET\n"},
+       "/F0 64 Tf\nBT\n3 Tr\n-20000 722 Td\n(p) Tj\nET\nBT\n3 Tr\n20000 722 Td\n(q) Tj\nET\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
@@ -290,8 +311,129 @@ TEST(Write2PdfItems, PlacementAndTextObjects) {
     std::string content = PageContent(pdf);
     std::string head = "q\n595.2 0 0 841.92 0 0 cm\n/XOBJ1 Do\nQ\n/F0 8 Tf\n";
     EXPECT_EQ(content, head + c.content);
+    // The content stream is stored compressed.
+    EXPECT_NE(PageContentDictionary(pdf).find("/FlateDecode"), std::string::npos);
     EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").exitCode, 0);
   }
+}
+
+// The items of `line` printed at `size` points from (x, baseline) in points, as a recogniser reports them
+// at `dpi`: each character at its left edge on the baseline, a space item where a word ends.
+void AppendLine(std::vector<CharItem>& items, const std::string& line, double x, double baseline, double size,
+                int dpi) {
+  // Advances of a proportional print face, in ems: narrow letters, wide ones, the rest.
+  auto advance = [](char ch) {
+    if (std::strchr("filjrt.", ch) != nullptr) return 0.3;
+    if (std::strchr("mwQ", ch) != nullptr) return 0.8;
+    return ch == ' ' ? 0.25 : 0.52;
+  };
+  const double pixelsPerPoint = dpi / 72.0;
+  for (char ch : line) {
+    CharItem item{};
+    item.text[0] = ch;
+    item.x = static_cast<int32_t>(x * pixelsPerPoint);
+    item.y = static_cast<int32_t>(baseline * pixelsPerPoint);
+    items.push_back(item);
+    x += advance(ch) * size;
+  }
+}
+
+// Two columns of 10-point text, 12 points from baseline to baseline, on an A4 page at `dpi`; the text read
+// column by column is returned in `text`.
+std::vector<CharItem> TwoColumnItems(int dpi, std::string& text) {
+  static const char* const kWords[] = {"river", "bank",  "morning", "baker", "opens", "shop", "bread", "will",
+                                       "meet",  "quick", "brown",   "fox",   "jumps", "over", "lazy"};
+  std::vector<CharItem> items;
+  std::string columns[2];
+  unsigned state = 1;
+  for (int column = 0; column < 2; ++column) {
+    for (int row = 0; row < 40; ++row) {
+      std::string line;
+      while (line.size() < 34) {
+        state = state * 1103515245u + 12345u;
+        line += std::string(line.empty() ? "" : " ") + kWords[(state >> 16) % std::size(kWords)];
+      }
+      columns[column] += line + "\n";
+      AppendLine(items, line, 60 + column * 290, 80 + row * 12, 10, dpi);
+    }
+  }
+  text = columns[0] + columns[1];
+  return items;
+}
+
+// A table of 12-point cells 84 points apart, rows 19 points apart, on an A4 page at `dpi`; the text read
+// row by row is returned in `text`.
+std::vector<CharItem> TableItems(int dpi, std::string& text) {
+  static const char* const kCells[][3] = {{"Item", "Quantity", "Price"}, {"Apples", "12", "3.40"},
+                                          {"Bread", "2", "2.15"},        {"Cheese", "1", "6.80"},
+                                          {"Lemons", "5", "1.95"},       {"Milk", "3", "0.99"}};
+  std::vector<CharItem> items;
+  for (size_t row = 0; row < std::size(kCells); ++row) {
+    for (size_t column = 0; column < 3; ++column) {
+      AppendLine(items, kCells[row][column], 24 + column * 84.0, 100 + row * 19.2, 12, dpi);
+      text += std::string(kCells[row][column]) + (column < 2 ? " " : "\n");
+    }
+  }
+  return items;
+}
+
+// Blanks and line breaks as single spaces, none at the ends.
+std::string SpacedWords(const std::string& text) {
+  std::istringstream in(text);
+  std::string words;
+  for (std::string word; in >> word;) words += (words.empty() ? "" : " ") + word;
+  return words;
+}
+
+// The layer's text is sized to the printed lines whatever the page's scale: the items of a 300-dpi scan
+// on the page its image gives when tagged 72 to 600 dots per inch (from 4 times to half the printed size)
+// read the same words through pdftotext in its default mode: two columns column by column, a table row by
+// row.
+TEST(Write2PdfTextSize, ColumnsAndTablesReadInOrderAtEveryResolution) {
+  TempDir dir;
+  std::string columns, table;
+  const std::vector<CharItem> columnItems = TwoColumnItems(300, columns);
+  const std::vector<CharItem> tableItems = TableItems(300, table);
+  const std::string pdf = dir.File("out.pdf");
+  for (int dpi : {72, 96, 150, 200, 300, 600}) {
+    pdftest::JpegSpec spec;  // half the scan's pixels at half its resolution: the same page size
+    spec.width = 1240;
+    spec.height = 1754;
+    spec.components = 1;
+    spec.colorSpace = 1;
+    spec.xDensity = spec.yDensity = dpi / 2;
+    const std::string jpeg = dir.File("page" + std::to_string(dpi) + ".jpg");
+    ASSERT_TRUE(pdftest::WriteJpeg(jpeg, spec));
+    for (const auto& [items, expected] :
+         {std::pair{&columnItems, &columns}, std::pair{&tableItems, &table}}) {
+      SCOPED_TRACE(std::to_string(dpi) + " dpi: " + expected->substr(0, 10));
+      ASSERT_EQ(
+          Write2Pdf(jpeg.c_str(), 2480, 3508, items->data(), static_cast<int>(items->size()), pdf.c_str()),
+          1);
+      EXPECT_EQ(SpacedWords(RunCommand("pdftotext -q '" + pdf + "' -").output), SpacedWords(*expected));
+    }
+  }
+}
+
+// Write2Pdf's items are Windows-1252: accented letters read back as themselves.
+TEST(Write2PdfTextSize, LatinTextReadsBackAsWindows1252) {
+  TempDir dir;
+  const std::string jpeg = SmallJpeg(dir, "a4.jpg", 2480, 3508);
+  const std::string pdf = dir.File("out.pdf");
+  const std::string word =
+      "d\xE9j\xE0 \x9C"
+      "uvre \x80";  // "déjà œuvre €" in code page 1252
+  std::vector<CharItem> items;
+  for (size_t i = 0; i < word.size(); ++i) {
+    CharItem item{};
+    item.text[0] = word[i];
+    item.x = 300 + static_cast<int>(i) * 30;
+    item.y = 400;
+    items.push_back(item);
+  }
+  ASSERT_EQ(Write2Pdf(jpeg.c_str(), 2480, 3508, items.data(), static_cast<int>(items.size()), pdf.c_str()),
+            1);
+  EXPECT_EQ(SpacedWords(RunCommand("pdftotext -q -enc UTF-8 '" + pdf + "' -").output), "déjà œuvre €");
 }
 
 TEST(Write2PdfGolden, OneJpegPageWithThreeItemsIsStable) {
@@ -422,6 +564,12 @@ TEST(Write2PdfCodePage, ReadersMapEachScriptsCodesBackToItsCharacters) {
       {950, {"\xA4\xA4", "\xA4\xE5"}, "中文"},
       {932, {"\x93\xFA", "\x96\x7B"}, "日本"},
       {949, {"\xC7\xD1", "\xB1\xDB"}, "한글"},
+      // Characters of each code page's extensions beyond its national standard: GBK beyond GB 2312, the
+      // Unified Hangul Code beyond KS X 1001, the ETen additions to Big5, NEC's and IBM's rows of Shift-JIS.
+      {936, {"\xE9\x46", "\x88\xD2", "\x86\xB4"}, "镕堃喆"},
+      {949, {"\x94\xEE", "\x88\x8A", "\x8C\x63"}, "뷁닁똠"},
+      {950, {"\xF9\xD6"}, "碁"},
+      {932, {"\x87\x40", "\xED\x40"}, "①纊"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codePage);

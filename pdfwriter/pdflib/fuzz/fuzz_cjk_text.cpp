@@ -15,8 +15,10 @@
 #include "pdflib/PdfEtenB5VCMap.h"
 #include "pdflib/PdfGbEucHCMap.h"
 #include "pdflib/PdfGbEucVCMap.h"
+#include "pdflib/PdfGbkEucHCMap.h"
 #include "pdflib/PdfGothicFontDef.h"
 #include "pdflib/PdfKscEucHCMap.h"
+#include "pdflib/PdfKscmsUhcHCMap.h"
 #include "pdflib/PdfType0Font.h"
 
 namespace {
@@ -26,8 +28,8 @@ struct Fonts {
   std::vector<PdfType0Font*> fonts;
   Fonts() {
     doc.NewDoc();
-    PdfCMap* cmaps[] = {new PdfGbEucHCMap,    new PdfGbEucVCMap,    new PdfEtenB5VCMap,
-                        new Pdf90msRksjHCMap, new Pdf90msRksjVCMap, new PdfKscEucHCMap};
+    PdfCMap* cmaps[] = {new PdfGbEucHCMap,    new PdfGbEucVCMap,  new PdfEtenB5VCMap, new Pdf90msRksjHCMap,
+                        new Pdf90msRksjVCMap, new PdfKscEucHCMap, new PdfGbkEucHCMap, new PdfKscmsUhcHCMap};
     auto* def = new PdfGothicFontDef;
     char name[] = "F0";
     for (PdfCMap* cmap : cmaps) {

@@ -139,3 +139,17 @@ int PdfCMap::ParseShiftJis(const char* text, int* classes) {
       [](unsigned int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); },
       [](unsigned int byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; });
 }
+
+namespace {
+
+bool IsWideLead(unsigned int byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+}  // namespace
+
+int PdfCMap::ParseGbk(const char* text, int* classes) {
+  return Classify(text, classes, IsWideLead, [](unsigned int byte) { return byte >= 0x40 && byte <= 0xFE; });
+}
+
+int PdfCMap::ParseUhc(const char* text, int* classes) {
+  return Classify(text, classes, IsWideLead, [](unsigned int byte) { return byte >= 0x41 && byte <= 0xFE; });
+}

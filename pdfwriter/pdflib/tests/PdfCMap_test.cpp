@@ -21,7 +21,9 @@
 #include "pdflib/PdfEtenB5VCMap.h"
 #include "pdflib/PdfGbEucHCMap.h"
 #include "pdflib/PdfGbEucVCMap.h"
+#include "pdflib/PdfGbkEucHCMap.h"
 #include "pdflib/PdfKscEucHCMap.h"
+#include "pdflib/PdfKscmsUhcHCMap.h"
 
 using pdftest::ValueBytes;
 
@@ -211,6 +213,8 @@ TEST(PdfCMap, TablesEqualAdobesResourcesCodeForCode) {
       // The proportional list has a head of its own for the control codes.
       {Loaded<Japan1ProportionalCMap>(), "Adobe-Japan1/90msp-RKSJ-H", "Adobe-Japan1/90ms-RKSJ-UCS2", 0x20},
       {Loaded<PdfKscEucHCMap>(), "Adobe-Korea1/KSC-EUC-H", nullptr},
+      {Loaded<PdfGbkEucHCMap>(), "Adobe-GB1/GBK-EUC-H", "Adobe-GB1/GBK-EUC-UCS2"},
+      {Loaded<PdfKscmsUhcHCMap>(), "Adobe-Korea1/KSCms-UHC-H", nullptr},
   };
   for (Case& c : cases) {
     std::map<unsigned, unsigned> cids = ReadResource(c.cidResource);
@@ -248,6 +252,8 @@ TEST(PdfCMap, NamesModesAndCollections) {
       {Loaded<PdfKscEucHCMap>(), "KSC-EUC-H", 0, "Korea1", 0},
       {Loaded<PdfEtenB5HCMap>(), "ETen-B5-H", 0, "CNS1", 0},
       {Loaded<Japan1ProportionalCMap>(), "90msp-RKSJ-H", 0, "Japan1", 2},
+      {Loaded<PdfGbkEucHCMap>(), "GBK-EUC-H", 0, "GB1", 2},
+      {Loaded<PdfKscmsUhcHCMap>(), "KSCms-UHC-H", 0, "Korea1", 1},
   };
   for (Case& c : cases) {
     EXPECT_STREQ(c.cmap->GetName(), c.name);
@@ -322,6 +328,8 @@ TEST(PdfCMap, ByteClasses) {
   PdfKscEucHCMap ksc;
   PdfEtenB5VCMap big5;
   Pdf90msRksjHCMap sjis;
+  PdfGbkEucHCMap gbk;
+  PdfKscmsUhcHCMap uhc;
   struct Case {
     const PdfCMap* cmap;
     const char* text;
@@ -339,6 +347,11 @@ TEST(PdfCMap, ByteClasses) {
       {&sjis, "\xA5", {0}},
       {&sjis, "\xE0\x40", {1, 2}},
       {&sjis, "\xFC\xFC\xFD", {1, 2, 0}},
+      // GBK and UHC: leads from 0x81, trails from 0x40 (GBK) or 0x41 (UHC) to 0xFE.
+      {&gbk, "\x81\x40\xFE\xFE\x80", {1, 2, 1, 2, 0}},
+      {&gbk, "\x81\x3F\xFF", {1, 0, 0}},
+      {&uhc, "\x81\x41\xFE\xFE", {1, 2, 1, 2}},
+      {&uhc, "\x81\x40", {1, 0}},
       // After a lead byte, a byte outside the trail range is a one-byte code even in the lead range.
       {&gb, "\xB0\x41\xB0", {1, 0, 1}},
       {&sjis, "\x82\x82\x82\xA0", {1, 2, 1, 2}},

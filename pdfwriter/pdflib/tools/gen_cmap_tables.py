@@ -2,7 +2,8 @@
 """Generates the code-to-CID range lists and the code-to-Unicode lists of the library's predefined CMaps.
 
 Source: Adobe's CMap resources as Debian's poppler-data ships them (/usr/share/poppler/cMap):
-  - code-to-CID lists: the begincidrange sections of GB-EUC-H, ETen-B5-H, 90ms-RKSJ-H and KSC-EUC-H, one
+  - code-to-CID lists: the begincidrange sections of GB-EUC-H, ETen-B5-H, 90ms-RKSJ-H, KSC-EUC-H, GBK-EUC-H
+    and KSCms-UHC-H (the whole of code pages 936 and 949), one
     record per range in the resource's order; the proportional Japan1 list is 0x00-0x1F -> 0, 0x20-0x7E -> 1
     and the 90ms-RKSJ-H ranges from 0x8140 on (checked here to equal 90msp-RKSJ-H apart from its head);
   - code-to-Unicode lists: GBK-EUC-UCS2, ETen-B5-UCS2 and 90ms-RKSJ-UCS2, split into single codes (bfchar
@@ -23,6 +24,8 @@ CID_LISTS = [
     ("kCns1CIDRanges", "Adobe-CNS1/ETen-B5-H", "ETen-B5-H"),
     ("kJapan1CIDRanges", "Adobe-Japan1/90ms-RKSJ-H", "90ms-RKSJ-H"),
     ("kKorea1CIDRanges", "Adobe-Korea1/KSC-EUC-H", "KSC-EUC-H"),
+    ("kGbkCIDRanges", "Adobe-GB1/GBK-EUC-H", "GBK-EUC-H"),
+    ("kUhcCIDRanges", "Adobe-Korea1/KSCms-UHC-H", "KSCms-UHC-H"),
 ]
 UNICODE_LISTS = [
     ("Gb1", "Adobe-GB1/GBK-EUC-UCS2", "GBK-EUC-UCS2"),

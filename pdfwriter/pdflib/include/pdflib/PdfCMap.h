@@ -100,13 +100,17 @@ class PdfCMap : public PdfAutoPtrObject {
   // The byte rules of the predefined CMaps, for ParseText: lead bytes and trail bytes.
   //  - ParseEuc: lead 0xA1-0xFE and 0x8E, trail 0xA0-0xFE (GB-EUC, KSC-EUC);
   //  - ParseBig5: lead 0xA1-0xFE and 0x8E, trail 0x40-0xFE (ETen-B5);
-  //  - ParseShiftJis: lead 0x81-0x9F and 0xE0-0xFC, trail 0x40-0xFC but 0x7F (90ms-RKSJ).
+  //  - ParseShiftJis: lead 0x81-0x9F and 0xE0-0xFC, trail 0x40-0xFC but 0x7F (90ms-RKSJ);
+  //  - ParseGbk: lead 0x81-0xFE, trail 0x40-0xFE (GBK-EUC);
+  //  - ParseUhc: lead 0x81-0xFE, trail 0x41-0xFE (KSCms-UHC).
   // A byte after a lead byte is a trail byte when it lies in the trail range, else a one-byte code; any
   // other byte is a lead byte when it lies in the lead range, else a one-byte code. A lead byte keeps its
   // class when no trail byte follows. Each returns the text's length (0 for a null text).
   static int ParseEuc(const char* text, int* classes);
   static int ParseBig5(const char* text, int* classes);
   static int ParseShiftJis(const char* text, int* classes);
+  static int ParseGbk(const char* text, int* classes);
+  static int ParseUhc(const char* text, int* classes);
 
  private:
   std::vector<uint16_t> cids_;     // 65,536 entries, indexed by code

@@ -10,6 +10,8 @@ extern const PdfCIDRange kGb1CIDRanges[91];
 extern const PdfCIDRange kCns1CIDRanges[255];
 extern const PdfCIDRange kJapan1CIDRanges[172];
 extern const PdfCIDRange kKorea1CIDRanges[468];
+extern const PdfCIDRange kGbkCIDRanges[4072];
+extern const PdfCIDRange kUhcCIDRanges[676];
 extern const PdfCIDRange kJapan1ProportionalCIDRanges[172];
 extern const PdfUnicodeCode kGb1UnicodeCodes[7761];
 extern const PdfUnicodeRange kGb1UnicodeRanges[2649];

@@ -1,0 +1,278 @@
+// The text layer of the bridge's searchable PDF next to the tesseract command's own PDF of the same page
+// image, on pages LibreOffice typesets (a two-column page in Liberation Serif, a one-column page in
+// Liberation Sans) and renders at 72, 96, 150, 200, 300 and 600 dpi, plus 300-dpi pixels tagged 72 dpi
+// (a scan whose resolution is lost). For each PDF: the character error rate of pdftotext in its default
+// mode (the reading order of viewers' copy and search) against LibreOffice's own text, the share of the
+// tesseract command's word boxes on the image that a word of the layer covers (horizontal intersection over
+// union of at least 0.7, the layer word's vertical middle within the printed word's rows), and the file
+// size, and what is not image in it (the file less its images' bytes: the text layer with the document's
+// structure). The bridge's own text output is measured too. Goals: CER within 0.5 point of the bridge's text
+// output, at least 95 % of the word boxes covered, size within 1.1 times tesseract's PDF.
+// Needs soffice, pdftoppm, pdftotext, pdfinfo and tesseract with eng (Debian packages libreoffice-writer,
+// poppler-utils, tesseract-ocr, tesseract-ocr-eng).
+//   text_layer_bench [--keep]   (--keep leaves the pages and PDFs in the folder it prints)
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TestPages.h"
+#include "TextLayer.h"
+#include "imaging/Image.h"
+#include "ocrbridge.h"
+#include "win/codepage.h"
+
+namespace {
+
+using namespace ocrbridge::testing;
+
+const char* const kWords =
+    "the quick brown fox jumps over lazy dog near river bank every morning baker opens his shop before "
+    "seven sells bread please send signed contract to our office by end of March reading good book on "
+    "rainy afternoon is simple pleasure committee will meet again next week discuss budget small changes "
+    "in daily habits can make large difference mountains rise where plates press against each other "
+    "transport rules were agreed last year letters arrive after noon and children play garden while "
+    "parents cook dinner old bridge crosses valley with seven arches museum shows paintings from several "
+    "centuries farmers harvest wheat late summer engineers measure load every beam";
+
+// Paragraphs of sentences drawn from the words by a linear congruential generator.
+std::vector<std::string> Paragraphs(uint32_t seed, int count) {
+  std::vector<std::string> words;
+  std::istringstream in(kWords);
+  for (std::string word; in >> word;) words.push_back(word);
+  uint32_t state = seed;
+  auto next = [&](uint32_t range) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % range;
+  };
+  std::vector<std::string> paragraphs;
+  for (int p = 0; p < count; ++p) {
+    std::string paragraph;
+    for (uint32_t s = 0, sentences = 4 + next(3); s < sentences; ++s) {
+      std::string sentence;
+      for (uint32_t w = 0, length = 8 + next(9); w < length; ++w) {
+        if (!sentence.empty()) sentence += ' ';
+        sentence += words[next(static_cast<uint32_t>(words.size()))];
+      }
+      sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+      paragraph += (paragraph.empty() ? "" : " ") + sentence + ".";
+    }
+    paragraphs.push_back(paragraph);
+  }
+  return paragraphs;
+}
+
+// A flat OpenDocument text of A4 pages: the paragraphs in `font` at `points`, set in `columns` columns.
+std::string FlatDocument(const std::vector<std::string>& paragraphs, const char* font, int points,
+                         int columns) {
+  std::string document =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\" "
+      "office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+      "<office:font-face-decls><style:font-face style:name=\"F\" svg:font-family=\"'" +
+      std::string(font) +
+      "'\"/></office:font-face-decls>\n<office:automatic-styles>\n"
+      "<style:style style:name=\"S\" style:family=\"section\"><style:section-properties><style:columns "
+      "fo:column-count=\"" +
+      std::to_string(columns) +
+      "\" fo:column-gap=\"0.8cm\"/></style:section-properties></style:style>\n"
+      "<style:style style:name=\"P\" style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:margin-bottom=\"0.2cm\"/><style:text-properties style:font-name=\"F\" fo:font-size=\"" +
+      std::to_string(points) +
+      "pt\"/></style:style>\n<style:page-layout style:name=\"L\"><style:page-layout-properties "
+      "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" "
+      "fo:margin-left=\"2cm\" fo:margin-right=\"2cm\"/></style:page-layout>\n</office:automatic-styles>\n"
+      "<office:master-styles><style:master-page style:name=\"Standard\" "
+      "style:page-layout-name=\"L\"/></office:master-styles>\n"
+      "<office:body><office:text><text:section text:style-name=\"S\" text:name=\"S\">\n";
+  for (const std::string& paragraph : paragraphs)
+    document += "<text:p text:style-name=\"P\">" + paragraph + "</text:p>\n";
+  return document + "</text:section></office:text></office:body></office:document>\n";
+}
+
+struct Document {
+  std::string name;
+  std::string pdf;   // LibreOffice's
+  std::string text;  // pdftotext's reading of it
+};
+
+// The page image of page 1 of `pdf` at `dpi`, grey, tagged `tag` dots per inch.
+bool RenderPage(const std::string& pdf, int dpi, int tag, const std::string& png) {
+  const std::string base = png.substr(0, png.size() - 4);
+  if (RunCommand("pdftoppm -q -r " + std::to_string(dpi) + " -gray -png -singlefile -f 1 -l 1 " +
+                 Quoted(pdf) + " " + Quoted(base)) != 0) {
+    return false;
+  }
+  imaging::Image image;
+  if (!image.Load(png)) return false;
+  image.SetXDpi(tag);
+  image.SetYDpi(tag);
+  return image.Save(png, imaging::ImageFormat::Png);
+}
+
+// The image pixels per point of page 1 of `pdf`, from its width in points.
+double PixelsPerPoint(const std::string& pdf, int imageWidth) {
+  std::string info;
+  RunCommand("pdfinfo " + Quoted(pdf), &info);
+  const size_t at = info.find("Page size:");
+  double width = 0;
+  if (at == std::string::npos || std::sscanf(info.c_str() + at, "Page size: %lf", &width) != 1 || width <= 0)
+    return 0;
+  return imageWidth / width;
+}
+
+struct Row {
+  double error = 0;  // percent
+  double inPlace = 0;
+  long long bytes = 0;
+  long long imageBytes = 0;  // of the page's images, as pdfimages lists them
+};
+
+// The bytes of the images of `pdf`: the sum of the size column of pdfimages -list ("12.3K", "1.2M", "456B").
+long long ImageBytes(const std::string& pdf) {
+  std::string list;
+  RunCommand("pdfimages -list " + Quoted(pdf), &list);
+  std::istringstream lines(list);
+  long long total = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::vector<std::string> columns;
+    for (std::string field; fields >> field;) columns.push_back(field);
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    if (columns.size() < 16 || columns[0] == "page" || columns[0].front() == '-') continue;
+    const std::string& size = columns[14];
+    const double value = std::atof(size.c_str());
+    const char unit = size.empty() ? 'B' : size.back();
+    total += static_cast<long long>(value * (unit == 'K' ? 1024.0 : unit == 'M' ? 1048576.0 : 1.0));
+  }
+  return total;
+}
+
+Row Judge(const std::string& pdf, const std::string& expected, const std::vector<WordBox>& printed,
+          int imageWidth, const std::string& workFile) {
+  Row row;
+  std::string text;
+  RunCommand("pdftotext -enc UTF-8 " + Quoted(pdf) + " -", &text);
+  row.error = CharacterErrorRate(expected, text) * 100;
+  const double scale = PixelsPerPoint(pdf, imageWidth);
+  row.inPlace = ShareOfWordsInPlace(printed, PdfWords(pdf, 1, static_cast<int>(scale * 72 + 0.5), workFile));
+  std::error_code error;
+  row.bytes = static_cast<long long>(std::filesystem::file_size(pdf, error));
+  row.imageBytes = ImageBytes(pdf);
+  return row;
+}
+
+// The bridge's UTF-16LE text output as UTF-8, without its page marker line.
+std::string BridgeText(const std::string& path) {
+  const std::string bytes = ReadBytes(path);
+  std::u16string wide;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    wide += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+  std::string text = win::Utf16ToUtf8(wide);
+  const size_t marker = text.rfind("\r\n", text.size() > 2 ? text.size() - 3 : 0);
+  return marker == std::string::npos ? text : text.substr(0, marker);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool keep = argc > 1 && std::string(argv[1]) == "--keep";
+  if (std::system("soffice --version >/dev/null 2>&1") != 0 ||
+      std::system("tesseract --version >/dev/null 2>&1") != 0) {
+    std::fprintf(stderr,
+                 "soffice and tesseract are needed (Debian packages libreoffice-writer, tesseract-ocr)\n");
+    return 1;
+  }
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("text-layer-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const char* tessdata = std::getenv("TESSDATA_PREFIX");
+  const std::string data = tessdata != nullptr ? tessdata : "/usr/share/tesseract-ocr/5/tessdata";
+  OcrbridgeSetTocrPath(win::Utf8ToUtf16(data).c_str(), 0);
+  OcrbridgeSetFileTmpPath(win::Utf8ToUtf16(folder.string()).c_str(), 0);
+
+  std::vector<Document> documents = {{"2 columns", "", ""}, {"1 column", "", ""}};
+  const std::string sources[] = {FlatDocument(Paragraphs(7, 9), "Liberation Serif", 11, 2),
+                                 FlatDocument(Paragraphs(11, 6), "Liberation Sans", 10, 1)};
+  for (size_t i = 0; i < documents.size(); ++i) {
+    const std::string fodt = (folder / ("page" + std::to_string(i) + ".fodt")).string();
+    WriteBytes(fodt, sources[i]);
+    if (RunCommand("cd " + Quoted(folder.string()) + " && soffice --headless --convert-to pdf " +
+                   Quoted(fodt) + " >/dev/null 2>&1") != 0) {
+      std::fprintf(stderr, "LibreOffice could not convert %s\n", fodt.c_str());
+      return 1;
+    }
+    documents[i].pdf = (folder / ("page" + std::to_string(i) + ".pdf")).string();
+    RunCommand("pdftotext -enc UTF-8 -f 1 -l 1 " + Quoted(documents[i].pdf) + " -", &documents[i].text);
+  }
+
+  struct Resolution {
+    int dpi, tag;
+  };
+  const Resolution resolutions[] = {{72, 72},   {96, 96},   {150, 150}, {200, 200},
+                                    {300, 300}, {600, 600}, {300, 72}};
+  const std::string work = (folder / "words.html").string();
+  std::printf("%-10s %-8s %-10s %8s %9s %9s %10s %11s\n", "page", "dpi", "program", "CER %", "in place",
+              "bytes", "size ratio", "text bytes");
+  for (const Document& document : documents) {
+    for (const Resolution& resolution : resolutions) {
+      const std::string stem =
+          (folder / (std::to_string(&document - documents.data()) + "-" + std::to_string(resolution.dpi) +
+                     "-" + std::to_string(resolution.tag)))
+              .string();
+      const std::string png = stem + ".png";
+      if (!RenderPage(document.pdf, resolution.dpi, resolution.tag, png)) {
+        std::fprintf(stderr, "cannot render %s\n", png.c_str());
+        return 1;
+      }
+      imaging::Image image;
+      image.Load(png);
+      const std::vector<WordBox> printed = PrintedWords(png, data);
+      const OcrOptions options{2, 0, 0, 0};
+      const std::string ours = stem + "-ours.pdf", oursText = stem + "-ours.txt";
+      if (fnImageOcr(win::Utf8ToUtf16(ours).c_str(), win::Utf8ToUtf16(png).c_str(), OCR_ENGINE_TESSERACT, 0,
+                     u"eng", &options, 1, 1) != 1 ||
+          fnImageOcr(win::Utf8ToUtf16(oursText).c_str(), win::Utf8ToUtf16(png).c_str(), OCR_ENGINE_TESSERACT,
+                     0, u"eng", &options, 1, 1) != 1) {
+        std::fprintf(stderr, "the bridge failed on %s\n", png.c_str());
+        return 1;
+      }
+      const std::string theirs = stem + "-tesseract";
+      if (RunCommand("tesseract " + Quoted(png) + " " + Quoted(theirs) + " --tessdata-dir " + Quoted(data) +
+                     " -l eng pdf >/dev/null 2>&1") != 0) {
+        std::fprintf(stderr, "tesseract failed on %s\n", png.c_str());
+        return 1;
+      }
+      const Row tesseract = Judge(theirs + ".pdf", document.text, printed, image.Width(), work);
+      const Row bridge = Judge(ours, document.text, printed, image.Width(), work);
+      const double textError = CharacterErrorRate(document.text, BridgeText(oursText)) * 100;
+      const std::string dpi = resolution.dpi == resolution.tag
+                                  ? std::to_string(resolution.dpi)
+                                  : std::to_string(resolution.dpi) + "@" + std::to_string(resolution.tag);
+      for (const auto& [name, row] : {std::pair{"ours", bridge}, std::pair{"tesseract", tesseract}}) {
+        std::printf("%-10s %-8s %-10s %8.2f %9.3f %9lld %10.3f %11lld\n", document.name.c_str(), dpi.c_str(),
+                    name, row.error, row.inPlace, row.bytes,
+                    static_cast<double>(row.bytes) / static_cast<double>(std::max(tesseract.bytes, 1LL)),
+                    row.bytes - row.imageBytes);
+      }
+      std::printf("%-10s %-8s %-10s %8.2f\n", document.name.c_str(), dpi.c_str(), "ours .txt", textError);
+    }
+  }
+  if (keep) {
+    std::printf("the files are in %s\n", folder.string().c_str());
+  } else {
+    std::filesystem::remove_all(folder);
+  }
+  return 0;
+}
