@@ -8,19 +8,8 @@
 # exports is also compiled alone as C (C11), as C callers would, unless it opens a namespace (a C++
 # interface whose functions only have C linkage, such as kvexchange.h).
 
-# Every target defined in `dir` and the folders below it.
-function(_vtl_targets_below dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    _vtl_targets_below(${sub} below)
-    list(APPEND targets ${below})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 function(vtl_check_public_headers)
-  _vtl_targets_below(${CMAKE_SOURCE_DIR} targets)
+  vtl_targets_below(${CMAKE_SOURCE_DIR} targets)
   # The folders of public headers, each with the libraries that give it to their users.
   set(folders "")
   foreach(target IN LISTS targets)

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "Classifier.h"
+#include "recog60j/Classifier.h"
 #include "recog60j.h"
 #include "win/fileio.h"
 #include "win/paths.h"
