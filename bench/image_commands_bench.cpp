@@ -41,10 +41,10 @@ int main() {
   imaging::Image work;
   auto copy = [&] { work = page; };
   testkit::TempFolder folder("image_commands_bench");
-  const std::string pagePath = (folder.path() / "page.bmp").string();
+  const std::string pagePath = folder.File("page.bmp");
   if (!page.Save(pagePath, imaging::ImageFormat::Bmp)) return 1;
   const std::u16string input = win::Utf8ToUtf16(pagePath);
-  const std::u16string output = win::Utf8ToUtf16((folder.path() / "out.bmp").string());
+  const std::u16string output = win::Utf8ToUtf16(folder.File("out.bmp"));
   struct Row {
     const char* name;
     double ms;
