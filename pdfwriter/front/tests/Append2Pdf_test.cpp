@@ -40,7 +40,7 @@ class Append2PdfTest : public ::testing::Test {
 TEST_F(Append2PdfTest, RegionTextReplacedFrameDrawnRestKept) {
   const std::string pdf = MakePage("a.pdf");
   ASSERT_NE(Text(pdf, 1).find('Q'), std::string::npos);
-  const pdftest::RgbPixels before = pdftest::RenderWindow(pdf, 72, 65, 170, 5, 5, dir_.Path().string());
+  const pdftest::RgbPixels before = pdftest::RenderWindow(pdf, 72, 65, 170, 5, 5, dir_.path());
   const CharItem fresh[] = {{"N", 500, 800}};
   ASSERT_EQ(Append2Pdf(&kRegion, kWidth, kHeight, fresh, 1, pdf.c_str()), 1);
 
@@ -55,7 +55,7 @@ TEST_F(Append2PdfTest, RegionTextReplacedFrameDrawnRestKept) {
   EXPECT_NE(content.find("1 w\n1 0 0 RG\n67 566 308 87 re\nS\n"), std::string::npos);
   EXPECT_EQ(fronttest::PdfinfoPageSize(pdf), std::make_pair(612.0, 792.0));
   // The left edge of the frame at x = 67, between y = 139 and 226 from the top.
-  const pdftest::RgbPixels after = pdftest::RenderWindow(pdf, 72, 65, 170, 5, 5, dir_.Path().string());
+  const pdftest::RgbPixels after = pdftest::RenderWindow(pdf, 72, 65, 170, 5, 5, dir_.path());
   ASSERT_EQ(after.rgb.size(), 75u);
   ASSERT_EQ(before.rgb.size(), 75u);
   auto redPixels = [](const pdftest::RgbPixels& p) {
