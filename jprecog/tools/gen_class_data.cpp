@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "recog60j/Classifier.h"
 #include "GlyphRenderer.h"
+#include "recog60j/Classifier.h"
 #include "win/fileio.h"
 
 namespace {
