@@ -1,5 +1,5 @@
 # Module boundaries, checked when the build is configured: a module reaches another only through what that
-# module gives its users (its include/ folder, the headers beside its CMakeLists.txt, its testing/ library),
+# module gives its users (its include/ folder and its testing/ library),
 # never through its private folders.
 #
 # A module is a folder with a CMakeLists.txt; a bench/ folder with one inside a module belongs to that
