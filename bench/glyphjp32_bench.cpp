@@ -6,7 +6,7 @@
 // `tesseract -l jpn --psm 6` (vertical: `-l jpn_vert --psm 5`). Prints the character error rate of both
 // and the time per line of both (Tesseract's time is the whole command's, its start included).
 //
-// Usage: glyphjp32_bench [TEXT_FILE]   (default: jprecog/tests/texts/japanese.txt)
+// Usage: glyphjp32_bench [TEXT_FILE]   (default: jprecog/testing/texts/japanese.txt)
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -43,7 +43,7 @@ struct Sum {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string textPath = argc > 1 ? argv[1] : VTL_SOURCE_DIR "/jprecog/tests/texts/japanese.txt";
+  const std::string textPath = argc > 1 ? argv[1] : GLYPHJP32_TEXTS_DIR "/japanese.txt";
   std::ifstream in(textPath);
   if (!in) {
     std::fprintf(stderr, "glyphjp32_bench: cannot read %s\n", textPath.c_str());

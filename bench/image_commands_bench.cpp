@@ -1,16 +1,19 @@
 // The Image menu's page commands on a 300 dpi A4 colour page: the colour drops, the black plane,
-// threshold at the mean, brightness and contrast, a quarter turn, background removal (tintpeel) and
-// form-line removal (imgframe). Each should stay below half a second. Then the page analysis behind
-// Deskew, Orientation and Latin Text Box (pageprobe), timed for the record.
+// threshold at the mean, brightness and contrast, a quarter turn, and, as the program calls them, through
+// the exports of libtintpeel.so (background removal) and libimgframe.so (form-line removal), from a BMP
+// file to a BMP file. Each should stay below half a second. Then the page analysis behind Deskew,
+// Orientation and Latin Text Box through libpageprobe.so's exports on the loaded page, timed for the record.
 #include <cstdio>
 #include <string>
 
-#include "BackgroundPeeler.h"
 #include "BenchTiming.h"
-#include "FormLines.h"
 #include "ImageCommands.h"
-#include "ProbedPage.h"
 #include "imaging/Image.h"
+#include "imgframe.h"
+#include "pageprobe.h"
+#include "testkit/TestKit.h"
+#include "tintpeel.h"
+#include "win/codepage.h"
 
 namespace {
 
@@ -37,6 +40,11 @@ int main() {
   const imaging::Image page = A4Page();
   imaging::Image work;
   auto copy = [&] { work = page; };
+  testkit::TempFolder folder("image_commands_bench");
+  const std::string pagePath = folder.File("page.bmp");
+  if (!page.Save(pagePath, imaging::ImageFormat::Bmp)) return 1;
+  const std::u16string input = win::Utf8ToUtf16(pagePath);
+  const std::u16string output = win::Utf8ToUtf16(folder.File("out.bmp"));
   struct Row {
     const char* name;
     double ms;
@@ -54,12 +62,12 @@ int main() {
        bench::FastestMs([&] { vtlocr::ApplyBrightnessContrast(page, 20, 30, work); })},
       {"rotate right", bench::FastestMs(copy, [&] { vtlocr::TurnKeepingResolution(work, true); })},
       {"background remove (tintpeel)",
-       bench::FastestMs([] {}, [&] { tintpeel::PeelBackground(page, 20, work); }, 3)},
+       bench::FastestMs([] {}, [&] { TransFormatCMYK_K(input.c_str(), output.c_str(), 20); }, 3)},
       {"form remove (imgframe)",
-       bench::FastestMs(
-           copy, [&] { imgframe::RemoveFormLines(work, imaging::MakeRgb(255, 255, 255)); }, 3)},
+       bench::FastestMs([] {}, [&] { ImageGetFrame(input.c_str(), output.c_str(), 255, 255, 255, 0, 0); },
+                        3)},
   };
-  std::printf("Image commands on an A4 colour page at 300 dpi (fastest run):\n");
+  std::printf("Image commands on an A4 colour page at 300 dpi (fastest run; the libraries file to file):\n");
   bool slow = false;
   for (const Row& row : rows) {
     std::printf("  %-30s %8.1f ms\n", row.name, row.ms);
@@ -67,16 +75,22 @@ int main() {
   }
   std::printf(slow ? "some command took more than 0.5 s\n" : "every command below 0.5 s\n");
 
-  // The page analysis behind Deskew, Orientation and Latin Text Box (pageprobe's work, without its file).
-  pageprobe::ProbedPage analysis;
-  const std::string path = "/tmp/image_commands_bench_page.bmp";
-  if (!page.Save(path, imaging::ImageFormat::Bmp) || !analysis.Load(path)) return 1;
-  std::remove(path.c_str());
+  // The page analysis behind Deskew, Orientation and Latin Text Box, on the page loaded once.
+  if (vtlImageAnalyInitW(u"-0") != VTL_ANALY_OK ||
+      vtlImageAnaly_LoadW(input.c_str(), u"bmp") != VTL_ANALY_OK) {
+    std::fprintf(stderr, "image_commands_bench: pageprobe cannot load the page\n");
+    return 1;
+  }
+  double skew = 0;
+  int32_t orientation = 0;
   const Row analyses[] = {
-      {"deskew: skew", bench::FastestMs([] {}, [&] { analysis.FindSkew(0); }, 3)},
-      {"orientation: quarter turns", bench::FastestMs([] {}, [&] { analysis.FindOrientation(); }, 3)},
-      {"latin text box: layout", bench::FastestMs([] {}, [&] { analysis.CalculateLayout(); }, 3)},
+      {"deskew: skew",
+       bench::FastestMs([&] { orientation = -1; }, [&] { vtlGetImageSkewAngle(&skew, &orientation); }, 3)},
+      {"orientation and skew",
+       bench::FastestMs([&] { orientation = 0; }, [&] { vtlGetImageSkewAngle(&skew, &orientation); }, 3)},
+      {"latin text box: layout", bench::FastestMs([] {}, [] { vtlLayoutCalc(); }, 3)},
   };
+  vtlImageAnaly_Clear();
   std::printf("Page analysis of the same page (fastest run):\n");
   for (const Row& row : analyses) std::printf("  %-30s %8.1f ms\n", row.name, row.ms);
   return 0;

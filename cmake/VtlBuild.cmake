@@ -27,6 +27,14 @@ if(VTL_TESTS AND NOT VTL_FUZZ)
   include(GoogleTest)
 endif()
 
+# A module keeps its src/ folder private: its libraries name it PRIVATE, and only the module's own tests and
+# fuzz targets see it besides.
+function(_vtl_include_own_src name)
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  endif()
+endfunction()
+
 # vtl_add_test(<name> SOURCES <files...> [LIBS <targets...>] [INCLUDES <dirs...>] [ENV <VAR=value...>])
 # One GoogleTest program; each of its cases becomes a CTest test, labelled with the top folder of its
 # module (app, outside, pdfwriter, ...). The target tests_<label> builds every test program of a label, so
@@ -40,6 +48,7 @@ function(vtl_add_test name)
   # The helpers every module's tests share, and the main with its hang watchdog (platform/testkit).
   list(APPEND T_LIBS vtltestkit vtltestmain)
   target_include_directories(${name} PRIVATE ${T_INCLUDES})
+  _vtl_include_own_src(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
@@ -82,6 +91,7 @@ function(vtl_add_fuzzer name)
   endif()
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_include_directories(${name} PRIVATE ${F_INCLUDES})
+  _vtl_include_own_src(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   set(corpus "")
   if(F_CORPUS)
@@ -121,4 +131,15 @@ function(vtl_export_only target)
   file(WRITE ${map} "{\n  global:\n${globals}  local: *;\n};\n")
   target_link_options(${target} PRIVATE -Wl,--version-script=${map})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+endfunction()
+
+# Every target defined in `dir` and the folders below it.
+function(vtl_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    vtl_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
 endfunction()

@@ -1,26 +1,14 @@
 # Public headers compile alone, and the C ones compile as C.
 #
 # A public header is found by rule, so that a new module is checked without a list to edit: every header
-# under an include/ folder that a library of the build gives its users, and every header beside a module's
-# CMakeLists.txt in such a folder (the exported header of an outside library, such as foliosplice.h). Each
-# is compiled alone, as the only include of a C++ file, with what the libraries that give its folder give
+# under an include/ folder that a library of the build gives its users (a library's exported header, such
+# as foliosplice.h, and a library's own headers under include/<library>/). Each is compiled alone, as the only include of a C++ file, with what the libraries that give its folder give
 # their users (two libraries may share one include/ folder). A public header that declares extern "C"
 # exports is also compiled alone as C (C11), as C callers would, unless it opens a namespace (a C++
 # interface whose functions only have C linkage, such as kvexchange.h).
 
-# Every target defined in `dir` and the folders below it.
-function(_vtl_targets_below dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    _vtl_targets_below(${sub} below)
-    list(APPEND targets ${below})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 function(vtl_check_public_headers)
-  _vtl_targets_below(${CMAKE_SOURCE_DIR} targets)
+  vtl_targets_below(${CMAKE_SOURCE_DIR} targets)
   # The folders of public headers, each with the libraries that give it to their users.
   set(folders "")
   foreach(target IN LISTS targets)
@@ -39,7 +27,7 @@ function(vtl_check_public_headers)
       endif()
       cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${dir}" NORMALIZE in_tree)
       get_filename_component(name "${dir}" NAME)
-      if(NOT in_tree OR NOT (name STREQUAL "include" OR EXISTS "${dir}/CMakeLists.txt"))
+      if(NOT in_tree OR NOT name STREQUAL "include")
         continue()  # outside the tree, or a folder of the module's own headers (src/, testing/)
       endif()
       file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} "${dir}")
@@ -57,12 +45,7 @@ function(vtl_check_public_headers)
   set(count 0)
   foreach(key IN LISTS folders)
     set(dir "${dir_${key}}")
-    get_filename_component(name "${dir}" NAME)
-    if(name STREQUAL "include")
-      file(GLOB_RECURSE headers LIST_DIRECTORIES false "${dir}/*.h" "${dir}/*.hpp")
-    else()
-      file(GLOB headers LIST_DIRECTORIES false "${dir}/*.h" "${dir}/*.hpp")
-    endif()
+    file(GLOB_RECURSE headers LIST_DIRECTORIES false "${dir}/*.h" "${dir}/*.hpp")
     list(SORT headers)
     set(cxx_sources "")
     set(c_sources "")

@@ -41,7 +41,7 @@ double AngleListValue(std::u16string_view list, int k);
 bool ExportThreadProc(const OcrRoad& road, ExportKind kind, const std::u16string& target, bool openAfterSave,
                       PdfSecuritySettings* security);
 
-// The export workers of the four export commands, as the Parts name them: ExportThreadProc of their kind.
+// The export workers of the four export commands, one per kind: each runs ExportThreadProc of its kind.
 bool ExportTxtThreadProc(const OcrRoad& road, const std::u16string& target, bool openAfterSave);
 bool ExportRtfThreadProc(const OcrRoad& road, const std::u16string& target, bool openAfterSave);
 bool ExportPdfThreadProc(const OcrRoad& road, const std::u16string& target, bool openAfterSave,

@@ -31,94 +31,70 @@ class BatchCommandLineTest : public test::ScratchTest {
 };
 
 TEST_F(BatchCommandLineTest, ParsesEveryKindOfCommandLine) {
+  // A case names what differs from a line accepted in an English system with every default, its output
+  // beside the input x.tif; what a refused line (result 0) sets is not looked at.
   struct Case {
     std::u16string line;
-    uint16_t langId;
-    int result;
-    std::u16string output;     // final output path
-    std::u16string requested;  // requested output name
-    std::u16string format, quality, showMode, logWord;
-    int32_t engine, index;
-    std::u16string code;
-    int flags;
-    std::u16string box;  // the one message shown, or empty
+    uint16_t langId = 1033;
+    int result = 1;
+    std::u16string output = u"{D}x.txt";     // final output path
+    std::u16string requested = u"{D}x.txt";  // requested output name
+    std::u16string format{}, quality = u"80", showMode = u"hide", logWord{};
+    int32_t engine = 0, index = 0;
+    std::u16string code = u"eng";
+    int flags = 3;
+    std::u16string box{};  // the one message shown, or empty
   };
-  const std::u16string noBox;
   const Case cases[] = {
       // Input alone: output beside it, defaults everywhere.
-      {u"-i{D}x.tif", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}a.bmp", 1033, 1, u"{D}a(1).txt", u"{D}a(1).txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
-      {u"-i{D}y.TIF -fpdf", 1033, 1, u"{D}y.pdf", u"{D}y.pdf", u".pdf", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
+      {.line = u"-i{D}x.tif"},
+      {.line = u"-i{D}a.bmp", .output = u"{D}a(1).txt", .requested = u"{D}a(1).txt"},
+      {.line = u"-i{D}y.TIF -fpdf", .output = u"{D}y.pdf", .requested = u"{D}y.pdf", .format = u".pdf"},
       // Quoted input with a blank, output with another extension and a format.
-      {u"-i\"{D}sp ace/b c.png\" -fpdf -o{D}out/r.doc", 1033, 1, u"{D}out/r(1).pdf", u"{D}out/r.doc", u".pdf",
-       u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i\"{D}x.tif", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
+      {.line = u"-i\"{D}sp ace/b c.png\" -fpdf -o{D}out/r.doc",
+       .output = u"{D}out/r(1).pdf",
+       .requested = u"{D}out/r.doc",
+       .format = u".pdf"},
+      {.line = u"-i\"{D}x.tif"},
       // Output without a format keeps its own extension; no name to move to; digit 0 means -o.
-      {u"-i{D}x.tif -0{D}o.rtf", 1033, 1, u"{D}o.rtf", u"", u"", u"80", u"hide", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.tif -o{D}out/r.pdf", 1033, 1, u"{D}out/r(1).pdf", u"", u"", u"80", u"hide", u"", 0, 0, u"eng",
-       3, noBox},
+      {.line = u"-i{D}x.tif -0{D}o.rtf", .output = u"{D}o.rtf", .requested = u""},
+      {.line = u"-i{D}x.tif -o{D}out/r.pdf", .output = u"{D}out/r(1).pdf", .requested = u""},
       // Formats.
-      {u"-i{D}x.tif -f.rt", 1033, 1, u"{D}x.rtf", u"{D}x.rtf", u".rtf", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
-      {u"-i{D}x.tif -FPDFX", 1033, 1, u"{D}x.pdf", u"{D}x.pdf", u".pdf", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
-      {u"-i{D}x.tif -fdoc", 1033, 1, u"{D}x.txt", u"{D}x.txt", u".txt", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
+      {.line = u"-i{D}x.tif -f.rt", .output = u"{D}x.rtf", .requested = u"{D}x.rtf", .format = u".rtf"},
+      {.line = u"-i{D}x.tif -FPDFX", .output = u"{D}x.pdf", .requested = u"{D}x.pdf", .format = u".pdf"},
+      {.line = u"-i{D}x.tif -fdoc", .format = u".txt"},
       // Language words.
-      {u"-i{D}x.tif -lFrench", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
-      {u"-i{D}x.tif -lfrench", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 1, u"fra", 3,
-       noBox},
-      {u"-i{D}x.tif -litalian", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 3, u"ita", 3,
-       noBox},
-      {u"-i{D}x.tif -lspanish", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 7, u"spa", 3,
-       noBox},
-      {u"-i{D}x.tif -LJAPANESE", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 3, u"JPN",
-       3, noBox},
-      {u"-i{D}x.tif -lEnglish(kv)", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 0,
-       u"ENGLISH", 3, noBox},
-      {u"-i{D}x.tif -lENGLISH", 2052, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
+      {.line = u"-i{D}x.tif -lFrench"},
+      {.line = u"-i{D}x.tif -lfrench", .index = 1, .code = u"fra"},
+      {.line = u"-i{D}x.tif -litalian", .index = 3, .code = u"ita"},
+      {.line = u"-i{D}x.tif -lspanish", .index = 7, .code = u"spa"},
+      {.line = u"-i{D}x.tif -LJAPANESE", .engine = 11, .index = 3, .code = u"JPN"},
+      {.line = u"-i{D}x.tif -lEnglish(kv)", .engine = 11, .code = u"ENGLISH"},
+      {.line = u"-i{D}x.tif -lENGLISH", .langId = 2052},
       // The language from the system when none is given.
-      {u"-i{D}x.tif", 2052, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 1, u"GB", 3, noBox},
-      {u"-i{D}x.tif", 4100, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 2, u"BIG5", 3, noBox},
-      {u"-i{D}x.tif", 1042, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 11, 4, u"KOREA", 3, noBox},
+      {.line = u"-i{D}x.tif", .langId = 2052, .engine = 11, .index = 1, .code = u"GB"},
+      {.line = u"-i{D}x.tif", .langId = 4100, .engine = 11, .index = 2, .code = u"BIG5"},
+      {.line = u"-i{D}x.tif", .langId = 1042, .engine = 11, .index = 4, .code = u"KOREA"},
       // Quality, show mode, checks, log word.
-      {u"-i{D}x.tif -q8 -q0", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
-      {u"-i{D}x.tif -q55 -xSHOW", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"55", u"SHOW", u"", 0, 0, u"eng",
-       3, noBox},
-      {u"-i{D}x.tif -xvisible", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
-      {u"-i{D}x.tif -cnotori+notskew", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0,
-       u"eng", 0, noBox},
-      {u"-i{D}x.tif -CNOTSKEW", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 1,
-       noBox},
-      {u"-i{D}x.tif -cnotori", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 2,
-       noBox},
-      {u"-i{D}x.tif -cNotSkew+NotOri", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0,
-       u"eng", 0, noBox},
-      {u"-i{D}x.tif -cdeskew", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
-      {u"-i{D}x.tif -dlog", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"log", 0, 0, u"eng", 3,
-       noBox},
-      {u"-i{D}x.tif -d log", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
-      {u"-i{D}x.tif -zz -exit", 1033, 1, u"{D}x.txt", u"{D}x.txt", u"", u"80", u"hide", u"", 0, 0, u"eng", 3,
-       noBox},
+      {.line = u"-i{D}x.tif -q8 -q0"},
+      {.line = u"-i{D}x.tif -q55 -xSHOW", .quality = u"55", .showMode = u"SHOW"},
+      {.line = u"-i{D}x.tif -xvisible"},
+      {.line = u"-i{D}x.tif -cnotori+notskew", .flags = 0},
+      {.line = u"-i{D}x.tif -CNOTSKEW", .flags = 1},
+      {.line = u"-i{D}x.tif -cnotori", .flags = 2},
+      {.line = u"-i{D}x.tif -cNotSkew+NotOri", .flags = 0},
+      {.line = u"-i{D}x.tif -cdeskew"},
+      {.line = u"-i{D}x.tif -dlog", .logWord = u"log"},
+      {.line = u"-i{D}x.tif -d log"},
+      {.line = u"-i{D}x.tif -zz -exit"},
       // Refusals.
-      {u"-exit", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, noBox},
-      {u"-EXITnow -i{D}x.tif", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i {D}x.tif", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, noBox},
-      {u"", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3, noBox},
-      {u"-i{D}x.gif", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3,
-       u"Unsupported graphic file format"},
-      {u"-i{D}x.tiff", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3,
-       u"Unsupported graphic file format"},
-      {u"-i{D}missing.bmp", 1033, 0, u"", u"", u"", u"", u"", u"", 0, 0, u"eng", 3,
-       u"\"{D}missing.bmp\"\r\nis not a validimage file"},
+      {.line = u"-exit", .result = 0},
+      {.line = u"-EXITnow -i{D}x.tif", .result = 0},
+      {.line = u"-i {D}x.tif", .result = 0},
+      {.line = u"", .result = 0},
+      {.line = u"-i{D}x.gif", .result = 0, .box = u"Unsupported graphic file format"},
+      {.line = u"-i{D}x.tiff", .result = 0, .box = u"Unsupported graphic file format"},
+      {.line = u"-i{D}missing.bmp", .result = 0, .box = u"\"{D}missing.bmp\"\r\nis not a validimage file"},
   };
   for (const auto& c : cases) {
     std::u16string line = Expand(c.line);

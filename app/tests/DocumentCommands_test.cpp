@@ -21,30 +21,23 @@ using test::FakePane;
 using test::PatternImage;
 using test::U16;
 
-class DocumentTest : public test::ScratchTest {
+class DocumentTest : public test::DocumentFixture {
  protected:
+  DocumentTest() : DocumentFixture(FAKES_DIR) {}
   void SetUp() override {
-    ScratchTest::SetUp();
-    std::filesystem::create_directories(Path("docs"));
-    paths_ = MakeAppPaths(Path("docs"), FAKES_DIR);
-    texts_ = std::make_unique<UiTexts>(paths_.workFolder, paths_.settingsPath);
-    texts_->SaveUiLanguage(u"English");
+    DocumentFixture::SetUp();
     callLog_ = Path("calls.txt");
     setenv("FAKE_OUTSIDE_LOG", callLog_.c_str(), 1);
-    tools_ = std::make_unique<OutsideTools>(FAKES_DIR);
     view_.SetTempFolder(paths_.tempFolder);
-    commands_ =
-        std::make_unique<DocumentCommands>(doc_, view_, paths_, *texts_, boxes_, saveDialog_, pane_, hosts_,
-                                           *tools_, [](const std::string&) { return uint64_t{1} << 40; });
   }
   void TearDown() override {
     unsetenv("FAKE_OUTSIDE_LOG");
-    ScratchTest::TearDown();
+    DocumentFixture::TearDown();
   }
 
   void Open(const std::string& path) {
     hosts_.openChoices.push_back(U16(path));
-    commands_->OnFileOpen();
+    documents_->OnFileOpen();
   }
 
   std::string FakePdf(const std::string& name, int pages, int w, int h, int dpi) {
@@ -56,17 +49,7 @@ class DocumentTest : public test::ScratchTest {
 
   CommandStateInputs Inputs() const { return ReadStateInputs(doc_, view_); }
 
-  AppPaths paths_;
-  std::unique_ptr<UiTexts> texts_;
   std::string callLog_;
-  std::unique_ptr<OutsideTools> tools_;
-  DocumentState doc_;
-  PageViewModel view_{doc_};
-  test::RecordingMessageBox boxes_;
-  test::FakeSaveDialog saveDialog_;
-  FakePane pane_;
-  FakeHosts hosts_;
-  std::unique_ptr<DocumentCommands> commands_;
 };
 
 TEST_F(DocumentTest, OpensEachFormatWithItsPageFacts) {
@@ -122,20 +105,20 @@ TEST_F(DocumentTest, ThreePageTiffPagesWithinItsLimits) {
   EXPECT_EQ(doc_.Lock()->currentPage, 1);
   EXPECT_FALSE(QueryCommandState(kCmdPrevPage, Inputs()).enabled);
   EXPECT_TRUE(QueryCommandState(kCmdNextPage, Inputs()).enabled);
-  commands_->OnNextPage();
-  commands_->OnNextPage();
+  documents_->OnNextPage();
+  documents_->OnNextPage();
   EXPECT_EQ(doc_.Lock()->currentPage, 3);
   EXPECT_EQ(doc_.Lock()->facts.width, 80);
   EXPECT_EQ(doc_.Lock()->facts.bpp, 1);
   EXPECT_EQ(doc_.Lock()->facts.widthMm, static_cast<int>(80 * 25.4 / 100));
   EXPECT_FALSE(QueryCommandState(kCmdNextPage, Inputs()).enabled);
-  commands_->OnNextPage();  // beyond the last page: nothing
+  documents_->OnNextPage();  // beyond the last page: nothing
   EXPECT_EQ(doc_.Lock()->currentPage, 3);
-  commands_->OnPrevPage();
-  commands_->OnPrevPage();
+  documents_->OnPrevPage();
+  documents_->OnPrevPage();
   EXPECT_EQ(doc_.Lock()->currentPage, 1);
   EXPECT_EQ(doc_.Lock()->facts.width, 60);
-  commands_->OnPrevPage();
+  documents_->OnPrevPage();
   EXPECT_EQ(doc_.Lock()->currentPage, 1);
   EXPECT_EQ(hosts_.textPages, (std::vector<int>{2, 3, 2, 1}));
 }
@@ -160,14 +143,14 @@ TEST_F(DocumentTest, RefusesUnknownKindsAndEmptiesThePageOnAFailedLoad) {
 
   // Opened as a given path (end of a scan), an unknown kind shows no box.
   boxes_.boxes.clear();
-  commands_->OpenPath(U16(Path("page.tiff")));
+  documents_->OpenPath(U16(Path("page.tiff")));
   EXPECT_TRUE(boxes_.boxes.empty());
 }
 
 TEST_F(DocumentTest, OpenPdfShowsAtLeast200DpiAndRendersPageByPage) {
   const std::string pdf = FakePdf("scan.pdf", 2, 170, 220, 150);
   hosts_.openChoices.push_back(U16(pdf));
-  commands_->OnFileOpenPdf();
+  documents_->OnFileOpenPdf();
   ASSERT_TRUE(doc_.HasPage());
   EXPECT_EQ(doc_.Lock()->pageCount, 2);
   EXPECT_EQ(doc_.Lock()->page.XDpi(), 150);  // the image keeps its resolution
@@ -178,7 +161,7 @@ TEST_F(DocumentTest, OpenPdfShowsAtLeast200DpiAndRendersPageByPage) {
   const std::string base = paths_.tempFolder + "~pdf_split";
   EXPECT_FALSE(std::filesystem::exists(base + "1.bmp"));  // the rendered page is deleted once loaded
 
-  commands_->OnNextPage();
+  documents_->OnNextPage();
   EXPECT_EQ(doc_.Lock()->currentPage, 2);
   EXPECT_EQ(doc_.Lock()->page.GetPixelColor(0, doc_.Lock()->page.Height() - 1).red, 2);
 
@@ -194,7 +177,7 @@ TEST_F(DocumentTest, OpenPdfShowsAtLeast200DpiAndRendersPageByPage) {
 TEST_F(DocumentTest, APdfThatIsNotImageOnlyAsksAgain) {
   test::WriteFile(Path("text.pdf"), "%PDF-1.4 text page");
   hosts_.openChoices = {U16(Path("text.pdf")), std::nullopt};
-  commands_->OnFileOpenPdf();
+  documents_->OnFileOpenPdf();
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, u"This isn't an image PDF.");
   EXPECT_EQ(boxes_.boxes[0].owner, MessageBoxOwner::kMainWindow);
@@ -210,10 +193,10 @@ TEST_F(DocumentTest, SaveWritesTheFormatOfTheExtension) {
   const imaging::Image* frames[] = {&pages[0], &pages[1], &pages[2]};
   ASSERT_TRUE(imaging::Image::SaveTiffFrames(Path("multi.tif"), frames));
   Open(Path("multi.tif"));
-  commands_->OnNextPage();
+  documents_->OnNextPage();
   doc_.Lock()->page.SetPixelColor(1, 1, imaging::MakeRgb(200, 100, 50));
   boxes_.answers = {kIdYes};
-  commands_->OnFileSave();
+  documents_->OnFileSave();
   imaging::Image check;
   for (int frame = 0; frame < 3; ++frame) {
     check.SelectFrame(frame);
@@ -239,7 +222,7 @@ TEST_F(DocumentTest, SaveWritesTheFormatOfTheExtension) {
     Open(Path(c.name));
     doc_.Lock()->page.SetPixelColor(3, 3, imaging::MakeRgb(1, 2, 3));
     boxes_.answers = {kIdYes};
-    commands_->OnFileSave();
+    documents_->OnFileSave();
     const std::string bytes = test::ReadFile(Path(c.name));
     EXPECT_EQ(imaging::DetectFormat({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}),
               c.format);
@@ -249,10 +232,10 @@ TEST_F(DocumentTest, SaveWritesTheFormatOfTheExtension) {
 
   // A changed page of a PDF is not saved: only the "Save" box.
   hosts_.openChoices.push_back(U16(FakePdf("doc.pdf", 1, 20, 20, 300)));
-  commands_->OnFileOpenPdf();
+  documents_->OnFileOpenPdf();
   doc_.Lock()->imageModified = true;
   boxes_.boxes.clear();
-  commands_->OnFileSave();
+  documents_->OnFileSave();
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, u"Save");
   EXPECT_EQ(boxes_.boxes[0].caption, u"VTLOCR");
@@ -268,20 +251,20 @@ TEST_F(DocumentTest, APageThatCannotBeWrittenIsReported) {
       u"Not saved, the folder cannot be written. Please change to writable  folder.";
 
   boxes_.answers = {kIdYes};
-  commands_->OnFileSave();
+  documents_->OnFileSave();
   ASSERT_EQ(boxes_.boxes.size(), 2u);
   EXPECT_EQ(boxes_.boxes[1].text, notSaved);
   EXPECT_EQ(boxes_.boxes[1].caption, u" ");
 
   boxes_.boxes.clear();
   hosts_.saveChoice = U16(Path("gone/copy.bmp"));
-  EXPECT_EQ(commands_->SaveImageAs(), 0);
+  EXPECT_EQ(documents_->SaveImageAs(), 0);
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, notSaved);
 
   boxes_.boxes.clear();
   hosts_.saveChoice = U16(Path("copy.bmp"));
-  EXPECT_EQ(commands_->SaveImageAs(), 1);
+  EXPECT_EQ(documents_->SaveImageAs(), 1);
   EXPECT_TRUE(boxes_.boxes.empty());
   EXPECT_TRUE(std::filesystem::exists(Path("copy.bmp")));
 }
@@ -292,7 +275,7 @@ TEST_F(DocumentTest, ClearAllImagesAsksOnlyWhatIsUnsaved) {
   pane_.text = u"recognised";
   pane_.modified = true;
   boxes_.answers = {kIdNo};
-  commands_->OnClearAllImages();
+  documents_->OnClearAllImages();
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, u"Save the text file?");
   EXPECT_TRUE(doc_.Lock()->openPath.empty());
@@ -308,7 +291,7 @@ TEST_F(DocumentTest, ClearAllImagesAsksOnlyWhatIsUnsaved) {
   doc_.Lock()->unsavedImage = true;
   boxes_.boxes.clear();
   boxes_.answers = {kIdNo};
-  commands_->OnClearAllImages();
+  documents_->OnClearAllImages();
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, u"Save modifications \"" + U16(Path("a.bmp")) + u"\" ?");
   EXPECT_FALSE(doc_.Lock()->unsavedImage);
@@ -319,20 +302,20 @@ TEST_F(DocumentTest, ZoomCommandsStepAndFit) {
   Open(Path("z.png"));
   doc_.Lock()->undoKind = kUndoImage;
   for (float expected : {2.0f, 3.0f, 4.0f, 4.0f}) {
-    commands_->OnZoomIn();
+    documents_->OnZoomIn();
     EXPECT_FLOAT_EQ(view_.zoom(), expected);
   }
   EXPECT_EQ(doc_.Lock()->undoKind, kUndoNone);
   hosts_.clientWidth = 100;
   hosts_.clientHeight = 300;
-  commands_->OnZoomAll();
+  documents_->OnZoomAll();
   EXPECT_FLOAT_EQ(view_.zoom(), 0.5f);
 }
 
 TEST_F(DocumentTest, UndoAndRedoAZoneEdit) {
   ASSERT_TRUE(PatternImage(100, 80, 24, 96).Save(Path("u.png"), imaging::ImageFormat::Png));
   Open(Path("u.png"));
-  commands_->OnAddTextBox();
+  documents_->OnAddTextBox();
   ClientPoint scroll;
   view_.LButtonDown({0, 0}, {10, 10});
   view_.MouseMove({40, 40}, {0, 0}, 100, 80, 400, 300, scroll);
@@ -343,17 +326,17 @@ TEST_F(DocumentTest, UndoAndRedoAZoneEdit) {
   CommandStateInputs in;
   in.undoKind = doc_.Lock()->undoKind;
   EXPECT_TRUE(QueryCommandState(kCmdUndo, in).enabled);
-  commands_->OnUndo();
+  documents_->OnUndo();
   EXPECT_EQ(doc_.Lock()->page.Width(), 100);
   EXPECT_EQ(doc_.Lock()->undoKind, -kUndoViewEdit);
-  commands_->OnUndo();  // nothing more to undo
+  documents_->OnUndo();  // nothing more to undo
   EXPECT_EQ(doc_.Lock()->page.Width(), 100);
-  commands_->OnRedo();
+  documents_->OnRedo();
   EXPECT_EQ(doc_.Lock()->page.Width(), 30);
   EXPECT_EQ(doc_.Lock()->undoKind, kUndoViewEdit);
   doc_.Lock()->undoKind = kUndoBrightness;
   doc_.Lock()->previousBrightness = -35;
-  commands_->OnUndo();
+  documents_->OnUndo();
   EXPECT_EQ(hosts_.sliders, (std::vector<std::pair<bool, int>>{{true, -35}}));
 }
 

@@ -147,17 +147,11 @@ TEST(QuarterTurns, KeepTheResolution) {
   EXPECT_FALSE(TurnKeepingResolution(empty, true));
 }
 
-class ImageCommandsTest : public test::ScratchTest {
+class ImageCommandsTest : public test::DocumentFixture {
  protected:
+  ImageCommandsTest() : DocumentFixture(FAKES_DIR) {}
   void SetUp() override {
-    ScratchTest::SetUp();
-    std::filesystem::create_directories(Path("docs"));
-    paths_ = MakeAppPaths(Path("docs"), FAKES_DIR);
-    texts_ = std::make_unique<UiTexts>(paths_.workFolder, paths_.settingsPath);
-    tools_ = std::make_unique<OutsideTools>(FAKES_DIR);
-    documents_ =
-        std::make_unique<DocumentCommands>(doc_, view_, paths_, *texts_, boxes_, saveDialog_, pane_, hosts_,
-                                           *tools_, [](const std::string&) { return uint64_t{1} << 40; });
+    DocumentFixture::SetUp();
     commands_ = std::make_unique<ImageCommands>(doc_, view_, hosts_, boxes_);
   }
 
@@ -175,16 +169,6 @@ class ImageCommandsTest : public test::ScratchTest {
     return out;
   }
 
-  DocumentState doc_;
-  PageViewModel view_{doc_};
-  AppPaths paths_;
-  std::unique_ptr<UiTexts> texts_;
-  std::unique_ptr<OutsideTools> tools_;
-  test::RecordingMessageBox boxes_;
-  test::FakeSaveDialog saveDialog_;
-  test::FakePane pane_;
-  test::FakeHosts hosts_;
-  std::unique_ptr<DocumentCommands> documents_;
   std::unique_ptr<ImageCommands> commands_;
 };
 

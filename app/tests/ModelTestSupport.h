@@ -1,6 +1,6 @@
 // Shared pieces of the document-model tests: recording fakes of the window hosts, page images written
-// with the imaging kit, a document fixture whose program folder holds the fake outside libraries, and a
-// listening local socket that stands for another instance.
+// with the imaging kit, a fixture of a document with its commands over the outside libraries of a program
+// folder, and a listening local socket that stands for another instance.
 #pragma once
 
 #include <sys/socket.h>
@@ -10,15 +10,22 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "AppPaths.h"
 #include "ClipboardHost.h"
+#include "DocumentCommands.h"
 #include "DocumentHosts.h"
+#include "DocumentState.h"
+#include "OutsideTools.h"
+#include "PageViewModel.h"
 #include "TestSupport.h"
 #include "TextPaneState.h"
+#include "UiTexts.h"
 #include "imaging/Image.h"
 #include "testkit/TestImages.h"
 #include "win/codepage.h"
@@ -98,6 +105,46 @@ class FakeClipboard : public ClipboardHost {
   }
   std::vector<ClipboardFormat> formats;
   int calls = 0;
+};
+
+// The program's folders under the scratch folder's docs/ with the outside libraries of a program folder,
+// and the texts in English.
+class ProgramFoldersTest : public ScratchTest {
+ protected:
+  explicit ProgramFoldersTest(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+  void SetUp() override {
+    ScratchTest::SetUp();
+    std::filesystem::create_directories(Path("docs"));
+    paths_ = MakeAppPaths(Path("docs"), programFolder_);
+    texts_ = std::make_unique<UiTexts>(paths_.workFolder, paths_.settingsPath);
+    texts_->SaveUiLanguage(u"English");
+  }
+
+  std::string programFolder_;
+  AppPaths paths_;
+  std::unique_ptr<UiTexts> texts_;
+};
+
+// ... with a document, its page view and its commands over those libraries, and recording hosts.
+class DocumentFixture : public ProgramFoldersTest {
+ protected:
+  explicit DocumentFixture(std::string programFolder) : ProgramFoldersTest(std::move(programFolder)) {}
+  void SetUp() override {
+    ProgramFoldersTest::SetUp();
+    tools_ = std::make_unique<OutsideTools>(programFolder_);
+    documents_ =
+        std::make_unique<DocumentCommands>(doc_, view_, paths_, *texts_, boxes_, saveDialog_, pane_, hosts_,
+                                           *tools_, [](const std::string&) { return uint64_t{1} << 40; });
+  }
+
+  std::unique_ptr<OutsideTools> tools_;
+  DocumentState doc_;
+  PageViewModel view_{doc_};
+  RecordingMessageBox boxes_;
+  FakeSaveDialog saveDialog_;
+  FakePane pane_;
+  FakeHosts hosts_;
+  std::unique_ptr<DocumentCommands> documents_;
 };
 
 // Pattern images: testkit's.

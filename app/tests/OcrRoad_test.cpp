@@ -10,6 +10,7 @@
 
 #include "AppPaths.h"
 #include "ExportWorkers.h"
+#include "ModelTestSupport.h"
 #include "OcrWorker.h"
 #include "TestPages.h"
 #include "TestSupport.h"
@@ -73,14 +74,11 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-class OcrRoadTest : public test::ScratchTest {
+class OcrRoadTest : public test::ProgramFoldersTest {
  protected:
+  OcrRoadTest() : ProgramFoldersTest(VTL_BIN_DIR) {}
   void SetUp() override {
-    ScratchTest::SetUp();
-    std::filesystem::create_directories(Path("docs"));
-    paths_ = MakeAppPaths(Path("docs"), VTL_BIN_DIR);
-    texts_ = std::make_unique<UiTexts>(paths_.workFolder, paths_.settingsPath);
-    texts_->SaveUiLanguage(u"English");
+    ProgramFoldersTest::SetUp();
     // One set of loaded tools for the whole program: the bridge keeps its engines until the process ends.
     static OutsideTools* const tools = new OutsideTools(VTL_BIN_DIR);
     tools_ = tools;
@@ -111,8 +109,6 @@ class OcrRoadTest : public test::ScratchTest {
 
   std::u16string MessageOf(std::u16string_view key) { return texts_->LoadUiString(key); }
 
-  AppPaths paths_;
-  std::unique_ptr<UiTexts> texts_;
   OutsideTools* tools_ = nullptr;
   DocumentState doc_;
   test::RecordingMessageBox boxes_;

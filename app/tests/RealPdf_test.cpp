@@ -16,30 +16,9 @@ namespace {
 
 using test::U16;
 
-class RealPdfTest : public test::ScratchTest {
+class RealPdfTest : public test::DocumentFixture {
  protected:
-  void SetUp() override {
-    ScratchTest::SetUp();
-    std::filesystem::create_directories(Path("docs"));
-    paths_ = MakeAppPaths(Path("docs"), VTL_BIN_DIR);
-    texts_ = std::make_unique<UiTexts>(paths_.workFolder, paths_.settingsPath);
-    texts_->SaveUiLanguage(u"English");
-    tools_ = std::make_unique<OutsideTools>(VTL_BIN_DIR);
-    commands_ =
-        std::make_unique<DocumentCommands>(doc_, view_, paths_, *texts_, boxes_, saveDialog_, pane_, hosts_,
-                                           *tools_, [](const std::string&) { return uint64_t{1} << 40; });
-  }
-
-  AppPaths paths_;
-  std::unique_ptr<UiTexts> texts_;
-  std::unique_ptr<OutsideTools> tools_;
-  DocumentState doc_;
-  PageViewModel view_{doc_};
-  test::RecordingMessageBox boxes_;
-  test::FakeSaveDialog saveDialog_;
-  test::FakePane pane_;
-  test::FakeHosts hosts_;
-  std::unique_ptr<DocumentCommands> commands_;
+  RealPdfTest() : DocumentFixture(VTL_BIN_DIR) {}
 };
 
 TEST_F(RealPdfTest, OpensAScannedPdfPageByPage) {
@@ -47,7 +26,7 @@ TEST_F(RealPdfTest, OpensAScannedPdfPageByPage) {
   pdftest::WritePdf(pdf, {pdftest::ImagePage(170, 220, 150, true), pdftest::ImagePage(300, 200, 300, false)});
 
   hosts_.openChoices.push_back(U16(pdf));
-  commands_->OnFileOpenPdf();
+  documents_->OnFileOpenPdf();
   ASSERT_TRUE(doc_.HasPage()) << "foliosplice or sealfolio missing beside the program";
   EXPECT_TRUE(boxes_.boxes.empty());
   EXPECT_EQ(doc_.Lock()->pageCount, 2);
@@ -62,14 +41,14 @@ TEST_F(RealPdfTest, OpensAScannedPdfPageByPage) {
   EXPECT_GT(doc_.Lock()->page.GetPixelColor(160, 210).red, 200);
   EXPECT_FALSE(std::filesystem::exists(paths_.tempFolder + "~pdf_split1.bmp"));
 
-  commands_->OnNextPage();
+  documents_->OnNextPage();
   EXPECT_EQ(doc_.Lock()->currentPage, 2);
   EXPECT_EQ(doc_.Lock()->page.Width(), 300);
   EXPECT_EQ(doc_.Lock()->page.BitsPerPixel(), 24);
   EXPECT_EQ(doc_.Lock()->facts.xdpi, 300);
 
   hosts_.openChoices.push_back(U16(pdf));
-  commands_->OnFileOpen();
+  documents_->OnFileOpen();
   EXPECT_EQ(doc_.Lock()->facts.xdpi, 150);  // Open shows the image's own resolution
   EXPECT_EQ(doc_.Lock()->facts.widthMm, 28);
 }
@@ -78,7 +57,7 @@ TEST_F(RealPdfTest, APdfWithTextIsRefused) {
   const std::string pdf = Path("text.pdf");
   pdftest::WritePdf(pdf, {pdftest::TextPage("Searchable words")});
   hosts_.openChoices = {U16(pdf), std::nullopt};
-  commands_->OnFileOpen();
+  documents_->OnFileOpen();
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, u"This isn't an image PDF.");
   EXPECT_FALSE(doc_.HasPage());

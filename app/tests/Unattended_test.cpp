@@ -42,25 +42,6 @@ using ocrbridge::testing::RenderPage;
 using ocrbridge::testing::RunCommand;
 using ocrbridge::testing::WriteBytes;
 
-// A fresh folder of this test, removed with its content at the end. Its name holds no '-': the command
-// line takes "-" and an option letter anywhere in a path as the start of an option.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vtlocr_unattended_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern + "/";
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + name; }
-
- private:
-  std::string path_;
-};
-
 // What one run of the program did.
 struct ProgramRun {
   std::optional<int> status;  // empty when it had to be killed at its time limit
@@ -72,12 +53,12 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& root, std::vector<std::string> args,
                       std::chrono::seconds limit = std::chrono::seconds(240),
                       const std::string& program = {}) {
-  const std::string errorsPath = root + "stderr.txt";
+  const std::string errorsPath = root + "/stderr.txt";
   const pid_t pid = test::SpawnProgram(
       std::move(args),
       {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "VTL_COMMON_DOCUMENTS=", "XDG_RUNTIME_DIR=",
        "LSAN_OPTIONS="},
-      {"VTL_COMMON_DOCUMENTS=" + root + "docs", "XDG_RUNTIME_DIR=" + root + "run", "VTL_LANGID=1033",
+      {"VTL_COMMON_DOCUMENTS=" + root + "/docs", "XDG_RUNTIME_DIR=" + root + "/run", "VTL_LANGID=1033",
        // the sanitizer build's own report stays off standard error
        "LSAN_OPTIONS=print_suppressions=0"},
       errorsPath, program);
@@ -138,11 +119,12 @@ class UnattendedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(folder_.path().empty());
+    // The command line takes "-" and an option letter anywhere in a path as the start of an option.
     ASSERT_EQ(folder_.path().find('-'), std::string::npos) << folder_.path();
     for (const char* sub : {"docs", "run", "out"}) fs::create_directories(Path(sub));
     ::chmod(Path("run").c_str(), 0700);
   }
-  std::string Path(const std::string& name) const { return folder_ / name; }
+  std::string Path(const std::string& name) const { return folder_.File(name); }
   // A small page of text, saved as `name`.
   std::string Page(const std::string& name) {
     EXPECT_TRUE(RenderPage({"Unattended runs need no display."}, 1200, 240)
@@ -150,7 +132,7 @@ class UnattendedTest : public ::testing::Test {
     return Path(name);
   }
 
-  ScratchFolder folder_;
+  testkit::TempFolder folder_{"vtlocr_unattended"};
 };
 
 TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {

@@ -131,7 +131,7 @@ class CVTLOCRApp : public DocumentHosts {
   void RepaintView() override;
   void ViewClientSize(int& width, int& height) override;
 
-  // Parts, for the command sets built on this application and for tests.
+  // The application's components, for the command sets built on it and for tests.
   const AppPaths& paths() const { return paths_; }
   UiTexts& texts() { return *texts_; }
   OutsideTools& tools() { return tools_; }

@@ -10,9 +10,9 @@
 
 #include "PageImage.h"
 #include "PageRecognizer.h"
-#include "ResultFile.h"
 #include "TempGreymap.h"
 #include "TextBuffer.h"
+#include "TextResultFile.h"
 #include "imaging/Image.h"
 #include "win/codepage.h"
 #include "win/paths.h"

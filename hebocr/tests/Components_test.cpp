@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Components.h"
-#include "TestPages.h"
+#include "EngineTestPages.h"
 
 namespace textmill {
 namespace {

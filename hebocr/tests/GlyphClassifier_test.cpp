@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Components.h"
+#include "EngineTestPages.h"
 #include "GlyphClassifier.h"
-#include "TestPages.h"
 
 namespace textmill {
 namespace {

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "Components.h"
+#include "EngineTestPages.h"
 #include "LetterShapes.h"
 #include "ShapePredicates.h"
-#include "TestPages.h"
 
 namespace textmill {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineTestPages.h"
 #include "PageImage.h"
-#include "TestPages.h"
 #include "TextBuffer.h"
 
 namespace textmill {

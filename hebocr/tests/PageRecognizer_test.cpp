@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineTestPages.h"
 #include "PageRecognizer.h"
-#include "TestPages.h"
 
 namespace textmill {
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Components.h"
+#include "EngineTestPages.h"
 #include "Segmentation.h"
-#include "TestPages.h"
 
 namespace textmill {
 namespace {

@@ -1,8 +1,8 @@
 // The glyph shape measurements over one component.
 #include <gtest/gtest.h>
 
+#include "EngineTestPages.h"
 #include "ShapePredicates.h"
-#include "TestPages.h"
 
 namespace textmill {
 namespace {

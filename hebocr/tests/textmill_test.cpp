@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestImages.h"
+#include "ExportTestImages.h"
 #include "testkit/TestKit.h"
 #include "win/codepage.h"
 

@@ -27,9 +27,6 @@ CodeTables& Tables() {
   return tables;
 }
 
-// Pairs for 6776 ... 6797: entry 6776 + k takes characters 2k and 2k + 1.
-constexpr char kExtraPairs[] = "''--,,..{{**~~##&&$$%%//@@**^^++||==;;::0011";
-
 template <size_t N>
 bool IsOneOf(int code, int base, const int (&offsets)[N]) {
   return std::find(std::begin(offsets), std::end(offsets), code - base) != std::end(offsets);

@@ -24,6 +24,10 @@ inline constexpr int kExtraSymbolsFirst = 6776;      // ASCII symbols filled at 
 inline constexpr int kCodeIndexCount = 6798;         // 0 ... 6797 in use
 inline constexpr int kCodeTableSize = 10000;
 
+// The ASCII symbols of 6776 ... 6797, filled at initialisation: entry 6776 + k takes characters 2k and
+// 2k + 1 as its lead and trail bytes.
+inline constexpr char kExtraPairs[] = "''--,,..{{**~~##&&$$%%//@@**^^++||==;;::0011";
+
 // Codes the rules name.
 inline constexpr int kCodeZero = 6524;              // "0"
 inline constexpr int kCodeOne = 6525;               // "1"

@@ -6,14 +6,16 @@
 
 #include "CandidateList.h"
 #include "CodeIndex.h"
+#include "CodeNames.h"
 
 namespace glyphjp {
 namespace {
 
 constexpr int kNoCode = -1;
-constexpr int kDash = 6613, kLongVowel = 6612, kLongVowelVertical = 6693, kFullStop = 6587;
-constexpr int kMiddleDot = 6590, kPeriod = 6589, kComma = 6588;
-constexpr int kOne = 6525, kCapitalI = 6542, kSmallL = 6571, kBar = 6619;
+constexpr int kDash = kHorizontalBar, kLongVowel = kProlongedSoundMark;
+constexpr int kLongVowelVertical = kProlongedSoundMarkVertical, kFullStop = kIdeographicFullStop;
+constexpr int kMiddleDot = kKatakanaMiddleDot, kPeriod = kFullwidthFullStop, kComma = kFullwidthComma;
+constexpr int kOne = Ascii('1'), kCapitalI = Ascii('I'), kSmallL = Ascii('l'), kBar = kFullwidthVerticalLine;
 
 int CodeOf(const RingSlot* slot) { return slot != nullptr ? slot->Code() : kNoCode; }
 
@@ -111,25 +113,26 @@ void Rules::Rule13() {
 }
 
 void Rules::Rule22() {
-  if (V || !((tested == kPeriod && IsDoubleByte(p)) || tested == 6442)) return;
+  if (V || !((tested == kPeriod && IsDoubleByte(p)) || tested == kKatakanaSmallU)) return;
   // The reference centre, on across starts (horizontal text).
   const int ref = ReferenceCentre();
   if (!(ref > 0 && mb().acrossStart > ref + Across(mb()) / 2)) return;  // only a glyph that sits low
   if (tested == kPeriod && (M.codes[1] == kComma || Hm >= Wm + 2)) code() = kComma;
-  if (tested == 6442 && Wm < 15 && Hm < 15) code() = kFullStop;
+  if (tested == kKatakanaSmallU && Wm < 15 && Hm < 15) code() = kFullStop;
 }
 
 void Rules::Run() {
   const int s = env.metrics.s;
-  if (tested == 75 && InKanaSet(p) && InKanaSet(n) && !V) code() = kLongVowel;       // 1
-  if (tested == 3083 && (InKatakanaSet(p) || InKatakanaSet(n))) code() = 6512;       // 2
-  if (tested >= 6410 && tested <= 6412 && (InKatakanaSet(p) || InKatakanaSet(n))) {  // 3
-    code() = tested - 6410 + 6493;
+  if (tested == kKanjiIchi && InKanaSet(p) && InKanaSet(n) && !V) code() = kLongVowel;           // 1
+  if (tested == kKanjiHitoashi && (InKatakanaSet(p) || InKatakanaSet(n))) code() = kKatakanaRu;  // 2
+  // 3: hiragana へ べ ぺ among katakana become katakana ヘ ベ ペ, and back among hiragana (5).
+  if (tested >= kHiraganaHe && tested <= kHiraganaPe && (InKatakanaSet(p) || InKatakanaSet(n))) {
+    code() = tested - kHiraganaHe + kKatakanaHe;
   }
-  if (tested == 6428 && InKatakanaSet(p) && InKatakanaSet(n)) code() = 6511;  // 4
-  if (InHiraganaSet(p) || InHiraganaSet(n)) {                                 // 5
-    if (tested >= 6493 && tested <= 6495) code() = tested - 6493 + 6410;
-    if (tested == 6511) code() = 6428;
+  if (tested == kHiraganaRi && InKatakanaSet(p) && InKatakanaSet(n)) code() = kKatakanaRi;  // 4
+  if (InHiraganaSet(p) || InHiraganaSet(n)) {                                               // 5
+    if (tested >= kKatakanaHe && tested <= kKatakanaPe) code() = tested - kKatakanaHe + kHiraganaHe;
+    if (tested == kKatakanaRi) code() = kHiraganaRi;
   }
   if (tested == kOne || tested == kCapitalI || tested == kSmallL || tested == kBar) Rule6();  // 6
   if (tested == kBar) {                                                                       // 7
@@ -150,9 +153,9 @@ void Rules::Run() {
     }
   }
   bool toRule24 = false;
-  if (tested == 6645) {  // 10
+  if (tested == kFullwidthHyphenMinus) {  // 10
     if ((p < kHiraganaFirst || n < kHiraganaFirst) && Wm > 3 * Hm) {
-      code() = 75;
+      code() = kKanjiIchi;
     } else if (V) {
       toRule24 = true;
     } else if (bothKanaOrDash()) {
@@ -177,8 +180,8 @@ void Rules::Run() {
         }
       }
     }
-    if (tested == 2866 && (InKanaOrDashSet(p) || InKanaOrDashSet(n))) code() = 6448;  // 15
-    if ((tested == 6659 || tested == 6596) && !IsDigit(p)) {                          // 16
+    if (tested == kKanjiChikara && (InKanaOrDashSet(p) || InKanaOrDashSet(n))) code() = kKatakanaKa;  // 15
+    if ((tested == kDegreeSign || tested == kSemiVoicedSoundMark) && !IsDigit(p)) {                   // 16
       if (V) {
         code() = kFullStop;
       } else if (P != nullptr &&
@@ -186,25 +189,36 @@ void Rules::Run() {
         code() = kFullStop;
       }
     }
-    if (V && (tested == 6631 || tested == 6643) && Hm > 3 * Wm) code() = kLongVowelVertical;  // 17
-    if (tested == 6577 && IsDoubleByte(p) && std::abs(mb().acrossStart - mb().lineAcross) <= s / 5 &&
-        (M.codes[1] == 6638 || (M.codes[1] != kEndOfList && M.codes[2] == 6638))) {
-      code() = 6638;  // 18
+    if (V && (tested == kFullwidthRightSquareBracket || tested == kRightBlackLenticularBracket) &&
+        Hm > 3 * Wm) {
+      code() = kLongVowelVertical;  // 17
     }
-    if (V && (tested == 6565 || tested == 6579) && Hm > 3 * Wm && InKanaOrDashSet(p)) {  // 19
+    if (tested == Ascii('r') && IsDoubleByte(p) && std::abs(mb().acrossStart - mb().lineAcross) <= s / 5 &&
+        (M.codes[1] == kLeftCornerBracket ||
+         (M.codes[1] != kEndOfList && M.codes[2] == kLeftCornerBracket))) {
+      code() = kLeftCornerBracket;  // 18
+    }
+    if (V && (tested == Ascii('f') || tested == Ascii('t')) && Hm > 3 * Wm && InKanaOrDashSet(p)) {  // 19
       code() = kLongVowelVertical;
     }
-    if (tested == 6483) {  // 20
-      if (!((InKanaOrDashSet(p) || InKanaOrDashSet(n)) && p != 6483 && n != 6483)) code() = 6787;
-    } else if (tested == 6545 && IsDoubleByte(p) && n == 6392) {  // 21
-      code() = 6377;
+    if (tested == kKatakanaNo) {  // 20: ノ away from kana is a slash
+      if (!((InKanaOrDashSet(p) || InKanaOrDashSet(n)) && p != kKatakanaNo && n != kKatakanaNo)) {
+        code() = ExtraSymbol('/');
+      }
+    } else if (tested == Ascii('L') && IsDoubleByte(p) && n == kHiraganaTe) {  // 21: L before て is し
+      code() = kHiraganaShi;
     }
     Rule22();
-    if (tested == 6531 && (n == 6438 || bothKanaOrDash()) && std::abs(Hm - Wm) < Wm / 3) code() = 6490;  // 23
+    if (tested == Ascii('7') && (n == kKatakanaSmallA || bothKanaOrDash()) && std::abs(Hm - Wm) < Wm / 3) {
+      code() = kKatakanaFu;  // 23
+    }
   }
-  if (bothKanaOrDash()) {  // 24
-    static constexpr int kLookAlikes[][2] = {
-        {2753, 6468}, {854, 6445}, {2267, 6484}, {2150, 6480}, {3203, 6501}};
+  if (bothKanaOrDash()) {  // 24: kanji among kana that are the kana they look like
+    static constexpr int kLookAlikes[][2] = {{kKanjiYuu, kKatakanaTa},
+                                             {kKanjiKou, kKatakanaE},
+                                             {kKanjiHachi, kKatakanaHa},
+                                             {kKanjiNi, kKatakanaNi},
+                                             {kKanjiMu, kKatakanaMu}};
     for (const auto& [kanji, kana] : kLookAlikes) {
       if (tested == kanji) code() = kana;
     }
@@ -213,7 +227,7 @@ void Rules::Run() {
 
 }  // namespace
 
-int SmallFormOf(int code) { return code == 6448 ? 6522 : code - 1; }
+int SmallFormOf(int code) { return code == kKatakanaKa ? kKatakanaSmallKa : code - 1; }
 
 void CorrectByContext(const RingContext& context, const ContextEnv& env) {
   RingSlot& m = *context.middle;
@@ -232,13 +246,13 @@ void CorrectSlot(const RingContext& context, const ContextEnv& env) {
   int& c = M.codes[0];
   const bool V = env.vertical;
   const int mt = M.box.acrossStart, ma = M.box.acrossExtent;
-  if (!InKanaSet(p) && InSmallKanaSet(c) && c != 6389 && c != 6472) {
+  if (!InKanaSet(p) && InSmallKanaSet(c) && c != kHiraganaSmallTsu && c != kKatakanaSmallTsu) {
     c = LargeFormOf(c);
     return;
   }
   bool madeSmall = false;
-  if (env.currentBoxIndex != 1 && InLargeKanaSet(c) && c != 6390 && c != 6473 && InKanaSet(p) &&
-      !InSmallKanaSet(p)) {
+  if (env.currentBoxIndex != 1 && InLargeKanaSet(c) && c != kHiraganaTsu && c != kKatakanaTsu &&
+      InKanaSet(p) && !InSmallKanaSet(p)) {
     const int pt = P->box.acrossStart, pa = P->box.acrossExtent;
     const int e = (pt + pa) - (mt + ma), b = mt - pt;
     if (V ? (7 * e > pa && e > b) : (7 * b > pa && b + 1 > 2 * e)) {
@@ -246,7 +260,8 @@ void CorrectSlot(const RingContext& context, const ContextEnv& env) {
       madeSmall = true;
     }
   }
-  if ((c == 6390 || c == 6473 || (p == 6490 && InLargeKanaSet(c))) && !madeSmall && InKanaSet(n)) {
+  if ((c == kHiraganaTsu || c == kKatakanaTsu || (p == kKatakanaFu && InLargeKanaSet(c))) && !madeSmall &&
+      InKanaSet(n)) {
     const int nt = N->box.acrossStart, na = N->box.acrossExtent;
     const int e = (nt + na) - (mt + ma), b = mt - nt;
     if (V ? (7 * e > na && e > b) : (7 * b > na && b > e)) c = SmallFormOf(c);

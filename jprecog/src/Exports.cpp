@@ -1,5 +1,5 @@
 // The three exports of libglyphjp32.so over the process's one Recogniser. recog60j's functions are
-// those of the recog60j library loaded with this one.
+// those of librecog60j.so, which the library depends on, or of a program that defines them itself.
 #include "Recog60j.h"
 #include "Recogniser.h"
 #include "glyphjp32.h"

@@ -5,6 +5,7 @@
 
 #include "CandidateList.h"
 #include "CodeIndex.h"
+#include "CodeNames.h"
 
 namespace glyphjp {
 namespace {
@@ -23,153 +24,206 @@ bool OneOf(int code, std::initializer_list<int> codes) {
   return false;
 }
 
-constexpr int kSmallKa = 6522, kSmallKe = 6523, kKa = 6448, kKe = 6454, kKanjiChikara = 2866;
+// The measures of the 64 x 64 glyph grid the rules read (rows and columns 0 and 63 are white).
+struct GridMeasures {
+  explicit GridMeasures(const ShapeStats& st)
+      : runsInRows(st.rowRunHist),
+        runsInColumns(st.colRunHist),
+        inkyRows(CountRows(st.rowInk, 0, 63, [](int v) { return v > 50; })),
+        inkyColumns(CountRows(st.colInk, 0, 63, [](int v) { return v > 50; })),
+        blankRowsLow(CountRows(st.rowInk, 30, 59, [](int v) { return v == 0; })),
+        blankColumnsInside(CountRows(st.colInk, 1, 62, [](int v) { return v == 0; })),
+        topRowsNearRightEdge(CountRows(st.rightProfile, 0, 10, [](int v) { return v < 8; })),
+        upperRowsShortOfRightEdge(CountRows(st.rightProfile, 1, 24, [](int v) { return v > 20; })),
+        twoRunBottomRows(CountRows(st.rowRuns, 50, 62, [](int v) { return v == 2; })),
+        rowsNearLeftEdge(CountRows(st.leftProfile, 0, 62, [](int v) { return v < 10; })),
+        topRowsLeftOfMiddle(CountRows(st.leftProfile, 0, 11, [](int v) { return v < 32; })),
+        lowerRowsAwayFromLeftEdge(CountRows(st.leftProfile, 30, 61, [](int v) { return v > 20; })),
+        footCorner(st.corner) {}
+
+  // runsInRows[k]: the rows 1-61 crossed by k runs of ink (15 and more at 15); the same for columns.
+  const std::array<int, 16>& runsInRows;
+  const std::array<int, 16>& runsInColumns;
+  int inkyRows;                   // rows of more than 50 ink cells
+  int inkyColumns;                // columns of more than 50 ink cells
+  int blankRowsLow;               // white rows among rows 30-59
+  int blankColumnsInside;         // white columns among columns 1-62
+  int topRowsNearRightEdge;       // rows 0-10 whose ink ends less than 8 cells from the right
+  int upperRowsShortOfRightEdge;  // rows 1-24 whose ink ends more than 20 cells from the right
+  int twoRunBottomRows;           // rows 50-62 crossed by two runs
+  int rowsNearLeftEdge;           // rows 0-62 whose ink starts less than 10 cells from the left
+  int topRowsLeftOfMiddle;        // rows 0-11 whose ink starts left of the middle
+  int lowerRowsAwayFromLeftEdge;  // rows 30-61 whose ink starts more than 20 cells from the left
+  int footCorner;                 // ink cells in the bottom right corner (2 x 2)
+
+  int RowsOfAtMostOneRun() const { return runsInRows[0] + runsInRows[1]; }
+  int ColumnsOfAtMostOneRun() const { return runsInColumns[0] + runsInColumns[1]; }
+};
 
 // The rules for candidate i; `next` is candidate i + 1 (or the end marker).
-void AdjustOne(int* codes, int* distances, int i, const ShapeContext& box, const ShapeStats& st) {
-  int& c = codes[i];
-  int& d = distances[i];
+void AdjustOne(int* codes, int* distances, int i, const ShapeContext& box, const GridMeasures& grid) {
+  int& code = codes[i];
+  int& distance = distances[i];
   const int next = codes[i + 1];
   const bool hasNext = next != kEndOfList;
-  const int W = box.width, H = box.height;
-  const bool V = box.vertical;
-  const LineMetrics& m = box.metrics;
-  auto placeAfterNext = [&] { d = distances[i + 1] + 1; };
-  const auto& rh = st.rowRunHist;
-  const auto& ch = st.colRunHist;
+  const int width = box.width, height = box.height;
+  const bool vertical = box.vertical;
+  const LineMetrics& line = box.metrics;
+  auto placeAfterNext = [&] { distance = distances[i + 1] + 1; };
+  const auto& rowRuns = grid.runsInRows;
+  const auto& columnRuns = grid.runsInColumns;
 
-  if (LeadByte(c) == '1' && W >= H) d += 14;      // 1
-  if (InSmallSymbolSet(c) && H >= m.tc) d += 14;  // 2
-  if (InSmallKanaSet(c) && c != kSmallKa && c != kSmallKe && !box.smallPosition && hasNext && next == c + 1) {
-    placeAfterNext();  // 3
+  if (LeadByte(code) == '1' && width >= height) distance += 14;     // 1: a one as wide as high
+  if (InSmallSymbolSet(code) && height >= line.tc) distance += 14;  // 2: a small symbol as high as text
+  if (InSmallKanaSet(code) && code != kKatakanaSmallKa && code != kKatakanaSmallKe && !box.smallPosition &&
+      hasNext && next == code + 1) {
+    placeAfterNext();  // 3: a small kana out of the small position yields to its large form
   }
-  if (c == kSmallKe && !box.smallPosition && next == kKe) placeAfterNext();                              // 3a
-  if (c == kSmallKa && !box.smallPosition && (next == kKa || next == kKanjiChikara)) c = kKa;            // 3b
-  if (InLargeKanaSet(c) && c != kKa && box.smallPosition && hasNext && next == c - 1) placeAfterNext();  // 4
-  if (c == kKa && box.smallPosition && next == kSmallKa) placeAfterNext();                               // 4a
-  if (c == 6569 && st.corner >= 2) c = 6568;                                                             // 5
-  if (c == 6618 && rh[0] + rh[1] >= 55) c = 6619;                                                        // 6
-  if (c == 6531) d += 10;                                                                                // 7
-  if (c == kCodeZero && box.smallPosition) d += 6;                                                       // 8
-  if (c >= 6595 && c <= 6600 && V) d += 15;                                                              // 9
-  if ((LeadByte(c) == 'i' || LeadByte(c) == 'j') && rh[0] >= 20) d += 100;                               // 10
-  if (c == 6591 && rh[0] == 0) d += 10;                                                                  // 11
-  if (c == 6594) {                                                                                       // 12
-    if (W >= H) {
-      d += 40;
-    } else if (W >= 4 * H / 5) {
-      d += 20;
-    } else if (W >= H / 2) {
-      d += 10;
+  if (code == kKatakanaSmallKe && !box.smallPosition && next == kKatakanaKe) placeAfterNext();  // 3a
+  if (code == kKatakanaSmallKa && !box.smallPosition && (next == kKatakanaKa || next == kKanjiChikara)) {
+    code = kKatakanaKa;  // 3b
+  }
+  if (InLargeKanaSet(code) && code != kKatakanaKa && box.smallPosition && hasNext && next == code - 1) {
+    placeAfterNext();  // 4: a large kana in the small position yields to its small form
+  }
+  if (code == kKatakanaKa && box.smallPosition && next == kKatakanaSmallKa) placeAfterNext();  // 4a
+  if (code == Ascii('j') && grid.footCorner >= 2) code = Ascii('i');                           // 5
+  if (code == kParallelTo && grid.RowsOfAtMostOneRun() >= 55) code = kFullwidthVerticalLine;   // 6
+  if (code == Ascii('7')) distance += 10;                                                      // 7
+  if (code == kCodeZero && box.smallPosition) distance += 6;                                   // 8
+  if (code >= kVoicedSoundMark && code <= kFullwidthCircumflex && vertical) distance += 15;    // 9
+  if ((LeadByte(code) == 'i' || LeadByte(code) == 'j') && rowRuns[0] >= 20) distance += 100;   // 10
+  if (code == kFullwidthColon && rowRuns[0] == 0) distance += 10;                              // 11
+  if (code == kFullwidthExclamationMark) {                                                     // 12
+    if (width >= height) {
+      distance += 40;
+    } else if (width >= 4 * height / 5) {
+      distance += 20;
+    } else if (width >= height / 2) {
+      distance += 10;
     }
   }
-  if (c == kCodeZero && V && H < m.tc + 3) d += 10;  // 13
-  if (c == 6681) {                                   // 14, 14a
-    if (W < m.hc && H < m.hc) {
-      c = 6590;
-    } else if (CountRows(st.rowInk, 0, 63, [](int v) { return v > 50; }) < 50) {
-      d += 30;
+  if (code == kCodeZero && vertical && height < line.tc + 3) distance += 10;  // 13
+  if (code == kBlackSquare) {                                                 // 14, 14a
+    if (width < line.hc && height < line.hc) {
+      code = kKatakanaMiddleDot;
+    } else if (grid.inkyRows < 50) {
+      distance += 30;
     }
   }
-  if ((c == 6456 || c == 6506) && W < m.he && H < m.hc) d += 20;  // 15
-  if (c == 6529) {                                                // 16, 16a
-    if (CountRows(st.rightProfile, 0, 10, [](int v) { return v < 8; }) == 0 && std::abs(H - W) < W / 3) {
-      d += 20;
-    } else if (H > 4 * W) {
-      d += 30;
+  if ((code == kKatakanaKo || code == kKatakanaSmallYu) && width < line.he && height < line.hc) {
+    distance += 20;  // 15
+  }
+  if (code == Ascii('5')) {  // 16, 16a
+    if (grid.topRowsNearRightEdge == 0 && std::abs(height - width) < width / 3) {
+      distance += 20;
+    } else if (height > 4 * width) {
+      distance += 30;
     }
   }
-  if (c == 6693 && V && H > 2 * W && W > 5 &&
-      CountRows(st.colInk, 0, 63, [](int v) { return v > 50; }) < 30 && ch[3] > 12) {
-    c = 6694;  // 17
+  if (code == kProlongedSoundMarkVertical && vertical && height > 2 * width && width > 5 &&
+      grid.inkyColumns < 30 && columnRuns[3] > 12) {
+    code = kWaveDashVertical;  // 17
   }
-  if (OneOf(c, {6640, 6641, 6710, 6711})) {  // 18, 18a
-    if (V) {
-      if (ch[0] + ch[1] > 45) d += 20;
+  if (OneOf(code, {kLeftWhiteCornerBracket, kRightWhiteCornerBracket, kLeftWhiteCornerBracketVertical,
+                   kRightWhiteCornerBracketVertical})) {  // 18, 18a
+    if (vertical) {
+      if (grid.ColumnsOfAtMostOneRun() > 45) distance += 20;
     } else {
-      const int k = rh[0] + rh[1];
-      if (k > 55) {
-        d += 50;
-      } else if (k > 45) {
-        d += 20;
+      const int plainRows = grid.RowsOfAtMostOneRun();
+      if (plainRows > 55) {
+        distance += 50;
+      } else if (plainRows > 45) {
+        distance += 20;
       }
     }
   }
-  if ((c == 6531 || c == 6533) && CountRows(st.rowInk, 30, 59, [](int v) { return v == 0; }) >= 3 &&
-      next == 6593) {
-    d = distances[i + 1] + 10;  // 19
+  if ((code == Ascii('7') || code == Ascii('9')) && grid.blankRowsLow >= 3 &&
+      next == kFullwidthQuestionMark) {
+    distance = distances[i + 1] + 10;  // 19
   }
-  if (c == 6620) {  // 20, 20a
-    if (W > 3 * H && CountRows(st.colInk, 1, 62, [](int v) { return v == 0; }) < 5) {
-      c = 6613;
-    } else if (W < 2 * H) {
-      d += 50;
+  if (code == kHorizontalEllipsis) {  // 20, 20a
+    if (width > 3 * height && grid.blankColumnsInside < 5) {
+      code = kHorizontalBar;
+    } else if (width < 2 * height) {
+      distance += 50;
     }
   }
-  if (OneOf(c, {6565, 6579, 6568}) && V && H > 3 * W) d += 30;      // 21
-  if ((c == 6624 || c == 6625) && (H > m.tc || W > m.tc)) d += 30;  // 22
-  const bool dash = OneOf(c, {75, 6613, 6612});
-  if (dash && V && CountRows(st.rowInk, 0, 62, [](int v) { return v > 50; }) < 10) d += 30;       // 23
-  if (c == 6365 && CountRows(st.rightProfile, 1, 24, [](int v) { return v > 20; }) < 5) d += 20;  // 24
-  if ((c == 6542 || c == 6571) && 2 * H < 3 * W) d += 30;                                         // 25
-  if (c == 6579 && std::abs(H - W) < 5 && 4 * H > 3 * m.s) d += 50;                               // 26
-  if (OneOf(c, {75, 6613, 6612}) && 2 * W < 3 * H) d += 30;                                       // 27
-  if (c == 6607 && ((2 * H <= m.s && 2 * W <= m.e) || W > H + 5)) d += 30;                        // 28
-  if (c == 6577 && 3 * H > 2 * m.s && 3 * W > 2 * m.e) d += 20;                                   // 29
-  if (c == 6483 && std::abs(W - H) < 4) d += 20;                                                  // 30
-  if (c == 6511 && rh[3] > 15) d += 20;                                                           // 31
-  if (OneOf(c, {6456, 6507, 6506}) && CountRows(st.rowRuns, 50, 62, [](int v) { return v == 2; }) > 8) {
-    d += 40;  // 32
+  if (OneOf(code, {Ascii('f'), Ascii('t'), Ascii('i')}) && vertical && height > 3 * width)
+    distance += 30;  // 21
+  if ((code == kLeftDoubleQuotationMark || code == kRightDoubleQuotationMark) &&
+      (height > line.tc || width > line.tc)) {
+    distance += 30;  // 22
+  }
+  const bool dash = OneOf(code, {kKanjiIchi, kHorizontalBar, kProlongedSoundMark});
+  if (dash && vertical && grid.inkyRows < 10) distance += 30;                                         // 23
+  if (code == kHiraganaKa && grid.upperRowsShortOfRightEdge < 5) distance += 20;                      // 24
+  if ((code == Ascii('I') || code == Ascii('l')) && 2 * height < 3 * width) distance += 30;           // 25
+  if (code == Ascii('t') && std::abs(height - width) < 5 && 4 * height > 3 * line.s) distance += 50;  // 26
+  if (OneOf(code, {kKanjiIchi, kHorizontalBar, kProlongedSoundMark}) && 2 * width < 3 * height) {
+    distance += 30;  // 27
+  }
+  if (code == kDittoMark && ((2 * height <= line.s && 2 * width <= line.e) || width > height + 5)) {
+    distance += 30;  // 28
+  }
+  if (code == Ascii('r') && 3 * height > 2 * line.s && 3 * width > 2 * line.e) distance += 20;  // 29
+  if (code == kKatakanaNo && std::abs(width - height) < 4) distance += 20;                      // 30
+  if (code == kKatakanaRi && rowRuns[3] > 15) distance += 20;                                   // 31
+  if (OneOf(code, {kKatakanaKo, kKatakanaYu, kKatakanaSmallYu}) && grid.twoRunBottomRows > 8) {
+    distance += 40;  // 32
   }
   // 33: with no next candidate there is nothing to place it after.
-  if (c == 6565 && !V && hasNext &&
-      (rh[2] > 40 || CountRows(st.leftProfile, 0, 62, [](int v) { return v < 10; }) > 50)) {
+  if (code == Ascii('f') && !vertical && hasNext && (rowRuns[2] > 40 || grid.rowsNearLeftEdge > 50)) {
     placeAfterNext();
   }
-  if (OneOf(c, {6565, 6578, 6543, 6525, 6569}) && !V && rh[2] > 50) d += 30;  // 34
-  if (c == 6638 && !V) {                                                      // 35 ends the rules
-    if (rh[2] > 50) c = 6640;
+  if (OneOf(code, {Ascii('f'), Ascii('s'), Ascii('J'), Ascii('1'), Ascii('j')}) && !vertical &&
+      rowRuns[2] > 50) {
+    distance += 30;  // 34
+  }
+  if (code == kLeftCornerBracket && !vertical) {  // 35 ends the rules
+    if (rowRuns[2] > 50) code = kLeftWhiteCornerBracket;
     return;
   }
-  if (c == 6481 && CountRows(st.leftProfile, 0, 11, [](int v) { return v < 32; }) <= 2 && ch[3] == 0) {
-    c = 6502;  // 36
-  }
-  if (c == 1438 && ch[0] + ch[1] + ch[2] > 50) d += 20;  // 37
-  if (c == 2985) {                                       // 38
-    d += 10;
-    if (W > 5 * H) {
-      d += 30;
+  if (code == kKatakanaNu && grid.topRowsLeftOfMiddle <= 2 && columnRuns[3] == 0) code = kKatakanaMe;  // 36
+  if (code == kKanjiShin && columnRuns[0] + columnRuns[1] + columnRuns[2] > 50) distance += 20;        // 37
+  if (code == kKanjiNabebuta) {                                                                        // 38
+    distance += 10;
+    if (width > 5 * height) {
+      distance += 30;
     } else {
-      int above2 = 0;
-      for (int k = 0; k < 16; ++k) above2 += (rh[k] > 2 ? 1 : 0) + (ch[k] > 2 ? 1 : 0);
-      if (above2 > 15) d += 30;
+      int commonRunCounts = 0;  // the run counts that more than two rows share, and those of columns
+      for (int k = 0; k < 16; ++k) commonRunCounts += (rowRuns[k] > 2 ? 1 : 0) + (columnRuns[k] > 2 ? 1 : 0);
+      if (commonRunCounts > 15) distance += 30;
     }
   }
-  if ((c == 6622 || c == 6623) && W > 2 * H) d += 50;  // 39
-  if (c == 6621 && V) c = 6591;                        // 40
+  if ((code == kLeftSingleQuotationMark || code == kRightSingleQuotationMark) && width > 2 * height) {
+    distance += 50;  // 39
+  }
+  if (code == kTwoDotLeader && vertical) code = kFullwidthColon;  // 40
   bool rule41 = false;
-  if (c == 6618 && V) {  // 41, which skips 42
-    c = 6649;
+  if (code == kParallelTo && vertical) {  // 41, which skips 42
+    code = kFullwidthEqualsSign;
     rule41 = true;
   }
-  if (!rule41 && (c == 6580 || c == 6554) &&
-      CountRows(st.leftProfile, 30, 61, [](int v) { return v > 20; }) > 10) {
-    d += 15;  // 42
+  if (!rule41 && (code == Ascii('u') || code == Ascii('U')) && grid.lowerRowsAwayFromLeftEdge > 10) {
+    distance += 15;  // 42
   }
-  if (c == 6614 && !V && W < H) d += 20;  // 43
+  if (code == kHyphen && !vertical && width < height) distance += 20;  // 43
 }
 
 }  // namespace
 
 void AdjustScoresByShape(int* codes, int* distances, const ShapeContext& box, const ShapeStats& stats) {
+  const GridMeasures grid(stats);
   for (int i = 0; i < kCandidateRoom && codes[i] != kEndOfList; ++i)
-    AdjustOne(codes, distances, i, box, stats);
+    AdjustOne(codes, distances, i, box, grid);
   if (codes[0] != kEndOfList) codes[0] = FixLetterCase(codes[0], box.metrics, box.width, box.height);
 }
 
 int FixLetterCase(int code, const LineMetrics& metrics, int /*width*/, int height) {
-  static constexpr int kPairs[][2] = {{6536, 6562}, {6548, 6574}, {6552, 6578}, {6555, 6581},
-                                      {6556, 6582}, {6557, 6583}, {6559, 6585}};
+  static constexpr int kPairs[][2] = {
+      {Ascii('C'), Ascii('c')}, {Ascii('O'), Ascii('o')}, {Ascii('S'), Ascii('s')}, {Ascii('V'), Ascii('v')},
+      {Ascii('W'), Ascii('w')}, {Ascii('X'), Ascii('x')}, {Ascii('Z'), Ascii('z')}};
   for (const auto& [upper, lower] : kPairs) {
     if (code == upper || code == lower) return height < metrics.tc + 3 ? lower : upper;
   }

@@ -1,9 +1,10 @@
-// The context rules as one table: previous, middle, next -> corrected.
+// The context rules as one table of glyphs: previous, middle, next -> corrected.
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "CandidateList.h"
+#include "CharacterCodes.h"
 #include "CodeIndex.h"
 #include "ContextRules.h"
 
@@ -11,8 +12,10 @@ namespace glyphjp {
 namespace {
 
 constexpr int kNone = -1;  // no neighbour there
-constexpr int kKanji = 100, kKa = 6448, kTa = 6468, kHiraKa = 6365, kHiraKi = 6367;
-constexpr int kDash = 6613, kCapitalA = 6534, kSmallA = 6560;
+
+using testing::CodeOf;
+int C(const char* character) { return CodeOf(character); }
+int V(const char* character) { return CodeOf(character, true); }  // the vertical form
 
 // A box in line coordinates; across runs down the page (or leftwards in vertical text).
 struct Box {
@@ -60,74 +63,78 @@ int Corrected(const ContextCase& c) {
 }
 
 TEST(ContextRules, CorrectTheMiddleCharacterByItsNeighbours) {
+  const int kKanji = C("宇"), kKa = C("カ"), kTa = C("タ"), kHiraKa = C("か"), kHiraKi = C("き");
+  const int kDash = C("―"), kCapitalA = C("A"), kSmallA = C("a");
   const Box small{120, 8, 8}, flat{110, 5, 30}, tall{100, 6, 30}, dotLow{125, 5, 5}, dotMiddle{112, 5, 5};
   const Box tsuLow{110, 20, 20}, dotMiddleVertical{88, 5, 5}, dotTop{100, 8, 8}, belowTop{110, 20, 20};
   const ContextCase cases[] = {
-      {"he between katakana", kKa, 6410, kTa, false, 6493},
-      {"katakana he between hiragana", kHiraKa, 6493, kHiraKi, false, 6410},
-      {"he between kanji stays", kKanji, 6410, kKanji, false, 6410},
-      {"ni-legs after a katakana is ru", kKa, 3083, kKanji, false, 6512},
-      {"ni-legs between hiragana stays", kHiraKa, 3083, kHiraKi, false, 3083},
-      {"ri between katakana", kKa, 6428, kTa, false, 6511},
-      {"ri with katakana on one side stays", kKa, 6428, kKanji, false, 6428},
-      {"chikara between kana", kHiraKa, 2866, kHiraKi, false, kKa},
-      {"hachi between katakana", kKa, 2267, kTa, false, 6484},
-      {"yuu between kana", kHiraKa, 2753, kHiraKi, false, kTa},
-      {"kou between kana", kHiraKa, 854, kHiraKi, false, 6445},
-      {"ni between kana", kKa, 2150, 6612, false, 6480},
-      {"ni between kanji stays", kKanji, 2150, kKanji, false, 2150},
-      {"mu between kana", kHiraKa, 3203, kTa, false, 6501},
-      {"ichi between kana is the long-vowel mark", kHiraKa, 75, kHiraKi, false, 6612},
-      {"minus between katakana", kKa, 6645, kTa, false, 6612},
-      {"flat minus after a kanji", kKanji, 6645, kKanji, false, 75, flat},
-      {"long-vowel mark before 0 in vertical text", kKanji, 6612, 6524, true, 6525},
-      {"vertical-form long-vowel mark before 0", kKanji, 6693, 6524, true, 6525},
-      {"long-vowel mark before 0 in horizontal text stays", kKanji, 6612, 6524, false, 6612},
-      {"vertical-form long-vowel mark between digits is l here", 6525, 6693, 6524, true, 6571},
-      {"dash between digits in vertical text", 6526, kDash, 6527, true, 6571},
-      {"dash before a small letter in vertical text", kKanji, kDash, kSmallA, true, 6571},
-      {"dash before a capital in vertical text", kKanji, kDash, kCapitalA, true, 6542},
+      {"he between katakana", kKa, C("へ"), kTa, false, C("ヘ")},
+      {"katakana he between hiragana", kHiraKa, C("ヘ"), kHiraKi, false, C("へ")},
+      {"he between kanji stays", kKanji, C("へ"), kKanji, false, C("へ")},
+      {"ni-legs after a katakana is ru", kKa, C("儿"), kKanji, false, C("ル")},
+      {"ni-legs between hiragana stays", kHiraKa, C("儿"), kHiraKi, false, C("儿")},
+      {"ri between katakana", kKa, C("り"), kTa, false, C("リ")},
+      {"ri with katakana on one side stays", kKa, C("り"), kKanji, false, C("り")},
+      {"chikara between kana", kHiraKa, C("力"), kHiraKi, false, kKa},
+      {"hachi between katakana", kKa, C("八"), kTa, false, C("ハ")},
+      {"yuu between kana", kHiraKa, C("夕"), kHiraKi, false, kTa},
+      {"kou between kana", kHiraKa, C("工"), kHiraKi, false, C("エ")},
+      {"ni between kana", kKa, C("二"), C("ー"), false, C("ニ")},
+      {"ni between kanji stays", kKanji, C("二"), kKanji, false, C("二")},
+      {"mu between kana", kHiraKa, C("厶"), kTa, false, C("ム")},
+      {"ichi between kana is the long-vowel mark", kHiraKa, C("一"), kHiraKi, false, C("ー")},
+      {"minus between katakana", kKa, C("－"), kTa, false, C("ー")},
+      {"flat minus after a kanji", kKanji, C("－"), kKanji, false, C("一"), flat},
+      {"long-vowel mark before 0 in vertical text", kKanji, C("ー"), C("0"), true, C("1")},
+      {"vertical-form long-vowel mark before 0", kKanji, V("ー"), C("0"), true, C("1")},
+      {"long-vowel mark before 0 in horizontal text stays", kKanji, C("ー"), C("0"), false, C("ー")},
+      {"vertical-form long-vowel mark between digits is l here", C("1"), V("ー"), C("0"), true, C("l")},
+      {"dash between digits in vertical text", C("2"), kDash, C("3"), true, C("l")},
+      {"dash before a small letter in vertical text", kKanji, kDash, kSmallA, true, C("l")},
+      {"dash before a capital in vertical text", kKanji, kDash, kCapitalA, true, C("I")},
       {"dash after a kana before a capital stays", kHiraKa, kDash, kCapitalA, true, kDash},
       {"dash after a dash stays", kDash, kDash, kCapitalA, true, kDash},
-      {"vertical-form long-vowel mark between kanji stays", kKanji, 6693, kKanji, true, 6693},
-      {"bar between capitals", 6534, 6619, 6535, false, 6542},
-      {"l between digits stays here", 6526, 6571, 6527, false, 6571},
-      {"tall l between kana in vertical text", kHiraKa, 6571, kHiraKi, true, 6612, tall},
-      {"bar between kana in vertical text", kHiraKa, 6619, kHiraKi, true, 6613, tall},
-      {"I after a dash in vertical text", kDash, 6542, kKanji, true, kDash},
-      {"I after a dash in horizontal text stays", kDash, 6542, kKanji, false, 6542},
-      {"small o after a kanji at the end of a line", kKanji, 6574, kNone, false, 6587, small, kEndOfList, 0},
-      {"degree sign after a kanji in vertical text", kKanji, 6659, kKanji, true, 6587, small},
-      {"semi-voiced mark at the foot of a kanji", kKanji, 6596, kKanji, false, 6587, small},
-      {"degree sign at the top after a kanji stays", kKanji, 6659, kKanji, false, 6659, dotTop},
-      {"degree sign after a digit stays", 6525, 6659, kKanji, false, 6659, small},
-      {"low full stop with a comma behind it", kKanji, 6589, kKanji, false, 6588, dotLow, 6588},
-      {"middle dot on the base line", kKanji, 6590, kKanji, false, 6589, dotLow},
-      {"middle dot in the middle stays", kKanji, 6590, kKanji, false, 6590, dotMiddle},
-      {"full stop in the middle between kanji", kKanji, 6589, kKanji, false, 6590, dotMiddle},
-      {"full stop in the middle in vertical text", kKanji, 6589, kKanji, true, 6590, dotMiddleVertical},
-      {"low full stop between kanji stays", kKanji, 6589, kKanji, false, 6589, dotLow},
-      {"decimal point between digits stays", 6525, 6589, 6526, false, 6589, dotLow},
-      {"full stop level with the next kanji, second box", kCapitalA, 6589, kKanji, false, 6590, dotMiddle,
-       kEndOfList, 1},
-      {"full stop after a letter, later in the line, stays", kCapitalA, 6589, kKanji, false, 6589, dotMiddle},
-      {"tall closing bracket in vertical text", kKanji, 6631, kKanji, true, 6693, tall},
-      {"tall lenticular bracket in vertical text", kHiraKa, 6643, kHiraKi, true, 6693, tall},
-      {"flat closing bracket in horizontal text stays", kKanji, 6631, kKanji, false, 6631, tall},
-      {"r at the line top, opening bracket second", kKanji, 6577, kKanji, false, 6638, Box{}, 6638},
-      {"r below the line top stays", kKanji, 6577, kKanji, false, 6577, belowTop, 6638},
-      {"r after a letter stays", kCapitalA, 6577, kKanji, false, 6577, Box{}, 6638},
-      {"tall t after a kana in vertical text", kHiraKa, 6579, kKanji, true, 6693, tall},
-      {"tall f after a kanji stays", kKanji, 6565, kHiraKa, true, 6565, tall},
-      {"no between kanji", kKanji, 6483, kKanji, false, 6787},
-      {"no between kana stays", kHiraKa, 6483, kHiraKi, false, 6483},
-      {"L between a kanji and te", kKanji, 6545, 6392, false, 6377},
-      {"L between a letter and te stays", kCapitalA, 6545, 6392, false, 6545},
-      {"seven between kana", kHiraKa, 6531, kHiraKi, false, 6490},
-      {"small ya at the start of a call", kNone, 6421, kHiraKa, false, 6422},
-      {"small ke after a kanji", kKanji, 6523, kNone, false, 6454},
-      {"tsu level with the next kana stays", kKanji, 6390, kHiraKa, false, 6390},
-      {"tsu sitting low before a kana", kKanji, 6390, kHiraKa, false, 6389, tsuLow},
+      {"vertical-form long-vowel mark between kanji stays", kKanji, V("ー"), kKanji, true, V("ー")},
+      {"bar between capitals", C("A"), C("｜"), C("B"), false, C("I")},
+      {"l between digits stays here", C("2"), C("l"), C("3"), false, C("l")},
+      {"tall l between kana in vertical text", kHiraKa, C("l"), kHiraKi, true, C("ー"), tall},
+      {"bar between kana in vertical text", kHiraKa, C("｜"), kHiraKi, true, C("―"), tall},
+      {"I after a dash in vertical text", kDash, C("I"), kKanji, true, kDash},
+      {"I after a dash in horizontal text stays", kDash, C("I"), kKanji, false, C("I")},
+      {"small o after a kanji at the end of a line", kKanji, C("o"), kNone, false, C("。"), small, kEndOfList,
+       0},
+      {"degree sign after a kanji in vertical text", kKanji, C("°"), kKanji, true, C("。"), small},
+      {"semi-voiced mark at the foot of a kanji", kKanji, C("゜"), kKanji, false, C("。"), small},
+      {"degree sign at the top after a kanji stays", kKanji, C("°"), kKanji, false, C("°"), dotTop},
+      {"degree sign after a digit stays", C("1"), C("°"), kKanji, false, C("°"), small},
+      {"low full stop with a comma behind it", kKanji, C("．"), kKanji, false, C("，"), dotLow, C("，")},
+      {"middle dot on the base line", kKanji, C("・"), kKanji, false, C("．"), dotLow},
+      {"middle dot in the middle stays", kKanji, C("・"), kKanji, false, C("・"), dotMiddle},
+      {"full stop in the middle between kanji", kKanji, C("．"), kKanji, false, C("・"), dotMiddle},
+      {"full stop in the middle in vertical text", kKanji, C("．"), kKanji, true, C("・"), dotMiddleVertical},
+      {"low full stop between kanji stays", kKanji, C("．"), kKanji, false, C("．"), dotLow},
+      {"decimal point between digits stays", C("1"), C("．"), C("2"), false, C("．"), dotLow},
+      {"full stop level with the next kanji, second box", kCapitalA, C("．"), kKanji, false, C("・"),
+       dotMiddle, kEndOfList, 1},
+      {"full stop after a letter, later in the line, stays", kCapitalA, C("．"), kKanji, false, C("．"),
+       dotMiddle},
+      {"tall closing bracket in vertical text", kKanji, C("］"), kKanji, true, V("ー"), tall},
+      {"tall lenticular bracket in vertical text", kHiraKa, C("】"), kHiraKi, true, V("ー"), tall},
+      {"flat closing bracket in horizontal text stays", kKanji, C("］"), kKanji, false, C("］"), tall},
+      {"r at the line top, opening bracket second", kKanji, C("r"), kKanji, false, C("「"), Box{}, C("「")},
+      {"r below the line top stays", kKanji, C("r"), kKanji, false, C("r"), belowTop, C("「")},
+      {"r after a letter stays", kCapitalA, C("r"), kKanji, false, C("r"), Box{}, C("「")},
+      {"tall t after a kana in vertical text", kHiraKa, C("t"), kKanji, true, V("ー"), tall},
+      {"tall f after a kanji stays", kKanji, C("f"), kHiraKa, true, C("f"), tall},
+      {"no between kanji", kKanji, C("ノ"), kKanji, false, C("/")},
+      {"no between kana stays", kHiraKa, C("ノ"), kHiraKi, false, C("ノ")},
+      {"L between a kanji and te", kKanji, C("L"), C("て"), false, C("し")},
+      {"L between a letter and te stays", kCapitalA, C("L"), C("て"), false, C("L")},
+      {"seven between kana", kHiraKa, C("7"), kHiraKi, false, C("フ")},
+      {"small ya at the start of a call", kNone, C("ゃ"), kHiraKa, false, C("や")},
+      {"small ke after a kanji", kKanji, C("ヶ"), kNone, false, C("ケ")},
+      {"tsu level with the next kana stays", kKanji, C("つ"), kHiraKa, false, C("つ")},
+      {"tsu sitting low before a kana", kKanji, C("つ"), kHiraKa, false, C("っ"), tsuLow},
   };
   for (const ContextCase& c : cases) EXPECT_EQ(Corrected(c), c.expected) << c.name;
 }
@@ -137,7 +144,7 @@ TEST(ContextRules, TheRingFormHasNoNextCharacterAtTheEnd) {
   CandidateRing ring;
   ring.Reset();
   kvx::_lineinfo line{};
-  const int kanji[] = {kKanji, kEndOfList}, o[] = {6574, kEndOfList}, d[] = {30, 0};
+  const int kanji[] = {C("宇"), kEndOfList}, o[] = {C("o"), kEndOfList}, d[] = {30, 0};
   BoxRecord big{}, little{};
   big.acrossExtent = big.alongExtent = big.lineThickness = little.lineThickness = 30;
   little.acrossExtent = little.alongExtent = 8;
@@ -147,7 +154,7 @@ TEST(ContextRules, TheRingFormHasNoNextCharacterAtTheEnd) {
   ring.Finish(2, env, false);
   ASSERT_NE(line.chars, nullptr);
   ASSERT_NE(line.chars->next, nullptr);
-  EXPECT_EQ(line.chars->next->codes[0], 6587);  // the small o ending the call becomes the full stop
+  EXPECT_EQ(line.chars->next->codes[0], C("。"));  // the small o ending the call becomes the full stop
   delete line.chars->next;
   delete line.chars;
 }

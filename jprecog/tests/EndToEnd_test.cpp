@@ -17,7 +17,7 @@ namespace {
 
 // The first lines of the benchmark's text: kana, kanji, digits, punctuation.
 std::string FirstLines(int n) {
-  std::ifstream in(std::string(VTL_TEST_DATA) + "/texts/japanese.txt");
+  std::ifstream in(GLYPHJP32_TEXTS_DIR "/japanese.txt");
   std::string line, text;
   for (int i = 0; i < n && std::getline(in, line); ++i) text += line + "\n";
   return text;

@@ -9,6 +9,7 @@
 #include "GlyphFixtures.h"
 #include "ScriptedRecog60j.h"
 #include "glyphjp32.h"
+#include "testkit/TestKit.h"
 
 namespace glyphjp {
 namespace {
@@ -16,9 +17,9 @@ namespace {
 using testing::DrawnPage;
 using testing::PairDatabase;
 using testing::Rect;
-using testing::ScratchFolder;
 using testing::ScriptedRecog60j;
 using testing::SegmentationList;
+using testing::WriteBytes;
 
 std::vector<std::string> g_texts;
 int g_cancelAsked = 0;
@@ -41,12 +42,12 @@ class ExportsTest : public ::testing::Test {
   void SetUp() override {
     g_texts.clear();
     g_cancelAsked = 0;
-    data.Write("glyphpost.db", PairDatabase({}, {}));
+    WriteBytes(data.File("glyphpost.db"), PairDatabase({}, {}));
   }
   kvx::_regioninfo* Run(DrawnPage& page, kvx::_seg_regioninfo* regions,
                         kvx::RecogTextCallback onText = nullptr,
                         kvx::RecogCancelCallback isCancelled = nullptr) {
-    std::string folder = data.path().string();
+    std::string folder = data.path();
     return KV_GLYPHJP32_RecogIdx(page.bits.data(), page.width, page.height, regions, 12345, folder.data(),
                                  onText, isCancelled);
   }
@@ -63,7 +64,7 @@ class ExportsTest : public ::testing::Test {
   }
 
   ScriptedRecog60j recog;
-  ScratchFolder data;
+  testkit::TempFolder data{"glyphjp32"};
   SegmentationList segments;
 };
 
@@ -73,7 +74,7 @@ TEST_F(ExportsTest, FailedInitialisationIsRetriedOnTheNextCall) {
   kvx::_seg_regioninfo region{};
   EXPECT_EQ(KV_GLYPHJP32_RecogIdx(nullptr, 100, 40, &region, 0, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(recog.initialCalls, 0);  // bad arguments come before the initialisation
-  std::string missing = (data.path() / "missing").string();
+  std::string missing = data.File("missing");
   EXPECT_EQ(KV_GLYPHJP32_RecogIdx(page.bits.data(), 100, 40, &region, 0, missing.data(), nullptr, nullptr),
             nullptr);
   EXPECT_EQ(recog.initialCalls, 1);

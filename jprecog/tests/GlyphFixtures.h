@@ -1,8 +1,7 @@
-// Fixtures for the recogniser's tests: a drawn 1-bit page, tiny glyphpost.db files, scratch folders.
+// Fixtures for the recogniser's tests: a drawn 1-bit page, tiny glyphpost.db files written to a file.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,16 +24,7 @@ struct DrawnPage {
 std::vector<uint8_t> PairDatabase(const std::vector<uint16_t>& pool, const std::map<int, uint16_t>& index,
                                   std::optional<int> count = std::nullopt);
 
-// A folder of its own under the temporary folder, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  const std::filesystem::path& path() const { return path_; }
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-
- private:
-  std::filesystem::path path_;
-};
+// Writes `bytes` to the file at `path`.
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace glyphjp::testing

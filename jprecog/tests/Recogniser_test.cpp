@@ -8,6 +8,7 @@
 #include "GlyphFixtures.h"
 #include "Recogniser.h"
 #include "ScriptedRecog60j.h"
+#include "testkit/TestKit.h"
 
 namespace glyphjp {
 namespace {
@@ -15,9 +16,9 @@ namespace {
 using testing::DrawnPage;
 using testing::PairDatabase;
 using testing::Rect;
-using testing::ScratchFolder;
 using testing::ScriptedRecog60j;
 using testing::SegmentationList;
+using testing::WriteBytes;
 
 // か, き, く in Shift-JIS as the result holds them.
 constexpr int kPieceCodes[] = {6365, 6367, 6369};
@@ -30,8 +31,8 @@ TEST(Recogniser, LinesOfMoreCharactersThanTheEmittedRoomLoseNone) {
     SCOPED_TRACE(boxes);
     ScriptedRecog60j recog;
     recog.candidates = {{100, 95}};  // a doubtful kanji: the box is split
-    ScratchFolder data;
-    data.Write("glyphpost.db", PairDatabase({}, {}));
+    testkit::TempFolder data{"glyphjp32"};
+    WriteBytes(data.File("glyphpost.db"), PairDatabase({}, {}));
     DrawnPage page(boxes * 32, 40);
     SegmentationList segments;
     kvx::_seg_lineinfo* line = segments.AddLine(Rect{0, 0, page.width - 1, 39});
@@ -61,7 +62,7 @@ TEST(Recogniser, LinesOfMoreCharactersThanTheEmittedRoomLoseNone) {
       return 3;
     };
     recogniser.SetSplitHooks(hooks);
-    std::string folder = data.path().string();
+    std::string folder = data.path();
     const std::unique_ptr<kvx::_regioninfo, decltype(&Recogniser::FreeResult)> result(
         recogniser.Recognise(page.bits.data(), page.width, page.height, &region, folder.data(), nullptr,
                              nullptr),

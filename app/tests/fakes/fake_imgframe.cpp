@@ -5,11 +5,11 @@
 #include <string>
 
 #include "ScriptedGreyPage.h"
+#include "imgframe.h"
 #include "win/codepage.h"
 
-extern "C" __attribute__((visibility("default"))) int32_t ImageGetFrame(const char16_t* inPath,
-                                                                        const char16_t* outPath, int red,
-                                                                        int green, int blue, int a, int b) {
+int32_t ImageGetFrame(const char16_t* inPath, const char16_t* outPath, int red, int green, int blue, int a,
+                      int b) {
   if (inPath == nullptr || outPath == nullptr) return 1;
   const std::string in = win::Utf16ToUtf8(inPath), out = win::Utf16ToUtf8(outPath);
   std::string call = "imgframe " + in + "|" + out + "|";

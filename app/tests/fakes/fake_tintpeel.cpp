@@ -4,11 +4,10 @@
 #include <string>
 
 #include "ScriptedGreyPage.h"
+#include "tintpeel.h"
 #include "win/codepage.h"
 
-extern "C" __attribute__((visibility("default"))) int TransFormatCMYK_K(const char16_t* inPath,
-                                                                        const char16_t* outPath,
-                                                                        int strength) {
+int TransFormatCMYK_K(const char16_t* inPath, const char16_t* outPath, int strength) {
   if (inPath == nullptr || outPath == nullptr) return 1;
   const std::string in = win::Utf16ToUtf8(inPath), out = win::Utf16ToUtf8(outPath);
   return fakes::ScriptedGreyPage("tintpeel " + in + "|" + out + "|" + std::to_string(strength),

@@ -1,7 +1,7 @@
 #include "ProbedPage.h"
 
-#include "PagePreparer.h"
 #include "leptpix/LeptonicaPix.h"
+#include "ocrbridge/PageMeasures.h"
 #include "tesslayout/LayoutBlocks.h"
 
 namespace pageprobe {
@@ -13,19 +13,18 @@ std::optional<int> ParseOption(const char16_t* option) {
 }
 
 int ProbedPage::FindOrientation() const {
-  int clockwise = 0;
   // An empty engine folder: Tesseract's own data folder, which holds the orientation data.
-  return ocrbridge::PagePreparer::DetectOrientation(page_, std::string(), clockwise) ? clockwise : 0;
+  return ocrbridge::MeasurePageOrientation(page_, std::string());
 }
 
 double ProbedPage::FindSkew(int quarterTurns) const {
-  if (quarterTurns == 0) return ocrbridge::PagePreparer::MeasureSkew(page_);
+  if (quarterTurns == 0) return ocrbridge::MeasurePageSkew(page_);
   imaging::Image turned = page_;
   const bool done = quarterTurns == 90    ? turned.RotateRight()
                     : quarterTurns == 180 ? turned.Rotate180()
                     : quarterTurns == 270 ? turned.RotateLeft()
                                           : false;
-  return done ? ocrbridge::PagePreparer::MeasureSkew(turned) : 0;
+  return done ? ocrbridge::MeasurePageSkew(turned) : 0;
 }
 
 void ProbedPage::CalculateLayout() {

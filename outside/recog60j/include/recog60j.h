@@ -26,23 +26,25 @@ enum ContextWord : int {
 
 }  // namespace recog60j
 
+#define RECOG60J_EXPORT __attribute__((visibility("default")))
+
 // Loads the recogniser's data from `dataDir`; 0 is failure.
-int NXKV_RECOG60J_Initial(char* dataDir);
+RECOG60J_EXPORT int NXKV_RECOG60J_Initial(char* dataDir);
 
 // Writes the feature vector of `grid` (64 x 64 bytes; the glyph in rows 1-62, rows 0 and 63 white) into
 // `features` (64 bytes), which the caller hands unchanged to the recognition calls.
-void NXKV_RECOG60J_EXTRACTFTR(unsigned char* grid, unsigned char* features);
+RECOG60J_EXPORT void NXKV_RECOG60J_EXTRACTFTR(unsigned char* grid, unsigned char* features);
 
 // Classifies a glyph of `width` x `height` page pixels. On entry `context` (64 words) holds the line
 // values of recog60j::ContextWord; on return words 0 ... n - 1 hold the candidate classes and words
 // 20 ... 20 + n - 1 their distances (smaller is better, not necessarily sorted). `mode` is 'H' or 'V'.
 // Returns n (at most 20); n <= 0 means no candidate.
-int NXKV_RECOG61J_NORMAL_RECG(unsigned char* features, short width, short height, unsigned short* context,
-                              int mode);
+RECOG60J_EXPORT int NXKV_RECOG61J_NORMAL_RECG(unsigned char* features, short width, short height,
+                                              unsigned short* context, int mode);
 
 // The same, restricted to the symbol classes.
-int NXKV_RECOG61J_SYMB_RECG(unsigned char* features, short width, short height, unsigned short* context,
-                            int mode);
+RECOG60J_EXPORT int NXKV_RECOG61J_SYMB_RECG(unsigned char* features, short width, short height,
+                                            unsigned short* context, int mode);
 
 // The distance of the glyph to one class.
-int NXKV_RECOG61J_GETDISTANCE(unsigned char* features, int codeIndex);
+RECOG60J_EXPORT int NXKV_RECOG61J_GETDISTANCE(unsigned char* features, int codeIndex);

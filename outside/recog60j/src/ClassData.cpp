@@ -1,5 +1,5 @@
 // Reading and writing the class data file.
-#include "ClassData.h"
+#include "recog60j/ClassData.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,5 +1,5 @@
 // Nearest-template classification.
-#include "Classifier.h"
+#include "recog60j/Classifier.h"
 
 #include <algorithm>
 #include <cmath>

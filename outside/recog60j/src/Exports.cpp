@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "Classifier.h"
 #include "recog60j.h"
+#include "recog60j/Classifier.h"
 #include "win/fileio.h"
 #include "win/paths.h"
 

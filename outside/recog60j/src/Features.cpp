@@ -1,5 +1,5 @@
 // Outline direction features and their projection.
-#include "Features.h"
+#include "recog60j/Features.h"
 
 #include <algorithm>
 #include <cmath>

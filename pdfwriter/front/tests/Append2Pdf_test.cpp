@@ -46,7 +46,7 @@ class Append2PdfTest : public ::testing::Test {
 TEST_F(Append2PdfTest, RegionTextReplacedFrameDrawnRestKept) {
   const std::string pdf = MakePage("a.pdf");
   ASSERT_NE(Text(pdf, 1).find('Q'), std::string::npos);
-  const pdftest::RgbPixels before = pdftest::RenderWindow(pdf, 72, 65, 170, 5, 5, dir_.Path().string());
+  const pdftest::RgbPixels before = pdftest::RenderWindow(pdf, 72, 65, 170, 5, 5, dir_.path());
   const CharItem fresh[] = {{"N", 500, 800}};
   ASSERT_EQ(Append2Pdf(&kRegion, kWidth, kHeight, fresh, 1, pdf.c_str()), 1);
 
@@ -61,7 +61,7 @@ TEST_F(Append2PdfTest, RegionTextReplacedFrameDrawnRestKept) {
   EXPECT_NE(content.find("1 w\n1 0 0 RG\n67 566 308 87 re\nS\n"), std::string::npos);
   EXPECT_EQ(fronttest::PdfinfoPageSize(pdf), std::make_pair(612.0, 792.0));
   // The left edge of the frame at x = 67, between y = 139 and 226 from the top.
-  const pdftest::RgbPixels after = pdftest::RenderWindow(pdf, 72, 65, 170, 5, 5, dir_.Path().string());
+  const pdftest::RgbPixels after = pdftest::RenderWindow(pdf, 72, 65, 170, 5, 5, dir_.path());
   ASSERT_EQ(after.rgb.size(), 75u);
   ASSERT_EQ(before.rgb.size(), 75u);
   auto redPixels = [](const pdftest::RgbPixels& p) {
@@ -160,8 +160,8 @@ class Append2PdfSourcesTest : public Append2PdfTest {
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(Append2Pdf(&kCorner, kWidth, kHeight, kFresh, 1, copy.c_str()), 1) << what;
     EXPECT_EQ(pdftest::RunCommand("qpdf --check '" + copy + "'").exitCode, 0) << what;
-    const std::vector<fronttest::Word> before = fronttest::Words(path, dir_.Path().string());
-    const std::vector<fronttest::Word> after = fronttest::Words(copy, dir_.Path().string());
+    const std::vector<fronttest::Word> before = fronttest::Words(path, dir_.path());
+    const std::vector<fronttest::Word> after = fronttest::Words(copy, dir_.path());
     ExpectWordsKept(before, after, "Neu", what);
     EXPECT_EQ(
         std::count_if(after.begin(), after.end(), [](const fronttest::Word& w) { return w.text == "Neu"; }),
@@ -211,7 +211,7 @@ TEST_F(Append2PdfSourcesTest, PagesOfCommonToolsKeepTheirWordsAndImages) {
       "<p style=\"font-family:'Liberation Serif'; font-size:12pt\"><b>Bold words</b> and <i>italic "
       "words</i>.</p>\n"
       "</body></html>\n");
-  const std::string folder = dir_.Path().string();
+  const std::string folder = dir_.path();
   ASSERT_EQ(pdftest::RunCommand("cd '" + folder + "' && soffice -env:UserInstallation=file://" + folder +
                                 "/profile --headless --convert-to pdf:writer_pdf_Export page.html")
                 .exitCode,
@@ -270,7 +270,7 @@ TEST_F(Append2PdfSourcesTest, UnusualTextStateIsCarriedAndNewTextStartsAfresh) {
     ExpectFaithful(path, c.name);
     // The new text is where it is on a page without the state the source page ends in.
     std::vector<fronttest::Word> fresh;
-    for (const fronttest::Word& w : fronttest::Words(dir_.File("appended.pdf"), dir_.Path().string()))
+    for (const fronttest::Word& w : fronttest::Words(dir_.File("appended.pdf"), dir_.path()))
       if (w.text == "Neu") fresh.push_back(w);
     ASSERT_EQ(fresh.size(), 1u) << c.name;
     if (freshOnPlain.empty()) freshOnPlain = fresh;

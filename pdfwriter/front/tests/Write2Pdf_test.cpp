@@ -185,13 +185,13 @@ TEST_P(Write2PdfFormats, FullPageWithEveryCharacterInPlace) {
   auto check = RunCommand("qpdf --check '" + pdf + "'");
   EXPECT_EQ(check.exitCode, 0) << check.output;
   EXPECT_EQ(fronttest::PdfinfoPageSize(pdf), std::make_pair(double{kPageW}, double{kPageH}));
-  ExpectEveryItemInPlace(Words(pdf, dir.Path().string()), items, kPageW, kPageH);
+  ExpectEveryItemInPlace(Words(pdf, dir.path()), items, kPageW, kPageH);
 
   // The image as rendered, in three windows of 100 x 100 pixels, against the file as its library decodes it.
   pdftest::RgbPixels decoded = c.decode(source);
   ASSERT_EQ(decoded.width, kWidth);
   for (auto [x, y] : {std::pair{0, 0}, std::pair{1200, 1700}, std::pair{kWidth - 100, kHeight - 100}}) {
-    pdftest::RgbPixels window = pdftest::RenderWindow(pdf, 300, x, y, 100, 100, dir.Path().string());
+    pdftest::RgbPixels window = pdftest::RenderWindow(pdf, 300, x, y, 100, 100, dir.path());
     pdftest::RgbPixels expected{100, 100, {}};
     for (int row = 0; row < 100; ++row) {
       auto from = decoded.rgb.begin() + (static_cast<std::ptrdiff_t>(y + row) * kWidth + x) * 3;
@@ -518,14 +518,14 @@ TEST(Write2PdfErrors, RefusedCallsWriteNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto before =
-        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator());
     const char* image = c.name == "null image path" ? nullptr : c.image.c_str();
     EXPECT_EQ(Write2Pdf(image, c.width, c.height, c.items, c.count, c.output.c_str()), 0);
     if (c.name != "output is a folder") {
       EXPECT_FALSE(std::filesystem::exists(c.output));
     }
     auto after =
-        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator());
     EXPECT_EQ(after, before) << "a file was left behind";
   }
   // A position beyond what a PDF number can hold fails the call; an existing output stays as it was.

@@ -1,14 +1,12 @@
 // Fuzz target for the AFM reader: the input is read as an AFM file; a definition that loads is made into
 // a font of a new document, which measures a text and is written out, so that whatever the header and
 // rows held reaches the widths table, the font descriptor and the writers.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "pdflib/PdfDoc.h"
 #include "pdflib/PdfException.h"
 #include "pdflib/PdfOutputStream.h"
@@ -29,24 +27,15 @@ class NullOut : public PdfOutputStream {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The reader takes a path: the input lives in an anonymous memory file named through /proc.
-  int fd = memfd_create("afm", 0);
-  if (fd < 0) return 0;
-  std::size_t written = 0;
-  while (written < size) {
-    ssize_t n = write(fd, data + written, size - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const FuzzInputFile input("afm", data, size);
+  if (input.path().empty()) return 0;
   auto def = std::make_unique<PdfType1FontDef>();
   bool loaded = false;
   try {
-    def->LoadAfm(path.c_str());
+    def->LoadAfm(input.path().c_str());
     loaded = true;
   } catch (const PdfException&) {
   }
-  close(fd);
   if (!loaded) return 0;
   try {
     PdfDoc doc;

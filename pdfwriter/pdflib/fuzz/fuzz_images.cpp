@@ -1,14 +1,12 @@
 // Fuzz target for the image loaders: the input is loaded as a JPEG, a JPEG 2000, a TIFF and a PNG file in
 // turn; an image that loads is registered, drawn on a page and written out, so that what the header gave
 // reaches the image dictionary and the data reach the stream writer.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "pdflib/PdfDoc.h"
 #include "pdflib/PdfException.h"
 #include "pdflib/PdfJpeg2000Image.h"
@@ -67,20 +65,12 @@ std::unique_ptr<PdfImage> Load(PdfDoc& doc, int kind, const char* path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The loaders take a path: the input lives in an anonymous memory file named through /proc.
-  int fd = memfd_create("image", 0);
-  if (fd < 0) return 0;
-  std::size_t written = 0;
-  while (written < size) {
-    ssize_t n = write(fd, data + written, size - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const FuzzInputFile input("image", data, size);
+  if (input.path().empty()) return 0;
   for (int kind = 0; kind < 4; ++kind) {
     PdfDoc doc;
     doc.NewDoc();
-    std::unique_ptr<PdfImage> image = Load(doc, kind, path.c_str());
+    std::unique_ptr<PdfImage> image = Load(doc, kind, input.path().c_str());
     if (!image) continue;
     try {
       PdfImage* shown = image.release();
@@ -92,6 +82,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const PdfException&) {
     }
   }
-  close(fd);
   return 0;
 }

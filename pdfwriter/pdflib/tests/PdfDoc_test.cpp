@@ -228,7 +228,7 @@ TEST(PdfDoc, WriteToFileReportsFailuresAndKeepsTheOldFile) {
               "error: operator<<(const double d)[40000.000000]\n.");
   EXPECT_EQ(pdftest::ReadFile(path), good);
   int entries = 0;
-  for (auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+  for (auto& entry : std::filesystem::directory_iterator(dir.path())) {
     (void)entry;
     ++entries;
   }

@@ -346,14 +346,11 @@ TEST(PdfImageLoad, EachVariantLoadsAndRendersAsItsLibraryDecodesIt) {
     }
     if (c.format == kJpeg && c.kind != kCsDeviceCMYK) {
       // pdftoppm smooths JPEG images as it draws them; the stream itself must decode to the file's pixels.
-      EXPECT_EQ(
-          pdftest::MaxDifference(pdftest::ExtractImage(pdf, dir.Path().string()), Decode(c.format, source)),
-          0);
+      EXPECT_EQ(pdftest::MaxDifference(pdftest::ExtractImage(pdf, dir.path()), Decode(c.format, source)), 0);
     }
     if (c.tolerance >= 0) {
-      EXPECT_LE(
-          pdftest::MaxDifference(pdftest::RenderPage(pdf, 72, dir.Path().string()), Decode(c.format, source)),
-          c.tolerance);
+      EXPECT_LE(pdftest::MaxDifference(pdftest::RenderPage(pdf, 72, dir.path()), Decode(c.format, source)),
+                c.tolerance);
     }
   }
 }

@@ -179,7 +179,7 @@ TEST_F(PdfFontFilesTest, MalformedAfmFilesFailWithTheirCodeAndMessage) {
   PdfType1FontDef def;
   std::string missing = dir.File("missing.afm");
   ExpectThrow([&] { def.LoadAfm(missing.c_str()); }, ENOENT, "ERROR: file [" + missing + "] open failed");
-  std::string folder = dir.Path().string();
+  std::string folder = dir.path();
   ExpectThrow([&] { def.LoadAfm(folder.c_str()); }, EISDIR, "ERROR: file [" + folder + "] read failed");
 }
 
@@ -243,7 +243,7 @@ TEST_F(PdfFontFilesTest, FontProgramSegmentLengths) {
   PdfType1FontDef def;
   std::string missing = dir.File("missing.pfa");
   ExpectThrow([&] { def.LoadFontFile(missing.c_str()); }, ENOENT, "ERROR: file open failed[" + missing + "]");
-  std::string folder = dir.Path().string();
+  std::string folder = dir.path();
   ExpectThrow([&] { def.LoadFontFile(folder.c_str()); }, EISDIR, "ERROR: file read failed[" + folder + "]");
   EXPECT_EQ(def.GetFontFile(), nullptr);
 }

@@ -11,37 +11,46 @@ namespace imaging::detail {
 namespace {
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
-}  // namespace
 
-bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error) {
-  ByteReader r(dib);
+// The fields of a BITMAPINFOHEADER (or of a longer header's first 40 bytes).
+struct DibHeader {
   uint32_t header_size = 0, compression = 0, image_size = 0, colors_used = 0, important = 0;
   int32_t width = 0, height = 0, xppm = 0, yppm = 0;
   uint16_t planes = 0, bpp = 0;
-  if (!r.U32LE(header_size)) {
+};
+
+// Reads the header and leaves `r` just after it.
+bool ReadDibHeader(ByteReader& r, DibHeader& h, std::string& error) {
+  if (!r.U32LE(h.header_size)) {
     error = "bitmap header is truncated";
     return false;
   }
-  if (header_size < 40) {
-    error = "bitmap header of " + std::to_string(header_size) + " bytes is not supported";
+  if (h.header_size < 40) {
+    error = "bitmap header of " + std::to_string(h.header_size) + " bytes is not supported";
     return false;
   }
-  if (!r.I32LE(width) || !r.I32LE(height) || !r.U16LE(planes) || !r.U16LE(bpp) || !r.U32LE(compression) ||
-      !r.U32LE(image_size) || !r.I32LE(xppm) || !r.I32LE(yppm) || !r.U32LE(colors_used) ||
-      !r.U32LE(important) || !r.Seek(header_size)) {
+  if (!r.I32LE(h.width) || !r.I32LE(h.height) || !r.U16LE(h.planes) || !r.U16LE(h.bpp) ||
+      !r.U32LE(h.compression) || !r.U32LE(h.image_size) || !r.I32LE(h.xppm) || !r.I32LE(h.yppm) ||
+      !r.U32LE(h.colors_used) || !r.U32LE(h.important) || !r.Seek(h.header_size)) {
     error = "bitmap header is truncated";
     return false;
   }
-  if (planes != 1) {
-    error = "bitmap has " + std::to_string(planes) + " planes";
+  return true;
+}
+
+// Refuses the planes, depths and compressions the kit does not read. The 8-8-8 masks of a 32-bit
+// BI_BITFIELDS bitmap follow a 40-byte header, or are its own fields in the longer headers; after a
+// 40-byte header `r` is moved past them.
+bool CheckDibFormat(Bytes dib, ByteReader& r, const DibHeader& h, std::string& error) {
+  if (h.planes != 1) {
+    error = "bitmap has " + std::to_string(h.planes) + " planes";
     return false;
   }
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) {
-    error = "bitmap depth of " + std::to_string(bpp) + " bits is not supported";
+  if (h.bpp != 1 && h.bpp != 4 && h.bpp != 8 && h.bpp != 24 && h.bpp != 32) {
+    error = "bitmap depth of " + std::to_string(h.bpp) + " bits is not supported";
     return false;
   }
-  if (compression == kBiBitfields && bpp == 32) {
-    // The masks follow a 40-byte header, or are its own fields in the longer headers.
+  if (h.compression == kBiBitfields && h.bpp == 32) {
     ByteReader masks(dib);
     uint32_t red = 0, green = 0, blue = 0;
     if (!masks.Seek(40) || !masks.U32LE(red) || !masks.U32LE(green) || !masks.U32LE(blue)) {
@@ -52,51 +61,49 @@ bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error) {
       error = "bitmap colour masks other than 8-8-8 are not supported";
       return false;
     }
-    if (header_size == 40 && !r.Skip(12)) {
+    if (h.header_size == 40 && !r.Skip(12)) {
       error = "bitmap masks are truncated";
       return false;
     }
-  } else if (compression != kBiRgb) {
-    error = "compressed bitmaps (method " + std::to_string(compression) + ") are not supported";
+  } else if (h.compression != kBiRgb) {
+    error = "compressed bitmaps (method " + std::to_string(h.compression) + ") are not supported";
     return false;
   }
-  if (height == INT32_MIN) {
-    error = "bitmap height is not valid";
-    return false;
-  }
-  const bool top_down = height < 0;
-  const int64_t rows = top_down ? -static_cast<int64_t>(height) : height;
-  if (!CheckDecodeSize(width, rows, error, bpp)) return false;
+  return true;
+}
 
-  std::vector<Rgb> palette;
-  if (bpp <= 8) {
-    const uint32_t max_colors = 1u << bpp;
-    const uint32_t count = colors_used == 0 ? max_colors : colors_used;
-    if (count > max_colors) {
-      error = "bitmap palette of " + std::to_string(colors_used) + " colours is too long";
+// Reads the colour table of a bitmap of 8 bits or fewer (none for deeper ones).
+bool ReadDibPalette(ByteReader& r, const DibHeader& h, std::vector<Rgb>& palette, std::string& error) {
+  if (h.bpp > 8) return true;
+  const uint32_t max_colors = 1u << h.bpp;
+  const uint32_t count = h.colors_used == 0 ? max_colors : h.colors_used;
+  if (count > max_colors) {
+    error = "bitmap palette of " + std::to_string(h.colors_used) + " colours is too long";
+    return false;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    auto entry = r.Take(4);
+    if (entry.empty()) {
+      error = "bitmap palette is truncated";
       return false;
     }
-    for (uint32_t i = 0; i < count; ++i) {
-      auto entry = r.Take(4);
-      if (entry.empty()) {
-        error = "bitmap palette is truncated";
-        return false;
-      }
-      palette.push_back(MakeRgb(entry[2], entry[1], entry[0]));
-    }
+    palette.push_back(MakeRgb(entry[2], entry[1], entry[0]));
   }
-  // A 24- or 32-bit bitmap may carry a colour table of colors_used entries that no pixel refers to; in a
-  // packed DIB the rows follow it.
-  const uint64_t unused_table = bpp > 8 ? uint64_t{colors_used} * 4 : 0;
-  const size_t stride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
-  const uint64_t start = pixel_offset != 0 ? pixel_offset : r.Position() + unused_table;
+  return true;
+}
+
+// Makes the image of `rows` rows from the pixel rows at `start` of `dib` (bottom row first unless
+// `top_down`), with the palette (entries it lacks are black) and the resolution.
+bool BuildDibImage(Bytes dib, uint64_t start, const DibHeader& h, int64_t rows, bool top_down,
+                   const std::vector<Rgb>& palette, Image& out, std::string& error) {
+  const size_t stride = ((static_cast<size_t>(h.width) * h.bpp + 31) / 32) * 4;
   if (start > dib.size() || (dib.size() - start) / stride < static_cast<size_t>(rows)) {
     error = "bitmap pixel data is truncated";
     return false;
   }
   Image image;
-  if (!image.Create(width, static_cast<int>(rows), bpp)) {
-    error = "out of memory for a " + std::to_string(width) + " x " + std::to_string(rows) + " bitmap";
+  if (!image.Create(h.width, static_cast<int>(rows), h.bpp)) {
+    error = "out of memory for a " + std::to_string(h.width) + " x " + std::to_string(rows) + " bitmap";
     return false;
   }
   for (size_t i = 0; i < palette.size(); ++i)
@@ -108,10 +115,33 @@ bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error) {
     int dest_row = top_down ? static_cast<int>(rows - 1 - y) : static_cast<int>(y);
     std::memcpy(image.Row(dest_row), src + static_cast<size_t>(y) * stride, stride);
   }
-  image.SetXDpi(PpmToDpi(xppm));
-  image.SetYDpi(PpmToDpi(yppm));
+  image.SetXDpi(PpmToDpi(h.xppm));
+  image.SetYDpi(PpmToDpi(h.yppm));
   out = std::move(image);
   return true;
+}
+
+}  // namespace
+
+bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error) {
+  ByteReader r(dib);
+  DibHeader h;
+  if (!ReadDibHeader(r, h, error) || !CheckDibFormat(dib, r, h, error)) return false;
+  if (h.height == INT32_MIN) {
+    error = "bitmap height is not valid";
+    return false;
+  }
+  const bool top_down = h.height < 0;
+  const int64_t rows = top_down ? -static_cast<int64_t>(h.height) : h.height;
+  if (!CheckDecodeSize(h.width, rows, error, h.bpp)) return false;
+
+  std::vector<Rgb> palette;
+  if (!ReadDibPalette(r, h, palette, error)) return false;
+  // A 24- or 32-bit bitmap may carry a colour table of colors_used entries that no pixel refers to; in a
+  // packed DIB the rows follow it.
+  const uint64_t unused_table = h.bpp > 8 ? uint64_t{h.colors_used} * 4 : 0;
+  const uint64_t start = pixel_offset != 0 ? pixel_offset : r.Position() + unused_table;
+  return BuildDibImage(dib, start, h, rows, top_down, palette, out, error);
 }
 
 bool DecodeBmp(Bytes data, Image& out, std::string& error) {

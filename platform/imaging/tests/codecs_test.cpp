@@ -15,7 +15,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "TestImages.h"
+#include "KitTestImages.h"
 
 namespace imaging {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "TestImages.h"
+#include "KitTestImages.h"
 
 namespace imaging {
 namespace {

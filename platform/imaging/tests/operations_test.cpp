@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "TestImages.h"
+#include "KitTestImages.h"
 
 namespace imaging {
 namespace {

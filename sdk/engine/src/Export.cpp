@@ -249,38 +249,92 @@ std::vector<std::string> CleanTableText(const std::string& tableText, char outpu
   return lines;
 }
 
-STable* TableToSTable(const CTable& table, TextBytes text, size_t cursor, size_t& consumed, char outputCode,
-                      int32_t fontCode) {
-  consumed = 0;
-  const kvx::TableGrid* grid = table.grid();
-  if (!grid || grid->rows <= 0) return nullptr;
-  const FrameSet& set = GetFrameSet(outputCode);
+namespace {
+
+// A table's frame-character drawing read back from the page text: its lines expanded, the text lines of
+// each grid row, and the bytes of the page text it took.
+struct TableDrawing {
+  std::string expanded;
+  std::vector<int32_t> rowLines;
+  size_t consumed = 0;
+};
+
+// Reads the drawing from the first line at or after `cursor` that starts with a frame character, to the
+// line that starts with the bottom-left corner. A line holding a horizontal rule begins a grid row.
+TableDrawing ReadTableDrawing(TextBytes text, size_t cursor, const FrameSet& set) {
   const uint8_t lead = set.LeadByte();
   const uint16_t horizontal = CodeOf(set, kArmLeft | kArmRight);
   const uint16_t bottomLeft = CodeOf(set, kArmRight | kArmUp);
-
-  // The drawing's lines, expanded; the text lines of each grid row counted.
+  TableDrawing drawing;
   const size_t start = std::min(cursor, text.size());
   size_t pos = start;
   while (pos < text.size() && text[pos] != lead) pos += OffsetAfterLines(text.subspan(pos), 1);
-  std::string drawing;
-  std::vector<int32_t> rowLines;
   int row = -1;
   while (pos < text.size() && text[pos] == lead) {
     const size_t length = OffsetAfterLines(text.subspan(pos), 1);
     const TextBytes line = text.subspan(pos, length);
     if (LineHolds(line, horizontal)) {
       ++row;
-      rowLines.push_back(0);
+      drawing.rowLines.push_back(0);
     } else if (row >= 0) {
-      ++rowLines[static_cast<size_t>(row)];
+      ++drawing.rowLines[static_cast<size_t>(row)];
     }
-    for (size_t p = 0; WholeElementAt(line, p);) p += AppendExpanded(line, p, drawing);
+    for (size_t p = 0; WholeElementAt(line, p);) p += AppendExpanded(line, p, drawing.expanded);
     pos += length;
     if (CodeAt(line, 0) == bottomLeft) break;
   }
-  consumed = pos - start;
-  const std::vector<std::string> cleaned = CleanTableText(drawing, outputCode);
+  drawing.consumed = pos - start;
+  return drawing;
+}
+
+// The text of one table cell, gathered from the cleaned lines of the drawing.
+struct CellText {
+  std::string text;
+  bool hasText = false;
+  int32_t lineCount = 0;
+};
+
+// The rules, position and size of the cell `j` of the `n` cells of grid row `r`; the table's outer
+// edges are always ruled.
+void SetCellFrame(STableCell& target, const kvx::TableCell& cell, int32_t r, size_t j, size_t n,
+                  int32_t rows) {
+  target.row = r;
+  target.span = cell.firstColumn;
+  target.topBorder = r == 0 ? 1 : cell.topRule;
+  target.leftBorder = j == 0 ? 1 : cell.leftRule;
+  target.bottomBorder = r + 1 == rows ? 1 : cell.bottomRule;
+  target.rightBorder = j + 1 == n ? 1 : cell.rightRule;
+  target.topBorderStyle = target.leftBorderStyle = target.bottomBorderStyle = target.rightBorderStyle = 3;
+  target.right = cell.right;
+  target.top = cell.top;
+  target.height = cell.bottom - cell.top + 1;
+  target.width = cell.right - cell.left + 1;
+}
+
+// The text block of a cell with text, inside its rules.
+STextBlock* CellTextBlock(const CellText& text, const kvx::TableCell& cell, int32_t fontCode) {
+  STextBlock* block = NewTextBlock(text.text);
+  block->fontCode = fontCode;
+  block->direction = 0;
+  block->lineCount = text.lineCount;
+  block->left = cell.left + 2;
+  block->top = cell.top + 2;
+  block->width = cell.right - cell.left - 3;
+  block->height = cell.bottom - cell.top - 3;
+  return block;
+}
+
+}  // namespace
+
+STable* TableToSTable(const CTable& table, TextBytes text, size_t cursor, size_t& consumed, char outputCode,
+                      int32_t fontCode) {
+  consumed = 0;
+  const kvx::TableGrid* grid = table.grid();
+  if (!grid || grid->rows <= 0) return nullptr;
+  const TableDrawing drawing = ReadTableDrawing(text, cursor, GetFrameSet(outputCode));
+  consumed = drawing.consumed;
+  const std::vector<int32_t>& rowLines = drawing.rowLines;
+  const std::vector<std::string> cleaned = CleanTableText(drawing.expanded, outputCode);
   auto cleanedLine = [&](size_t index) -> std::string {
     return index < cleaned.size() ? TrimRight(cleaned[index]) : std::string();
   };
@@ -292,6 +346,8 @@ STable* TableToSTable(const CTable& table, TextBytes text, size_t cursor, size_t
                          table.top,
                          nullptr};
   out->cells = new STableCell[static_cast<size_t>(std::max(out->cellCount, 0))]();
+  // The cleaned lines hold the cells of a grid row side by side: line k of cell j of a row of n cells
+  // is line base + j + k * n; after them come the lines that cells open at the bottom run on into.
   size_t base = 0;
   int32_t index = 0;
   for (int32_t r = 0; r < grid->rows; ++r) {
@@ -301,13 +357,12 @@ STable* TableToSTable(const CTable& table, TextBytes text, size_t cursor, size_t
     size_t extra = 0;
     for (size_t j = 0; j < n && index < out->cellCount; ++j, ++index) {
       const kvx::TableCell& cell = cells[j];
-      std::string cellText;
-      bool hasText = false;
-      int32_t lineCount = static_cast<int32_t>(lines);
+      CellText cellText;
+      cellText.lineCount = static_cast<int32_t>(lines);
       for (size_t k = 0; k < lines; ++k) {
         const std::string line = cleanedLine(base + j + k * n);
-        hasText = hasText || !line.empty();
-        cellText += line + "\r\n";
+        cellText.hasText = cellText.hasText || !line.empty();
+        cellText.text += line + "\r\n";
       }
       // A cell open at the bottom runs on into the matching cell of the next row.
       if (r + 1 < grid->rows && cell.bottomRule == 0) {
@@ -318,36 +373,18 @@ STable* TableToSTable(const CTable& table, TextBytes text, size_t cursor, size_t
           const std::string line = cleanedLine(base + lines * n + extra);
           ++extra;
           if (!line.empty()) {
-            cellText += line + "\r\n";
-            hasText = true;
-            ++lineCount;
+            cellText.text += line + "\r\n";
+            cellText.hasText = true;
+            ++cellText.lineCount;
           }
           break;
         }
       }
       STableCell& target = out->cells[index];
-      target.row = r;
-      target.span = cell.firstColumn;
-      target.topBorder = r == 0 ? 1 : cell.topRule;
-      target.leftBorder = j == 0 ? 1 : cell.leftRule;
-      target.bottomBorder = r + 1 == grid->rows ? 1 : cell.bottomRule;
-      target.rightBorder = j + 1 == n ? 1 : cell.rightRule;
-      target.topBorderStyle = target.leftBorderStyle = target.bottomBorderStyle = target.rightBorderStyle = 3;
-      target.right = cell.right;
-      target.top = cell.top;
-      target.height = cell.bottom - cell.top + 1;
-      target.width = cell.right - cell.left + 1;
-      if (hasText) {
-        STextBlock* block = NewTextBlock(cellText);
-        block->fontCode = fontCode;
-        block->direction = 0;
-        block->lineCount = lineCount;
-        block->left = cell.left + 2;
-        block->top = cell.top + 2;
-        block->width = cell.right - cell.left - 3;
-        block->height = cell.bottom - cell.top - 3;
+      SetCellFrame(target, cell, r, j, n, grid->rows);
+      if (cellText.hasText) {
         target.contentType = 1;
-        target.content = block;
+        target.content = CellTextBlock(cellText, cell, fontCode);
       }
     }
     base += lines * n + extra;

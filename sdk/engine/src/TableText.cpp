@@ -252,37 +252,52 @@ TableTextInput CollectTableText(const CTable& table, const COCREditor& editor, s
   return input;
 }
 
-int TableToText(std::span<const TableTextCell> cells, int32_t columns, int32_t rows,
-                std::span<const LinePosition> linePositions, std::span<const int32_t> rowLines,
-                std::span<uint8_t> out, char outputCode, size_t* length) {
-  if (length) *length = 0;
+namespace {
+
+// The number of lines of all cells, or nothing when a cell or the grid is out of bounds.
+std::optional<size_t> CheckedLineCount(std::span<const TableTextCell> cells, int32_t columns, int32_t rows,
+                                       std::span<const int32_t> rowLines) {
   size_t totalLines = 0;
   for (const TableTextCell& cell : cells) {
-    if (cell.lineCount < 0) return kTableTextRefused;
+    if (cell.lineCount < 0) return std::nullopt;
     if (cell.firstColumn < 0 || cell.firstColumn > cell.lastColumn || cell.lastColumn > columns ||
         cell.firstRow < 0 || cell.firstRow > cell.lastRow || cell.lastRow > rows) {
-      return kTableTextRefused;
+      return std::nullopt;
     }
     totalLines += static_cast<size_t>(cell.lineCount);
   }
   if (columns < 1 || rows < 1 || columns > kMaxGridLines || rows > kMaxGridLines ||
       rowLines.size() < static_cast<size_t>(rows) + 1 || totalLines > kMaxTableLines) {
-    return kTableTextRefused;
+    return std::nullopt;
   }
+  return totalLines;
+}
 
-  // The cells' lines and positions.
-  std::vector<std::vector<std::string_view>> cellLines;
-  std::vector<size_t> firstLine;
-  std::vector<LinePosition> positions(totalLines);
-  for (size_t i = 0; i < totalLines && i < linePositions.size(); ++i) positions[i] = linePositions[i];
+// The cells' lines, numbered through all cells, with their positions on the page.
+struct TableLines {
+  std::vector<std::vector<std::string_view>> ofCell;
+  std::vector<size_t> firstOfCell;
+  std::vector<LinePosition> positions;
+};
+
+TableLines SplitTableLines(std::span<const TableTextCell> cells, std::span<const LinePosition> linePositions,
+                           size_t totalLines) {
+  TableLines lines;
+  lines.positions.resize(totalLines);
+  for (size_t i = 0; i < totalLines && i < linePositions.size(); ++i) lines.positions[i] = linePositions[i];
   size_t lineBase = 0;
   for (const TableTextCell& cell : cells) {
-    cellLines.push_back(SplitLines(cell.text, cell.lineCount));
-    firstLine.push_back(lineBase);
+    lines.ofCell.push_back(SplitLines(cell.text, cell.lineCount));
+    lines.firstOfCell.push_back(lineBase);
     lineBase += static_cast<size_t>(cell.lineCount);
   }
+  return lines;
+}
 
-  // 1-2. Column units: each cell as wide as its longest line (CR included), at least 2, even.
+// 1-2. The unit where each column rule stands: each cell as wide as its longest line (CR included), at
+// least 2, even.
+std::vector<int64_t> ColumnUnits(std::span<const TableTextCell> cells, int32_t columns,
+                                 const TableLines& lines) {
   std::vector<int64_t> x(static_cast<size_t>(columns) + 1);
   for (int32_t i = 0; i <= columns; ++i) x[i] = 4 * int64_t{i};
   for (int32_t i = 0; i < columns; ++i) {
@@ -290,29 +305,36 @@ int TableToText(std::span<const TableTextCell> cells, int32_t columns, int32_t r
     for (size_t c = 0; c < cells.size(); ++c) {
       if (cells[c].firstColumn != i) continue;
       int64_t width = 2;
-      for (std::string_view line : cellLines[c])
+      for (std::string_view line : lines.ofCell[c])
         width = std::max<int64_t>(width, static_cast<int64_t>(line.size()));
       width += width & 1;
       int64_t& last = x[cells[c].lastColumn];
       last = std::max(last, x[i] + 2 + width);
     }
   }
+  return x;
+}
 
-  // 3. Line slots shared by all cells.
-  SlotList slots(totalLines);
+// 3. Line slots shared by all cells, column by column.
+void PlaceCellLines(std::span<const TableTextCell> cells, int32_t columns, const TableLines& lines,
+                    SlotList& slots) {
   for (int32_t i = 0; i < columns; ++i) {
     for (size_t c = 0; c < cells.size(); ++c) {
       if (cells[c].firstColumn != i || cells[c].lineCount == 0) continue;
-      const std::span<const LinePosition> lines(positions.data() + firstLine[c], cells[c].lineCount);
+      const std::span<const LinePosition> cellLines(lines.positions.data() + lines.firstOfCell[c],
+                                                    cells[c].lineCount);
       if (slots.empty()) {
-        slots.Start(lines, firstLine[c]);
+        slots.Start(cellLines, lines.firstOfCell[c]);
       } else {
-        PlaceLines(slots, lines, firstLine[c]);
+        PlaceLines(slots, cellLines, lines.firstOfCell[c]);
       }
     }
   }
+}
 
-  // 4. Row lines take slots of their own among the lines.
+// 4-5. The text row of each row rule: row rules take slots of their own among the lines, and a grid row
+// without lines still gets one text row between its rules.
+std::vector<int64_t> RowRuleSlots(std::span<const int32_t> rowLines, int32_t rows, SlotList& slots) {
   std::vector<int64_t> y(static_cast<size_t>(rows) + 1);
   size_t cursor = 0;
   for (int32_t r = 0; r <= rows; ++r) {
@@ -320,52 +342,55 @@ int TableToText(std::span<const TableTextCell> cells, int32_t columns, int32_t r
     y[r] = static_cast<int64_t>(slots.Insert(cursor, rowLines[r], 0));
     cursor += 1;
   }
-
-  // 5. A grid row without lines still gets one text row between its rules.
   for (int32_t r = 1; r <= rows; ++r) {
     if (y[r] - y[r - 1] < 2) {
       slots.ShiftLines(y[r]);
       for (int32_t s = r; s <= rows; ++s) ++y[s];
     }
   }
+  return y;
+}
 
-  // 6. The canvas; rows that could never fit in `out` are not made.
-  const int64_t units = x[columns] + 2;
-  const int64_t rowsThatFit = static_cast<int64_t>(out.size() / static_cast<size_t>(units + 2)) + 1;
-  Canvas canvas(std::min(y[rows] + 10, rowsThatFit), units);
-
-  // 7. Junctions from each cell's edges.
-  const size_t stride = static_cast<size_t>(columns) + 1;
-  std::vector<uint8_t> junctions(stride * (static_cast<size_t>(rows) + 1), 0);
-  auto junction = [&](int32_t c, int32_t r) -> uint8_t& {
-    return junctions[static_cast<size_t>(r) * stride + c];
-  };
-  for (const TableTextCell& cell : cells) {
-    for (int32_t c = cell.firstColumn + 1; c < cell.lastColumn; ++c) {
-      junction(c, cell.firstRow) |= kArmLeft | kArmRight;
-      junction(c, cell.lastRow) |= kArmLeft | kArmRight;
+// 7. The arms of the junction at each grid point, from each cell's edges.
+class Junctions {
+ public:
+  Junctions(std::span<const TableTextCell> cells, int32_t columns, int32_t rows)
+      : stride_(static_cast<size_t>(columns) + 1), arms_(stride_ * (static_cast<size_t>(rows) + 1), 0) {
+    for (const TableTextCell& cell : cells) {
+      for (int32_t c = cell.firstColumn + 1; c < cell.lastColumn; ++c) {
+        At(c, cell.firstRow) |= kArmLeft | kArmRight;
+        At(c, cell.lastRow) |= kArmLeft | kArmRight;
+      }
+      for (int32_t r = cell.firstRow + 1; r < cell.lastRow; ++r) {
+        At(cell.firstColumn, r) |= kArmUp | kArmDown;
+        At(cell.lastColumn, r) |= kArmUp | kArmDown;
+      }
+      At(cell.firstColumn, cell.firstRow) |= kArmRight | kArmDown;
+      At(cell.lastColumn, cell.firstRow) |= kArmLeft | kArmDown;
+      At(cell.firstColumn, cell.lastRow) |= kArmRight | kArmUp;
+      At(cell.lastColumn, cell.lastRow) |= kArmLeft | kArmUp;
     }
-    for (int32_t r = cell.firstRow + 1; r < cell.lastRow; ++r) {
-      junction(cell.firstColumn, r) |= kArmUp | kArmDown;
-      junction(cell.lastColumn, r) |= kArmUp | kArmDown;
-    }
-    junction(cell.firstColumn, cell.firstRow) |= kArmRight | kArmDown;
-    junction(cell.lastColumn, cell.firstRow) |= kArmLeft | kArmDown;
-    junction(cell.firstColumn, cell.lastRow) |= kArmRight | kArmUp;
-    junction(cell.lastColumn, cell.lastRow) |= kArmLeft | kArmUp;
   }
+  uint8_t Arms(int32_t c, int32_t r) const { return arms_[static_cast<size_t>(r) * stride_ + c]; }
 
-  // 8-9. Junction characters, then the rules running right and down from them.
-  const FrameSet& frames = GetFrameSet(outputCode);
+ private:
+  uint8_t& At(int32_t c, int32_t r) { return arms_[static_cast<size_t>(r) * stride_ + c]; }
+  size_t stride_;
+  std::vector<uint8_t> arms_;
+};
+
+// 8-9. Junction characters, then the rules running right and down from them.
+void DrawRules(Canvas& canvas, const Junctions& junctions, const std::vector<int64_t>& x,
+               const std::vector<int64_t>& y, int32_t columns, int32_t rows, const FrameSet& frames) {
   for (int32_t r = 0; r <= rows; ++r) {
     for (int32_t c = 0; c <= columns; ++c) {
-      const uint8_t arms = junction(c, r);
+      const uint8_t arms = junctions.Arms(c, r);
       if (frames.Has(arms)) canvas.DrawFrame(y[r], x[c], frames.byArms[arms]);
     }
   }
   for (int32_t r = 0; r <= rows; ++r) {
     for (int32_t c = 0; c <= columns; ++c) {
-      const uint8_t arms = junction(c, r);
+      const uint8_t arms = junctions.Arms(c, r);
       if ((arms & kArmRight) && c < columns) {
         for (int64_t u = x[c] + 2; u < x[c + 1]; u += 2)
           canvas.DrawFrame(y[r], u, frames.byArms[kArmLeft | kArmRight]);
@@ -376,13 +401,16 @@ int TableToText(std::span<const TableTextCell> cells, int32_t columns, int32_t r
       }
     }
   }
+}
 
-  // 10. The text: each character an escape numbered by a running 16-bit counter.
+// 10. The text: each character an escape numbered by a running 16-bit counter.
+void DrawCellText(Canvas& canvas, std::span<const TableTextCell> cells, const TableLines& lines,
+                  const SlotList& slots, const std::vector<int64_t>& x) {
   uint16_t counter = 0;
   for (size_t c = 0; c < cells.size(); ++c) {
-    for (size_t k = 0; k < cellLines[c].size(); ++k) {
-      const std::string_view line = cellLines[c][k];
-      const int64_t row = slots.SlotOf(firstLine[c] + k);
+    for (size_t k = 0; k < lines.ofCell[c].size(); ++k) {
+      const std::string_view line = lines.ofCell[c][k];
+      const int64_t row = slots.SlotOf(lines.firstOfCell[c] + k);
       int64_t unit = x[cells[c].firstColumn] + 2;
       for (size_t i = 0; i < line.size() && line[i] != '\r';) {
         const auto byte = static_cast<uint8_t>(line[i]);
@@ -401,12 +429,14 @@ int TableToText(std::span<const TableTextCell> cells, int32_t columns, int32_t r
       }
     }
   }
+}
 
-  // 11. The rows 0..y[rows] as text, whole rows only, then a NUL.
+// 11. The canvas rows 0 ... lastRow as text, whole rows only, then a NUL; returns the rows written.
+int WriteCanvasRows(Canvas& canvas, int64_t lastRow, std::span<uint8_t> out, size_t* length) {
   if (out.empty()) return 0;
   size_t written = 0;
   int rowsWritten = 0;
-  for (int64_t row = 0; row <= y[rows] && row < canvas.rows(); ++row) {
+  for (int64_t row = 0; row <= lastRow && row < canvas.rows(); ++row) {
     const std::string text = canvas.RowText(row);
     if (written + text.size() + 1 > out.size()) break;
     std::copy(text.begin(), text.end(), out.begin() + static_cast<ptrdiff_t>(written));
@@ -416,6 +446,29 @@ int TableToText(std::span<const TableTextCell> cells, int32_t columns, int32_t r
   out[written] = 0;
   if (length) *length = written;
   return rowsWritten;
+}
+
+}  // namespace
+
+int TableToText(std::span<const TableTextCell> cells, int32_t columns, int32_t rows,
+                std::span<const LinePosition> linePositions, std::span<const int32_t> rowLines,
+                std::span<uint8_t> out, char outputCode, size_t* length) {
+  if (length) *length = 0;
+  const std::optional<size_t> totalLines = CheckedLineCount(cells, columns, rows, rowLines);
+  if (!totalLines) return kTableTextRefused;
+  const TableLines lines = SplitTableLines(cells, linePositions, *totalLines);
+  const std::vector<int64_t> x = ColumnUnits(cells, columns, lines);
+  SlotList slots(*totalLines);
+  PlaceCellLines(cells, columns, lines, slots);
+  const std::vector<int64_t> y = RowRuleSlots(rowLines, rows, slots);
+
+  // 6. The canvas; rows that could never fit in `out` are not made.
+  const int64_t units = x[columns] + 2;
+  const int64_t rowsThatFit = static_cast<int64_t>(out.size() / static_cast<size_t>(units + 2)) + 1;
+  Canvas canvas(std::min(y[rows] + 10, rowsThatFit), units);
+  DrawRules(canvas, Junctions(cells, columns, rows), x, y, columns, rows, GetFrameSet(outputCode));
+  DrawCellText(canvas, cells, lines, slots, x);
+  return WriteCanvasRows(canvas, y[rows], out, length);
 }
 
 }  // namespace kvsdk

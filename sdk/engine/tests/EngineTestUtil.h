@@ -1,5 +1,4 @@
-// Helpers of the engine and interface tests: packed-DIB blocks, the scripted docsplit and rowsplit, a
-// scratch folder.
+// Helpers of the engine and interface tests: packed-DIB blocks, the scripted docsplit and rowsplit.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include "Outside.h"
 #include "ScriptedDocsplit.h"
 #include "images/DibStore.h"
+#include "testkit/TestKit.h"
 #include "win/globalmem.h"
 
 namespace kvsdk::testing {
@@ -61,7 +61,7 @@ inline const std::string kDocsplitFolder = KVSDK_DOCSPLIT_DIR;
 inline DocsplitScript& Script() {
   void* module = dlopen((kDocsplitFolder + "/libdocsplit.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
   EXPECT_NE(module, nullptr) << "the scripted docsplit is not loaded";
-  auto get = reinterpret_cast<DocsplitScript* (*)()>(dlsym(module, "ScriptedDocsplit"));
+  auto get = reinterpret_cast<decltype(&ScriptedDocsplit)>(dlsym(module, "ScriptedDocsplit"));
   dlclose(module);
   return *get();
 }
@@ -87,24 +87,5 @@ inline void ScriptRowsplit() {
   functions.term = [] { ++Rowsplit().term; };
   SetRowsplitFunctions(functions);
 }
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("kvsdk-engine-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  static inline int counter_ = 0;
-  std::filesystem::path path_;
-};
 
 }  // namespace kvsdk::testing

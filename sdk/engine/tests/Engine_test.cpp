@@ -49,7 +49,7 @@ TEST(ImageTypes, UnknownOrMissingFilesOpenNothing) {
 
 // A 1-bit BMP file through the image-file classes and convert (from the build's program folder).
 TEST(ImageTypes, BmpFileOpensAsAOneBitPage) {
-  ScratchFolder folder;
+  testkit::TempFolder folder{"kvsdk-engine"};
   win::HGLOBAL dib = MakeDib(33, 4, 1, {0xFFFFFF, 0}, {{0x80}, {0x40}, {0x20}, {0x10}});
   const std::vector<uint8_t> packed = BlockBytes(dib);
   win::GlobalFree(dib);
@@ -60,14 +60,14 @@ TEST(ImageTypes, BmpFileOpensAsAOneBitPage) {
     for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
   file.insert(file.end(), packed.begin(), packed.end());
-  const auto path = folder.path() / "page.BMP";
+  const auto path = folder.File("page.BMP");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
   SetOutsideLibraryFolder(VTL_BIN_DIR);
   COCREngine engine("", 'E', 'E', 'S');
   EXPECT_EQ(engine.OpenImageFile(path.c_str()), 0);
   SetOutsideLibraryFolder("");
   ASSERT_TRUE(engine.HasPage());
-  EXPECT_EQ(engine.ImagePath, path.string());
+  EXPECT_EQ(engine.ImagePath, path);
   EXPECT_EQ(engine.page()->GetSize(), std::make_pair(33, 4));
   EXPECT_EQ(engine.layout()->rect(), (CRect{0, 0, 33, 4}));
   const auto* bits = static_cast<const uint8_t*>(win::GlobalLock(engine.page()->GetBitsHandle()));

@@ -61,7 +61,7 @@ TEST_F(Exports, InitChecksEachArgumentInTurn) {
 
 TEST_F(Exports, InitNeedsDocsplitInTheFolderAndRowsplit) {
   if (Docsplit().segment != nullptr) GTEST_SKIP() << "docsplit was loaded by an earlier test";
-  ScratchFolder empty;
+  testkit::TempFolder empty{"kvsdk-engine"};
   EXPECT_EQ(KVOCRInit(empty.path().c_str(), 0, 0, 0), KVOCR_ERR_INIT);
   EXPECT_EQ(Sdk().engine, nullptr);
   EXPECT_EQ(Rowsplit().init, 0);
@@ -75,8 +75,8 @@ TEST_F(Exports, InitNeedsDocsplitInTheFolderAndRowsplit) {
 }
 
 TEST_F(Exports, FolderOf254CharactersStartsAnd255DoNot) {
-  ScratchFolder scratch;
-  std::string folder = scratch.path().string() + "/";
+  testkit::TempFolder scratch{"kvsdk-engine"};
+  std::string folder = scratch.path() + "/";
   while (folder.size() < 254) folder += std::string(std::min<size_t>(200, 254 - folder.size()), 'd') + "/";
   folder.pop_back();
   ASSERT_EQ(folder.size(), 254u);

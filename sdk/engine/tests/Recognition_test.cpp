@@ -24,12 +24,12 @@ constexpr uint16_t kWen = 0xC4CE;    // 文 CE C4
 
 // An engine with a blank 1-bit page of 400 x 300 whose result file goes into a scratch folder.
 struct Page {
-  ScratchFolder folder;
+  testkit::TempFolder folder{"kvsdk-engine"};
   COCREngine engine;
   Page(char language, char output, char encoding = 'S') : engine("/sdk/folder", language, output, encoding) {
     std::vector<std::vector<uint8_t>> rows(300, std::vector<uint8_t>(52, 0));
     EXPECT_EQ(engine.OpenImage(MakeDib(400, 300, 1, {0xFFFFFF, 0}, rows)), 1);
-    engine.ImagePath = (folder.path() / "page.bmp").string();
+    engine.ImagePath = folder.File("page.bmp");
   }
   std::string Text() {
     int length = 1 << 16;
@@ -172,7 +172,7 @@ TEST(Recognition, ChinesePagesSpliceTextTablesAndLatinInLayoutOrder) {
         EXPECT_EQ(call.height, 101);
       }
       EXPECT_EQ(script.liveLists, 0);
-      EXPECT_TRUE(std::filesystem::exists(page.folder.path() / "page.PST"));
+      EXPECT_TRUE(std::filesystem::exists(page.folder.File("page.PST")));
       // Every recognition run registers the window classes.
       EXPECT_NE(FindWindowClass("OCRPopupWindow"), nullptr);
       EXPECT_NE(FindWindowClass("OCRChildWindow"), nullptr);
@@ -216,7 +216,7 @@ TEST(Recognition, NothingToRecogniseAnswersSix) {
   EXPECT_EQ(page.Recognize({}), KVOCR_ERR_NOTEXT);
   // A picture alone: an empty block list, no segmentation, no Latin text.
   EXPECT_EQ(page.Recognize({{10, 10, 200, 60, 4}}), KVOCR_ERR_NOTEXT);
-  EXPECT_FALSE(std::filesystem::exists(page.folder.path() / "page.PST"));
+  EXPECT_FALSE(std::filesystem::exists(page.folder.File("page.PST")));
   // A Latin region alpha20 does not read becomes text for the CJK recogniser.
   script.recognitions.push_back({{{{kWen}}}});
   EXPECT_EQ(page.Recognize({{10, 10, 200, 60, 2}}), KVOCR_OK);
@@ -247,7 +247,7 @@ TEST(Recognition, LatinPageGoesToAlpha20Whole) {
   EXPECT_TRUE(script.segmentCalls.empty());
   // A page alpha20 reads nothing on is saved empty and answers 6.
   EXPECT_EQ(page.Recognize({{10, 10, 200, 60, 0}}), KVOCR_ERR_NOTEXT);
-  EXPECT_TRUE(std::filesystem::exists(page.folder.path() / "page.PST"));
+  EXPECT_TRUE(std::filesystem::exists(page.folder.File("page.PST")));
   EXPECT_EQ(script.liveLists, 0);
 }
 
@@ -355,11 +355,11 @@ TEST(Orientation, TrialsRunInTheirOrderUntilOneIsSure) {
   ScriptRowsplit();
   ASSERT_EQ(KVOCRInit(kDocsplitFolder.c_str(), 1, 0, 0), KVOCR_OK);  // loads the scripted docsplit
   KVOCRTerm();
-  ScratchFolder folder;
+  testkit::TempFolder folder{"kvsdk-engine"};
   setenv("VTL_PERSONAL", folder.path().c_str(), 1);
   const int width = 600, height = 400;
   imaging::Image blank = testkit::TextPage({}, width, height);
-  const std::string path = (folder.path() / "page.bmp").string();
+  const std::string path = folder.File("page.bmp");
   ASSERT_TRUE(blank.Save(path, imaging::ImageFormat::Bmp));
   // A trial with `sure` of `count` characters rated sure.
   auto trial = [](int count, int sure) {
@@ -424,7 +424,7 @@ TEST(Export, TextFilesInEveryEncodingAndCodePage) {
       {'H', 'S', "\xC7\xD1", "\xC7\xD1"},
       {'G', 'D', "\xD6\xD0", "\xD6\xD0"},
   };
-  ScratchFolder folder;
+  testkit::TempFolder folder{"kvsdk-engine"};
   for (const Case& c : cases) {
     COCREngine engine("", 'G', c.output, c.encoding);
     std::vector<uint8_t> text = {kEscapeMark};
@@ -436,14 +436,14 @@ TEST(Export, TextFilesInEveryEncodingAndCodePage) {
     }
     text.insert(text.end(), {0, 0, kEscapeMark});
     engine.SetContent(text, std::vector<uint8_t>(kCharRecordSize, 0));
-    const std::string path = (folder.path() / "out.TxT").string();
+    const std::string path = folder.File("out.TxT");
     EXPECT_EQ(engine.ExportToFile(path.c_str()), 1);
     std::ifstream file(path, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, c.expected) << c.output << c.encoding;
   }
   COCREngine engine("", 'G', 'G', 'T');
-  EXPECT_EQ(engine.ExportToFile((folder.path() / "missing" / "out.txt").c_str()), 0);
+  EXPECT_EQ(engine.ExportToFile(folder.File("missing/out.txt").c_str()), 0);
 }
 
 TEST(Export, TypesByExtensionAndLetter) {

@@ -61,13 +61,13 @@ class ResultFiles : public ::testing::Test {
     Sdk().inMemory = 0;
   }
   void TearDown() override { Info().Close(); }
-  ScratchFolder folder;
+  testkit::TempFolder folder{"kvsdk-engine"};
 };
 
 TEST_F(ResultFiles, LayoutWithTableRedInkAndTextIsWrittenByteForByte) {
   COCREngine engine("", 'G', 'G', 'S');
   ASSERT_EQ(engine.OpenImage(MakeDib(100, 50, 1, {0xFFFFFF, 0}, {})), 1);
-  engine.ImagePath = (folder.path() / "page.tif").string();
+  engine.ImagePath = folder.File("page.tif");
   const KVOCR_REGION regions[] = {{10, 10, 40, 30, 3}, {50, 5, 90, 45, 0}, {1, 2, 3, 4, 5}};
   engine.SetRegions(3, regions);
   ASSERT_EQ(engine.SaveResult(), 1);
@@ -77,7 +77,7 @@ TEST_F(ResultFiles, LayoutWithTableRedInkAndTextIsWrittenByteForByte) {
                            .Ints({10, 40, 10, 30, 8, 0})
                            .Ints({50, 90, 5, 45, 1})
                            .Ints({1, 3, 2, 4, 32});
-  EXPECT_EQ(ReadFile(folder.path() / "page.PST"), noGrid.data);
+  EXPECT_EQ(ReadFile(folder.File("page.PST")), noGrid.data);
 
   // A grid and a text part.
   std::vector<uint8_t> rows(BitRowBytes(100) * 50, 0);
@@ -110,10 +110,10 @@ TEST_F(ResultFiles, LayoutWithTableRedInkAndTextIsWrittenByteForByte) {
                              .Ints({static_cast<int32_t>(text.size())})
                              .Raw(text.data(), text.size())
                              .Raw(records.data(), records.size());
-  EXPECT_EQ(ReadFile(folder.path() / "page.PST"), withGrid.data);
+  EXPECT_EQ(ReadFile(folder.File("page.PST")), withGrid.data);
 
   // The queries read it back.
-  const std::string image = (folder.path() / "page.tif").string();
+  const std::string image = folder.File("page.tif");
   ASSERT_EQ(KVOCROpenInfo(image.c_str()), KVOCR_OK);
   KVOCR_REGION back[4];
   int count = 0;
@@ -135,7 +135,7 @@ TEST_F(ResultFiles, LayoutWithTableRedInkAndTextIsWrittenByteForByte) {
   engine.SetRegions(0, nullptr);
   KVOCRCloseInfo();
   ASSERT_EQ(engine.SaveResult(), 1);
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "page.PST"));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("page.PST")));
 }
 
 TEST_F(ResultFiles, TurnedPageIsTaggedOnlyWhenItsImageWasStored) {
@@ -143,43 +143,43 @@ TEST_F(ResultFiles, TurnedPageIsTaggedOnlyWhenItsImageWasStored) {
   ASSERT_EQ(engine.OpenImage(MakeDib(64, 32, 1, {0xFFFFFF, 0}, {})), 1);
   const KVOCR_REGION region{0, 0, 20, 20, 0};
   engine.SetRegions(1, &region);
-  engine.ImagePath = (folder.path() / "scan.jpeg").string();
+  engine.ImagePath = folder.File("scan.jpeg");
   engine.ImageModified = 1;
   ASSERT_EQ(engine.SaveResult(), 1);
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / "scan.BKI"));
+  EXPECT_TRUE(std::filesystem::exists(folder.File("scan.BKI")));
   EXPECT_EQ(engine.ImageModified, 0);
   EXPECT_EQ(KVOCRIsModified(engine.ImagePath.c_str()), 1);
   // The turned page cannot be stored (no such folder for it): the tag stays the image's.
-  std::filesystem::create_directories(folder.path() / "gone");
-  engine.ImagePath = (folder.path() / "gone" / "scan.jpeg").string();
+  std::filesystem::create_directories(folder.File("gone"));
+  engine.ImagePath = folder.File("gone/scan.jpeg");
   engine.ImageModified = 1;
-  std::filesystem::create_directories(folder.path() / "gone" / "scan.BKI");  // a folder in the way
+  std::filesystem::create_directories(folder.File("gone/scan.BKI"));  // a folder in the way
   ASSERT_EQ(engine.SaveResult(), 1);
-  EXPECT_EQ(ReadFile(folder.path() / "gone" / "scan.PST")[0], 'p');
+  EXPECT_EQ(ReadFile(folder.File("gone/scan.PST"))[0], 'p');
   EXPECT_EQ(KVOCRIsModified(engine.ImagePath.c_str()), 0);
   EXPECT_EQ(engine.ImageModified, 1);
 }
 
 TEST_F(ResultFiles, IsModifiedAnswersForTheAskedImageOnly) {
-  const auto bki = folder.path() / "a.tif";
-  const auto plain = folder.path() / "b.tif";
-  WriteFile(folder.path() / "a.PST", Bytes().Text("BKI").Ints({0, 9, 0, 9, 0}).data);
-  WriteFile(folder.path() / "b.PST", Bytes().Text("tif").Ints({0, 9, 0, 9, 0}).data);
+  const auto bki = folder.File("a.tif");
+  const auto plain = folder.File("b.tif");
+  WriteFile(folder.File("a.PST"), Bytes().Text("BKI").Ints({0, 9, 0, 9, 0}).data);
+  WriteFile(folder.File("b.PST"), Bytes().Text("tif").Ints({0, 9, 0, 9, 0}).data);
   ASSERT_EQ(KVOCROpenInfo(bki.c_str()), KVOCR_OK);
   EXPECT_EQ(KVOCRIsModified(bki.c_str()), 1);
   EXPECT_EQ(KVOCRIsModified(plain.c_str()), 0);
-  EXPECT_EQ(KVOCRIsModified((folder.path() / "none.tif").c_str()), 0);
+  EXPECT_EQ(KVOCRIsModified(folder.File("none.tif").c_str()), 0);
   ASSERT_EQ(KVOCROpenInfo(plain.c_str()), KVOCR_OK);
   EXPECT_EQ(KVOCRIsModified(bki.c_str()), 1);
 }
 
 TEST_F(ResultFiles, SetLayoutInfoRoundTrip) {
-  const std::string image = (folder.path() / "form.png").string();
+  const std::string image = folder.File("form.png");
   const KVOCR_REGION regions[] = {{1, 2, 3, 4, 0},     {5, 6, 7, 8, 1},     {9, 10, 11, 12, 2},
                                   {13, 14, 15, 16, 3}, {17, 18, 19, 20, 4}, {21, 22, 23, 24, 5},
                                   {-5, 0, 99999, 1, 9}};
   ASSERT_EQ(KVOCRSetLayoutInfo(image.c_str(), 640, 480, 7, const_cast<KVOCR_REGION*>(regions)), KVOCR_OK);
-  const std::vector<uint8_t> file = ReadFile(folder.path() / "form.PST");
+  const std::vector<uint8_t> file = ReadFile(folder.File("form.PST"));
   EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 23),
             Bytes().Text("png").Ints({0, 639, 0, 479, 7}).data);
   ASSERT_EQ(KVOCROpenInfo(image.c_str()), KVOCR_OK);
@@ -197,7 +197,7 @@ TEST_F(ResultFiles, SetLayoutInfoRoundTrip) {
 
   EXPECT_EQ(KVOCRSetLayoutInfo(image.c_str(), 32768, 10, 0, nullptr), KVOCR_ERR_PARAM);
   EXPECT_EQ(KVOCRSetLayoutInfo(image.c_str(), 10, 40000, 0, nullptr), KVOCR_ERR_PARAM);
-  EXPECT_EQ(KVOCRSetLayoutInfo((folder.path() / "no" / "x.tif").c_str(), 10, 10, 0, nullptr), KVOCR_ERR_OPEN);
+  EXPECT_EQ(KVOCRSetLayoutInfo(folder.File("no/x.tif").c_str(), 10, 10, 0, nullptr), KVOCR_ERR_OPEN);
   EXPECT_EQ(KVOCRSetLayoutInfo(nullptr, 10, 10, 0, nullptr), KVOCR_ERR_EXCEPTION);
 }
 
@@ -208,7 +208,7 @@ TEST_F(ResultFiles, CharInfoOnCraftedFiles) {
   AppendEscape(text, 0, 'Z', 9);  // element 6: a record beyond the array
   const CharRecord horizontal = Record(false, 50, 100, 40, 30, 'F');
   const CharRecord vertical = Record(true, 200, 50, 30, 40, 'Y');
-  const auto file = folder.path() / "c.PST";
+  const auto file = folder.File("c.PST");
   auto write = [&](int32_t length) {
     WriteFile(file, Bytes()
                         .Text("bmp")
@@ -219,7 +219,7 @@ TEST_F(ResultFiles, CharInfoOnCraftedFiles) {
                         .data);
   };
   write(static_cast<int32_t>(text.size()));
-  const std::string image = (folder.path() / "c.bmp").string();
+  const std::string image = folder.File("c.bmp");
   ASSERT_EQ(KVOCROpenInfo(image.c_str()), KVOCR_OK);
   struct Case {
     int position, result;
@@ -258,14 +258,14 @@ TEST_F(ResultFiles, CharInfoOnCraftedFiles) {
 }
 
 TEST_F(ResultFiles, MissingAndDamagedFilesAndNoOpenFile) {
-  EXPECT_EQ(KVOCROpenInfo((folder.path() / "missing.tif").c_str()), KVOCR_ERR_OPEN);
+  EXPECT_EQ(KVOCROpenInfo(folder.File("missing.tif").c_str()), KVOCR_ERR_OPEN);
   int count = 0;
   KVOCR_REGION region{};
   KVOCR_CHARINFO info{};
   EXPECT_EQ(KVOCRGetLayoutInfo(1, &count, &region), KVOCR_ERR_EXCEPTION);
   EXPECT_EQ(KVOCRGetCharInfo(0, &info), KVOCR_ERR_EXCEPTION);
   EXPECT_EQ(KVOCRCloseInfo(), KVOCR_OK);
-  const std::string image = (folder.path() / "d.tif").string();
+  const std::string image = folder.File("d.tif");
   // A count beyond the records, a table whose cells lie past the end, a short header.
   const std::vector<std::vector<uint8_t>> damaged = {
       Bytes().Text("tif").Ints({0, 9, 0, 9, 5, 1, 2, 3, 4, 1}).data,
@@ -274,7 +274,7 @@ TEST_F(ResultFiles, MissingAndDamagedFilesAndNoOpenFile) {
       Bytes().Text("ti").data,
   };
   for (const auto& bytes : damaged) {
-    WriteFile(folder.path() / "d.PST", bytes);
+    WriteFile(folder.File("d.PST"), bytes);
     EXPECT_EQ(KVOCROpenInfo(image.c_str()), KVOCR_ERR_EXCEPTION);
     EXPECT_FALSE(Info().IsOpen());
   }
@@ -283,7 +283,7 @@ TEST_F(ResultFiles, MissingAndDamagedFilesAndNoOpenFile) {
 
 TEST_F(ResultFiles, InMemoryImagesUseTheTemporaryResultName) {
   ScriptRowsplit();
-  ScratchFolder documents;
+  testkit::TempFolder documents{"kvsdk-engine"};
   setenv("VTL_PERSONAL", documents.path().c_str(), 1);
   ASSERT_EQ(KVOCRInit(kDocsplitFolder.c_str(), 1, 0, 0), KVOCR_OK);
   win::HGLOBAL dib = MakeDib(40, 40, 1, {0xFFFFFF, 0}, {});
@@ -292,7 +292,7 @@ TEST_F(ResultFiles, InMemoryImagesUseTheTemporaryResultName) {
   const KVOCR_REGION region{0, 0, 20, 20, 4};
   Sdk().engine->SetRegions(1, &region);
   ASSERT_EQ(Sdk().engine->SaveResult(), 1);
-  EXPECT_TRUE(std::filesystem::exists(documents.path() / "kvocrtmp.PST"));
+  EXPECT_TRUE(std::filesystem::exists(documents.File("kvocrtmp.PST")));
   ASSERT_EQ(KVOCROpenInfo(nullptr), KVOCR_OK);
   int count = 0;
   KVOCR_REGION back{};

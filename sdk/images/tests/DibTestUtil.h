@@ -132,6 +132,7 @@ inline DibInfoHeader Header(int32_t w, int32_t h, uint16_t bits, uint32_t compre
 #include <filesystem>
 
 #include "images/CPageImage.h"
+#include "testkit/TestKit.h"
 
 namespace kvsdk::testing {
 
@@ -180,20 +181,6 @@ inline bool PaddingClear(const CPageImage& page) {
 inline win::HGLOBAL ToBlock(DibImage* image) { return DibDetachHandle(image); }
 
 // A fresh folder under the system temp folder, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("kvsdk_images_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = testkit::TempFolder;
 
 }  // namespace kvsdk::testing

@@ -140,7 +140,7 @@ TEST_F(PageOpsTest, DumpBitsWritesATiffToTheTempFolder) {
   } else {
     unsetenv("TMPDIR");
   }
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "erzhi.tif"));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("erzhi.tif")));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ClassData.h"
-#include "Classifier.h"
+#include "recog60j/ClassData.h"
+#include "recog60j/Classifier.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;

@@ -1,5 +1,5 @@
 // Page fixtures for the engine tests.
-#include "TestPages.h"
+#include "EngineTestPages.h"
 
 #include <unistd.h>
 

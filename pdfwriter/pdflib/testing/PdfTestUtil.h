@@ -38,16 +38,7 @@ class StringOut : public PdfOutputStream {
 };
 
 // A fresh folder under the test temp folder, removed at the end of the test.
-class TempDir {
- public:
-  TempDir() : folder_("pdflib"), path_(folder_.path()) {}
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  testkit::TempFolder folder_;
-  std::filesystem::path path_;
-};
+using TempDir = testkit::TempFolder;
 
 struct CommandResult {
   int exitCode = -1;

@@ -38,7 +38,7 @@ bool IsVerticalForm(int code) { return code >= 6693 && code <= 6713; }
 
 bool SameCharacter(int found, int code) {
   return found == code ||
-         (recog60j::GlyphRenderer::CodePoint(found) == recog60j::GlyphRenderer::CodePoint(code) &&
+         (glyphjp::GlyphRenderer::CodePoint(found) == glyphjp::GlyphRenderer::CodePoint(code) &&
           IsVerticalForm(found) == IsVerticalForm(code));
 }
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   glyphjp::GlyphWork work;
   unsigned short context[recog60j::kContextWords];
   for (const Font& font : kFonts) {
-    recog60j::GlyphRenderer renderer(font.path, font.face);
+    glyphjp::GlyphRenderer renderer(font.path, font.face);
     if (!renderer.Ok()) {
       std::printf("%-22s missing\n", font.name);
       continue;

@@ -1,5 +1,5 @@
 // Export test images and Hebrew rendering.
-#include "TestImages.h"
+#include "ExportTestImages.h"
 
 #include <sys/wait.h>
 

@@ -1,5 +1,5 @@
 // Writing the UTF-16LE result file.
-#include "ResultFile.h"
+#include "TextResultFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

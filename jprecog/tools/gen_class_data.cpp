@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "Classifier.h"
 #include "GlyphRenderer.h"
+#include "recog60j/Classifier.h"
 #include "win/fileio.h"
 
 namespace {
@@ -120,10 +120,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: gen_class_data OUTPUT FONT[:FACE]...\n");
     return 2;
   }
-  std::vector<std::unique_ptr<recog60j::GlyphRenderer>> renderers;
+  std::vector<std::unique_ptr<glyphjp::GlyphRenderer>> renderers;
   for (int a = 2; a < argc; ++a) {
     const FontArg font = ParseFontArg(argv[a]);
-    renderers.push_back(std::make_unique<recog60j::GlyphRenderer>(font.path, font.face));
+    renderers.push_back(std::make_unique<glyphjp::GlyphRenderer>(font.path, font.face));
     if (!renderers.back()->Ok()) {
       std::fprintf(stderr, "gen_class_data: cannot open the font %s\n", argv[a]);
       return 1;
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
       right.push_back(distances[code]);
       int nearestWrong = recog60j::kMaxDistance;
       for (int c = 0; c < recog60j::kClassCount; ++c)
-        if (recog60j::GlyphRenderer::CodePoint(c) != recog60j::GlyphRenderer::CodePoint(code))
+        if (glyphjp::GlyphRenderer::CodePoint(c) != glyphjp::GlyphRenderer::CodePoint(code))
           nearestWrong = std::min(nearestWrong, distances[c]);
       wrong.push_back(nearestWrong);
     }

@@ -1,5 +1,5 @@
 // The result file: UTF-16LE after FF FE, written whole or not at all.
-#include "ResultFile.h"
+#include "TextResultFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestPages.h"
+#include "EngineTestPages.h"
 
 namespace textmill {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Features.h"
+#include "recog60j/Features.h"
 
 namespace recog60j {
 

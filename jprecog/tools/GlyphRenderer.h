@@ -8,7 +8,7 @@
 
 #include "GlyphPreparation.h"
 
-namespace recog60j {
+namespace glyphjp {
 
 class GlyphRenderer {
  public:
@@ -33,4 +33,4 @@ class GlyphRenderer {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace recog60j
+}  // namespace glyphjp

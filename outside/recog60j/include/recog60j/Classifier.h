@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "ClassData.h"
-#include "Features.h"
+#include "recog60j/ClassData.h"
+#include "recog60j/Features.h"
 
 namespace recog60j {
 

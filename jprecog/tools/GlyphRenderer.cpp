@@ -12,7 +12,7 @@
 
 #include "CodeIndex.h"
 
-namespace recog60j {
+namespace glyphjp {
 namespace {
 
 constexpr int kVerticalFormsFirst = glyphjp::kAlternateFirst;  // 6693 ... 6713
@@ -112,4 +112,4 @@ bool GlyphRenderer::Render(int code, int pixelSize, glyphjp::GlyphWork& work, bo
   return true;
 }
 
-}  // namespace recog60j
+}  // namespace glyphjp

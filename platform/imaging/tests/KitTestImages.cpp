@@ -1,4 +1,4 @@
-#include "TestImages.h"
+#include "KitTestImages.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
