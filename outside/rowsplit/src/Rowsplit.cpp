@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "leptpix/LeptonicaPix.h"
 #include "recordlists/DeleteList.h"
 #include "tesskit/Tesskit.h"
+#include "win/cjk.h"
 #include "win/codepage.h"
 #include "win/globalmem.h"
 
@@ -233,6 +235,16 @@ void AppendCode(std::string& text, uint16_t code) {
   if (code > 0xFF) text += static_cast<char>(code >> 8);
 }
 
+// The first character of a UTF-8 text; 0 for none.
+char32_t FirstCharacter(const char* utf8) {
+  if (utf8 == nullptr) return 0;
+  const std::u16string text = win::Utf8ToUtf16(utf8);
+  if (text.empty()) return 0;
+  if (text.size() >= 2 && text[0] >= 0xD800 && text[0] < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000)
+    return 0x10000 + ((static_cast<char32_t>(text[0]) - 0xD800) << 10) + (text[1] - 0xDC00);
+  return text[0];
+}
+
 // Fills the candidates of one recognised character from the iterator at its symbol.
 void FillCandidates(tesseract::ResultIterator& it, uint32_t codePage, kvx::_charinfo& info) {
   std::unique_ptr<char[]> best(it.GetUTF8Text(tesseract::RIL_SYMBOL));
@@ -259,7 +271,7 @@ void FillCandidates(tesseract::ResultIterator& it, uint32_t codePage, kvx::_char
 
 // Recognises one line of the page; its characters in reading order with page coordinates.
 std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line,
-                                          bool vertical, uint32_t codePage) {
+                                          bool vertical, const Script& script) {
   std::vector<kvx::_charinfo> chars;
   const int thickness = vertical ? line.Width() : line.Height();
   const int margin = thickness / 4 + 2;
@@ -281,6 +293,15 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
   }
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
   const int dx = area.left - kLineBorder, dy = area.top - kLineBorder;
+  // What decides each space: whether Tesseract begins a word there, the gap to the character before, and
+  // the two characters.
+  struct Break {
+    bool wordStart;
+    int gap;
+    char32_t character;
+  };
+  std::vector<Break> breaks;
+  std::vector<int> extents;
   int previousEnd = 0;
   if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
     do {
@@ -292,21 +313,37 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       info.right = dx + right - 1;
       info.bottom = dy + bottom - 1;
       info.flags = kTypeLetter | (vertical ? kVerticalBit : 0);
-      // A word that begins well apart from the character before it is preceded by a space.
       const int start = vertical ? info.top : info.left;
-      if (!chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD) &&
-          start - previousEnd > thickness * 2 / 5)
-        info.spacesBefore = 1;
+      std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+      breaks.push_back({!chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD), start - previousEnd,
+                        FirstCharacter(symbol.get())});
+      extents.push_back(vertical ? info.right - info.left + 1 : info.bottom - info.top + 1);
       previousEnd = vertical ? info.bottom : info.right;
-      FillCandidates(*it, codePage, info);
+      FillCandidates(*it, script.codePage, info);
       chars.push_back(info);
     } while (chars.size() < INT16_MAX && it->Next(tesseract::RIL_SYMBOL));
+  }
+  // The size of the line's characters across it: the median, as a bracket or a merged box may stand out.
+  if (!extents.empty()) {
+    std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2),
+                     extents.end());
+    const int size = std::max(extents[extents.size() / 2], 1);
+    for (size_t i = 1; i < chars.size(); ++i) {
+      if (breaks[i].wordStart &&
+          SpaceBefore(script, breaks[i - 1].character, breaks[i].character, breaks[i].gap, size))
+        chars[i].spacesBefore = 1;
+    }
   }
   api.Clear();
   return chars;
 }
 
 }  // namespace
+
+bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size) {
+  if (!script.spacedWords && win::IsCjkCharacter(previous) && win::IsCjkCharacter(current)) return false;
+  return gap * 5 > size * 2;
+}
 
 uint16_t DistanceOf(float confidence) {
   const float clamped = std::clamp(confidence, 0.0f, 100.0f);
@@ -372,8 +409,7 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
         const Rect lineRect =
             ClipToPage({segLine->left, segLine->top, segLine->right, segLine->bottom}, width, height);
         if (lineRect.Empty()) continue;
-        std::vector<kvx::_charinfo> chars =
-            RecogniseLine(*api, page.get(), lineRect, vertical, script.codePage);
+        std::vector<kvx::_charinfo> chars = RecogniseLine(*api, page.get(), lineRect, vertical, script);
         if (chars.empty() || region->lineCount == INT16_MAX) continue;
         auto* line = new kvx::_lineinfo{};
         *lineTail = line;

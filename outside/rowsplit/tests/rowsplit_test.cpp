@@ -134,16 +134,42 @@ TEST(Rowsplit, VerticalJapaneseColumnsRightToLeft) {
   KV_JPN40_FreeSegInfo(seg);
 }
 
-TEST(Rowsplit, KoreanKeepsTheSpacesBetweenWords) {
-  Page page({"한국어 문장 인식"}, kNanumGothic, 0, false, 600, 200);
-  _recblock block{0, 0, 0, 599, 199, nullptr};
-  _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, 600, 200, &block, kTessdata);
-  ASSERT_NE(seg, nullptr);
-  _regioninfo* result = KV_KR40_Recog(seg, page.handle, 600, 200, kTessdata, 0, 0, 0, nullptr, nullptr);
-  ASSERT_NE(result, nullptr);
-  EXPECT_EQ(TextOf(result, 949), "한국어 문장 인식\n");
-  KV_KR40_FREERGNINFO(result);
-  KV_KR40_FreeSegInfo(seg);
+// Korean keeps the spaces between its words, narrow as they are; Chinese and Japanese get no space between
+// two of their characters, wherever Tesseract's words begin.
+TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
+  using Recog = decltype(&KV_KR40_Recog);
+  struct Case {
+    const char* line;
+    const char* font;
+    int face;
+    decltype(&KV_KR40_SegImg) segment;
+    Recog recognise;
+    decltype(&KV_KR40_FREERGNINFO) freeResult;
+    uint32_t codePage;
+    int outputCode;
+  };
+  const Case cases[] = {
+      {"오늘 아침에는 비가 내렸습니다", kNanumGothic, 0, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO,
+       949, 0},
+      {"한국어 문장 인식", kNanumGothic, 0, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0},
+      {"中华人民共和国成立于一九四九年", kNotoSans, kNotoSimplified, KV_CHN40_SegImg, KV_CHN40_Recog,
+       KV_CHN40_FREERGNINFO, 936, 'G'},
+      {"今日の会議は三階の部屋で行います", kIpaGothic, 0, KV_JPN40_SegImg, KV_JPN40_Recog,
+       KV_JPN40_FREERGNINFO, 932, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Page page({c.line}, c.font, c.face, false, 1000, 200);
+    _recblock block{0, 0, 0, 999, 199, nullptr};
+    _seg_regioninfo* seg = c.segment(page.handle, 1000, 200, &block, kTessdata);
+    ASSERT_NE(seg, nullptr);
+    _regioninfo* result =
+        c.recognise(seg, page.handle, 1000, 200, kTessdata, c.outputCode, 0, 0, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(TextOf(result, c.codePage), std::string(c.line) + "\n");
+    c.freeResult(result);
+    KV_CHN40_FreeSegInfo(seg);
+  }
 }
 
 TEST(Rowsplit, OneRegionPerBlockAndRefusals) {
