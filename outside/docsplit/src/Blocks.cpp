@@ -26,23 +26,26 @@ struct Profile {
 };
 
 // How well the ink reads as lines running across the profile's positions: the ink splits into bands at its
-// blank rows (columns), and lines of text make long, thin bands with wide blank gaps between them, while
-// the characters of lines running the other way make short bands with narrow gaps. The score is the
-// bands' mean length over thickness (weighted by ink, each capped so that a rule cannot outweigh the text)
-// times one plus the mean gap over the mean thickness.
+// blank (or nearly blank) rows (columns), and lines of text make long, thin bands with wide blank gaps
+// between them, while the characters of lines running the other way make short bands with narrow gaps. The
+// score is the bands' mean length over thickness (weighted by ink, each capped so that a rule cannot outweigh
+// the text) times one plus the mean gap over the mean thickness.
 double LineScore(const Profile& profile) {
   constexpr double kMostElongation = 40.0;
   double weighted = 0, ink = 0, thickness = 0, gaps = 0;
   int bands = 0, gapCount = 0, lastEnd = -1;
   const int size = static_cast<int>(profile.count.size());
+  // Rows (columns) with a few inked pixels count as blank: lines set a few pixels apart touch here and
+  // there.
+  const int faint = *std::max_element(profile.count.begin(), profile.count.end()) / 30;
   for (int i = 0; i < size;) {
-    if (profile.count[static_cast<size_t>(i)] == 0) {
+    if (profile.count[static_cast<size_t>(i)] <= faint) {
       ++i;
       continue;
     }
     const int start = i;
     int first = INT32_MAX, last = -1, bandInk = 0;
-    for (; i < size && profile.count[static_cast<size_t>(i)] > 0; ++i) {
+    for (; i < size && profile.count[static_cast<size_t>(i)] > faint; ++i) {
       first = std::min(first, profile.first[static_cast<size_t>(i)]);
       last = std::max(last, profile.last[static_cast<size_t>(i)]);
       bandInk += profile.count[static_cast<size_t>(i)];
@@ -111,7 +114,9 @@ void DropNestedBlocks(std::vector<Block>& blocks) {
 // columns. The shape of the lines is the main evidence; as characters set on a grid line up both ways, a
 // block Tesseract calls horizontal turns vertical only when it is also taller than wide, and either the
 // lines' shape speaks beyond doubt (three times) or its widest blank column is wider than its widest blank
-// row by half again; a block it calls vertical turns horizontal only when it is also wider than tall.
+// row by half again. A block it calls vertical but that is wider than tall turns horizontal unless its
+// lines clearly run down: tightly set horizontal paragraphs of several lines, their characters lined up
+// in columns, were taken for vertical writing.
 int32_t DirectionOfLines(PIX* page, Rect rect, int32_t tesseractKind) {
   constexpr double kClearly = 1.5, kBeyondDoubt = 3.0;
   rect.left = std::max(rect.left, 0);
@@ -134,7 +139,8 @@ int32_t DirectionOfLines(PIX* page, Rect rect, int32_t tesseractKind) {
   }
   const double across = LineScore(rows), down = LineScore(columns);
   if (tesseractKind == kDocSplitVertical) {
-    return across > down * kClearly && width > height ? kDocSplitText : kDocSplitVertical;
+    const bool clearlyAcross = across > down * kClearly, clearlyDown = down > across * kClearly;
+    return width > height && (clearlyAcross || !clearlyDown) ? kDocSplitText : kDocSplitVertical;
   }
   if (height <= width || down <= across * kClearly) return kDocSplitText;
   const bool gapsDown = WidestInnerGap(columns.count) * 2 > WidestInnerGap(rows.count) * 3;

@@ -81,12 +81,13 @@ std::vector<Rect> FindRuledTables(PIX* page, int resolution) {
   return tables;
 }
 
+// Tesseract's tables are read as text: the SDK reads a table through its ruling lines, which the ruled
+// tables above hold, and Tesseract takes tightly set CJK paragraphs, whose characters line up in columns,
+// for tables without rules, whose text then went unread.
 int32_t KindOf(tesseract::PolyBlockType type) {
   switch (type) {
     case tesseract::PT_VERTICAL_TEXT:
       return kDocSplitVertical;
-    case tesseract::PT_TABLE:
-      return kDocSplitTable;
     case tesseract::PT_FLOWING_IMAGE:
     case tesseract::PT_HEADING_IMAGE:
     case tesseract::PT_PULLOUT_IMAGE:
