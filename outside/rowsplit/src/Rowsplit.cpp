@@ -95,6 +95,70 @@ tesseract::TessBaseAPI* Recogniser(const char* folder, const std::string& langua
   return api;
 }
 
+// The bands of `rect` of a 1-bit pix between its nearly blank rows (columns for vertical writing): rows
+// with a thirtieth of the most ink or less, as lines set a few pixels apart touch here and there.
+std::vector<Rect> BandsOf(PIX* pix, const Rect& rect, bool vertical) {
+  const int first = vertical ? rect.left : rect.top, last = vertical ? rect.right : rect.bottom;
+  std::vector<int> ink;
+  for (int i = first; i <= last; ++i) {
+    int count = 0;
+    for (int j = vertical ? rect.top : rect.left; j <= (vertical ? rect.bottom : rect.right); ++j)
+      count += (vertical ? Ink(pix, i, j) : Ink(pix, j, i)) ? 1 : 0;
+    ink.push_back(count);
+  }
+  std::vector<Rect> bands;
+  if (ink.empty()) return bands;
+  const int faint = *std::max_element(ink.begin(), ink.end()) / 30;
+  for (int i = 0, start = -1; i <= static_cast<int>(ink.size()); ++i) {
+    const bool inked = i < static_cast<int>(ink.size()) && ink[static_cast<size_t>(i)] > faint;
+    if (inked && start < 0) start = i;
+    if (!inked && start >= 0) {
+      const Rect band = vertical ? Rect{first + start, rect.top, first + i - 1, rect.bottom}
+                                 : Rect{rect.left, first + start, rect.right, first + i - 1};
+      const Rect bounds = InkBounds(pix, band);
+      if (!bounds.Empty()) bands.push_back(bounds);
+      start = -1;
+    }
+  }
+  return bands;
+}
+
+// Tesseract's layout analysis sometimes gives two tightly set lines as one line, beside one of them: a line
+// more than half again as thick as the block's (lower) median line is split at its nearly blank rows when
+// that gives lines of at least half the median thickness, and a line mostly covered by one taken before is
+// left out, so that no line is read twice.
+std::vector<Rect> SplitMergedLines(PIX* block, std::vector<Rect> lines, bool vertical) {
+  if (lines.size() < 2) return lines;
+  auto thickness = [vertical](const Rect& r) { return vertical ? r.Width() : r.Height(); };
+  std::vector<int> sizes;
+  for (const Rect& line : lines) sizes.push_back(thickness(line));
+  // The lower median: of a line and the two lines merged, the line.
+  const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>((sizes.size() - 1) / 2);
+  std::nth_element(sizes.begin(), middle, sizes.end());
+  const int median = *middle;
+  std::vector<Rect> out;
+  // A line already taken covers more than half of `line`.
+  auto taken = [&](const Rect& line) {
+    return std::any_of(out.begin(), out.end(), [&](const Rect& other) {
+      const int64_t w = std::min(line.right, other.right) - std::max(line.left, other.left) + 1;
+      const int64_t h = std::min(line.bottom, other.bottom) - std::max(line.top, other.top) + 1;
+      return w > 0 && h > 0 && w * h * 2 > int64_t{line.Width()} * line.Height();
+    });
+  };
+  for (const Rect& line : lines) {
+    std::vector<Rect> bands;
+    if (thickness(line) * 2 > median * 3) bands = BandsOf(block, line, vertical);
+    const bool split = bands.size() >= 2 && std::all_of(bands.begin(), bands.end(), [&](const Rect& band) {
+                         return thickness(band) * 2 >= median;
+                       });
+    if (!split) bands = {line};
+    for (const Rect& band : bands) {
+      if (!taken(band)) out.push_back(band);
+    }
+  }
+  return out;
+}
+
 // Text lines of a block (coordinates of `block`) in reading order: top to bottom, or right to left for
 // vertical writing. Tesseract's layout analysis first; a block it finds no line in is split by its
 // blank rows (or columns).
@@ -133,6 +197,7 @@ std::vector<Rect> LinesOf(PIX* block, bool vertical) {
       }
     }
   }
+  lines = SplitMergedLines(block, std::move(lines), vertical);
   std::sort(lines.begin(), lines.end(), [vertical](const Rect& a, const Rect& b) {
     return vertical ? a.right > b.right : a.top < b.top;
   });
@@ -274,14 +339,16 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
                                           bool vertical, const Script& script) {
   std::vector<kvx::_charinfo> chars;
   const int thickness = vertical ? line.Width() : line.Height();
-  const int margin = thickness / 4 + 2;
+  // The line alone, in a white margin of a quarter of its thickness and the border: the ink around it
+  // belongs to the lines beside it, which a word processor sets a few pixels away, and parts of them read
+  // as characters of this line.
+  const int border = kLineBorder + thickness / 4 + 2;
   const Rect area =
-      ClipToPage({line.left - margin, line.top - margin, line.right + margin, line.bottom + margin},
-                 static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
+      ClipToPage(line, static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
   if (area.Empty()) return chars;
   PixPtr cut = Cut(page, area);
   if (!cut) return chars;
-  PixPtr framed(pixAddBorder(cut.get(), kLineBorder, 0));
+  PixPtr framed(pixAddBorder(cut.get(), border, 0));
   if (!framed) return chars;
   pixSetResolution(framed.get(), kResolution, kResolution);
   api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
@@ -292,7 +359,7 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
     return chars;
   }
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-  const int dx = area.left - kLineBorder, dy = area.top - kLineBorder;
+  const int dx = area.left - border, dy = area.top - border;
   // What decides each space: whether Tesseract begins a word there, the gap to the character before, and
   // the two characters.
   struct Break {
