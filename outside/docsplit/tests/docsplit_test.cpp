@@ -56,6 +56,25 @@ std::vector<uint8_t> RowsOf(const imaging::Image& page) {
   return rows;
 }
 
+// Page rows turned clockwise by `degrees` with Leptonica.
+std::vector<uint8_t> TurnedRows(const std::vector<uint8_t>& rows, int width, int height, float degrees) {
+  PIX* pix = pixCreate(width, height, 1);
+  const int rowBytes = (width + 7) / 8;
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(pixGetData(pix) + y * pixGetWpl(pix), rows.data() + y * rowBytes, rowBytes);
+  }
+  pixEndianByteSwap(pix);
+  PIX* turned = pixRotate(pix, degrees * 3.14159265f / 180.0f, L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0);
+  pixEndianByteSwap(turned);
+  std::vector<uint8_t> out(rows.size());
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(out.data() + y * rowBytes, pixGetData(turned) + y * pixGetWpl(turned), rowBytes);
+  }
+  pixDestroy(&pix);
+  pixDestroy(&turned);
+  return out;
+}
+
 struct Region {
   int left, top, right, bottom, kind;
 };
@@ -140,20 +159,7 @@ TEST(Docsplit, SkewOfATurnedPage) {
   DrawLines(page, 150, 200, 18, kLine + " " + kLine);
   std::vector<uint8_t> rows = RowsOf(page);
   // Turn the page 2 degrees clockwise with Leptonica, then measure.
-  PIX* pix = pixCreate(kWidth, kHeight, 1);
-  const int rowBytes = (kWidth + 7) / 8;
-  for (int y = 0; y < kHeight; ++y) {
-    std::memcpy(pixGetData(pix) + y * pixGetWpl(pix), rows.data() + y * rowBytes, rowBytes);
-  }
-  pixEndianByteSwap(pix);
-  PIX* turned = pixRotate(pix, 2.0f * 3.14159265f / 180.0f, L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0);
-  pixEndianByteSwap(turned);
-  std::vector<uint8_t> turnedRows(rows.size());
-  for (int y = 0; y < kHeight; ++y) {
-    std::memcpy(turnedRows.data() + y * rowBytes, pixGetData(turned) + y * pixGetWpl(turned), rowBytes);
-  }
-  pixDestroy(&pix);
-  pixDestroy(&turned);
+  const std::vector<uint8_t> turnedRows = TurnedRows(rows, kWidth, kHeight, 2.0f);
   int a = 0, b = 0;
   ASSERT_EQ(skew(turnedRows.data(), nullptr, kWidth, kHeight, 300, &a, &b), 0);
   // Straightening takes an anticlockwise turn of about 2 degrees: tan(2°) x 1000 = 35.
@@ -313,25 +319,6 @@ TEST(Docsplit, BlocksInsideOtherBlocksAreReadWithThem) {
           << c.name;
     }
   }
-}
-
-// The rows of `page` turned clockwise by `degrees` with Leptonica.
-std::vector<uint8_t> TurnedRows(const std::vector<uint8_t>& rows, int width, int height, float degrees) {
-  PIX* pix = pixCreate(width, height, 1);
-  const int rowBytes = (width + 7) / 8;
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(pixGetData(pix) + y * pixGetWpl(pix), rows.data() + y * rowBytes, rowBytes);
-  }
-  pixEndianByteSwap(pix);
-  PIX* turned = pixRotate(pix, degrees * 3.14159265f / 180.0f, L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0);
-  pixEndianByteSwap(turned);
-  std::vector<uint8_t> out(rows.size());
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(out.data() + y * rowBytes, pixGetData(turned) + y * pixGetWpl(turned), rowBytes);
-  }
-  pixDestroy(&pix);
-  pixDestroy(&turned);
-  return out;
 }
 
 // A page of three short lines turned a few degrees either way: the skew search is unsure of itself on

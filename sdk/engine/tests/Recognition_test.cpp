@@ -380,18 +380,24 @@ TEST(Orientation, TurnedSamplesCoverTheTurnedPixels) {
   for (DibImage* image : {page, half, clockwise, counter}) DibFree(image);
 }
 
+// Loads the scripted docsplit, sends in-memory result files to `folder` and saves a blank page of
+// `width` x `height` there for an orientation run; the page's path, empty when it cannot be saved.
+std::string BlankOrientationPage(const ScratchFolder& folder, int width, int height) {
+  ScriptRowsplit();
+  const bool started = KVOCRInit(kDocsplitFolder.c_str(), 1, 0, 0) == KVOCR_OK;
+  KVOCRTerm();
+  setenv("VTL_PERSONAL", folder.path().c_str(), 1);
+  const std::string path = (folder.path() / "page.bmp").string();
+  return started && testkit::TextPage({}, width, height).Save(path, imaging::ImageFormat::Bmp) ? path : "";
+}
+
 // A whole orientation run over the scripted docsplit and recogniser: each trial recognises the one
 // sample, turned with the page, and the scripted share of sure characters decides.
 TEST(Orientation, TrialsRunInTheirOrderUntilOneIsSure) {
-  ScriptRowsplit();
-  ASSERT_EQ(KVOCRInit(kDocsplitFolder.c_str(), 1, 0, 0), KVOCR_OK);  // loads the scripted docsplit
-  KVOCRTerm();
   ScratchFolder folder;
-  setenv("VTL_PERSONAL", folder.path().c_str(), 1);
   const int width = 600, height = 400;
-  imaging::Image blank = testkit::TextPage({}, width, height);
-  const std::string path = (folder.path() / "page.bmp").string();
-  ASSERT_TRUE(blank.Save(path, imaging::ImageFormat::Bmp));
+  const std::string path = BlankOrientationPage(folder, width, height);
+  ASSERT_FALSE(path.empty());
   // A trial with `sure` of `count` characters rated sure.
   auto trial = [](int count, int sure) {
     ScriptLine line;
@@ -440,14 +446,9 @@ TEST(Orientation, TrialsRunInTheirOrderUntilOneIsSure) {
 // A Latin page takes alpha20's orientation detection when it can tell, and runs the trials when it
 // cannot; other languages always run the trials.
 TEST(Orientation, LatinPagesAskAlpha20First) {
-  ScriptRowsplit();
-  ASSERT_EQ(KVOCRInit(kDocsplitFolder.c_str(), 1, 0, 0), KVOCR_OK);  // loads the scripted docsplit
-  KVOCRTerm();
   ScratchFolder folder;
-  setenv("VTL_PERSONAL", folder.path().c_str(), 1);
-  imaging::Image blank = testkit::TextPage({}, 600, 400);
-  const std::string path = (folder.path() / "page.bmp").string();
-  ASSERT_TRUE(blank.Save(path, imaging::ImageFormat::Bmp));
+  const std::string path = BlankOrientationPage(folder, 600, 400);
+  ASSERT_FALSE(path.empty());
   static int detected = 0;
   static int detections = 0;
   struct Case {
