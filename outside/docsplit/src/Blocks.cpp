@@ -82,6 +82,81 @@ int WidestInnerGap(const std::vector<int>& counts) {
 
 }  // namespace
 
+namespace {
+
+// Whether column x of the page holds ink between rows top and bottom.
+bool ColumnInked(PIX* page, int x, int top, int bottom) {
+  const l_uint32* data = pixGetData(page);
+  const int wpl = pixGetWpl(page);
+  for (int y = top; y <= bottom; ++y) {
+    if (GET_DATA_BIT(data + static_cast<size_t>(y) * wpl, x) != 0) return true;
+  }
+  return false;
+}
+
+// Whether column x between rows top and bottom lies in a block other than `self`.
+bool InOtherBlock(const std::vector<Block>& blocks, size_t self, int x, int top, int bottom) {
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const Rect& r = blocks[i].rect;
+    if (i != self && x >= r.left && x <= r.right && top <= r.bottom && r.top <= bottom) return true;
+  }
+  return false;
+}
+
+// How far the ink of rows top..bottom reaches from `edge` in steps of `step` (+1 right, -1 left) with
+// blank runs of at most `widestGap` columns, not entering another block; `edge` when it goes no further.
+int InkReach(PIX* page, const std::vector<Block>& blocks, size_t self, int edge, int step, int widestGap) {
+  const Rect& rect = blocks[self].rect;
+  const int width = static_cast<int>(pixGetWidth(page));
+  int reach = edge, blank = 0;
+  for (int x = edge + step; x >= 0 && x < width && blank <= widestGap; x += step) {
+    if (InOtherBlock(blocks, self, x, rect.top, rect.bottom)) break;
+    if (ColumnInked(page, x, rect.top, rect.bottom)) {
+      reach = x;
+      blank = 0;
+    } else {
+      ++blank;
+    }
+  }
+  return reach;
+}
+
+// Joins text blocks that stand within the rows of a horizontal text block, beside it.
+void JoinLineNeighbours(std::vector<Block>& blocks, int widestGap) {
+  constexpr int kTolerance = 5;
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < blocks.size() && !joined; ++i) {
+      for (size_t j = 0; j < blocks.size() && !joined; ++j) {
+        Rect& line = blocks[i].rect;
+        const Rect& part = blocks[j].rect;
+        if (i == j || blocks[i].kind != kDocSplitText || !IsTextKind(blocks[j].kind)) continue;
+        const bool withinRows = part.top >= line.top - kTolerance && part.bottom <= line.bottom + kTolerance;
+        const int gap = part.left > line.right ? part.left - line.right : line.left - part.right;
+        if (!withinRows || gap < 0 || gap > widestGap) continue;
+        line = {std::min(line.left, part.left), std::min(line.top, part.top),
+                std::max(line.right, part.right), std::max(line.bottom, part.bottom)};
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void ExtendOverLineEnds(PIX* page, std::vector<Block>& blocks, int widestGap) {
+  JoinLineNeighbours(blocks, widestGap);
+  const int height = static_cast<int>(pixGetHeight(page));
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    Rect& rect = blocks[i].rect;
+    if (blocks[i].kind != kDocSplitText || rect.top < 0 || rect.bottom >= height || rect.top > rect.bottom)
+      continue;
+    rect.right = InkReach(page, blocks, i, rect.right, 1, widestGap);
+    rect.left = InkReach(page, blocks, i, rect.left, -1, widestGap);
+  }
+}
+
 void DropNestedBlocks(std::vector<Block>& blocks) {
   for (bool changed = true; changed;) {
     changed = false;

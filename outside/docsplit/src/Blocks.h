@@ -31,6 +31,13 @@ inline bool IsTextKind(int32_t kind) { return kind == kDocSplitText || kind == k
 // both. The order of the blocks that stay is kept.
 void DropNestedBlocks(std::vector<Block>& blocks);
 
+// Tesseract's analysis sometimes leaves the end of a block's lines out of every block, or gives it as a
+// block of its own (after a word space): a text block that lies within the rows of a horizontal text
+// block, at most `widestGap` pixels beside it, joins it; then each horizontal text block grows to the
+// right and to the left over the ink of its rows that continues with gaps of at most `widestGap` pixels,
+// up to the next block.
+void ExtendOverLineEnds(PIX* page, std::vector<Block>& blocks, int widestGap);
+
 // Which way the lines of the text block `rect` of the 1-bit `page` run, kDocSplitText across or
 // kDocSplitVertical down: Tesseract's kind of the block, mended where the ink clearly says otherwise.
 int32_t DirectionOfLines(PIX* page, Rect rect, int32_t tesseractKind);

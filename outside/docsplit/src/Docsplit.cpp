@@ -135,6 +135,9 @@ std::vector<Block> LayoutBlocks(PIX* page, int resolution, const std::vector<Rec
     if (docsplit::IsTextKind(block.kind))
       block.kind = docsplit::DirectionOfLines(page, block.rect, block.kind);
   }
+  // Word gaps are a fraction of an em; a sixth of an inch holds them at any print size up to 24 pt.
+  docsplit::ExtendOverLineEnds(page, blocks, resolution / 6);
+  docsplit::DropNestedBlocks(blocks);
   return blocks;
 }
 

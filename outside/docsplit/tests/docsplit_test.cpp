@@ -4,6 +4,7 @@
 #include <allheaders.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -319,6 +320,51 @@ TEST(Docsplit, BlocksInsideOtherBlocksAreReadWithThem) {
           << c.name;
     }
   }
+}
+
+// The ends of lines Tesseract leaves out of a block, or gives as blocks of their own after a word space,
+// are read with the block: ink at most the widest gap away is taken in, ink beyond it is not.
+TEST(Docsplit, BlocksTakeInTheEndsOfTheirLines) {
+  using docsplit::Block;
+  PIX* page = pixCreate(800, 200, 1);
+  // Words of a line (rows 20 to 60) at 10-100, 120-200 and 600-650; a word below at 120-200, rows 120-160.
+  for (const auto& [left, top, right, bottom] :
+       {std::array{10, 20, 100, 60}, std::array{120, 20, 200, 60}, std::array{600, 20, 650, 60},
+        std::array{120, 120, 200, 160}}) {
+    pixRasterop(page, left, top, right - left + 1, bottom - top + 1, PIX_SET, nullptr, 0, 0);
+  }
+  struct Case {
+    const char* name;
+    std::vector<Block> blocks;
+    std::vector<Block> expected;
+  };
+  const Case cases[] = {
+      {"the line's next word is taken in, the far one not",
+       {{{10, 20, 100, 60}, kDocSplitText}},
+       {{{10, 20, 200, 60}, kDocSplitText}}},
+      {"a block of the line's next word joins",
+       {{{10, 20, 100, 60}, kDocSplitText}, {{120, 25, 200, 55}, kDocSplitVertical}},
+       {{{10, 20, 200, 60}, kDocSplitText}}},
+      {"a block of other rows stays apart",
+       {{{10, 20, 100, 60}, kDocSplitText}, {{120, 120, 200, 160}, kDocSplitText}},
+       {{{10, 20, 200, 60}, kDocSplitText}, {{120, 120, 200, 160}, kDocSplitText}}},
+      {"vertical blocks do not grow",
+       {{{10, 20, 100, 60}, kDocSplitVertical}},
+       {{{10, 20, 100, 60}, kDocSplitVertical}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Block> blocks = c.blocks;
+    docsplit::ExtendOverLineEnds(page, blocks, 50);
+    ASSERT_EQ(blocks.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      const docsplit::Rect& got = blocks[i].rect;
+      const docsplit::Rect& want = c.expected[i].rect;
+      EXPECT_EQ(std::vector<int>({got.left, got.top, got.right, got.bottom, blocks[i].kind}),
+                std::vector<int>({want.left, want.top, want.right, want.bottom, c.expected[i].kind}))
+          << c.name;
+    }
+  }
+  pixDestroy(&page);
 }
 
 // A page of three short lines turned a few degrees either way: the skew search is unsure of itself on
