@@ -20,6 +20,7 @@ namespace {
 using leptpix::PixPtr;
 
 constexpr char kLanguage[] = "eng";
+constexpr char kOrientationData[] = "osd";
 constexpr int kBorder = 16;
 constexpr int kResolution = 300;
 constexpr int32_t kTypeLetter = 'S';
@@ -172,5 +173,25 @@ _regioninfoeng* KV_ALPHA20_RECOGIMG_ENGSTR(unsigned char* bits, short width, sho
 }
 
 void KV_ALPHA20_FREERGNINFO_ENGSTR(_regioninfoeng* regions) { FreeRegions(regions); }
+
+int KV_ALPHA20_ORIENTATION(unsigned char* bits, short width, short height) {
+  try {
+    if (bits == nullptr) return -1;
+    PixPtr page = leptpix::PixFromPageBits(bits, width, height);
+    if (!page) return -1;
+    // The detector reads grey pages at about 150 dpi best, as the OCR bridge hands them to it.
+    PixPtr grey(pixScaleToGray2(page.get()));
+    if (!grey) return -1;
+    pixSetResolution(grey.get(), kResolution / 2, kResolution / 2);
+    tesskit::KeepOnThisThread();
+    tesseract::TessBaseAPI* detector = tesskit::KeptEngine("", kOrientationData);
+    if (detector == nullptr) return -1;
+    const std::optional<int> clockwise = tesskit::UprightTurn(*detector, grey.get());
+    // Quarter turns clockwise: 90 degrees is 1, 180 is 2, 270 (a quarter turn counter-clockwise) is 3.
+    return clockwise ? *clockwise / 90 : -1;
+  } catch (...) {
+    return -1;
+  }
+}
 
 }  // namespace kvx

@@ -84,3 +84,32 @@ TEST(Alpha20, EmptyBlocksCancelAndRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tesseract's orientation detection tells how a Latin page must be turned back; a blank page cannot tell.
+TEST(Alpha20, OrientationOfTurnedPages) {
+  const std::vector<std::string> lines = {"Optical character recognition reads printed",
+                                          "pages quickly and turns them into text that",
+                                          "everyone can search, copy and edit again."};
+  struct Case {
+    bool (imaging::Image::*turn)();
+    int expected;
+  };
+  for (const Case& c : {Case{nullptr, 0}, Case{&imaging::Image::RotateLeft, 1},
+                        Case{&imaging::Image::Rotate180, 2}, Case{&imaging::Image::RotateRight, 3}}) {
+    imaging::Image image = testkit::TextPage(lines, 1400, 500);
+    if (c.turn) {
+      ASSERT_TRUE((image.*c.turn)());
+    }
+    std::vector<uint8_t> bits = testkit::PageBitsOf(image);
+    EXPECT_EQ(KV_ALPHA20_ORIENTATION(bits.data(), static_cast<short>(image.Width()),
+                                     static_cast<short>(image.Height())),
+              c.expected);
+  }
+  std::vector<uint8_t> blank((400 + 7) / 8 * 300, 0);
+  EXPECT_EQ(KV_ALPHA20_ORIENTATION(blank.data(), 400, 300), -1);
+  EXPECT_EQ(KV_ALPHA20_ORIENTATION(nullptr, 400, 300), -1);
+}
+
+}  // namespace

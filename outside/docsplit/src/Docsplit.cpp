@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "Blocks.h"
 #include "tesslayout/LayoutBlocks.h"
+
+using docsplit::Block;
+using docsplit::Rect;
 
 namespace {
 
@@ -22,11 +27,6 @@ struct BoxaDeleter {
   void operator()(BOXA* boxa) const { boxaDestroy(&boxa); }
 };
 using BoxaPtr = std::unique_ptr<BOXA, BoxaDeleter>;
-
-struct Rect {
-  int left, top, right, bottom;
-  int Area() const { return (right - left + 1) * (bottom - top + 1); }
-};
 
 // The page rows as a Leptonica 1-bit image (1 = black, as in the rows).
 PixPtr PixOfRows(const uint8_t* bits, int width, int height) {
@@ -81,12 +81,13 @@ std::vector<Rect> FindRuledTables(PIX* page, int resolution) {
   return tables;
 }
 
+// Tesseract's tables are read as text: the SDK reads a table through its ruling lines, which the ruled
+// tables above hold, and Tesseract takes tightly set CJK paragraphs, whose characters line up in columns,
+// for tables without rules, whose text then went unread.
 int32_t KindOf(tesseract::PolyBlockType type) {
   switch (type) {
     case tesseract::PT_VERTICAL_TEXT:
       return kDocSplitVertical;
-    case tesseract::PT_TABLE:
-      return kDocSplitTable;
     case tesseract::PT_FLOWING_IMAGE:
     case tesseract::PT_HEADING_IMAGE:
     case tesseract::PT_PULLOUT_IMAGE:
@@ -101,45 +102,6 @@ int32_t KindOf(tesseract::PolyBlockType type) {
   }
 }
 
-struct Found {
-  Rect rect;
-  int32_t kind;
-};
-
-// The widest run of blank entries between the first and the last inked one of a projection.
-int WidestInnerGap(const std::vector<int>& counts) {
-  const auto first = std::find_if(counts.begin(), counts.end(), [](int c) { return c > 0; });
-  const auto last = std::find_if(counts.rbegin(), counts.rend(), [](int c) { return c > 0; }).base();
-  int widest = 0, run = 0;
-  for (auto it = first; it < last; ++it) {
-    run = *it == 0 ? run + 1 : 0;
-    widest = std::max(widest, run);
-  }
-  return widest;
-}
-
-// Whether a text block is written in columns. Tesseract's analysis without language data takes short
-// vertical CJK blocks for horizontal ones; the ink tells: between the columns of vertical writing run
-// wide blank gutters from top to bottom, while its characters stand close above each other, and the other
-// way round for lines. A block without gaps one way is vertical when it is clearly taller than wide.
-bool WrittenInColumns(PIX* page, const Rect& rect) {
-  std::vector<int> rows(static_cast<size_t>(rect.bottom - rect.top + 1), 0);
-  std::vector<int> columns(static_cast<size_t>(rect.right - rect.left + 1), 0);
-  for (int y = rect.top; y <= rect.bottom; ++y) {
-    for (int x = rect.left; x <= rect.right; ++x) {
-      l_uint32 value = 0;
-      if (pixGetPixel(page, x, y, &value) == 0 && value != 0) {
-        ++rows[static_cast<size_t>(y - rect.top)];
-        ++columns[static_cast<size_t>(x - rect.left)];
-      }
-    }
-  }
-  const int rowGap = WidestInnerGap(rows), columnGap = WidestInnerGap(columns);
-  const int width = rect.right - rect.left + 1, height = rect.bottom - rect.top + 1;
-  if (rowGap == 0 || columnGap == 0) return height * 2 > width * 3;
-  return columnGap * 2 > rowGap * 3;
-}
-
 // The rectangle around the page's ink, when there is any.
 bool InkRect(PIX* page, Rect& rect) {
   BOX* box = nullptr;
@@ -151,24 +113,47 @@ bool InkRect(PIX* page, Rect& rect) {
   return w > 0 && h > 0;
 }
 
-// Tesseract's blocks in its reading order, without the parts that lie in a ruled table.
-std::vector<Found> LayoutBlocks(PIX* page, int resolution, const std::vector<Rect>& tables) {
-  std::vector<Found> blocks;
+// Tesseract's blocks in its reading order, without the parts that lie in a ruled table or in another
+// block.
+std::vector<Block> LayoutBlocks(PIX* page, int resolution, const std::vector<Rect>& tables) {
+  std::vector<Block> blocks;
   // Strokes a pixel or two apart join (the parts of a Hangul syllable), so small print reads as text.
   PixPtr joined(pixCloseBrick(nullptr, page, 3, 3));
   for (const tesslayout::LayoutBlock& block :
        tesslayout::AnalyseLayout(joined ? joined.get() : page, resolution)) {
-    int32_t kind = KindOf(block.type);
+    const int32_t kind = KindOf(block.type);
     if (kind < 0) continue;
     const Rect rect{block.left, block.top, block.right, block.bottom};
-    if (kind == kDocSplitText && WrittenInColumns(page, rect)) kind = kDocSplitVertical;
     bool inTable = std::any_of(tables.begin(), tables.end(), [&](const Rect& t) {
       return rect.left >= t.left - 5 && rect.right <= t.right + 5 && rect.top >= t.top - 5 &&
              rect.bottom <= t.bottom + 5;
     });
     if (!inTable) blocks.push_back({rect, kind});
   }
+  docsplit::DropNestedBlocks(blocks);
+  for (Block& block : blocks) {
+    if (docsplit::IsTextKind(block.kind))
+      block.kind = docsplit::DirectionOfLines(page, block.rect, block.kind);
+  }
+  // Word gaps are a fraction of an em; a sixth of an inch holds them at any print size up to 24 pt.
+  docsplit::ExtendOverLineEnds(page, blocks, resolution / 6);
+  docsplit::DropNestedBlocks(blocks);
   return blocks;
+}
+
+// The confidence of Leptonica's skew search from which its answer is taken as it stands.
+constexpr float kSureSkew = 2.0f;
+
+// Whether the text lines of the page agree on the slope `slope` (rows counted down): Leptonica's skew
+// search is sure of itself on pages of many lines only, while a page of two or three lines may be turned
+// as clearly. Every line Tesseract finds that runs a quarter of the page's width or more must lie within
+// about a third of a degree of the slope, and there must be one.
+bool LinesAgree(PIX* page, int resolution, double slope) {
+  constexpr double kAgreement = 0.006;
+  const std::vector<double> slopes =
+      tesslayout::BaselineSlopes(page, resolution, static_cast<int>(pixGetWidth(page)) / 4);
+  return !slopes.empty() && std::all_of(slopes.begin(), slopes.end(),
+                                        [&](double line) { return std::abs(line - slope) <= kAgreement; });
 }
 
 }  // namespace
@@ -183,21 +168,21 @@ extern "C" __attribute__((visibility("default"))) DocSplitRegion* segPath(const 
     PixPtr page = PixOfRows(bits, width, height);
     if (!page) return nullptr;
     const std::vector<Rect> tables = FindRuledTables(page.get(), resolution);
-    std::vector<Found> found = LayoutBlocks(page.get(), resolution, tables);
+    std::vector<Block> found = LayoutBlocks(page.get(), resolution, tables);
     // Tesseract's analysis finds no block on some pages of small print: the ink then makes one text block.
     Rect ink{};
     if (found.empty() && tables.empty() && InkRect(page.get(), ink)) {
-      found.push_back({ink, WrittenInColumns(page.get(), ink) ? kDocSplitVertical : kDocSplitText});
+      found.push_back({ink, docsplit::DirectionOfLines(page.get(), ink, kDocSplitText)});
     }
     // Each table takes its place before the first block that starts below its top.
     for (const Rect& table : tables) {
       auto at =
-          std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.rect.top > table.top; });
+          std::find_if(found.begin(), found.end(), [&](const Block& f) { return f.rect.top > table.top; });
       found.insert(at, {table, kDocSplitTable});
     }
     DocSplitRegion* first = nullptr;
     DocSplitRegion** tail = &first;
-    for (const Found& f : found) {
+    for (const Block& f : found) {
       *tail = new DocSplitRegion{f.rect.left, f.rect.top, f.rect.right, f.rect.bottom, f.kind, nullptr};
       tail = &(*tail)->next;
     }
@@ -218,15 +203,22 @@ extern "C" __attribute__((visibility("default"))) void DelLink(DocSplitRegion* f
 extern "C" __attribute__((visibility("default"))) int skew(const uint8_t* bits, win::HGLOBAL, int width,
                                                            int height, int resolution, int* a, int* b) {
   if (bits == nullptr || a == nullptr || b == nullptr || width <= 0 || height <= 0) return 1;
-  (void)resolution;
-  PixPtr page = PixOfRows(bits, width, height);
-  l_float32 angle = 0;
-  l_float32 confidence = 0;
-  if (!page || pixFindSkew(page.get(), &angle, &confidence) != 0) return 1;
-  // The turn that straightens the page is atan(b / a) in the engine's terms: a = 1000, and b negative for
-  // a clockwise turn (the engine turns b's sign into the direction). No reliable measure: no turn.
-  constexpr double kScale = 1000.0;
-  *a = static_cast<int>(kScale);
-  *b = confidence < 2.0f ? 0 : static_cast<int>(std::lround(-kScale * std::tan(angle * M_PI / 180.0)));
+  if (resolution <= 0) resolution = 300;
+  try {
+    PixPtr page = PixOfRows(bits, width, height);
+    l_float32 angle = 0;
+    l_float32 confidence = 0;
+    if (!page || pixFindSkew(page.get(), &angle, &confidence) != 0) return 1;
+    // The turn that straightens the page is atan(b / a) in the engine's terms: a = 1000, and b negative for
+    // a clockwise turn (the engine turns b's sign into the direction); b / a is also the slope of the lines
+    // (rows counted down). No reliable measure: no turn.
+    constexpr double kScale = 1000.0;
+    const double slope = -std::tan(angle * M_PI / 180.0);
+    *a = static_cast<int>(kScale);
+    const bool reliable = confidence >= kSureSkew || LinesAgree(page.get(), resolution, slope);
+    *b = reliable ? static_cast<int>(std::lround(kScale * slope)) : 0;
+  } catch (...) {
+    return 1;
+  }
   return 0;
 }

@@ -4,11 +4,14 @@
 #include <allheaders.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "Blocks.h"
 #include "docsplit.h"
 #include "imaging/Image.h"
 #include "testkit/TestImages.h"
@@ -52,6 +55,25 @@ std::vector<uint8_t> RowsOf(const imaging::Image& page) {
     }
   }
   return rows;
+}
+
+// Page rows turned clockwise by `degrees` with Leptonica.
+std::vector<uint8_t> TurnedRows(const std::vector<uint8_t>& rows, int width, int height, float degrees) {
+  PIX* pix = pixCreate(width, height, 1);
+  const int rowBytes = (width + 7) / 8;
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(pixGetData(pix) + y * pixGetWpl(pix), rows.data() + y * rowBytes, rowBytes);
+  }
+  pixEndianByteSwap(pix);
+  PIX* turned = pixRotate(pix, degrees * 3.14159265f / 180.0f, L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0);
+  pixEndianByteSwap(turned);
+  std::vector<uint8_t> out(rows.size());
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(out.data() + y * rowBytes, pixGetData(turned) + y * pixGetWpl(turned), rowBytes);
+  }
+  pixDestroy(&pix);
+  pixDestroy(&turned);
+  return out;
 }
 
 struct Region {
@@ -138,20 +160,7 @@ TEST(Docsplit, SkewOfATurnedPage) {
   DrawLines(page, 150, 200, 18, kLine + " " + kLine);
   std::vector<uint8_t> rows = RowsOf(page);
   // Turn the page 2 degrees clockwise with Leptonica, then measure.
-  PIX* pix = pixCreate(kWidth, kHeight, 1);
-  const int rowBytes = (kWidth + 7) / 8;
-  for (int y = 0; y < kHeight; ++y) {
-    std::memcpy(pixGetData(pix) + y * pixGetWpl(pix), rows.data() + y * rowBytes, rowBytes);
-  }
-  pixEndianByteSwap(pix);
-  PIX* turned = pixRotate(pix, 2.0f * 3.14159265f / 180.0f, L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0);
-  pixEndianByteSwap(turned);
-  std::vector<uint8_t> turnedRows(rows.size());
-  for (int y = 0; y < kHeight; ++y) {
-    std::memcpy(turnedRows.data() + y * rowBytes, pixGetData(turned) + y * pixGetWpl(turned), rowBytes);
-  }
-  pixDestroy(&pix);
-  pixDestroy(&turned);
+  const std::vector<uint8_t> turnedRows = TurnedRows(rows, kWidth, kHeight, 2.0f);
   int a = 0, b = 0;
   ASSERT_EQ(skew(turnedRows.data(), nullptr, kWidth, kHeight, 300, &a, &b), 0);
   // Straightening takes an anticlockwise turn of about 2 degrees: tan(2°) x 1000 = 35.
@@ -196,6 +205,187 @@ TEST(Docsplit, VerticalWritingAndHangulPrintAreFound) {
       EXPECT_GE(regions[0].bottom, 100 + 72 * 2 + 30);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char kIpaMincho[] = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
+constexpr char kIpaGothic[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+constexpr char kNotoSans[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr int kNotoSimplified = 2;
+
+// Paragraphs set as a word processor sets CJK text at 12 pt and 300 dpi: characters 50 pixels high on lines
+// 50 pixels apart (the ink of two lines 3 or 4 pixels apart), paragraphs 40 pixels apart, from the top
+// left. Vertical: columns from the right, 50 pixels apart.
+imaging::Image Paragraphs(const std::vector<std::vector<std::string>>& paragraphs, const char* font, int face,
+                          bool vertical, int width, int height) {
+  imaging::Image page;
+  page.Create(width, height, 8);
+  page.Clear(255);
+  int offset = 100;
+  for (const std::vector<std::string>& lines : paragraphs) {
+    for (const std::string& line : lines) {
+      const bool drawn = vertical ? page.DrawTextWithFont(width - 100 - offset, height - 1 - 100, line, 50,
+                                                          font, face, true, imaging::MakeRgb(0, 0, 0))
+                                  : page.DrawTextWithFont(100, height - 1 - offset, line, 50, font, face,
+                                                          false, imaging::MakeRgb(0, 0, 0));
+      EXPECT_TRUE(drawn) << font;
+      offset += 50;
+    }
+    offset += 40;
+  }
+  return page;
+}
+
+// The direction of the lines of every text block: paragraphs of one and of two lines as a word processor
+// sets them are horizontal (a rule of gaps took two lines of which the second is short for columns, the
+// blank after a comma of the first line being wider than the few pixels between the lines), and vertical
+// writing stays vertical.
+TEST(Docsplit, BlocksOfOneOrTwoLinesKeepTheirDirection) {
+  struct Case {
+    const char* name;
+    const char* font;
+    int face;
+    std::vector<std::vector<std::string>> paragraphs;
+    bool vertical;
+  };
+  const Case cases[] = {
+      {"Japanese, two lines",
+       kIpaMincho,
+       0,
+       {{"私たちの会社では、毎年春に新しい社員を迎えています。", "仕事を始めました。"},
+        {"図書館は午前九時に開き、午後八時に閉まります。土曜", "日は注意してください。"}},
+       false},
+      {"Chinese, two lines",
+       kNotoSans,
+       kNotoSimplified,
+       {{"中华人民共和国成立于一九四九年，首都是北京。经过几", "十年的发展。"}},
+       false},
+      {"Japanese, one line", kIpaGothic, 0, {{"今日は朝から雨が降っています。"}}, false},
+      {"Japanese, two columns", kIpaGothic, 0, {{"日本語の文字、縦書き", "縦書きの文章"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int width = 1600, height = 1000;
+    const imaging::Image page = Paragraphs(c.paragraphs, c.font, c.face, c.vertical, width, height);
+    const std::vector<Region> regions = Segment(RowsOf(page), width, height);
+    ASSERT_FALSE(regions.empty());
+    for (const Region& r : regions) {
+      // A block of one character has no direction to tell.
+      if (std::max(r.right - r.left, r.bottom - r.top) < 80) continue;
+      EXPECT_EQ(r.kind, c.vertical ? kDocSplitVertical : kDocSplitText)
+          << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+  }
+}
+
+// Blocks inside other blocks: a part of a text block that Tesseract also reports as a block of its own is
+// read with the block (otherwise its words came out twice); overlapping text blocks merge.
+TEST(Docsplit, BlocksInsideOtherBlocksAreReadWithThem) {
+  using docsplit::Block;
+  struct Case {
+    const char* name;
+    std::vector<Block> blocks;
+    std::vector<Block> expected;
+  };
+  const Block page{{104, 118, 938, 402}, kDocSplitText};
+  const Case cases[] = {
+      {"the start of the last line as a block", {page, {{104, 338, 219, 400}, kDocSplitText}}, {page}},
+      {"nested first", {{{104, 338, 219, 400}, kDocSplitText}, page}, {page}},
+      {"a picture inside text", {page, {{300, 200, 400, 300}, kDocSplitPicture}}, {page}},
+      {"text inside a picture stays",
+       {{{0, 0, 999, 999}, kDocSplitPicture}, {{100, 100, 200, 150}, kDocSplitText}},
+       {{{0, 0, 999, 999}, kDocSplitPicture}, {{100, 100, 200, 150}, kDocSplitText}}},
+      {"overlapping text blocks merge",
+       {{{100, 100, 500, 300}, kDocSplitText}, {{150, 250, 450, 340}, kDocSplitVertical}},
+       {{{100, 100, 500, 340}, kDocSplitText}}},
+      {"blocks apart stay in order",
+       {{{100, 100, 500, 300}, kDocSplitText}, {{100, 400, 500, 600}, kDocSplitText}},
+       {{{100, 100, 500, 300}, kDocSplitText}, {{100, 400, 500, 600}, kDocSplitText}}},
+      {"of two equal blocks the first stays",
+       {{{1, 1, 9, 9}, kDocSplitVertical}, {{1, 1, 9, 9}, kDocSplitText}},
+       {{{1, 1, 9, 9}, kDocSplitVertical}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Block> blocks = c.blocks;
+    docsplit::DropNestedBlocks(blocks);
+    ASSERT_EQ(blocks.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      const docsplit::Rect& got = blocks[i].rect;
+      const docsplit::Rect& want = c.expected[i].rect;
+      EXPECT_EQ(std::vector<int>({got.left, got.top, got.right, got.bottom, blocks[i].kind}),
+                std::vector<int>({want.left, want.top, want.right, want.bottom, c.expected[i].kind}))
+          << c.name;
+    }
+  }
+}
+
+// The ends of lines Tesseract leaves out of a block, or gives as blocks of their own after a word space,
+// are read with the block: ink at most the widest gap away is taken in, ink beyond it is not.
+TEST(Docsplit, BlocksTakeInTheEndsOfTheirLines) {
+  using docsplit::Block;
+  PIX* page = pixCreate(800, 200, 1);
+  // Words of a line (rows 20 to 60) at 10-100, 120-200 and 600-650; a word below at 120-200, rows 120-160.
+  for (const auto& [left, top, right, bottom] :
+       {std::array{10, 20, 100, 60}, std::array{120, 20, 200, 60}, std::array{600, 20, 650, 60},
+        std::array{120, 120, 200, 160}}) {
+    pixRasterop(page, left, top, right - left + 1, bottom - top + 1, PIX_SET, nullptr, 0, 0);
+  }
+  struct Case {
+    const char* name;
+    std::vector<Block> blocks;
+    std::vector<Block> expected;
+  };
+  const Case cases[] = {
+      {"the line's next word is taken in, the far one not",
+       {{{10, 20, 100, 60}, kDocSplitText}},
+       {{{10, 20, 200, 60}, kDocSplitText}}},
+      {"a block of the line's next word joins",
+       {{{10, 20, 100, 60}, kDocSplitText}, {{120, 25, 200, 55}, kDocSplitVertical}},
+       {{{10, 20, 200, 60}, kDocSplitText}}},
+      {"a block of other rows stays apart",
+       {{{10, 20, 100, 60}, kDocSplitText}, {{120, 120, 200, 160}, kDocSplitText}},
+       {{{10, 20, 200, 60}, kDocSplitText}, {{120, 120, 200, 160}, kDocSplitText}}},
+      {"vertical blocks do not grow",
+       {{{10, 20, 100, 60}, kDocSplitVertical}},
+       {{{10, 20, 100, 60}, kDocSplitVertical}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Block> blocks = c.blocks;
+    docsplit::ExtendOverLineEnds(page, blocks, 50);
+    ASSERT_EQ(blocks.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      const docsplit::Rect& got = blocks[i].rect;
+      const docsplit::Rect& want = c.expected[i].rect;
+      EXPECT_EQ(std::vector<int>({got.left, got.top, got.right, got.bottom, blocks[i].kind}),
+                std::vector<int>({want.left, want.top, want.right, want.bottom, c.expected[i].kind}))
+          << c.name;
+    }
+  }
+  pixDestroy(&page);
+}
+
+// A page of three short lines turned a few degrees either way: the skew search is unsure of itself on
+// so few lines, but the lines agree on their slope, so the page is straightened.
+TEST(Docsplit, ShortPagesTurnedAFewDegreesAreMeasured) {
+  const int width = 1600, height = 900;
+  const imaging::Image page =
+      Paragraphs({{"今天早上下了一场大雨。"}, {"我们明天下午去图书馆看书。"}, {"这家饭店的菜很好吃。"}},
+                 kNotoSans, kNotoSimplified, false, width, height);
+  const std::vector<uint8_t> rows = RowsOf(page);
+  for (float degrees : {2.0f, 3.0f, -4.0f}) {
+    SCOPED_TRACE(degrees);
+    int a = 0, b = 0;
+    ASSERT_EQ(skew(TurnedRows(rows, width, height, degrees).data(), nullptr, width, height, 300, &a, &b), 0);
+    EXPECT_EQ(a, 1000);
+    EXPECT_NEAR(b, std::lround(1000 * std::tan(degrees * 3.14159265 / 180.0)), 6);
+  }
+  // An upright page is left as it is.
+  int a = 0, b = 0;
+  ASSERT_EQ(skew(rows.data(), nullptr, width, height, 300, &a, &b), 0);
+  EXPECT_NEAR(b, 0, 2);
 }
 
 }  // namespace

@@ -24,13 +24,6 @@ using leptpix::GreyPixOf;
 using leptpix::PixPtr;
 namespace {
 
-// The confidence below which an orientation answer is not acted on (Tesseract calls 15 reasonably sure).
-constexpr float kMinOrientationConfidence = 2.0f;
-// The detector classifies up to five times this many characters of the page in each of the four turns,
-// which is most of its time. Tesseract's 50 (250 characters) gives the same turns on the test pages as 15
-// (75 characters) in less than half the time, with confidences of 3.5 and more where 50 gives 13 and more.
-constexpr const char* kOrientationCharacters = "15";
-
 // One initialised Tesseract instance and what it was initialised with.
 struct KeptEngine {
   std::unique_ptr<tesseract::TessBaseAPI> api;
@@ -260,22 +253,9 @@ bool TesseractEngine::DetectOrientation(const std::string& engineFolder, PIX* gr
   if (grey == nullptr) return false;
   tesseract::TessBaseAPI* api = OrientationDetector(engineFolder, worker);
   if (api == nullptr) return false;
-  api->SetVariable("min_characters_to_try", kOrientationCharacters);
-  KeepTesseractOnThisThread();
-  api->SetPageSegMode(tesseract::PSM_OSD_ONLY);
-  api->SetImage(grey);
-  l_int32 xres = 0, yres = 0;
-  pixGetResolution(grey, &xres, &yres);
-  if (xres > 0) api->SetSourceResolution(xres);
-  int degrees = 0;
-  float confidence = 0;
-  const char* script = nullptr;
-  float scriptConfidence = 0;
-  const bool found = api->DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
-  api->Clear();
-  if (!found || confidence < kMinOrientationConfidence) return false;
-  // Tesseract reports how far the page is turned clockwise; turning it back is the rest of a full turn.
-  clockwise = (360 - (degrees % 360)) % 360;
+  const std::optional<int> turn = tesskit::UprightTurn(*api, grey);
+  if (!turn) return false;
+  clockwise = *turn;
   return true;
 }
 

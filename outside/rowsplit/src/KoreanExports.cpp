@@ -10,7 +10,7 @@ _seg_regioninfo* KV_KR40_SegImg(void* bits, short width, short height, _recblock
 _regioninfo* KV_KR40_Recog(_seg_regioninfo* regions, void* bits, short width, short height,
                            const char* folder, int, int, int, RecogTextCallback onText,
                            RecogCancelCallback isCancelled) {
-  static const rowsplit::Script script{"kor", "kor_vert", 949};
+  static const rowsplit::Script script{"kor", "kor_vert", 949, true};
   return rowsplit::Recognise(regions, bits, width, height, folder, script, onText, isCancelled);
 }
 

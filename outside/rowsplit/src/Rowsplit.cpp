@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "leptpix/LeptonicaPix.h"
 #include "recordlists/DeleteList.h"
 #include "tesskit/Tesskit.h"
+#include "win/cjk.h"
 #include "win/codepage.h"
 #include "win/globalmem.h"
 
@@ -93,6 +95,70 @@ tesseract::TessBaseAPI* Recogniser(const char* folder, const std::string& langua
   return api;
 }
 
+// The bands of `rect` of a 1-bit pix between its nearly blank rows (columns for vertical writing): rows
+// with a thirtieth of the most ink or less, as lines set a few pixels apart touch here and there.
+std::vector<Rect> BandsOf(PIX* pix, const Rect& rect, bool vertical) {
+  const int first = vertical ? rect.left : rect.top, last = vertical ? rect.right : rect.bottom;
+  std::vector<int> ink;
+  for (int i = first; i <= last; ++i) {
+    int count = 0;
+    for (int j = vertical ? rect.top : rect.left; j <= (vertical ? rect.bottom : rect.right); ++j)
+      count += (vertical ? Ink(pix, i, j) : Ink(pix, j, i)) ? 1 : 0;
+    ink.push_back(count);
+  }
+  std::vector<Rect> bands;
+  if (ink.empty()) return bands;
+  const int faint = *std::max_element(ink.begin(), ink.end()) / 30;
+  for (int i = 0, start = -1; i <= static_cast<int>(ink.size()); ++i) {
+    const bool inked = i < static_cast<int>(ink.size()) && ink[static_cast<size_t>(i)] > faint;
+    if (inked && start < 0) start = i;
+    if (!inked && start >= 0) {
+      const Rect band = vertical ? Rect{first + start, rect.top, first + i - 1, rect.bottom}
+                                 : Rect{rect.left, first + start, rect.right, first + i - 1};
+      const Rect bounds = InkBounds(pix, band);
+      if (!bounds.Empty()) bands.push_back(bounds);
+      start = -1;
+    }
+  }
+  return bands;
+}
+
+// Tesseract's layout analysis sometimes gives two tightly set lines as one line, beside one of them: a line
+// more than half again as thick as the block's (lower) median line is split at its nearly blank rows when
+// that gives lines of at least half the median thickness, and a line mostly covered by one taken before is
+// left out, so that no line is read twice.
+std::vector<Rect> SplitMergedLines(PIX* block, std::vector<Rect> lines, bool vertical) {
+  if (lines.size() < 2) return lines;
+  auto thickness = [vertical](const Rect& r) { return vertical ? r.Width() : r.Height(); };
+  std::vector<int> sizes;
+  for (const Rect& line : lines) sizes.push_back(thickness(line));
+  // The lower median: of a line and the two lines merged, the line.
+  const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>((sizes.size() - 1) / 2);
+  std::nth_element(sizes.begin(), middle, sizes.end());
+  const int median = *middle;
+  std::vector<Rect> out;
+  // A line already taken covers more than half of `line`.
+  auto taken = [&](const Rect& line) {
+    return std::any_of(out.begin(), out.end(), [&](const Rect& other) {
+      const int64_t w = std::min(line.right, other.right) - std::max(line.left, other.left) + 1;
+      const int64_t h = std::min(line.bottom, other.bottom) - std::max(line.top, other.top) + 1;
+      return w > 0 && h > 0 && w * h * 2 > int64_t{line.Width()} * line.Height();
+    });
+  };
+  for (const Rect& line : lines) {
+    std::vector<Rect> bands;
+    if (thickness(line) * 2 > median * 3) bands = BandsOf(block, line, vertical);
+    const bool split = bands.size() >= 2 && std::all_of(bands.begin(), bands.end(), [&](const Rect& band) {
+                         return thickness(band) * 2 >= median;
+                       });
+    if (!split) bands = {line};
+    for (const Rect& band : bands) {
+      if (!taken(band)) out.push_back(band);
+    }
+  }
+  return out;
+}
+
 // Text lines of a block (coordinates of `block`) in reading order: top to bottom, or right to left for
 // vertical writing. Tesseract's layout analysis first; a block it finds no line in is split by its
 // blank rows (or columns).
@@ -131,6 +197,7 @@ std::vector<Rect> LinesOf(PIX* block, bool vertical) {
       }
     }
   }
+  lines = SplitMergedLines(block, std::move(lines), vertical);
   std::sort(lines.begin(), lines.end(), [vertical](const Rect& a, const Rect& b) {
     return vertical ? a.right > b.right : a.top < b.top;
   });
@@ -233,6 +300,16 @@ void AppendCode(std::string& text, uint16_t code) {
   if (code > 0xFF) text += static_cast<char>(code >> 8);
 }
 
+// The first character of a UTF-8 text; 0 for none.
+char32_t FirstCharacter(const char* utf8) {
+  if (utf8 == nullptr) return 0;
+  const std::u16string text = win::Utf8ToUtf16(utf8);
+  if (text.empty()) return 0;
+  if (text.size() >= 2 && text[0] >= 0xD800 && text[0] < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000)
+    return 0x10000 + ((static_cast<char32_t>(text[0]) - 0xD800) << 10) + (text[1] - 0xDC00);
+  return text[0];
+}
+
 // Fills the candidates of one recognised character from the iterator at its symbol.
 void FillCandidates(tesseract::ResultIterator& it, uint32_t codePage, kvx::_charinfo& info) {
   std::unique_ptr<char[]> best(it.GetUTF8Text(tesseract::RIL_SYMBOL));
@@ -259,17 +336,19 @@ void FillCandidates(tesseract::ResultIterator& it, uint32_t codePage, kvx::_char
 
 // Recognises one line of the page; its characters in reading order with page coordinates.
 std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line,
-                                          bool vertical, uint32_t codePage) {
+                                          bool vertical, const Script& script) {
   std::vector<kvx::_charinfo> chars;
   const int thickness = vertical ? line.Width() : line.Height();
-  const int margin = thickness / 4 + 2;
+  // The line alone, in a white margin of a quarter of its thickness and the border: the ink around it
+  // belongs to the lines beside it, which a word processor sets a few pixels away, and parts of them read
+  // as characters of this line.
+  const int border = kLineBorder + thickness / 4 + 2;
   const Rect area =
-      ClipToPage({line.left - margin, line.top - margin, line.right + margin, line.bottom + margin},
-                 static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
+      ClipToPage(line, static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
   if (area.Empty()) return chars;
   PixPtr cut = Cut(page, area);
   if (!cut) return chars;
-  PixPtr framed(pixAddBorder(cut.get(), kLineBorder, 0));
+  PixPtr framed(pixAddBorder(cut.get(), border, 0));
   if (!framed) return chars;
   pixSetResolution(framed.get(), kResolution, kResolution);
   api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
@@ -280,7 +359,16 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
     return chars;
   }
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-  const int dx = area.left - kLineBorder, dy = area.top - kLineBorder;
+  const int dx = area.left - border, dy = area.top - border;
+  // What decides each space: whether Tesseract begins a word there, the gap to the character before, and
+  // the two characters.
+  struct Break {
+    bool wordStart;
+    int gap;
+    char32_t character;
+  };
+  std::vector<Break> breaks;
+  std::vector<int> extents;
   int previousEnd = 0;
   if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
     do {
@@ -292,21 +380,37 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       info.right = dx + right - 1;
       info.bottom = dy + bottom - 1;
       info.flags = kTypeLetter | (vertical ? kVerticalBit : 0);
-      // A word that begins well apart from the character before it is preceded by a space.
       const int start = vertical ? info.top : info.left;
-      if (!chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD) &&
-          start - previousEnd > thickness * 2 / 5)
-        info.spacesBefore = 1;
+      std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+      breaks.push_back({!chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD), start - previousEnd,
+                        FirstCharacter(symbol.get())});
+      extents.push_back(vertical ? info.right - info.left + 1 : info.bottom - info.top + 1);
       previousEnd = vertical ? info.bottom : info.right;
-      FillCandidates(*it, codePage, info);
+      FillCandidates(*it, script.codePage, info);
       chars.push_back(info);
     } while (chars.size() < INT16_MAX && it->Next(tesseract::RIL_SYMBOL));
+  }
+  // The size of the line's characters across it: the median, as a bracket or a merged box may stand out.
+  if (!extents.empty()) {
+    std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2),
+                     extents.end());
+    const int size = std::max(extents[extents.size() / 2], 1);
+    for (size_t i = 1; i < chars.size(); ++i) {
+      if (breaks[i].wordStart &&
+          SpaceBefore(script, breaks[i - 1].character, breaks[i].character, breaks[i].gap, size))
+        chars[i].spacesBefore = 1;
+    }
   }
   api.Clear();
   return chars;
 }
 
 }  // namespace
+
+bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size) {
+  if (!script.spacedWords && win::IsCjkCharacter(previous) && win::IsCjkCharacter(current)) return false;
+  return gap * 5 > size * 2;
+}
 
 uint16_t DistanceOf(float confidence) {
   const float clamped = std::clamp(confidence, 0.0f, 100.0f);
@@ -372,8 +476,7 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
         const Rect lineRect =
             ClipToPage({segLine->left, segLine->top, segLine->right, segLine->bottom}, width, height);
         if (lineRect.Empty()) continue;
-        std::vector<kvx::_charinfo> chars =
-            RecogniseLine(*api, page.get(), lineRect, vertical, script.codePage);
+        std::vector<kvx::_charinfo> chars = RecogniseLine(*api, page.get(), lineRect, vertical, script);
         if (chars.empty() || region->lineCount == INT16_MAX) continue;
         auto* line = new kvx::_lineinfo{};
         *lineTail = line;

@@ -16,7 +16,17 @@ struct Script {
   std::string horizontal;  // e.g. "jpn"
   std::string vertical;    // e.g. "jpn_vert"
   uint32_t codePage;       // 936, 950, 932 or 949
+  // Whether words are set apart by spaces (Korean). Chinese and Japanese are not: no space stands
+  // between two of their characters, only beside letters, digits and signs of other scripts.
+  bool spacedWords = false;
 };
+
+// Whether a space goes before a character that begins a word of Tesseract's, `gap` pixels after the
+// character before, on a line whose characters are `size` pixels across it (their median height, or
+// width in vertical writing). A space is as wide as 2/5 of that: Tesseract's words alone break Korean
+// inside its words. Chinese and Japanese get no space between two of their own characters, wherever
+// Tesseract's words begin.
+bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size);
 
 // The distance (smaller is better; the SDK takes up to 80 as sure, up to 150 as doubtful) of a
 // Tesseract confidence from 0 to 100.

@@ -25,9 +25,9 @@ constexpr char kTessdata[] = "/usr/share/tesseract-ocr/5/tessdata";
 struct Page {
   Page(const std::vector<std::string>& lines, const char* font, int face, bool vertical, int width = 700,
        int height = 500)
-      : width(width), height(height) {
-    imaging::Image image = testkit::FontTextPage(lines, width, height, font, face, 48, vertical);
-    EXPECT_TRUE(image.IsValid()) << font;
+      : Page(testkit::FontTextPage(lines, width, height, font, face, 48, vertical)) {}
+  explicit Page(const imaging::Image& image) : width(image.Width()), height(image.Height()) {
+    EXPECT_TRUE(image.IsValid());
     std::vector<uint8_t> bits = testkit::PageBitsOf(image);
     handle = win::GlobalAlloc(win::GHND, bits.size());
     std::memcpy(win::GlobalLock(handle), bits.data(), bits.size());
@@ -134,16 +134,66 @@ TEST(Rowsplit, VerticalJapaneseColumnsRightToLeft) {
   KV_JPN40_FreeSegInfo(seg);
 }
 
-TEST(Rowsplit, KoreanKeepsTheSpacesBetweenWords) {
-  Page page({"한국어 문장 인식"}, kNanumGothic, 0, false, 600, 200);
-  _recblock block{0, 0, 0, 599, 199, nullptr};
-  _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, 600, 200, &block, kTessdata);
+// Korean keeps the spaces between its words, narrow as they are; Chinese and Japanese get no space between
+// two of their characters, wherever Tesseract's words begin.
+TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
+  using Recog = decltype(&KV_KR40_Recog);
+  struct Case {
+    const char* line;
+    const char* font;
+    int face;
+    decltype(&KV_KR40_SegImg) segment;
+    Recog recognise;
+    decltype(&KV_KR40_FREERGNINFO) freeResult;
+    uint32_t codePage;
+    int outputCode;
+  };
+  const Case cases[] = {
+      {"오늘 아침에는 비가 내렸습니다", kNanumGothic, 0, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO,
+       949, 0},
+      {"한국어 문장 인식", kNanumGothic, 0, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0},
+      {"中华人民共和国成立于一九四九年", kNotoSans, kNotoSimplified, KV_CHN40_SegImg, KV_CHN40_Recog,
+       KV_CHN40_FREERGNINFO, 936, 'G'},
+      {"今日の会議は三階の部屋で行います", kIpaGothic, 0, KV_JPN40_SegImg, KV_JPN40_Recog,
+       KV_JPN40_FREERGNINFO, 932, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Page page({c.line}, c.font, c.face, false, 1000, 200);
+    _recblock block{0, 0, 0, 999, 199, nullptr};
+    _seg_regioninfo* seg = c.segment(page.handle, 1000, 200, &block, kTessdata);
+    ASSERT_NE(seg, nullptr);
+    _regioninfo* result =
+        c.recognise(seg, page.handle, 1000, 200, kTessdata, c.outputCode, 0, 0, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(TextOf(result, c.codePage), std::string(c.line) + "\n");
+    c.freeResult(result);
+    KV_CHN40_FreeSegInfo(seg);
+  }
+}
+
+// Lines set as a word processor sets CJK text at 12 pt and 300 dpi, 50-pixel characters on lines 50 pixels
+// apart: each line is read once, without pieces of the lines beside it.
+TEST(Rowsplit, TightlySetLinesAreEachReadOnce) {
+  const std::vector<std::string> lines = {"図書館は午前九時に開き、午後八時に閉まります。土曜日と日曜日",
+                                          "は午後五時までですので、利用する方は注意してください。"};
+  imaging::Image image;
+  image.Create(1800, 300, 8);
+  image.Clear(255);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(image.DrawTextWithFont(60, 300 - 1 - 60 - 50 * static_cast<int>(i), lines[i], 50, kIpaGothic,
+                                       0, false, imaging::MakeRgb(0, 0, 0)));
+  }
+  Page page(image);
+  _recblock block{0, 30, 40, 1750, 220, nullptr};
+  _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, 1800, 300, &block, kTessdata);
   ASSERT_NE(seg, nullptr);
-  _regioninfo* result = KV_KR40_Recog(seg, page.handle, 600, 200, kTessdata, 0, 0, 0, nullptr, nullptr);
+  EXPECT_EQ(seg->lineCount, 2);
+  _regioninfo* result = KV_JPN40_Recog(seg, page.handle, 1800, 300, kTessdata, 0, 0, 0, nullptr, nullptr);
   ASSERT_NE(result, nullptr);
-  EXPECT_EQ(TextOf(result, 949), "한국어 문장 인식\n");
-  KV_KR40_FREERGNINFO(result);
-  KV_KR40_FreeSegInfo(seg);
+  EXPECT_EQ(TextOf(result, 932), lines[0] + "\n" + lines[1] + "\n");
+  KV_JPN40_FREERGNINFO(result);
+  KV_JPN40_FreeSegInfo(seg);
 }
 
 TEST(Rowsplit, OneRegionPerBlockAndRefusals) {

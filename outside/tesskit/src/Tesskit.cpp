@@ -102,4 +102,30 @@ std::optional<std::string> DataFolderFor(const std::string& engineFolder, const 
 
 void KeepOnThisThread() { omp_set_max_active_levels(0); }
 
+std::optional<int> UprightTurn(tesseract::TessBaseAPI& detector, PIX* page) {
+  // The confidence below which an orientation answer is not acted on (Tesseract calls 15 reasonably sure).
+  constexpr float kMinOrientationConfidence = 2.0f;
+  // The detector classifies up to five times this many characters of the page in each of the four turns,
+  // which is most of its time. Tesseract's 50 (250 characters) gives the same turns on the test pages as 15
+  // (75 characters) in less than half the time, with confidences of 3.5 and more where 50 gives 13 and more.
+  constexpr const char* kOrientationCharacters = "15";
+  if (page == nullptr) return std::nullopt;
+  detector.SetVariable("min_characters_to_try", kOrientationCharacters);
+  KeepOnThisThread();
+  detector.SetPageSegMode(tesseract::PSM_OSD_ONLY);
+  detector.SetImage(page);
+  l_int32 xres = 0, yres = 0;
+  pixGetResolution(page, &xres, &yres);
+  if (xres > 0) detector.SetSourceResolution(xres);
+  int degrees = 0;
+  float confidence = 0;
+  const char* script = nullptr;
+  float scriptConfidence = 0;
+  const bool found = detector.DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
+  detector.Clear();
+  if (!found || confidence < kMinOrientationConfidence) return std::nullopt;
+  // Tesseract reports how far the page is turned clockwise; turning it back is the rest of a full turn.
+  return (360 - (degrees % 360)) % 360;
+}
+
 }  // namespace tesskit

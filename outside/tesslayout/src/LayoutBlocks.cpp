@@ -2,19 +2,44 @@
 
 #include <tesseract/baseapi.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace tesslayout {
 
-std::vector<LayoutBlock> AnalyseLayout(PIX* page, int resolution) {
-  std::vector<LayoutBlock> blocks;
-  if (page == nullptr) return blocks;
-  tesseract::TessBaseAPI api;
+namespace {
+
+// Tesseract's page layout analysis of `page`, without language data; null when it fails.
+std::unique_ptr<tesseract::PageIterator> Analyse(tesseract::TessBaseAPI& api, PIX* page, int resolution) {
+  if (page == nullptr) return nullptr;
   api.InitForAnalysePage();
   api.SetPageSegMode(tesseract::PSM_AUTO_ONLY);
   api.SetImage(page);
   if (resolution > 0) api.SetSourceResolution(resolution);
-  std::unique_ptr<tesseract::PageIterator> it(api.AnalyseLayout());
+  return std::unique_ptr<tesseract::PageIterator>(api.AnalyseLayout());
+}
+
+}  // namespace
+
+std::vector<double> BaselineSlopes(PIX* page, int resolution, int shortest) {
+  std::vector<double> slopes;
+  tesseract::TessBaseAPI api;
+  std::unique_ptr<tesseract::PageIterator> it = Analyse(api, page, resolution);
+  if (!it) return slopes;
+  do {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2)) continue;
+    // Lines running down the page (vertical writing) have no slope across it.
+    if (x2 - x1 < shortest || std::abs(y2 - y1) >= x2 - x1) continue;
+    slopes.push_back(static_cast<double>(y2 - y1) / (x2 - x1));
+  } while (it->Next(tesseract::RIL_TEXTLINE));
+  return slopes;
+}
+
+std::vector<LayoutBlock> AnalyseLayout(PIX* page, int resolution) {
+  std::vector<LayoutBlock> blocks;
+  tesseract::TessBaseAPI api;
+  std::unique_ptr<tesseract::PageIterator> it = Analyse(api, page, resolution);
   if (!it) return blocks;
   do {
     int left, top, right, bottom;

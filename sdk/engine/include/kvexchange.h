@@ -263,6 +263,10 @@ _regioninfoeng* KV_ALPHA20_RECOGIMG_ENGSTR(unsigned char* bits, short width, sho
                                            _recblockeng* blocks, Alpha20ProgressCallback progress,
                                            Alpha20CancelCallback cancel);
 void KV_ALPHA20_FREERGNINFO_ENGSTR(_regioninfoeng* regions);
+// How a Latin page (`bits`, rows of a width x height page at 300 dpi) must be turned to read upright, by
+// Tesseract's orientation detection: 0 upright, 1 a quarter turn clockwise, 2 a half turn, 3 a quarter
+// turn counter-clockwise; -1 when it cannot tell (too little text, no orientation data).
+int KV_ALPHA20_ORIENTATION(unsigned char* bits, short width, short height);
 
 // formstrip (its ordinals 3 and 5 on the original platform). FormstripAnalyzeTable takes a table's 1-bit
 // pixels (height rows of (width + 7) / 8 bytes, set bit black) and the reserved value 0; on success

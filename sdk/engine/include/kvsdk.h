@@ -64,8 +64,20 @@ KVSDK_STATIC_ASSERT(offsetof(KVOCR_CHARINFO, confidence) == 38);
 #define KVSDK_API __attribute__((visibility("default")))
 #endif
 
-// Starts the engine over the data folder (less than 255 characters) with output code 0-5, language 0-4
-// and text encoding 0-3.
+// Starts the engine. `folder` is the SDK's data folder, less than 255 characters, without a trailing '/':
+// it must hold "libdocsplit.so" (loaded from there only, and kept while kvsdk is loaded); the recognisers'
+// Tesseract data is taken from it or its "tessdata" folder when they hold it, else from Tesseract's own
+// folder. The three numbers:
+//   outputCode    the character set of the result text: 0 'K' and 1 'G' GB (code page 936), 2 'B' Big5
+//                 (950), 3 'E' Latin (Windows-1252), 4 'J' Shift-JIS (932), 5 'H' Korean (949);
+//   language      the page's script: 0 Simplified Chinese, 1 Traditional Chinese, 2 Latin (English),
+//                 3 Japanese, 4 Korean;
+//   textEncoding  how .TXT exports are written: 0 'S' and 1 'D' in the output code's character set (with
+//                 1 a PDF export also carries the whole page as a picture), 2 'T' UTF-16LE with FF FE,
+//                 3 'U' UTF-8 with EF BB BF.
+// Answers KVOCR_OK; KVOCR_ERR_PARAM for a number out of range (checked in that order);
+// KVOCR_ERR_INIT for a folder too long, no docsplit in it, or recognisers that cannot start;
+// KVOCR_ERR_EXCEPTION for a null folder. A second start replaces the engine.
 KVSDK_API int KVOCRInit(const char* folder, int outputCode, int language, int textEncoding);
 KVSDK_API int KVOCRTerm();
 KVSDK_API int KVOCRSetAttr(int outputCode, int language, int textEncoding);
@@ -94,7 +106,11 @@ KVSDK_API int KVOCRGetRecoTxt(int* length, char* buffer);
 KVSDK_API int KVOCRGetRecoTxt2(int* length, char* buffer);
 // Recognised characters and the doubtful ones among them.
 KVSDK_API int KVOCRGetRecoTxtNum(int* characters, int* doubtful);
-// Writes the result by the path's extension: .TXT, .PDF, .HTM, .RTF or .XLS.
+// Writes the result of the open page by the path's extension (in any case): .TXT, .PDF, .HTM, .RTF or
+// .XLS; all but .TXT through "liboutwriter.so" beside kvsdk. Answers KVOCR_OK only when the file was
+// written, and KVOCR_ERR_NOTEXT whenever it was not: an unknown or missing extension, a missing folder or
+// a file that cannot be written, a path of more than 259 characters, no open page (or nothing to export
+// but a PDF's page picture), no outwriter. KVOCR_ERR_INIT without an engine.
 KVSDK_API int KVOCRExportToFile(const char* path);
 // How the image file must be turned to read upright: 0 upright, 2 half turn, 1 quarter turn clockwise,
 // 3 quarter turn counter-clockwise, -1 failure.

@@ -45,7 +45,9 @@ class COCREngine : public COCREditor {
   COCREngine(const char* folder, char language, char outputCode, char textEncoding);
   ~COCREngine() override;
 
-  int AllowsExtendedCodes() const override { return 0; }
+  // A Latin result keeps its Windows-1252 letters (accents, curly quotes) when its character set is Latin
+  // (output code 'E'); in a CJK character set, whose lead bytes they would be taken for, they become '~'.
+  int AllowsExtendedCodes() const override { return OutputCode == 'E' ? 1 : 0; }
 
   void SetLanguage(char language, char outputCode) {
     LanguageCode = language;
@@ -157,6 +159,9 @@ class COCREngine : public COCREditor {
   // Recognises the samples on the open page: the share of sure characters in per cent, 0 when the
   // recognition does not succeed.
   double TrialRatio(const std::vector<KVOCR_REGION>& samples);
+  // For a Latin page (language 'E'), the open page's orientation by Tesseract's orientation detection
+  // through alpha20 (0 to 3 as GetImageOrientation answers); -1 when it cannot tell or for other languages.
+  int LatinOrientation();
   // A copy of the working bits in a page image of its own, or null when memory runs out.
   std::unique_ptr<CPageImage> CopyWorkingBits() const;
 

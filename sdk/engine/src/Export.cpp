@@ -31,6 +31,8 @@ uint32_t CodePageOf(char outputCode) {
       return win::kCodePageShiftJis;
     case 'H':
       return win::kCodePageKorean;
+    case 'E':
+      return win::kCodePageWestern;
     default:
       return win::kCodePageGbk;
   }
@@ -586,15 +588,17 @@ int COCREngine::ExportToFile(const char* path) {
     written = written && ExportText(file) != 0;
     return written && file.Commit() ? 1 : 0;
   }
+  // Success means a file was written: an unknown extension, a missing outwriter or a file outwriter could
+  // not write (a missing folder, a full disk) is a failure.
+  if (type == kExportUnknown) return 0;
+  const OutwriterFunctions& outwriter = Outwriter();
+  if (!outwriter.exportToFile) return 0;
   SPagePtr page = BuildSPage(type);
   if (!page) return 0;
   page->dpi = OpenPage->GetDpi();
-  // An unknown extension writes nothing; callers may count on the success all the same.
-  const OutwriterFunctions& outwriter = Outwriter();
-  if (type != kExportUnknown && outwriter.exportToFile) {
-    outwriter.exportToFile(page.get(), path, type, PdfImageType, static_cast<float>(PdfRatio / 100.0));
-  }
-  return 1;
+  const int written =
+      outwriter.exportToFile(page.get(), path, type, PdfImageType, static_cast<float>(PdfRatio / 100.0));
+  return written == 1 ? 1 : 0;
 }
 
 }  // namespace kvsdk

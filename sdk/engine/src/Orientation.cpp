@@ -7,6 +7,7 @@
 #include "COCREngine.h"
 #include "CTable.h"
 #include "Orientation.h"
+#include "Outside.h"
 #include "RegionKinds.h"
 #include "images/DibConvert.h"
 #include "images/DibStore.h"
@@ -126,11 +127,28 @@ double COCREngine::TrialRatio(const std::vector<KVOCR_REGION>& samples) {
   return static_cast<double>(characters - doubtful) * 100.0 / characters;
 }
 
+int COCREngine::LatinOrientation() {
+  const Alpha20Functions& alpha20 = Alpha20();
+  if (LanguageCode != 'E' || !alpha20.orientation) return -1;
+  auto [width, height] = OpenPage->GetSize();
+  auto* rows = static_cast<uint8_t*>(win::GlobalLock(OpenPage->GetBitsHandle()));
+  if (rows == nullptr) return -1;
+  const int turn = alpha20.orientation(rows, static_cast<short>(width), static_cast<short>(height));
+  win::GlobalUnlock(OpenPage->GetBitsHandle());
+  return turn >= 0 && turn <= 3 ? turn : -1;
+}
+
 int COCREngine::GetImageOrientation(const char* path) {
   if (OpenImageFile(path) != 0) return -1;
   AutoLayout();
   if (LayoutRoot->Count() == 0) return -1;
   auto [width, height] = OpenPage->GetSize();
+  // The trials below rely on the recogniser rating a turned page's characters unsure, which Tesseract's
+  // English model does not: a Latin page asks Tesseract's orientation detection first.
+  if (const int turn = LatinOrientation(); turn >= 0) {
+    ClosePage();
+    return turn;
+  }
 
   std::vector<KVOCR_REGION> samples;
   {

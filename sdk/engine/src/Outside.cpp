@@ -78,6 +78,7 @@ Alpha20Functions LoadAlpha20() {
   if (module.loaded() || module.LoadBeside("alpha20.dll", reinterpret_cast<const void*>(&Anchor))) {
     functions.recognise = module.As<decltype(functions.recognise)>("KV_ALPHA20_RECOGIMG_ENGSTR");
     functions.freeResult = module.As<decltype(functions.freeResult)>("KV_ALPHA20_FREERGNINFO_ENGSTR");
+    functions.orientation = module.As<decltype(functions.orientation)>("KV_ALPHA20_ORIENTATION");
   }
   return functions;
 }

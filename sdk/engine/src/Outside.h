@@ -50,6 +50,7 @@ void SetLineRecognizer(char language, const LineRecognizer& functions);
 struct Alpha20Functions {
   decltype(&kvx::KV_ALPHA20_RECOGIMG_ENGSTR) recognise = nullptr;
   decltype(&kvx::KV_ALPHA20_FREERGNINFO_ENGSTR) freeResult = nullptr;
+  decltype(&kvx::KV_ALPHA20_ORIENTATION) orientation = nullptr;
 };
 const Alpha20Functions& Alpha20();
 void SetAlpha20Functions(const Alpha20Functions& functions);

@@ -7,6 +7,7 @@
 
 #include "testkit/TestImages.h"
 #include "testkit/TestKit.h"
+#include "win/cjk.h"
 #include "win/codepage.h"
 
 namespace kvsdk::realpages {
@@ -17,13 +18,48 @@ constexpr int kNotoSimplified = 2, kNotoTraditional = 3, kNotoJapanese = 0;
 constexpr char kNanumGothic[] = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
 constexpr char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+bool IsSpace(char16_t c) {
+  return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t' || c == u'\f' || c == 0xFEFF || c == 0x3000;
+}
+
 std::u16string WithoutSpace(const std::string& text) {
   std::u16string out;
   for (char16_t c : win::Utf8ToUtf16(text)) {
-    if (c != u' ' && c != u'\r' && c != u'\n' && c != u'\t' && c != u'\f' && c != 0xFEFF && c != 0x3000)
-      out.push_back(c);
+    if (!IsSpace(c)) out.push_back(c);
   }
   return out;
+}
+
+std::u16string Collapsed(const std::string& text) {
+  std::u16string out;
+  bool space = false;
+  for (char16_t c : win::Utf8ToUtf16(text)) {
+    if (IsSpace(c)) {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out.push_back(u' ');
+    space = false;
+    out.push_back(c);
+  }
+  return out;
+}
+
+double ErrorRate(const std::u16string& reference, const std::u16string& read) {
+  const size_t distance = testkit::EditDistance<char16_t>(reference, read);
+  return reference.empty() ? 0.0
+                           : 100.0 * static_cast<double>(distance) / static_cast<double>(reference.size());
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace
@@ -114,9 +150,46 @@ bool RenderPage(const Language& language, const std::vector<std::string>& lines,
 }
 
 double CharacterErrorRate(const std::string& reference, const std::string& read) {
-  const std::u16string a = WithoutSpace(reference), b = WithoutSpace(read);
-  const size_t distance = testkit::EditDistance<char16_t>(a, b);
-  return a.empty() ? 0.0 : 100.0 * static_cast<double>(distance) / static_cast<double>(a.size());
+  return ErrorRate(WithoutSpace(reference), WithoutSpace(read));
+}
+
+double CollapsedErrorRate(const std::string& reference, const std::string& read) {
+  return ErrorRate(Collapsed(reference), Collapsed(read));
+}
+
+int SpacesInsideCjkRuns(const std::string& read) {
+  int spaces = 0;
+  for (const std::string& line : LinesOf(read)) {
+    const std::u16string text = win::Utf8ToUtf16(line);
+    for (size_t i = 1; i < text.size(); ++i) {
+      if (!IsSpace(text[i]) || IsSpace(text[i - 1]) || !win::IsCjkCharacter(text[i - 1])) continue;
+      size_t after = i;
+      while (after < text.size() && IsSpace(text[after])) ++after;
+      if (after < text.size() && win::IsCjkCharacter(text[after])) ++spaces;
+    }
+  }
+  return spaces;
+}
+
+int DuplicatedLines(const std::string& read) {
+  std::vector<std::u16string> lines;
+  for (const std::string& line : LinesOf(read)) {
+    std::u16string text = WithoutSpace(line);
+    if (text.size() >= 2) lines.push_back(std::move(text));
+  }
+  int duplicated = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t j = 0; j < lines.size(); ++j) {
+      const bool earlierSame = j < i && lines[j] == lines[i];
+      const bool partOfLonger =
+          lines[j].size() > lines[i].size() && lines[j].find(lines[i]) != std::u16string::npos;
+      if (earlierSame || partOfLonger) {
+        ++duplicated;
+        break;
+      }
+    }
+  }
+  return duplicated;
 }
 
 std::string TesseractText(const std::string& path, const std::string& language) {

@@ -29,6 +29,18 @@ bool RenderPage(const Language& language, const std::vector<std::string>& lines,
 // reference's length.
 double CharacterErrorRate(const std::string& reference, const std::string& read);
 
+// Character error rate in per cent with white space kept: every run of white space (line ends too) counts
+// as one space, none at either end. For scripts that space their words (Korean).
+double CollapsedErrorRate(const std::string& reference, const std::string& read);
+
+// The spaces that stand inside runs of Chinese or Japanese writing: white space runs within a line with a
+// CJK character on either side. Chinese and Japanese set none.
+int SpacesInsideCjkRuns(const std::string& read);
+
+// Lines read twice: lines of `read` (white space left out, two characters or more) that are the same as,
+// or part of, another line.
+int DuplicatedLines(const std::string& read);
+
 // The text of `path` as the tesseract command reads it with `language`; empty when it fails.
 std::string TesseractText(const std::string& path, const std::string& language);
 

@@ -12,6 +12,7 @@
 #include "RealPages.h"
 #include "kvsdk.h"
 #include "testkit/TestImages.h"
+#include "testkit/TestKit.h"
 
 namespace {
 
@@ -92,6 +93,94 @@ TEST(EndToEnd, QuarterTurnedPageIsFound) {
   ASSERT_TRUE(page.Save(image, imaging::ImageFormat::Bmp));
   ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, japanese.outputCode, japanese.language, kUtf8), KVOCR_OK);
   EXPECT_EQ(KVOCRGetImageOrientation(image.c_str()), 1);
+  KVOCRTerm();
+  std::filesystem::remove_all(folder);
+}
+
+// English pages turned every way: Tesseract's orientation detection tells how to turn them back (the trial
+// recognition alone takes a turned English page for upright, its characters rated sure).
+TEST(EndToEnd, TurnedEnglishPagesAreFound) {
+  const std::filesystem::path folder = TempFolder();
+  const rp::Language& english = rp::Languages()[5];
+  struct Case {
+    const char* turn;
+    bool (imaging::Image::*apply)();
+    int expected;
+  };
+  const Case cases[] = {{"none", nullptr, 0},
+                        {"counter-clockwise", &imaging::Image::RotateLeft, 1},
+                        {"half", &imaging::Image::Rotate180, 2},
+                        {"clockwise", &imaging::Image::RotateRight, 3}};
+  const std::vector<std::string> lines = {"Optical character recognition reads printed",
+                                          "pages quickly and turns them into text that",
+                                          "everyone can search, copy and edit again."};
+  ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, english.outputCode, english.language, kUtf8), KVOCR_OK);
+  for (const Case& c : cases) {
+    const std::string image = (folder / "turned.bmp").string();
+    ASSERT_TRUE(rp::RenderPage(english, lines, image));
+    imaging::Image page;
+    ASSERT_TRUE(page.Load(image));
+    if (c.apply) {
+      ASSERT_TRUE((page.*c.apply)());
+    }
+    ASSERT_TRUE(page.Save(image, imaging::ImageFormat::Bmp));
+    EXPECT_EQ(KVOCRGetImageOrientation(image.c_str()), c.expected) << c.turn;
+  }
+  KVOCRTerm();
+  std::filesystem::remove_all(folder);
+}
+
+// English (the language of the SDK the program offers first) keeps accented letters and curly quotes.
+TEST(EndToEnd, EnglishKeepsTheLettersOfItsCharacterSet) {
+  const std::filesystem::path folder = TempFolder();
+  const rp::Language& english = rp::Languages()[5];
+  const std::string image = (folder / "accents.bmp").string(), output = (folder / "accents.txt").string();
+  ASSERT_TRUE(rp::RenderPage(english, {"Les références situées", "the developers’ “guide”"}, image));
+  ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, english.outputCode, english.language, kUtf8), KVOCR_OK);
+  EXPECT_EQ(KVOCRRecognizeFile(image.c_str(), output.c_str(), 0, 0), KVOCR_OK);
+  KVOCRTerm();
+  const std::string text = rp::ReadUtf8File(output);
+  for (const char* word : {"références", "situées", "developers’", "“guide”"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
+  EXPECT_EQ(text.find('~'), std::string::npos) << text;
+  std::filesystem::remove_all(folder);
+}
+
+// KVOCRExportToFile answers 0 only when it wrote the file, and 6 whenever it did not.
+TEST(EndToEnd, ExportAnswersSixWheneverNoFileIsWritten) {
+  const std::filesystem::path folder = TempFolder();
+  const rp::Language& english = rp::Languages()[5];
+  const std::string image = (folder / "page.bmp").string();
+  ASSERT_TRUE(rp::RenderPage(english, english.pages[0], image));
+  ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, english.outputCode, english.language, kUtf8), KVOCR_OK);
+  ASSERT_EQ(KVOCROpenImageFile(image.c_str()), KVOCR_OK);
+  KVOCR_REGION regions[20];
+  int count = 0;
+  ASSERT_EQ(KVOCRLocate(20, &count, regions, 0, 0), KVOCR_OK);
+  ASSERT_EQ(KVOCRRecognize(count, regions), KVOCR_OK);
+  struct Case {
+    std::string path;
+    int expected;
+  };
+  const Case cases[] = {
+      {(folder / "out.pdf").string(), KVOCR_OK},
+      {(folder / "out.TXT").string(), KVOCR_OK},
+      {(folder / "out.rtf").string(), KVOCR_OK},
+      {(folder / "missing" / "out.pdf").string(), KVOCR_ERR_NOTEXT},
+      {(folder / "missing" / "out.txt").string(), KVOCR_ERR_NOTEXT},
+      {(folder / "out.doc").string(), KVOCR_ERR_NOTEXT},
+      {(folder / "out").string(), KVOCR_ERR_NOTEXT},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KVOCRExportToFile(c.path.c_str()), c.expected) << c.path;
+    EXPECT_EQ(std::filesystem::exists(c.path), c.expected == KVOCR_OK) << c.path;
+  }
+  // The PDF is one a PDF reader takes, with the page's words in it.
+  std::string text;
+  ASSERT_EQ(testkit::RunCommand("pdftotext " + testkit::Quoted((folder / "out.pdf").string()) + " -", &text),
+            0);
+  EXPECT_NE(text.find("recognition"), std::string::npos) << text;
+  KVOCRCloseImage();
   KVOCRTerm();
   std::filesystem::remove_all(folder);
 }

@@ -251,6 +251,37 @@ TEST(Recognition, LatinPageGoesToAlpha20Whole) {
   EXPECT_EQ(script.liveLists, 0);
 }
 
+// Windows-1252 letters alpha20 reads (é, curly quotes) come through a Latin result and its text export;
+// in a CJK character set they would be taken for lead bytes, and become '~'.
+TEST(Recognition, LatinLettersOfTheLatinCharacterSetComeThrough) {
+  struct Case {
+    char language, output;
+    int regionKind;
+    std::string text, file;
+  };
+  const Case cases[] = {
+      {'E', 'E', 0,
+       "situ\xE9s \x93r\xE9"
+       "f\x94\r\n",
+       "situés “réf”"},
+      {'G', 'G', 2, "situ~s ~r~f~\r\n", "situ~s ~r~f~"},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizers script;
+    script.latin.push_back({{{"situ\xE9s",
+                              "\x93r\xE9"
+                              "f\x94"}}});
+    Page page(c.language, c.output, 'U');
+    ASSERT_EQ(page.Recognize({{10, 10, 200, 60, c.regionKind}}), KVOCR_OK);
+    EXPECT_EQ(page.Text(), c.text);
+    const std::string path = page.folder.File("out.txt");
+    ASSERT_EQ(page.engine.ExportToFile(path.c_str()), 1);
+    std::ifstream file(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "\xEF\xBB\xBF" + c.file + "\r\n") << c.output;
+  }
+}
+
 TEST(Recognition, GetTextWritesWholeCharactersOnly) {
   COCREditor source;
   COCREngine engine("", 'G', 'G', 'S');
@@ -349,18 +380,24 @@ TEST(Orientation, TurnedSamplesCoverTheTurnedPixels) {
   for (DibImage* image : {page, half, clockwise, counter}) DibFree(image);
 }
 
+// Loads the scripted docsplit, sends in-memory result files to `folder` and saves a blank page of
+// `width` x `height` there for an orientation run; the page's path, empty when it cannot be saved.
+std::string BlankOrientationPage(const testkit::TempFolder& folder, int width, int height) {
+  ScriptRowsplit();
+  const bool started = KVOCRInit(kDocsplitFolder.c_str(), 1, 0, 0) == KVOCR_OK;
+  KVOCRTerm();
+  setenv("VTL_PERSONAL", folder.path().c_str(), 1);
+  const std::string path = folder.File("page.bmp");
+  return started && testkit::TextPage({}, width, height).Save(path, imaging::ImageFormat::Bmp) ? path : "";
+}
+
 // A whole orientation run over the scripted docsplit and recogniser: each trial recognises the one
 // sample, turned with the page, and the scripted share of sure characters decides.
 TEST(Orientation, TrialsRunInTheirOrderUntilOneIsSure) {
-  ScriptRowsplit();
-  ASSERT_EQ(KVOCRInit(kDocsplitFolder.c_str(), 1, 0, 0), KVOCR_OK);  // loads the scripted docsplit
-  KVOCRTerm();
   testkit::TempFolder folder{"kvsdk-engine"};
-  setenv("VTL_PERSONAL", folder.path().c_str(), 1);
   const int width = 600, height = 400;
-  imaging::Image blank = testkit::TextPage({}, width, height);
-  const std::string path = folder.File("page.bmp");
-  ASSERT_TRUE(blank.Save(path, imaging::ImageFormat::Bmp));
+  const std::string path = BlankOrientationPage(folder, width, height);
+  ASSERT_FALSE(path.empty());
   // A trial with `sure` of `count` characters rated sure.
   auto trial = [](int count, int sure) {
     ScriptLine line;
@@ -402,6 +439,45 @@ TEST(Orientation, TrialsRunInTheirOrderUntilOneIsSure) {
       EXPECT_EQ(script.segmentCalls[t].width, turns[t] % 2 ? height : width);
     }
     EXPECT_EQ(script.liveLists, 0);
+  }
+  unsetenv("VTL_PERSONAL");
+}
+
+// A Latin page takes alpha20's orientation detection when it can tell, and runs the trials when it
+// cannot; other languages always run the trials.
+TEST(Orientation, LatinPagesAskAlpha20First) {
+  testkit::TempFolder folder{"kvsdk-engine"};
+  const std::string path = BlankOrientationPage(folder, 600, 400);
+  ASSERT_FALSE(path.empty());
+  static int detected = 0;
+  static int detections = 0;
+  struct Case {
+    char language;
+    int detected, expected, detections;
+    bool trials;  // whether the recognisers ran
+  };
+  const Case cases[] = {
+      {'E', 3, 3, 1, false}, {'E', 0, 0, 1, false}, {'E', -1, 0, 1, true}, {'G', 3, 0, 0, true}};
+  for (const Case& c : cases) {
+    SetOutsideLibraryFolder(VTL_BIN_DIR);
+    ScriptedRecognizers script;
+    const Alpha20Functions latin = Alpha20();
+    SetAlpha20Functions(
+        {latin.recognise, latin.freeResult, [](unsigned char* bits, short width, short height) {
+           ++detections;
+           return bits != nullptr && width == 600 && height == 400 ? detected : -2;
+         }});
+    detected = c.detected;
+    detections = 0;
+    Script() = {};
+    Script().regions = {{50, 60, 250, 120, kDocSplitText, nullptr}};
+    COCREngine engine(kDocsplitFolder.c_str(), c.language, c.language, 'S');
+    EXPECT_EQ(engine.GetImageOrientation(path.c_str()), c.expected) << c.language << c.detected;
+    SetOutsideLibraryFolder("");
+    EXPECT_FALSE(engine.HasPage());
+    EXPECT_EQ(detections, c.detections);
+    EXPECT_EQ(script.segmentCalls.size() + script.alphaCalls.size() > 0, c.trials)
+        << c.language << c.detected;
   }
   unsetenv("VTL_PERSONAL");
 }
@@ -485,7 +561,7 @@ TEST(Export, PageDescriptionsReachOutwriter) {
               KVOCR_OK);
     EXPECT_EQ(page.engine.ExportToFile("out.pdf"), 1);
     EXPECT_EQ(page.engine.ExportToFile("out.rtf"), 1);
-    EXPECT_EQ(page.engine.ExportToFile("out.doc"), 1);  // nothing written, success all the same
+    EXPECT_EQ(page.engine.ExportToFile("out.doc"), 0);  // nothing written
     ASSERT_EQ(script.exportCalls.size(), 2u);
     const std::vector<CapturedBlock>& pdf = script.exportCalls[0].blocks;
     ASSERT_EQ(pdf.size(), 4u);
@@ -503,6 +579,45 @@ TEST(Export, PageDescriptionsReachOutwriter) {
     EXPECT_EQ(rtf[2].type, 0);
     EXPECT_EQ(script.exportCalls[1].type, 2);
   }
+}
+
+// Success means a file was written: every road on which none is fails, without a call that cannot write.
+TEST(Export, FailsWheneverNoFileIsWritten) {
+  struct Case {
+    const char* name;
+    const char* path;
+    bool outwriterPresent;
+    int outwriterAnswer;
+    int expected;
+    size_t calls;
+  };
+  testkit::TempFolder folder{"kvsdk-engine"};
+  const std::string longPath = "/" + std::string(300, 'a') + ".pdf";
+  const std::string missingText = folder.File("missing/out.txt");
+  const Case cases[] = {
+      {"written", "out.pdf", true, 1, 1, 1},
+      {"outwriter could not write (e.g. a missing folder)", "missing/out.pdf", true, 0, 0, 1},
+      {"no outwriter", "out.rtf", false, 1, 0, 0},
+      {"unknown extension", "out.doc", true, 1, 0, 0},
+      {"no extension", "out", true, 1, 0, 0},
+      {"path too long", longPath.c_str(), true, 1, 0, 0},
+      {"text file in a missing folder", missingText.c_str(), true, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizers script;
+    script.exportAnswer = c.outwriterAnswer;
+    if (!c.outwriterPresent) SetOutwriterFunctions({});
+    Page page('G', 'G');
+    script.recognitions.push_back({{{{kZhong, 5, 20, 20, 40, 40}}}});
+    ASSERT_EQ(page.Recognize({{10, 10, 200, 60, 0}}), KVOCR_OK);
+    EXPECT_EQ(page.engine.ExportToFile(c.path), c.expected) << c.name;
+    EXPECT_EQ(script.exportCalls.size(), c.calls) << c.name;
+  }
+  // Without an open page there is nothing to describe.
+  ScriptedRecognizers script;
+  COCREngine engine("", 'G', 'G', 'S');
+  EXPECT_EQ(engine.ExportToFile("out.pdf"), 0);
+  EXPECT_TRUE(script.exportCalls.empty());
 }
 
 TEST(Export, InkColourOfColourPages) {

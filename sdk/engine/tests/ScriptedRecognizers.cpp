@@ -179,7 +179,7 @@ int Export(SPage* page, const char* path, int type, int pdfImageType, float rati
     call.blocks.push_back(out);
   }
   S().exportCalls.push_back(call);
-  return 1;
+  return S().exportAnswer;
 }
 
 }  // namespace

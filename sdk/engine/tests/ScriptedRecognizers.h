@@ -74,6 +74,8 @@ class ScriptedRecognizers {
   std::vector<int32_t> regionTops;
   // alpha20's answers: per block the lines, each line its words (letters), in call order.
   std::deque<std::vector<std::vector<std::vector<std::string>>>> latin;
+  // What outwriter answers: 1 written, 0 not.
+  int exportAnswer = 1;
 
   std::vector<SegmentCall> segmentCalls;
   std::vector<RecogCall> recogCalls;

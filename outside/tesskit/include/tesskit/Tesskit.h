@@ -2,6 +2,7 @@
 // comes from the engine folder when it holds it, and Tesseract runs on the calling thread only.
 #pragma once
 
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
 #include <memory>
@@ -36,6 +37,11 @@ tesseract::TessBaseAPI* KeptLayoutAnalyser();
 
 // Frees every kept engine.
 void ReleaseKeptEngines();
+
+// Tesseract's orientation detection of `page` (grey or 1-bit, its resolution set) with `detector`, an
+// engine of the orientation data "osd": the clockwise turn in degrees (0, 90, 180 or 270) that makes the
+// page upright, or nothing when the page shows too little text to tell.
+std::optional<int> UprightTurn(tesseract::TessBaseAPI& detector, PIX* page);
 
 // Keeps Tesseract on the calling thread (no active OpenMP parallel level), whatever the environment says.
 void KeepOnThisThread();

@@ -18,4 +18,9 @@ struct LayoutBlock {
 // language data. Empty when the page holds none or the analysis fails.
 std::vector<LayoutBlock> AnalyseLayout(PIX* page, int resolution);
 
+// The slopes of the baselines of the text lines Tesseract's layout analysis finds on `page` (rows counted
+// down: a line that falls to the right has a positive slope), one for each line whose baseline runs at
+// least `shortest` pixels across. Empty when there is none or the analysis fails.
+std::vector<double> BaselineSlopes(PIX* page, int resolution, int shortest);
+
 }  // namespace tesslayout

@@ -227,6 +227,10 @@ class CPageImage {
   // whether a channel passed the minority test.
   int BinarizeColorArea(int left, int top, int right, int bottom, bool wholePage);
   int TurnColorQuarter(int direction);
+  // Deskew's two roads: an 8- or 24-bit page through the colour rotation of its source DIB copied into
+  // out, a 1-bit page by the run table's two shears of the working image into out.
+  bool DeskewColor(int a, int b, win::HGLOBAL out);
+  bool DeskewBits(int a, int b, int left, int top, int right, int bottom, win::HGLOBAL out);
 
   win::HGLOBAL source_ = nullptr;  // packed DIB of an 8- or 24-bit source
   win::HGLOBAL bits_ = nullptr;    // the 1-bit working image
