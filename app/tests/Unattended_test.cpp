@@ -214,8 +214,30 @@ TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
        kExitOutputNotWritten,
        Path("nowhere/r.txt") + ": cannot be written",
        ""},
+      {"blank page",
+       {"-i" + Path("blank.png"), "-o" + out, "-ftxt"},
+       kExitInputUnreadable,
+       Path("blank.png") + ": no text was recognised",
+       ""},
+      {"page of specks",
+       {"-i" + Path("specks.png"), "-o" + out, "-ftxt"},
+       kExitInputUnreadable,
+       Path("specks.png") + ": no text was recognised",
+       ""},
   };
   WriteBytes(Path("text.doc"), "text");
+  // A blank page and a page of scattered specks: recognised, but no text on them.
+  imaging::Image blank;
+  ASSERT_TRUE(blank.Create(1200, 800, 8));
+  blank.Clear(255);
+  ASSERT_TRUE(blank.Save(Path("blank.png"), imaging::ImageFormat::Png));
+  uint32_t seed = 12345;
+  for (int k = 0; k < 6000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const int x = static_cast<int>((seed >> 8) % 1198), y = static_cast<int>((seed >> 20) % 798);
+    for (int d = 0; d < 4; ++d) blank.SetPixelColor(x + d % 2, y + d / 2, imaging::Rgb{0, 0, 0});
+  }
+  ASSERT_TRUE(blank.Save(Path("specks.png"), imaging::ImageFormat::Png));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(Path("out/r.txt"), "older");
