@@ -251,6 +251,7 @@ bool CVTLOCRApp::TakeTurn(InstanceClient& firstClient, bool found, bool ownOutpu
   InstanceClient* client = &firstClient;
   std::unique_ptr<InstanceClient> later;
   bool waiting = false;
+  bool refused = false;
   while (true) {
     const std::optional<int32_t> idle =
         found ? client->Send({kRequestQueryIdle, 0, {}}) : std::optional<int32_t>();
@@ -261,7 +262,7 @@ bool CVTLOCRApp::TakeTurn(InstanceClient& firstClient, bool found, bool ownOutpu
       lock_.TryAgain();
       return true;
     }
-    if (idle && !ownOutput) {
+    if (idle && !ownOutput && !refused) {
       // A start without an output of its own (a file dropped on the program) joins the running job.
       const std::optional<int32_t> taken =
           client->Send({kRequestCopyData, 0, EncodeHandOverPath(batch_.values.input)});
@@ -270,6 +271,7 @@ bool CVTLOCRApp::TakeTurn(InstanceClient& firstClient, bool found, bool ownOutpu
         return false;
       }
       LogWriteA(kLogInfo, "the busy instance refused the hand-over; this start runs the job after it");
+      refused = true;  // a job that takes no more inputs does not take them again
     }
     // Another job runs (or an instance is starting): it writes its own output and then empties the temp
     // folder this job would use, so this job waits until that instance has ended.
