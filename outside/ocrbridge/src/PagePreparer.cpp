@@ -123,12 +123,10 @@ double PagePreparer::MeasureSkew(const imaging::Image& page) {
   if (!binary) return 0;
   l_float32 angle = 0;
   l_float32 confidence = 0;
-  // Only a trustworthy skew counts: a clear peak (confidence), within the search's range rather than at
-  // its edge, where the best of a sweep that found no lines lands.
+  // Only a trustworthy skew counts: one with a clear peak (confidence), measured on the evened-out copy.
   if (pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 4, 2, kSweepRange, kSweepStep,
                                 kSearchDelta) != 0 ||
-      confidence < kMinSkewConfidence || !std::isfinite(angle) ||
-      std::fabs(angle) > kSweepRange - kSweepStep / 2) {
+      confidence < kMinSkewConfidence || !std::isfinite(angle)) {
     return 0;
   }
   // Leptonica gives the turn that deskews, clockwise positive for an image whose rows run down, as the
