@@ -100,34 +100,65 @@ std::u16string NormaliseFormat(std::u16string_view format) {
   return u".txt";
 }
 
+// The -l words, tested in this order; the first match wins.
+struct LanguageWord {
+  std::u16string_view word;
+  bool anyCase;
+  int32_t engine;
+  int32_t index;
+  std::u16string_view code;
+};
+constexpr LanguageWord kLanguageWords[] = {
+    {u"schinese", true, 11, 1, u"GB"},         {u"tchinese", true, 11, 2, u"BIG5"},
+    {u"japanese", true, 11, 3, u"JPN"},        {u"korean", true, 11, 4, u"KOREA"},
+    {u"english(KV)", true, 11, 0, u"ENGLISH"}, {u"english", true, 0, 0, u"eng"},
+    {u"french", false, 0, 1, u"fra"},          {u"dutch", false, 0, 2, u"nld"},
+    {u"italian", false, 0, 3, u"ita"},         {u"german", false, 0, 4, u"deu"},
+    {u"vietnam", false, 0, 5, u"vie"},         {u"portuguese", false, 0, 6, u"por"},
+    {u"spanish", false, 0, 7, u"spa"},
+};
+
+const LanguageWord* FindLanguageWord(std::u16string_view word) {
+  for (const LanguageWord& e : kLanguageWords)
+    if (e.anyCase ? EqualsIgnoreCase(word, e.word) : word == e.word) return &e;
+  return nullptr;
+}
+
 void ShowBox(MessageBoxHost& boxes, std::u16string_view text) {
   boxes.ShowMessageBox(MessageBoxOwner::kNone, text, u"", kMbOk);
 }
 
 }  // namespace
 
-LanguageWordInfo LookupLanguageWord(std::u16string_view word) {
-  struct Entry {
-    std::u16string_view word;
-    bool anyCase;
-    int32_t engine;
-    int32_t index;
-    std::u16string_view code;
-  };
-  static constexpr Entry kWords[] = {
-      {u"schinese", true, 11, 1, u"GB"},         {u"tchinese", true, 11, 2, u"BIG5"},
-      {u"japanese", true, 11, 3, u"JPN"},        {u"korean", true, 11, 4, u"KOREA"},
-      {u"english(KV)", true, 11, 0, u"ENGLISH"}, {u"english", true, 0, 0, u"eng"},
-      {u"french", false, 0, 1, u"fra"},          {u"dutch", false, 0, 2, u"nld"},
-      {u"italian", false, 0, 3, u"ita"},         {u"german", false, 0, 4, u"deu"},
-      {u"vietnam", false, 0, 5, u"vie"},         {u"portuguese", false, 0, 6, u"por"},
-      {u"spanish", false, 0, 7, u"spa"},
-  };
-  for (const Entry& e : kWords) {
-    if (e.anyCase ? EqualsIgnoreCase(word, e.word) : word == e.word) {
-      return {e.engine, e.index, std::u16string(e.code)};
-    }
+bool IsLanguageWord(std::u16string_view word) { return FindLanguageWord(word) != nullptr; }
+
+std::string LanguageWordList() {
+  std::string list;
+  for (const LanguageWord& e : kLanguageWords) {
+    if (!list.empty()) list += ' ';
+    list += win::Utf16ToUtf8(e.word);
   }
+  return list;
+}
+
+std::string BatchUsage() {
+  return "usage: vtlocr -i<input> [-o<output>] [-f<pdf|txt|rtf>] [-l<language>]\n"
+         "              [-c<notskew|notori|notskew+notori>] [-q<n>] [-xshow] [-dlog]\n"
+         "       vtlocr -exit\n"
+         "Each value follows its letter without a blank (-i\"/a b/c.png\" for a path with blanks).\n"
+         "The input is an image (.bmp .png .jpg .jpeg .tif .tiff .j2k .jp2), an image-only .pdf, or a .txt\n"
+         "list of them, one path a line. Without -o the output is the input's name with the format's\n"
+         "extension (.txt by default).\n"
+         "Languages (-l): " +
+         LanguageWordList() +
+         "\n  (the Latin-script names other than english as written, in lower case; any other name reads\n"
+         "  English). Without -l the language follows the system's.\n"
+         "-c turns off deskew (notskew), the orientation check (notori) or both; -xshow shows the window;\n"
+         "-dlog writes the timing summary <output>.log; -exit closes a running vtlocr.\n";
+}
+
+LanguageWordInfo LookupLanguageWord(std::u16string_view word) {
+  if (const LanguageWord* e = FindLanguageWord(word)) return {e->engine, e->index, std::u16string(e->code)};
   return {0, 0, u"eng"};
 }
 
@@ -146,6 +177,22 @@ bool CommandLineShowsWindow(std::u16string_view commandLine) {
   return EqualsIgnoreCase(values.showMode, u"show");
 }
 
+std::u16string ImageExtensionOf(std::u16string_view extension) {
+  std::u16string lower(extension);
+  for (char16_t& c : lower)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  if (lower == u".tiff") return u".tif";
+  if (lower == u".jpeg") return u".jpg";
+  if (lower == u".jp2") return u".j2k";
+  return lower;
+}
+
+bool CommandLineNamesOutput(std::u16string_view commandLine) {
+  BatchCommandValues values;
+  ScanOptions(commandLine, values);
+  return !values.output.empty() || !values.format.empty();
+}
+
 int ParseBatchCommandLine(std::u16string_view commandLine, BatchCommandValues& values, BatchJobSettings& job,
                           MessageBoxHost& boxes, const UiTexts& texts, uint16_t systemLangId) {
   if (StartsWithIgnoreCase(commandLine, u"-exit")) {
@@ -157,8 +204,9 @@ int ParseBatchCommandLine(std::u16string_view commandLine, BatchCommandValues& v
 
   std::u16string extension = Widen(win::ExtensionOf(win::Utf16ToUtf8(values.input)));
   bool known = false;
+  extension = ImageExtensionOf(extension);
   for (std::u16string_view ext : {u".bmp", u".png", u".jpg", u".tif", u".pdf", u".j2k", u".txt"}) {
-    known = known || EqualsIgnoreCase(extension, ext);
+    known = known || extension == ext;
   }
   if (!known) {
     ShowBox(boxes, texts.LoadUiString(u"MSG_FORMAT_ERR"));
@@ -241,7 +289,8 @@ void TrimLeadingBlanks(std::u16string& text) {
   if (start != std::u16string::npos) text.erase(0, start);
 }
 
-void ReadListFile(std::u16string_view path, bool firstLine, std::u16string& jobInput, BatchQueue& queue) {
+void ReadListFile(std::u16string_view path, bool firstLine, std::u16string& jobInput, BatchQueue& queue,
+                  std::vector<std::u16string>* missing) {
   win::OutputDebugString(u"--begin parese file:" + std::u16string(path) + u".\n");
   std::string utf8Path = win::Utf16ToUtf8(path);
   std::u16string extension = Widen(win::ExtensionOf(utf8Path));
@@ -282,7 +331,11 @@ void ReadListFile(std::u16string_view path, bool firstLine, std::u16string& jobI
     line = line.substr(first, line.find_last_not_of(u" \t\v\f") - first + 1);
     if (!line.empty() && line.front() == u'"') line.erase(0, 1);
     if (!line.empty() && line.back() == u'"') line.pop_back();
-    if (line.empty() || line.size() > kMaxValue || !PathExists(line)) continue;
+    if (line.empty()) continue;
+    if (line.size() > kMaxValue || !PathExists(line)) {
+      if (missing != nullptr) missing->push_back(line);
+      continue;
+    }
     if (number == 0) {
       jobInput = line;
     } else {

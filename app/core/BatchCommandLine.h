@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BatchQueue.h"
 #include "MessageBoxHost.h"
@@ -47,13 +48,26 @@ struct LanguageWordInfo {
   std::u16string code;
 };
 LanguageWordInfo LookupLanguageWord(std::u16string_view word);
+// True when `word` is one of the table's words (anything else falls back to Tesseract English).
+bool IsLanguageWord(std::u16string_view word);
+// The table's words, separated by blanks.
+std::string LanguageWordList();
+
+// The usage text of -h and --help: the options, the input kinds and the -l words.
+std::string BatchUsage();
+
+// An image file's extension as the program knows it, in lower case: ".tiff" is ".tif", ".jpeg" is ".jpg"
+// and ".jp2" is ".j2k" (the same formats under their other common names); other extensions are only
+// lowered.
+std::u16string ImageExtensionOf(std::u16string_view extension);
 
 // The language word for a system language id: schinese, tchinese, japanese, korean or english.
 std::u16string DefaultLanguageWord(uint16_t langId);
 
 // Parses `commandLine` (the text after the program name) into `values` and `job`. Returns 1 when the job
 // can run; 0 when the line starts with "-exit" (the input value is then "-exit"), when there is no input,
-// when the input's extension is not .bmp .png .jpg .tif .pdf .j2k or .txt (box MSG_FORMAT_ERR), when the
+// when the input's extension is not .bmp .png .jpg .tif .pdf .j2k or .txt, or one of their other names
+// (see ImageExtensionOf; box MSG_FORMAT_ERR), when the
 // input is missing (box "\"<input>\"\r\n<MSG_IMAGE_FILE>"), or when the output path would not fit 259
 // characters. Boxes are without owner, with an empty caption and OK. The output path never names an
 // existing file: "(n)" is added before the extension, n = 1, 2, ...
@@ -63,6 +77,10 @@ int ParseBatchCommandLine(std::u16string_view commandLine, BatchCommandValues& v
 // True when a start with `commandLine` shows its main window: no command line, or a job whose show mode
 // is "show" (any case). A job without it, and -exit, run without a visible window.
 bool CommandLineShowsWindow(std::u16string_view commandLine);
+
+// True when a job start with `commandLine` names an output of its own: an output (-o) or a format (-f).
+// Only a start without either may hand its input to a job that already runs.
+bool CommandLineNamesOutput(std::u16string_view commandLine);
 
 // Rebuilds the command-line text from the program's arguments (UTF-8, argv[0] skipped), joined by
 // blanks. An argument that holds a blank gets its value quoted ("-i/a b.png" becomes -i"/a b.png", a bare
@@ -78,7 +96,9 @@ void TrimLeadingBlanks(std::u16string& text);
 // else UTF-8 text (a UTF-8 byte-order mark is skipped). Lines end at CR or LF; each non-blank line is
 // trimmed of white space and of one '"' at either end. With `firstLine` true the first line's file becomes
 // `jobInput`; every other line's file (all of them with `firstLine` false) joins `queue`. Missing files,
-// and lines over 259 characters, are skipped. Debugger texts mark the start of the read.
-void ReadListFile(std::u16string_view path, bool firstLine, std::u16string& jobInput, BatchQueue& queue);
+// and lines over 259 characters, are skipped and, when `missing` is given, added to it. Debugger texts
+// mark the start of the read.
+void ReadListFile(std::u16string_view path, bool firstLine, std::u16string& jobInput, BatchQueue& queue,
+                  std::vector<std::u16string>* missing = nullptr);
 
 }  // namespace vtlocr

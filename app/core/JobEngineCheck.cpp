@@ -7,7 +7,7 @@ namespace vtlocr {
 
 bool BatchWritesImage(std::string_view outputPath) {
   const std::string extension = win::ExtensionOf(std::string(outputPath));
-  for (std::string_view image : {".bmp", ".jpg", ".png", ".tif", ".tiff"})
+  for (std::string_view image : {".bmp", ".jpg", ".jpeg", ".png", ".tif", ".tiff"})
     if (win::EqualsIgnoreAsciiCase(extension, image)) return true;
   return false;
 }

@@ -16,6 +16,7 @@
 #include "win/codepage.h"
 #include "win/debugout.h"
 #include "win/fileio.h"
+#include "win/numbers.h"
 #include "win/paths.h"
 
 namespace vtlocr {
@@ -300,7 +301,7 @@ void LogWriteA(int level, const char* format, ...) {
   std::vector<char> buffer(kLogRecordMax + 1);
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  int n = win::VFormatNumbers(buffer.data(), buffer.size(), format, args);
   va_end(args);
   if (n < 0) return;
   std::string_view formatted(buffer.data(), std::min(static_cast<size_t>(n), kLogRecordMax));

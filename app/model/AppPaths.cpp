@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "win/codepage.h"
+#include "win/numbers.h"
 #include "win/paths.h"
 #include "win/profile.h"
 
@@ -64,7 +65,7 @@ double LeadingNumber(std::u16string_view text) {
     if (c > 0x7F) break;
     ascii.push_back(static_cast<char>(c));
   }
-  return std::strtod(ascii.c_str(), nullptr);
+  return win::LeadingDecimal(ascii);
 }
 
 double ReadIniNumber(std::u16string_view section, std::u16string_view key, const std::string& iniPath) {

@@ -101,6 +101,7 @@ int BatchWorker::RecogniseAll(MakeName tempName, OnDone onDone) {
                                            job_.languageCode.c_str(), options, number, total);
     LogWriteA(kLogDebug, "batch input %d: %s -> %s (%d)", number, U(input).c_str(), page.c_str(), result);
     if (result <= 0) failedInputs_.emplace_back(input, result);
+    pageInputs_.push_back(input);
     onDone(page);
   };
   recognise(job_.input);
@@ -117,8 +118,9 @@ int BatchWorker::RecogniseAll(MakeName tempName, OnDone onDone) {
   return temp;
 }
 
-void BatchWorker::KeepPages(const std::vector<std::string>& pages, const std::string& output) const {
+void BatchWorker::KeepPagesAndFail(const std::vector<std::string>& pages, const std::string& output) {
   const win::PathParts parts = win::SplitPath(output);
+  std::string folder;  // where the pages were kept
   for (size_t k = 0; k < pages.size(); ++k) {
     const std::string name = parts.stem + "_" + std::to_string(k + 1) + win::ExtensionOf(pages[k]);
     std::string kept = FreeName(parts.folder + name);
@@ -133,7 +135,13 @@ void BatchWorker::KeepPages(const std::vector<std::string>& pages, const std::st
     }
     LogWriteA(kLogError, "joining the pages failed; page %d kept as %s", static_cast<int>(k + 1),
               kept.c_str());
+    folder = win::SplitPath(kept).folder;
   }
+  const char* what = pages.size() == 1 ? "page" : "pages";
+  FailOutput(output, folder.empty() ? std::string("cannot be written; the recognised ") + what +
+                                          " could not be kept (see the log)"
+                                    : std::string("cannot be written; the recognised ") + what +
+                                          (pages.size() == 1 ? " is" : " are") + " kept in " + folder);
 }
 
 void BatchWorker::FailWithoutPages() {
@@ -177,8 +185,7 @@ void BatchWorker::PdfRoad(const std::string& output) {
   }
   int32_t count = static_cast<int32_t>(parts.size());
   if (!hosts_.PdfMergeSplit(W(output), W(docs + "merge_base_tmp.pdf"), count, 1) || !Exists(output)) {
-    KeepPages(parts, output);
-    FailOutput(output, "cannot be written; the recognised pages are kept beside it or in the work folder");
+    KeepPagesAndFail(parts, output);
     return;
   }
   for (const std::string& part : parts) Remove(part);
@@ -200,14 +207,12 @@ void BatchWorker::RtfRoad(const std::string& output) {
     if (result == 0) {
       pages.DeleteFiles();
     } else {
-      KeepPages(pages.Paths(), output);
-      FailOutput(output, "cannot be written; the recognised pages are kept beside it or in the work folder");
+      KeepPagesAndFail(pages.Paths(), output);
     }
   } else if (pages.GetCount() == 1) {
     // The one page file that exists, whichever input it came from.
     if (!Copy(pages.Paths().front(), output)) {
-      KeepPages(pages.Paths(), output);
-      FailOutput(output, "cannot be written; the recognised page is kept beside it or in the work folder");
+      KeepPagesAndFail(pages.Paths(), output);
     }
   } else {
     FailWithoutPages();
@@ -222,12 +227,14 @@ bool BatchWorker::TextRoad(const std::string& output) {
   // lands inside the text nor hides a page marker on the file's first line.
   std::u16string text = u"\uFEFF";
   std::vector<std::string> pages;
+  std::vector<std::u16string> withoutText;  // inputs whose pages hold nothing but markers and blanks
   int marker = 1;
   for (int m = 1; m <= last; ++m) {
     const std::string page = Numbered(docs, "Ocr2txt_tmp", m, ".txt");
     const std::optional<std::string> bytes = win::ReadFileBytes(page);
     if (!bytes) continue;
     pages.push_back(page);
+    bool sawText = false;
     std::u16string body = win::FromUtf16LeBytes(*bytes);
     if (!body.empty() && body.front() == u'\uFEFF') body.erase(0, 1);
     bool sawMarker = false;
@@ -243,11 +250,13 @@ bool BatchWorker::TextRoad(const std::string& output) {
         } else {
           text.append(line);
           text += u"\r\n";
+          if (line.find_first_not_of(u" \t\f\v\u00A0\u3000") != std::u16string_view::npos) sawText = true;
         }
       }
       start = end + 1;
     }
     if (!sawMarker) text += Marker(marker++);
+    if (!sawText && static_cast<size_t>(m) <= pageInputs_.size()) withoutText.push_back(pageInputs_[m - 1]);
   }
   // Without a recognised page there is nothing to write: an output holding only the byte-order mark
   // would pass for a blank page.
@@ -255,12 +264,23 @@ bool BatchWorker::TextRoad(const std::string& output) {
     FailWithoutPages();
     return false;
   }
+  for (const std::u16string& input : withoutText)
+    LogWriteA(kLogError, "no text was recognised on %s", U(input).c_str());
+  if (withoutText.size() == pages.size()) {
+    // Page markers alone are no result: a blank or unreadable page does not pass for a recognised one.
+    for (const std::string& page : pages) Remove(page);
+    outcome_.Fail(kExitInputUnreadable, U(withoutText.front()), "no text was recognised on its pages");
+    for (size_t k = 1; k < withoutText.size(); ++k)
+      outcome_.Note(U(withoutText[k]), "no text was recognised on its pages");
+    return false;
+  }
+  for (const std::u16string& input : withoutText)
+    outcome_.Note(U(input), "no text was recognised on its pages; the output holds its page marker only");
   // Written beside the output and renamed over it once whole (a kill or a full disk leaves the old file);
   // the page files are removed only once their text is in the output.
   if (!win::ReplaceFileBytes(output, win::ToUtf16LeBytes(text))) {
     LogWriteA(kLogError, "cannot create the text output %s", output.c_str());
-    KeepPages(pages, output);
-    FailOutput(output, "cannot be written; the recognised pages are kept beside it or in the work folder");
+    KeepPagesAndFail(pages, output);
     return false;
   }
   for (const std::string& page : pages) Remove(page);

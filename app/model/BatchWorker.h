@@ -83,8 +83,9 @@ class BatchWorker {
   template <typename MakeName, typename OnDone>
   int RecogniseAll(MakeName tempName, OnDone onDone);
   // Moves the page files of a job whose joining failed beside the output as "<name>_<k><ext>" (free
-  // names), or into the work folder when the output's folder takes no files, and logs where each went.
-  void KeepPages(const std::vector<std::string>& pages, const std::string& output) const;
+  // names), or into the work folder when the output's folder takes no files, logs where each went, and
+  // records that the output could not be written, naming the folder that keeps the pages.
+  void KeepPagesAndFail(const std::vector<std::string>& pages, const std::string& output);
   // Records that no page of the job was recognised, naming the first input that failed and why.
   void FailWithoutPages();
   // Records that the output could not be written.
@@ -102,6 +103,8 @@ class BatchWorker {
   RunOutcome outcome_;
   // The inputs the bridge recognised no page of, with its result.
   std::vector<std::pair<std::u16string, int32_t>> failedInputs_;
+  // The input of each per-input page file, by temp-file number - 1.
+  std::vector<std::u16string> pageInputs_;
 };
 
 }  // namespace vtlocr

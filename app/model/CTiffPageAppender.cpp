@@ -10,6 +10,7 @@
 
 #include "LogSystem.h"
 #include "win/codepage.h"
+#include "win/numbers.h"
 
 namespace vtlocr {
 namespace {
@@ -21,7 +22,7 @@ int KeepFirstError(TIFF*, void* user, const char* module, const char* format, va
   auto* message = static_cast<std::string*>(user);
   if (message != nullptr && message->empty()) {
     char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
+    win::VFormatNumbers(text, sizeof text, format, args);
     *message = std::string(module != nullptr ? module : "TIFF") + ": " + text;
   }
   return 1;

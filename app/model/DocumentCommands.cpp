@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "BatchCommandLine.h"
 #include "LogSystem.h"
 #include "TextSavePrompt.h"
 #include "win/codepage.h"
@@ -51,15 +52,15 @@ double PageAngleFor(std::u16string_view angleList, int page, int lastRecognisedP
 }
 
 std::u16string FileKindOf(std::u16string_view path) {
-  std::string ext = win::ExtensionOf(Utf8(path));
-  if (!ext.empty()) ext.erase(0, 1);
-  std::u16string kind = Lower(Utf16(ext));
+  // ".tiff", ".jpeg" and ".jp2" are the same kinds as ".tif", ".jpg" and ".j2k".
+  std::u16string kind = ImageExtensionOf(Utf16(win::ExtensionOf(Utf8(path))));
+  if (!kind.empty()) kind.erase(0, 1);
   if (kind.size() > 5) kind.resize(5);
   return kind;
 }
 
 bool SaveImageByExtension(const imaging::Image& page, const std::string& path, int currentPage) {
-  const std::u16string kind = Lower(Utf16(win::ExtensionOf(path)));
+  const std::u16string kind = ImageExtensionOf(Utf16(win::ExtensionOf(path)));
   using imaging::ImageFormat;
   if (kind == u".pdf") return true;
   if (kind == u".png") return page.Save(path, ImageFormat::Png);
@@ -172,8 +173,9 @@ void DocumentCommands::Open(bool fromPath) {
   } else {
     while (true) {
       std::optional<std::u16string> chosen = hosts_.AskOpenFileName(
-          u"Image Files (*.bmp;*.png;*.jpg;*.tif)|*.bmp;*.png;*.jpg;*.tif|PDF Files(*.pdf)|*.pdf|All Files "
-          u"(*.*)|*.*||");
+          u"Image Files "
+          u"(*.bmp;*.png;*.jpg;*.jpeg;*.tif;*.tiff;*.j2k;*.jp2)|*.bmp;*.png;*.jpg;*.jpeg;*.tif;*.tiff;"
+          u"*.j2k;*.jp2|PDF Files(*.pdf)|*.pdf|All Files (*.*)|*.*||");
       if (!chosen) return;
       if (CheckImagePdf(*chosen, tools_, boxes_, texts_)) {
         path = *chosen;

@@ -5,6 +5,7 @@
 
 #include "BatchCommandLine.h"
 #include "win/codepage.h"
+#include "win/numbers.h"
 #include "win/profile.h"
 
 namespace vtlocr {
@@ -49,7 +50,7 @@ ListSum SumList(std::u16string_view list) {
 
 std::u16string Number(const char* format, double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, value);
+  win::FormatNumbers(buffer, sizeof buffer, format, value);
   return win::Utf8ToUtf16(buffer);
 }
 

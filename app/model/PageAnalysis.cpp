@@ -9,6 +9,7 @@
 
 #include "LogSystem.h"
 #include "win/codepage.h"
+#include "win/numbers.h"
 
 namespace vtlocr {
 
@@ -125,7 +126,7 @@ std::vector<Zone> ZonesOfTextBlocks(const std::vector<VtlBlock>& blocks, int hei
 std::u16string DeskewReportText(std::u16string_view deskew, double skew, std::u16string_view time,
                                 uint32_t ms) {
   char skewText[64], msText[32];
-  std::snprintf(skewText, sizeof skewText, ": %f \r\n", skew);
+  win::FormatNumbers(skewText, sizeof skewText, ": %f \r\n", skew);
   std::snprintf(msText, sizeof msText, ":%ums ", ms);
   return std::u16string(deskew) + Utf16(skewText) + std::u16string(time) + Utf16(msText);
 }
@@ -133,7 +134,7 @@ std::u16string DeskewReportText(std::u16string_view deskew, double skew, std::u1
 std::u16string OrientationReportText(std::u16string_view deskew, double skew, std::u16string_view orientation,
                                      int32_t degrees, std::u16string_view time, uint32_t ms) {
   char skewText[64], degreesText[32], msText[32];
-  std::snprintf(skewText, sizeof skewText, ": %f  \r\n", skew);
+  win::FormatNumbers(skewText, sizeof skewText, ": %f  \r\n", skew);
   std::snprintf(degreesText, sizeof degreesText, ": %d \r\n", degrees);
   std::snprintf(msText, sizeof msText, ":%ums", ms);
   return std::u16string(deskew) + Utf16(skewText) + std::u16string(orientation) + Utf16(degreesText) +

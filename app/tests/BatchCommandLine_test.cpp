@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "win/codepage.h"
 
 namespace vtlocr {
 namespace {
@@ -15,7 +16,8 @@ class BatchCommandLineTest : public test::ScratchTest {
  protected:
   void SetUp() override {
     ScratchTest::SetUp();
-    for (const char* f : {"a.bmp", "a.txt", "x.tif", "y.TIF", "sp ace/b c.png", "out/r.pdf", "list.TXT"})
+    for (const char* f : {"a.bmp", "a.txt", "x.tif", "y.TIF", "sp ace/b c.png", "out/r.pdf", "list.TXT",
+                          "p.tiff", "q.JPEG", "r.jp2"})
       WriteFile(Path(f), "");
     texts_ = std::make_unique<UiTexts>(Folder(), Path("lang_user.ini"));
     texts_->SaveUiLanguage(u"English");
@@ -93,7 +95,11 @@ TEST_F(BatchCommandLineTest, ParsesEveryKindOfCommandLine) {
       {.line = u"-i {D}x.tif", .result = 0},
       {.line = u"", .result = 0},
       {.line = u"-i{D}x.gif", .result = 0, .box = u"Unsupported graphic file format"},
-      {.line = u"-i{D}x.tiff", .result = 0, .box = u"Unsupported graphic file format"},
+      {.line = u"-i{D}x.jpe", .result = 0, .box = u"Unsupported graphic file format"},
+      // The same formats under their other common names.
+      {.line = u"-i{D}p.tiff", .output = u"{D}p.txt", .requested = u"{D}p.txt"},
+      {.line = u"-i{D}q.JPEG -fpdf", .output = u"{D}q.pdf", .requested = u"{D}q.pdf", .format = u".pdf"},
+      {.line = u"-i{D}r.jp2", .output = u"{D}r.txt", .requested = u"{D}r.txt"},
       {.line = u"-i{D}missing.bmp", .result = 0, .box = u"\"{D}missing.bmp\"\r\nis not a validimage file"},
   };
   for (const auto& c : cases) {
@@ -165,6 +171,42 @@ TEST_F(BatchCommandLineTest, CommandLineRebuiltFromArguments) {
   EXPECT_EQ(BuildCommandLine(1, argv), u"");
 }
 
+TEST(ImageExtensions, OtherCommonNamesStandForTheSameFormats) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u".tiff", u".tif"},    {u".TIFF", u".tif"}, {u".jpeg", u".jpg"}, {u".Jpeg", u".jpg"},
+      {u".jp2", u".j2k"},     {u".JP2", u".j2k"},  {u".PNG", u".png"},  {u".tif", u".tif"},
+      {u".tiffs", u".tiffs"}, {u"", u""},
+  };
+  for (const auto& [extension, known] : cases) EXPECT_EQ(ImageExtensionOf(extension), known);
+}
+
+// -h and --help print this: every option and every -l word.
+TEST(Usage, NamesTheOptionsAndEveryLanguage) {
+  const std::string usage = BatchUsage();
+  for (const char* text : {"-i<input>", "-o<output>", "-f<pdf|txt|rtf>", "-l<language>", "-xshow", "-dlog",
+                           "-exit", ".tiff", ".jpeg", ".jp2"})
+    EXPECT_NE(usage.find(text), std::string::npos) << text;
+  for (const char16_t* word : {u"schinese", u"english(KV)", u"english", u"german", u"spanish"}) {
+    EXPECT_TRUE(IsLanguageWord(word));
+    EXPECT_NE(usage.find(" " + win::Utf16ToUtf8(word)), std::string::npos) << usage;
+  }
+  for (const char16_t* word : {u"German", u"deu", u"klingon", u""}) EXPECT_FALSE(IsLanguageWord(word));
+}
+
+// Only a start that names neither an output nor a format may join a job that already runs.
+TEST(CommandLineOutput, NamedByAnOutputOrAFormat) {
+  const struct {
+    const char16_t* line;
+    bool names;
+  } cases[] = {
+      {u"-i/a.png", false},         {u"-i/a.png -xshow -lgerman -cnotskew", false},
+      {u"-i/a.png -o/b.txt", true}, {u"-i/a.png -fpdf", true},
+      {u"-i/a.png -0/b.txt", true}, {u"-i/a.png -O\"/b c.txt\"", true},
+      {u"-i/a.png -o", false},  // an empty value names nothing
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommandLineNamesOutput(c.line), c.names) << win::Utf16ToUtf8(c.line);
+}
+
 // Every word of the language table: the CJK words and both English words in any case, the other Latin
 // words only as written.
 TEST(LanguageWords, WholeTable) {
@@ -232,24 +274,39 @@ TEST_F(BatchCommandLineTest, ReadListFileEncodingsAndLines) {
     bool firstLine;
     std::u16string input;
     std::vector<std::u16string> queue;
+    std::vector<std::u16string> missing;
   };
   const std::u16string listPath = U16(Path("list.txt"));
+  const std::vector<std::u16string> none, named = {missing};  // the missing files the reader names
   const Case cases[] = {
-      {"utf16le, first line is the input", "list.txt", "\xFF\xFE" + Utf16Le(wideLines), true, a, {x, b}},
-      {"utf16be", "list.txt", bigEndian, true, a, {x, b}},
-      {"ansi with mixed line ends", "list.txt", utf8Lines, true, a, {x, b}},
-      {"utf-8 byte-order mark", "list.txt", "\xEF\xBB\xBF" + win::Utf16ToUtf8(a + u"\n" + x), true, a, {x}},
-      {"flag 0 queues every file", "list.txt", utf8Lines, false, listPath, {a, x, b}},
+      {"utf16le, first line is the input",
+       "list.txt",
+       "\xFF\xFE" + Utf16Le(wideLines),
+       true,
+       a,
+       {x, b},
+       named},
+      {"utf16be", "list.txt", bigEndian, true, a, {x, b}, named},
+      {"ansi with mixed line ends", "list.txt", utf8Lines, true, a, {x, b}, named},
+      {"utf-8 byte-order mark",
+       "list.txt",
+       "\xEF\xBB\xBF" + win::Utf16ToUtf8(a + u"\n" + x),
+       true,
+       a,
+       {x},
+       none},
+      {"flag 0 queues every file", "list.txt", utf8Lines, false, listPath, {a, x, b}, named},
       {"missing first file keeps the list as input",
        "list.txt",
        win::Utf16ToUtf8(missing + u"\n" + a),
        true,
        listPath,
-       {a}},
-      {"upper-case extension", "list.TXT", utf8Lines, true, a, {x, b}},
-      {"not a .txt file", "list.lst", utf8Lines, true, listPath, {}},
-      {"missing list", "nolist.txt", "", true, listPath, {}},
-      {"only quotes and blanks", "list.txt", "\"\"\n   \n\"", true, listPath, {}},
+       {a},
+       named},
+      {"upper-case extension", "list.TXT", utf8Lines, true, a, {x, b}, named},
+      {"not a .txt file", "list.lst", utf8Lines, true, listPath, {}, none},
+      {"missing list", "nolist.txt", "", true, listPath, {}, none},
+      {"only quotes and blanks", "list.txt", "\"\"\n   \n\"", true, listPath, {}, none},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,9 +314,11 @@ TEST_F(BatchCommandLineTest, ReadListFileEncodingsAndLines) {
     if (c.file != "nolist.txt") WriteFile(path, c.bytes);
     std::u16string input = listPath;
     BatchQueue queue;
-    ReadListFile(U16(path), c.firstLine, input, queue);
+    std::vector<std::u16string> missingFiles;
+    ReadListFile(U16(path), c.firstLine, input, queue, &missingFiles);
     EXPECT_EQ(input, c.input);
     EXPECT_EQ(queue.TakeAll(), c.queue);
+    EXPECT_EQ(missingFiles, c.missing);
     EXPECT_TRUE(queue.empty());
   }
 }

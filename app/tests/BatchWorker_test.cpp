@@ -140,8 +140,10 @@ TEST_F(BatchWorkerTest, TextOutputThatCannotBeCreatedKeepsThePageAndEndsTheJob) 
   worker.Join();
   EXPECT_EQ(worker.result(), 0);
   EXPECT_EQ(worker.outcome().status(), kExitOutputNotWritten);
-  EXPECT_EQ(worker.outcome().FailureLine().rfind(Path("no/such/folder/r.txt") + ": cannot be written", 0),
-            0u);
+  // The line names the folder that keeps the page.
+  EXPECT_EQ(worker.outcome().FailureLine(), Path("no/such/folder/r.txt") +
+                                                ": cannot be written; the recognised page is kept in " +
+                                                paths_.workFolder);
   // The recognised page is not lost: the work folder keeps it.
   EXPECT_EQ(LeftOver(), std::vector<std::string>{paths_.workFolder + "r_1.txt"});
   EXPECT_EQ(test::ReadFile(paths_.workFolder + "r_1.txt"), Le(u"\uFEFFword\r\n"));
@@ -179,6 +181,48 @@ TEST_F(BatchWorkerTest, AJobWithoutARecognisedPageWritesNothingAndNamesTheInput)
   ASSERT_EQ(worker.outcome().Notes().size(), 1u);
   EXPECT_EQ(worker.outcome().Notes()[0].rfind(Path("bad.png") + ": cannot be read", 0), 0u);
   EXPECT_TRUE(fs::exists(Path("out/r.txt")));
+}
+
+// Pages that hold only their markers and blanks (a blank page, a page too noisy to read) are no result.
+TEST_F(BatchWorkerTest, PagesWithoutTextAreNoResult) {
+  const std::string blank = Le(u"\uFEFF" + kStars + u"1" + kStars + u"\r\n");
+  hosts_.pages["blank.png"] = blank;
+  hosts_.pages["spaces.png"] = Le(u"\uFEFF  \t\r\n\u3000\r\n" + kStars + u"1" + kStars + u"\r\n");
+  hosts_.pages["text.png"] = Le(u"\uFEFFword\r\n" + kStars + u"1" + kStars + u"\r\n");
+  struct Case {
+    std::vector<std::string> inputs;
+    ExitStatus status;
+    std::vector<std::string> named;  // the failure line first (when failed), then the notes
+  } cases[] = {
+      {{"blank.png"}, kExitInputUnreadable, {"blank.png"}},
+      {{"blank.png", "spaces.png"}, kExitInputUnreadable, {"blank.png", "spaces.png"}},
+      {{"blank.png", "text.png"}, kExitDone, {"blank.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inputs.back() + " of " + std::to_string(c.inputs.size()));
+    fs::remove_all(Path("out"));
+    fs::create_directories(Path("out"));
+    BatchJob job;
+    job.input = win::Utf8ToUtf16(Path(c.inputs.front()));
+    job.output = win::Utf8ToUtf16(Path("out/r.txt"));
+    BatchQueue queue;
+    for (size_t k = 1; k < c.inputs.size(); ++k) queue.Append(win::Utf8ToUtf16(Path(c.inputs[k])));
+    BatchWorker worker(paths_, queue, hosts_);
+    worker.StartBatch(job);
+    worker.Join();
+    EXPECT_EQ(worker.outcome().status(), c.status);
+    std::vector<std::string> lines = worker.outcome().Notes();
+    if (c.status != kExitDone) lines.insert(lines.begin(), worker.outcome().FailureLine());
+    ASSERT_EQ(lines.size(), c.named.size());
+    for (size_t k = 0; k < lines.size(); ++k)
+      EXPECT_EQ(lines[k].rfind(Path(c.named[k]) + ": no text was recognised", 0), 0u) << lines[k];
+    EXPECT_EQ(fs::exists(Path("out/r.txt")), c.status == kExitDone);
+    if (c.status == kExitDone) {
+      EXPECT_EQ(test::ReadFile(Path("out/r.txt")), Le(u"\uFEFF" + Marker(1) + u"word\r\n" + Marker(2)));
+    }
+    EXPECT_TRUE(LeftOver().empty());
+    EXPECT_TRUE(hosts_.closed);
+  }
 }
 
 TEST_F(BatchWorkerTest, RtfPagesAreMergedCopiedOrKept) {

@@ -125,10 +125,27 @@ TEST_F(DocumentTest, ThreePageTiffPagesWithinItsLimits) {
 
 TEST_F(DocumentTest, RefusesUnknownKindsAndEmptiesThePageOnAFailedLoad) {
   ASSERT_TRUE(PatternImage(20, 20, 24, 96).Save(Path("good.bmp"), imaging::ImageFormat::Bmp));
-  ASSERT_TRUE(PatternImage(20, 20, 24, 96).Save(Path("page.tiff"), imaging::ImageFormat::Tiff));
+  // The other common names of the kinds the program reads open as those kinds.
+  const struct {
+    const char* name;
+    imaging::ImageFormat format;
+    const char16_t* kind;
+  } others[] = {{"page.tiff", imaging::ImageFormat::Tiff, u"tif"},
+                {"page.JPEG", imaging::ImageFormat::Jpeg, u"jpg"},
+                {"page.jp2", imaging::ImageFormat::Jpeg2000, u"j2k"}};
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.name);
+    ASSERT_TRUE(PatternImage(20, 20, 24, 96).Save(Path(other.name), other.format));
+    Open(Path(other.name));
+    EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_TRUE(doc_.HasPage());
+    EXPECT_EQ(doc_.Lock()->fileKind, other.kind);
+    EXPECT_EQ(doc_.Lock()->pageCount, 1);
+  }
+  test::WriteFile(Path("page.gif"), "GIF89a");
   Open(Path("good.bmp"));
   ASSERT_TRUE(doc_.HasPage());
-  Open(Path("page.tiff"));
+  Open(Path("page.gif"));
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, u"Unsupported graphic file format");
   EXPECT_EQ(boxes_.boxes[0].caption, u" ");

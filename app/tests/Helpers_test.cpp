@@ -2,13 +2,19 @@
 // selection.
 #include <gtest/gtest.h>
 
+#include "AppPaths.h"
 #include "CommandIds.h"
 #include "CommandStates.h"
+#include "DocumentCommands.h"
+#include "ExportWorkers.h"
 #include "InstanceChannel.h"
 #include "OcrInfo.h"
 #include "OcrLanguageSelection.h"
+#include "PageAnalysis.h"
 #include "ScrollSync.h"
 #include "TestSupport.h"
+#include "testkit/TestKit.h"
+#include "win/codepage.h"
 #include "win/profile.h"
 
 namespace vtlocr {
@@ -194,6 +200,30 @@ TEST_F(OcrInfoTest, ReadsTimesAndFormatsTheResultText) {
   EXPECT_NE(text.find(u"Not found Time: 0ms"), std::u16string::npos);
   EXPECT_NE(text.find(u"3 pages were recognized in 0.00 seconds \r\n(0.00 pages per minute)"),
             std::u16string::npos);
+}
+
+// The user's comma-decimal locale (which Qt switches the program to) changes no number the program reads
+// from the bridge's files or writes into its texts.
+TEST_F(OcrInfoTest, NumbersReadAndWrittenAlikeInACommaDecimalLocale) {
+  testkit::ScopedLocale locale(testkit::kCommaDecimalLocale);
+  ASSERT_TRUE(locale.ok()) << "scripts/setup generates de_DE.UTF-8";
+  const std::string info = Path("ocrbridge_info.ini");
+  test::WriteFile(info,
+                  "[ocrbridge-info]\nskewangle=2.350\noriangle=-0.75\nangle=1.250,-2.350\n"
+                  "fnimageocr_time=1500\n");
+  EXPECT_DOUBLE_EQ(ReadIniNumber(u"ocrbridge-info", u"skewangle", info), 2.35);
+  EXPECT_DOUBLE_EQ(ReadIniNumber(u"ocrbridge-info", u"oriangle", info), -0.75);
+  EXPECT_DOUBLE_EQ(PageAngleFor(u"1.250,-2.350", 2, 0), -2.35);
+  EXPECT_DOUBLE_EQ(PageAngleFor(u"2.350", 1, 1), 2.35);
+  EXPECT_DOUBLE_EQ(AngleListValue(u"1.250,-2.350", 1), 1.25);
+  EXPECT_EQ(DeskewReportText(u"DeSkew", 2.35, u"Time", 12), u"DeSkew: 2.350000 \r\nTime:12ms ");
+
+  UiTexts texts(Folder(), Path("settings.ini"));
+  texts.SaveUiLanguage(u"English");
+  const std::u16string text = FormatResultText(ReadOcrInfo(info), u"txt", 2, texts);
+  EXPECT_NE(text.find(u"2 pages were recognized in 1.50 seconds \r\n(80.00 pages per minute)"),
+            std::u16string::npos)
+      << win::Utf16ToUtf8(text);
 }
 
 TEST(ScrollSyncTest, CaretAndSidewaysPositions) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -33,8 +34,6 @@
 namespace vtlocr {
 namespace {
 
-using test::PatternImage;
-
 class InstanceTest : public test::ScratchTest {
  protected:
   void SetUp() override {
@@ -43,8 +42,6 @@ class InstanceTest : public test::ScratchTest {
     std::filesystem::create_directories(Path("run"));
     ::chmod(Path("run").c_str(), 0700);
     std::filesystem::create_directories(Path("out"));
-    ASSERT_TRUE(PatternImage(40, 30, 24, 300).Save(Path("a.bmp"), imaging::ImageFormat::Bmp));
-    ASSERT_TRUE(PatternImage(40, 30, 24, 300).Save(Path("b.bmp"), imaging::ImageFormat::Bmp));
   }
   void TearDown() override {
     for (pid_t pid : started_) {
@@ -197,7 +194,8 @@ TEST_F(InstanceTest, AStartWhileTheMutexIsHeldWithoutAWindowEnds) {
 TEST_F(InstanceTest, AnIdleInstanceIsClosedAndTheNewStartCarriesOn) {
   const pid_t idle = Start({});
   ASSERT_TRUE(WaitFor([&] { return Listening(); }));
-  const pid_t job = Start(Batch("a.bmp", "out/a.txt"));
+  Page("a.png", "Alpha");
+  const pid_t job = Start(Batch("a.png", "out/a.txt"));
   EXPECT_EQ(WaitExit(idle), 0);
   EXPECT_EQ(WaitExit(job), 0);                // the new start runs its job and ends
   EXPECT_TRUE(LogHas("main window hidden"));  // a batch without -xshow runs hidden
@@ -212,21 +210,23 @@ TEST_F(InstanceTest, ABusyInstanceTakesTheInputIntoItsJob) {
     lines.push_back(Page(std::string(word) + ".png", word));
   const pid_t busy = Start({"-i" + List("list.txt", lines), "-o" + Path("out/r.txt"), "-ftxt"});
   ASSERT_TRUE(WaitFor([&] { return Ask(kRequestQueryIdle) == 0; })) << Log();
-  std::filesystem::create_directories(Path("second"));
-  const pid_t second = Start({"-i" + Page("z.png", "Zulu"), "-o" + Path("second/z.txt"), "-ftxt"});
+  // A start without an output of its own (a file dropped on the program) joins the running job.
+  const pid_t second = Start({"-i" + Page("z.png", "Zulu")});
   EXPECT_EQ(WaitExit(second), 0);
   EXPECT_TRUE(LogHas("hand-over: " + Path("z.png")));
   EXPECT_EQ(WaitExit(busy), 0);
-  EXPECT_TRUE(std::filesystem::is_empty(Path("second")));
+  EXPECT_FALSE(std::filesystem::exists(Path("z.txt")));
   const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(test::ReadFile(Path("out/r.txt"))));
   ExpectInOrder(text, {"Alpha", "Foxtrot", "Zulu", std::string(30, '*') + "7"});
   ExpectNothingLeft();
 }
 
-// This test process plays a busy instance that refuses the hand-over, as one finishing its job does: the new
-// start asks it to close, waits until it has gone, and runs its job itself.
+// This test process plays a busy instance that refuses the hand-over, as one finishing its job does, and
+// then ends: the new start runs its job itself once that instance has gone (its lock is free).
 TEST_F(InstanceTest, AHandOverTheBusyInstanceRefusesMakesTheNewStartRunTheJob) {
   const std::string socketPath = Path("run") + "/VTL@morane0601";
+  auto lock = std::make_unique<InstanceLock>();
+  ASSERT_TRUE(lock->Acquire(Path("run") + "/_vtlocrexe.lock"));
   const int listener = test::ListenOnLocalSocket(socketPath);
   ASSERT_GE(listener, 0);
   std::vector<uint32_t> requests;
@@ -234,8 +234,8 @@ TEST_F(InstanceTest, AHandOverTheBusyInstanceRefusesMakesTheNewStartRunTheJob) {
     const int peer = ::accept(listener, nullptr, nullptr);
     if (peer < 0) return;
     std::string bytes;
-    bool closing = false;
-    while (!closing) {
+    bool refused = false;
+    while (!refused) {
       char chunk[512];
       const ssize_t n = ::recv(peer, chunk, sizeof chunk, 0);
       if (n <= 0) break;
@@ -245,19 +245,19 @@ TEST_F(InstanceTest, AHandOverTheBusyInstanceRefusesMakesTheNewStartRunTheJob) {
       while (DecodeInstanceMessage(bytes, message, used) == DecodeStatus::kComplete) {
         bytes.erase(0, used);
         requests.push_back(message.request);
-        // Busy, refuses the path, agrees to close.
-        const int32_t answer = message.request == kRequestClose ? 1 : 0;
-        const char reply[4] = {static_cast<char>(answer), 0, 0, 0};
+        // Busy, and refuses the path.
+        const char reply[4] = {0, 0, 0, 0};
         ::send(peer, reply, sizeof reply, MSG_NOSIGNAL);
-        closing = closing || message.request == kRequestClose;
+        refused = refused || message.request == kRequestCopyData;
       }
     }
-    // Ending: the socket goes away, and with it the connection the new start waits on.
+    // Ending: the socket and the lock go away.
     ::close(listener);
     ::unlink(socketPath.c_str());
     ::close(peer);
+    lock.reset();
   });
-  const pid_t job = Start(Batch("a.bmp", "out/a.txt"));
+  const pid_t job = Start({"-i" + Page("a.png", "Alpha")});
   const std::optional<int> status = WaitExit(job);
   if (!status) {  // a hung start: end it, so that the fake instance ends too
     ::kill(job, SIGKILL);
@@ -265,9 +265,31 @@ TEST_F(InstanceTest, AHandOverTheBusyInstanceRefusesMakesTheNewStartRunTheJob) {
   }
   busy.join();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(requests, (std::vector<uint32_t>{kRequestQueryIdle, kRequestCopyData, kRequestClose}));
-  EXPECT_TRUE(LogHas("the busy instance refused the hand-over; this start runs the job")) << Log();
-  EXPECT_TRUE(std::filesystem::exists(Path("out/a.txt")));
+  EXPECT_EQ(requests, (std::vector<uint32_t>{kRequestQueryIdle, kRequestCopyData}));
+  EXPECT_TRUE(LogHas("the busy instance refused the hand-over; this start runs the job after it")) << Log();
+  EXPECT_TRUE(std::filesystem::exists(Path("a.txt")));
+  ExpectNothingLeft();
+}
+
+// Four jobs started at once, each with its own output (as xargs -P4 starts them): each waits for the one
+// running before it and writes a whole output holding only its own page.
+TEST_F(InstanceTest, StartsAtOnceWithTheirOwnOutputsEachWriteTheirOwn) {
+  const std::vector<std::string> words = {"Alpha", "Bravo", "Charlie", "Delta"};
+  std::vector<pid_t> jobs;
+  for (const std::string& word : words) Page(word + ".png", word);
+  for (const std::string& word : words) jobs.push_back(Start(Batch(word + ".png", "out/" + word + ".txt")));
+  for (pid_t job : jobs) EXPECT_EQ(WaitExit(job), 0);
+  for (const std::string& word : words) {
+    SCOPED_TRACE(word);
+    const std::string text =
+        win::Utf16ToUtf8(win::FromUtf16LeBytes(test::ReadFile(Path("out/" + word + ".txt"))));
+    ExpectInOrder(text, {"Page " + word, "lazy dog", std::string(30, '*') + "1"});
+    for (const std::string& other : words) {
+      if (other == word) continue;
+      EXPECT_EQ(text.find(other), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("out")), {}), 4);
   ExpectNothingLeft();
 }
 

@@ -2,6 +2,7 @@
 // over the document, the page view's messages and clipboard, the text pane's menu and caret
 // synchronisation, the UI language, and the notice windows.
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
@@ -432,6 +434,47 @@ TEST_F(MainWindowTest, InstanceRequestsAreAnsweredByTheInstanceItself) {
   EXPECT_EQ(app_->OnInstanceRequest({kRequestMaximize, 0, {}}), 1);
   EXPECT_TRUE(app_->frame()->isMaximized());
   app_->SetBusy(false);
+}
+
+// File > Exit and the window's close button offer to save edited text, as the open commands do; text
+// that was not edited, or was saved, is not asked about.
+TEST_F(MainWindowTest, ClosingTheWindowOffersToSaveEditedText) {
+  struct Case {
+    const char* how;
+    bool edited;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"exit", true, {"Save the text file?"}},
+      {"close button", true, {"Save the text file?"}},
+      {"exit", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + (c.edited ? ", edited" : ""));
+    app_->frame()->show();
+    app_->pane()->clear();
+    app_->pane()->document()->setModified(false);
+    if (c.edited) {
+      app_->pane()->setFocus();
+      app_->pane()->insertPlainText(QStringLiteral("Text the user corrected by hand."));
+      ASSERT_TRUE(app_->pane()->IsModified());
+    }
+    std::vector<std::string> boxes;
+    QTimer hook;
+    QObject::connect(&hook, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxes.push_back(box->text().toStdString());
+        box->button(QMessageBox::No)->click();
+      }
+    });
+    hook.start(20);
+    if (std::string(c.how) == "exit")
+      app_->RunCommand(kCmdExit);
+    else
+      app_->frame()->close();  // as the window's close button does
+    hook.stop();
+    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_FALSE(app_->pane()->IsModified());
+  }
 }
 
 TEST_F(MainWindowTest, TheInstanceSocketIsTakenOnceTheClosingInstanceHasGone) {

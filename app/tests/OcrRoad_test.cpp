@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "TestPages.h"
 #include "TestSupport.h"
 #include "TextLayer.h"
+#include "testkit/TestKit.h"
 #include "win/codepage.h"
 
 namespace vtlocr {
@@ -234,6 +237,30 @@ TEST_F(OcrRoadTest, AutoOcrSendsNoCorrectionsOnce) {
   EXPECT_EQ(hosts_.skews[0].second, 0);  // no orientation asked for
   EXPECT_TRUE(hosts_.skews[1].second == 90 || hosts_.skews[1].second == 270) << hosts_.skews[1].second;
   EXPECT_LE(CharacterErrorRate(Joined(kEnglishLines), WithoutMarkers(hosts_.pane)), 0.02);
+}
+
+// A page skewed 2.35 degrees, recognised in a comma-decimal locale (which Qt sets for a German user): the
+// turn posted to the page view keeps the fraction the bridge wrote into its info file.
+TEST_F(OcrRoadTest, SkewKeepsItsFractionInACommaDecimalLocale) {
+  testkit::ScopedLocale locale(testkit::kCommaDecimalLocale);
+  ASSERT_TRUE(locale.ok()) << "scripts/setup generates de_DE.UTF-8";
+  imaging::Image page = RenderPage(kEnglishLines);
+  ASSERT_TRUE(page.Rotate(2.35));
+  road_.flags = 2;  // the Deskew toggle is on
+  OpenPage(page);
+  OcrThreadProc(road_, false);
+  ASSERT_EQ(hosts_.skews.size(), 1u);
+
+  // The info file read by a parser that knows no locale.
+  const std::string bytes = ocrbridge::testing::ReadBytes(paths_.bridgeInfoPath);
+  const size_t key = bytes.find("skewangle=");
+  ASSERT_NE(key, std::string::npos) << bytes;
+  double written = 0;
+  const char* start = bytes.data() + key + 10;
+  ASSERT_EQ(std::from_chars(start, bytes.data() + bytes.size(), written).ec, std::errc()) << bytes;
+  EXPECT_NEAR(std::fabs(written), 2.35, 0.3) << bytes;
+  EXPECT_EQ(hosts_.skews[0].first, static_cast<int32_t>(std::trunc(static_cast<float>(written) * 1000.0f)));
+  EXPECT_NE(hosts_.skews[0].first % 1000, 0) << "the fraction was lost";
 }
 
 std::string Converted(const std::string& folder, const std::string& name, const std::string& filter,

@@ -196,8 +196,30 @@ TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
        kExitOutputNotWritten,
        Path("nowhere/r.txt") + ": cannot be written",
        ""},
+      {"blank page",
+       {"-i" + Path("blank.png"), "-o" + out, "-ftxt"},
+       kExitInputUnreadable,
+       Path("blank.png") + ": no text was recognised",
+       ""},
+      {"page of specks",
+       {"-i" + Path("specks.png"), "-o" + out, "-ftxt"},
+       kExitInputUnreadable,
+       Path("specks.png") + ": no text was recognised",
+       ""},
   };
   WriteBytes(Path("text.doc"), "text");
+  // A blank page and a page of scattered specks: recognised, but no text on them.
+  imaging::Image blank;
+  ASSERT_TRUE(blank.Create(1200, 800, 8));
+  blank.Clear(255);
+  ASSERT_TRUE(blank.Save(Path("blank.png"), imaging::ImageFormat::Png));
+  uint32_t seed = 12345;
+  for (int k = 0; k < 6000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const int x = static_cast<int>((seed >> 8) % 1198), y = static_cast<int>((seed >> 20) % 798);
+    for (int d = 0; d < 4; ++d) blank.SetPixelColor(x + d % 2, y + d / 2, imaging::Rgb{0, 0, 0});
+  }
+  ASSERT_TRUE(blank.Save(Path("specks.png"), imaging::ImageFormat::Png));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(Path("out/r.txt"), "older");
@@ -280,17 +302,40 @@ TEST_F(UnattendedTest, AJobWhoseEngineIsNotInstalledIsRefusedAndWritesNothing) {
   EXPECT_NE(text.find("display"), std::string::npos) << text;
 }
 
+// A list with an unreadable and a missing file, in a language the program does not know: the job runs in
+// English on what it can read, and standard error names each thing it left out or chose instead.
 TEST_F(UnattendedTest, AListWithAnUnreadableInputWritesTheOthersAndNamesIt) {
   const std::string page = Page("page.png");
   WriteBytes(Path("bad.png"), "not an image");
-  WriteBytes(Path("list.txt"), Path("bad.png") + "\n" + page + "\n");
+  WriteBytes(Path("list.txt"), Path("bad.png") + "\n" + page + "\n" + Path("missing.png") + "\n");
   const ProgramRun run =
-      RunProgram(folder_.path(), {"-i" + Path("list.txt"), "-o" + Path("out/r.txt"), "-ftxt"});
+      RunProgram(folder_.path(), {"-i" + Path("list.txt"), "-o" + Path("out/r.txt"), "-ftxt", "-lGerman"});
   ASSERT_TRUE(run.status.has_value()) << run.errors;
   EXPECT_EQ(*run.status, kExitDone) << run.errors;
-  EXPECT_EQ(run.errors.rfind("vtlocr: " + Path("bad.png") + ": cannot be read", 0), 0u) << run.errors;
+  for (const std::string& line :
+       {"vtlocr: " + Path("bad.png") + ": cannot be read",
+        "vtlocr: " + Path("missing.png") + ": listed in " + Path("list.txt") + " but missing",
+        std::string("vtlocr: -lGerman: unknown OCR language; english is used (the languages: schinese")})
+    EXPECT_NE(run.errors.find(line), std::string::npos) << line << "\n" << run.errors;
   EXPECT_NE(run.errors.find("left out of " + Path("out/r.txt")), std::string::npos) << run.errors;
-  EXPECT_NE(ReadBytes(Path("out/r.txt")).size(), 0u);
+  const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(ReadBytes(Path("out/r.txt")).substr(2)));
+  EXPECT_NE(text.find("display"), std::string::npos) << text;
+}
+
+// -h and --help print the usage with the language names on standard output and end with status 0.
+TEST_F(UnattendedTest, HelpPrintsTheUsage) {
+  for (const char* option : {"-h", "--help"}) {
+    SCOPED_TRACE(option);
+    std::string out;
+    const int status =
+        RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY VTL_COMMON_DOCUMENTS=" + Quoted(Path("docs")) +
+                       " XDG_RUNTIME_DIR=" + Quoted(Path("run")) + " " +
+                       Quoted(std::string(VTL_BIN_DIR) + "/vtlocr") + " " + option + " 2>/dev/null",
+                   &out);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.rfind("usage: vtlocr -i<input>", 0), 0u) << out;
+    EXPECT_NE(out.find("english(KV) english french"), std::string::npos) << out;
+  }
 }
 
 // The idle instance is this test process with its window open (offscreen); the real program started with

@@ -14,7 +14,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "CDlgShowInfo.h"
@@ -171,7 +174,14 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
   if (hasCommandLine()) {
     tools_.BridgeSetHwnd(view_->MessageTarget());
     std::u16string input = batch_.values.input;
-    ReadListFile(batch_.values.input, true, input, batchQueue_);
+    std::vector<std::u16string> missing;
+    ReadListFile(batch_.values.input, true, input, batchQueue_, &missing);
+    for (const std::u16string& path : missing) {
+      LogWriteA(kLogError, "listed in %s but missing: %s", Utf8(batch_.values.input).c_str(),
+                Utf8(path).c_str());
+      outcome_.Note(Utf8(path),
+                    "listed in " + Utf8(batch_.values.input) + " but missing; left out of the job");
+    }
     batch_.values.input = input;
     batch_.quality = static_cast<int>(LeadingNumber(batch_.values.quality));
     if (batchStarter_) {
@@ -200,6 +210,11 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
     }
     return true;
   }
+  if (commandLine_ == u"-h" || commandLine_ == u"--help") {
+    std::fputs(BatchUsage().c_str(), stdout);
+    std::fflush(stdout);
+    return false;
+  }
   LogWriteA(kLogDebug, "==>cmd:%s", Utf8(commandLine_).c_str());
   texts_->SaveUiLanguage(u"");
   LastBoxText parseBox(boxes_);
@@ -221,29 +236,57 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
     outcome_.Fail(kExitEngineMissing, Utf8(batch_.values.input), Utf8(missing));
     return false;
   }
+  if (!IsLanguageWord(batch_.values.language)) {
+    // The job still runs, in English: the script that asked for another language learns it.
+    LogWriteA(kLogWarning, "unknown OCR language %s; english is used", Utf8(batch_.values.language).c_str());
+    outcome_.Note("-l" + Utf8(batch_.values.language),
+                  "unknown OCR language; english is used (the languages: " + LanguageWordList() + ")");
+  }
   batch_.timingSummary = StartsWithNoCase(batch_.values.logWord, u"log");
-  if (found) {
-    bool refused = false;
-    const std::optional<int32_t> idle = client.Send({kRequestQueryIdle, 0, {}});
-    if (idle && *idle == 0) {
+  if (!TakeTurn(client, found, CommandLineNamesOutput(commandLine_))) return false;
+  if (StartsWithNoCase(batch_.values.showMode, u"hide")) hidden_ = true;
+  return true;
+}
+
+bool CVTLOCRApp::TakeTurn(InstanceClient& firstClient, bool found, bool ownOutput) {
+  InstanceClient* client = &firstClient;
+  std::unique_ptr<InstanceClient> later;
+  bool waiting = false;
+  bool refused = false;
+  while (true) {
+    const std::optional<int32_t> idle =
+        found ? client->Send({kRequestQueryIdle, 0, {}}) : std::optional<int32_t>();
+    if (idle && *idle != 0) {
+      // An idle window (a session of the user's) closes, offering to save its text, and this start runs.
+      client->Send({kRequestClose, 0, {}}, kCloseAnswerMs);
+      if (!client->WaitForClose(200)) LogWriteA(kLogWarning, "the running instance has not ended yet");
+      lock_.TryAgain();
+      return true;
+    }
+    if (idle && !ownOutput && !refused) {
+      // A start without an output of its own (a file dropped on the program) joins the running job.
       const std::optional<int32_t> taken =
-          client.Send({kRequestCopyData, 0, EncodeHandOverPath(batch_.values.input)});
+          client->Send({kRequestCopyData, 0, EncodeHandOverPath(batch_.values.input)});
       if (taken && *taken == 1) {
         LogWriteA(kLogInfo, "handed over to the busy instance: %s", Utf8(batch_.values.input).c_str());
         return false;
       }
-      LogWriteA(kLogInfo, "the busy instance refused the hand-over; this start runs the job");
-      refused = true;
+      LogWriteA(kLogInfo, "the busy instance refused the hand-over; this start runs the job after it");
+      refused = true;  // a job that takes no more inputs does not take them again
     }
-    client.Send({kRequestClose, 0, {}}, kCloseAnswerMs);
-    // A busy instance that refused is finishing its job: it still writes and then empties the temp folder
-    // this start's job will use, so this start waits for it to end (up to a minute) before going on.
-    if (!client.WaitForClose(refused ? 60000 : 200))
-      LogWriteA(kLogWarning, "the running instance has not ended yet");
-    lock_.TryAgain();
+    // Another job runs (or an instance is starting): it writes its own output and then empties the temp
+    // folder this job would use, so this job waits until that instance has ended.
+    if (lock_.TryAgain() || !lock_.alreadyExisted()) {
+      if (waiting) LogWriteA(kLogInfo, "the running instance has ended; this start runs its job");
+      return true;
+    }
+    if (!waiting) LogWriteA(kLogInfo, "another instance runs a job; this start waits for it to end");
+    waiting = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    later = std::make_unique<InstanceClient>();
+    client = later.get();
+    found = client->Connect(InstanceSocketPath());
   }
-  if (StartsWithNoCase(batch_.values.showMode, u"hide")) hidden_ = true;
-  return true;
 }
 
 bool CVTLOCRApp::RefuseCommandLine(const std::u16string& box) {
@@ -260,9 +303,7 @@ bool CVTLOCRApp::RefuseCommandLine(const std::u16string& box) {
 
 void CVTLOCRApp::CloseForAnotherStart() {
   if (!frame_) return;
-  // The text pane's recognised or edited text would go with the window: the user may save it first.
-  if (!hidden_) AskSaveText(Utf8(doc_.Lock()->openPath), *pane_, boxes_, textSaveDialog_, *texts_);
-  frame_->close();
+  frame_->close();  // which offers to save the text pane's edited text first
 }
 
 void CVTLOCRApp::CreateWindows() {
@@ -279,6 +320,11 @@ void CVTLOCRApp::CreateWindows() {
                    [this](uint32_t id) { RunCommand(id); });
   QObject::connect(frame_.get(), &CMainFrame::ocrLanguageChosen, frame_.get(),
                    [this](int) { OnOcrLanguageSelEndOk(); });
+  // Closing the window (File > Exit, its close button, another start) throws the text pane's recognised
+  // or edited text away: the user may save it first, as the open commands offer.
+  QObject::connect(frame_.get(), &CMainFrame::closing, frame_.get(), [this] {
+    if (!hidden_) AskSaveText(Utf8(doc_.Lock()->openPath), *pane_, boxes_, textSaveDialog_, *texts_);
+  });
   QObject::connect(frame_.get(), &CMainFrame::closing, frame_.get(), [] { QCoreApplication::quit(); });
   QObject::connect(frame_.get(), &CMainFrame::helpRequested, frame_.get(), [this] { OnHelp(); });
   stateTimer_ = new QTimer(frame_.get());
@@ -435,7 +481,10 @@ bool CVTLOCRApp::OnCopyDataOpen(const std::u16string& path) {
   if (win::EqualsIgnoreAsciiCase(extension, ".txt")) {
     std::u16string unused;
     BatchQueue listed;
-    ReadListFile(path, false, unused, listed);
+    std::vector<std::u16string> missing;
+    ReadListFile(path, false, unused, listed, &missing);
+    for (const std::u16string& gone : missing)
+      LogWriteA(kLogError, "listed in %s but missing: %s", Utf8(path).c_str(), Utf8(gone).c_str());
     taken = batchQueue_.AppendAll(listed.TakeAll());
   } else {
     taken = batchQueue_.Append(path);

@@ -164,6 +164,10 @@ class CVTLOCRApp : public DocumentHosts {
 
  private:
   bool DecideInstance(InstanceClient& client, bool found);
+  // Settles this job start against a running instance: an idle window is closed; a busy one takes this
+  // start's input when the start names no output of its own (false: handed over); otherwise this start
+  // waits until that instance has ended. True when this start runs its job.
+  bool TakeTurn(InstanceClient& client, bool found, bool ownOutput);
   bool RefuseCommandLine(const std::u16string& box);
   void CloseForAnotherStart();
   void CreateWindows();

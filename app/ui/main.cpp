@@ -1,6 +1,8 @@
 // vtlocr: the desktop OCR program.
 #include <QApplication>
 
+#include <clocale>
+
 #include "AppPaths.h"
 #include "CVTLOCRApp.h"
 #include "HeadlessPlatform.h"
@@ -17,6 +19,10 @@ int main(int argc, char** argv) {
   vtlocr::CVTLOCRApp::InstallCrashReporter(programFolder);
   vtlocr::ChooseHeadlessPlatform(argc, argv);
   QApplication qapp(argc, argv);
+  // Qt has switched every category to the user's locale. Numbers that the libraries in this process read
+  // and write (the bridge's info file, Tesseract's and Poppler's settings) must not follow a comma-decimal
+  // locale; texts and character classes keep the user's choice.
+  std::setlocale(LC_NUMERIC, "C");
   int code = 0;
   {
     vtlocr::CVTLOCRApp app(vtlocr::AppOptions{programFolder});

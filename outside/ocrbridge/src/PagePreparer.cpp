@@ -93,21 +93,37 @@ float AcrossOverDown(PIX* binary) {
   return across / down;
 }
 
-// Turns the page by the skew found when it is large enough to matter; returns the angle applied.
+// Turns the page by the skew found when it is large enough to matter; returns the angle applied. The
+// corners the turn uncovers continue the page's own edge: a white border on a grey photograph would
+// change the light the recogniser's thresholding sees.
 double Deskew(imaging::Image& page) {
   const double angle = PagePreparer::MeasureSkew(page);
-  if (std::fabs(angle) < kMinSkewToTurn || !page.Rotate(angle)) return 0;
+  if (std::fabs(angle) < kMinSkewToTurn || !page.Rotate(angle, imaging::Image::RotateFill::kNearestEdge))
+    return 0;
   return angle;
+}
+
+// The 1-bit copy the skew is measured on. A grey or colour page is first evened out (Leptonica's
+// background normalisation), so that the dim part of an unevenly lit page does not turn black at the
+// fixed threshold and hide its lines; a 1-bit page is taken as it is.
+PixPtr SkewCopy(const imaging::Image& page) {
+  if (page.BitsPerPixel() == 1) return BinaryPixOf(page, 128);
+  PixPtr grey = GreyPixOf(page);
+  if (!grey) return nullptr;
+  PixPtr even(pixBackgroundNormSimple(grey.get(), nullptr, nullptr));
+  if (!even) return BinaryPixOf(page, 128);
+  return PixPtr(pixThresholdToBinary(even.get(), 128));
 }
 
 }  // namespace
 
 double PagePreparer::MeasureSkew(const imaging::Image& page) {
   SilenceLeptonica();
-  PixPtr binary = BinaryPixOf(page, 128);
+  PixPtr binary = SkewCopy(page);
   if (!binary) return 0;
   l_float32 angle = 0;
   l_float32 confidence = 0;
+  // Only a trustworthy skew counts: one with a clear peak (confidence), measured on the evened-out copy.
   if (pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 4, 2, kSweepRange, kSweepStep,
                                 kSearchDelta) != 0 ||
       confidence < kMinSkewConfidence || !std::isfinite(angle)) {

@@ -91,6 +91,84 @@ TEST_F(Bridge, DeskewsAPageSkewedByThreeDegrees) {
   EXPECT_LE(CharacterErrorRate(Joined(kEnglishLines), PagesOf(Utf16File(output)).at(0)), 0.02);
 }
 
+// A photograph's look on a page: paper lit unevenly (bright at the top left, dim at the bottom right, as
+// under a lamp beside the page) and a little out of focus (two 3 x 3 box blurs). 8-bit grey in and out.
+imaging::Image Photographed(const imaging::Image& page) {
+  const int w = page.Width(), h = page.Height();
+  std::vector<uint8_t> lit(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      // Rows count from the bottom: y = h - 1 is the top.
+      const double across = (static_cast<double>(x) / w + static_cast<double>(h - 1 - y) / h) / 2;
+      const double paper = 235 - 125 * across, ink = 35;
+      const double v = page.GetPixelColor(x, y).green / 255.0;
+      lit[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(ink + v * (paper - ink));
+    }
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<uint8_t> blurred(lit.size());
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        int sum = 0, n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h) {
+              sum += lit[static_cast<size_t>(y + dy) * w + x + dx];
+              ++n;
+            }
+        blurred[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(sum / n);
+      }
+    }
+    lit.swap(blurred);
+  }
+  imaging::Image out;
+  EXPECT_TRUE(out.Create(w, h, 8));
+  out.SetXDpi(page.XDpi());
+  out.SetYDpi(page.YDpi());
+  for (int y = 0; y < h; ++y) std::copy_n(lit.data() + static_cast<size_t>(y) * w, w, out.Row(y));
+  return out;
+}
+
+// A LibreOffice page photographed with uneven light, straight and skewed as a hand-held photo is: the
+// clean-up (deskew and orientation) never makes it read worse than the page read as it is.
+TEST_F(Bridge, CleanUpNeverMakesAnUnevenlyLitPageReadWorse) {
+  const std::vector<std::string> lines = {
+      "The committee met on Tuesday to discuss the budget for the coming year.",
+      "Several members raised concerns about the rising cost of heating the old",
+      "library building, which was built more than a century ago and has never",
+      "been properly insulated. After a long debate, the chair proposed that a",
+      "small working group should visit three other towns that had renovated",
+      "similar buildings, and report back before the end of the spring.",
+  };
+  WriteBytes(temp_ / "page.txt", Joined(lines));
+  const std::string lo = "-env:UserInstallation=file://" + temp_.path() + "lo";
+  ASSERT_EQ(RunCommand("cd " + Quoted(temp_.path()) + " && soffice " + lo +
+                       " --headless --convert-to pdf page.txt >/dev/null 2>&1 && pdftoppm -r 300 -gray -png "
+                       "-singlefile page.pdf page"),
+            0);
+  imaging::Image page;
+  ASSERT_TRUE(page.Load(temp_ / "page.png"));
+  // The printed part of the page: its top third.
+  ASSERT_TRUE(page.Crop(0, 0, page.Width(), page.Height() / 3));
+  const imaging::Image photo = Photographed(page);
+  for (double skew : {0.0, 1.5}) {
+    SCOPED_TRACE(skew);
+    imaging::Image turned = photo;
+    ASSERT_TRUE(turned.Rotate(skew, imaging::Image::RotateFill::kNearestEdge));
+    const std::string input = Save(turned, "photo.png");
+    double rates[2];
+    for (int clean = 0; clean < 2; ++clean) {
+      const std::string output = temp_ / "out.txt";
+      ASSERT_EQ(Ocr(output, input, u"eng", clean ? OCR_FLAG_DESKEW | OCR_FLAG_ORIENTATION : 0), 1);
+      const std::vector<std::string> pages = PagesOf(Utf16File(output));
+      ASSERT_EQ(pages.size(), 1u);
+      rates[clean] = CharacterErrorRate(Joined(lines), pages[0]);
+      RecordProperty(clean ? "cer_cleaned" : "cer_as_is", std::to_string(rates[clean]));
+    }
+    EXPECT_LE(rates[1], rates[0] + 0.01) << "as it is " << rates[0] << ", cleaned " << rates[1];
+  }
+}
+
 // The English lines in reverse order: a second page of different text.
 std::vector<std::string> ReversedEnglish() { return {kEnglishLines.rbegin(), kEnglishLines.rend()}; }
 

@@ -1,28 +1,11 @@
-// Formatting in the C locale through a per-thread locale switch (uselocale), which leaves the program's
-// global locale and other threads alone.
+// Formatting in the C locale through the suite's number formatting, which switches the locale per thread
+// and leaves the program's global locale and other threads alone.
 #include "pdflib/PdfFormat.h"
 
-#include <locale.h>
-
-#include <cstdio>
-
-namespace {
-
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
-}
-
-}  // namespace
+#include "win/numbers.h"
 
 int PdfVFormat(char* buffer, std::size_t size, const char* format, va_list args) {
-  if (buffer != nullptr && size > 0) buffer[0] = '\0';
-  if (format == nullptr) return 0;
-  locale_t c = CLocale();
-  locale_t previous = c != static_cast<locale_t>(nullptr) ? uselocale(c) : static_cast<locale_t>(nullptr);
-  int n = std::vsnprintf(buffer, buffer != nullptr ? size : 0, format, args);
-  if (previous != static_cast<locale_t>(nullptr)) uselocale(previous);
-  return n;
+  return win::VFormatNumbers(buffer, size, format, args);
 }
 
 int PdfFormat(char* buffer, std::size_t size, const char* format, ...) {

@@ -22,6 +22,7 @@
 #include "pdflib/PdfArray.h"
 #include "pdflib/PdfException.h"
 #include "pdflib/PdfNumber.h"
+#include "win/numbers.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ int KeepError(TIFF*, void* user, const char* module, const char* format, va_list
   auto* message = static_cast<char*>(user);
   if (message[0] == '\0') {
     char text[200];
-    std::vsnprintf(text, sizeof text, format, args);
-    std::snprintf(message, 256, "%s: %s", module != nullptr ? module : "libtiff", text);
+    win::VFormatNumbers(text, sizeof text, format, args);
+    win::FormatNumbers(message, 256, "%s: %s", module != nullptr ? module : "libtiff", text);
   }
   return 1;
 }

@@ -118,31 +118,17 @@ void ShiftRow(Fetch fetch, Fast fast, int64_t fast_bits, int64_t shift, int64_t 
   for (int64_t q = q_hi; q < count; ++q) put(edge(q));
 }
 
-// Turns the 1-bit image source by radians (at most an eighth of a turn either way, clockwise positive) into
-// out, a 1-bit image already of the result size, as three shears: rows shifted, then columns, then rows
-// again. Each shift is a whole number of pixels, so bits move 64 at a time and no pixel is doubled or
-// dropped. The uncovered parts get palette index white. Pass by pass, the result pixel (x, y) (rows from
-// the bottom) takes, with t = tan(radians / 2) and s = sin(radians):
-//   X = x + 0.5 - out_w / 2, Y = y + 0.5 - out_h / 2    centre-relative coordinates
-//   X2 = X - round(t Y),  Y1 = Y + round(s X2),  X0 = X2 - round(t Y1)
-//   source pixel (floor(X0 + w / 2), floor(Y1 + h / 2)), white outside the source
-// with round() taking halves away from zero. False only on memory exhaustion.
-bool ShearRotateBits(const Image& source, double radians, uint8_t white, Image& out) {
-  const int w = source.Width(), h = source.Height(), out_w = out.Width(), out_h = out.Height();
-  const double t = std::tan(radians / 2), s = std::sin(radians);
-  const uint64_t fill = white ? ~uint64_t{0} : 0;
-  auto shift_of = [](double amount) { return static_cast<int64_t>(std::llround(amount)); };
-  // The middle planes' columns: `margin` more than the result's on each side.
+// The layout of a three-shear turn (see ShearRotateBits): how far each pass shifts, and the planes between
+// the passes. Column c of the middle planes sits at X2 = c - margin + 0.5 - out_w / 2, and the column pass
+// moves it by lift[c] rows; the first plane has `reach` more rows than the result at the top and bottom.
+struct ShearPlan {
+  double t = 0;  // tan(radians / 2): the row passes' slope
+  double s = 0;  // sin(radians): the column pass's slope
   int64_t margin = 0;
-  for (int y = 0; y < out_h; ++y) margin = std::max(margin, std::abs(shift_of(t * (y + 0.5 - out_h / 2.0))));
-  const int64_t mid_bits = out_w + 2 * margin;
-  const auto words_per_row = static_cast<size_t>((mid_bits + 63) / 64);
-  const auto all_bits = static_cast<int64_t>(words_per_row * 64);
-  // Column c of the middle planes sits at X2 = c - margin + 0.5 - out_w / 2, and the column pass moves it by
-  // lift[c] rows; the first plane has `reach` more rows than the result at the top and at the bottom.
-  std::vector<int64_t> lift;
+  int64_t mid_bits = 0;  // the middle planes' columns: `margin` more than the result's on each side
+  size_t words_per_row = 0;
+  int64_t all_bits = 0;  // words_per_row * 64
   int64_t reach = 0;
-
   // Within each word the columns fall into stretches of equal lift; every word gets the same number of
   // stretches (padded with empty ones) so that the column pass runs without unpredictable branches.
   struct Stretch {
@@ -151,53 +137,69 @@ bool ShearRotateBits(const Image& source, double radians, uint8_t white, Image& 
   };
   std::vector<Stretch> stretches;
   size_t per_word = 1;
+};
+
+int64_t ShiftOf(double amount) { return static_cast<int64_t>(std::llround(amount)); }
+
+// The plan of turning by `radians` into a result of out_w x out_h. False on memory exhaustion.
+bool PlanShears(double radians, int out_w, int out_h, ShearPlan& plan) {
+  plan.t = std::tan(radians / 2);
+  plan.s = std::sin(radians);
+  for (int y = 0; y < out_h; ++y)
+    plan.margin = std::max(plan.margin, std::abs(ShiftOf(plan.t * (y + 0.5 - out_h / 2.0))));
+  plan.mid_bits = out_w + 2 * plan.margin;
+  plan.words_per_row = static_cast<size_t>((plan.mid_bits + 63) / 64);
+  plan.all_bits = static_cast<int64_t>(plan.words_per_row * 64);
   try {
-    lift.resize(static_cast<size_t>(all_bits));
+    std::vector<int64_t> lift(static_cast<size_t>(plan.all_bits));
     for (size_t c = 0; c < lift.size(); ++c) {
-      lift[c] = shift_of(s * (static_cast<double>(static_cast<int64_t>(c) - margin) + 0.5 - out_w / 2.0));
-      reach = std::max(reach, std::abs(lift[c]));
+      lift[c] =
+          ShiftOf(plan.s * (static_cast<double>(static_cast<int64_t>(c) - plan.margin) + 0.5 - out_w / 2.0));
+      plan.reach = std::max(plan.reach, std::abs(lift[c]));
     }
-    std::vector<std::vector<Stretch>> words(words_per_row);
-    for (size_t q = 0; q < words_per_row; ++q) {
+    std::vector<std::vector<ShearPlan::Stretch>> words(plan.words_per_row);
+    for (size_t q = 0; q < plan.words_per_row; ++q) {
       const int64_t* word_lift = lift.data() + q * 64;
       for (int64_t k = 0; k < 64;) {
         const int64_t l = word_lift[k];
         int64_t end = k + 1;
         while (end < 64 && word_lift[end] == l) ++end;
-        words[q].push_back({BitRange(k, end), static_cast<size_t>(l + reach)});
+        words[q].push_back({BitRange(k, end), static_cast<size_t>(l + plan.reach)});
         k = end;
       }
-      per_word = std::max(per_word, words[q].size());
+      plan.per_word = std::max(plan.per_word, words[q].size());
     }
-    stretches.reserve(per_word * words_per_row);
+    plan.stretches.reserve(plan.per_word * plan.words_per_row);
     for (auto& one : words) {
-      one.resize(per_word, Stretch{0, 0});
-      stretches.insert(stretches.end(), one.begin(), one.end());
+      one.resize(plan.per_word, ShearPlan::Stretch{0, 0});
+      plan.stretches.insert(plan.stretches.end(), one.begin(), one.end());
     }
   } catch (const std::bad_alloc&) {
     return false;
   }
-  WordPlane first, second;
-  if (!first.Allocate(words_per_row, static_cast<size_t>(out_h + 2 * reach)) ||
-      !second.Allocate(words_per_row, static_cast<size_t>(out_h)))
-    return false;
+  return true;
+}
 
-  // Rows: first-plane row r holds Y1 = r - reach + 0.5 - out_h / 2, from source row floor(Y1 + h / 2)
-  // shifted by X0 - X2 (a point's source column is floor(X0 + w / 2)).
+// The first pass, rows: first-plane row r holds Y1 = r - reach + 0.5 - out_h / 2, from source row
+// floor(Y1 + h / 2) shifted by X0 - X2 (a point's source column is floor(X0 + w / 2)).
+void ShearSourceRows(const Image& source, const ShearPlan& plan, int out_w, int out_h, uint64_t fill,
+                     WordPlane& first) {
+  const int w = source.Width(), h = source.Height();
   const std::span<const uint8_t> bits = source.Bits();
-  const auto column_base = static_cast<int64_t>(std::floor(0.5 + (w - out_w) / 2.0)) - margin;
-  const auto row_base = static_cast<int64_t>(std::floor(0.5 + (h - out_h) / 2.0)) - reach;
+  const auto column_base = static_cast<int64_t>(std::floor(0.5 + (w - out_w) / 2.0)) - plan.margin;
+  const auto row_base = static_cast<int64_t>(std::floor(0.5 + (h - out_h) / 2.0)) - plan.reach;
   for (size_t r = 0; r < first.rows; ++r) {
     uint64_t* dst = first.Row(r);
     const int64_t sy = static_cast<int64_t>(r) + row_base;
     if (sy < 0 || sy >= h) {
-      std::fill(dst, dst + words_per_row, fill);
+      std::fill(dst, dst + plan.words_per_row, fill);
       continue;
     }
     const size_t at = static_cast<size_t>(sy) * source.Stride();
     const uint8_t* row = bits.data() + at;
     const size_t readable = bits.size() - at;
-    const int64_t shift = column_base - shift_of(t * (static_cast<double>(r) - reach + 0.5 - out_h / 2.0));
+    const int64_t shift =
+        column_base - ShiftOf(plan.t * (static_cast<double>(r) - plan.reach + 0.5 - out_h / 2.0));
     auto fetch = [&](int64_t p) { return detail::FetchBits(row, readable, p); };
     auto fast = [&](int64_t p) {
       uint64_t v;
@@ -207,27 +209,34 @@ bool ShearRotateBits(const Image& source, double radians, uint8_t white, Image& 
     };
     // fast(p) reads bytes p / 8 .. p / 8 + 8.
     const auto fast_bits = static_cast<int64_t>(readable < 9 ? 0 : (readable - 9) * 8 + 64);
-    ShiftRow(fetch, fast, fast_bits, shift, w, mid_bits, static_cast<int64_t>(words_per_row), fill,
+    ShiftRow(fetch, fast, fast_bits, shift, w, plan.mid_bits, static_cast<int64_t>(plan.words_per_row), fill,
              [&](uint64_t word) { *dst++ = word; });
   }
+}
 
-  // Columns: each stretch takes its bits from the first-plane row lifted by its lift plus reach, which
-  // stays within the first plane.
+// The second pass, columns: each stretch takes its bits from the first-plane row lifted by its lift plus
+// reach, which stays within the first plane.
+void ShearColumns(const ShearPlan& plan, WordPlane& first, WordPlane& second) {
   for (size_t y = 0; y < second.rows; ++y) {
     uint64_t* dst = second.Row(y);
-    const Stretch* stretch = stretches.data();
-    for (size_t q = 0; q < words_per_row; ++q) {
+    const ShearPlan::Stretch* stretch = plan.stretches.data();
+    for (size_t q = 0; q < plan.words_per_row; ++q) {
       uint64_t word = 0;
-      for (size_t i = 0; i < per_word; ++i, ++stretch)
+      for (size_t i = 0; i < plan.per_word; ++i, ++stretch)
         word |= first.Row(y + stretch->rows_up)[q] & stretch->mask;
       dst[q] = word;
     }
   }
+}
 
-  // Rows again: result row y is second-plane row y shifted by X2 - X, cut to out_w with white after.
+// The third pass, rows again: result row y is second-plane row y shifted by X2 - X, cut to out_w with
+// white after.
+void ShearResultRows(const ShearPlan& plan, WordPlane& second, uint64_t fill, Image& out) {
+  const int out_w = out.Width(), out_h = out.Height();
+  const size_t words_per_row = plan.words_per_row;
   for (int y = 0; y < out_h; ++y) {
     const uint64_t* row = second.Row(static_cast<size_t>(y));
-    const int64_t shift = margin - shift_of(t * (y + 0.5 - out_h / 2.0));
+    const int64_t shift = plan.margin - ShiftOf(plan.t * (y + 0.5 - out_h / 2.0));
     auto fetch = [&](int64_t p) -> uint64_t {
       if (p < 0) return row[0] >> -p;
       const auto i = static_cast<size_t>(p >> 6);
@@ -243,11 +252,35 @@ bool ShearRotateBits(const Image& source, double radians, uint8_t white, Image& 
     // The words cover the whole row, padding included (rows are padded to 32 bits), as fill past out_w.
     uint8_t* dst = out.Row(y);
     size_t at = 0;
-    ShiftRow(fetch, fast, all_bits - 64, shift, all_bits, out_w, (out_w + 63) / 64, fill, [&](uint64_t word) {
-      detail::StoreBits(dst, out.Stride(), at, word);
-      at += 8;
-    });
+    ShiftRow(fetch, fast, plan.all_bits - 64, shift, plan.all_bits, out_w, (out_w + 63) / 64, fill,
+             [&](uint64_t word) {
+               detail::StoreBits(dst, out.Stride(), at, word);
+               at += 8;
+             });
   }
+}
+
+// Turns the 1-bit image source by radians (at most an eighth of a turn either way, clockwise positive) into
+// out, a 1-bit image already of the result size, as three shears: rows shifted, then columns, then rows
+// again. Each shift is a whole number of pixels, so bits move 64 at a time and no pixel is doubled or
+// dropped. The uncovered parts get palette index white. Pass by pass, the result pixel (x, y) (rows from
+// the bottom) takes, with t = tan(radians / 2) and s = sin(radians):
+//   X = x + 0.5 - out_w / 2, Y = y + 0.5 - out_h / 2    centre-relative coordinates
+//   X2 = X - round(t Y),  Y1 = Y + round(s X2),  X0 = X2 - round(t Y1)
+//   source pixel (floor(X0 + w / 2), floor(Y1 + h / 2)), white outside the source
+// with round() taking halves away from zero. False only on memory exhaustion.
+bool ShearRotateBits(const Image& source, double radians, uint8_t white, Image& out) {
+  const int out_w = out.Width(), out_h = out.Height();
+  const uint64_t fill = white ? ~uint64_t{0} : 0;
+  ShearPlan plan;
+  if (!PlanShears(radians, out_w, out_h, plan)) return false;
+  WordPlane first, second;
+  if (!first.Allocate(plan.words_per_row, static_cast<size_t>(out_h + 2 * plan.reach)) ||
+      !second.Allocate(plan.words_per_row, static_cast<size_t>(out_h)))
+    return false;
+  ShearSourceRows(source, plan, out_w, out_h, fill, first);
+  ShearColumns(plan, first, second);
+  ShearResultRows(plan, second, fill, out);
   return true;
 }
 
@@ -281,8 +314,9 @@ RowStart LookBack(const Image& source, const Image& out, double c, double s, int
           std::llround((dx0 * s + dy * c + scy - 0.5) * kOne)};
 }
 
-// Fills `out` with `source` turned (cosine c, sine s) by bilinear interpolation, white outside the source.
-void RotateInterpolated(const Image& source, double c, double s, Image& out) {
+// Fills `out` with `source` turned (cosine c, sine s) by bilinear interpolation; outside the source white,
+// or with `edge` the source's nearest edge pixel.
+void RotateInterpolated(const Image& source, double c, double s, bool edge, Image& out) {
   constexpr double kOne = 65536.0;
   const auto du = static_cast<int64_t>(std::llround(c * kOne));
   const auto dv = static_cast<int64_t>(std::llround(s * kOne));
@@ -296,12 +330,12 @@ void RotateInterpolated(const Image& source, double c, double s, Image& out) {
     uint8_t* dst = out.Row(y);
     for (int x = 0; x < out_w; ++x, u += du, v += dv, dst += channels) {
       const int64_t x0 = u >> 16, y0 = v >> 16;
-      if (x0 < -1 || y0 < -1 || x0 >= w || y0 >= h) {
+      if (!edge && (x0 < -1 || y0 < -1 || x0 >= w || y0 >= h)) {
         std::memcpy(dst, fill, static_cast<size_t>(channels));
         continue;
       }
       const auto fx = static_cast<uint32_t>((u >> 8) & 0xFF), fy = static_cast<uint32_t>((v >> 8) & 0xFF);
-      const auto ix = static_cast<int>(x0), iy = static_cast<int>(y0);
+      const int64_t ix = x0, iy = y0;
       const uint8_t *p00, *p01, *p10, *p11;
       if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
         p00 = pixels + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix) * channels;
@@ -309,8 +343,12 @@ void RotateInterpolated(const Image& source, double c, double s, Image& out) {
         p10 = p00 + stride;
         p11 = p10 + channels;
       } else {
-        auto at = [&](int px, int py) -> const uint8_t* {
-          if (px < 0 || py < 0 || px >= w || py >= h) return fill;
+        auto at = [&](int64_t px, int64_t py) -> const uint8_t* {
+          if (px < 0 || py < 0 || px >= w || py >= h) {
+            if (!edge) return fill;
+            px = std::clamp<int64_t>(px, 0, w - 1);
+            py = std::clamp<int64_t>(py, 0, h - 1);
+          }
           return pixels + static_cast<size_t>(py) * stride + static_cast<size_t>(px) * channels;
         };
         p00 = at(ix, iy);
@@ -459,7 +497,7 @@ bool Image::Rotate180() {
   return true;
 }
 
-bool Image::Rotate(double angle) {
+bool Image::Rotate(double angle, RotateFill fill) {
   if (!IsValid() || !std::isfinite(angle)) return false;
   angle = std::fmod(angle, 360.0);
   const double quarters = std::round(angle / 90.0);
@@ -489,7 +527,7 @@ bool Image::Rotate(double angle) {
     }
     if (!ShearRotateBits(*from, off, WhiteIndex(*this), out)) return false;
   } else if (Interpolates(*this)) {
-    RotateInterpolated(*this, c, s, out);
+    RotateInterpolated(*this, c, s, fill == RotateFill::kNearestEdge, out);
   } else {
     RotateNearest(*this, c, s, out);
   }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Codecs.h"
+#include "win/numbers.h"
 
 namespace imaging::detail {
 
@@ -74,7 +75,7 @@ int CatchError(TIFF*, void* user, const char* module, const char* fmt, va_list a
   auto* message = static_cast<std::string*>(user);
   if (message->empty()) {
     char text[512];
-    std::vsnprintf(text, sizeof text, fmt, ap);
+    win::VFormatNumbers(text, sizeof text, fmt, ap);
     *message = std::string(module ? module : "TIFF") + ": " + text;
   }
   return 1;

@@ -291,6 +291,43 @@ TEST(ImagingGeometry, FreeRotationTurnsClockwiseWithWhiteCorners) {
   EXPECT_EQ(image.GetPixelColor(0, 0), MakeRgb(255, 255, 255));
 }
 
+// Filled from the nearest edge, the corners of a turned grey or colour page take the shade of the page's
+// border: a page lit from one side stays dark in its dark corner. Indexed pages keep white corners.
+TEST(ImagingGeometry, NearestEdgeFillContinuesTheBorder) {
+  struct Case {
+    int bpp;
+    bool palette;  // an indexed page of a colour palette
+    Image::RotateFill fill;
+    int corner;  // the grey expected in the result's corner
+  } cases[] = {
+      {8, false, Image::RotateFill::kNearestEdge, 100},  {24, false, Image::RotateFill::kNearestEdge, 100},
+      {32, false, Image::RotateFill::kNearestEdge, 100}, {8, false, Image::RotateFill::kWhite, 255},
+      {24, false, Image::RotateFill::kWhite, 255},       {8, true, Image::RotateFill::kNearestEdge, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bpp << " bits" << (c.palette ? ", palette" : ""));
+    Image image;
+    ASSERT_TRUE(image.Create(60, 40, c.bpp));
+    if (c.palette) image.SetPaletteColor(7, 200, 10, 10);
+    // A dim left half (100) and a bright right half (220); the palette page is all colour 7.
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x)
+        image.SetPixelColor(x, y,
+                            c.palette ? MakeRgb(200, 10, 10)
+                            : x < 30  ? MakeRgb(100, 100, 100)
+                                      : MakeRgb(220, 220, 220));
+    ASSERT_TRUE(image.Rotate(10, c.fill));
+    EXPECT_GT(image.Width(), 60);
+    // The left-hand corners lie beside the dim half, the right-hand ones beside the bright half.
+    EXPECT_EQ(GreyOf(image.GetPixelColor(0, 0)), c.corner);
+    EXPECT_EQ(GreyOf(image.GetPixelColor(0, image.Height() - 1)), c.corner);
+    if (!c.palette) {
+      const int right = c.fill == Image::RotateFill::kWhite ? 255 : 220;
+      EXPECT_EQ(GreyOf(image.GetPixelColor(image.Width() - 1, 0)), right);
+    }
+  }
+}
+
 TEST(ImagingGeometry, NearExactTurnsSnap) {
   const Image s = RandomImage(20, 10, 24, 3);
   struct Case {

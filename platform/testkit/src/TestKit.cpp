@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -55,5 +56,11 @@ std::vector<std::string> TempFolder::Names() const {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+ScopedLocale::ScopedLocale(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
+  ok_ = std::setlocale(LC_ALL, name) != nullptr;
+}
+
+ScopedLocale::~ScopedLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
 
 }  // namespace testkit

@@ -182,7 +182,11 @@ class Image {
   // exact turn, and one whose corners stay within 0.25 pixel of their places leaves the image unchanged.
   // Resolution is kept.
   // Returns false only for an empty image, a non-finite angle or memory exhaustion (image unchanged).
-  bool Rotate(double angle);
+  // With `fill` kNearestEdge, the uncovered corners of an interpolated (grey or colour) image continue the
+  // image's nearest edge pixel instead of white, so that a photographed page with uneven lighting gets no
+  // bright border of a shade it does not hold; indexed and 1-bit images are filled with white all the same.
+  enum class RotateFill { kWhite, kNearestEdge };
+  bool Rotate(double angle, RotateFill fill = RotateFill::kWhite);
 
   // Quarter turn clockwise, quarter turn counter-clockwise and half turn, exact. The quarter turns swap
   // the horizontal and vertical resolution along with the sides. False for an empty image.

@@ -37,6 +37,24 @@ class TempFolder {
   std::string path_;
 };
 
+// Switches the whole process to the locale `name` (every category, as a Qt program does for its user) and
+// back to the one it had when the object goes. ok() is false when the system lacks that locale.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name);
+  ~ScopedLocale();
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  std::string saved_;
+  bool ok_ = false;
+};
+
+// The comma-decimal locale that scripts/setup generates for the tests.
+inline constexpr const char* kCommaDecimalLocale = "de_DE.UTF-8";
+
 // The least number of insertions, deletions and replacements of characters that turn `a` into `b`.
 template <typename Char>
 size_t EditDistance(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
