@@ -152,16 +152,7 @@ std::string Escaped(const std::string& text) {
 std::string FlatDocument(const PageSpec& page) {
   const Sdk sdk = SdkOf(page.script);
   std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\" "
-      "office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
-      "<office:font-face-decls><style:font-face style:name=\"F\" svg:font-family=\"'" +
-      std::string(page.font) +
-      "'\"/></office:font-face-decls>\n"
+      testkit::FlatDocumentStart(page.font) +
       "<office:automatic-styles>\n"
       "<style:page-layout style:name=\"L\"><style:page-layout-properties fo:page-width=\"21cm\" "
       "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" "

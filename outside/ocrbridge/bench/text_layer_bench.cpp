@@ -27,6 +27,7 @@
 #include "TextLayer.h"
 #include "imaging/Image.h"
 #include "ocrbridge.h"
+#include "testkit/TestKit.h"
 #include "win/codepage.h"
 
 namespace {
@@ -73,16 +74,8 @@ std::vector<std::string> Paragraphs(uint32_t seed, int count) {
 std::string FlatDocument(const std::vector<std::string>& paragraphs, const char* font, int points,
                          int columns) {
   std::string document =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\" "
-      "office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
-      "<office:font-face-decls><style:font-face style:name=\"F\" svg:font-family=\"'" +
-      std::string(font) +
-      "'\"/></office:font-face-decls>\n<office:automatic-styles>\n"
+      testkit::FlatDocumentStart(font) +
+      "<office:automatic-styles>\n"
       "<style:style style:name=\"S\" style:family=\"section\"><style:section-properties><style:columns "
       "fo:column-count=\"" +
       std::to_string(columns) +

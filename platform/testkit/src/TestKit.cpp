@@ -35,6 +35,18 @@ std::string Quoted(const std::string& path) {
   return quoted + "'";
 }
 
+std::string FlatDocumentStart(const std::string& font) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+         "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+         "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.2\" "
+         "office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+         "<office:font-face-decls><style:font-face style:name=\"F\" svg:font-family=\"'" +
+         font + "'\"/></office:font-face-decls>\n";
+}
+
 TempFolder::TempFolder(const std::string& prefix) {
   std::error_code error;
   // No '-' in the name: the program's command line takes "-i", "-o", "-l" ... anywhere in a line as the start

@@ -17,6 +17,11 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 // `path` in single quotes for the shell, any single quote in it escaped.
 std::string Quoted(const std::string& path);
 
+// The start of a flat OpenDocument text (.fodt) for LibreOffice to print: the XML declaration, the
+// document element with the office, style, text, fo and svg namespaces, and one font face "F" of family
+// `font`; the caller writes the styles and body and closes the document element.
+std::string FlatDocumentStart(const std::string& font);
+
 // A fresh folder under the system's temp folder (its name starts with `prefix`), removed with its content
 // when the object goes.
 class TempFolder {
