@@ -29,9 +29,6 @@ CommandStateInputs ReadStateInputs(const DocumentState& doc, const PageViewModel
 
 namespace {
 
-// A rule answers for the commands it knows and leaves the others (std::nullopt) to the next rule.
-using Rule = std::optional<CommandState> (*)(uint32_t id, const CommandStateInputs& in);
-
 CommandState Enabled(bool enabled) {
   CommandState s;
   s.enabled = enabled;
@@ -166,7 +163,8 @@ std::optional<CommandState> ToggleRule(uint32_t id, const CommandStateInputs& in
 }  // namespace
 
 CommandState QueryCommandState(uint32_t id, const CommandStateInputs& in) {
-  for (Rule rule : {OpenRule, ReadyRule, ReadyAndMoreRule, HistoryAndPageRule, ZoneRule, ToggleRule}) {
+  // A rule answers for the commands it knows and leaves the others (std::nullopt) to the next rule.
+  for (auto rule : {OpenRule, ReadyRule, ReadyAndMoreRule, HistoryAndPageRule, ZoneRule, ToggleRule}) {
     if (std::optional<CommandState> state = rule(id, in)) return *state;
   }
   return CommandState{};
