@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -128,12 +129,13 @@ void CMainFrameScan::RunWhileDrawn(const std::function<void()>& work) {
   std::thread worker([&] {
     work();
     done = true;
-    // Wakes the loop below, which may be waiting for the next event.
-    QMetaObject::invokeMethod(
-        this, [] {}, Qt::QueuedConnection);
   });
-  while (!done)
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  // The worker posts nothing to the GUI thread: the loop draws what is pending and looks at the flag again
+  // a few milliseconds later, so no event made on the worker is ever freed here.
+  while (!done) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   worker.join();
   QGuiApplication::restoreOverrideCursor();
 }
