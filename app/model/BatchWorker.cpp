@@ -5,6 +5,7 @@
 #include "CPathList.h"
 #include "JobEngineCheck.h"
 #include "LogSystem.h"
+#include "PageFileText.h"
 #include "flowstitch.h"
 #include "ocrbridge.h"
 #include "win/codepage.h"
@@ -60,6 +61,9 @@ ExitStatus BridgeFailureStatus(int32_t result) {
 
 const std::u16string kStars = u"******************************";  // a page marker's 30 asterisks
 std::u16string Marker(int n) { return u"\r\n" + kStars + W(std::to_string(n)) + kStars + u"\r\n"; }
+
+// How the output of a job with text keeps an input's page that has none.
+constexpr char kKeptBlank[] = "the output holds its page without text";
 
 }  // namespace
 
@@ -153,6 +157,22 @@ void BatchWorker::FailWithoutPages() {
   outcome_.Fail(BridgeFailureStatus(result), U(input), BridgeFailure(result));
 }
 
+bool BatchWorker::SettleInputsWithoutText(const std::vector<std::u16string>& withoutText,
+                                          const std::vector<std::string>& pages, const char* kept) {
+  for (const std::u16string& input : withoutText)
+    LogWriteA(kLogError, "no text was recognised on %s", U(input).c_str());
+  if (!pages.empty() && withoutText.size() >= pages.size()) {
+    for (const std::string& page : pages) Remove(page);
+    outcome_.Fail(kExitInputUnreadable, U(withoutText.front()), "no text was recognised on its pages");
+    for (size_t k = 1; k < withoutText.size(); ++k)
+      outcome_.Note(U(withoutText[k]), "no text was recognised on its pages");
+    return false;
+  }
+  for (const std::u16string& input : withoutText)
+    outcome_.Note(U(input), std::string("no text was recognised on its pages; ") + kept);
+  return true;
+}
+
 void BatchWorker::FailOutput(const std::string& output, const std::string& reason) {
   outcome_.Fail(kExitOutputNotWritten, output, reason);
 }
@@ -160,8 +180,15 @@ void BatchWorker::FailOutput(const std::string& output, const std::string& reaso
 void BatchWorker::PdfRoad(const std::string& output) {
   const std::string& docs = paths_.commonDocuments;
   const std::string& tmp = paths_.tempFolder;
+  std::vector<std::string> pages;
+  std::vector<std::u16string> withoutText;  // inputs whose page file shows no text
   const int last = RecogniseAll([&](int m) { return Numbered(docs, "Ocr2pdf_tmp", m, ".pdf"); },
-                                [](const std::string&) {});
+                                [&](const std::string& page) {
+                                  if (!Exists(page)) return;
+                                  pages.push_back(page);
+                                  if (!PdfHasText(page)) withoutText.push_back(pageInputs_.back());
+                                });
+  if (!pages.empty() && !SettleInputsWithoutText(withoutText, pages, kKeptBlank)) return;
   std::vector<std::string> parts;  // merge_base_tmp1.pdf ... in page order
   auto nextPart = [&] {
     return parts.emplace_back(Numbered(docs, "merge_base_tmp", static_cast<int>(parts.size()) + 1, ".pdf"));
@@ -194,12 +221,17 @@ void BatchWorker::PdfRoad(const std::string& output) {
 void BatchWorker::RtfRoad(const std::string& output) {
   CPathList pages;
   pages.Reserve((queue_.size() + 1) * 260 * sizeof(char16_t));
+  std::vector<std::u16string> withoutText;  // inputs whose page shows no text
   RecogniseAll([&](int m) { return Numbered(paths_.tempFolder, "Ocr2txt_tmp", m, ".rtf"); },
                [&](const std::string& page) {
-                 if (Exists(page)) pages.Add(W(page));
+                 const std::optional<std::string> bytes = win::ReadFileBytes(page);
+                 if (!bytes) return;
+                 pages.Add(W(page));
+                 if (!RtfHasText(*bytes)) withoutText.push_back(pageInputs_.back());
                });
   pages.Finish();
   LogWriteA(kLogDebug, "rtf file count:%d", pages.GetCount());
+  if (pages.GetCount() >= 1 && !SettleInputsWithoutText(withoutText, pages.Paths(), kKeptBlank)) return;
   if (pages.GetCount() >= 2) {
     const std::string list = pages.ToAnsi();
     const int result = FlowStitch(list.data(), output.c_str());
@@ -264,18 +296,8 @@ bool BatchWorker::TextRoad(const std::string& output) {
     FailWithoutPages();
     return false;
   }
-  for (const std::u16string& input : withoutText)
-    LogWriteA(kLogError, "no text was recognised on %s", U(input).c_str());
-  if (withoutText.size() == pages.size()) {
-    // Page markers alone are no result: a blank or unreadable page does not pass for a recognised one.
-    for (const std::string& page : pages) Remove(page);
-    outcome_.Fail(kExitInputUnreadable, U(withoutText.front()), "no text was recognised on its pages");
-    for (size_t k = 1; k < withoutText.size(); ++k)
-      outcome_.Note(U(withoutText[k]), "no text was recognised on its pages");
-    return false;
-  }
-  for (const std::u16string& input : withoutText)
-    outcome_.Note(U(input), "no text was recognised on its pages; the output holds its page marker only");
+  // Page markers alone are no result: a blank or unreadable page does not pass for a recognised one.
+  if (!SettleInputsWithoutText(withoutText, pages, "the output holds its page marker only")) return false;
   // Written beside the output and renamed over it once whole (a kill or a full disk leaves the old file);
   // the page files are removed only once their text is in the output.
   if (!win::ReplaceFileBytes(output, win::ToUtf16LeBytes(text))) {

@@ -88,6 +88,12 @@ class BatchWorker {
   void KeepPagesAndFail(const std::vector<std::string>& pages, const std::string& output);
   // Records that no page of the job was recognised, naming the first input that failed and why.
   void FailWithoutPages();
+  // Logs each input of `withoutText` (inputs whose pages gave no text). When no page of the job gave text
+  // (every one of `pages`, the job's page files, is without it), removes the page files, fails the job
+  // naming the first such input and notes the others, and returns false. Otherwise notes each such input
+  // with `kept` (how the output holds its pages) and returns true.
+  bool SettleInputsWithoutText(const std::vector<std::u16string>& withoutText,
+                               const std::vector<std::string>& pages, const char* kept);
   // Records that the output could not be written.
   void FailOutput(const std::string& output, const std::string& reason);
   void PdfRoad(const std::string& output);

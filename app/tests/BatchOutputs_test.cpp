@@ -52,7 +52,7 @@ class BatchOutputsTest : public test::ScratchTest {
     paths_ = test::BatchFolders(Folder());
     hosts_.pageFile = Path("page.pdf");
     pdftest::WritePdf(hosts_.pageFile,
-                      {pdftest::ImagePage(400, 300, 100, false), pdftest::ImagePage(300, 400, 100)});
+                      {pdftest::ImagePage(400, 300, 100, false), pdftest::TextPage("recognised", true)});
   }
 
   // A job of `inputs` inputs into `output`, its result moved to `requested`.

@@ -9,6 +9,7 @@
 #include "BatchWorker.h"
 #include "CPathList.h"
 #include "ModelTestSupport.h"
+#include "TestPdf.h"
 #include "win/codepage.h"
 
 namespace vtlocr {
@@ -183,28 +184,57 @@ TEST_F(BatchWorkerTest, AJobWithoutARecognisedPageWritesNothingAndNamesTheInput)
   EXPECT_TRUE(fs::exists(Path("out/r.txt")));
 }
 
-// Pages that hold only their markers and blanks (a blank page, a page too noisy to read) are no result.
+// Pages without text (a blank page, a page too noisy to read) are no result, in every output format: a
+// text page holding only its markers and blanks, an RTF page showing nothing outside its tables, a PDF
+// page drawing no text over its image.
 TEST_F(BatchWorkerTest, PagesWithoutTextAreNoResult) {
-  const std::string blank = Le(u"\uFEFF" + kStars + u"1" + kStars + u"\r\n");
-  hosts_.pages["blank.png"] = blank;
-  hosts_.pages["spaces.png"] = Le(u"\uFEFF  \t\r\n\u3000\r\n" + kStars + u"1" + kStars + u"\r\n");
-  hosts_.pages["text.png"] = Le(u"\uFEFFword\r\n" + kStars + u"1" + kStars + u"\r\n");
+  const std::string rtfText = test::ReadFile(std::string(VTL_SOURCE_DIR) + "/samples/rtf/page1.rtf");
+  // The same page with its body lines removed: the head's tables, document information and format block.
+  const std::string rtfBlank = rtfText.substr(0, rtfText.find("\n{\\f15")) + "\n}\n";
+  ASSERT_LT(rtfBlank.size(), rtfText.size());
+  const std::string pdfText = Path("text.pdf"), pdfBlank = Path("blank.pdf");
+  pdftest::WritePdf(pdfText, {pdftest::TextPage("word", true)});
+  pdftest::WritePdf(pdfBlank, {pdftest::ImagePage(40, 40, 72)});
+  const std::map<std::string, std::map<std::string, std::string>> pagesOf = {
+      {"r.txt",
+       {{"blank.png", Le(u"\uFEFF" + kStars + u"1" + kStars + u"\r\n")},
+        {"spaces.png", Le(u"\uFEFF  \t\r\n\u3000\r\n" + kStars + u"1" + kStars + u"\r\n")},
+        {"text.png", Le(u"\uFEFFword\r\n" + kStars + u"1" + kStars + u"\r\n")}}},
+      {"r.rtf",
+       {{"blank.png", rtfBlank},
+        {"spaces.png", rtfBlank.substr(0, rtfBlank.size() - 2) + "{\\f0\\fs24 \\par }\n{\\*\\x word}}\n"},
+        {"text.png", rtfText}}},
+      {"r.pdf",
+       {{"blank.png", test::ReadFile(pdfBlank)},
+        {"spaces.png", test::ReadFile(pdfBlank)},
+        {"text.png", test::ReadFile(pdfText)}}},
+  };
   struct Case {
+    std::string output;
     std::vector<std::string> inputs;
     ExitStatus status;
     std::vector<std::string> named;  // the failure line first (when failed), then the notes
   } cases[] = {
-      {{"blank.png"}, kExitInputUnreadable, {"blank.png"}},
-      {{"blank.png", "spaces.png"}, kExitInputUnreadable, {"blank.png", "spaces.png"}},
-      {{"blank.png", "text.png"}, kExitDone, {"blank.png"}},
+      {"r.txt", {"blank.png"}, kExitInputUnreadable, {"blank.png"}},
+      {"r.txt", {"blank.png", "spaces.png"}, kExitInputUnreadable, {"blank.png", "spaces.png"}},
+      {"r.txt", {"blank.png", "text.png"}, kExitDone, {"blank.png"}},
+      {"r.rtf", {"blank.png"}, kExitInputUnreadable, {"blank.png"}},
+      {"r.rtf", {"blank.png", "spaces.png"}, kExitInputUnreadable, {"blank.png", "spaces.png"}},
+      {"r.rtf", {"blank.png", "text.png"}, kExitDone, {"blank.png"}},
+      {"r.rtf", {"text.png"}, kExitDone, {}},
+      {"r.pdf", {"blank.png"}, kExitInputUnreadable, {"blank.png"}},
+      {"r.pdf", {"text.png", "blank.png"}, kExitDone, {"blank.png"}},
+      {"r.pdf", {"text.png"}, kExitDone, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.inputs.back() + " of " + std::to_string(c.inputs.size()));
+    SCOPED_TRACE(c.output + ": " + c.inputs.back() + " of " + std::to_string(c.inputs.size()));
     fs::remove_all(Path("out"));
     fs::create_directories(Path("out"));
+    hosts_ = FakeHosts{};
+    hosts_.pages = pagesOf.at(c.output);
     BatchJob job;
     job.input = win::Utf8ToUtf16(Path(c.inputs.front()));
-    job.output = win::Utf8ToUtf16(Path("out/r.txt"));
+    job.output = win::Utf8ToUtf16(Path("out/" + c.output));
     BatchQueue queue;
     for (size_t k = 1; k < c.inputs.size(); ++k) queue.Append(win::Utf8ToUtf16(Path(c.inputs[k])));
     BatchWorker worker(paths_, queue, hosts_);
@@ -216,11 +246,20 @@ TEST_F(BatchWorkerTest, PagesWithoutTextAreNoResult) {
     ASSERT_EQ(lines.size(), c.named.size());
     for (size_t k = 0; k < lines.size(); ++k)
       EXPECT_EQ(lines[k].rfind(Path(c.named[k]) + ": no text was recognised", 0), 0u) << lines[k];
-    EXPECT_EQ(fs::exists(Path("out/r.txt")), c.status == kExitDone);
-    if (c.status == kExitDone) {
-      EXPECT_EQ(test::ReadFile(Path("out/r.txt")), Le(u"\uFEFF" + Marker(1) + u"word\r\n" + Marker(2)));
+    const std::string out = Path("out/" + c.output);
+    EXPECT_EQ(fs::exists(out), c.status == kExitDone);
+    if (c.status == kExitDone && c.output == "r.txt") {
+      EXPECT_EQ(test::ReadFile(out), Le(u"\uFEFF" + Marker(1) + u"word\r\n" + Marker(2)));
     }
-    EXPECT_TRUE(LeftOver().empty());
+    // Nothing but the output is written beside it; a failed job removes its page files (a single RTF
+    // page is copied to the output and left to the emptying of the temp folder).
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("out")), fs::directory_iterator{}),
+              c.status == kExitDone ? 1 : 0);
+    if (c.status != kExitDone || c.output != "r.rtf") {
+      for (const std::string& file : LeftOver()) ADD_FAILURE() << file;
+    }
+    fs::remove_all(paths_.tempFolder);
+    fs::create_directories(paths_.tempFolder);
     EXPECT_TRUE(hosts_.closed);
   }
 }

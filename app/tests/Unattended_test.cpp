@@ -206,6 +206,16 @@ TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
        kExitInputUnreadable,
        Path("specks.png") + ": no text was recognised",
        ""},
+      {"blank page into a PDF",
+       {"-i" + Path("blank.png"), "-o" + Path("out/r.pdf"), "-fpdf"},
+       kExitInputUnreadable,
+       Path("blank.png") + ": no text was recognised",
+       ""},
+      {"blank page into an RTF document",
+       {"-i" + Path("blank.png"), "-o" + Path("out/r.rtf"), "-frtf"},
+       kExitInputUnreadable,
+       Path("blank.png") + ": no text was recognised",
+       ""},
   };
   WriteBytes(Path("text.doc"), "text");
   // A blank page and a page of scattered specks: recognised, but no text on them.
@@ -247,6 +257,17 @@ TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
   const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(ReadBytes(Path("out/r(1).txt")).substr(2)));
   EXPECT_NE(text.find("display"), std::string::npos) << text;
   EXPECT_EQ(ReadBytes(Path("out/r.txt")), "older");
+  // The page's text is found in the PDF and RTF pages too: they are written, not taken for blank pages.
+  for (const char* format : {"rtf", "pdf"}) {
+    SCOPED_TRACE(format);
+    const std::string output = Path("out/text." + std::string(format));
+    const ProgramRun written =
+        RunProgram(folder_.path(), {"-i" + page, "-o" + output, "-f" + std::string(format)});
+    ASSERT_TRUE(written.status.has_value()) << written.errors;
+    EXPECT_EQ(*written.status, kExitDone) << written.errors;
+    EXPECT_EQ(written.errors, "");
+    EXPECT_TRUE(fs::exists(output));
+  }
 }
 
 // An installation without the OCR SDK and without the French engine package: a job in a language of either
