@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "CodeNames.h"
+
 namespace glyphjp {
 namespace {
 
@@ -41,12 +43,6 @@ constexpr int kSmallSymbols[] = {0,  1,  2,  3,  4,  9,  10, 11, 12, 13, 14, 15,
 constexpr int kNumerals[] = {75,  2150, 1049, 1078, 813,  2940, 1150, 2267,
                              632, 6574, 6524, 6611, 6548, 6675, 6480};
 constexpr int kRoundOrBar[] = {6675, 6612, 6693, 6613, 6645};
-constexpr int kSmallKaKatakana = 6522;
-constexpr int kSmallKeKatakana = 6523;
-constexpr int kKatakanaKa = 6448;
-constexpr int kKatakanaKe = 6454;
-constexpr int kLongVowel = 6612;
-constexpr int kLongVowelVertical = 6693;
 
 bool InRange(int code, int first, int last) { return code >= first && code <= last; }
 
@@ -72,7 +68,9 @@ bool IsDigit(int code) { return InRange(LeadByte(code), '0', '9'); }
 bool InHiraganaSet(int code) { return InRange(code, kHiraganaFirst, kHiraganaLast); }
 bool InKatakanaSet(int code) { return InRange(code, kKatakanaFirst, kKatakanaLast); }
 bool InKanaSet(int code) { return InRange(code, kHiraganaFirst, kKatakanaLast); }
-bool InKanaOrDashSet(int code) { return InKanaSet(code) || code == kLongVowel || code == kLongVowelVertical; }
+bool InKanaOrDashSet(int code) {
+  return InKanaSet(code) || code == kProlongedSoundMark || code == kProlongedSoundMarkVertical;
+}
 bool InSmallKanaSet(int code) { return IsOneOf(code, kHiraganaFirst, kSmallKana); }
 bool InLargeKanaSet(int code) { return IsOneOf(code, kHiraganaFirst, kLargeKana); }
 bool InSmallSymbolSet(int code) { return IsOneOf(code, kSymbolsFirst, kSmallSymbols); }
@@ -84,8 +82,8 @@ bool InSplitDigitSet(int code) {
 }
 
 int LargeFormOf(int code) {
-  if (code == kSmallKaKatakana) return kKatakanaKa;
-  if (code == kSmallKeKatakana) return kKatakanaKe;
+  if (code == kKatakanaSmallKa) return kKatakanaKa;
+  if (code == kKatakanaSmallKe) return kKatakanaKe;
   return InSmallKanaSet(code) ? code + 1 : code;
 }
 
