@@ -281,6 +281,23 @@ TEST(Docsplit, BlocksOfOneOrTwoLinesKeepTheirDirection) {
   }
 }
 
+namespace {
+
+// Each block's edges and kind against the expected ones, in order.
+void ExpectBlocks(const std::vector<docsplit::Block>& blocks, const std::vector<docsplit::Block>& expected,
+                  const char* name) {
+  ASSERT_EQ(blocks.size(), expected.size()) << name;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const docsplit::Rect& got = blocks[i].rect;
+    const docsplit::Rect& want = expected[i].rect;
+    EXPECT_EQ(std::vector<int>({got.left, got.top, got.right, got.bottom, blocks[i].kind}),
+              std::vector<int>({want.left, want.top, want.right, want.bottom, expected[i].kind}))
+        << name;
+  }
+}
+
+}  // namespace
+
 // Blocks inside other blocks: a part of a text block that Tesseract also reports as a block of its own is
 // read with the block (otherwise its words came out twice); overlapping text blocks merge.
 TEST(Docsplit, BlocksInsideOtherBlocksAreReadWithThem) {
@@ -311,14 +328,7 @@ TEST(Docsplit, BlocksInsideOtherBlocksAreReadWithThem) {
   for (const Case& c : cases) {
     std::vector<Block> blocks = c.blocks;
     docsplit::DropNestedBlocks(blocks);
-    ASSERT_EQ(blocks.size(), c.expected.size()) << c.name;
-    for (size_t i = 0; i < blocks.size(); ++i) {
-      const docsplit::Rect& got = blocks[i].rect;
-      const docsplit::Rect& want = c.expected[i].rect;
-      EXPECT_EQ(std::vector<int>({got.left, got.top, got.right, got.bottom, blocks[i].kind}),
-                std::vector<int>({want.left, want.top, want.right, want.bottom, c.expected[i].kind}))
-          << c.name;
-    }
+    ExpectBlocks(blocks, c.expected, c.name);
   }
 }
 
@@ -355,14 +365,7 @@ TEST(Docsplit, BlocksTakeInTheEndsOfTheirLines) {
   for (const Case& c : cases) {
     std::vector<Block> blocks = c.blocks;
     docsplit::ExtendOverLineEnds(page, blocks, 50);
-    ASSERT_EQ(blocks.size(), c.expected.size()) << c.name;
-    for (size_t i = 0; i < blocks.size(); ++i) {
-      const docsplit::Rect& got = blocks[i].rect;
-      const docsplit::Rect& want = c.expected[i].rect;
-      EXPECT_EQ(std::vector<int>({got.left, got.top, got.right, got.bottom, blocks[i].kind}),
-                std::vector<int>({want.left, want.top, want.right, want.bottom, c.expected[i].kind}))
-          << c.name;
-    }
+    ExpectBlocks(blocks, c.expected, c.name);
   }
   pixDestroy(&page);
 }
