@@ -1,12 +1,13 @@
-// The child renders with the page renderer and writes a fixed header, then the image rows as the kit keeps
-// them; the parent reads them with a deadline, kills the child when it is overdue and always reaps it.
-// The parent never calls Poppler itself, so no lock of Poppler's is held by another thread when it forks.
+// The page is rendered by the renderer program (foliosplice-render, beside this library), started with
+// posix_spawn: it runs in a process of its own image, so no lock another thread of the caller held at the
+// moment of a fork can stop it. It writes a fixed header, then the image rows as the kit keeps them; the
+// parent reads them with a deadline, kills the child when it is overdue and always reaps it.
 #include "RenderProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,68 +16,18 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "PageRenderer.h"
+#include "RenderAnswer.h"
 #include "foliosplice.h"
 #include "imaging/Image.h"
+#include "win/module.h"
+#include "win/paths.h"
 
 namespace foliosplice {
 namespace {
-
-struct Answer {
-  int32_t result = FOLIOSPLICE_RENDER_FAILED;
-  int32_t pageCount = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t bitsPerPixel = 0;
-  int32_t xDpi = 0;
-  int32_t yDpi = 0;
-};
-
-bool WriteAll(int fd, const void* data, size_t size) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The child's whole life; it leaves with _exit, running no exit handler of its parent's.
-[[noreturn]] void RunChild(int fd, const std::string& path, int pageNumber) {
-  const rlimit cpu{kRenderCpuSeconds, kRenderCpuSeconds + 1};
-  const rlimit noCore{0, 0};
-  setrlimit(RLIMIT_CPU, &cpu);
-  setrlimit(RLIMIT_CORE, &noCore);
-  // A library prints nothing: Poppler's JPEG decoder leaves libjpeg's warnings ("Corrupt JPEG data: ...")
-  // on standard error, which the child drops.
-  const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (nothing >= 0) dup2(nothing, STDERR_FILENO);
-  int status = 1;
-  try {
-    imaging::Image page;
-    int pageCount = 0;
-    Answer answer;
-    answer.result = PageRenderer::Render(path, pageNumber, pageCount, page);
-    answer.pageCount = pageCount;
-    if (answer.result == FOLIOSPLICE_OK) {
-      answer.width = page.Width();
-      answer.height = page.Height();
-      answer.bitsPerPixel = page.BitsPerPixel();
-      answer.xDpi = page.XDpi();
-      answer.yDpi = page.YDpi();
-    }
-    const bool sent =
-        WriteAll(fd, &answer, sizeof answer) &&
-        (answer.result != FOLIOSPLICE_OK || WriteAll(fd, page.Bits().data(), page.Bits().size()));
-    if (sent) status = 0;
-  } catch (...) {
-  }
-  _exit(status);
-}
 
 // Reads exactly `size` bytes before `deadline`; false on a short read, an error or a late answer.
 bool ReadAll(int fd, void* data, size_t size, std::chrono::steady_clock::time_point deadline) {
@@ -99,7 +50,7 @@ bool ReadAll(int fd, void* data, size_t size, std::chrono::steady_clock::time_po
 }
 
 // Takes the child's answer into `page`; false when it is not a whole, plausible one.
-bool ReadAnswer(int fd, Answer& answer, imaging::Image& page) {
+bool ReadAnswer(int fd, RenderAnswer& answer, imaging::Image& page) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRenderWallSeconds);
   if (!ReadAll(fd, &answer, sizeof answer, deadline)) return false;
   if (answer.result != FOLIOSPLICE_OK) return true;
@@ -119,20 +70,28 @@ bool ReadAnswer(int fd, Answer& answer, imaging::Image& page) {
 
 int RenderInChildProcess(const std::string& path, int pageNumber, int& pageCount, imaging::Image& page) {
   pageCount = 0;
+  const std::string program = win::JoinPath(
+      win::FolderOfCode(reinterpret_cast<const void*>(&RenderInChildProcess)), kRendererProgram);
+  const std::string pageText = std::to_string(pageNumber);
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return FOLIOSPLICE_RENDER_FAILED;
-  const pid_t child = fork();
-  if (child < 0) {
+  // The child's standard output is the pipe; its standard error is dropped (Poppler's JPEG decoder leaves
+  // libjpeg's warnings there, "Corrupt JPEG data: ...").
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> arguments = {const_cast<char*>(program.c_str()), const_cast<char*>(path.c_str()),
+                                  const_cast<char*>(pageText.c_str()), nullptr};
+  pid_t child = -1;
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  if (spawned != 0) {
     close(ends[0]);
-    close(ends[1]);
     return FOLIOSPLICE_RENDER_FAILED;
   }
-  if (child == 0) {
-    close(ends[0]);
-    RunChild(ends[1], path, pageNumber);
-  }
-  close(ends[1]);
-  Answer answer;
+  RenderAnswer answer;
   bool whole = false;
   try {
     whole = ReadAnswer(ends[0], answer, page);

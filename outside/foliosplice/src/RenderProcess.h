@@ -1,6 +1,7 @@
-// Runs the page renderer in a child process: a hostile page can then neither keep its caller busy for long
-// nor take it down. The child's processor time is limited (kRenderCpuSeconds); the caller also stops
-// waiting after kRenderWallSeconds. The pixels come back through a pipe.
+// Runs the page renderer program (foliosplice-render) in a child process: a hostile page can then neither
+// keep its caller busy for long nor take it down. The child's processor time is limited
+// (kRenderCpuSeconds); the caller also stops waiting after kRenderWallSeconds. The pixels come back
+// through a pipe.
 #pragma once
 
 #include <string>

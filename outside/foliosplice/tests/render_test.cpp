@@ -5,11 +5,13 @@
 #include <unistd.h>
 #include <chrono>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BmpReader.h"
@@ -317,6 +319,30 @@ TEST(RenderPage, ReplacesAnOldBitmapAndTakesWidePaths) {
   EXPECT_EQ(bmp.width(), 80);
   EXPECT_EQ(bmp.xDpi(), 120);
   EXPECT_EQ(dir.Names().size(), 2u);
+}
+
+// The callers render pages while their other threads work (the OCR bridge's page workers allocate all
+// the time): a renderer forked from such a process could stop on a lock one of them held at that moment.
+TEST(RenderPage, RendersWhileOtherThreadsAllocate) {
+  pdftest::TempDir dir;
+  const std::string pdf = dir.File("scan.pdf");
+  pdftest::WritePdf(pdf, {pdftest::ImagePage(400, 300, 150, false)});
+  std::atomic<bool> done{false};
+  std::vector<std::thread> workers;
+  for (int n = 0; n < 3; ++n) {
+    workers.emplace_back([&done] {
+      while (!done) {
+        std::vector<std::string> pieces;
+        for (int i = 0; i < 1000; ++i) pieces.emplace_back(100 + i % 50, 'x');
+      }
+    });
+  }
+  for (int round = 0; round < 4; ++round) {
+    int count = 1;
+    EXPECT_EQ(Render(dir.File("page"), pdf, &count), FOLIOSPLICE_OK) << "round " << round;
+  }
+  done = true;
+  for (std::thread& worker : workers) worker.join();
 }
 
 }  // namespace
