@@ -334,6 +334,25 @@ void FillCandidates(tesseract::ResultIterator& it, uint32_t codePage, kvx::_char
   } while (choices.Next());
 }
 
+// The middle of a character along its line.
+int Middle(const kvx::_charinfo& info, bool vertical) {
+  return vertical ? (info.top + info.bottom) / 2 : (info.left + info.right) / 2;
+}
+
+// The widest run of positions from `from` to `to` along `line` (columns, rows for vertical writing)
+// without ink across the line: the blank between two characters as printed.
+int BlankBetween(PIX* page, const Rect& line, bool vertical, int from, int to) {
+  int widest = 0, run = 0;
+  for (int i = from; i <= to; ++i) {
+    bool ink = false;
+    for (int j = vertical ? line.left : line.top; j <= (vertical ? line.right : line.bottom) && !ink; ++j)
+      ink = vertical ? Ink(page, j, i) : Ink(page, i, j);
+    run = ink ? 0 : run + 1;
+    widest = std::max(widest, run);
+  }
+  return widest;
+}
+
 // Recognises one line of the page; its characters in reading order with page coordinates.
 std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line,
                                           bool vertical, const Script& script) {
@@ -369,7 +388,6 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
   };
   std::vector<Break> breaks;
   std::vector<int> extents;
-  int previousEnd = 0;
   if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
     do {
       int left = 0, top = 0, right = 0, bottom = 0;
@@ -380,12 +398,15 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       info.right = dx + right - 1;
       info.bottom = dy + bottom - 1;
       info.flags = kTypeLetter | (vertical ? kVerticalBit : 0);
-      const int start = vertical ? info.top : info.left;
       std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
-      breaks.push_back({!chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD), start - previousEnd,
-                        FirstCharacter(symbol.get())});
+      const bool wordStart = !chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD);
+      // The gap is the blank printed between the two characters' middles: Tesseract's symbol boxes come
+      // from its recogniser's steps and are often several pixels off either way.
+      const int gap = wordStart ? BlankBetween(page, area, vertical, Middle(chars.back(), vertical),
+                                               Middle(info, vertical))
+                                : 0;
+      breaks.push_back({wordStart, gap, FirstCharacter(symbol.get())});
       extents.push_back(vertical ? info.right - info.left + 1 : info.bottom - info.top + 1);
-      previousEnd = vertical ? info.bottom : info.right;
       FillCandidates(*it, script.codePage, info);
       chars.push_back(info);
     } while (chars.size() < INT16_MAX && it->Next(tesseract::RIL_SYMBOL));
@@ -409,7 +430,7 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
 
 bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size) {
   if (!script.spacedWords && win::IsCjkCharacter(previous) && win::IsCjkCharacter(current)) return false;
-  return gap * 5 > size * 2;
+  return gap * 3 > size;
 }
 
 uint16_t DistanceOf(float confidence) {

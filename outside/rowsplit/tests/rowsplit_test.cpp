@@ -16,7 +16,7 @@ namespace {
 using namespace kvx;
 
 constexpr char kNotoSans[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-constexpr int kNotoSimplified = 2, kNotoTraditional = 3;
+constexpr int kNotoKorean = 1, kNotoSimplified = 2, kNotoTraditional = 3;
 constexpr char kIpaGothic[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 constexpr char kNanumGothic[] = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
 constexpr char kTessdata[] = "/usr/share/tesseract-ocr/5/tessdata";
@@ -152,6 +152,8 @@ TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
       {"오늘 아침에는 비가 내렸습니다", kNanumGothic, 0, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO,
        949, 0},
       {"한국어 문장 인식", kNanumGothic, 0, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0},
+      {"오늘 아침에는 비가 많이 내렸습니다. 우리는 회의실에서 새로운 계획을 논의했습니다.", kNotoSans,
+       kNotoKorean, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0},
       {"中华人民共和国成立于一九四九年", kNotoSans, kNotoSimplified, KV_CHN40_SegImg, KV_CHN40_Recog,
        KV_CHN40_FREERGNINFO, 936, 'G'},
       {"今日の会議は三階の部屋で行います", kIpaGothic, 0, KV_JPN40_SegImg, KV_JPN40_Recog,
@@ -159,12 +161,12 @@ TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    Page page({c.line}, c.font, c.face, false, 1000, 200);
-    _recblock block{0, 0, 0, 999, 199, nullptr};
-    _seg_regioninfo* seg = c.segment(page.handle, 1000, 200, &block, kTessdata);
+    Page page({c.line}, c.font, c.face, false, 2400, 200);
+    _recblock block{0, 0, 0, 2399, 199, nullptr};
+    _seg_regioninfo* seg = c.segment(page.handle, 2400, 200, &block, kTessdata);
     ASSERT_NE(seg, nullptr);
     _regioninfo* result =
-        c.recognise(seg, page.handle, 1000, 200, kTessdata, c.outputCode, 0, 0, nullptr, nullptr);
+        c.recognise(seg, page.handle, 2400, 200, kTessdata, c.outputCode, 0, 0, nullptr, nullptr);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(TextOf(result, c.codePage), std::string(c.line) + "\n");
     c.freeResult(result);
