@@ -204,6 +204,13 @@ std::vector<Rect> LinesOf(PIX* block, bool vertical) {
   return lines;
 }
 
+// Whether column `i` (row `i` in vertical writing) of `line` holds ink anywhere across the line.
+bool InkAcross(PIX* pix, const Rect& line, bool vertical, int i) {
+  for (int j = vertical ? line.left : line.top; j <= (vertical ? line.right : line.bottom); ++j)
+    if (vertical ? Ink(pix, j, i) : Ink(pix, i, j)) return true;
+  return false;
+}
+
 // Character cells of a line: runs of inked columns (rows for vertical writing) joined while the cell
 // stays about as long as the line is thick, since CJK characters are square and their parts lie apart.
 std::vector<Rect> CellsOf(PIX* block, const Rect& line, bool vertical) {
@@ -212,10 +219,7 @@ std::vector<Rect> CellsOf(PIX* block, const Rect& line, bool vertical) {
   const int last = vertical ? line.bottom : line.right;
   std::vector<std::pair<int, int>> runs;
   for (int i = first; i <= last; ++i) {
-    bool ink = false;
-    for (int j = vertical ? line.left : line.top; j <= (vertical ? line.right : line.bottom) && !ink; ++j)
-      ink = vertical ? Ink(block, j, i) : Ink(block, i, j);
-    if (!ink) continue;
+    if (!InkAcross(block, line, vertical, i)) continue;
     if (!runs.empty() && runs.back().second == i - 1) {
       runs.back().second = i;
     } else {
@@ -344,10 +348,7 @@ int Middle(const kvx::_charinfo& info, bool vertical) {
 int BlankBetween(PIX* page, const Rect& line, bool vertical, int from, int to) {
   int widest = 0, run = 0;
   for (int i = from; i <= to; ++i) {
-    bool ink = false;
-    for (int j = vertical ? line.left : line.top; j <= (vertical ? line.right : line.bottom) && !ink; ++j)
-      ink = vertical ? Ink(page, j, i) : Ink(page, i, j);
-    run = ink ? 0 : run + 1;
+    run = InkAcross(page, line, vertical, i) ? 0 : run + 1;
     widest = std::max(widest, run);
   }
   return widest;
