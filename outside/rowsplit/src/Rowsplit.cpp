@@ -314,6 +314,27 @@ char32_t FirstCharacter(const char* utf8) {
   return text[0];
 }
 
+struct FullWidthSign {
+  char32_t character;
+  uint16_t code;  // in the script's code page
+};
+
+// Tesseract's Chinese and Japanese models hold no full-width ，！？：；（） and give the ASCII sign where
+// one is printed: beside a character of the script it is the full-width one (CJK text sets its own
+// signs, and the ASCII one brought a space after it). Nothing for another character.
+std::optional<FullWidthSign> FullWidthSignOf(char32_t ascii, uint32_t codePage) {
+  static constexpr std::pair<char32_t, const char*> kSigns[] = {
+      {U',', "\uFF0C"}, {U'!', "\uFF01"}, {U'?', "\uFF1F"}, {U':', "\uFF1A"},
+      {U';', "\uFF1B"}, {U'(', "\uFF08"}, {U')', "\uFF09"}};
+  for (const auto& [sign, wide] : kSigns) {
+    if (sign != ascii) continue;
+    const std::optional<uint16_t> code = CodeOf(wide, codePage);
+    if (!code) return std::nullopt;
+    return FullWidthSign{FirstCharacter(wide), *code};
+  }
+  return std::nullopt;
+}
+
 // Fills the candidates of one recognised character from the iterator at its symbol.
 void FillCandidates(tesseract::ResultIterator& it, uint32_t codePage, kvx::_charinfo& info) {
   std::unique_ptr<char[]> best(it.GetUTF8Text(tesseract::RIL_SYMBOL));
@@ -411,6 +432,17 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       FillCandidates(*it, script.codePage, info);
       chars.push_back(info);
     } while (chars.size() < INT16_MAX && it->Next(tesseract::RIL_SYMBOL));
+  }
+  if (!script.spacedWords) {
+    for (size_t i = 0; i < chars.size(); ++i) {
+      const bool besideCjk = (i > 0 && win::IsCjkCharacter(breaks[i - 1].character)) ||
+                             (i + 1 < chars.size() && win::IsCjkCharacter(breaks[i + 1].character));
+      if (!besideCjk) continue;
+      if (std::optional<FullWidthSign> sign = FullWidthSignOf(breaks[i].character, script.codePage)) {
+        chars[i].codes[0] = sign->code;
+        breaks[i].character = sign->character;
+      }
+    }
   }
   // The size of the line's characters across it: the median, as a bracket or a merged box may stand out.
   if (!extents.empty()) {

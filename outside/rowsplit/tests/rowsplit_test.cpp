@@ -147,17 +147,23 @@ TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
     decltype(&KV_KR40_FREERGNINFO) freeResult;
     uint32_t codePage;
     int outputCode;
+    int traditional;
   };
   const Case cases[] = {
       {"오늘 아침에는 비가 내렸습니다", kNanumGothic, 0, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO,
-       949, 0},
-      {"한국어 문장 인식", kNanumGothic, 0, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0},
+       949, 0, 0},
+      {"한국어 문장 인식", kNanumGothic, 0, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0, 0},
       {"오늘 아침에는 비가 많이 내렸습니다. 우리는 회의실에서 새로운 계획을 논의했습니다.", kNotoSans,
-       kNotoKorean, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0},
+       kNotoKorean, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0, 0},
       {"中华人民共和国成立于一九四九年", kNotoSans, kNotoSimplified, KV_CHN40_SegImg, KV_CHN40_Recog,
-       KV_CHN40_FREERGNINFO, 936, 'G'},
+       KV_CHN40_FREERGNINFO, 936, 'G', 0},
       {"今日の会議は三階の部屋で行います", kIpaGothic, 0, KV_JPN40_SegImg, KV_JPN40_Recog,
-       KV_JPN40_FREERGNINFO, 932, 0},
+       KV_JPN40_FREERGNINFO, 932, 0, 0},
+      // Tesseract's models read the full-width signs as ASCII ones, which brought a space after them.
+      {"臺灣位於東亞，首都是臺北市。", kNotoSans, kNotoTraditional, KV_CHN40_SegImg, KV_CHN40_Recog,
+       KV_CHN40_FREERGNINFO, 950, 'B', 1},
+      {"会議は何時ですか？（三階）", kIpaGothic, 0, KV_JPN40_SegImg, KV_JPN40_Recog, KV_JPN40_FREERGNINFO,
+       932, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -166,7 +172,7 @@ TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
     _seg_regioninfo* seg = c.segment(page.handle, 2400, 200, &block, kTessdata);
     ASSERT_NE(seg, nullptr);
     _regioninfo* result =
-        c.recognise(seg, page.handle, 2400, 200, kTessdata, c.outputCode, 0, 0, nullptr, nullptr);
+        c.recognise(seg, page.handle, 2400, 200, kTessdata, c.outputCode, c.traditional, 0, nullptr, nullptr);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(TextOf(result, c.codePage), std::string(c.line) + "\n");
     c.freeResult(result);
