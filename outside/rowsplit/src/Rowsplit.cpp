@@ -364,12 +364,38 @@ int Middle(const kvx::_charinfo& info, bool vertical) {
   return vertical ? (info.top + info.bottom) / 2 : (info.left + info.right) / 2;
 }
 
-// The widest run of positions from `from` to `to` along `line` (columns, rows for vertical writing)
-// without ink across the line: the blank between two characters as printed.
-int BlankBetween(PIX* page, const Rect& line, bool vertical, int from, int to) {
+// Which positions along a line (columns, rows in vertical writing, from the line's start) hold ink of the
+// line itself. `cut` is the line's rectangle of the page; a piece of ink that touches its top or bottom
+// edge (its sides in vertical writing) without reaching its middle third belongs to the line beside it,
+// which a word processor sets a few pixels away, and is passed over. A connected piece covers every
+// position from its first to its last, so the pieces' boxes give the positions.
+std::vector<bool> OwnInkAlong(PIX* cut, bool vertical) {
+  const int length = static_cast<int>(vertical ? pixGetHeight(cut) : pixGetWidth(cut));
+  const int thickness = static_cast<int>(vertical ? pixGetWidth(cut) : pixGetHeight(cut));
+  std::vector<bool> inked(static_cast<size_t>(std::max(length, 0)), false);
+  BOXA* pieces = pixConnCompBB(cut, 8);
+  if (pieces == nullptr) return inked;
+  for (l_int32 i = 0; i < boxaGetCount(pieces); ++i) {
+    l_int32 x = 0, y = 0, w = 0, h = 0;
+    if (boxaGetBoxGeometry(pieces, i, &x, &y, &w, &h) != 0) continue;
+    const int across = vertical ? x : y, acrossEnd = across + (vertical ? w : h);
+    const bool atEdge = across == 0 || acrossEnd == thickness;
+    const bool reachesMiddle = acrossEnd > thickness / 3 && across < thickness - thickness / 3;
+    if (atEdge && !reachesMiddle) continue;
+    const int along = vertical ? y : x, alongEnd = along + (vertical ? h : w);
+    for (int k = std::max(along, 0); k < std::min(alongEnd, length); ++k)
+      inked[static_cast<size_t>(k)] = true;
+  }
+  boxaDestroy(&pieces);
+  return inked;
+}
+
+// The widest run of positions from `from` to `to` of `inked` without ink: the blank printed between two
+// characters.
+int BlankBetween(const std::vector<bool>& inked, int from, int to) {
   int widest = 0, run = 0;
-  for (int i = from; i <= to; ++i) {
-    run = InkAcross(page, line, vertical, i) ? 0 : run + 1;
+  for (int i = std::max(from, 0); i <= to && i < static_cast<int>(inked.size()); ++i) {
+    run = inked[static_cast<size_t>(i)] ? 0 : run + 1;
     widest = std::max(widest, run);
   }
   return widest;
@@ -389,6 +415,7 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
   if (area.Empty()) return chars;
   PixPtr cut = Cut(page, area);
   if (!cut) return chars;
+  const std::vector<bool> ownInk = OwnInkAlong(cut.get(), vertical);
   PixPtr framed(pixAddBorder(cut.get(), border, 0));
   if (!framed) return chars;
   pixSetResolution(framed.get(), kResolution, kResolution);
@@ -424,8 +451,9 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       const bool wordStart = !chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD);
       // The gap is the blank printed between the two characters' middles: Tesseract's symbol boxes come
       // from its recogniser's steps and are often several pixels off either way.
-      const int gap = wordStart ? BlankBetween(page, area, vertical, Middle(chars.back(), vertical),
-                                               Middle(info, vertical))
+      const int lineStart = vertical ? area.top : area.left;
+      const int gap = wordStart ? BlankBetween(ownInk, Middle(chars.back(), vertical) - lineStart,
+                                               Middle(info, vertical) - lineStart)
                                 : 0;
       breaks.push_back({wordStart, gap, FirstCharacter(symbol.get())});
       extents.push_back(vertical ? info.right - info.left + 1 : info.bottom - info.top + 1);

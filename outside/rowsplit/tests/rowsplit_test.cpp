@@ -204,6 +204,29 @@ TEST(Rowsplit, TightlySetLinesAreEachReadOnce) {
   KV_JPN40_FreeSegInfo(seg);
 }
 
+// Korean set as tightly: over the short line below, the first line's band holds the tops of its
+// characters, which must not fill the word spaces of the first line.
+TEST(Rowsplit, KoreanWordSpacesOverATightlySetShortLine) {
+  const std::vector<std::string> lines = {"우리 회사는 매년 봄에 새로운 직원을 맞이합니다.",
+                                          "부서에서 일을 시작했습니다."};
+  imaging::Image image;
+  image.Create(1800, 300, 8);
+  image.Clear(255);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(image.DrawTextWithFont(60, 300 - 1 - 60 - 52 * static_cast<int>(i), lines[i], 50,
+                                       kNanumGothic, 0, false, imaging::MakeRgb(0, 0, 0)));
+  }
+  Page page(image);
+  _recblock block{0, 30, 40, 1750, 220, nullptr};
+  _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, 1800, 300, &block, kTessdata);
+  ASSERT_NE(seg, nullptr);
+  _regioninfo* result = KV_KR40_Recog(seg, page.handle, 1800, 300, kTessdata, 0, 0, 0, nullptr, nullptr);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(TextOf(result, 949), lines[0] + "\n" + lines[1] + "\n");
+  KV_KR40_FREERGNINFO(result);
+  KV_KR40_FreeSegInfo(seg);
+}
+
 TEST(Rowsplit, OneRegionPerBlockAndRefusals) {
   Page page({"中文"}, kNotoSans, kNotoSimplified, false, 300, 200);
   // A block past the page and an inverted one still get their (empty) regions, in order.
