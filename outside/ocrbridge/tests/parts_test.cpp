@@ -2,9 +2,11 @@
 // body, and the PDF's character items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "EngineTextFile.h"
@@ -12,6 +14,8 @@
 #include "OutputNames.h"
 #include "PdfOutput.h"
 #include "RtfOutput.h"
+#include "SdkResultPlaces.h"
+#include "imaging/Image.h"
 #include "win/codepage.h"
 #include "win/profile.h"
 
@@ -55,6 +59,104 @@ TEST(EngineTextFile, LinesSplitAtEveryLineBreakAndBlankLinesEndParagraphs) {
   EXPECT_EQ(lines[3].text, u"four");
   EXPECT_TRUE(LinesOf(u"").empty());
   EXPECT_TRUE(LinesOf(u"\n\r\n").empty());
+}
+
+TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
+  // A white page with one inked rectangle inside the first character's box.
+  imaging::Image page;
+  ASSERT_TRUE(page.Create(300, 200, 8));
+  page.SetGreyPalette();
+  std::fill(page.Bits().begin(), page.Bits().end(), uint8_t{255});
+  for (int y = 20; y < 50; ++y) {
+    for (int x = 15; x < 30; ++x) page.SetPixelColor(x, page.Height() - 1 - y, imaging::MakeRgb(0, 0, 0));
+  }
+  auto box = [](int left, int top, int right, int bottom, bool vertical = false) {
+    return ElementPlace{true, left, top, right, bottom, vertical};
+  };
+  const ElementPlace none;
+  // "ab c", an empty line, then "一" and a character without a record ("x", a table's frame).
+  const std::u16string text = u"ab c\r\n\r\n\u4e00x\r\n";
+  const std::vector<ElementPlace> elements = {box(10, 10, 40, 60),
+                                              box(40, 12, 60, 52),
+                                              none,
+                                              box(70, 12, 90, 52),
+                                              none,
+                                              none,
+                                              none,
+                                              none,
+                                              box(100, 100, 140, 150),
+                                              none,
+                                              none,
+                                              none};
+  const std::optional<std::vector<TextLine>> lines = LinesWithPlaces(text, elements, page);
+  ASSERT_TRUE(lines.has_value());
+  const std::vector<TextLine> plain = LinesOf(text);
+  ASSERT_EQ(lines->size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ((*lines)[i].text, plain[i].text);
+    EXPECT_EQ((*lines)[i].endsParagraph, plain[i].endsParagraph);
+  }
+  const std::vector<Glyph>& first = (*lines)[0].glyphs;
+  ASSERT_EQ(first.size(), 3u);
+  // The first box is the ink's; the others hold no ink and stay. The baseline is the median bottom.
+  EXPECT_EQ(std::tie(first[0].left, first[0].top, first[0].right, first[0].bottom),
+            std::make_tuple(15, 20, 30, 50));
+  EXPECT_EQ(std::tie(first[2].left, first[2].right), std::make_tuple(70, 90));
+  for (const Glyph& glyph : first) EXPECT_EQ(glyph.baseline, 52);
+  EXPECT_EQ(first[0].text, u"a");
+  EXPECT_TRUE(first[0].startsWord);
+  EXPECT_FALSE(first[1].startsWord);
+  EXPECT_TRUE(first[2].startsWord);
+  // The character without a record follows the one before at the line's usual width.
+  const std::vector<Glyph>& second = (*lines)[1].glyphs;
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(std::tie(second[1].left, second[1].top, second[1].right, second[1].bottom),
+            std::make_tuple(140, 100, 180, 150));
+
+  // In a region of vertical writing the line runs down: its baseline is the column's middle, and a
+  // character without a record goes below the one before.
+  const std::vector<ElementPlace> vertical = {box(10, 10, 50, 40, true),
+                                              box(12, 40, 48, 80, true),
+                                              none,
+                                              box(10, 90, 50, 120, true),
+                                              none,
+                                              none,
+                                              none,
+                                              none,
+                                              box(100, 100, 140, 150, true),
+                                              none,
+                                              none,
+                                              none};
+  const std::optional<std::vector<TextLine>> column = LinesWithPlaces(text, vertical, imaging::Image());
+  ASSERT_TRUE(column.has_value());
+  for (const Glyph& glyph : (*column)[0].glyphs) {
+    EXPECT_TRUE(glyph.vertical);
+    EXPECT_EQ(glyph.baseline, 30);
+  }
+  EXPECT_EQ(std::tie((*column)[1].glyphs[1].top, (*column)[1].glyphs[1].bottom), std::make_tuple(150, 200));
+
+  // Text and elements that do not correspond give no places.
+  const struct {
+    const char* what;
+    std::vector<ElementPlace> elements;
+  } mismatches[] = {
+      {"one element short", std::vector<ElementPlace>(elements.begin(), elements.end() - 1)},
+      {"one element more",
+       [&] {
+         std::vector<ElementPlace> more = elements;
+         more.push_back(none);
+         return more;
+       }()},
+      {"a line end with a box",
+       [&] {
+         std::vector<ElementPlace> boxedBreak = elements;
+         boxedBreak[4] = box(1, 1, 2, 2);
+         return boxedBreak;
+       }()},
+  };
+  for (const auto& mismatch : mismatches) {
+    EXPECT_FALSE(LinesWithPlaces(text, mismatch.elements, page).has_value()) << mismatch.what;
+  }
 }
 
 TEST(InfoFile, EveryKeyIsWrittenWithAPointWhateverTheLocale) {
