@@ -78,7 +78,7 @@ bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
   // match the text) the lines go without places.
   std::optional<std::vector<TextLine>> placed;
   if (kind_ == Kind::kKvsdk) {
-    if (std::optional<std::vector<ElementPlace>> places = ReadSdkResultPlaces(module_, image)) {
+    if (std::optional<SdkPlaces> places = ReadSdkResultPlaces(module_, image)) {
       placed = LinesWithPlaces(*recognised, *places, page);
     }
   }

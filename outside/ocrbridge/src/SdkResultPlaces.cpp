@@ -19,10 +19,6 @@ constexpr int32_t kVerticalRegion = 1;
 // More regions than any page's layout holds.
 constexpr int kMaxRegions = 4096;
 
-bool Inside(const KVOCR_REGION& region, int x, int y) {
-  return x >= region.left && x <= region.right && y >= region.top && y <= region.bottom;
-}
-
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
 
 int Median(std::vector<int> values) {
@@ -133,10 +129,91 @@ std::vector<Glyph> GlyphsOf(const std::vector<LineCharacter>& characters) {
   return glyphs;
 }
 
+// The columns of ink of a region of vertical writing: runs of columns with a pixel darker than mid-grey,
+// gaps of less than a quarter of the widest run closed (the parts of a glyph such as 川 stay together),
+// each with its first and last inked row; left to right.
+std::vector<PageRegion> InkColumns(const imaging::Image& page, const PageRegion& region) {
+  std::vector<PageRegion> columns;
+  const int left = std::max(region.left, 0), right = std::min(region.right, page.Width() - 1);
+  const int top = std::max(region.top, 0), bottom = std::min(region.bottom, page.Height() - 1);
+  for (int x = left; x <= right; ++x) {
+    int first = -1, last = -1;
+    for (int y = top; y <= bottom; ++y) {
+      if (imaging::GreyOf(page.GetPixelColor(x, page.Height() - 1 - y)) >= 128) continue;
+      if (first < 0) first = y;
+      last = y;
+    }
+    if (first < 0) continue;
+    if (!columns.empty() && columns.back().right == x - 1) {
+      PageRegion& column = columns.back();
+      column.right = x;
+      column.top = std::min(column.top, first);
+      column.bottom = std::max(column.bottom, last);
+    } else {
+      columns.push_back({x, first, x, last});
+    }
+  }
+  int widest = 0;
+  for (const PageRegion& column : columns) widest = std::max(widest, column.right - column.left + 1);
+  std::vector<PageRegion> joined;
+  for (const PageRegion& column : columns) {
+    if (!joined.empty() && column.left - joined.back().right - 1 < widest / 4) {
+      PageRegion& last = joined.back();
+      last.right = column.right;
+      last.top = std::min(last.top, column.top);
+      last.bottom = std::max(last.bottom, column.bottom);
+    } else {
+      joined.push_back(column);
+    }
+  }
+  return joined;
+}
+
+// The glyphs of a vertical line set on its column of ink: each character an even share of the column's
+// height, in order from its top.
+std::vector<Glyph> GlyphsOnColumn(const std::vector<LineCharacter>& characters, const PageRegion& column) {
+  std::vector<Glyph> glyphs;
+  const int count = static_cast<int>(characters.size());
+  const int height = column.bottom - column.top + 1;
+  for (int i = 0; i < count; ++i) {
+    const LineCharacter& c = characters[static_cast<size_t>(i)];
+    Glyph glyph;
+    glyph.text = c.text;
+    glyph.startsWord = c.startsWord;
+    glyph.vertical = true;
+    glyph.left = column.left;
+    glyph.right = column.right + 1;
+    glyph.top = column.top + height * i / count;
+    glyph.bottom = column.top + height * (i + 1) / count;
+    glyph.baseline = (column.left + column.right + 1) / 2;
+    glyphs.push_back(glyph);
+  }
+  return glyphs;
+}
+
+// The region of vertical writing that holds the middle of a character's box. A box without width or
+// height (the recognisers' boxes of vertical lines may be such) may also lie beside its region: it takes
+// the nearest region whose rows hold it, when no farther off than the region is wide. -1 for none.
+int VerticalRegionOf(const std::vector<PageRegion>& regions, const ElementPlace& place) {
+  const int x = (place.left + place.right) / 2, y = (place.top + place.bottom) / 2;
+  int nearest = -1, nearestDistance = 0;
+  for (size_t r = 0; r < regions.size(); ++r) {
+    const PageRegion& region = regions[r];
+    if (y < region.top || y > region.bottom) continue;
+    const int distance = x < region.left ? region.left - x : x > region.right ? x - region.right : 0;
+    if (distance == 0) return static_cast<int>(r);
+    if (!place.hasBox && distance <= region.right - region.left &&
+        (nearest < 0 || distance < nearestDistance)) {
+      nearest = static_cast<int>(r);
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
 }  // namespace
 
-std::optional<std::vector<ElementPlace>> ReadSdkResultPlaces(const win::Module& kvsdk,
-                                                             const std::string& imagePath) {
+std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std::string& imagePath) {
   auto openInfo = kvsdk.As<KvOpenInfo>("KVOCROpenInfo");
   auto layoutInfo = kvsdk.As<KvGetLayoutInfo>("KVOCRGetLayoutInfo");
   auto charInfo = kvsdk.As<KvGetCharInfo>("KVOCRGetCharInfo");
@@ -145,42 +222,48 @@ std::optional<std::vector<ElementPlace>> ReadSdkResultPlaces(const win::Module& 
     return std::nullopt;
   }
   if (openInfo(imagePath.c_str()) != KVOCR_OK) return std::nullopt;
-  std::optional<std::vector<ElementPlace>> elements;
+  std::optional<SdkPlaces> places;
   std::vector<KVOCR_REGION> regions(kMaxRegions);
   int regionCount = 0;
   if (layoutInfo(kMaxRegions, &regionCount, regions.data()) == KVOCR_OK) {
-    regions.resize(static_cast<size_t>(std::clamp(regionCount, 0, kMaxRegions)));
-    elements.emplace();
+    places.emplace();
+    for (int r = 0; r < std::clamp(regionCount, 0, kMaxRegions); ++r) {
+      const KVOCR_REGION& region = regions[static_cast<size_t>(r)];
+      if (region.kind == kVerticalRegion)
+        places->verticalRegions.push_back({region.left, region.top, region.right, region.bottom});
+    }
     for (int position = 0;; ++position) {
       KVOCR_CHARINFO info{};
       const int answer = charInfo(position, &info);
       if (answer == KVOCR_ERR_PASTEND) break;
       ElementPlace place;
-      if (answer == KVOCR_OK && info.right > info.left && info.bottom > info.top) {
-        place.hasBox = true;
+      if (answer == KVOCR_OK) {
+        place.hasBox = info.right > info.left && info.bottom > info.top;
         place.left = info.left;
         place.top = info.top;
         place.right = info.right;
         place.bottom = info.bottom;
-        const int x = (info.left + info.right) / 2, y = (info.top + info.bottom) / 2;
-        place.vertical = std::any_of(regions.begin(), regions.end(), [&](const KVOCR_REGION& region) {
-          return region.kind == kVerticalRegion && Inside(region, x, y);
-        });
-      } else if (answer != KVOCR_OK && answer != KVOCR_ERR_NOTCHAR) {
-        elements.reset();  // a damaged result: no places rather than wrong ones
+        place.verticalRegion = VerticalRegionOf(places->verticalRegions, place);
+        place.vertical = place.verticalRegion >= 0;
+      } else if (answer != KVOCR_ERR_NOTCHAR) {
+        places.reset();  // a damaged result: no places rather than wrong ones
         break;
       }
-      elements->push_back(place);
+      places->elements.push_back(place);
     }
   }
   closeInfo();
-  return elements;
+  return places;
 }
 
-std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text,
-                                                     std::span<const ElementPlace> elements,
+std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, const SdkPlaces& places,
                                                      const imaging::Image& page) {
+  const std::span<const ElementPlace> elements(places.elements);
   std::vector<TextLine> lines = LinesOf(text);
+  // The lines of each region of vertical writing with their characters, and whether any of them has a box.
+  std::vector<std::vector<std::pair<size_t, std::vector<LineCharacter>>>> columnLines(
+      places.verticalRegions.size());
+  std::vector<bool> regionBoxed(places.verticalRegions.size(), false);
   // The text is split as LinesOf splits it: runs between line ends (CR, LF or CR LF), the empty ones
   // dropped; each kept run takes the glyphs of its characters.
   size_t lineIndex = 0;
@@ -191,6 +274,14 @@ std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text,
   auto endRun = [&]() {
     if (run) {
       if (lineIndex >= lines.size()) return false;
+      const int region = characters.empty() ? -1 : characters.front().place.verticalRegion;
+      if (region >= 0) {
+        regionBoxed[static_cast<size_t>(region)] =
+            regionBoxed[static_cast<size_t>(region)] ||
+            std::any_of(characters.begin(), characters.end(),
+                        [](const LineCharacter& c) { return c.place.hasBox; });
+        columnLines[static_cast<size_t>(region)].emplace_back(lineIndex, characters);
+      }
       lines[lineIndex++].glyphs = GlyphsOf(characters);
     }
     characters.clear();
@@ -217,6 +308,16 @@ std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text,
     i += length;
   }
   if (element != elements.size() || !endRun() || lineIndex != lines.size()) return std::nullopt;
+  for (size_t region = 0; region < columnLines.size(); ++region) {
+    if (regionBoxed[region]) continue;
+    const std::vector<PageRegion> columns = InkColumns(page, places.verticalRegions[region]);
+    const auto& inRegion = columnLines[region];
+    if (columns.size() != inRegion.size()) continue;
+    // Vertical lines are read from right to left.
+    for (size_t k = 0; k < inRegion.size(); ++k) {
+      lines[inRegion[k].first].glyphs = GlyphsOnColumn(inRegion[k].second, columns[columns.size() - 1 - k]);
+    }
+  }
   return lines;
 }
 

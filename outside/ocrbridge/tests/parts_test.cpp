@@ -88,7 +88,7 @@ TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
                                               none,
                                               none,
                                               none};
-  const std::optional<std::vector<TextLine>> lines = LinesWithPlaces(text, elements, page);
+  const std::optional<std::vector<TextLine>> lines = LinesWithPlaces(text, SdkPlaces{elements, {}}, page);
   ASSERT_TRUE(lines.has_value());
   const std::vector<TextLine> plain = LinesOf(text);
   ASSERT_EQ(lines->size(), plain.size());
@@ -127,7 +127,8 @@ TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
                                               none,
                                               none,
                                               none};
-  const std::optional<std::vector<TextLine>> column = LinesWithPlaces(text, vertical, imaging::Image());
+  const std::optional<std::vector<TextLine>> column =
+      LinesWithPlaces(text, SdkPlaces{vertical, {}}, imaging::Image());
   ASSERT_TRUE(column.has_value());
   for (const Glyph& glyph : (*column)[0].glyphs) {
     EXPECT_TRUE(glyph.vertical);
@@ -155,8 +156,79 @@ TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
        }()},
   };
   for (const auto& mismatch : mismatches) {
-    EXPECT_FALSE(LinesWithPlaces(text, mismatch.elements, page).has_value()) << mismatch.what;
+    EXPECT_FALSE(LinesWithPlaces(text, SdkPlaces{mismatch.elements, {}}, page).has_value()) << mismatch.what;
   }
+}
+
+// Vertical lines whose records give no usable box stand on their region's columns of ink, right to left.
+TEST(SdkResultPlaces, VerticalLinesWithoutBoxesTakeTheirRegionsInkColumns) {
+  imaging::Image page;
+  ASSERT_TRUE(page.Create(300, 200, 8));
+  page.SetGreyPalette();
+  std::fill(page.Bits().begin(), page.Bits().end(), uint8_t{255});
+  auto ink = [&](int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x)
+        page.SetPixelColor(x, page.Height() - 1 - y, imaging::MakeRgb(0, 0, 0));
+    }
+  };
+  ink(200, 20, 220, 120);
+  ink(250, 20, 270, 100);
+  // Degenerate boxes (no width) in the region, as the recognisers give for vertical lines.
+  ElementPlace degenerate{false, 230, 30, 230, 60, true, 0};
+  const ElementPlace none;
+  const std::vector<ElementPlace> elements = {degenerate, degenerate, none, none,
+                                              degenerate, degenerate, none, none};
+  const SdkPlaces places{elements, {{190, 10, 280, 150}}};
+  const std::optional<std::vector<TextLine>> lines = LinesWithPlaces(u"ab\r\ncd\r\n", places, page);
+  ASSERT_TRUE(lines.has_value());
+  ASSERT_EQ(lines->size(), 2u);
+  struct Expected {
+    int left, top, right, bottom, baseline;
+  };
+  const Expected expected[2][2] = {{{250, 20, 270, 60, 260}, {250, 60, 270, 100, 260}},
+                                   {{200, 20, 220, 70, 210}, {200, 70, 220, 120, 210}}};
+  for (size_t line = 0; line < 2; ++line) {
+    ASSERT_EQ((*lines)[line].glyphs.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      const Glyph& glyph = (*lines)[line].glyphs[i];
+      const Expected& e = expected[line][i];
+      EXPECT_TRUE(glyph.vertical);
+      EXPECT_EQ(std::tie(glyph.left, glyph.top, glyph.right, glyph.bottom, glyph.baseline),
+                std::tie(e.left, e.top, e.right, e.bottom, e.baseline))
+          << line << " " << i;
+    }
+  }
+  // A third column of ink that no line claims: the lines keep no places rather than wrong ones.
+  ink(100, 20, 120, 120);
+  const SdkPlaces wider{elements, {{90, 10, 280, 150}}};
+  const std::optional<std::vector<TextLine>> unmatched = LinesWithPlaces(u"ab\r\ncd\r\n", wider, page);
+  ASSERT_TRUE(unmatched.has_value());
+  for (const TextLine& line : *unmatched) EXPECT_TRUE(line.glyphs.empty());
+}
+
+// A vertical line's items stand on its column's middle at each character's top, flagged vertical; the
+// items of other lines are not.
+TEST(PdfOutput, VerticalLinesRunDownTheirColumn) {
+  PageText page;
+  page.width = 1000;
+  page.height = 1000;
+  TextLine column;
+  column.text = u"\u65e5\u672c \u8a9e";
+  column.glyphs = {{u"\u65e5", 500, 100, 540, 140, 520, true, true},
+                   {u"\u672c", 500, 130, 540, 170, 520, false, true},
+                   {u"\u8a9e", 500, 200, 540, 240, 520, true, true}};
+  page.lines = {column, TextLine{u"x", {{u"x", 10, 10, 20, 30, 30, true, false}}, false}};
+  std::vector<uint8_t> vertical;
+  const std::vector<CharItem> items = CharItemsOf(page, 932, &vertical);
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(vertical, (std::vector<uint8_t>{1, 1, 1, 1, 0}));
+  const int expected[][2] = {{520, 100}, {520, 130}, {520, 170}, {520, 200}, {10, 30}};
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].x, expected[i][0]) << i;
+    EXPECT_EQ(items[i].y, expected[i][1]) << i;
+  }
+  EXPECT_STREQ(items[2].text, " ");
 }
 
 TEST(InfoFile, EveryKeyIsWrittenWithAPointWhateverTheLocale) {

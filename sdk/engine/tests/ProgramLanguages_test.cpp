@@ -121,7 +121,7 @@ TEST_P(ProgramLanguages, BatchJobReadsThePageIntoTextAndSearchablePdf) {
 
 INSTANTIATE_TEST_SUITE_P(SdkLanguages, ProgramLanguages,
                          ::testing::Values(Job{"schinese", 0}, Job{"tchinese", 1}, Job{"japanese", 2},
-                                           Job{"korean", 4}, Job{"english(KV)", 5}),
+                                           Job{"japanese", 3}, Job{"korean", 4}, Job{"english(KV)", 5}),
                          [](const ::testing::TestParamInfo<Job>& info) {
                            return std::string(rp::Languages()[info.param.language].name).substr(0, 6) +
                                   std::to_string(info.index);
