@@ -92,16 +92,17 @@ std::vector<Glyph> GlyphsOf(const std::vector<LineCharacter>& characters) {
       glyph.top = c.place.top;
       glyph.right = c.place.right;
       glyph.bottom = c.place.bottom;
-    } else {
-      glyph.right = glyph.bottom = -1;  // placed below
     }
     glyphs.push_back(glyph);
   }
+  auto hasBox = [&](std::vector<Glyph>::const_iterator it) {
+    return characters[it - glyphs.begin()].place.hasBox;
+  };
   // Characters without a box: after the one before, or before the first boxed one.
-  const auto firstBoxed =
-      std::find_if(glyphs.begin(), glyphs.end(), [](const Glyph& g) { return g.right >= 0; });
+  auto firstBoxed = glyphs.begin();
+  while (!hasBox(firstBoxed)) ++firstBoxed;  // there is one
   for (auto it = firstBoxed; it != glyphs.end(); ++it) {
-    if (it->right >= 0) continue;
+    if (hasBox(it)) continue;
     const Glyph& before = *(it - 1);
     *it = Glyph{it->text,      before.left,     before.top,     before.right,
                 before.bottom, before.baseline, it->startsWord, before.vertical};
