@@ -17,7 +17,7 @@
 // the line, intersection over union along it at least 0.7), for the layer and for tesseract's PDF alike;
 // tesseract's own CJK lines break into runs at the spaces it sets inside them, so they are no fair
 // measure. Korean, which spaces its words, counts the print's words; English(KV) tesseract's word boxes,
-// as the Tesseract rows do.
+// as the Tesseract rows do, and (rows "ours/print", "tess/print") the print's words.
 // Needs soffice, pdftoppm, pdftotext, pdfinfo and tesseract with eng, jpn, chi_sim, chi_tra and kor
 // (Debian packages libreoffice-writer, poppler-utils, tesseract-ocr and its language packages),
 // fonts-noto-cjk.
@@ -410,6 +410,16 @@ int main(int argc, char** argv) {
                   row.bytes - row.imageBytes);
     }
     std::printf("%-11s %-8s %-10s %8.2f\n", language.name, "300", "ours .txt", textError);
+    if (language.index == 0) {
+      // Tesseract's word boxes hug the ink; the print's (LibreOffice's glyph boxes) take the glyphs'
+      // side bearings too, as the layer's do. Both layers against the print's words:
+      const std::vector<WordBox> print = PdfWords(stem + ".pdf", 1, 300, work);
+      for (const auto& [name, pdf] :
+           {std::pair{"ours/print", ours}, std::pair{"tess/print", theirs + ".pdf"}}) {
+        std::printf("%-11s %-8s %-10s %8s %9.3f\n", language.name, "300", name, "",
+                    ShareOfWordsInPlace(print, PdfWords(pdf, 1, 300, work)));
+      }
+    }
   }
   if (keep) {
     std::printf("the files are in %s\n", folder.string().c_str());
