@@ -8,9 +8,21 @@
 // size, and what is not image in it (the file less its images' bytes: the text layer with the document's
 // structure). The bridge's own text output is measured too. Goals: CER within 0.5 point of the bridge's text
 // output, at least 95 % of the word boxes covered, size within 1.1 times tesseract's PDF.
-// Needs soffice, pdftoppm, pdftotext, pdfinfo and tesseract with eng (Debian packages libreoffice-writer,
-// poppler-utils, tesseract-ocr, tesseract-ocr-eng).
-//   text_layer_bench [--keep]   (--keep leaves the pages and PDFs in the folder it prints)
+// Then the SDK's languages (engine 11: English(KV), Japanese, Simplified and Traditional Chinese, Korean)
+// on a page of each that LibreOffice typesets in Noto Serif CJK (Liberation Serif for English) and
+// pdftoppm renders at 300 dpi, next to the tesseract command's PDF in the same language. The CJK rows
+// measure the error rate without white space (CJK text sets none between its words, and the readers put
+// spaces or line ends where lines break), and as places the lines of the print: the share of the lines of
+// LibreOffice's own PDF (pdftotext -bbox-layout) that a line of the layer covers (vertical middle within
+// the line, intersection over union along it at least 0.7), for the layer and for tesseract's PDF alike;
+// tesseract's own CJK lines break into runs at the spaces it sets inside them, so they are no fair
+// measure. Korean, which spaces its words, counts the print's words; English(KV) tesseract's word boxes,
+// as the Tesseract rows do, and (rows "ours/print", "tess/print") the print's words.
+// Needs soffice, pdftoppm, pdftotext, pdfinfo and tesseract with eng, jpn, chi_sim, chi_tra and kor
+// (Debian packages libreoffice-writer, poppler-utils, tesseract-ocr and its language packages),
+// fonts-noto-cjk.
+//   text_layer_bench [--keep] [--sdk]   (--keep leaves the pages and PDFs in the folder it prints; --sdk
+//                                        measures the SDK's languages only)
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,6 +94,7 @@ std::string FlatDocument(const std::vector<std::string>& paragraphs, const char*
       "\" fo:column-gap=\"0.8cm\"/></style:section-properties></style:style>\n"
       "<style:style style:name=\"P\" style:family=\"paragraph\"><style:paragraph-properties "
       "fo:margin-bottom=\"0.2cm\"/><style:text-properties style:font-name=\"F\" fo:font-size=\"" +
+      std::to_string(points) + "pt\" style:font-name-asian=\"F\" style:font-size-asian=\"" +
       std::to_string(points) +
       "pt\"/></style:style>\n<style:page-layout style:name=\"L\"><style:page-layout-properties "
       "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" "
@@ -152,14 +165,36 @@ long long ImageBytes(const std::string& pdf) {
   return total;
 }
 
+// The text without white space (CJK writing sets none between its words).
+std::string WithoutSpace(const std::string& text) {
+  std::u16string kept;
+  for (char16_t c : win::Utf8ToUtf16(text))
+    if (c != u' ' && c != u'\n' && c != u'\r' && c != u'\t' && c != u'\f' && c != u'\u3000')
+      kept.push_back(c);
+  return win::Utf16ToUtf8(kept);
+}
+
+// How a PDF is judged: by words and the error rate over words (Latin text), or by lines and the error rate
+// without white space (CJK text).
+enum class Measure { kWords, kLines };
+
+double ErrorRate(const std::string& expected, const std::string& read, Measure measure) {
+  return (measure == Measure::kWords ? CharacterErrorRate(expected, read)
+                                     : CharacterErrorRate(WithoutSpace(expected), WithoutSpace(read))) *
+         100;
+}
+
 Row Judge(const std::string& pdf, const std::string& expected, const std::vector<WordBox>& printed,
-          int imageWidth, const std::string& workFile) {
+          int imageWidth, const std::string& workFile, Measure measure = Measure::kWords) {
   Row row;
   std::string text;
   RunCommand("pdftotext -enc UTF-8 " + Quoted(pdf) + " -", &text);
-  row.error = CharacterErrorRate(expected, text) * 100;
+  row.error = ErrorRate(expected, text, measure);
   const double scale = PixelsPerPoint(pdf, imageWidth);
-  row.inPlace = ShareOfWordsInPlace(printed, PdfWords(pdf, 1, static_cast<int>(scale * 72 + 0.5), workFile));
+  const int dpi = static_cast<int>(scale * 72 + 0.5);
+  row.inPlace = measure == Measure::kWords
+                    ? ShareOfWordsInPlace(printed, PdfWords(pdf, 1, dpi, workFile))
+                    : ShareOfLinesInPlace(printed, PdfLines(pdf, 1, dpi, workFile), false);
   std::error_code error;
   row.bytes = static_cast<long long>(std::filesystem::file_size(pdf, error));
   row.imageBytes = ImageBytes(pdf);
@@ -180,7 +215,11 @@ std::string BridgeText(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool keep = argc > 1 && std::string(argv[1]) == "--keep";
+  bool keep = false, sdkOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    keep = keep || std::string(argv[i]) == "--keep";
+    sdkOnly = sdkOnly || std::string(argv[i]) == "--sdk";
+  }
   if (std::system("soffice --version >/dev/null 2>&1") != 0 ||
       std::system("tesseract --version >/dev/null 2>&1") != 0) {
     std::fprintf(stderr,
@@ -219,6 +258,7 @@ int main(int argc, char** argv) {
   std::printf("%-10s %-8s %-10s %8s %9s %9s %10s %11s\n", "page", "dpi", "program", "CER %", "in place",
               "bytes", "size ratio", "text bytes");
   for (const Document& document : documents) {
+    if (sdkOnly) break;
     for (const Resolution& resolution : resolutions) {
       const std::string stem =
           (folder / (std::to_string(&document - documents.data()) + "-" + std::to_string(resolution.dpi) +
@@ -260,6 +300,125 @@ int main(int argc, char** argv) {
                     row.bytes - row.imageBytes);
       }
       std::printf("%-10s %-8s %-10s %8.2f\n", document.name.c_str(), dpi.c_str(), "ours .txt", textError);
+    }
+  }
+  // The SDK's languages through engine 11, each on a LibreOffice page of its own at 300 dpi.
+  struct SdkLanguage {
+    const char* name;
+    int index;  // the bridge's kvsdk language index
+    const char* font;
+    const char* tesseract;
+    Measure measure;
+    std::vector<std::string> sentences;
+  };
+  const SdkLanguage sdkLanguages[] = {
+      {"english(KV)", 0, "Liberation Serif", "eng", Measure::kWords, {}},
+      {"japanese",
+       3,
+       "Noto Serif CJK JP",
+       "jpn",
+       Measure::kLines,
+       {"吾輩は猫である。", "名前はまだ無い。", "どこで生れたかとんと見当がつかぬ。",
+        "何でも薄暗いじめじめした所で泣いていた事だけは記憶している。",
+        "今日は天気が良いので公園を散歩しました。", "新しい会社の計画について会議で話し合った。",
+        "電車で通勤する人が毎年増えている。", "春になると桜の花が咲き、多くの人が花見に出かける。"}},
+      {"schinese",
+       1,
+       "Noto Serif CJK SC",
+       "chi_sim",
+       Measure::kLines,
+       {"今天天气很好，我们一起去公园散步。", "经济发展很快，城市建设越来越美丽。",
+        "学生在学校认真读书，老师耐心讲课。", "图书馆里很安静，大家都在看书学习。",
+        "春天来了，山上的花都开了。", "网络信息安全是一个重要的问题。", "数据处理系统每天处理大量的信息。",
+        "河水向东流去，两岸的风景非常美丽。"}},
+      {"tchinese",
+       2,
+       "Noto Serif CJK TC",
+       "chi_tra",
+       Measure::kLines,
+       {"今天天氣很好，我們一起去公園散步。", "經濟發展很快，城市建設越來越美麗。",
+        "學生在學校認真讀書，老師耐心講課。", "圖書館裡很安靜，大家都在看書學習。",
+        "春天來了，山上的花都開了。", "網路資訊安全是一個重要的問題。", "資料處理系統每天處理大量的資訊。",
+        "河水向東流去，兩岸的風景非常美麗。"}},
+      {"korean",
+       4,
+       "Noto Serif CJK KR",
+       "kor",
+       Measure::kWords,
+       {"오늘은 날씨가 좋아서 공원에 산책을 갔습니다.", "새로운 회사의 계획에 대해 회의에서 이야기했습니다.",
+        "지하철로 출근하는 사람이 해마다 늘어나고 있습니다.",
+        "봄이 오면 산에 꽃이 피고 많은 사람들이 구경을 갑니다.",
+        "도서관은 조용하고 학생들은 열심히 공부합니다.", "정보 처리 기술은 날마다 새로워지고 있습니다.",
+        "우리는 내일 아침에 역 앞에서 만나기로 했습니다.",
+        "여름 방학에는 가족과 함께 바다로 여행을 갑니다."}},
+  };
+  for (const SdkLanguage& language : sdkLanguages) {
+    std::vector<std::string> paragraphs;
+    if (language.sentences.empty()) {
+      paragraphs = Paragraphs(13, 6);
+    } else {
+      // Paragraphs of the sentences in turn, each starting one sentence later.
+      for (size_t p = 0; p < 6; ++p) {
+        std::string paragraph;
+        for (size_t k = 0; k < 5; ++k) paragraph += language.sentences[(p + k) % language.sentences.size()];
+        paragraphs.push_back(paragraph);
+      }
+    }
+    const std::string stem = (folder / (std::string("sdk-") + language.tesseract)).string();
+    WriteBytes(stem + ".fodt", FlatDocument(paragraphs, language.font, 12, 1));
+    std::string expected;
+    if (RunCommand("cd " + Quoted(folder.string()) + " && soffice --headless --convert-to pdf " +
+                   Quoted(stem + ".fodt") + " >/dev/null 2>&1") != 0 ||
+        RunCommand("pdftotext -enc UTF-8 -f 1 -l 1 " + Quoted(stem + ".pdf") + " -", &expected) != 0 ||
+        !RenderPage(stem + ".pdf", 300, 300, stem + ".png")) {
+      std::fprintf(stderr, "cannot make the %s page\n", language.name);
+      return 1;
+    }
+    imaging::Image image;
+    image.Load(stem + ".png");
+    const OcrOptions options{2, 0, 0, 0};
+    const std::string ours = stem + "-ours.pdf", oursText = stem + "-ours.txt";
+    const std::u16string png16 = win::Utf8ToUtf16(stem + ".png");
+    if (fnImageOcr(win::Utf8ToUtf16(ours).c_str(), png16.c_str(), OCR_ENGINE_KVSDK, language.index, nullptr,
+                   &options, 1, 1) != 1 ||
+        fnImageOcr(win::Utf8ToUtf16(oursText).c_str(), png16.c_str(), OCR_ENGINE_KVSDK, language.index,
+                   nullptr, &options, 1, 1) != 1) {
+      std::fprintf(stderr, "the bridge's kvsdk engine failed on the %s page (libkvsdk.so beside it?)\n",
+                   language.name);
+      return 1;
+    }
+    const std::string theirs = stem + "-tesseract";
+    if (RunCommand("tesseract " + Quoted(stem + ".png") + " " + Quoted(theirs) + " --tessdata-dir " +
+                   Quoted(data) + " -l " + language.tesseract + " pdf >/dev/null 2>&1") != 0) {
+      std::fprintf(stderr, "tesseract -l %s failed\n", language.tesseract);
+      return 1;
+    }
+    // The boxes the layers are measured against: tesseract's words for English; for the CJK scripts and
+    // Korean those of LibreOffice's own PDF, the print itself (tesseract's CJK lines break into runs at
+    // the spaces it sets inside them, and its Korean words are often wrong).
+    const std::string reference = language.index == 0 ? theirs + ".pdf" : stem + ".pdf";
+    const std::vector<WordBox> printed = language.measure == Measure::kWords
+                                             ? PdfWords(reference, 1, 300, work)
+                                             : PdfLines(reference, 1, 300, work);
+    const Row tesseract = Judge(theirs + ".pdf", expected, printed, image.Width(), work, language.measure);
+    const Row bridge = Judge(ours, expected, printed, image.Width(), work, language.measure);
+    const double textError = ErrorRate(expected, BridgeText(oursText), language.measure);
+    for (const auto& [name, row] : {std::pair{"ours", bridge}, std::pair{"tesseract", tesseract}}) {
+      std::printf("%-11s %-8s %-10s %8.2f %9.3f %9lld %10.3f %11lld\n", language.name, "300", name, row.error,
+                  row.inPlace, row.bytes,
+                  static_cast<double>(row.bytes) / static_cast<double>(std::max(tesseract.bytes, 1LL)),
+                  row.bytes - row.imageBytes);
+    }
+    std::printf("%-11s %-8s %-10s %8.2f\n", language.name, "300", "ours .txt", textError);
+    if (language.index == 0) {
+      // Tesseract's word boxes hug the ink; the print's (LibreOffice's glyph boxes) take the glyphs'
+      // side bearings too, as the layer's do. Both layers against the print's words:
+      const std::vector<WordBox> print = PdfWords(stem + ".pdf", 1, 300, work);
+      for (const auto& [name, pdf] :
+           {std::pair{"ours/print", ours}, std::pair{"tess/print", theirs + ".pdf"}}) {
+        std::printf("%-11s %-8s %-10s %8s %9.3f\n", language.name, "300", name, "",
+                    ShareOfWordsInPlace(print, PdfWords(pdf, 1, 300, work)));
+      }
     }
   }
   if (keep) {

@@ -25,6 +25,12 @@ std::vector<TextLine> LinesOf(std::u16string_view text) {
 }
 
 std::optional<std::vector<TextLine>> ReadEngineText(const std::string& path) {
+  std::optional<std::u16string> text = ReadEngineTextFile(path);
+  if (!text) return std::nullopt;
+  return LinesOf(*text);
+}
+
+std::optional<std::u16string> ReadEngineTextFile(const std::string& path) {
   std::optional<std::string> bytes = win::ReadFileBytes(path);
   if (!bytes) return std::nullopt;
   std::string_view data(*bytes);
@@ -35,7 +41,7 @@ std::optional<std::vector<TextLine>> ReadEngineText(const std::string& path) {
     if (data.starts_with("\xFF\xFE")) data.remove_prefix(2);
     text = win::FromUtf16LeBytes(data);
   }
-  return LinesOf(text);
+  return text;
 }
 
 }  // namespace ocrbridge

@@ -14,6 +14,9 @@ namespace ocrbridge {
 // lines end the paragraph before them and are not kept. Returns std::nullopt when the file cannot be read.
 std::optional<std::vector<TextLine>> ReadEngineText(const std::string& path);
 
+// The decoded text of such a file, before it is split into lines.
+std::optional<std::u16string> ReadEngineTextFile(const std::string& path);
+
 // The same over text already decoded.
 std::vector<TextLine> LinesOf(std::u16string_view text);
 

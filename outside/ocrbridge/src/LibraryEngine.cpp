@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "EngineTextFile.h"
+#include "SdkResultPlaces.h"
 #include "kvlanguages/KvLanguages.h"
 #include "kvsdk.h"
 #include "textmill.h"
@@ -71,9 +72,17 @@ bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
   if (!page.Save(image, imaging::ImageFormat::Bmp)) return false;
   const bool ran = kind_ == Kind::kKvsdk ? RunKvsdk(image, result) : RunTextmill(image, result);
   if (!ran) return false;
-  std::optional<std::vector<TextLine>> lines = ReadEngineText(result);
-  if (!lines) return false;
-  text.lines = std::move(*lines);
+  std::optional<std::u16string> recognised = ReadEngineTextFile(result);
+  if (!recognised) return false;
+  // kvsdk's result file beside the image gives every character's box; without it (or when it does not
+  // match the text) the lines go without places.
+  std::optional<std::vector<TextLine>> placed;
+  if (kind_ == Kind::kKvsdk) {
+    if (std::optional<SdkPlaces> places = ReadSdkResultPlaces(module_, image)) {
+      placed = LinesWithPlaces(*recognised, *places, page);
+    }
+  }
+  text.lines = placed ? std::move(*placed) : LinesOf(*recognised);
   return true;
 }
 

@@ -8,7 +8,8 @@
 namespace ocrbridge {
 
 // One recognised character (a UTF-16 code point, two units for a surrogate pair) and its place: the box
-// in page pixels (rows counted from the top, right and bottom exclusive) and the baseline row under it.
+// in page pixels (rows counted from the top, right and bottom exclusive) and the baseline row under it,
+// or, in vertical writing, the column of the line's middle.
 struct Glyph {
   std::u16string text;
   int left = 0;
@@ -17,6 +18,7 @@ struct Glyph {
   int bottom = 0;
   int baseline = 0;
   bool startsWord = false;  // the first character of a word (a space goes before it, except at line start)
+  bool vertical = false;    // set in vertical writing: the line runs down the page
 };
 
 struct TextLine {

@@ -19,10 +19,11 @@ namespace {
 
 using Write2PdfFunction = decltype(&Write2Pdf);
 
-using Write2PdfCodePageFunction = decltype(&Write2PdfCodePage);
+using Write2PdfCodePageVerticalFunction = decltype(&Write2PdfCodePageVertical);
 
 // Write2Pdf writes every text under Helvetica, where the multibyte codes of the SDK's scripts read as Latin
-// letters; Write2PdfCodePage writes them under the script's composite font, whose CMap readers know.
+// letters; Write2PdfCodePageVertical writes them under the script's composite font, whose CMap readers
+// know, with the SDK's vertical lines down the page.
 bool IsCjkCodePage(uint32_t codePage) {
   return codePage == win::kCodePageGbk || codePage == win::kCodePageBig5 ||
          codePage == win::kCodePageShiftJis || codePage == win::kCodePageKorean;
@@ -50,30 +51,39 @@ bool HasContent(const std::string& path) {
          !error;
 }
 
-// The left edges of the characters of a word: each its own box's, except where the engine's boxes stack
-// or run backwards (Tesseract's character boxes inside a word are approximate): a character then starts
-// a little after the one before, at least half the word's mean character width on, so that every
-// character has a place of its own.
-std::vector<int> CharacterLefts(std::span<const Glyph> word) {
-  std::vector<int> lefts;
-  if (word.empty()) return lefts;
-  const int width = word.back().right - word.front().left;
-  const int step = std::max(1, width / static_cast<int>(2 * word.size()));
+// Where the characters of a word start along their line: each at its own box's left edge (its top in
+// vertical writing), except where the engine's boxes stack or run backwards (Tesseract's character boxes
+// inside a word are approximate): a character then starts a little after the one before, at least half
+// the word's mean character extent on, so that every character has a place of its own.
+std::vector<int> CharacterStarts(std::span<const Glyph> word) {
+  std::vector<int> starts;
+  if (word.empty()) return starts;
+  const bool down = word.front().vertical;
+  auto start = [&](const Glyph& glyph) { return down ? glyph.top : glyph.left; };
+  const int extent = (down ? word.back().bottom : word.back().right) - start(word.front());
+  const int step = std::max(1, extent / static_cast<int>(2 * word.size()));
   for (const Glyph& glyph : word) {
-    lefts.push_back(lefts.empty() ? glyph.left : std::max(glyph.left, lefts.back() + step));
+    starts.push_back(starts.empty() ? start(glyph) : std::max(start(glyph), starts.back() + step));
   }
-  return lefts;
+  return starts;
 }
 
 }  // namespace
 
-std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage) {
+std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage, std::vector<uint8_t>* vertical) {
   std::vector<CharItem> items;
+  if (vertical != nullptr) vertical->clear();
   const int rows = static_cast<int>(text.lines.size());
   for (int row = 0; row < rows; ++row) {
     const TextLine& line = text.lines[row];
     if (!line.glyphs.empty()) {
       const std::span<const Glyph> glyphs(line.glyphs);
+      // A vertical line's items stand on its column's middle, each at its character's top.
+      const bool down = glyphs.front().vertical;
+      auto item = [&](std::u16string_view character, int along, int baseline) {
+        return down ? MakeItem(character, baseline, along, codePage)
+                    : MakeItem(character, along, baseline, codePage);
+      };
       int previousBaseline = 0;
       for (size_t start = 0; start < glyphs.size();) {
         size_t end = start + 1;
@@ -81,17 +91,18 @@ std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage) {
         const std::span<const Glyph> word = glyphs.subspan(start, end - start);
         if (start > 0) {
           // The space fills the gap between the words: it starts where the previous word ends.
-          items.push_back(MakeItem(u" ", glyphs[start - 1].right, previousBaseline, codePage));
+          const Glyph& before = glyphs[start - 1];
+          items.push_back(item(u" ", down ? before.bottom : before.right, previousBaseline));
         }
         // The characters of a word share the baseline of its first one: a text extractor takes a change
         // of baseline inside a word, as a slanted line gives, for a word break.
-        const std::vector<int> lefts = CharacterLefts(word);
-        for (size_t i = 0; i < word.size(); ++i) {
-          items.push_back(MakeItem(word[i].text, lefts[i], word.front().baseline, codePage));
-        }
+        const std::vector<int> starts = CharacterStarts(word);
+        for (size_t i = 0; i < word.size(); ++i)
+          items.push_back(item(word[i].text, starts[i], word.front().baseline));
         previousBaseline = word.front().baseline;
         start = end;
       }
+      if (vertical != nullptr) vertical->resize(items.size(), down ? 1 : 0);
       continue;
     }
     // No boxes: one row per line, the characters spread over the page's width.
@@ -102,6 +113,7 @@ std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage) {
       const int x = static_cast<int>(static_cast<long long>(text.width) * i / std::max(length, 1));
       items.push_back(MakeItem(std::u16string_view(line.text).substr(i, 1), x, y, codePage));
     }
+    if (vertical != nullptr) vertical->resize(items.size(), 0);
   }
   // The writer refuses the whole page for one place beyond what a PDF number holds: a place an engine
   // puts off the page is pulled onto its edge.
@@ -124,7 +136,7 @@ PdfOutput::Result PdfOutput::Start(int pageCount, const std::string& tempFolder,
   base_ = tempFolder + tempPrefix + "pdfout";
   const void* anchor = reinterpret_cast<const void*>(&Anchor);
   if (!forge_.LoadBeside("folioforge.dll", anchor) || forge_.As<Write2PdfFunction>("Write2Pdf") == nullptr ||
-      forge_.As<Write2PdfCodePageFunction>("Write2PdfCodePage") == nullptr) {
+      forge_.As<Write2PdfCodePageVerticalFunction>("Write2PdfCodePageVertical") == nullptr) {
     return Result::kHelperMissing;
   }
   if (pageCount > 1 && (!splice_.LoadBeside("foliosplice.dll", anchor) ||
@@ -137,9 +149,10 @@ PdfOutput::Result PdfOutput::Start(int pageCount, const std::string& tempFolder,
 PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage,
                                      const std::string& sourceImage) {
   auto write = forge_.As<Write2PdfFunction>("Write2Pdf");
-  auto writeCjk = forge_.As<Write2PdfCodePageFunction>("Write2PdfCodePage");
+  auto writeCjk = forge_.As<Write2PdfCodePageVerticalFunction>("Write2PdfCodePageVertical");
   if (write == nullptr || writeCjk == nullptr) return Result::kHelperMissing;
-  const std::vector<CharItem> items = CharItemsOf(text, codePage);
+  std::vector<uint8_t> vertical;
+  const std::vector<CharItem> items = CharItemsOf(text, codePage, &vertical);
   const std::string pdf = PagePdf(pages_ + 1);
   std::remove(pdf.c_str());
   ++pages_;
@@ -148,7 +161,7 @@ PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText&
     const CharItem* first = items.empty() ? nullptr : items.data();
     const int count = static_cast<int>(items.size());
     const int built = cjk ? writeCjk(image.c_str(), page.Width(), page.Height(), first, count, pdf.c_str(),
-                                     static_cast<int>(codePage))
+                                     static_cast<int>(codePage), vertical.data())
                           : write(image.c_str(), page.Width(), page.Height(), first, count, pdf.c_str());
     // Write2Pdf reports a built page even when its file could not be written: look at the file.
     return built == 1 && HasContent(pdf);

@@ -19,8 +19,11 @@ namespace ocrbridge {
 // with a space between words at the start of the gap (the end of the word before), so that text
 // extraction finds the word breaks; the PDF writer stretches each item's glyph to the next one. Lines an
 // engine gives without boxes are laid out evenly over the page, one row per line. Characters the code page
-// lacks, or that need more than 3 bytes, become "?".
-std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage);
+// lacks, or that need more than 3 bytes, become "?". A line of vertical glyphs runs down the page: its
+// items stand on the column's middle, each at the top of its character (a space at the end of the word
+// before it); `vertical`, when given, receives a byte per item, 1 for the items of such lines.
+std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage,
+                                  std::vector<uint8_t>* vertical = nullptr);
 
 class PdfOutput {
  public:

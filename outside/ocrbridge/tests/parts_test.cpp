@@ -2,9 +2,11 @@
 // body, and the PDF's character items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "EngineTextFile.h"
@@ -12,6 +14,8 @@
 #include "OutputNames.h"
 #include "PdfOutput.h"
 #include "RtfOutput.h"
+#include "SdkResultPlaces.h"
+#include "imaging/Image.h"
 #include "win/codepage.h"
 #include "win/profile.h"
 
@@ -55,6 +59,176 @@ TEST(EngineTextFile, LinesSplitAtEveryLineBreakAndBlankLinesEndParagraphs) {
   EXPECT_EQ(lines[3].text, u"four");
   EXPECT_TRUE(LinesOf(u"").empty());
   EXPECT_TRUE(LinesOf(u"\n\r\n").empty());
+}
+
+TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
+  // A white page with one inked rectangle inside the first character's box.
+  imaging::Image page;
+  ASSERT_TRUE(page.Create(300, 200, 8));
+  page.SetGreyPalette();
+  std::fill(page.Bits().begin(), page.Bits().end(), uint8_t{255});
+  for (int y = 20; y < 50; ++y) {
+    for (int x = 15; x < 30; ++x) page.SetPixelColor(x, page.Height() - 1 - y, imaging::MakeRgb(0, 0, 0));
+  }
+  auto box = [](int left, int top, int right, int bottom, bool vertical = false) {
+    return ElementPlace{true, left, top, right, bottom, vertical};
+  };
+  const ElementPlace none;
+  // "ab c", an empty line, then "一" and a character without a record ("x", a table's frame).
+  const std::u16string text = u"ab c\r\n\r\n\u4e00x\r\n";
+  const std::vector<ElementPlace> elements = {box(10, 10, 40, 60),
+                                              box(40, 12, 60, 52),
+                                              none,
+                                              box(70, 12, 90, 52),
+                                              none,
+                                              none,
+                                              none,
+                                              none,
+                                              box(100, 100, 140, 150),
+                                              none,
+                                              none,
+                                              none};
+  const std::optional<std::vector<TextLine>> lines = LinesWithPlaces(text, SdkPlaces{elements, {}}, page);
+  ASSERT_TRUE(lines.has_value());
+  const std::vector<TextLine> plain = LinesOf(text);
+  ASSERT_EQ(lines->size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ((*lines)[i].text, plain[i].text);
+    EXPECT_EQ((*lines)[i].endsParagraph, plain[i].endsParagraph);
+  }
+  const std::vector<Glyph>& first = (*lines)[0].glyphs;
+  ASSERT_EQ(first.size(), 3u);
+  // The first box is the ink's; the others hold no ink and stay. The baseline is the median bottom.
+  EXPECT_EQ(std::tie(first[0].left, first[0].top, first[0].right, first[0].bottom),
+            std::make_tuple(15, 20, 30, 50));
+  EXPECT_EQ(std::tie(first[2].left, first[2].right), std::make_tuple(70, 90));
+  for (const Glyph& glyph : first) EXPECT_EQ(glyph.baseline, 52);
+  EXPECT_EQ(first[0].text, u"a");
+  EXPECT_TRUE(first[0].startsWord);
+  EXPECT_FALSE(first[1].startsWord);
+  EXPECT_TRUE(first[2].startsWord);
+  // The character without a record follows the one before at the line's usual width.
+  const std::vector<Glyph>& second = (*lines)[1].glyphs;
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(std::tie(second[1].left, second[1].top, second[1].right, second[1].bottom),
+            std::make_tuple(140, 100, 180, 150));
+
+  // In a region of vertical writing the line runs down: its baseline is the column's middle, and a
+  // character without a record goes below the one before.
+  const std::vector<ElementPlace> vertical = {box(10, 10, 50, 40, true),
+                                              box(12, 40, 48, 80, true),
+                                              none,
+                                              box(10, 90, 50, 120, true),
+                                              none,
+                                              none,
+                                              none,
+                                              none,
+                                              box(100, 100, 140, 150, true),
+                                              none,
+                                              none,
+                                              none};
+  const std::optional<std::vector<TextLine>> column =
+      LinesWithPlaces(text, SdkPlaces{vertical, {}}, imaging::Image());
+  ASSERT_TRUE(column.has_value());
+  for (const Glyph& glyph : (*column)[0].glyphs) {
+    EXPECT_TRUE(glyph.vertical);
+    EXPECT_EQ(glyph.baseline, 30);
+  }
+  EXPECT_EQ(std::tie((*column)[1].glyphs[1].top, (*column)[1].glyphs[1].bottom), std::make_tuple(150, 200));
+
+  // Text and elements that do not correspond give no places.
+  const struct {
+    const char* what;
+    std::vector<ElementPlace> elements;
+  } mismatches[] = {
+      {"one element short", std::vector<ElementPlace>(elements.begin(), elements.end() - 1)},
+      {"one element more",
+       [&] {
+         std::vector<ElementPlace> more = elements;
+         more.push_back(none);
+         return more;
+       }()},
+      {"a line end with a box",
+       [&] {
+         std::vector<ElementPlace> boxedBreak = elements;
+         boxedBreak[4] = box(1, 1, 2, 2);
+         return boxedBreak;
+       }()},
+  };
+  for (const auto& mismatch : mismatches) {
+    EXPECT_FALSE(LinesWithPlaces(text, SdkPlaces{mismatch.elements, {}}, page).has_value()) << mismatch.what;
+  }
+}
+
+// Vertical lines whose records give no usable box stand on their region's columns of ink, right to left.
+TEST(SdkResultPlaces, VerticalLinesWithoutBoxesTakeTheirRegionsInkColumns) {
+  imaging::Image page;
+  ASSERT_TRUE(page.Create(300, 200, 8));
+  page.SetGreyPalette();
+  std::fill(page.Bits().begin(), page.Bits().end(), uint8_t{255});
+  auto ink = [&](int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x)
+        page.SetPixelColor(x, page.Height() - 1 - y, imaging::MakeRgb(0, 0, 0));
+    }
+  };
+  ink(200, 20, 220, 120);
+  ink(250, 20, 270, 100);
+  // Degenerate boxes (no width) in the region, as the recognisers give for vertical lines.
+  ElementPlace degenerate{false, 230, 30, 230, 60, true, 0};
+  const ElementPlace none;
+  const std::vector<ElementPlace> elements = {degenerate, degenerate, none, none,
+                                              degenerate, degenerate, none, none};
+  const SdkPlaces places{elements, {{190, 10, 280, 150}}};
+  const std::optional<std::vector<TextLine>> lines = LinesWithPlaces(u"ab\r\ncd\r\n", places, page);
+  ASSERT_TRUE(lines.has_value());
+  ASSERT_EQ(lines->size(), 2u);
+  struct Expected {
+    int left, top, right, bottom, baseline;
+  };
+  const Expected expected[2][2] = {{{250, 20, 270, 60, 260}, {250, 60, 270, 100, 260}},
+                                   {{200, 20, 220, 70, 210}, {200, 70, 220, 120, 210}}};
+  for (size_t line = 0; line < 2; ++line) {
+    ASSERT_EQ((*lines)[line].glyphs.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      const Glyph& glyph = (*lines)[line].glyphs[i];
+      const Expected& e = expected[line][i];
+      EXPECT_TRUE(glyph.vertical);
+      EXPECT_EQ(std::tie(glyph.left, glyph.top, glyph.right, glyph.bottom, glyph.baseline),
+                std::tie(e.left, e.top, e.right, e.bottom, e.baseline))
+          << line << " " << i;
+    }
+  }
+  // A third column of ink that no line claims: the lines keep no places rather than wrong ones.
+  ink(100, 20, 120, 120);
+  const SdkPlaces wider{elements, {{90, 10, 280, 150}}};
+  const std::optional<std::vector<TextLine>> unmatched = LinesWithPlaces(u"ab\r\ncd\r\n", wider, page);
+  ASSERT_TRUE(unmatched.has_value());
+  for (const TextLine& line : *unmatched) EXPECT_TRUE(line.glyphs.empty());
+}
+
+// A vertical line's items stand on its column's middle at each character's top, flagged vertical; the
+// items of other lines are not.
+TEST(PdfOutput, VerticalLinesRunDownTheirColumn) {
+  PageText page;
+  page.width = 1000;
+  page.height = 1000;
+  TextLine column;
+  column.text = u"\u65e5\u672c \u8a9e";
+  column.glyphs = {{u"\u65e5", 500, 100, 540, 140, 520, true, true},
+                   {u"\u672c", 500, 130, 540, 170, 520, false, true},
+                   {u"\u8a9e", 500, 200, 540, 240, 520, true, true}};
+  page.lines = {column, TextLine{u"x", {{u"x", 10, 10, 20, 30, 30, true, false}}, false}};
+  std::vector<uint8_t> vertical;
+  const std::vector<CharItem> items = CharItemsOf(page, 932, &vertical);
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(vertical, (std::vector<uint8_t>{1, 1, 1, 1, 0}));
+  const int expected[][2] = {{520, 100}, {520, 130}, {520, 170}, {520, 200}, {10, 30}};
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].x, expected[i][0]) << i;
+    EXPECT_EQ(items[i].y, expected[i][1]) << i;
+  }
+  EXPECT_STREQ(items[2].text, " ");
 }
 
 TEST(InfoFile, EveryKeyIsWrittenWithAPointWhateverTheLocale) {

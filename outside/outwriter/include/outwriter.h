@@ -72,19 +72,34 @@ typedef struct SPictureBlock {
   uint8_t* data; /* the pixels as the kind says; null: the picture is left out */
 } SPictureBlock;
 
+/* The place of one character of a text block: its box in page pixels, edges inclusive (right below left
+ * for a character without a place, such as a space), and 1 in `vertical` when it stands in vertical
+ * writing. */
+typedef struct STextCharBox {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+  int32_t vertical;
+} STextCharBox;
+
 typedef struct STextBlock {
   int32_t left; /* page pixels; inside a table cell, pixels from the table's corner */
   int32_t top;
   int32_t direction; /* OUTWRITER_DIRECTION_* */
   int32_t width;
   int32_t height;
-  int32_t fontCode;   /* default 21 */
-  int32_t charHeight; /* pixels, default 48 */
-  int32_t colour;     /* RGB, red in the low byte */
-  int32_t gaps;       /* line gap * 65536 + character gap, pixels */
-  int32_t reserved1;  /* 0 */
+  int32_t fontCode;     /* default 21 */
+  int32_t charHeight;   /* pixels, default 48 */
+  int32_t colour;       /* RGB, red in the low byte */
+  int32_t gaps;         /* line gap * 65536 + character gap, pixels */
+  int32_t charBoxCount; /* the records at charBoxes (0 without them) */
   int32_t lineCount;
-  void* reserved2; /* null */
+  /* Null, or one record per character of `text` in text order (line ends not counted; a double-byte
+   * character is one character): where each character is printed. The PDF writer then sets each character
+   * at its box instead of laying the lines out from the block's corner; boxes whose count differs from the
+   * characters of the text are not used. The other writers do not read them. */
+  STextCharBox* charBoxes;
   int32_t textLength;
   char* text; /* NUL-terminated multibyte text, lines ending with CR LF (or CR alone before LF) */
 } STextBlock;

@@ -25,6 +25,14 @@ int Coordinate(int64_t value) {
 }
 int Length(int32_t value) { return std::clamp(value, 0, 2 * kMaxSide); }
 
+// The most character boxes a text block may give (texts are read up to 65 534 bytes).
+constexpr int32_t kMostCharBoxes = 2 * kMaxSide;
+
+// The second unit of a surrogate pair, which is one character with the unit before it.
+bool IsTrailSurrogate(const std::u16string& line, size_t i) {
+  return i > 0 && line[i] >= 0xDC00 && line[i] < 0xE000 && line[i - 1] >= 0xD800 && line[i - 1] < 0xDC00;
+}
+
 uint32_t Read32(const uint8_t* data, size_t offset) {
   uint32_t value = 0;
   std::memcpy(&value, data + offset, 4);
@@ -115,6 +123,35 @@ std::vector<std::u16string> LinesOf(const char* text, int32_t length, uint32_t c
   return lines;
 }
 
+// The boxes of a text block's characters, line by line, when it has one for each code point of `lines`.
+std::vector<std::vector<CharPlace>> PlacesOf(const STextBlock& record,
+                                             const std::vector<std::u16string>& lines) {
+  std::vector<std::vector<CharPlace>> places;
+  if (record.charBoxes == nullptr || record.charBoxCount <= 0 || record.charBoxCount > kMostCharBoxes)
+    return places;
+  size_t characters = 0;
+  for (const std::u16string& line : lines)
+    for (size_t i = 0; i < line.size(); ++i) characters += IsTrailSurrogate(line, i) ? 0 : 1;
+  if (characters != static_cast<size_t>(record.charBoxCount)) return places;
+  size_t next = 0;
+  for (const std::u16string& line : lines) {
+    std::vector<CharPlace>& row = places.emplace_back();
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (IsTrailSurrogate(line, i)) continue;
+      const STextCharBox& box = record.charBoxes[next++];
+      CharPlace place;
+      place.placed = box.right >= box.left && box.bottom >= box.top;
+      place.left = Coordinate(box.left);
+      place.top = Coordinate(box.top);
+      place.right = Coordinate(box.right);
+      place.bottom = Coordinate(box.bottom);
+      place.vertical = box.vertical != 0;
+      row.push_back(place);
+    }
+  }
+  return places;
+}
+
 // A text block; `dx`, `dy` move a cell's text from the table's corner to the page.
 Text ReadText(const STextBlock& record, uint32_t codePage, int dx, int dy) {
   Text text;
@@ -130,6 +167,7 @@ Text ReadText(const STextBlock& record, uint32_t codePage, int dx, int dy) {
   text.charGap = std::clamp(record.gaps & 0xFFFF, 0, 4096);
   text.codePage = record.fontCode == OUTWRITER_FONT_LATIN ? kLatinCodePage : codePage;
   text.lines = LinesOf(record.text, record.textLength, text.codePage);
+  text.places = PlacesOf(record, text.lines);
   return text;
 }
 

@@ -24,6 +24,13 @@ struct ExportType {
 // The format and code page of an export type; std::nullopt for a type outwriter does not know.
 std::optional<ExportType> ExportTypeOf(int type);
 
+// The box of one character in page pixels, edges inclusive; `placed` false for a character without one.
+struct CharPlace {
+  bool placed = false;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool vertical = false;
+};
+
 // A text block; rectangles in page pixels from the top-left corner.
 struct Text {
   int left = 0, top = 0, width = 0, height = 0;
@@ -34,6 +41,9 @@ struct Text {
   int lineGap = 8, charGap = 8;
   uint32_t codePage = 936;  // of the block's characters (1252 for Latin blocks)
   std::vector<std::u16string> lines;
+  // Where each character of each line is printed (a box per code point of the line), when the block gives
+  // a box for every character; empty otherwise.
+  std::vector<std::vector<CharPlace>> places;
 };
 
 struct Picture {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "Writers.h"
 #include "folioforge.h"
@@ -38,12 +41,57 @@ Font FontFor(uint32_t codePage) {
   }
 }
 
-// One character of a text at its place: the top-left corner of its em square in page pixels.
+// One character of a text at its place: the top-left corner of its em square in page pixels, and whether
+// it stands in vertical writing.
 struct PlacedChar {
   std::u16string character;
   std::string bytes;  // in the text's code page, "?" when it lacks the character
   int x = 0, top = 0;
+  bool vertical = false;
 };
+
+int Median(std::vector<int> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// The em squares of a line's characters at their boxes: along a horizontal line each at its box's left
+// edge, all on the line's baseline (the median bottom of its boxes); down a vertical one each at its box's
+// top, all on the column's middle (the median middle of its boxes). A character without a box follows the
+// one before it (at the line's start, the first box's place). Where the recognisers' boxes stack or run
+// backwards, a character starts half the line's median box extent after the one before, so that the line
+// runs one way and a reader keeps it one line.
+std::vector<std::pair<int64_t, int64_t>> EmCorners(const std::vector<CharPlace>& places, int64_t em,
+                                                   bool& vertical) {
+  std::vector<int> bottoms, middles, widths, heights;
+  int down = 0, placed = 0;
+  for (const CharPlace& place : places) {
+    if (!place.placed) continue;
+    ++placed;
+    down += place.vertical ? 1 : 0;
+    bottoms.push_back(place.bottom + 1);
+    middles.push_back((place.left + place.right + 1) / 2);
+    widths.push_back(place.right - place.left + 1);
+    heights.push_back(place.bottom - place.top + 1);
+  }
+  vertical = 2 * down > placed;
+  const int64_t step = std::max(1, Median(vertical ? heights : widths) / 2);
+  std::vector<std::pair<int64_t, int64_t>> corners;
+  if (placed == 0) return corners;
+  const int64_t across = vertical ? Median(middles) - em / 2 : Median(bottoms) - em * 7 / 8;
+  const auto first = std::find_if(places.begin(), places.end(), [](const CharPlace& p) { return p.placed; });
+  int64_t next = vertical ? first->top : first->left;  // where a character without a box goes
+  for (const CharPlace& place : places) {
+    int64_t along = place.placed ? (vertical ? place.top : place.left) : next;
+    if (!corners.empty())
+      along = std::max(along, (vertical ? corners.back().second : corners.back().first) + step);
+    if (place.placed) next = std::max<int64_t>((vertical ? place.bottom : place.right) + 1, along + step);
+    corners.emplace_back(vertical ? across : along, vertical ? along : across);
+  }
+  return corners;
+}
 
 // The characters of a text laid out line by line: a double-byte character takes an em, a single-byte one
 // half an em, each followed by the character gap; lines are an em and the line gap apart, across the
@@ -55,22 +103,29 @@ std::vector<PlacedChar> LayOut(const Text& text, int pageWidth, int pageHeight) 
     const int64_t offset = static_cast<int64_t>(n) * (em + text.lineGap);
     int64_t x = text.vertical ? text.left + text.width - em - offset : text.left;
     int64_t top = text.vertical ? text.top : text.top + offset;
+    // A block that gives its characters' boxes has each at its own.
+    bool vertical = text.vertical;
+    const std::vector<std::pair<int64_t, int64_t>> corners = n < text.places.size()
+                                                                 ? EmCorners(text.places[n], em, vertical)
+                                                                 : std::vector<std::pair<int64_t, int64_t>>();
     const std::u16string& line = text.lines[n];
-    for (size_t i = 0; i < line.size(); ++i) {
+    for (size_t i = 0, character = 0; i < line.size(); ++i, ++character) {
       const size_t units = line[i] >= 0xD800 && line[i] < 0xDC00 && i + 1 < line.size() ? 2 : 1;
       PlacedChar c;
       c.character = line.substr(i, units);
       i += units - 1;
       c.bytes = win::FromUtf16(c.character, text.codePage).value_or("?");
       if (c.bytes.empty() || c.bytes.size() > 3) c.bytes = "?";
+      c.vertical = vertical;
       const int64_t advance = (c.bytes.size() >= 2 ? em : em / 2) + text.charGap;
+      if (character < corners.size()) std::tie(x, top) = corners[character];
       // Only what lies on the page can be drawn or found there.
       if (x >= -em && x < pageWidth && top >= -em && top < pageHeight) {
         c.x = static_cast<int>(x);
         c.top = static_cast<int>(top);
         placed.push_back(std::move(c));
       }
-      (text.vertical ? top : x) += advance;
+      (vertical ? top : x) += advance;
     }
   }
   return placed;
@@ -152,9 +207,11 @@ uint32_t LayerCodePageOf(const Page& page) {
   return 1252;
 }
 
-// The invisible text in `codePage`: each character at the left edge of its em, on its baseline.
-std::vector<CharItem> ItemsOf(const Page& page, uint32_t codePage) {
+// The invisible text in `codePage`: each character at the left edge of its em, on its baseline, or in
+// vertical writing on the middle of its column at the top of its em (a flag per item in `vertical`).
+std::vector<CharItem> ItemsOf(const Page& page, uint32_t codePage, std::vector<uint8_t>& vertical) {
   std::vector<CharItem> items;
+  vertical.clear();
   for (const Text* text : TextsOf(page)) {
     for (const PlacedChar& c : LayOut(*text, page.width, page.height)) {
       CharItem item{};
@@ -162,9 +219,10 @@ std::vector<CharItem> ItemsOf(const Page& page, uint32_t codePage) {
       if (text->codePage != codePage) bytes = win::FromUtf16(c.character, codePage).value_or("?");
       if (bytes.empty() || bytes.size() > 3) bytes = "?";
       std::copy(bytes.begin(), bytes.end(), item.text);
-      item.x = c.x;
-      item.y = c.top + text->charHeight * 7 / 8;
+      item.x = c.vertical ? c.x + text->charHeight / 2 : c.x;
+      item.y = c.vertical ? c.top : c.top + text->charHeight * 7 / 8;
       items.push_back(item);
+      vertical.push_back(c.vertical ? 1 : 0);
     }
   }
   return items;
@@ -198,8 +256,9 @@ bool WritePdf(const std::vector<Page>& pages, const std::string& path, int pdfIm
   static win::Module forge;
   if (!forge.loaded() && !forge.LoadBeside("folioforge.dll", reinterpret_cast<const void*>(&WritePdf)))
     return false;
-  // A CJK page's text is written under its script's composite font, so readers map the codes back.
-  const auto write = forge.As<decltype(&Write2PdfCodePage)>("Write2PdfCodePage");
+  // A CJK page's text is written under its script's composite font, so readers map the codes back, and
+  // vertical lines down their columns.
+  const auto write = forge.As<decltype(&Write2PdfCodePageVertical)>("Write2PdfCodePageVertical");
   if (write == nullptr) return false;
   imaging::Image canvas = Canvas(page);
   if (!canvas.IsValid()) return false;
@@ -210,9 +269,10 @@ bool WritePdf(const std::vector<Page>& pages, const std::string& path, int pdfIm
   if (jpeg) canvas.SetJpegQuality(static_cast<int>(std::clamp(ratio, 0.01f, 1.0f) * 100.0f + 0.5f));
   if (!canvas.Save(image, jpeg ? imaging::ImageFormat::Jpeg : imaging::ImageFormat::Png)) return false;
   const uint32_t codePage = LayerCodePageOf(page);
-  const std::vector<CharItem> items = ItemsOf(page, codePage);
+  std::vector<uint8_t> vertical;
+  const std::vector<CharItem> items = ItemsOf(page, codePage, vertical);
   return write(image.c_str(), page.width, page.height, items.data(), static_cast<int>(items.size()),
-               path.c_str(), static_cast<int>(codePage)) == 1;
+               path.c_str(), static_cast<int>(codePage), vertical.data()) == 1;
 }
 
 }  // namespace outwriter

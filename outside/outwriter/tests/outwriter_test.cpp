@@ -1,6 +1,8 @@
 // outwriter's four formats on a small page, read back with independent tools (LibreOffice, Poppler, qpdf).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -173,6 +175,66 @@ TEST_F(Outwriter, PdfOfACjkPageReadsBackAsItsCharacters) {
     ASSERT_EQ(RunCommand("pdftotext -raw " + Quoted(path) + " -", &text), 0);
     std::erase(text, ' ');
     EXPECT_NE(text.find(c.text), std::string::npos) << text;
+  }
+}
+
+// The boxes of pdftotext -bbox's words whose text is `word`, in pixels of a 300 dpi page.
+std::vector<std::array<double, 4>> WordBoxes(const std::string& pdf, const std::string& word) {
+  std::string html;
+  RunCommand("pdftotext -bbox " + Quoted(pdf) + " -", &html);
+  std::vector<std::array<double, 4>> boxes;
+  const std::string close = ">" + word + "</word>";
+  for (size_t at = html.find(close); at != std::string::npos; at = html.find(close, at + 1)) {
+    const size_t open = html.rfind("<word ", at);
+    std::array<double, 4> box{};
+    if (std::sscanf(html.c_str() + open, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &box[0],
+                    &box[1], &box[2], &box[3]) == 4) {
+      for (double& edge : box) edge *= 300.0 / 72;
+      boxes.push_back(box);
+    }
+  }
+  return boxes;
+}
+
+// A text block that gives its characters' boxes has each character at its box, a vertical line down its
+// column; without boxes (or with as many as its characters are not) the lines are laid from the corner.
+TEST_F(Outwriter, PdfSetsEachCharacterAtItsBox) {
+  TestPage page(932, "日本語\r\n縦書き");
+  std::vector<STextCharBox> boxes;
+  for (int i = 0; i < 3; ++i) boxes.push_back({300 + 40 * i, 200, 331 + 40 * i, 231, 0});
+  for (int i = 0; i < 3; ++i) boxes.push_back({100, 150 + 40 * i, 131, 181 + 40 * i, 1});
+  page.textBlock.charBoxes = boxes.data();
+  page.textBlock.charBoxCount = static_cast<int32_t>(boxes.size());
+  const std::string path = Path("boxes.pdf");
+  ASSERT_EQ(ExportToFile(&page.page, path.c_str(), OUTWRITER_PDF_JAPANESE, 1, 0.8f), 1);
+  std::string text;
+  ASSERT_EQ(RunCommand("pdftotext -enc UTF-8 " + Quoted(path) + " -", &text), 0);
+  EXPECT_NE(text.find("日本語"), std::string::npos) << text;
+  EXPECT_NE(text.find("縦書き"), std::string::npos) << text;
+  const auto across = WordBoxes(path, "日本語");
+  ASSERT_EQ(across.size(), 1u);
+  EXPECT_NEAR(across[0][0], 300, 4);
+  EXPECT_NEAR(across[0][2], 412, 12);
+  EXPECT_LT(across[0][1], 231);
+  EXPECT_GT(across[0][3], 200);
+  const auto down = WordBoxes(path, "縦書き");
+  ASSERT_EQ(down.size(), 1u);
+  EXPECT_NEAR((down[0][0] + down[0][2]) / 2, 116, 4);
+  EXPECT_NEAR(down[0][1], 150, 4);
+  EXPECT_NEAR(down[0][3], 262, 12);
+
+  // One box short: the characters are laid out from the block's corner, as without boxes.
+  page.textBlock.charBoxCount = 5;
+  const std::string laid = Path("laid.pdf");
+  ASSERT_EQ(ExportToFile(&page.page, laid.c_str(), OUTWRITER_PDF_JAPANESE, 1, 0.8f), 1);
+  page.textBlock.charBoxes = nullptr;
+  page.textBlock.charBoxCount = 0;
+  const std::string plain = Path("plain.pdf");
+  ASSERT_EQ(ExportToFile(&page.page, plain.c_str(), OUTWRITER_PDF_JAPANESE, 1, 0.8f), 1);
+  for (const std::string& pdf : {laid, plain}) {
+    const auto corner = WordBoxes(pdf, "日本語");
+    ASSERT_EQ(corner.size(), 1u) << pdf;
+    EXPECT_NEAR(corner[0][0], 40, 4) << pdf;
   }
 }
 

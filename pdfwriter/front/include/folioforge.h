@@ -59,6 +59,19 @@ __attribute__((visibility("default"))) int Write2PdfCodePage(const char* imagePa
                                                              int imageHeight, const CharItem* items,
                                                              int count, const char* outputPath, int codePage);
 
+// Write2PdfCodePage with vertical writing: `vertical`, when not null, holds one byte per item, and an item
+// whose byte is nonzero is set down the page. Its (x, y) is then the middle of its column across and the
+// top of its character down the page; consecutive such items, each lower in one column, form one vertical
+// line, sized to its characters' steps and to the next column as a horizontal line is to its neighbours.
+// The line's text runs down the page (turned a quarter turn clockwise), so that text extraction reads the
+// column top to bottom as one line, the columns of a page from right to left, and finds each character
+// where it is printed. A null `vertical` writes exactly as Write2PdfCodePage. Arguments, result and
+// failures as Write2Pdf; the caller keeps `vertical`, which must hold `count` bytes.
+__attribute__((visibility("default"))) int Write2PdfCodePageVertical(const char* imagePath, int imageWidth,
+                                                                     int imageHeight, const CharItem* items,
+                                                                     int count, const char* outputPath,
+                                                                     int codePage, const uint8_t* vertical);
+
 // Rewrites page 1 of the PDF at pdfPath: the page is re-created from its own text strings and images, the
 // strings inside the frame round region (region scaled from imageWidth x imageHeight pixels to the page,
 // grown by 5 points left and top, 15 right and 10 bottom) are dropped, the frame is drawn in red, and the

@@ -101,7 +101,9 @@ int64_t NeighbourDistance(const std::vector<LayerLine>& lines, const std::vector
   auto consider = [&](size_t other) {
     const LayerLine& candidate = lines[order[other]];
     const int64_t distance = std::llabs(candidate.baseline - line.baseline);
-    if (distance == 0 || candidate.right < line.left || candidate.left > line.right) return;
+    if (distance == 0 || candidate.vertical != line.vertical || candidate.right < line.left ||
+        candidate.left > line.right)
+      return;
     if (nearest == 0 || distance < nearest) nearest = distance;
   };
   for (size_t n = 1; n <= kNeighbourSearch; ++n) {
@@ -135,15 +137,18 @@ void EvenSizes(std::vector<LayerLine>& lines) {
 }  // namespace
 
 std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std::vector<int64_t>& ys,
-                                      int64_t tolerance) {
+                                      int64_t tolerance, const std::vector<bool>& vertical) {
   std::vector<LayerLine> lines;
+  auto isVertical = [&](size_t i) { return i < vertical.size() && vertical[i]; };
   for (size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
-    const bool continues = !lines.empty() && std::llabs(ys[i] - ys[i - 1]) <= tolerance && xs[i] >= xs[i - 1];
+    const bool continues = !lines.empty() && lines.back().vertical == isVertical(i) &&
+                           std::llabs(ys[i] - ys[i - 1]) <= tolerance && xs[i] >= xs[i - 1];
     if (!continues) {
       LayerLine line;
       line.first = static_cast<int>(i);
       line.baseline = ys[i];
       line.left = xs[i];
+      line.vertical = isVertical(i);
       lines.push_back(line);
     }
     lines.back().last = static_cast<int>(i);
@@ -181,13 +186,19 @@ void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, co
 }
 
 void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int imageWidth, int imageHeight,
-                        int W, int H, TextSize sizing) {
+                        int W, int H, TextSize sizing, const uint8_t* vertical) {
   if (count <= 0) return;
   const size_t n = static_cast<size_t>(count);
-  std::vector<int64_t> xs(n), ys(n);
+  // Places on the page (y growing upward), and along and across each item's line: a horizontal item's
+  // x and y, a vertical item's distance down the page and x.
+  std::vector<int64_t> xs(n), ys(n), along(n), across(n);
+  std::vector<bool> down(n);
   std::vector<std::string> texts(n);
   for (size_t i = 0; i < n; ++i) {
     PlaceItem(items[i], W, H, imageWidth, imageHeight, xs[i], ys[i]);
+    down[i] = vertical != nullptr && vertical[i] != 0;
+    along[i] = down[i] ? -ys[i] : xs[i];
+    across[i] = down[i] ? xs[i] : ys[i];
     // The text ends within its four bytes by contract; it is cut there in any case.
     texts[i].assign(items[i].text, strnlen(items[i].text, sizeof items[i].text));
   }
@@ -204,9 +215,12 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
   std::vector<int> widths(n);
   if (font != nullptr)
     for (size_t i = 0; i < n; ++i) widths[i] = font->TextWidth(texts[i].c_str()).widthSum;
-  std::vector<LayerLine> lines = SplitIntoLines(xs, ys, tolerance);
+  // A turned glyph's box reaches from its descent to its ascent across the column: the baseline stands
+  // so far left of the column's middle that the box is centred on it.
+  const double boxMiddle = font != nullptr ? (font->GetAscent() + font->GetDescent()) / 2000.0 : 0;
+  std::vector<LayerLine> lines = SplitIntoLines(along, across, tolerance, down);
   if (perLine) {
-    SizeLines(lines, xs, widths, std::min(kDefaultSize * scale, kLargestSize));
+    SizeLines(lines, along, widths, std::min(kDefaultSize * scale, kLargestSize));
   } else {
     for (LayerLine& line : lines) line.size = fontSize;
   }
@@ -215,9 +229,11 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
   // All items in one text object, each moved to from the one before: a page holds thousands of items, and
   // small moves that repeat (the advance of a letter, the step to the next line) compress to a fraction of
   // what each item's place written out in full takes. A move too long for a PDF number starts a new text
-  // object at the item's own place.
+  // object at the item's own place. A vertical line starts with its turned text matrix at its first item
+  // and moves down the column from there; the line after it puts the upright matrix back.
   int64_t originX = 0, originY = 0;  // where the next move starts from: the origin in a new text object
   bool open = false;
+  bool turned = false;  // the text matrix is turned for a vertical line
   for (const LayerLine& line : lines) {
     if (perLine && line.size != size) {
       contents->SetFontAndSize(font, line.size);
@@ -229,7 +245,7 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
       // next item when that follows closely on the same line, so that text extraction reads the characters
       // of a word as one word and highlights them where they are printed.
       double wanted = 100;
-      if (at < line.last) wanted = ScalingToReach(widths[i] * size / 1000, xs[i + 1] - xs[i], size);
+      if (at < line.last) wanted = ScalingToReach(widths[i] * size / 1000, along[i + 1] - along[i], size);
       if (open &&
           (std::llabs(xs[i] - originX) > kLargestMove || std::llabs(ys[i] - originY) > kLargestMove)) {
         writer.EndText();
@@ -240,8 +256,21 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
         writer.SetTextRenderingMode(3);
         originX = originY = 0;
         open = true;
+        turned = false;
       }
-      writer.MoveTextPos(static_cast<double>(xs[i] - originX), static_cast<double>(ys[i] - originY));
+      if (line.vertical && (at == line.first || !turned)) {
+        writer.SetTextMatrix(0, -1, 1, 0, static_cast<double>(xs[i]) - boxMiddle * size,
+                             static_cast<double>(ys[i]));
+        turned = true;
+      } else if (line.vertical) {
+        // Along the turned text's x axis, which runs down the page.
+        writer.MoveTextPos(static_cast<double>(along[i] - along[i - 1]), 0);
+      } else if (turned) {
+        writer.SetTextMatrix(1, 0, 0, 1, static_cast<double>(xs[i]), static_cast<double>(ys[i]));
+        turned = false;
+      } else {
+        writer.MoveTextPos(static_cast<double>(xs[i] - originX), static_cast<double>(ys[i] - originY));
+      }
       originX = xs[i];
       originY = ys[i];
       if (!texts[i].empty() && wanted != scaling) {
@@ -255,7 +284,8 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
 }
 
 int WriteSearchablePage(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items,
-                        int count, const char* outputPath, const char* fontName, int encodingKind) {
+                        int count, const char* outputPath, const char* fontName, int encodingKind,
+                        const uint8_t* vertical) {
   if (imagePath == nullptr || outputPath == nullptr || imageWidth < 1 || imageHeight < 1 ||
       (count > 0 && items == nullptr)) {
     return 0;
@@ -267,7 +297,7 @@ int WriteSearchablePage(const char* imagePath, int imageWidth, int imageHeight, 
     if (!writer.ImagePageFromFile(imagePath)) return 0;
     writer.SetFont(fontName, kDefaultSize, encodingKind, false);
     DrawInvisibleItems(writer, items, count, imageWidth, imageHeight, writer.GetPageWidth(),
-                       writer.GetPageHeight(), TextSize::kPerLine);
+                       writer.GetPageHeight(), TextSize::kPerLine, vertical);
     return writer.Save(outputPath) ? 1 : 0;
   } catch (...) {
     // A position beyond what a PDF number holds, a font that cannot be made, memory running out: no file.

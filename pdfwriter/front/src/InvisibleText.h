@@ -15,8 +15,11 @@ class PdfWriter;
 // printed text (TextSize::kPerLine). Write2Pdf writes with Helvetica; a caller whose items hold CJK codes
 // names a CJK font, whose CMap lets readers map the codes back to characters. 1 when the file was written, 0
 // (no file) when the image cannot be made into a page or writing fails; no exception leaves it.
+// `vertical`, when not null, holds a byte per item: nonzero sets the item in vertical writing
+// (DrawInvisibleItems).
 int WriteSearchablePage(const char* imagePath, int imageWidth, int imageHeight, const CharItem* items,
-                        int count, const char* outputPath, const char* fontName, int encodingKind);
+                        int count, const char* outputPath, const char* fontName, int encodingKind,
+                        const uint8_t* vertical = nullptr);
 
 // One item's place on the page, y growing upward: the product in 64 bits, then the division truncating
 // toward zero.
@@ -26,18 +29,22 @@ void PlaceItem(const CharItem& item, int W, int H, int imageWidth, int imageHeig
 // its own that follows the printed text (TextSize::kPerLine).
 enum class TextSize { kFontSize, kPerLine };
 
-// A line of the text layer: the items first..last, its baseline and horizontal extent in points (y growing
-// upward), and the size of its text in points.
+// A line of the text layer: the items first..last, its baseline and its extent along the line in points,
+// and the size of its text in points. A horizontal line's places are x along and y across (growing
+// upward); a vertical line's are the distance down the page along and x across (its baseline is the
+// middle of its column).
 struct LayerLine {
   int first = 0, last = 0;  // the items first..last (inclusive)
   int64_t baseline = 0, left = 0, right = 0;
   double size = 0;
+  bool vertical = false;
 };
 
-// The items split into lines: runs of consecutive items whose baselines differ by at most `tolerance`
-// points, each at or to the right of the one before. Places are in points, y growing upward.
+// The items split into lines: runs of consecutive items of one writing direction (`vertical`, a flag per
+// item, or none for all horizontal) whose places across (`ys`) differ by at most `tolerance` points, each
+// at or after the one before along the line (`xs`).
 std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std::vector<int64_t>& ys,
-                                      int64_t tolerance);
+                                      int64_t tolerance, const std::vector<bool>& vertical = {});
 
 // Gives each line its text size: the size that sets the line's baseline 1.2 sizes from its nearest
 // neighbour in the same column (the leading of print), but at most 1.6 times the size at which the layer
@@ -45,10 +52,11 @@ std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std:
 // to item (the median over the line). A line with a step of more than its glyph and two ems (a table row)
 // takes the width-based size, but at most its neighbour's distance over 1.8, so that the rows of a table
 // stand apart and read row by row. A line without a neighbour takes the width-based size, one with
-// neither `fallback`. Sizes are kept within a quarter of `fallback` and 8 times it, rounded to a tenth of a
-// point and kept within 1 to 3000 points. Lines of nearly the same size (each within 12 % of the next
-// smaller, all within 30 % of the smallest) then take one size, their median, so that the lines of one
-// column, whose distances differ by a point where places are rounded to whole points, keep one size.
+// neither `fallback`. Neighbours are lines of the same writing direction. Sizes are kept within a quarter of
+// `fallback` and 8 times it, rounded to a tenth of a point and kept within 1 to 3000 points. Lines of nearly
+// the same size (each within 12 % of the next smaller, all within 30 % of the smallest) then take one size,
+// their median, so that the lines of one column, whose distances differ by a point where places are rounded
+// to whole points, keep one size.
 void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, const std::vector<int>& widths,
                double fallback);
 
@@ -64,5 +72,14 @@ void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, co
 // number written (32767) ends the text object, and a new one starts at the item's own place. Nothing is
 // written for no item. An item's text is read up to its four bytes even without a NUL. Failures of the
 // facade pass on.
+// Items flagged in `vertical` (a byte per item, nonzero for vertical writing; null for none) are set down
+// the page: the item's x is the middle of its column and its y the top of its character, and a run of
+// such items, each below the one before in one column, is one line. Its text is turned a quarter turn
+// clockwise ("0 -1 1 0 x y Tm"), so that it runs down the page and its glyphs' boxes (the font's ascent and
+// descent across the column) are centred on the column: text extractors read the column top to bottom as
+// one line, columns from right to left, with the characters of the code page unchanged, and place each
+// glyph where it is printed (a vertical CMap's writing mode would make Poppler read punctuation as its
+// vertical forms and put every glyph's box a character higher than it is drawn).
 void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int imageWidth, int imageHeight,
-                        int W, int H, TextSize sizing = TextSize::kFontSize);
+                        int W, int H, TextSize sizing = TextSize::kFontSize,
+                        const uint8_t* vertical = nullptr);

@@ -37,7 +37,14 @@ LayerFont LayerFontOf(int codePage) {
 
 extern "C" int Write2PdfCodePage(const char* imagePath, int imageWidth, int imageHeight,
                                  const CharItem* items, int count, const char* outputPath, int codePage) {
+  return Write2PdfCodePageVertical(imagePath, imageWidth, imageHeight, items, count, outputPath, codePage,
+                                   nullptr);
+}
+
+extern "C" int Write2PdfCodePageVertical(const char* imagePath, int imageWidth, int imageHeight,
+                                         const CharItem* items, int count, const char* outputPath,
+                                         int codePage, const uint8_t* vertical) {
   const LayerFont font = LayerFontOf(codePage);
   return WriteSearchablePage(imagePath, imageWidth, imageHeight, items, count, outputPath, font.name,
-                             font.kind);
+                             font.kind, vertical);
 }

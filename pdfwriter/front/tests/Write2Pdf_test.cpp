@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "PdfTestImages.h"
 #include "PdfTestUtil.h"
 #include "folioforge.h"
+#include "win/codepage.h"
 
 using pdftest::ReadFile;
 using pdftest::RunCommand;
@@ -543,10 +546,10 @@ TEST(Write2PdfErrors, RefusedCallsWriteNothing) {
   EXPECT_EQ(PageContent(existing).find("BT"), std::string::npos);
 }
 
-TEST(Write2PdfLibrary, ExportsItsThreeFunctionsOnly) {
+TEST(Write2PdfLibrary, ExportsItsFourFunctionsOnly) {
   auto symbols = RunCommand(std::string("nm -D --defined-only '") + VTL_BIN_DIR +
                             "/libfolioforge.so' | awk '{print $3}' | sort");
-  EXPECT_EQ(symbols.output, "Append2Pdf\nWrite2Pdf\nWrite2PdfCodePage\n");
+  EXPECT_EQ(symbols.output, "Append2Pdf\nWrite2Pdf\nWrite2PdfCodePage\nWrite2PdfCodePageVertical\n");
 }
 
 // The characters of each CJK code page come back from pdftotext as the characters they encode; any other
@@ -596,6 +599,93 @@ TEST(Write2PdfCodePage, ReadersMapEachScriptsCodesBackToItsCharacters) {
   std::string plain = dir.File("plain.pdf");
   ASSERT_EQ(Write2Pdf(jpeg.c_str(), 2480, 3508, latin, 2, plain.c_str()), 1);
   ASSERT_EQ(Write2PdfCodePage(jpeg.c_str(), 2480, 3508, latin, 2, pdf.c_str(), 1252), 1);
+  EXPECT_EQ(PageContent(pdf), PageContent(plain));
+}
+
+// Two vertical columns and a horizontal line after them: pdftotext reads each column top to bottom as one
+// line, the right column first, with the code page's own punctuation, and its boxes lie on the columns
+// and the line where the items put them.
+TEST(Write2PdfCodePageVertical, ColumnsReadTopToBottomWhereTheyStand) {
+  TempDir dir;
+  const std::string jpeg = SmallJpeg(dir, "a4.jpg", 2480, 3508);
+  const std::string pdf = dir.File("out.pdf");
+  const struct {
+    int codePage;
+    const char* lines[3];  // UTF-8: the right column, the left column, the line across
+  } pages[] = {{932, {"縦書きの文字。", "二行目の列", "終わり"}},
+               {936, {"竖排的文字。", "第二列文字", "结束了"}},
+               {950, {"直排的文字。", "第二列文字", "結束了"}},
+               {949, {"세로쓰기글자。", "두번째줄", "끝이다"}}};
+  // The first character's column middle and top (vertical), or its left end on the baseline.
+  const struct {
+    int x, y;
+    bool vertical;
+  } places[] = {{2000, 500, true}, {1880, 500, true}, {300, 2500, false}};
+  // Pixels from one character to the next (24 points); the columns stand 1.2 characters apart, as print
+  // sets its lines.
+  const int pitch = 100;
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.codePage);
+    std::vector<CharItem> items;
+    std::vector<uint8_t> vertical;
+    std::string expected;
+    for (int line = 0; line < 3; ++line) {
+      const std::u16string wide = win::Utf8ToUtf16(page.lines[line]);
+      for (size_t i = 0; i < wide.size(); ++i) {
+        const std::optional<std::string> code = win::FromUtf16(wide.substr(i, 1), page.codePage);
+        ASSERT_TRUE(code && code->size() <= 3) << page.lines[line];
+        CharItem item{};
+        std::memcpy(item.text, code->data(), code->size());
+        const int step = static_cast<int>(i) * pitch;
+        item.x = places[line].vertical ? places[line].x : places[line].x + step;
+        item.y = places[line].vertical ? places[line].y + step : places[line].y;
+        items.push_back(item);
+        vertical.push_back(places[line].vertical ? 1 : 0);
+      }
+      expected += std::string(page.lines[line]) + "\n";
+    }
+    ASSERT_EQ(
+        Write2PdfCodePageVertical(jpeg.c_str(), 2480, 3508, items.data(), static_cast<int>(items.size()),
+                                  pdf.c_str(), page.codePage, vertical.data()),
+        1);
+    EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").exitCode, 0);
+    std::string text = RunCommand("pdftotext -q -enc UTF-8 '" + pdf + "' -").output;
+    text.erase(std::remove(text.begin(), text.end(), '\f'), text.end());
+    while (text.find("\n\n") != std::string::npos) text.erase(text.find("\n\n"), 1);
+    EXPECT_EQ(text, expected);
+    // The boxes of the three lines, in pixels (at 300 dpi 72 points are 300 pixels).
+    const std::string html = RunCommand("pdftotext -q -bbox '" + pdf + "' -").output;
+    size_t at = 0;
+    for (int line = 0; line < 3; ++line) {
+      at = html.find("<word ", at);
+      ASSERT_NE(at, std::string::npos) << html;
+      double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+      ASSERT_EQ(std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"",
+                            &xMin, &yMin, &xMax, &yMax),
+                4);
+      ++at;
+      const double scale = 300.0 / 72;
+      const int length = static_cast<int>(win::Utf8ToUtf16(page.lines[line]).size()) * pitch;
+      const auto& place = places[line];
+      if (place.vertical) {
+        // Centred on the column and a character wide, from the first character's top to the last one's end.
+        EXPECT_NEAR((xMin + xMax) / 2 * scale, place.x, 8) << html;
+        EXPECT_NEAR((xMax - xMin) * scale, pitch, 10) << html;
+        EXPECT_NEAR(yMin * scale, place.y, 8) << html;
+        EXPECT_NEAR(yMax * scale, place.y + length, 12) << html;
+      } else {
+        EXPECT_NEAR(xMin * scale, place.x, 8) << html;
+        EXPECT_NEAR(xMax * scale, place.x + length, 12) << html;
+        EXPECT_LT(yMin * scale, place.y) << html;
+        EXPECT_GT(yMax * scale, place.y) << html;
+      }
+    }
+  }
+  // Without flags: what Write2PdfCodePage writes.
+  const CharItem across[] = {{"\x93\xFA", 1000, 500}, {"\x96\x7B", 1100, 500}};
+  const std::string plain = dir.File("plain.pdf");
+  ASSERT_EQ(Write2PdfCodePage(jpeg.c_str(), 2480, 3508, across, 2, plain.c_str(), 932), 1);
+  ASSERT_EQ(Write2PdfCodePageVertical(jpeg.c_str(), 2480, 3508, across, 2, pdf.c_str(), 932, nullptr), 1);
   EXPECT_EQ(PageContent(pdf), PageContent(plain));
 }
 

@@ -56,6 +56,7 @@ char* CopyText(const std::string& text) {
 void DeleteTextBlock(STextBlock* block) {
   if (!block) return;
   delete[] block->text;
+  delete[] block->charBoxes;
   delete block;
 }
 
@@ -74,6 +75,27 @@ void DeleteTable(STable* table) {
   }
   delete[] table->cells;
   delete table;
+}
+
+// The places of the characters of the result text from `from` to `to`, in the order GetRegionText
+// expands them: a box per element other than CR and LF, that of the record an escape names (edges
+// inclusive); a character without a record, a space among them, gets an empty box (right below left).
+std::vector<STextCharBox> CharBoxesOf(const COCREditor& editor, size_t from, size_t to) {
+  std::vector<STextCharBox> boxes;
+  const TextBytes all = editor.text();
+  to = std::min(to, all.size());
+  for (size_t pos = from; pos < to && WholeElementAt(all, pos); pos += ElementLength(all[pos])) {
+    if (all[pos] == '\r' || all[pos] == '\n') continue;
+    STextCharBox box{0, 0, -1, -1, 0};
+    if (const std::optional<Escape> escape = EscapeAt(all, pos)) {
+      if (const std::optional<CharRecord> record = editor.RecordFor(escape->index)) {
+        const CharBox place = BoxOf(*record);
+        box = {place.left, place.top, place.right, place.bottom, IsVertical(*record) ? 1 : 0};
+      }
+    }
+    boxes.push_back(box);
+  }
+  return boxes;
 }
 
 uint8_t* CopyBytes(const uint8_t* bytes, size_t size) {
@@ -435,8 +457,16 @@ int COCREngine::TextColour(const CRect& rect, int32_t& colour) const {
 
 STextBlock* COCREngine::MakeTextBlock(int region, size_t& cursor, const CRect& rect) const {
   int length = 0, lineCount = 0;
+  const size_t start = cursor;
   const std::string text = GetRegionText(cursor, region, length, lineCount, OutputCode);
   STextBlock* block = NewTextBlock(text);
+  // Where each character of the text is printed, from its record, so that the PDF export sets it there.
+  const std::vector<STextCharBox> boxes = CharBoxesOf(*this, start, cursor);
+  if (!boxes.empty()) {
+    block->charBoxes = new STextCharBox[boxes.size()];
+    std::copy(boxes.begin(), boxes.end(), block->charBoxes);
+    block->charBoxCount = static_cast<int32_t>(boxes.size());
+  }
   block->charHeight = 32;
   block->lineCount = lineCount;
   int height = 0, classIndex = 0, gaps = 0;

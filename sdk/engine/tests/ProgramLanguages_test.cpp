@@ -1,5 +1,6 @@
 // The program with the SDK beside it: a batch job in each SDK language (-l) reads a rendered page into a
-// text file and a searchable PDF, and pdftotext reads the PDF's text layer back.
+// text file and a searchable PDF, and pdftotext reads the PDF's text layer back: in reading order, and
+// each line on the printed line (the page's ink), vertical lines as columns.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 
 #include "ProgramProcess.h"
 #include "RealPages.h"
+#include "TextLayer.h"
+#include "imaging/Image.h"
 #include "testkit/TestKit.h"
 #include "win/codepage.h"
 
@@ -49,6 +52,15 @@ int RunProgram(const std::string& root, std::vector<std::string> args, std::stri
   }
   errors = ReadFile(errorsPath);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string BoxesText(const std::vector<ocrbridge::testing::WordBox>& boxes) {
+  std::string text;
+  for (const auto& box : boxes) {
+    text += box.text + " [" + std::to_string(int(box.left)) + "," + std::to_string(int(box.top)) + "," +
+            std::to_string(int(box.right)) + "," + std::to_string(int(box.bottom)) + "] ";
+  }
+  return text;
 }
 
 struct Job {
@@ -88,17 +100,28 @@ TEST_P(ProgramLanguages, BatchJobReadsThePageIntoTextAndSearchablePdf) {
   const size_t pages = info.find("Pages:");
   ASSERT_NE(pages, std::string::npos) << info;
   EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1) << info;
-  // Each character stands at its own place: the layout keeps the lines together.
+  // pdftotext's default reading (the order of copy and search) reads the page as the text output does.
   std::string layer;
-  const std::string command = "pdftotext -layout -enc UTF-8 " + testkit::Quoted(root + "out/r.pdf") + " -";
-  ASSERT_EQ(testkit::RunCommand(command, &layer), 0);
-  EXPECT_LE(rp::CharacterErrorRate(reference, layer), 10.0) << layer;
+  ASSERT_EQ(testkit::RunCommand("pdftotext -enc UTF-8 " + testkit::Quoted(root + "out/r.pdf") + " -", &layer),
+            0);
+  EXPECT_LE(rp::CharacterErrorRate(reference, layer), rp::CharacterErrorRate(reference, body) + 0.5) << layer;
+  // Each printed line has a line of the layer on it, from its first to its last character.
+  imaging::Image image;
+  ASSERT_TRUE(image.Load(page));
+  const std::vector<ocrbridge::testing::WordBox> printed =
+      ocrbridge::testing::InkLines(image, language.vertical);
+  ASSERT_EQ(printed.size(), language.pages[0].size());
+  const std::vector<ocrbridge::testing::WordBox> lines =
+      ocrbridge::testing::PdfLines(root + "out/r.pdf", 1, image.XDpi(), root + "lines.html");
+  EXPECT_EQ(ocrbridge::testing::ShareOfLinesInPlace(printed, lines, language.vertical, 0.8), 1.0)
+      << BoxesText(printed) << "\n"
+      << BoxesText(lines);
   fs::remove_all(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(SdkLanguages, ProgramLanguages,
                          ::testing::Values(Job{"schinese", 0}, Job{"tchinese", 1}, Job{"japanese", 2},
-                                           Job{"korean", 4}, Job{"english(KV)", 5}),
+                                           Job{"japanese", 3}, Job{"korean", 4}, Job{"english(KV)", 5}),
                          [](const ::testing::TestParamInfo<Job>& info) {
                            return std::string(rp::Languages()[info.param.language].name).substr(0, 6) +
                                   std::to_string(info.index);

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "COCREngine.h"
 #include "EngineTestUtil.h"
@@ -569,6 +570,12 @@ TEST(Export, PageDescriptionsReachOutwriter) {
     EXPECT_EQ(pdf[0].text, "\xD6\xD0\xCE\xC4\r\n");
     EXPECT_EQ(pdf[0].direction, 8);
     EXPECT_EQ(pdf[0].width, 191);
+    // Each character's box from its record, for the PDF writer to set it there.
+    ASSERT_EQ(pdf[0].boxes.size(), 2u);
+    EXPECT_EQ(std::tie(pdf[0].boxes[0].left, pdf[0].boxes[0].top, pdf[0].boxes[0].right,
+                       pdf[0].boxes[0].bottom, pdf[0].boxes[0].vertical),
+              std::make_tuple(20, 20, 40, 40, 0));
+    EXPECT_EQ(std::tie(pdf[0].boxes[1].left, pdf[0].boxes[1].right), std::make_tuple(45, 65));
     EXPECT_EQ(pdf[1].type, OUTWRITER_BLOCK_PICTURE);
     EXPECT_EQ(pdf[1].pictureKind, OUTWRITER_PICTURE_BITS);
     EXPECT_EQ(pdf[1].width, 141);

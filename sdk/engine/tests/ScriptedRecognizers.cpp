@@ -162,6 +162,7 @@ int Export(SPage* page, const char* path, int type, int pdfImageType, float rati
     if (block.type == OUTWRITER_BLOCK_TEXT) {
       const auto* text = static_cast<const STextBlock*>(block.record);
       out.text.assign(text->text, static_cast<size_t>(text->textLength));
+      if (text->charBoxes != nullptr) out.boxes.assign(text->charBoxes, text->charBoxes + text->charBoxCount);
       out.left = text->left, out.top = text->top, out.width = text->width, out.height = text->height;
       out.direction = text->direction, out.fontCode = text->fontCode;
     } else if (block.type == OUTWRITER_BLOCK_PICTURE) {

@@ -44,7 +44,8 @@ struct AlphaCall {
 // One captured SPage, texts and pictures copied out.
 struct CapturedBlock {
   int32_t type;
-  std::string text;  // text block
+  std::string text;                 // text block
+  std::vector<STextCharBox> boxes;  // its characters' boxes
   int32_t left = 0, top = 0, width = 0, height = 0, direction = 0, fontCode = 0;
   int32_t pictureKind = 0;
   bool pictureData = false;

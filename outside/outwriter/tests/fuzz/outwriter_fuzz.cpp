@@ -1,11 +1,16 @@
 // Arbitrary bytes as the texts of a page: the first byte picks the format (HTML, RTF or spreadsheet) and
-// the code page, the rest is split at its first NUL into a text block's text and a table cell's text.
-// Every text must be read and written without fault.
+// the code page, the rest is split at its first NUL into a text block's text and a table cell's text; the
+// cell's text, read as character boxes, also gives the text block as many boxes as its text has bytes
+// (as many as its characters when the text is single-byte). Every text and box must be read and written
+// without fault.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "outwriter.h"
 
@@ -24,7 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   block.fontCode = data[0] & 1 ? OUTWRITER_FONT_LATIN : OUTWRITER_FONT_DEFAULT;
   block.textLength = static_cast<int32_t>(text.size());
   block.text = text.data();
+  std::vector<STextCharBox> boxes(cellText.size() / sizeof(STextCharBox));
+  if (!boxes.empty()) std::memcpy(boxes.data(), cellText.data(), boxes.size() * sizeof(STextCharBox));
+  boxes.resize(std::min(boxes.size(), text.size()));
   STextBlock cellBlock = block;
+  block.charBoxes = boxes.empty() ? nullptr : boxes.data();
+  block.charBoxCount = static_cast<int32_t>(boxes.size());
   cellBlock.direction = OUTWRITER_DIRECTION_CELL;
   cellBlock.textLength = static_cast<int32_t>(cellText.size());
   cellBlock.text = cellText.data();

@@ -1,0 +1,60 @@
+// The places of the characters kvsdk recognised, read back through its result queries (KVOCROpenInfo,
+// KVOCRGetLayoutInfo, KVOCRGetCharInfo, KVOCRCloseInfo) from the result file it leaves beside the page
+// image, and joined to the text of its text export, so that the searchable PDF sets every character
+// where it is printed.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PageText.h"
+#include "imaging/Image.h"
+#include "win/module.h"
+
+namespace ocrbridge {
+
+// One element of the SDK's result text: a character, a space or a line-end byte. Only characters that
+// carry a record with a box of some width and height have a box (page pixels, right and bottom exclusive).
+struct ElementPlace {
+  bool hasBox = false;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool vertical = false;    // the character's record stands in a region of vertical writing
+  int verticalRegion = -1;  // that region, an index into SdkPlaces::verticalRegions
+};
+
+// A rectangle of the page, edges inclusive.
+struct PageRegion {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct SdkPlaces {
+  std::vector<ElementPlace> elements;       // every element of the result text, in text order
+  std::vector<PageRegion> verticalRegions;  // the layout's regions of vertical writing
+};
+
+// The result stored for `imagePath`, read through the loaded kvsdk library; std::nullopt when the library
+// lacks a query, or the result file is missing or cannot be read whole.
+std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std::string& imagePath);
+
+// The lines of `text` (the SDK's text export, one UTF-16 character per element of its result, line ends
+// included) as LinesOf gives them, each with its characters' glyphs: the box of the element drawn in to
+// the ink of `page` inside it (the recognisers' boxes often reach well beyond the character; a box
+// without ink stays as it is), the line's baseline (the median bottom of its boxes; for a vertical line
+// the middle of its column), and a word start after every space. A character the SDK kept without a
+// record (a table's frame) follows the boxed character before it on its line at the line's usual width; a
+// line without any box keeps no glyphs. The lines of a region of vertical writing whose records give no
+// usable box (the recognisers' boxes of vertical lines are often degenerate) are set on the region's
+// columns of ink, read from right to left, when there are as many columns as lines: each character takes
+// an even share of its column's ink from top to bottom. std::nullopt when the text and the elements do
+// not correspond (their counts differ, or a line end has a box): the caller then writes the text without
+// places.
+std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, const SdkPlaces& places,
+                                                     const imaging::Image& page);
+
+}  // namespace ocrbridge
