@@ -20,13 +20,13 @@ std::optional<std::string> Encoded(const imaging::Image& page, imaging::ImageFor
 // tall, the reach of deflate's window, so that a band compresses as it does inside the whole page.
 constexpr int kBandRows = 16;
 
-// Whether the page's pixel rows, deflated as the PDF writer deflates an image it is given uncompressed
-// (zlib's default level, no predictor), take at most `limit` bytes. With `bandStep` above 1, only every
-// bandStep-th band of kBandRows rows is deflated: a sample, for a quick first look. Deflating stops as
-// soon as the limit is passed, so a page of noise costs little.
-bool DeflatesWithin(const imaging::Image& page, int bandStep, size_t limit) {
+// The bytes of the page's pixel rows deflated at zlib's `level`, without predictor (at the default level,
+// as the PDF writer deflates an image it is given uncompressed), or nothing once they pass `limit`:
+// deflating stops there, so a page of noise costs little. With `bandStep` above 1, only every
+// bandStep-th band of kBandRows rows is deflated: a sample, for a quick first look.
+std::optional<size_t> DeflatedSize(const imaging::Image& page, int level, int bandStep, size_t limit) {
   z_stream stream{};
-  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+  if (deflateInit(&stream, level) != Z_OK) return std::nullopt;
   std::vector<uint8_t> output(size_t{1} << 16);
   size_t written = 0;
   // Deflates what is in stream.next_in (all of it, or with Z_FINISH to the end of the stream).
@@ -49,7 +49,8 @@ bool DeflatesWithin(const imaging::Image& page, int bandStep, size_t limit) {
   }
   if (written <= limit) deflateInput(Z_FINISH);
   deflateEnd(&stream);
-  return written <= limit;
+  if (written > limit) return std::nullopt;
+  return written;
 }
 
 }  // namespace
@@ -72,12 +73,17 @@ std::optional<PdfPageImage> EncodePdfPageImage(const imaging::Image& page) {
   std::optional<std::string> jpeg = Encoded(stored, imaging::ImageFormat::Jpeg);
   if (!jpeg) return std::nullopt;
   // Stored losslessly when the writer's deflated pixels take no more than the JPEG. A sample of one band
-  // in eight that deflates to more than one and a half times its share of the JPEG settles it first: a
-  // scan's noise is then not deflated whole.
+  // in eight, deflated at zlib's fastest level (which takes more bytes than the default level does on a
+  // page), settles it when it takes no more than its share of the JPEG (a clean page) or more than one and
+  // a half times that share (a scan's noise, slow to deflate, is then not deflated whole); between the
+  // two, the whole page is deflated as the writer deflates it.
   const size_t jpegBytes = jpeg->size();
   constexpr int kSampleStep = 8;
-  if (DeflatesWithin(stored, kSampleStep, jpegBytes * 3 / (2 * kSampleStep)) &&
-      DeflatesWithin(stored, 1, jpegBytes)) {
+  const std::optional<size_t> sample =
+      DeflatedSize(stored, Z_BEST_SPEED, kSampleStep, jpegBytes * 3 / (2 * kSampleStep));
+  const bool lossless = sample && (*sample * kSampleStep <= jpegBytes ||
+                                   DeflatedSize(stored, Z_DEFAULT_COMPRESSION, 1, jpegBytes).has_value());
+  if (lossless) {
     if (std::optional<std::string> png = Encoded(stored, imaging::ImageFormat::Png))
       return PdfPageImage{".png", std::move(*png)};
   }

@@ -39,6 +39,22 @@ imaging::Image RenderPage(const std::vector<std::string>& lines, int width, int 
   return testkit::TextPage(lines, width, height);
 }
 
+imaging::Image WithNoise(imaging::Image page, int spread, int rows) {
+  const int height = page.Height();
+  const int noisy = rows < 0 ? height : std::min(rows, height);
+  const size_t samples = static_cast<size_t>(page.Width()) * static_cast<size_t>(page.BitsPerPixel() / 8);
+  uint32_t state = 12345;
+  for (int y = height - noisy; y < height; ++y) {
+    uint8_t* row = page.Row(y);
+    for (size_t i = 0; i < samples; ++i) {
+      state = state * 1664525u + 1013904223u;
+      const int level = row[i] + static_cast<int>(state >> 24) % (2 * spread + 1) - spread;
+      row[i] = static_cast<uint8_t>(std::clamp(level, 0, 255));
+    }
+  }
+  return page;
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\n";

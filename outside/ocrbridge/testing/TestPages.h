@@ -13,6 +13,10 @@ namespace ocrbridge::testing {
 // A white 8-bit grey page at 300 dpi holding `lines` in black, 12-point type, one line every 80 pixels.
 imaging::Image RenderPage(const std::vector<std::string>& lines, int width = 2000, int height = 1000);
 
+// `page` (8-bit grey or 24-bit colour) with every sample of its first `rows` rows from the top (all rows
+// when `rows` is negative) moved by up to `spread` levels either way, as a scanner's noise moves them.
+imaging::Image WithNoise(imaging::Image page, int spread, int rows = -1);
+
 // The texts of the test pages.
 extern const std::vector<std::string> kEnglishLines;
 extern const std::vector<std::string> kFrenchLines;

@@ -2,8 +2,11 @@
 // body, and the PDF's character items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -11,7 +14,9 @@
 #include "InfoFile.h"
 #include "OutputNames.h"
 #include "PdfOutput.h"
+#include "PdfPageImage.h"
 #include "RtfOutput.h"
+#include "TestPages.h"
 #include "win/codepage.h"
 #include "win/profile.h"
 
@@ -149,6 +154,60 @@ TEST(PdfOutput, EveryCharacterSitsAtItsBoxOnItsWordsBaselineWithASpaceAtTheGap) 
       EXPECT_EQ(items[i].x, expected[i].x);
       EXPECT_EQ(items[i].y, expected[i].y);
     }
+  }
+}
+
+// The largest difference of a colour component between two images of one size (256 for sizes that differ).
+int LargestDifference(const imaging::Image& first, const imaging::Image& second) {
+  if (first.Width() != second.Width() || first.Height() != second.Height()) return 256;
+  int largest = 0;
+  for (int y = 0; y < first.Height(); ++y) {
+    for (int x = 0; x < first.Width(); ++x) {
+      const imaging::Rgb one = first.GetPixelColor(x, y), other = second.GetPixelColor(x, y);
+      largest = std::max({largest, std::abs(one.red - other.red), std::abs(one.green - other.green),
+                          std::abs(one.blue - other.blue)});
+    }
+  }
+  return largest;
+}
+
+TEST(PdfPageImage, EachPageGoesAsWhatItIsAndWithoutLossWhereThatTakesFewerBytes) {
+  const imaging::Image grey = testing::RenderPage(testing::kEnglishLines, 2000, 700);
+  imaging::Image greyAsColour = grey;
+  ASSERT_TRUE(greyAsColour.ConvertTo24());
+  imaging::Image colour = greyAsColour;
+  for (int y = 20; y < 120; ++y) {
+    for (int x = 1500; x < 1900; ++x) colour.SetPixelColor(x, y, imaging::MakeRgb(200, 60, 40));
+  }
+  imaging::Image bilevel = grey;
+  ASSERT_TRUE(bilevel.Threshold(128));
+  struct Case {
+    const char* name;
+    imaging::Image page;
+    const char* extension;
+    int bitsPerPixel;  // of the image decoded
+    int largest;       // difference of a component from the page
+  };
+  const Case cases[] = {
+      {"grey", grey, ".png", 8, 0},
+      {"grey saved as colour", greyAsColour, ".png", 8, 0},
+      {"colour", colour, ".png", 24, 0},
+      {"black and white", bilevel, ".tif", 1, 0},
+      // Faint noise over most of the page: a sample does not settle the choice, the whole page does.
+      {"faint noise on most of the page", testing::WithNoise(grey, 1, 450), ".png", 8, 0},
+      {"grey scan", testing::WithNoise(grey, 6), ".jpg", 8, 30},
+      {"colour scan", testing::WithNoise(colour, 6), ".jpg", 24, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PdfPageImage> encoded = EncodePdfPageImage(c.page);
+    ASSERT_TRUE(encoded.has_value());
+    EXPECT_EQ(encoded->extension, c.extension);
+    imaging::Image decoded;
+    ASSERT_TRUE(decoded.Decode(
+        std::span(reinterpret_cast<const uint8_t*>(encoded->bytes.data()), encoded->bytes.size())));
+    EXPECT_EQ(decoded.BitsPerPixel(), c.bitsPerPixel);
+    EXPECT_LE(LargestDifference(decoded, c.page), c.largest);
   }
 }
 

@@ -214,20 +214,6 @@ double MeanDifference(const imaging::Image& first, const imaging::Image& second)
   return static_cast<double>(sum) / (3.0 * first.Width() * first.Height());
 }
 
-// An 8-bit grey `page` with every level moved by up to `spread` either way, as a scanner's noise moves it.
-imaging::Image WithNoise(imaging::Image page, int spread) {
-  uint32_t state = 12345;
-  for (int y = 0; y < page.Height(); ++y) {
-    uint8_t* row = page.Row(y);
-    for (int x = 0; x < page.Width(); ++x) {
-      state = state * 1664525u + 1013904223u;
-      const int level = row[x] + static_cast<int>(state >> 24) % (2 * spread + 1) - spread;
-      row[x] = static_cast<uint8_t>(std::clamp(level, 0, 255));
-    }
-  }
-  return page;
-}
-
 TEST_F(SearchablePdf, PageImageIsStoredAsWhatItIs) {
   const imaging::Image grey = DrawPage(2000, 700, 300, Column(100, 160, 80, kBody), 50);
   imaging::Image greyAsColour = grey;
