@@ -55,6 +55,37 @@ imaging::Image WithNoise(imaging::Image page, int spread, int rows) {
   return page;
 }
 
+PageImageKinds KindsOf(const imaging::Image& grey) {
+  PageImageKinds kinds{grey, grey, {}, grey};
+  kinds.greyAsColour.ConvertTo24();
+  kinds.colour = kinds.greyAsColour;
+  const int width = grey.Width(), height = grey.Height();
+  for (int y = height - height / 6; y < height - height / 30; ++y) {
+    for (int x = width * 3 / 4; x < width - width / 20; ++x)
+      kinds.colour.SetPixelColor(x, y, imaging::MakeRgb(200, 60, 40));
+  }
+  kinds.bilevel.Threshold(128);
+  return kinds;
+}
+
+std::optional<ImageDifference> DifferenceOf(const imaging::Image& first, const imaging::Image& second) {
+  if (first.Width() != second.Width() || first.Height() != second.Height() || first.Width() < 1)
+    return std::nullopt;
+  ImageDifference difference;
+  long long sum = 0;
+  for (int y = 0; y < first.Height(); ++y) {
+    for (int x = 0; x < first.Width(); ++x) {
+      const imaging::Rgb one = first.GetPixelColor(x, y), other = second.GetPixelColor(x, y);
+      for (const int component : {one.red - other.red, one.green - other.green, one.blue - other.blue}) {
+        sum += std::abs(component);
+        difference.largest = std::max(difference.largest, std::abs(component));
+      }
+    }
+  }
+  difference.mean = static_cast<double>(sum) / (3.0 * first.Width() * first.Height());
+  return difference;
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\n";

@@ -157,30 +157,9 @@ TEST(PdfOutput, EveryCharacterSitsAtItsBoxOnItsWordsBaselineWithASpaceAtTheGap) 
   }
 }
 
-// The largest difference of a colour component between two images of one size (256 for sizes that differ).
-int LargestDifference(const imaging::Image& first, const imaging::Image& second) {
-  if (first.Width() != second.Width() || first.Height() != second.Height()) return 256;
-  int largest = 0;
-  for (int y = 0; y < first.Height(); ++y) {
-    for (int x = 0; x < first.Width(); ++x) {
-      const imaging::Rgb one = first.GetPixelColor(x, y), other = second.GetPixelColor(x, y);
-      largest = std::max({largest, std::abs(one.red - other.red), std::abs(one.green - other.green),
-                          std::abs(one.blue - other.blue)});
-    }
-  }
-  return largest;
-}
-
 TEST(PdfPageImage, EachPageGoesAsWhatItIsAndWithoutLossWhereThatTakesFewerBytes) {
-  const imaging::Image grey = testing::RenderPage(testing::kEnglishLines, 2000, 700);
-  imaging::Image greyAsColour = grey;
-  ASSERT_TRUE(greyAsColour.ConvertTo24());
-  imaging::Image colour = greyAsColour;
-  for (int y = 20; y < 120; ++y) {
-    for (int x = 1500; x < 1900; ++x) colour.SetPixelColor(x, y, imaging::MakeRgb(200, 60, 40));
-  }
-  imaging::Image bilevel = grey;
-  ASSERT_TRUE(bilevel.Threshold(128));
+  const testing::PageImageKinds kinds =
+      testing::KindsOf(testing::RenderPage(testing::kEnglishLines, 2000, 700));
   struct Case {
     const char* name;
     imaging::Image page;
@@ -189,14 +168,14 @@ TEST(PdfPageImage, EachPageGoesAsWhatItIsAndWithoutLossWhereThatTakesFewerBytes)
     int largest;       // difference of a component from the page
   };
   const Case cases[] = {
-      {"grey", grey, ".png", 8, 0},
-      {"grey saved as colour", greyAsColour, ".png", 8, 0},
-      {"colour", colour, ".png", 24, 0},
-      {"black and white", bilevel, ".tif", 1, 0},
+      {"grey", kinds.grey, ".png", 8, 0},
+      {"grey saved as colour", kinds.greyAsColour, ".png", 8, 0},
+      {"colour", kinds.colour, ".png", 24, 0},
+      {"black and white", kinds.bilevel, ".tif", 1, 0},
       // Faint noise over most of the page: a sample does not settle the choice, the whole page does.
-      {"faint noise on most of the page", testing::WithNoise(grey, 1, 450), ".png", 8, 0},
-      {"grey scan", testing::WithNoise(grey, 6), ".jpg", 8, 30},
-      {"colour scan", testing::WithNoise(colour, 6), ".jpg", 24, 80},
+      {"faint noise on most of the page", testing::WithNoise(kinds.grey, 1, 450), ".png", 8, 0},
+      {"grey scan", testing::WithNoise(kinds.grey, 6), ".jpg", 8, 30},
+      {"colour scan", testing::WithNoise(kinds.colour, 6), ".jpg", 24, 80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,7 +186,9 @@ TEST(PdfPageImage, EachPageGoesAsWhatItIsAndWithoutLossWhereThatTakesFewerBytes)
     ASSERT_TRUE(decoded.Decode(
         std::span(reinterpret_cast<const uint8_t*>(encoded->bytes.data()), encoded->bytes.size())));
     EXPECT_EQ(decoded.BitsPerPixel(), c.bitsPerPixel);
-    EXPECT_LE(LargestDifference(decoded, c.page), c.largest);
+    const std::optional<testing::ImageDifference> difference = testing::DifferenceOf(decoded, c.page);
+    ASSERT_TRUE(difference.has_value());
+    EXPECT_LE(difference->largest, c.largest);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,33 +200,10 @@ TEST_F(SearchablePdf, StraightPageKeepsItsImageAndASkewedOneIsStraightened) {
   EXPECT_GT(width, skewed.Width());
 }
 
-// The mean difference per pixel and colour component between two images of one size (-1 for sizes that
-// differ).
-double MeanDifference(const imaging::Image& first, const imaging::Image& second) {
-  if (first.Width() != second.Width() || first.Height() != second.Height() || first.Width() < 1) return -1;
-  long long sum = 0;
-  for (int y = 0; y < first.Height(); ++y) {
-    for (int x = 0; x < first.Width(); ++x) {
-      const imaging::Rgb one = first.GetPixelColor(x, y), other = second.GetPixelColor(x, y);
-      sum +=
-          std::abs(one.red - other.red) + std::abs(one.green - other.green) + std::abs(one.blue - other.blue);
-    }
-  }
-  return static_cast<double>(sum) / (3.0 * first.Width() * first.Height());
-}
-
 TEST_F(SearchablePdf, PageImageIsStoredAsWhatItIs) {
-  const imaging::Image grey = DrawPage(2000, 700, 300, Column(100, 160, 80, kBody), 50);
-  imaging::Image greyAsColour = grey;
-  ASSERT_TRUE(greyAsColour.ConvertTo24());
-  imaging::Image colour = greyAsColour;
-  for (int y = 20; y < 120; ++y) {
-    for (int x = 1500; x < 1900; ++x) colour.SetPixelColor(x, y, imaging::MakeRgb(200, 60, 40));
-  }
-  imaging::Image skewed = greyAsColour;
+  const PageImageKinds kinds = KindsOf(DrawPage(2000, 700, 300, Column(100, 160, 80, kBody), 50));
+  imaging::Image skewed = kinds.greyAsColour;
   ASSERT_TRUE(skewed.Rotate(2.0));
-  imaging::Image bilevel = grey;
-  ASSERT_TRUE(bilevel.Threshold(128));
   struct Case {
     const char* name;
     imaging::Image page;
@@ -234,11 +212,11 @@ TEST_F(SearchablePdf, PageImageIsStoredAsWhatItIs) {
   };
   const Case cases[] = {
       // A clean page deflates to less than its JPEG and is kept without loss.
-      {"grey saved as colour", greyAsColour, "2000x700 gray 1 8 image", 0},
-      {"colour", colour, "2000x700 rgb 3 8 image", 0},
-      {"black and white", bilevel, "2000x700 gray 1 1 ccitt", 0},
+      {"grey saved as colour", kinds.greyAsColour, "2000x700 gray 1 8 image", 0},
+      {"colour", kinds.colour, "2000x700 rgb 3 8 image", 0},
+      {"black and white", kinds.bilevel, "2000x700 gray 1 1 ccitt", 0},
       // A scan's noise makes the JPEG the smaller, at the quality pages have always had.
-      {"grey scan", WithNoise(grey, 10), "2000x700 gray 1 8 jpeg", 3},
+      {"grey scan", WithNoise(kinds.grey, 10), "2000x700 gray 1 8 jpeg", 3},
       // Turned straight, a grey page stays grey.
       {"skewed grey saved as colour", skewed, "gray 1 8 image", -1},
   };
@@ -264,12 +242,12 @@ TEST_F(SearchablePdf, PageImageIsStoredAsWhatItIs) {
     ASSERT_TRUE(stored.Load(temp_ / "stored-000.png"));
     ASSERT_TRUE(shown.Load(temp_ / "shown.png"));
     ASSERT_TRUE(pageGrey.GrayScale());
-    const double storedDifference = MeanDifference(stored, c.page);
-    EXPECT_GE(storedDifference, 0);
-    EXPECT_LE(storedDifference, c.stored);
-    const double shownDifference = MeanDifference(shown, pageGrey);
-    EXPECT_GE(shownDifference, 0);
-    EXPECT_LE(shownDifference, 8);
+    const std::optional<ImageDifference> storedDifference = DifferenceOf(stored, c.page);
+    ASSERT_TRUE(storedDifference.has_value());
+    EXPECT_LE(storedDifference->mean, c.stored);
+    const std::optional<ImageDifference> shownDifference = DifferenceOf(shown, pageGrey);
+    ASSERT_TRUE(shownDifference.has_value());
+    EXPECT_LE(shownDifference->mean, 8);
   }
 }
 
