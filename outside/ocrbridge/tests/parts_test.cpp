@@ -1,10 +1,8 @@
 // The bridge's parts on their own: per-page names, output kinds, engine text files, the info file, the RTF
-// body, and the PDF's character items.
+// body, and the PDF's character items and page images.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <clocale>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <span>
