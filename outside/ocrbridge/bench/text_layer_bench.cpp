@@ -113,7 +113,9 @@ struct Document {
   std::string text;  // pdftotext's reading of it
 };
 
-// The page image of page 1 of `pdf` at `dpi`, grey, tagged `tag` dots per inch.
+// The page image of page 1 of `pdf` at `dpi`, grey, tagged `tag` dots per inch. (pdftoppm writes its grey
+// PNG as colour, whose three equal components the tesseract command would keep; the page is saved as the
+// 8-bit grey it is.)
 bool RenderPage(const std::string& pdf, int dpi, int tag, const std::string& png) {
   const std::string base = png.substr(0, png.size() - 4);
   if (RunCommand("pdftoppm -q -r " + std::to_string(dpi) + " -gray -png -singlefile -f 1 -l 1 " +
@@ -124,7 +126,7 @@ bool RenderPage(const std::string& pdf, int dpi, int tag, const std::string& png
   if (!image.Load(png)) return false;
   image.SetXDpi(tag);
   image.SetYDpi(tag);
-  return image.Save(png, imaging::ImageFormat::Png);
+  return image.GrayScale() && image.Save(png, imaging::ImageFormat::Png);
 }
 
 // The image pixels per point of page 1 of `pdf`, from its width in points.

@@ -9,6 +9,7 @@
 #include <span>
 #include <system_error>
 
+#include "PdfPageImage.h"
 #include "foliosplice.h"
 #include "win/codepage.h"
 #include "win/fileio.h"
@@ -185,10 +186,10 @@ PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText&
     // An image the writer does not carry (a colour space it cannot name) is encoded again below.
     if (!image.empty() && writeWith(image)) return Result::kOk;
   }
-  // Black-and-white pages travel as CCITT Group 4 TIFF, others as JPEG.
-  const std::string image = NewImageFile(bilevel ? ".tif" : ".jpg");
-  if (!page.Save(image, bilevel ? imaging::ImageFormat::Tiff : imaging::ImageFormat::Jpeg))
-    return Result::kFailed;
+  const std::optional<PdfPageImage> encoded = EncodePdfPageImage(page);
+  if (!encoded) return Result::kFailed;
+  const std::string image = NewImageFile(encoded->extension);
+  if (!win::ReplaceFileBytes(image, encoded->bytes)) return Result::kFailed;
   return writeWith(image) ? Result::kOk : Result::kFailed;
 }
 

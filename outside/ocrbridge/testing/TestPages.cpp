@@ -39,6 +39,53 @@ imaging::Image RenderPage(const std::vector<std::string>& lines, int width, int 
   return testkit::TextPage(lines, width, height);
 }
 
+imaging::Image WithNoise(imaging::Image page, int spread, int rows) {
+  const int height = page.Height();
+  const int noisy = rows < 0 ? height : std::min(rows, height);
+  const size_t samples = static_cast<size_t>(page.Width()) * static_cast<size_t>(page.BitsPerPixel() / 8);
+  uint32_t state = 12345;
+  for (int y = height - noisy; y < height; ++y) {
+    uint8_t* row = page.Row(y);
+    for (size_t i = 0; i < samples; ++i) {
+      state = state * 1664525u + 1013904223u;
+      const int level = row[i] + static_cast<int>(state >> 24) % (2 * spread + 1) - spread;
+      row[i] = static_cast<uint8_t>(std::clamp(level, 0, 255));
+    }
+  }
+  return page;
+}
+
+PageImageKinds KindsOf(const imaging::Image& grey) {
+  PageImageKinds kinds{grey, grey, {}, grey};
+  kinds.greyAsColour.ConvertTo24();
+  kinds.colour = kinds.greyAsColour;
+  const int width = grey.Width(), height = grey.Height();
+  for (int y = height - height / 6; y < height - height / 30; ++y) {
+    for (int x = width * 3 / 4; x < width - width / 20; ++x)
+      kinds.colour.SetPixelColor(x, y, imaging::MakeRgb(200, 60, 40));
+  }
+  kinds.bilevel.Threshold(128);
+  return kinds;
+}
+
+std::optional<ImageDifference> DifferenceOf(const imaging::Image& first, const imaging::Image& second) {
+  if (first.Width() != second.Width() || first.Height() != second.Height() || first.Width() < 1)
+    return std::nullopt;
+  ImageDifference difference;
+  long long sum = 0;
+  for (int y = 0; y < first.Height(); ++y) {
+    for (int x = 0; x < first.Width(); ++x) {
+      const imaging::Rgb one = first.GetPixelColor(x, y), other = second.GetPixelColor(x, y);
+      for (const int component : {one.red - other.red, one.green - other.green, one.blue - other.blue}) {
+        sum += std::abs(component);
+        difference.largest = std::max(difference.largest, std::abs(component));
+      }
+    }
+  }
+  difference.mean = static_cast<double>(sum) / (3.0 * first.Width() * first.Height());
+  return difference;
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\n";

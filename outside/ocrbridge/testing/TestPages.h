@@ -2,6 +2,7 @@
 // DejaVu Sans, the character error rate, temporary folders, the bridge's UTF-16 files and outside commands.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,25 @@ namespace ocrbridge::testing {
 
 // A white 8-bit grey page at 300 dpi holding `lines` in black, 12-point type, one line every 80 pixels.
 imaging::Image RenderPage(const std::vector<std::string>& lines, int width = 2000, int height = 1000);
+
+// `page` (8-bit grey or 24-bit colour) with every sample of its first `rows` rows from the top (all rows
+// when `rows` is negative) moved by up to `spread` levels either way, as a scanner's noise moves them.
+imaging::Image WithNoise(imaging::Image page, int spread, int rows = -1);
+
+// An 8-bit grey page in each kind a page image comes in: as it is, saved as 24-bit colour (every pixel
+// still grey), in colour (a red box near its top right corner) and black and white (thresholded at 128).
+struct PageImageKinds {
+  imaging::Image grey, greyAsColour, colour, bilevel;
+};
+PageImageKinds KindsOf(const imaging::Image& grey);
+
+// The mean and the largest difference of a colour component between two images of one size; nothing for
+// sizes that differ.
+struct ImageDifference {
+  double mean = 0;
+  int largest = 0;
+};
+std::optional<ImageDifference> DifferenceOf(const imaging::Image& first, const imaging::Image& second);
 
 // The texts of the test pages.
 extern const std::vector<std::string> kEnglishLines;

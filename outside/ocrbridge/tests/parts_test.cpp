@@ -1,10 +1,11 @@
 // The bridge's parts on their own: per-page names, output kinds, engine text files, the info file, the RTF
-// body, and the PDF's character items.
+// body, and the PDF's character items and page images.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <clocale>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -13,8 +14,10 @@
 #include "InfoFile.h"
 #include "OutputNames.h"
 #include "PdfOutput.h"
+#include "PdfPageImage.h"
 #include "RtfOutput.h"
 #include "SdkResultPlaces.h"
+#include "TestPages.h"
 #include "imaging/Image.h"
 #include "win/codepage.h"
 #include "win/profile.h"
@@ -323,6 +326,41 @@ TEST(PdfOutput, EveryCharacterSitsAtItsBoxOnItsWordsBaselineWithASpaceAtTheGap) 
       EXPECT_EQ(items[i].x, expected[i].x);
       EXPECT_EQ(items[i].y, expected[i].y);
     }
+  }
+}
+
+TEST(PdfPageImage, EachPageGoesAsWhatItIsAndWithoutLossWhereThatTakesFewerBytes) {
+  const testing::PageImageKinds kinds =
+      testing::KindsOf(testing::RenderPage(testing::kEnglishLines, 2000, 700));
+  struct Case {
+    const char* name;
+    imaging::Image page;
+    const char* extension;
+    int bitsPerPixel;  // of the image decoded
+    int largest;       // difference of a component from the page
+  };
+  const Case cases[] = {
+      {"grey", kinds.grey, ".png", 8, 0},
+      {"grey saved as colour", kinds.greyAsColour, ".png", 8, 0},
+      {"colour", kinds.colour, ".png", 24, 0},
+      {"black and white", kinds.bilevel, ".tif", 1, 0},
+      // Faint noise over most of the page: a sample does not settle the choice, the whole page does.
+      {"faint noise on most of the page", testing::WithNoise(kinds.grey, 1, 450), ".png", 8, 0},
+      {"grey scan", testing::WithNoise(kinds.grey, 6), ".jpg", 8, 30},
+      {"colour scan", testing::WithNoise(kinds.colour, 6), ".jpg", 24, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PdfPageImage> encoded = EncodePdfPageImage(c.page);
+    ASSERT_TRUE(encoded.has_value());
+    EXPECT_EQ(encoded->extension, c.extension);
+    imaging::Image decoded;
+    ASSERT_TRUE(decoded.Decode(
+        std::span(reinterpret_cast<const uint8_t*>(encoded->bytes.data()), encoded->bytes.size())));
+    EXPECT_EQ(decoded.BitsPerPixel(), c.bitsPerPixel);
+    const std::optional<testing::ImageDifference> difference = testing::DifferenceOf(decoded, c.page);
+    ASSERT_TRUE(difference.has_value());
+    EXPECT_LE(difference->largest, c.largest);
   }
 }
 

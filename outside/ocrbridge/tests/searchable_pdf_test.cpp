@@ -1,6 +1,7 @@
 // The searchable PDF output against outside readers: Poppler's pdftotext reads the text layer in reading
 // order and finds its words where Tesseract finds the printed ones on the same image; a page that needs no
-// turn is carried with its own pixels (and, for a JPEG, its own bytes); an image-only PDF keeps its kind.
+// turn is carried with its own pixels (and, for a JPEG, its own bytes); a page image is stored as what it
+// is (grey, colour or black and white); an image-only PDF keeps its kind.
 #include <leptonica/allheaders.h>
 #include <tiffio.h>
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,7 +121,8 @@ class SearchablePdf : public Bridge {
     return text;
   }
 
-  // The first image of the PDF as pdfimages -list describes it: width, height, colour, bits, encoding.
+  // The first image of the PDF as pdfimages -list describes it: width, height, colour, components, bits,
+  // encoding ("image" is deflated pixels).
   std::string ImageFacts(const std::string& pdf) {
     std::string list;
     RunCommand("pdfimages -list " + Quoted(pdf), &list);
@@ -130,7 +133,7 @@ class SearchablePdf : public Bridge {
     std::istringstream fields(line);
     std::string page, number, type, width, height, colour, components, bits, encoding;
     fields >> page >> number >> type >> width >> height >> colour >> components >> bits >> encoding;
-    return width + "x" + height + " " + colour + " " + bits + " " + encoding;
+    return width + "x" + height + " " + colour + " " + components + " " + bits + " " + encoding;
   }
 };
 
@@ -161,7 +164,7 @@ TEST_F(SearchablePdf, StraightPageKeepsItsImageAndASkewedOneIsStraightened) {
   ASSERT_TRUE(straight.Save(jpeg, imaging::ImageFormat::Jpeg));
   const std::string pdf = temp_ / "out.pdf";
   ASSERT_EQ(Ocr(pdf, jpeg, u"eng", OCR_FLAG_DESKEW), 1);
-  EXPECT_EQ(ImageFacts(pdf), "2000x700 gray 8 jpeg");
+  EXPECT_EQ(ImageFacts(pdf), "2000x700 gray 1 8 jpeg");
   ASSERT_EQ(RunCommand("pdfimages -j " + Quoted(pdf) + " " + Quoted(temp_ / "carried")), 0);
   EXPECT_TRUE(ReadBytes(temp_ / "carried-000.jpg") == ReadBytes(jpeg));
 
@@ -172,7 +175,7 @@ TEST_F(SearchablePdf, StraightPageKeepsItsImageAndASkewedOneIsStraightened) {
   const std::string g4 = temp_ / "g4.tif";
   ASSERT_EQ(RunCommand("tiffcp -c g4 " + Quoted(tiff) + " " + Quoted(g4)), 0);
   ASSERT_EQ(Ocr(pdf, g4, u"eng", OCR_FLAG_DESKEW), 1);
-  EXPECT_EQ(ImageFacts(pdf), "2000x700 gray 1 ccitt");
+  EXPECT_EQ(ImageFacts(pdf), "2000x700 gray 1 1 ccitt");
   ASSERT_EQ(RunCommand("pdfimages -png " + Quoted(pdf) + " " + Quoted(temp_ / "shown")), 0);
   PIX* input = pixRead(g4.c_str());
   PIX* shown = pixRead((temp_ / "shown-000.png").c_str());
@@ -195,6 +198,57 @@ TEST_F(SearchablePdf, StraightPageKeepsItsImageAndASkewedOneIsStraightened) {
   int width = 0;
   EXPECT_NEAR(LeptonicaSkew(temp_ / "turned-000.png", &width), 0.0, 0.2);
   EXPECT_GT(width, skewed.Width());
+}
+
+TEST_F(SearchablePdf, PageImageIsStoredAsWhatItIs) {
+  const PageImageKinds kinds = KindsOf(DrawPage(2000, 700, 300, Column(100, 160, 80, kBody), 50));
+  imaging::Image skewed = kinds.greyAsColour;
+  ASSERT_TRUE(skewed.Rotate(2.0));
+  struct Case {
+    const char* name;
+    imaging::Image page;
+    std::string facts;  // as ImageFacts gives them
+    double stored;      // the largest mean difference of the PDF's image from the page, -1 for a turned page
+  };
+  const Case cases[] = {
+      // A clean page deflates to less than its JPEG and is kept without loss.
+      {"grey saved as colour", kinds.greyAsColour, "2000x700 gray 1 8 image", 0},
+      {"colour", kinds.colour, "2000x700 rgb 3 8 image", 0},
+      {"black and white", kinds.bilevel, "2000x700 gray 1 1 ccitt", 0},
+      // A scan's noise makes the JPEG the smaller, at the quality pages have always had.
+      {"grey scan", WithNoise(kinds.grey, 10), "2000x700 gray 1 8 jpeg", 3},
+      // Turned straight, a grey page stays grey.
+      {"skewed grey saved as colour", skewed, "gray 1 8 image", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pdf = temp_ / "out.pdf";
+    ASSERT_EQ(Ocr(pdf, Save(c.page, "page.png"), u"eng", OCR_FLAG_DESKEW), 1);
+    EXPECT_NE(PdfText(pdf).find("internationalisation"), std::string::npos);
+    const std::string facts = ImageFacts(pdf);
+    if (c.stored < 0) {
+      EXPECT_TRUE(facts.ends_with(c.facts)) << facts;
+      continue;
+    }
+    EXPECT_EQ(facts, c.facts);
+    // The image as Poppler decodes it, and the page as pdftoppm renders it in grey: its resampling moves
+    // the edges of some rows of text by a pixel (some 3 levels in the mean on these pages, 6 with the
+    // noise), where an image turned, shifted or inverted would be tens of levels off.
+    ASSERT_EQ(RunCommand("pdfimages -png " + Quoted(pdf) + " " + Quoted(temp_ / "stored")), 0);
+    ASSERT_EQ(RunCommand("pdftoppm -q -r 300 -gray -png -singlefile " + Quoted(pdf) + " " +
+                         Quoted(temp_ / "shown")),
+              0);
+    imaging::Image stored, shown, pageGrey = c.page;
+    ASSERT_TRUE(stored.Load(temp_ / "stored-000.png"));
+    ASSERT_TRUE(shown.Load(temp_ / "shown.png"));
+    ASSERT_TRUE(pageGrey.GrayScale());
+    const std::optional<ImageDifference> storedDifference = DifferenceOf(stored, c.page);
+    ASSERT_TRUE(storedDifference.has_value());
+    EXPECT_LE(storedDifference->mean, c.stored);
+    const std::optional<ImageDifference> shownDifference = DifferenceOf(shown, pageGrey);
+    ASSERT_TRUE(shownDifference.has_value());
+    EXPECT_LE(shownDifference->mean, 8);
+  }
 }
 
 // The encoded strips of a TIFF file's frames, as tiffinfo reports their places.
@@ -270,7 +324,7 @@ TEST_F(SearchablePdf, StraightGroup4PagesAreCarriedByteForByte) {
   const std::string pdf = temp_ / "out.pdf";
   ASSERT_EQ(Ocr(pdf, g4, u"eng", OCR_FLAG_DESKEW), 2);
   EXPECT_TRUE(PdfImageStreams(pdf) == strips);
-  EXPECT_EQ(ImageFacts(pdf), "2000x700 gray 1 ccitt");
+  EXPECT_EQ(ImageFacts(pdf), "2000x700 gray 1 1 ccitt");
   const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("internationalisation"), std::string::npos) << text;
   EXPECT_NE(text.find("Mountains"), std::string::npos) << text;
@@ -313,7 +367,7 @@ TEST_F(SearchablePdf, ImageOnlyPdfPagesKeepTheirKind) {
   std::string list;
   RunCommand("pdfimages -list " + Quoted(pdf), &list);
   EXPECT_NE(list.find("2000   700  gray    1   1  ccitt"), std::string::npos) << list;
-  EXPECT_NE(list.find("2000   700  gray    1   8  jpeg"), std::string::npos) << list;
+  EXPECT_NE(list.find("2000   700  gray    1   8"), std::string::npos) << list;
   const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("internationalisation"), std::string::npos) << text;
 }

@@ -1,5 +1,5 @@
-// Image: depth and colour operations (24-bit, grey scale, threshold, mean grey, channel splits, red/blue
-// swap, look-up tables). Every grey decision uses GreyOf.
+// Image: depth and colour operations (24-bit, grey test, grey scale, threshold, mean grey, channel splits,
+// red/blue swap, look-up tables). Every grey decision uses GreyOf.
 #include <algorithm>
 #include <cmath>
 
@@ -74,6 +74,19 @@ bool Image::ConvertTo24() {
   out.frame_ = frame_;
   out.frame_count_ = frame_count_;
   *this = std::move(out);
+  return true;
+}
+
+bool Image::IsAllGrey() const {
+  if (!IsValid()) return false;
+  if (bpp_ < 24) return HasGreyPalette();
+  const int step = bpp_ / 8;
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* in = Row(y);
+    for (int x = 0; x < width_; ++x, in += step) {
+      if (in[0] != in[1] || in[1] != in[2]) return false;
+    }
+  }
   return true;
 }
 

@@ -116,7 +116,9 @@ bool WriteFrom(jpeg_compress_struct* cinfo, JpegErrors* errors, const Image* ima
   cinfo->Y_density = static_cast<UINT16>(std::min(image->YDpi(), 65535));
   jpeg_start_compress(cinfo, TRUE);
   const int w = image->Width(), h = image->Height();
-  const bool direct = bpp >= 24;
+  // Colour rows and the rows of an 8-bit grey ramp (each index its own level) are the samples libjpeg
+  // takes; other depths and palettes are looked up pixel by pixel.
+  const bool direct = bpp >= 24 || (bpp == 8 && image->PaletteSize() == 256 && image->IsGreyRamp());
   if (!direct) line->resize(static_cast<size_t>(w) * (grey ? 1 : 3));
   for (int y = h - 1; y >= 0; --y) {
     JSAMPROW row = const_cast<JSAMPROW>(image->Row(y));

@@ -497,6 +497,38 @@ TEST(ImagingColour, DepthAndGreyOperationsMatchNaiveReferences) {
   EXPECT_EQ(GreyOf(0, 0, 0), 0);
 }
 
+// A grey page saved as colour is all grey, and GrayScale keeps its every level; one coloured pixel, in the
+// last place read, or one coloured palette entry makes an image colour.
+TEST(ImagingColour, AllGreyFindsTheOneColouredPixel) {
+  EXPECT_FALSE(Image().IsAllGrey());
+  for (int bpp : kDepths) {
+    for (int w : kWidths) {
+      SCOPED_TRACE("bpp " + std::to_string(bpp) + " width " + std::to_string(w));
+      Image image;
+      ASSERT_TRUE(image.Create(w, 3, bpp));
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const auto level = static_cast<uint8_t>((x * 37 + y * 91) % 256);
+          image.SetPixelColor(x, y, bpp >= 24 ? Rgb{level, level, level, 0} : Rgb{});
+        }
+      }
+      EXPECT_TRUE(image.IsAllGrey());
+      Image grey = image;
+      ASSERT_TRUE(grey.GrayScale());
+      EXPECT_EQ(CompareColours(grey, image), "");
+      Image coloured = image;
+      if (bpp >= 24) {
+        Rgb last = coloured.GetPixelColor(w - 1, 2);
+        last.red ^= 1;
+        coloured.SetPixelColor(w - 1, 2, last);
+      } else {
+        coloured.SetPaletteColor(coloured.PaletteSize() - 1, 255, 255, 254);
+      }
+      EXPECT_FALSE(coloured.IsAllGrey());
+    }
+  }
+}
+
 TEST(ImagingColour, SwapAndLookUpTableTouchColoursOrPalette) {
   uint8_t lut[256];
   for (int i = 0; i < 256; ++i) lut[i] = static_cast<uint8_t>(255 - i);

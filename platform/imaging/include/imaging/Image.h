@@ -144,6 +144,11 @@ class Image {
   // True for an indexed image whose every palette entry has red = green = blue.
   bool HasGreyPalette() const;
 
+  // True when no pixel has colour (red = green = blue everywhere): an indexed image with a grey palette, or a
+  // 24- or 32-bit image whose every pixel is grey (alpha aside), as a grey page saved as colour is. Such an
+  // image loses nothing to GrayScale. False for an empty image.
+  bool IsAllGrey() const;
+
   // ---- Pixels (rows counted from the bottom) ----
 
   // The colour at (x, y): through the palette for indexed images. Outside the image: all 0.
