@@ -28,6 +28,8 @@ using leptpix::PixPtr;
 constexpr int kLineBorder = 16;
 // The resolution Tesseract is told: the SDK works at 300 dpi.
 constexpr int kResolution = 300;
+// Lines at least this thick (pixels of the 300 dpi page) are read from a grey copy at half the size.
+constexpr int kHalvedThickness = 40;
 // The code that stands for a character the code page cannot hold, rated wrong.
 constexpr uint16_t kUnknownCode = '?';
 constexpr uint16_t kUnknownDistance = 999;
@@ -350,10 +352,17 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
   if (!cut) return chars;
   PixPtr framed(pixAddBorder(cut.get(), border, 0));
   if (!framed) return chars;
-  pixSetResolution(framed.get(), kResolution, kResolution);
+  // The line models were trained on grey, anti-aliased print and read grey lines best: from the hard edges
+  // of a 1-bit line they misread strokes (門 as "站]"). A line thick enough is read from a grey copy at
+  // half the size, each pixel the share of ink of the four it stands for, which gives back the soft edges;
+  // the boxes Tesseract reports there are scaled back to the page.
+  const int shrink = thickness >= kHalvedThickness ? 2 : 1;
+  PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : pixClone(framed.get()));
+  if (!shown) return chars;
+  pixSetResolution(shown.get(), kResolution / shrink, kResolution / shrink);
   api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
-  api.SetImage(framed.get());
-  api.SetSourceResolution(kResolution);
+  api.SetImage(shown.get());
+  api.SetSourceResolution(kResolution / shrink);
   if (api.Recognize(nullptr) != 0) {
     api.Clear();
     return chars;
@@ -375,10 +384,10 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       int left = 0, top = 0, right = 0, bottom = 0;
       if (!it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) continue;
       kvx::_charinfo info{};
-      info.left = dx + left;
-      info.top = dy + top;
-      info.right = dx + right - 1;
-      info.bottom = dy + bottom - 1;
+      info.left = dx + left * shrink;
+      info.top = dy + top * shrink;
+      info.right = dx + right * shrink - 1;
+      info.bottom = dy + bottom * shrink - 1;
       info.flags = kTypeLetter | (vertical ? kVerticalBit : 0);
       const int start = vertical ? info.top : info.left;
       std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));

@@ -18,6 +18,7 @@ using namespace kvx;
 constexpr char kNotoSans[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr int kNotoSimplified = 2, kNotoTraditional = 3;
 constexpr char kIpaGothic[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+constexpr char kIpaMincho[] = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
 constexpr char kNanumGothic[] = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
 constexpr char kTessdata[] = "/usr/share/tesseract-ocr/5/tessdata";
 
@@ -194,6 +195,48 @@ TEST(Rowsplit, TightlySetLinesAreEachReadOnce) {
   EXPECT_EQ(TextOf(result, 932), lines[0] + "\n" + lines[1] + "\n");
   KV_JPN40_FREERGNINFO(result);
   KV_JPN40_FreeSegInfo(seg);
+}
+
+// Lines printed at 12 pt and 300 dpi, the size of a word processor's page, in the fonts where the
+// strokes of a character read from the 1-bit line alone came out as other characters (門 as "站]",
+// 階 as 障): each reads as printed.
+TEST(Rowsplit, LinesOfPrintedSizeReadAsPrinted) {
+  struct Case {
+    const char* font;
+    int face;
+    bool japanese;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {kNotoSans, kNotoSimplified, false, {"学校图书馆每天早上八点开门，晚上十点关门。"}},
+      {kIpaMincho, 0, true, {"今日は朝から雨が降っています。", "来週の会議は三階の部屋で行います。"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    const int width = 1400, height = 100 + 70 * static_cast<int>(c.lines.size());
+    imaging::Image image;
+    image.Create(width, height, 8);
+    image.Clear(255);
+    std::string expected;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      ASSERT_TRUE(image.DrawTextWithFont(50, height - 1 - 50 - 70 * static_cast<int>(i), c.lines[i], 50,
+                                         c.font, c.face, false, imaging::MakeRgb(0, 0, 0)));
+      expected += c.lines[i] + "\n";
+    }
+    Page page(image);
+    _recblock block{0, 20, 20, width - 20, height - 20, nullptr};
+    const auto segment = c.japanese ? KV_JPN40_SegImg : KV_CHN40_SegImg;
+    const auto recognise = c.japanese ? KV_JPN40_Recog : KV_CHN40_Recog;
+    _seg_regioninfo* seg =
+        segment(page.handle, static_cast<short>(width), static_cast<short>(height), &block, kTessdata);
+    ASSERT_NE(seg, nullptr);
+    _regioninfo* result = recognise(seg, page.handle, static_cast<short>(width), static_cast<short>(height),
+                                    kTessdata, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(TextOf(result, c.japanese ? 932 : 936), expected);
+    (c.japanese ? KV_JPN40_FREERGNINFO : KV_CHN40_FREERGNINFO)(result);
+    (c.japanese ? KV_JPN40_FreeSegInfo : KV_CHN40_FreeSegInfo)(seg);
+  }
 }
 
 TEST(Rowsplit, OneRegionPerBlockAndRefusals) {
