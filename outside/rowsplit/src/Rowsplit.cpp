@@ -125,12 +125,36 @@ std::vector<Rect> BandsOf(PIX* pix, const Rect& rect, bool vertical) {
   return bands;
 }
 
+// `line` of a 1-bit pix split in two at the widest of its nearly blank runs of rows (columns for vertical
+// writing), when both sides are at least `least` pixels thick; else `line` alone. Only the widest run
+// counts: beside the rows of a full line, those of a short one hold so little ink that it falls into bands
+// itself.
+std::vector<Rect> SplitAtWidestGap(PIX* block, const Rect& line, bool vertical, int least) {
+  const std::vector<Rect> bands = BandsOf(block, line, vertical);
+  if (bands.size() < 2) return {line};
+  auto start = [vertical](const Rect& r) { return vertical ? r.left : r.top; };
+  auto end = [vertical](const Rect& r) { return vertical ? r.right : r.bottom; };
+  size_t widest = 0;
+  for (size_t k = 1; k + 1 < bands.size(); ++k) {
+    if (start(bands[k + 1]) - end(bands[k]) > start(bands[widest + 1]) - end(bands[widest])) widest = k;
+  }
+  const int cut = end(bands[widest]);
+  const Rect first = InkBounds(block, vertical ? Rect{line.left, line.top, cut, line.bottom}
+                                               : Rect{line.left, line.top, line.right, cut});
+  const Rect second = InkBounds(block, vertical ? Rect{cut + 1, line.top, line.right, line.bottom}
+                                                : Rect{line.left, cut + 1, line.right, line.bottom});
+  auto thick = [&](const Rect& r) { return !r.Empty() && (vertical ? r.Width() : r.Height()) >= least; };
+  if (!thick(first) || !thick(second)) return {line};
+  return {first, second};
+}
+
 // Tesseract's layout analysis sometimes gives two tightly set lines as one line, beside one of them: a line
-// more than half again as thick as the block's (lower) median line is split at its nearly blank rows when
-// that gives lines of at least half the median thickness, and a line mostly covered by one taken before is
-// left out, so that no line is read twice.
+// more than half again as thick as the block's (lower) median line is split in two when that gives lines
+// of at least half the median thickness, and a line mostly covered by one taken before is left out, so
+// that no line is read twice. The one line of a block of one line (a paragraph of a full line and a short
+// one) has none to be measured against: it is split when that gives lines a third as thick as it or more.
 std::vector<Rect> SplitMergedLines(PIX* block, std::vector<Rect> lines, bool vertical) {
-  if (lines.size() < 2) return lines;
+  if (lines.empty()) return lines;
   auto thickness = [vertical](const Rect& r) { return vertical ? r.Width() : r.Height(); };
   std::vector<int> sizes;
   for (const Rect& line : lines) sizes.push_back(thickness(line));
@@ -148,14 +172,14 @@ std::vector<Rect> SplitMergedLines(PIX* block, std::vector<Rect> lines, bool ver
     });
   };
   for (const Rect& line : lines) {
-    std::vector<Rect> bands;
-    if (thickness(line) * 2 > median * 3) bands = BandsOf(block, line, vertical);
-    const bool split = bands.size() >= 2 && std::all_of(bands.begin(), bands.end(), [&](const Rect& band) {
-                         return thickness(band) * 2 >= median;
-                       });
-    if (!split) bands = {line};
-    for (const Rect& band : bands) {
-      if (!taken(band)) out.push_back(band);
+    std::vector<Rect> parts = {line};
+    if (lines.size() == 1) {
+      parts = SplitAtWidestGap(block, line, vertical, (thickness(line) + 2) / 3);
+    } else if (thickness(line) * 2 > median * 3) {
+      parts = SplitAtWidestGap(block, line, vertical, (median + 1) / 2);
+    }
+    for (const Rect& part : parts) {
+      if (!taken(part)) out.push_back(part);
     }
   }
   return out;
@@ -336,6 +360,21 @@ void FillCandidates(tesseract::ResultIterator& it, uint32_t codePage, kvx::_char
   } while (choices.Next());
 }
 
+// The widest run of blank columns (rows for vertical writing) of the 1-bit `line` between `from` and `to`
+// (coordinates of `line` along it).
+int BlankRunBetween(PIX* line, int from, int to, bool vertical) {
+  const int along = static_cast<int>(vertical ? pixGetHeight(line) : pixGetWidth(line));
+  const int across = static_cast<int>(vertical ? pixGetWidth(line) : pixGetHeight(line));
+  int widest = 0;
+  for (int i = std::max(from, 0), run = 0; i <= std::min(to, along - 1); ++i) {
+    bool ink = false;
+    for (int j = 0; j < across && !ink; ++j) ink = vertical ? Ink(line, j, i) : Ink(line, i, j);
+    run = ink ? 0 : run + 1;
+    widest = std::max(widest, run);
+  }
+  return widest;
+}
+
 // Recognises one line of the page; its characters in reading order with page coordinates.
 std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line,
                                           bool vertical, const Script& script) {
@@ -369,16 +408,13 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
   }
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
   const int dx = area.left - border, dy = area.top - border;
-  // What decides each space: whether Tesseract begins a word there, the gap to the character before, and
-  // the two characters.
+  // What decides each space: whether Tesseract begins a word there, and the two characters.
   struct Break {
     bool wordStart;
-    int gap;
     char32_t character;
   };
   std::vector<Break> breaks;
   std::vector<int> extents;
-  int previousEnd = 0;
   if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
     do {
       int left = 0, top = 0, right = 0, bottom = 0;
@@ -389,12 +425,10 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       info.right = dx + right * shrink - 1;
       info.bottom = dy + bottom * shrink - 1;
       info.flags = kTypeLetter | (vertical ? kVerticalBit : 0);
-      const int start = vertical ? info.top : info.left;
       std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
-      breaks.push_back({!chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD), start - previousEnd,
-                        FirstCharacter(symbol.get())});
+      breaks.push_back(
+          {!chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD), FirstCharacter(symbol.get())});
       extents.push_back(vertical ? info.right - info.left + 1 : info.bottom - info.top + 1);
-      previousEnd = vertical ? info.bottom : info.right;
       FillCandidates(*it, script.codePage, info);
       chars.push_back(info);
     } while (chars.size() < INT16_MAX && it->Next(tesseract::RIL_SYMBOL));
@@ -404,9 +438,16 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
     std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2),
                      extents.end());
     const int size = std::max(extents[extents.size() / 2], 1);
+    // The gap before a word is the widest blank between the middles of its first character and the one
+    // before, measured on the line's own pixels: the boxes of the line model are too loose to measure a
+    // narrow word space by.
+    auto middle = [&](const kvx::_charinfo& c) {
+      return vertical ? (c.top + c.bottom) / 2 - area.top : (c.left + c.right) / 2 - area.left;
+    };
     for (size_t i = 1; i < chars.size(); ++i) {
-      if (breaks[i].wordStart &&
-          SpaceBefore(script, breaks[i - 1].character, breaks[i].character, breaks[i].gap, size))
+      if (!breaks[i].wordStart) continue;
+      const int gap = BlankRunBetween(cut.get(), middle(chars[i - 1]), middle(chars[i]), vertical);
+      if (SpaceBefore(script, breaks[i - 1].character, breaks[i].character, gap, size))
         chars[i].spacesBefore = 1;
     }
   }
@@ -418,7 +459,7 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
 
 bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size) {
   if (!script.spacedWords && win::IsCjkCharacter(previous) && win::IsCjkCharacter(current)) return false;
-  return gap * 5 > size * 2;
+  return gap * 10 > size * 3;
 }
 
 uint16_t DistanceOf(float confidence) {
