@@ -360,21 +360,6 @@ void FillCandidates(tesseract::ResultIterator& it, uint32_t codePage, kvx::_char
   } while (choices.Next());
 }
 
-// The widest run of blank columns (rows for vertical writing) of the 1-bit `line` between `from` and `to`
-// (coordinates of `line` along it).
-int BlankRunBetween(PIX* line, int from, int to, bool vertical) {
-  const int along = static_cast<int>(vertical ? pixGetHeight(line) : pixGetWidth(line));
-  const int across = static_cast<int>(vertical ? pixGetWidth(line) : pixGetHeight(line));
-  int widest = 0;
-  for (int i = std::max(from, 0), run = 0; i <= std::min(to, along - 1); ++i) {
-    bool ink = false;
-    for (int j = 0; j < across && !ink; ++j) ink = vertical ? Ink(line, j, i) : Ink(line, i, j);
-    run = ink ? 0 : run + 1;
-    widest = std::max(widest, run);
-  }
-  return widest;
-}
-
 // Recognises one line of the page; its characters in reading order with page coordinates.
 std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line,
                                           bool vertical, const Script& script) {
@@ -408,13 +393,16 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
   }
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
   const int dx = area.left - border, dy = area.top - border;
-  // What decides each space: whether Tesseract begins a word there, and the two characters.
+  // What decides each space: whether Tesseract begins a word there, the gap to the character before, and
+  // the two characters.
   struct Break {
     bool wordStart;
+    int gap;
     char32_t character;
   };
   std::vector<Break> breaks;
   std::vector<int> extents;
+  int previousEnd = 0;
   if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
     do {
       int left = 0, top = 0, right = 0, bottom = 0;
@@ -425,10 +413,12 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       info.right = dx + right * shrink - 1;
       info.bottom = dy + bottom * shrink - 1;
       info.flags = kTypeLetter | (vertical ? kVerticalBit : 0);
+      const int start = vertical ? info.top : info.left;
       std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
-      breaks.push_back(
-          {!chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD), FirstCharacter(symbol.get())});
+      breaks.push_back({!chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD), start - previousEnd,
+                        FirstCharacter(symbol.get())});
       extents.push_back(vertical ? info.right - info.left + 1 : info.bottom - info.top + 1);
+      previousEnd = vertical ? info.bottom : info.right;
       FillCandidates(*it, script.codePage, info);
       chars.push_back(info);
     } while (chars.size() < INT16_MAX && it->Next(tesseract::RIL_SYMBOL));
@@ -438,16 +428,9 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
     std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2),
                      extents.end());
     const int size = std::max(extents[extents.size() / 2], 1);
-    // The gap before a word is the widest blank between the middles of its first character and the one
-    // before, measured on the line's own pixels: the boxes of the line model are too loose to measure a
-    // narrow word space by.
-    auto middle = [&](const kvx::_charinfo& c) {
-      return vertical ? (c.top + c.bottom) / 2 - area.top : (c.left + c.right) / 2 - area.left;
-    };
     for (size_t i = 1; i < chars.size(); ++i) {
-      if (!breaks[i].wordStart) continue;
-      const int gap = BlankRunBetween(cut.get(), middle(chars[i - 1]), middle(chars[i]), vertical);
-      if (SpaceBefore(script, breaks[i - 1].character, breaks[i].character, gap, size))
+      if (breaks[i].wordStart &&
+          SpaceBefore(script, breaks[i - 1].character, breaks[i].character, breaks[i].gap, size))
         chars[i].spacesBefore = 1;
     }
   }
@@ -459,7 +442,7 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
 
 bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size) {
   if (!script.spacedWords && win::IsCjkCharacter(previous) && win::IsCjkCharacter(current)) return false;
-  return gap * 10 > size * 3;
+  return gap * 5 > size * 2;
 }
 
 uint16_t DistanceOf(float confidence) {

@@ -21,11 +21,11 @@ struct Script {
   bool spacedWords = false;
 };
 
-// Whether a space goes before a character that begins a word of Tesseract's, `gap` blank pixels after the
+// Whether a space goes before a character that begins a word of Tesseract's, `gap` pixels after the
 // character before, on a line whose characters are `size` pixels across it (their median height, or
-// width in vertical writing). A space is wider than 3/10 of that (the blank between two Hangul syllables
-// of a word stays under a quarter): Tesseract's words alone break Korean inside its words. Chinese and
-// Japanese get no space between two of their own characters, wherever Tesseract's words begin.
+// width in vertical writing). A space is as wide as 2/5 of that: Tesseract's words alone break Korean
+// inside its words. Chinese and Japanese get no space between two of their own characters, wherever
+// Tesseract's words begin.
 bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size);
 
 // The distance (smaller is better; the SDK takes up to 80 as sure, up to 150 as doubtful) of a
