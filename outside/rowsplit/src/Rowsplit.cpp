@@ -379,8 +379,9 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
   // The line models were trained on grey, anti-aliased print and read grey lines best: from the hard edges
   // of a 1-bit line they misread strokes (門 as "站]"). A line thick enough is read from a grey copy at
   // half the size, each pixel the share of ink of the four it stands for, which gives back the soft edges;
-  // the boxes Tesseract reports there are scaled back to the page.
-  const int shrink = thickness >= kHalvedThickness ? 2 : 1;
+  // the boxes Tesseract reports there are scaled back to the page. Korean lines keep the page's pixels:
+  // its words, which its spaces follow, begin less reliably in the grey copy.
+  const int shrink = thickness >= kHalvedThickness && !script.spacedWords ? 2 : 1;
   PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : pixClone(framed.get()));
   if (!shown) return chars;
   pixSetResolution(shown.get(), kResolution / shrink, kResolution / shrink);
