@@ -1,11 +1,12 @@
 // The SDK on pages a user makes: paragraphs typed into LibreOffice (Japanese and Simplified Chinese in two
 // fonts each, in paragraphs of one, two and several lines; Traditional Chinese; Korean; a short Chinese
-// page turned a few degrees), printed to PDF with `soffice --headless`, rasterised at 300 dpi with pdftoppm
-// and read by KVOCRRecognizeFile (with deskew) beside the tesseract command. Reports per page the character
-// error rate (white space left out for Chinese and Japanese, white space collapsed for Korean), the spaces
-// inside runs of Chinese or Japanese writing and the lines read twice. Goals: every page within one point
-// of tesseract's error rate or better, no space inside a CJK run, no line read twice.
-// Needs the release build (scripts/build release) and the packages of scripts/setup.
+// page turned a few degrees; and, against fitting the goals to those, other texts in Noto Serif and Sans CJK
+// JP, SC, TC and KR and at 10.5 and 9 pt), printed to PDF with `soffice --headless`, rasterised at 300 dpi
+// with pdftoppm and read by KVOCRRecognizeFile (with deskew) beside the tesseract command. Reports per page
+// the character error rate (white space left out for Chinese and Japanese, white space collapsed for Korean),
+// the spaces inside runs of Chinese or Japanese writing and the lines read twice. Goals: every page within
+// one point of tesseract's error rate or better, no space inside a CJK run, no line read twice. Needs the
+// release build (scripts/build release) and the packages of scripts/setup.
 //   build/release/bin/kvsdk_pages_bench [work folder]
 #include <allheaders.h>
 
@@ -57,6 +58,7 @@ struct PageSpec {
   const char* font;  // LibreOffice's family name
   std::vector<std::string> paragraphs;
   double turnDegrees = 0;  // clockwise turn of the printed page
+  double points = 12;      // the size of the print
 };
 
 const std::vector<std::string> kJapaneseOneLine = {
@@ -106,6 +108,20 @@ const std::vector<std::string> kKorean = {
     "이용하시는 "
     "분들은 주의하시기 바랍니다. 책을 빌리려면 학생증이나 신분증이 필요합니다.",
     "한국의 가을은 하늘이 맑고 날씨가 선선해서 여행하기에 좋습니다."};
+// Texts of their own for the pages in other fonts and sizes, so that the goals are not met on the texts
+// above alone.
+const std::vector<std::string> kJapaneseOther = {
+    "駅の北口を出て右に曲がると、小さな郵便局があります。その隣の建物の二階に、私が通っている英会話の教室があ"
+    "り"
+    "ます。",
+    "先月、祖母の誕生日に家族で温泉旅館に泊まりました。露天風呂から見える海がとてもきれいで、祖母も喜んでいま"
+    "し"
+    "た。",
+    "明日は午前十時から本社で営業会議があります。資料は今日中に準備して、課長に確認してもらう予定です。"};
+const std::vector<std::string> kChineseOther = {
+    "我家附近新开了一家书店，里面不仅有各种各样的图书，还有一个安静的咖啡角，周末常常坐满了看书的年轻人。",
+    "去年夏天，我和几个同学一起去西安旅游。我们参观了兵马俑和古城墙，还品尝了很多当地有名的小吃。",
+    "医生建议大家每天至少运动半个小时，多吃蔬菜和水果，少喝含糖的饮料，晚上尽量在十一点以前睡觉。"};
 const std::vector<std::string> kShortChinese = {"今天早上下了一场大雨。", "我们明天下午去图书馆看书。",
                                                 "这家饭店的菜很好吃。"};
 
@@ -124,6 +140,15 @@ std::vector<PageSpec> Pages() {
   }
   pages.push_back({"zh_TW Sans 2 lines", Script::kTraditional, "Noto Sans CJK TC", kTraditionalTwoLines});
   pages.push_back({"ko Nanum Gothic", Script::kKorean, "NanumGothic", kKorean});
+  // Other fonts, other texts and smaller print (10.5 pt is the usual size of Japanese letters, 9 pt of
+  // Chinese small print): the lines of the smaller sizes are read from the page's own pixels.
+  pages.push_back({"ja Noto Serif JP 2 lines", Script::kJapanese, "Noto Serif CJK JP", kJapaneseOther});
+  pages.push_back({"ja Noto Sans JP n lines", Script::kJapanese, "Noto Sans CJK JP", kJapaneseSeveralLines});
+  pages.push_back({"ja IPAMincho 10.5 pt", Script::kJapanese, "IPAMincho", kJapaneseOther, 0, 10.5});
+  pages.push_back({"zh_CN Serif other text", Script::kSimplified, "Noto Serif CJK SC", kChineseOther});
+  pages.push_back({"zh_CN Sans 9 pt", Script::kSimplified, "Noto Sans CJK SC", kChineseOther, 0, 9});
+  pages.push_back({"zh_TW Serif 2 lines", Script::kTraditional, "Noto Serif CJK TC", kTraditionalTwoLines});
+  pages.push_back({"ko Noto Sans KR", Script::kKorean, "Noto Sans CJK KR", kKorean});
   for (double turn : {2.0, 3.0, -4.0}) {
     char name[64];
     std::snprintf(name, sizeof name, "zh_CN short %+.0f deg", turn);
@@ -147,10 +172,12 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
-// A flat OpenDocument text: A4 with 2 cm margins, the paragraphs in the font at 12 pt, a little space after
-// each.
+// A flat OpenDocument text: A4 with 2 cm margins, the paragraphs in the font at its size, a little space
+// after each.
 std::string FlatDocument(const PageSpec& page) {
   const Sdk sdk = SdkOf(page.script);
+  char size[32];
+  std::snprintf(size, sizeof size, "%gpt", page.points);
   std::string xml =
       testkit::FlatDocumentStart(page.font) +
       "<office:automatic-styles>\n"
@@ -158,8 +185,8 @@ std::string FlatDocument(const PageSpec& page) {
       "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" "
       "fo:margin-right=\"2cm\"/></style:page-layout>\n"
       "<style:style style:name=\"P\" style:family=\"paragraph\"><style:paragraph-properties "
-      "fo:margin-bottom=\"0.3cm\"/><style:text-properties style:font-name=\"F\" fo:font-size=\"12pt\" "
-      "style:font-name-asian=\"F\" style:font-size-asian=\"12pt\" style:language-asian=\"" +
+      "fo:margin-bottom=\"0.3cm\"/><style:text-properties style:font-name=\"F\" fo:font-size=\"" +
+      size + "\" style:font-name-asian=\"F\" style:font-size-asian=\"" + size + "\" style:language-asian=\"" +
       sdk.languageTag + "\" style:country-asian=\"" + sdk.country +
       "\"/></style:style>\n"
       "</office:automatic-styles>\n"

@@ -146,12 +146,13 @@ constexpr float kSureSkew = 2.0f;
 
 // Whether the text lines of the page agree on the slope `slope` (rows counted down): Leptonica's skew
 // search is sure of itself on pages of many lines only, while a page of two or three lines may be turned
-// as clearly. Every line Tesseract finds that runs a quarter of the page's width or more must lie within
-// about a third of a degree of the slope, and there must be one.
+// as clearly. Every line Tesseract finds that runs a quarter of the page's width or an inch and a half
+// (whichever is shorter: the short lines of a letter on A4 paper count) must lie within about a third of a
+// degree of the slope, and there must be one.
 bool LinesAgree(PIX* page, int resolution, double slope) {
   constexpr double kAgreement = 0.006;
-  const std::vector<double> slopes =
-      tesslayout::BaselineSlopes(page, resolution, static_cast<int>(pixGetWidth(page)) / 4);
+  const int shortest = std::min(static_cast<int>(pixGetWidth(page)) / 4, resolution * 3 / 2);
+  const std::vector<double> slopes = tesslayout::BaselineSlopes(page, resolution, shortest);
   return !slopes.empty() && std::all_of(slopes.begin(), slopes.end(),
                                         [&](double line) { return std::abs(line - slope) <= kAgreement; });
 }

@@ -370,10 +370,11 @@ TEST(Docsplit, BlocksTakeInTheEndsOfTheirLines) {
   pixDestroy(&page);
 }
 
-// A page of three short lines turned a few degrees either way: the skew search is unsure of itself on
-// so few lines, but the lines agree on their slope, so the page is straightened.
+// An A4 page at 300 dpi holding three short lines, turned a few degrees either way: the skew search is
+// unsure of itself on so few lines on so much paper, but the lines agree on their slope, so the page is
+// straightened.
 TEST(Docsplit, ShortPagesTurnedAFewDegreesAreMeasured) {
-  const int width = 1600, height = 900;
+  const int width = 2480, height = 3508;
   const imaging::Image page =
       Paragraphs({{"今天早上下了一场大雨。"}, {"我们明天下午去图书馆看书。"}, {"这家饭店的菜很好吃。"}},
                  kNotoSans, kNotoSimplified, false, width, height);

@@ -28,6 +28,8 @@ using leptpix::PixPtr;
 constexpr int kLineBorder = 16;
 // The resolution Tesseract is told: the SDK works at 300 dpi.
 constexpr int kResolution = 300;
+// Lines at least this thick (pixels of the 300 dpi page) are read from a grey copy at half the size.
+constexpr int kHalvedThickness = 40;
 // The code that stands for a character the code page cannot hold, rated wrong.
 constexpr uint16_t kUnknownCode = '?';
 constexpr uint16_t kUnknownDistance = 999;
@@ -123,12 +125,36 @@ std::vector<Rect> BandsOf(PIX* pix, const Rect& rect, bool vertical) {
   return bands;
 }
 
+// `line` of a 1-bit pix split in two at the widest of its nearly blank runs of rows (columns for vertical
+// writing), when both sides are at least `least` pixels thick; else `line` alone. Only the widest run
+// counts: beside the rows of a full line, those of a short one hold so little ink that it falls into bands
+// itself.
+std::vector<Rect> SplitAtWidestGap(PIX* block, const Rect& line, bool vertical, int least) {
+  const std::vector<Rect> bands = BandsOf(block, line, vertical);
+  if (bands.size() < 2) return {line};
+  auto start = [vertical](const Rect& r) { return vertical ? r.left : r.top; };
+  auto end = [vertical](const Rect& r) { return vertical ? r.right : r.bottom; };
+  size_t widest = 0;
+  for (size_t k = 1; k + 1 < bands.size(); ++k) {
+    if (start(bands[k + 1]) - end(bands[k]) > start(bands[widest + 1]) - end(bands[widest])) widest = k;
+  }
+  const int cut = end(bands[widest]);
+  const Rect first = InkBounds(block, vertical ? Rect{line.left, line.top, cut, line.bottom}
+                                               : Rect{line.left, line.top, line.right, cut});
+  const Rect second = InkBounds(block, vertical ? Rect{cut + 1, line.top, line.right, line.bottom}
+                                                : Rect{line.left, cut + 1, line.right, line.bottom});
+  auto thick = [&](const Rect& r) { return !r.Empty() && (vertical ? r.Width() : r.Height()) >= least; };
+  if (!thick(first) || !thick(second)) return {line};
+  return {first, second};
+}
+
 // Tesseract's layout analysis sometimes gives two tightly set lines as one line, beside one of them: a line
-// more than half again as thick as the block's (lower) median line is split at its nearly blank rows when
-// that gives lines of at least half the median thickness, and a line mostly covered by one taken before is
-// left out, so that no line is read twice.
+// more than half again as thick as the block's (lower) median line is split in two when that gives lines
+// of at least half the median thickness, and a line mostly covered by one taken before is left out, so
+// that no line is read twice. The one line of a block of one line (a paragraph of a full line and a short
+// one) has none to be measured against: it is split when that gives lines a third as thick as it or more.
 std::vector<Rect> SplitMergedLines(PIX* block, std::vector<Rect> lines, bool vertical) {
-  if (lines.size() < 2) return lines;
+  if (lines.empty()) return lines;
   auto thickness = [vertical](const Rect& r) { return vertical ? r.Width() : r.Height(); };
   std::vector<int> sizes;
   for (const Rect& line : lines) sizes.push_back(thickness(line));
@@ -146,14 +172,14 @@ std::vector<Rect> SplitMergedLines(PIX* block, std::vector<Rect> lines, bool ver
     });
   };
   for (const Rect& line : lines) {
-    std::vector<Rect> bands;
-    if (thickness(line) * 2 > median * 3) bands = BandsOf(block, line, vertical);
-    const bool split = bands.size() >= 2 && std::all_of(bands.begin(), bands.end(), [&](const Rect& band) {
-                         return thickness(band) * 2 >= median;
-                       });
-    if (!split) bands = {line};
-    for (const Rect& band : bands) {
-      if (!taken(band)) out.push_back(band);
+    std::vector<Rect> parts = {line};
+    if (lines.size() == 1) {
+      parts = SplitAtWidestGap(block, line, vertical, (thickness(line) + 2) / 3);
+    } else if (thickness(line) * 2 > median * 3) {
+      parts = SplitAtWidestGap(block, line, vertical, (median + 1) / 2);
+    }
+    for (const Rect& part : parts) {
+      if (!taken(part)) out.push_back(part);
     }
   }
   return out;
@@ -418,10 +444,18 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
   const std::vector<bool> ownInk = OwnInkAlong(cut.get(), vertical);
   PixPtr framed(pixAddBorder(cut.get(), border, 0));
   if (!framed) return chars;
-  pixSetResolution(framed.get(), kResolution, kResolution);
+  // The line models were trained on grey, anti-aliased print and read grey lines best: from the hard edges
+  // of a 1-bit line they misread strokes (門 as "站]"). A line thick enough is read from a grey copy at
+  // half the size, each pixel the share of ink of the four it stands for, which gives back the soft edges;
+  // the boxes Tesseract reports there are scaled back to the page. Korean lines keep the page's pixels:
+  // its words, which its spaces follow, begin less reliably in the grey copy.
+  const int shrink = thickness >= kHalvedThickness && !script.spacedWords ? 2 : 1;
+  PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : pixClone(framed.get()));
+  if (!shown) return chars;
+  pixSetResolution(shown.get(), kResolution / shrink, kResolution / shrink);
   api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
-  api.SetImage(framed.get());
-  api.SetSourceResolution(kResolution);
+  api.SetImage(shown.get());
+  api.SetSourceResolution(kResolution / shrink);
   if (api.Recognize(nullptr) != 0) {
     api.Clear();
     return chars;
@@ -442,10 +476,10 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       int left = 0, top = 0, right = 0, bottom = 0;
       if (!it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) continue;
       kvx::_charinfo info{};
-      info.left = dx + left;
-      info.top = dy + top;
-      info.right = dx + right - 1;
-      info.bottom = dy + bottom - 1;
+      info.left = dx + left * shrink;
+      info.top = dy + top * shrink;
+      info.right = dx + right * shrink - 1;
+      info.bottom = dy + bottom * shrink - 1;
       info.flags = kTypeLetter | (vertical ? kVerticalBit : 0);
       std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
       const bool wordStart = !chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD);

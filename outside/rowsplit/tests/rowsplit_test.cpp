@@ -18,6 +18,7 @@ using namespace kvx;
 constexpr char kNotoSans[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr int kNotoKorean = 1, kNotoSimplified = 2, kNotoTraditional = 3;
 constexpr char kIpaGothic[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+constexpr char kIpaMincho[] = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
 constexpr char kNanumGothic[] = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
 constexpr char kTessdata[] = "/usr/share/tesseract-ocr/5/tessdata";
 
@@ -180,28 +181,89 @@ TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
   }
 }
 
-// Lines set as a word processor sets CJK text at 12 pt and 300 dpi, 50-pixel characters on lines 50 pixels
-// apart: each line is read once, without pieces of the lines beside it.
+// Lines set as a word processor sets CJK text, characters as high as the lines are apart (50 pixels at
+// 12 pt, 44 at 10.5 pt, 300 dpi): each line is read once, without pieces of the lines beside it, also when
+// Tesseract gives a paragraph of a full line and a short one as one line.
 TEST(Rowsplit, TightlySetLinesAreEachReadOnce) {
-  const std::vector<std::string> lines = {"図書館は午前九時に開き、午後八時に閉まります。土曜日と日曜日",
-                                          "は午後五時までですので、利用する方は注意してください。"};
-  imaging::Image image;
-  image.Create(1800, 300, 8);
-  image.Clear(255);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    ASSERT_TRUE(image.DrawTextWithFont(60, 300 - 1 - 60 - 50 * static_cast<int>(i), lines[i], 50, kIpaGothic,
-                                       0, false, imaging::MakeRgb(0, 0, 0)));
+  struct Case {
+    const char* font;
+    int size;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {kIpaGothic,
+       50,
+       {"図書館は午前九時に開き、午後八時に閉まります。土曜日と日曜日",
+        "は午後五時までですので、利用する方は注意してください。"}},
+      {kIpaMincho,
+       44,
+       {"明日は午前十時から本社で営業会議があります。資料は今日中に準備して、課長に確認してもらう予",
+        "定です。"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[1]);
+    const int width = 2200, height = 300;
+    imaging::Image image;
+    image.Create(width, height, 8);
+    image.Clear(255);
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      ASSERT_TRUE(image.DrawTextWithFont(60, height - 1 - 60 - c.size * static_cast<int>(i), c.lines[i],
+                                         c.size, c.font, 0, false, imaging::MakeRgb(0, 0, 0)));
+    }
+    Page page(image);
+    _recblock block{0, 30, 40, width - 50, 220, nullptr};
+    _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, width, height, &block, kTessdata);
+    ASSERT_NE(seg, nullptr);
+    EXPECT_EQ(seg->lineCount, 2);
+    _regioninfo* result =
+        KV_JPN40_Recog(seg, page.handle, width, height, kTessdata, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(TextOf(result, 932), c.lines[0] + "\n" + c.lines[1] + "\n");
+    KV_JPN40_FREERGNINFO(result);
+    KV_JPN40_FreeSegInfo(seg);
   }
-  Page page(image);
-  _recblock block{0, 30, 40, 1750, 220, nullptr};
-  _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, 1800, 300, &block, kTessdata);
-  ASSERT_NE(seg, nullptr);
-  EXPECT_EQ(seg->lineCount, 2);
-  _regioninfo* result = KV_JPN40_Recog(seg, page.handle, 1800, 300, kTessdata, 0, 0, 0, nullptr, nullptr);
-  ASSERT_NE(result, nullptr);
-  EXPECT_EQ(TextOf(result, 932), lines[0] + "\n" + lines[1] + "\n");
-  KV_JPN40_FREERGNINFO(result);
-  KV_JPN40_FreeSegInfo(seg);
+}
+
+// Lines printed at 12 pt and 300 dpi, the size of a word processor's page, in the fonts where the
+// strokes of a character read from the 1-bit line alone came out as other characters (門 as "站]",
+// 階 as 障): each reads as printed.
+TEST(Rowsplit, LinesOfPrintedSizeReadAsPrinted) {
+  struct Case {
+    const char* font;
+    int face;
+    bool japanese;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {kNotoSans, kNotoSimplified, false, {"学校图书馆每天早上八点开门，晚上十点关门。"}},
+      {kIpaMincho, 0, true, {"今日は朝から雨が降っています。", "来週の会議は三階の部屋で行います。"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    const int width = 1400, height = 100 + 70 * static_cast<int>(c.lines.size());
+    imaging::Image image;
+    image.Create(width, height, 8);
+    image.Clear(255);
+    std::string expected;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      ASSERT_TRUE(image.DrawTextWithFont(50, height - 1 - 50 - 70 * static_cast<int>(i), c.lines[i], 50,
+                                         c.font, c.face, false, imaging::MakeRgb(0, 0, 0)));
+      expected += c.lines[i] + "\n";
+    }
+    Page page(image);
+    _recblock block{0, 20, 20, width - 20, height - 20, nullptr};
+    const auto segment = c.japanese ? KV_JPN40_SegImg : KV_CHN40_SegImg;
+    const auto recognise = c.japanese ? KV_JPN40_Recog : KV_CHN40_Recog;
+    _seg_regioninfo* seg =
+        segment(page.handle, static_cast<short>(width), static_cast<short>(height), &block, kTessdata);
+    ASSERT_NE(seg, nullptr);
+    _regioninfo* result = recognise(seg, page.handle, static_cast<short>(width), static_cast<short>(height),
+                                    kTessdata, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(TextOf(result, c.japanese ? 932 : 936), expected);
+    (c.japanese ? KV_JPN40_FREERGNINFO : KV_CHN40_FREERGNINFO)(result);
+    (c.japanese ? KV_JPN40_FreeSegInfo : KV_CHN40_FreeSegInfo)(seg);
+  }
 }
 
 // Korean set as tightly: over the short line below, the first line's band holds the tops of its
