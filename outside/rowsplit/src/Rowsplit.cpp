@@ -427,6 +427,33 @@ int BlankBetween(const std::vector<bool>& inked, int from, int to) {
   return widest;
 }
 
+// Sets the boxes of a vertical line's characters, in reading order, from the line's own ink: Tesseract's
+// boxes for vertical text do not say where a character is printed (they lie across the column at its
+// foot, without width). The characters take the line's cells of ink in order when there are as many,
+// else equal shares of the length from the first cell to the last, as CJK characters stand an em apart
+// down a column.
+void PlaceDownTheColumn(PIX* page, const Rect& line, std::vector<kvx::_charinfo>& chars) {
+  const std::vector<Rect> cells = CellsOf(page, line, true);
+  if (cells.empty() || chars.empty()) return;
+  const int first = cells.front().top, length = cells.back().bottom - first + 1;
+  const auto count = static_cast<int>(chars.size());
+  for (int i = 0; i < count; ++i) {
+    kvx::_charinfo& c = chars[static_cast<size_t>(i)];
+    if (cells.size() == chars.size()) {
+      const Rect& cell = cells[static_cast<size_t>(i)];
+      c.left = cell.left;
+      c.top = cell.top;
+      c.right = cell.right;
+      c.bottom = cell.bottom;
+    } else {
+      c.left = line.left;
+      c.right = line.right;
+      c.top = first + length * i / count;
+      c.bottom = first + length * (i + 1) / count - 1;
+    }
+  }
+}
+
 // Recognises one line of the page; its characters in reading order with page coordinates.
 std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line,
                                           bool vertical, const Script& script) {
@@ -483,17 +510,21 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       info.flags = kTypeLetter | (vertical ? kVerticalBit : 0);
       std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
       const bool wordStart = !chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD);
-      // The gap is the blank printed between the two characters' middles: Tesseract's symbol boxes come
-      // from its recogniser's steps and are often several pixels off either way.
-      const int lineStart = vertical ? area.top : area.left;
-      const int gap = wordStart ? BlankBetween(ownInk, Middle(chars.back(), vertical) - lineStart,
-                                               Middle(info, vertical) - lineStart)
-                                : 0;
-      breaks.push_back({wordStart, gap, FirstCharacter(symbol.get())});
-      extents.push_back(vertical ? info.right - info.left + 1 : info.bottom - info.top + 1);
+      breaks.push_back({wordStart, 0, FirstCharacter(symbol.get())});
       FillCandidates(*it, script.codePage, info);
       chars.push_back(info);
     } while (chars.size() < INT16_MAX && it->Next(tesseract::RIL_SYMBOL));
+  }
+  if (vertical) PlaceDownTheColumn(page, area, chars);
+  // The gap is the blank printed between the two characters' middles: Tesseract's symbol boxes come
+  // from its recogniser's steps and are often several pixels off either way.
+  const int lineStart = vertical ? area.top : area.left;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    if (breaks[i].wordStart) {
+      breaks[i].gap = BlankBetween(ownInk, Middle(chars[i - 1], vertical) - lineStart,
+                                   Middle(chars[i], vertical) - lineStart);
+    }
+    extents.push_back(vertical ? chars[i].right - chars[i].left + 1 : chars[i].bottom - chars[i].top + 1);
   }
   if (!script.spacedWords) {
     for (size_t i = 0; i < chars.size(); ++i) {

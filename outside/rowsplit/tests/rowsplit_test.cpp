@@ -131,6 +131,21 @@ TEST(Rowsplit, VerticalJapaneseColumnsRightToLeft) {
   _regioninfo* result = KV_JPN40_Recog(seg, page.handle, 400, 500, kTessdata, 0, 0, 0, nullptr, nullptr);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(TextOf(result, 932), "日本語の文章\n縦書きです\n");
+  // Each character's box lies in its column, below the one before, about as tall as the column is wide.
+  const _seg_lineinfo* column = seg->lines;
+  for (const _lineinfo* line = result->lines; line && column; line = line->next, column = column->next) {
+    int previousBottom = column->top - 1;
+    for (const _charinfo* c = line->chars; c; c = c->next) {
+      SCOPED_TRACE(testing::Message()
+                   << "box " << c->left << "," << c->top << "," << c->right << "," << c->bottom);
+      EXPECT_GE(c->left, column->left - 2);
+      EXPECT_LE(c->right, column->right + 2);
+      EXPECT_GT(c->top, previousBottom);
+      EXPECT_NEAR(c->bottom - c->top, column->right - column->left, (column->right - column->left) / 2);
+      previousBottom = c->bottom;
+    }
+    EXPECT_LE(previousBottom, column->bottom + 2);
+  }
   KV_JPN40_FREERGNINFO(result);
   KV_JPN40_FreeSegInfo(seg);
 }
