@@ -16,6 +16,7 @@ namespace {
 using namespace kvx;
 
 constexpr char kNotoSans[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr char kNotoSerif[] = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc";
 constexpr int kNotoKorean = 1, kNotoSimplified = 2, kNotoTraditional = 3;
 constexpr char kIpaGothic[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 constexpr char kIpaMincho[] = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
@@ -171,6 +172,9 @@ TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
       {"한국어 문장 인식", kNanumGothic, 0, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0, 0},
       {"오늘 아침에는 비가 많이 내렸습니다. 우리는 회의실에서 새로운 계획을 논의했습니다.", kNotoSans,
        kNotoKorean, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0, 0},
+      // A serif face sets its words closer; a sentence's stop is followed by a space.
+      {"오늘은 날씨가 좋아서 공원에 산책을 갔습니다. 새로운 회사의 계획에 대해 회의에서 이야기했습니다.",
+       kNotoSerif, kNotoKorean, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0, 0},
       {"中华人民共和国成立于一九四九年", kNotoSans, kNotoSimplified, KV_CHN40_SegImg, KV_CHN40_Recog,
        KV_CHN40_FREERGNINFO, 936, 'G', 0},
       {"今日の会議は三階の部屋で行います", kIpaGothic, 0, KV_JPN40_SegImg, KV_JPN40_Recog,
