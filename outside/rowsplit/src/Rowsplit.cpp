@@ -188,6 +188,46 @@ std::vector<Rect> SplitMergedLines(PIX* block, std::vector<Rect> lines, bool ver
 // Text lines of a block (coordinates of `block`) in reading order: top to bottom, or right to left for
 // vertical writing. Tesseract's layout analysis first; a block it finds no line in is split by its
 // blank rows (or columns).
+// Whether column `i` (row `i` in vertical writing) of `line` holds ink anywhere across the line.
+bool InkAcross(PIX* pix, const Rect& line, bool vertical, int i) {
+  for (int j = vertical ? line.left : line.top; j <= (vertical ? line.right : line.bottom); ++j)
+    if (vertical ? Ink(pix, j, i) : Ink(pix, i, j)) return true;
+  return false;
+}
+
+// Ink Tesseract's layout analysis leaves out of every line it finds (a paragraph's last line of two
+// characters under a full one): each run of the block's inked rows (columns in vertical writing) that no
+// line reaches, at least a third as thick as the lines found, becomes a line of its own.
+void AddLinesLeftOut(PIX* block, bool vertical, std::vector<Rect>& lines) {
+  if (lines.empty()) return;
+  const int width = static_cast<int>(pixGetWidth(block));
+  const int height = static_cast<int>(pixGetHeight(block));
+  const int across = vertical ? width : height;
+  std::vector<bool> reached(static_cast<size_t>(across), false);
+  std::vector<int> thicknesses;
+  for (const Rect& line : lines) {
+    const int first = vertical ? line.left : line.top, last = vertical ? line.right : line.bottom;
+    for (int i = std::max(first, 0); i <= last && i < across; ++i) reached[static_cast<size_t>(i)] = true;
+    thicknesses.push_back(last - first + 1);
+  }
+  std::nth_element(thicknesses.begin(),
+                   thicknesses.begin() + static_cast<std::ptrdiff_t>(thicknesses.size() / 2),
+                   thicknesses.end());
+  const int least = std::max(thicknesses[thicknesses.size() / 2] / 3, 1);
+  const Rect whole{0, 0, width - 1, height - 1};
+  for (int i = 0, start = -1; i <= across; ++i) {
+    const bool open = i < across && !reached[static_cast<size_t>(i)] && InkAcross(block, whole, !vertical, i);
+    if (open && start < 0) start = i;
+    if (!open && start >= 0) {
+      if (i - start >= least) {
+        const Rect band = vertical ? Rect{start, 0, i - 1, height - 1} : Rect{0, start, width - 1, i - 1};
+        lines.push_back(InkBounds(block, band));
+      }
+      start = -1;
+    }
+  }
+}
+
 std::vector<Rect> LinesOf(PIX* block, bool vertical) {
   std::vector<Rect> lines;
   const int width = static_cast<int>(pixGetWidth(block));
@@ -223,18 +263,12 @@ std::vector<Rect> LinesOf(PIX* block, bool vertical) {
       }
     }
   }
+  AddLinesLeftOut(block, vertical, lines);
   lines = SplitMergedLines(block, std::move(lines), vertical);
   std::sort(lines.begin(), lines.end(), [vertical](const Rect& a, const Rect& b) {
     return vertical ? a.right > b.right : a.top < b.top;
   });
   return lines;
-}
-
-// Whether column `i` (row `i` in vertical writing) of `line` holds ink anywhere across the line.
-bool InkAcross(PIX* pix, const Rect& line, bool vertical, int i) {
-  for (int j = vertical ? line.left : line.top; j <= (vertical ? line.right : line.bottom); ++j)
-    if (vertical ? Ink(pix, j, i) : Ink(pix, i, j)) return true;
-  return false;
 }
 
 // Character cells of a line: runs of inked columns (rows for vertical writing) joined while the cell

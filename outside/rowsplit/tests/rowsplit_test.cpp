@@ -308,6 +308,26 @@ TEST(Rowsplit, KoreanWordSpacesOverATightlySetShortLine) {
   KV_KR40_FreeSegInfo(seg);
 }
 
+// A paragraph's last line of two characters under two full ones, which Tesseract's layout analysis of the
+// block leaves out, is read as a line of its own.
+TEST(Rowsplit, AShortLastLineLeftOutOfTheLayoutIsRead) {
+  const std::vector<std::string> lines = {"网络信息安全是一个重要的问题。数据处理系统每天处理大量",
+                                          "的信息。河水向东流去，两岸的风景非常美", "丽。"};
+  imaging::Image image;
+  image.Create(1800, 400, 8);
+  image.Clear(255);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(image.DrawTextWithFont(60, 400 - 1 - 60 - 72 * static_cast<int>(i), lines[i], 50, kNotoSerif,
+                                       kNotoSimplified, false, imaging::MakeRgb(0, 0, 0)));
+  }
+  Page page(image);
+  _recblock block{0, 30, 40, 1750, 340, nullptr};
+  _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, 1800, 400, &block, kTessdata);
+  ASSERT_NE(seg, nullptr);
+  EXPECT_EQ(seg->lineCount, 3);
+  KV_CHN40_FreeSegInfo(seg);
+}
+
 TEST(Rowsplit, OneRegionPerBlockAndRefusals) {
   Page page({"中文"}, kNotoSans, kNotoSimplified, false, 300, 200);
   // A block past the page and an inverted one still get their (empty) regions, in order.
