@@ -461,14 +461,15 @@ int BlankBetween(const std::vector<bool>& inked, int from, int to) {
   return widest;
 }
 
-// Sets the boxes of a vertical line's characters, in reading order, from the line's own ink: Tesseract's
-// boxes for vertical text do not say where a character is printed (they lie across the column at its
-// foot, without width). The characters take the line's cells of ink in order when there are as many,
-// else equal shares of the length from the first cell to the last, as CJK characters stand an em apart
-// down a column.
-void PlaceDownTheColumn(PIX* page, const Rect& line, std::vector<kvx::_charinfo>& chars) {
-  const std::vector<Rect> cells = CellsOf(page, line, true);
-  if (cells.empty() || chars.empty()) return;
+// Sets the boxes of a line's characters, in reading order, from the line's own ink: its cells of ink in
+// order when there are as many as characters. Tesseract's boxes for vertical text do not say where a
+// character is printed (they lie across the column at its foot, without width): a vertical line's
+// characters otherwise take equal shares of the length from the first cell to the last, as CJK
+// characters stand an em apart down a column. A horizontal line otherwise keeps Tesseract's boxes, which
+// drift along a line of CJK print by up to a character and catch up again.
+void PlaceOnInkCells(PIX* page, const Rect& line, bool vertical, std::vector<kvx::_charinfo>& chars) {
+  const std::vector<Rect> cells = CellsOf(page, line, vertical);
+  if (cells.empty() || chars.empty() || (!vertical && cells.size() != chars.size())) return;
   const int first = cells.front().top, length = cells.back().bottom - first + 1;
   const auto count = static_cast<int>(chars.size());
   for (int i = 0; i < count; ++i) {
@@ -549,7 +550,8 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       chars.push_back(info);
     } while (chars.size() < INT16_MAX && it->Next(tesseract::RIL_SYMBOL));
   }
-  if (vertical) PlaceDownTheColumn(page, area, chars);
+  // Korean keeps Tesseract's boxes: its spaces and Latin words break the cells apart.
+  if (vertical || !script.spacedWords) PlaceOnInkCells(page, area, vertical, chars);
   // The gap is the blank printed between the two characters' middles: Tesseract's symbol boxes come
   // from its recogniser's steps and are often several pixels off either way.
   const int lineStart = vertical ? area.top : area.left;

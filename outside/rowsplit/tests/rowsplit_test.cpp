@@ -328,6 +328,32 @@ TEST(Rowsplit, AShortLastLineLeftOutOfTheLayoutIsRead) {
   KV_CHN40_FreeSegInfo(seg);
 }
 
+// Each character of a line of CJK print takes the place it is printed at: the line model's own boxes drift
+// along such a line by up to a character and catch up again.
+TEST(Rowsplit, CharactersOfALineOfPrintStandOnTheirInk) {
+  const std::string text =
+      "今日は天気が良いので公園を散歩しました。新しい会社の計画について会議で話し合った。";
+  Page page({text}, kNotoSerif, 0, false, 2200, 200);
+  _recblock block{0, 0, 0, 2199, 199, nullptr};
+  _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, 2200, 200, &block, kTessdata);
+  ASSERT_NE(seg, nullptr);
+  ASSERT_EQ(seg->lineCount, 1);
+  _regioninfo* result = KV_JPN40_Recog(seg, page.handle, 2200, 200, kTessdata, 0, 0, 0, nullptr, nullptr);
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(TextOf(result, 932), text + "\n");
+  ASSERT_EQ(result->lines->charCount, seg->lines->boxCount);
+  const _seg_charinfo* cell = seg->lines->boxes;
+  for (const _charinfo* c = result->lines->chars; c && cell; c = c->next, cell = cell->next) {
+    const int middle = (c->left + c->right) / 2;
+    EXPECT_GE(middle, cell->left) << c->left << ".." << c->right << " against " << cell->left << ".."
+                                  << cell->right;
+    EXPECT_LE(middle, cell->right) << c->left << ".." << c->right << " against " << cell->left << ".."
+                                   << cell->right;
+  }
+  KV_JPN40_FREERGNINFO(result);
+  KV_JPN40_FreeSegInfo(seg);
+}
+
 TEST(Rowsplit, OneRegionPerBlockAndRefusals) {
   Page page({"中文"}, kNotoSans, kNotoSimplified, false, 300, 200);
   // A block past the page and an inverted one still get their (empty) regions, in order.
