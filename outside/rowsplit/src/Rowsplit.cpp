@@ -592,12 +592,6 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
 
 bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size) {
   if (!script.spacedWords && win::IsCjkCharacter(previous) && win::IsCjkCharacter(current)) return false;
-  // Korean sets a space after its stops and commas; the box Tesseract gives such a small sign often
-  // reaches into the space after it, which then measures short.
-  constexpr std::u32string_view kSpacedSigns = U".,!?;:";
-  if (script.spacedWords && kSpacedSigns.find(previous) != std::u32string_view::npos &&
-      win::IsCjkCharacter(current))
-    return true;
   return gap * 50 > size * 13;
 }
 

@@ -26,8 +26,8 @@ struct Script {
 // (their median height, or width in vertical writing). A space leaves more than 0.26 of that blank:
 // Tesseract's words alone break Korean inside its words (its model begins a word at nearly every
 // syllable); the syllables of a word stand less than a quarter apart, its words (Gothic or serif) 0.27 and
-// more. In Korean a stop or comma before a character of the script always has its space. Chinese and Japanese
-// get no space between two of their own characters, wherever Tesseract's words begin.
+// more. Chinese and Japanese get no space between two of their own characters, wherever Tesseract's words
+// begin.
 bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size);
 
 // The distance (smaller is better; the SDK takes up to 80 as sure, up to 150 as doubtful) of a

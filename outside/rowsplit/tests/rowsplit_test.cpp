@@ -172,7 +172,7 @@ TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
       {"한국어 문장 인식", kNanumGothic, 0, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0, 0},
       {"오늘 아침에는 비가 많이 내렸습니다. 우리는 회의실에서 새로운 계획을 논의했습니다.", kNotoSans,
        kNotoKorean, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0, 0},
-      // A serif face sets its words closer; a sentence's stop is followed by a space.
+      // A serif face sets its words closer.
       {"오늘은 날씨가 좋아서 공원에 산책을 갔습니다. 새로운 회사의 계획에 대해 회의에서 이야기했습니다.",
        kNotoSerif, kNotoKorean, KV_KR40_SegImg, KV_KR40_Recog, KV_KR40_FREERGNINFO, 949, 0, 0},
       {"中华人民共和国成立于一九四九年", kNotoSans, kNotoSimplified, KV_CHN40_SegImg, KV_CHN40_Recog,
