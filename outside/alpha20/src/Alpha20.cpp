@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kvexchange.h"
 #include "leptpix/LeptonicaPix.h"
@@ -102,6 +103,20 @@ _regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _re
   _charinfoeng** charTail = nullptr;
   _lineinfoeng* line = nullptr;
   _wordinfoeng* word = nullptr;
+  // The characters of the word being read and its box in the framed block: when the word is complete,
+  // its characters are set on its ink, as Tesseract's own character boxes are approximate.
+  std::vector<_charinfoeng*> wordChars;
+  int wordLeft = 0, wordTop = 0, wordRight = 0, wordBottom = 0;
+  auto fitWord = [&]() {
+    std::vector<tesskit::CharacterSpan> spans;
+    for (const _charinfoeng* info : wordChars) spans.push_back({info->left - dx, info->right + 1 - dx});
+    tesskit::FitCharactersToInk(framed.get(), wordLeft, wordTop, wordRight, wordBottom, spans);
+    for (size_t i = 0; i < wordChars.size(); ++i) {
+      wordChars[i]->left = Short(dx + spans[i].left);
+      wordChars[i]->right = Short(dx + spans[i].right - 1);
+    }
+    wordChars.clear();
+  };
   if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
     do {
       if (line == nullptr || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
@@ -121,6 +136,8 @@ _regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _re
       }
       if (word == nullptr || it->IsAtBeginningOf(tesseract::RIL_WORD)) {
         const bool firstInLine = word == nullptr;
+        fitWord();
+        it->BoundingBox(tesseract::RIL_WORD, &wordLeft, &wordTop, &wordRight, &wordBottom);
         word = new _wordinfoeng{};
         *wordTail = word;
         wordTail = &word->next;
@@ -132,7 +149,9 @@ _regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _re
       *charTail = info;
       charTail = &info->next;
       ++word->charCount;
+      wordChars.push_back(info);
     } while (it->Next(tesseract::RIL_SYMBOL));
+    fitWord();
   }
   api.Clear();
   return region;

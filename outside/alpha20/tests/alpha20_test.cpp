@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvexchange.h"
@@ -60,6 +61,62 @@ TEST(Alpha20, RecognisesEachBlockInOrder) {
   EXPECT_GT(h->top, 80);
   EXPECT_LE(h->distance, 100);
   EXPECT_EQ(g_progress, (std::vector<unsigned>{50, 100}));
+  KV_ALPHA20_FREERGNINFO_ENGSTR(result);
+}
+
+// Whether the page bits hold ink in column x between rows top and bottom (inclusive).
+bool InkInColumn(const std::vector<uint8_t>& bits, int width, int x, int top, int bottom) {
+  const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
+  for (int y = top; y <= bottom; ++y)
+    if (bits[rowBytes * static_cast<size_t>(y) + static_cast<size_t>(x / 8)] & (0x80 >> (x % 8))) return true;
+  return false;
+}
+
+TEST(Alpha20, CharactersStandOnTheirOwnInk) {
+  // Tesseract places a character where it read it, often pixels off and sometimes over its neighbour: a
+  // searchable page's word then reaches past its print. Where a word's letters stand apart, each
+  // character's box is its run of inked columns.
+  constexpr int kWidth = 2480, kHeight = 420;
+  const std::vector<std::string> lines = {
+      "Each harvest after by from beam shows book budget. Rules other rainy",
+      "pleasure next other dog in discuss near lazy. Will end near while",
+      "valley crosses museum meet over bread. Press baker large in children"};
+  imaging::Image image = testkit::FontTextPage(
+      lines, kWidth, kHeight, "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 0, 42, false);
+  std::vector<uint8_t> bits = testkit::PageBitsOf(image);
+  _recblockeng block{60, 380, 60, 2440, nullptr};
+  _regioninfoeng* result = KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), kWidth, kHeight, &block, nullptr, nullptr);
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->lineCount, 3);
+  int fitted = 0;
+  for (const _lineinfoeng* line = result->lines; line != nullptr; line = line->next) {
+    // The line's runs of inked columns, grouped into words where the blank between runs is a space's.
+    constexpr int kSpace = 8;  // pixels; a letter's side bearings leave 1 to 5
+    std::vector<std::vector<std::pair<int, int>>> words;
+    for (int x = 0, last = -kSpace; x < kWidth; ++x) {
+      if (!InkInColumn(bits, kWidth, x, line->top, line->bottom)) continue;
+      if (x - last > kSpace) words.emplace_back();
+      if (x == last + 1) {
+        words.back().back().second = x;
+      } else {
+        words.back().emplace_back(x, x);
+      }
+      last = x;
+    }
+    size_t w = 0;
+    for (const _wordinfoeng* word = line->words; word != nullptr; word = word->next, ++w) {
+      ASSERT_LT(w, words.size());
+      const std::vector<std::pair<int, int>>& runs = words[w];
+      if (static_cast<int>(runs.size()) != word->charCount) continue;
+      size_t i = 0;
+      for (const _charinfoeng* c = word->chars; c != nullptr; c = c->next, ++i) {
+        EXPECT_EQ(c->left, runs[i].first) << "character " << i << " of word " << w;
+        EXPECT_EQ(c->right, runs[i].second) << "character " << i << " of word " << w;
+      }
+      ++fitted;
+    }
+  }
+  EXPECT_GE(fitted, 10);
   KV_ALPHA20_FREERGNINFO_ENGSTR(result);
 }
 

@@ -17,7 +17,8 @@
 // the line, intersection over union along it at least 0.7), for the layer and for tesseract's PDF alike;
 // tesseract's own CJK lines break into runs at the spaces it sets inside them, so they are no fair
 // measure. Korean, which spaces its words, counts the print's words; English(KV) tesseract's word boxes,
-// as the Tesseract rows do, and (rows "ours/print", "tess/print") the print's words.
+// as the Tesseract rows do, and (rows "ours/print", "tess/print") the print's words, and (row
+// "ours/tesspdf") the words of tesseract's PDF.
 // Needs soffice, pdftoppm, pdftotext, pdfinfo and tesseract with eng, jpn, chi_sim, chi_tra and kor
 // (Debian packages libreoffice-writer, poppler-utils, tesseract-ocr and its language packages),
 // fonts-noto-cjk.
@@ -395,13 +396,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tesseract -l %s failed\n", language.tesseract);
       return 1;
     }
-    // The boxes the layers are measured against: tesseract's words for English; for the CJK scripts and
-    // Korean those of LibreOffice's own PDF, the print itself (tesseract's CJK lines break into runs at
-    // the spaces it sets inside them, and its Korean words are often wrong).
-    const std::string reference = language.index == 0 ? theirs + ".pdf" : stem + ".pdf";
-    const std::vector<WordBox> printed = language.measure == Measure::kWords
-                                             ? PdfWords(reference, 1, 300, work)
-                                             : PdfLines(reference, 1, 300, work);
+    // The boxes the layers are measured against: for English tesseract's word boxes, as for the pages
+    // above; for the CJK scripts and Korean those of LibreOffice's own PDF, the print itself (tesseract's
+    // CJK lines break into runs at the spaces it sets inside them, and its Korean words are often wrong).
+    const std::vector<WordBox> printed = language.index == 0 ? PrintedWords(stem + ".png", data)
+                                         : language.measure == Measure::kWords
+                                             ? PdfWords(stem + ".pdf", 1, 300, work)
+                                             : PdfLines(stem + ".pdf", 1, 300, work);
     const Row tesseract = Judge(theirs + ".pdf", expected, printed, image.Width(), work, language.measure);
     const Row bridge = Judge(ours, expected, printed, image.Width(), work, language.measure);
     const double textError = ErrorRate(expected, BridgeText(oursText), language.measure);
@@ -414,12 +415,16 @@ int main(int argc, char** argv) {
     std::printf("%-11s %-8s %-10s %8.2f\n", language.name, "300", "ours .txt", textError);
     if (language.index == 0) {
       // Tesseract's word boxes hug the ink; the print's (LibreOffice's glyph boxes) take the glyphs'
-      // side bearings too, as the layer's do. Both layers against the print's words:
+      // side bearings too, as the layer's do. Both layers against the print's words, and ours against the
+      // words of tesseract's PDF (which lie off the print where its glyphs are stretched to a word):
       const std::vector<WordBox> print = PdfWords(stem + ".pdf", 1, 300, work);
-      for (const auto& [name, pdf] :
-           {std::pair{"ours/print", ours}, std::pair{"tess/print", theirs + ".pdf"}}) {
-        std::printf("%-11s %-8s %-10s %8s %9.3f\n", language.name, "300", name, "",
-                    ShareOfWordsInPlace(print, PdfWords(pdf, 1, 300, work)));
+      const std::vector<WordBox> theirWords = PdfWords(theirs + ".pdf", 1, 300, work);
+      const std::vector<WordBox> ourWords = PdfWords(ours, 1, 300, work);
+      for (const auto& [name, share] :
+           {std::pair{"ours/print", ShareOfWordsInPlace(print, ourWords)},
+            std::pair{"tess/print", ShareOfWordsInPlace(print, theirWords)},
+            std::pair{"ours/tesspdf", ShareOfWordsInPlace(theirWords, ourWords)}}) {
+        std::printf("%-11s %-8s %-12s %6s %9.3f\n", language.name, "300", name, "", share);
       }
     }
   }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -80,36 +81,15 @@ struct WordPlace {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// Tesseract's character boxes inside a word are approximate (the recogniser places a character where
-// it read it, often several pixels off, sometimes on top of its neighbour), while its word boxes are
-// exact. Where the ink of the word falls apart into as many columns as the word has characters, those
-// columns are the characters' boxes across the line; otherwise (touching or broken glyphs) Tesseract's
-// boxes stay.
+// The word's characters on their ink (tesskit::FitCharactersToInk).
 void FitCharactersToInk(PIX* binary, const WordPlace& word, PageText& text) {
-  const int width = static_cast<int>(pixGetWidth(binary));
-  const int height = static_cast<int>(pixGetHeight(binary));
-  const int left = std::max(word.left, 0), right = std::min(word.right, width);
-  const int top = std::max(word.top, 0), bottom = std::min(word.bottom, height);
-  if (word.count < 2 || left >= right || top >= bottom) return;
-  const l_uint32* data = pixGetData(binary);
-  const int wpl = pixGetWpl(binary);
-  std::vector<std::pair<int, int>> columns;  // runs of columns holding ink, right exclusive
-  for (int x = left; x < right; ++x) {
-    bool ink = false;
-    for (int y = top; y < bottom && !ink; ++y)
-      ink = GET_DATA_BIT(data + static_cast<ptrdiff_t>(y) * wpl, x) != 0;
-    if (!ink) continue;
-    if (!columns.empty() && columns.back().second == x) {
-      columns.back().second = x + 1;
-    } else {
-      columns.emplace_back(x, x + 1);
-    }
-  }
-  if (columns.size() != word.count) return;
-  for (size_t i = 0; i < word.count; ++i) {
-    Glyph& glyph = text.lines[word.line].glyphs[word.first + i];
-    glyph.left = columns[i].first;
-    glyph.right = columns[i].second;
+  std::span<Glyph> glyphs = std::span(text.lines[word.line].glyphs).subspan(word.first, word.count);
+  std::vector<tesskit::CharacterSpan> spans;
+  for (const Glyph& glyph : glyphs) spans.push_back({glyph.left, glyph.right});
+  tesskit::FitCharactersToInk(binary, word.left, word.top, word.right, word.bottom, spans);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    glyphs[i].left = spans[i].left;
+    glyphs[i].right = spans[i].right;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -126,6 +127,38 @@ std::optional<int> UprightTurn(tesseract::TessBaseAPI& detector, PIX* page) {
   if (!found || confidence < kMinOrientationConfidence) return std::nullopt;
   // Tesseract reports how far the page is turned clockwise; turning it back is the rest of a full turn.
   return (360 - (degrees % 360)) % 360;
+}
+
+void FitCharactersToInk(PIX* binary, int left, int top, int right, int bottom,
+                        std::span<CharacterSpan> characters) {
+  if (binary == nullptr || characters.empty() || pixGetDepth(binary) != 1) return;
+  const int width = static_cast<int>(pixGetWidth(binary));
+  const int height = static_cast<int>(pixGetHeight(binary));
+  const int from = std::max(left, 0), to = std::min(right, width);
+  const int firstRow = std::max(top, 0), endRow = std::min(bottom, height);
+  if (from >= to || firstRow >= endRow) return;
+  const l_uint32* data = pixGetData(binary);
+  const int wpl = pixGetWpl(binary);
+  std::vector<CharacterSpan> columns;  // runs of columns holding ink
+  for (int x = from; x < to; ++x) {
+    bool ink = false;
+    for (int y = firstRow; y < endRow && !ink; ++y)
+      ink = GET_DATA_BIT(data + static_cast<ptrdiff_t>(y) * wpl, x) != 0;
+    if (!ink) continue;
+    if (!columns.empty() && columns.back().right == x) {
+      columns.back().right = x + 1;
+    } else {
+      columns.push_back({x, x + 1});
+    }
+  }
+  if (columns.size() == characters.size()) {
+    std::copy(columns.begin(), columns.end(), characters.begin());
+    return;
+  }
+  for (CharacterSpan& character : characters) {
+    character.left = std::clamp(character.left, from, to - 1);
+    character.right = std::clamp(character.right, character.left + 1, to);
+  }
 }
 
 }  // namespace tesskit

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace tesskit {
@@ -42,6 +43,21 @@ void ReleaseKeptEngines();
 // engine of the orientation data "osd": the clockwise turn in degrees (0, 90, 180 or 270) that makes the
 // page upright, or nothing when the page shows too little text to tell.
 std::optional<int> UprightTurn(tesseract::TessBaseAPI& detector, PIX* page);
+
+// A character's extent along its line, in pixels from `left` up to (not including) `right`.
+struct CharacterSpan {
+  int left = 0, right = 0;
+};
+
+// Tesseract's character boxes inside a word are approximate (the recogniser places a character where it
+// read it, often several pixels off, sometimes on top of its neighbour or past the word's end), while its
+// word boxes are exact. Sets the extents of a word's characters (`characters`, in reading order) from the
+// ink of `binary` (1 bit per pixel, 1 for ink) inside the word's box (left, top, right, bottom; right and
+// bottom exclusive): where the ink falls apart into as many runs of columns as the word has characters,
+// each character takes its run; otherwise (touching or broken glyphs) each keeps its extent, drawn into the
+// word's box.
+void FitCharactersToInk(PIX* binary, int left, int top, int right, int bottom,
+                        std::span<CharacterSpan> characters);
 
 // Keeps Tesseract on the calling thread (no active OpenMP parallel level), whatever the environment says.
 void KeepOnThisThread();
