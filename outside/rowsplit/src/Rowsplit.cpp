@@ -228,6 +228,54 @@ void AddLinesLeftOut(PIX* block, bool vertical, std::vector<Rect>& lines) {
   }
 }
 
+// Tesseract's boxes of tightly set lines overlap: a line's box reaches a few pixels into the line beside
+// it, whose edge the recogniser then reads as characters of its own (the tops of 会 and 計 as "ーー") and
+// which stretches a short line to its neighbour's length. Where the boxes of two lines overlap, both along
+// and across, they are cut apart at the emptiest rows (columns in vertical writing) between their middles:
+// the widest run of the rows with the least ink along the stretch the two lines share, when those rows are
+// nearly blank (a thirtieth of the most ink there or less, as in BandsOf).
+void SeparateOverlappingLines(PIX* block, std::vector<Rect>& lines, bool vertical) {
+  auto acrossStart = [vertical](Rect& r) -> int& { return vertical ? r.left : r.top; };
+  auto acrossEnd = [vertical](Rect& r) -> int& { return vertical ? r.right : r.bottom; };
+  auto alongStart = [vertical](const Rect& r) { return vertical ? r.top : r.left; };
+  auto alongEnd = [vertical](const Rect& r) { return vertical ? r.bottom : r.right; };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t j = i + 1; j < lines.size(); ++j) {
+      Rect* first = &lines[i];
+      Rect* second = &lines[j];
+      if (acrossStart(*first) + acrossEnd(*first) > acrossStart(*second) + acrossEnd(*second))
+        std::swap(first, second);
+      const int from = std::max(alongStart(*first), alongStart(*second));
+      const int to = std::min(alongEnd(*first), alongEnd(*second));
+      if (from > to || first->Empty() || second->Empty() || acrossEnd(*first) < acrossStart(*second))
+        continue;
+      const int low = (acrossStart(*first) + acrossEnd(*first)) / 2 + 1;
+      const int high = (acrossStart(*second) + acrossEnd(*second)) / 2 - 1;
+      if (low > high) continue;  // one line twice, or a line inside another: left as they are
+      std::vector<int> counts;
+      for (int k = low; k <= high; ++k) {
+        int count = 0;
+        for (int a = from; a <= to; ++a) count += (vertical ? Ink(block, k, a) : Ink(block, a, k)) ? 1 : 0;
+        counts.push_back(count);
+      }
+      const int least = *std::min_element(counts.begin(), counts.end());
+      // Lines set on a slant overlap without a blank between them: they stay as they are.
+      if (least > *std::max_element(counts.begin(), counts.end()) / 30) continue;
+      int bestStart = 0, bestLength = 0;
+      for (int k = 0, run = 0; k < static_cast<int>(counts.size()); ++k) {
+        run = counts[static_cast<size_t>(k)] == least ? run + 1 : 0;
+        if (run > bestLength) {
+          bestLength = run;
+          bestStart = k - run + 1;
+        }
+      }
+      // Each line keeps the blank rows: beyond the stretch the two share, a line's ink may reach into them.
+      acrossEnd(*first) = std::min(acrossEnd(*first), low + bestStart + bestLength - 1);
+      acrossStart(*second) = std::max(acrossStart(*second), low + bestStart);
+    }
+  }
+}
+
 std::vector<Rect> LinesOf(PIX* block, bool vertical) {
   std::vector<Rect> lines;
   const int width = static_cast<int>(pixGetWidth(block));
@@ -265,6 +313,9 @@ std::vector<Rect> LinesOf(PIX* block, bool vertical) {
   }
   AddLinesLeftOut(block, vertical, lines);
   lines = SplitMergedLines(block, std::move(lines), vertical);
+  SeparateOverlappingLines(block, lines, vertical);
+  for (Rect& line : lines) line = InkBounds(block, line);
+  std::erase_if(lines, [](const Rect& line) { return line.Empty(); });
   std::sort(lines.begin(), lines.end(), [vertical](const Rect& a, const Rect& b) {
     return vertical ? a.right > b.right : a.top < b.top;
   });
@@ -592,7 +643,7 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
 
 bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size) {
   if (!script.spacedWords && win::IsCjkCharacter(previous) && win::IsCjkCharacter(current)) return false;
-  return gap * 50 > size * 13;
+  return gap * 100 > size * 27;
 }
 
 uint16_t DistanceOf(float confidence) {

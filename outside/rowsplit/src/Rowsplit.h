@@ -23,10 +23,10 @@ struct Script {
 
 // Whether a space goes before a character that begins a word of Tesseract's, with `gap` blank pixels
 // printed between it and the character before, on a line whose characters are `size` pixels across it
-// (their median height, or width in vertical writing). A space leaves more than 0.26 of that blank:
+// (their median height, or width in vertical writing). A space leaves more than 0.27 of that blank:
 // Tesseract's words alone break Korean inside its words (its model begins a word at nearly every
-// syllable); the syllables of a word stand less than a quarter apart, its words (Gothic or serif) 0.27 and
-// more. Chinese and Japanese get no space between two of their own characters, wherever Tesseract's words
+// syllable); the syllables of a word stand up to 0.26 apart, its words (Gothic or serif) 0.28 and more.
+// Chinese and Japanese get no space between two of their own characters, wherever Tesseract's words
 // begin.
 bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size);
 

@@ -218,6 +218,13 @@ TEST(Rowsplit, TightlySetLinesAreEachReadOnce) {
        44,
        {"明日は午前十時から本社で営業会議があります。資料は今日中に準備して、課長に確認してもらう予",
         "定です。"}},
+      // A short line between two full ones, a word processor's single spacing of 11 pt at 300 dpi: the
+      // layout analysis's box of the short line reaches into the tops of the line below.
+      {kIpaGothic,
+       46,
+       {"名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で泣いて",
+        "した所で泣いていた事だけは記憶している。",
+        "今日は天気が良いので公園を散歩しました。新しい会社の計画について会議で話し合った。電車"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[1]);
@@ -233,11 +240,13 @@ TEST(Rowsplit, TightlySetLinesAreEachReadOnce) {
     _recblock block{0, 30, 40, width - 50, 220, nullptr};
     _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, width, height, &block, kTessdata);
     ASSERT_NE(seg, nullptr);
-    EXPECT_EQ(seg->lineCount, 2);
+    EXPECT_EQ(seg->lineCount, static_cast<int>(c.lines.size()));
     _regioninfo* result =
         KV_JPN40_Recog(seg, page.handle, width, height, kTessdata, 0, 0, 0, nullptr, nullptr);
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(TextOf(result, 932), c.lines[0] + "\n" + c.lines[1] + "\n");
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\n";
+    EXPECT_EQ(TextOf(result, 932), expected);
     KV_JPN40_FREERGNINFO(result);
     KV_JPN40_FreeSegInfo(seg);
   }
