@@ -185,9 +185,6 @@ std::vector<Rect> SplitMergedLines(PIX* block, std::vector<Rect> lines, bool ver
   return out;
 }
 
-// Text lines of a block (coordinates of `block`) in reading order: top to bottom, or right to left for
-// vertical writing. Tesseract's layout analysis first; a block it finds no line in is split by its
-// blank rows (or columns).
 // Whether column `i` (row `i` in vertical writing) of `line` holds ink anywhere across the line.
 bool InkAcross(PIX* pix, const Rect& line, bool vertical, int i) {
   for (int j = vertical ? line.left : line.top; j <= (vertical ? line.right : line.bottom); ++j)
@@ -276,8 +273,53 @@ void SeparateOverlappingLines(PIX* block, std::vector<Rect>& lines, bool vertica
   }
 }
 
+// The runs of inked rows (columns in vertical writing) of a block between blank ones, each drawn in to its
+// ink, top to bottom (left to right).
+std::vector<Rect> InkedRuns(PIX* block, bool vertical) {
+  const int width = static_cast<int>(pixGetWidth(block));
+  const int height = static_cast<int>(pixGetHeight(block));
+  const Rect whole{0, 0, width - 1, height - 1};
+  const int across = vertical ? width : height;
+  std::vector<Rect> runs;
+  for (int i = 0, start = -1; i <= across; ++i) {
+    const bool inked = i < across && InkAcross(block, whole, !vertical, i);
+    if (inked && start < 0) start = i;
+    if (!inked && start >= 0) {
+      runs.push_back(
+          InkBounds(block, vertical ? Rect{start, 0, i - 1, height - 1} : Rect{0, start, width - 1, i - 1}));
+      start = -1;
+    }
+  }
+  return runs;
+}
+
+// The lines of a block whose lines stand apart: its inked runs, when none is more than half again as thick
+// as the median run or less than a third as thick (two lines that touch, a heading, specks); else nothing.
+// A word processor's page gives such a block, and its runs are its lines exactly, where Tesseract's layout
+// analysis gives a tightly set paragraph's short last line a box that cuts off its feet and one box to the
+// two lines after it. In reading order: top to bottom, or right to left.
+std::vector<Rect> BlankSeparatedLines(PIX* block, bool vertical) {
+  std::vector<Rect> lines = InkedRuns(block, vertical);
+  if (lines.empty()) return lines;
+  std::vector<int> thicknesses;
+  for (const Rect& line : lines) thicknesses.push_back(vertical ? line.Width() : line.Height());
+  std::vector<int> sorted = thicknesses;
+  std::sort(sorted.begin(), sorted.end());
+  const int median = sorted[(sorted.size() - 1) / 2];
+  const bool even = std::all_of(thicknesses.begin(), thicknesses.end(), [median](int thickness) {
+    return thickness * 2 <= median * 3 && thickness * 3 >= median;
+  });
+  if (!even) lines.clear();
+  if (vertical) std::reverse(lines.begin(), lines.end());
+  return lines;
+}
+
+// Text lines of a block (coordinates of `block`) in reading order: top to bottom, or right to left for
+// vertical writing. Lines that stand apart as they are; else Tesseract's layout analysis, and a block it
+// finds no line in is split by its blank rows (or columns).
 std::vector<Rect> LinesOf(PIX* block, bool vertical) {
-  std::vector<Rect> lines;
+  std::vector<Rect> lines = BlankSeparatedLines(block, vertical);
+  if (!lines.empty()) return lines;
   const int width = static_cast<int>(pixGetWidth(block));
   const int height = static_cast<int>(pixGetHeight(block));
   if (tesseract::TessBaseAPI* api = tesskit::KeptLayoutAnalyser()) {
@@ -295,22 +337,8 @@ std::vector<Rect> LinesOf(PIX* block, bool vertical) {
     }
     api->Clear();
   }
-  if (lines.empty()) {
-    // Runs of inked rows (columns for vertical writing).
-    const int across = vertical ? width : height;
-    int start = -1;
-    for (int i = 0; i <= across; ++i) {
-      bool ink = false;
-      for (int j = 0; i < across && j < (vertical ? height : width) && !ink; ++j)
-        ink = vertical ? Ink(block, i, j) : Ink(block, j, i);
-      if (ink && start < 0) start = i;
-      if (!ink && start >= 0) {
-        Rect band = vertical ? Rect{start, 0, i - 1, height - 1} : Rect{0, start, width - 1, i - 1};
-        lines.push_back(InkBounds(block, band));
-        start = -1;
-      }
-    }
-  }
+  // Without a line of Tesseract's: the runs of inked rows (columns).
+  if (lines.empty()) lines = InkedRuns(block, vertical);
   AddLinesLeftOut(block, vertical, lines);
   lines = SplitMergedLines(block, std::move(lines), vertical);
   SeparateOverlappingLines(block, lines, vertical);

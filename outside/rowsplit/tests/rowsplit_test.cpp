@@ -294,6 +294,43 @@ TEST(Rowsplit, LinesOfPrintedSizeReadAsPrinted) {
   }
 }
 
+// A word processor's page of Chinese in Noto Serif at 10.5 pt (44 pixels, lines 63 apart): Tesseract's
+// layout analysis gave each paragraph's short last line a box that cut off the feet of its characters
+// ("师耐心讲课。" read as "上师和|讲") and one box to the short line after it and the full line after that
+// ("信息。今天天气很好，" read as "人人"). Lines that stand apart are each read whole.
+TEST(Rowsplit, ParagraphsOfShortAndFullLinesAreReadLineByLine) {
+  const std::vector<std::string> lines = {
+      "今天天气很好，我们一起去公园散步。经济发展很快，城市建设越来越美丽。学生在学校认真读书，老",
+      "师耐心讲课。",
+      "图书馆里很安静，大家都在看书学习。网络信息安全是一个重要的问题。数据处理系统每天处理大量的",
+      "信息。",
+      "今天天气很好，我们一起去公园散步。经济发展很快，城市建设越来越美丽。学生在学校认真读书，老",
+      "师耐心讲课。",
+      "图书馆里很安静，大家都在看书学习。网络信息安全是一个重要的问题。数据处理系统每天处理大量的",
+      "信息。"};
+  constexpr int kWidth = 2300, kHeight = 700, kSize = 44, kPitch = 63;
+  imaging::Image image;
+  image.Create(kWidth, kHeight, 8);
+  image.Clear(255);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(image.DrawTextWithFont(60, kHeight - 1 - 60 - kPitch * static_cast<int>(i), lines[i], kSize,
+                                       kNotoSerif, kNotoSimplified, false, imaging::MakeRgb(0, 0, 0)));
+  }
+  Page page(image);
+  _recblock block{0, 40, 40, kWidth - 40, kHeight - 40, nullptr};
+  _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, kWidth, kHeight, &block, kTessdata);
+  ASSERT_NE(seg, nullptr);
+  EXPECT_EQ(seg->lineCount, static_cast<int>(lines.size()));
+  _regioninfo* result =
+      KV_CHN40_Recog(seg, page.handle, kWidth, kHeight, kTessdata, 'G', 0, 0, nullptr, nullptr);
+  ASSERT_NE(result, nullptr);
+  std::string expected;
+  for (const std::string& line : lines) expected += line + "\n";
+  EXPECT_EQ(TextOf(result, 936), expected);
+  KV_CHN40_FREERGNINFO(result);
+  KV_CHN40_FreeSegInfo(seg);
+}
+
 // Korean set as tightly: over the short line below, the first line's band holds the tops of its
 // characters, which must not fill the word spaces of the first line.
 TEST(Rowsplit, KoreanWordSpacesOverATightlySetShortLine) {
