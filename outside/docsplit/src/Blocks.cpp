@@ -121,7 +121,17 @@ int InkReach(PIX* page, const std::vector<Block>& blocks, size_t self, int edge,
   return reach;
 }
 
-// Joins text blocks that stand within the rows of a horizontal text block, beside it.
+// The smallest rectangle around both.
+Rect Union(const Rect& a, const Rect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+// Joins text blocks that stand within the rows of a horizontal text block, beside it. CJK characters set
+// on a grid also leave narrow blank rivers down a paragraph, which the analysis takes for the gaps between
+// columns, cutting the paragraph's lines in two: horizontal text blocks no more than a quarter of
+// `widestGap` apart that share most of the rows of the shorter one join too, and horizontal text blocks
+// that then overlap become one, so that no line is read twice.
 void JoinLineNeighbours(std::vector<Block>& blocks, int widestGap) {
   constexpr int kTolerance = 5;
   for (bool joined = true; joined;) {
@@ -133,11 +143,27 @@ void JoinLineNeighbours(std::vector<Block>& blocks, int widestGap) {
         if (i == j || blocks[i].kind != kDocSplitText || !IsTextKind(blocks[j].kind)) continue;
         const bool withinRows = part.top >= line.top - kTolerance && part.bottom <= line.bottom + kTolerance;
         const int gap = part.left > line.right ? part.left - line.right : line.left - part.right;
-        if (!withinRows || gap < 0 || gap > widestGap) continue;
-        line = {std::min(line.left, part.left), std::min(line.top, part.top),
-                std::max(line.right, part.right), std::max(line.bottom, part.bottom)};
+        const int sharedRows = std::min(line.bottom, part.bottom) - std::max(line.top, part.top) + 1;
+        const int shorter = std::min(line.bottom - line.top, part.bottom - part.top) + 1;
+        const bool acrossRiver =
+            blocks[j].kind == kDocSplitText && gap * 4 <= widestGap && sharedRows * 2 > shorter;
+        if (!(withinRows || acrossRiver) || gap < 0 || gap > widestGap) continue;
+        line = Union(line, part);
         blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
         joined = true;
+      }
+    }
+  }
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < blocks.size() && !merged; ++i) {
+      for (size_t j = i + 1; j < blocks.size() && !merged; ++j) {
+        if (blocks[i].kind != kDocSplitText || blocks[j].kind != kDocSplitText ||
+            OverlapArea(blocks[i].rect, blocks[j].rect) == 0)
+          continue;
+        blocks[i].rect = Union(blocks[i].rect, blocks[j].rect);
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
       }
     }
   }
@@ -155,6 +181,8 @@ void ExtendOverLineEnds(PIX* page, std::vector<Block>& blocks, int widestGap) {
     rect.right = InkReach(page, blocks, i, rect.right, 1, widestGap);
     rect.left = InkReach(page, blocks, i, rect.left, -1, widestGap);
   }
+  // Blocks grown up to one another across a river join.
+  JoinLineNeighbours(blocks, widestGap);
 }
 
 void DropNestedBlocks(std::vector<Block>& blocks) {
@@ -172,9 +200,7 @@ void DropNestedBlocks(std::vector<Block>& blocks) {
         const bool merged = !nested && IsTextKind(inner.kind) && shared * 2 > innerArea;
         if (!nested && !merged) continue;
         if (merged) {
-          outer.rect = {std::min(outer.rect.left, inner.rect.left), std::min(outer.rect.top, inner.rect.top),
-                        std::max(outer.rect.right, inner.rect.right),
-                        std::max(outer.rect.bottom, inner.rect.bottom)};
+          outer.rect = Union(outer.rect, inner.rect);
         }
         blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
         changed = true;

@@ -35,7 +35,10 @@ void DropNestedBlocks(std::vector<Block>& blocks);
 // block of its own (after a word space): a text block that lies within the rows of a horizontal text
 // block, at most `widestGap` pixels beside it, joins it; then each horizontal text block grows to the
 // right and to the left over the ink of its rows that continues with gaps of at most `widestGap` pixels,
-// up to the next block.
+// up to the next block, and the joining is done again. CJK print set on a grid leaves narrow blank
+// rivers down a paragraph, which the analysis takes for column gaps: horizontal text blocks at most a
+// quarter of `widestGap` apart that share most of the rows of the shorter one join as well, and
+// horizontal text blocks that overlap become one.
 void ExtendOverLineEnds(PIX* page, std::vector<Block>& blocks, int widestGap);
 
 // Which way the lines of the text block `rect` of the 1-bit `page` run, kDocSplitText across or

@@ -361,6 +361,20 @@ TEST(Docsplit, BlocksTakeInTheEndsOfTheirLines) {
       {"vertical blocks do not grow",
        {{{10, 20, 100, 60}, kDocSplitVertical}},
        {{{10, 20, 100, 60}, kDocSplitVertical}}},
+      // CJK print set on a grid leaves narrow blank rivers down a paragraph, which the layout analysis
+      // took for column gaps, cutting every line in two.
+      {"the halves of a paragraph cut at a river join",
+       {{{10, 20, 100, 160}, kDocSplitText}, {{110, 10, 200, 150}, kDocSplitText}},
+       {{{10, 10, 200, 160}, kDocSplitText}}},
+      {"blocks further apart than a river stay apart",
+       {{{10, 20, 100, 160}, kDocSplitText}, {{215, 10, 300, 150}, kDocSplitText}},
+       {{{10, 20, 200, 160}, kDocSplitText}, {{215, 10, 300, 150}, kDocSplitText}}},
+      {"blocks grown up to one another join",
+       {{{10, 20, 100, 60}, kDocSplitText}, {{160, 10, 200, 70}, kDocSplitText}},
+       {{{10, 10, 200, 70}, kDocSplitText}}},
+      {"overlapping text blocks become one",
+       {{{10, 20, 100, 60}, kDocSplitText}, {{90, 40, 200, 160}, kDocSplitText}},
+       {{{10, 20, 200, 160}, kDocSplitText}}},
   };
   for (const Case& c : cases) {
     std::vector<Block> blocks = c.blocks;
