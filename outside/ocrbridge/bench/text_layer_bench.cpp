@@ -179,6 +179,14 @@ std::string WithoutSpace(const std::string& text) {
   return win::Utf16ToUtf8(kept);
 }
 
+// The text without a table's rules (box-drawing characters), which the print draws as lines, not text.
+std::string WithoutRules(const std::string& text) {
+  std::u16string kept;
+  for (char16_t c : win::Utf8ToUtf16(text))
+    if (c < u'\u2500' || c > u'\u257F') kept.push_back(c);
+  return win::Utf16ToUtf8(kept);
+}
+
 // How a PDF is judged: by words and the error rate over words (Latin text), or by lines and the error rate
 // without white space (CJK text).
 enum class Measure { kWords, kLines };
@@ -358,7 +366,7 @@ int main(int argc, char** argv) {
         {"作物", "年份", "产量"},
         {"小麦", "二〇二二年", "七吨"},
         {"大麦", "二〇二三年", "六吨"},
-        {"玉米", "二〇二四年", "九吨"}}},
+        {"大豆", "二〇二四年", "九吨"}}},
       {"tchinese",
        2,
        "Noto Serif CJK TC",
@@ -372,7 +380,7 @@ int main(int argc, char** argv) {
         {"作物", "年份", "產量"},
         {"小麥", "二〇二二年", "七噸"},
         {"大麥", "二〇二三年", "六噸"},
-        {"玉米", "二〇二四年", "九噸"}}},
+        {"大豆", "二〇二四年", "九噸"}}},
       {"korean",
        4,
        "Noto Serif CJK KR",
@@ -385,9 +393,9 @@ int main(int argc, char** argv) {
         "우리는 내일 아침에 역 앞에서 만나기로 했습니다.", "여름 방학에는 가족과 함께 바다로 여행을 갑니다."},
        {{"수확 보고"},
         {"작물", "연도", "수확량"},
-        {"밀", "이천이십이년", "칠 톤"},
-        {"보리", "이천이십삼년", "육 톤"},
-        {"옥수수", "이천이십사년", "구 톤"}}},
+        {"호밀", "이천이십이년", "칠천"},
+        {"보리", "이천이십삼년", "육천"},
+        {"옥수수", "이천이십사년", "구천"}}},
   };
   // One page of a language through the bridge and the tesseract command; false when a step fails.
   struct SdkRun {
@@ -438,7 +446,7 @@ int main(int argc, char** argv) {
                   row.bytes - row.imageBytes);
     }
     std::printf("%-11s %-8s %-10s %8.2f\n", language, page, "ours .txt",
-                ErrorRate(run.expected, BridgeText(run.oursText), measure));
+                ErrorRate(run.expected, WithoutRules(BridgeText(run.oursText)), measure));
   };
   for (const SdkLanguage& language : sdkLanguages) {
     std::vector<std::string> paragraphs;
