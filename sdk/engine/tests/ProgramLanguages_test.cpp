@@ -143,9 +143,10 @@ struct TableJob {
 class ProgramTables : public ::testing::TestWithParam<TableJob> {};
 
 // The text output draws the table's rules as box-drawing characters in every language (English(KV) wrote
-// GB2312 codes read as Windows-1252: "\u00A9\u00B3\u00A9\u00A5"); the searchable PDF's layer holds each
-// printed word on the print (English(KV)'s lay spread over the page) and no rule (they stood at the page's
-// left edge and between the cells' words).
+// GB2312 codes read as Windows-1252: "\u00A9\u00B3\u00A9\u00A5") and reads the table once (its rows were
+// also read as lines of the text block above it); the searchable PDF's layer holds each printed word on the
+// print (English(KV)'s lay spread over the page) and no rule (they stood at the page's left edge and between
+// the cells' words).
 TEST_P(ProgramTables, RulesAreBoxDrawingAndTheLayersWordsLieOnThePrint) {
   const TableJob& job = GetParam();
   const char* base = std::getenv("TEST_TMPDIR");
@@ -176,6 +177,19 @@ TEST_P(ProgramTables, RulesAreBoxDrawingAndTheLayersWordsLieOnThePrint) {
   }
   // Three columns and five rows: at least the corners, junctions and a rule between each two.
   EXPECT_GE(rules, 20) << win::Utf16ToUtf8(text);
+  // The table is read once, as the table: no line holds a row's cells one after the other without the
+  // rules between them (the layout may take the table's rows into the text block above it).
+  std::u16string unspaced;
+  for (char16_t c : text)
+    if (c != u' ') unspaced.push_back(c);
+  for (size_t row = 1; row < job.page.size(); ++row) {
+    std::string cells;
+    for (const std::string& cell : job.page[row]) cells += cell;
+    std::u16string joined;
+    for (char16_t c : win::Utf8ToUtf16(cells))
+      if (c != u' ') joined.push_back(c);
+    EXPECT_EQ(unspaced.find(joined), std::u16string::npos) << cells << "\n" << win::Utf16ToUtf8(text);
+  }
 
   ASSERT_EQ(RunProgram(root, {"-i" + root + "page.png", "-o" + root + "out/r.pdf", "-fpdf", word}, errors), 0)
       << errors;
@@ -214,21 +228,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"作物", "年份", "产量"},
                                 {"小麦", "二〇二二年", "七吨"},
                                 {"大麦", "二〇二三年", "六吨"},
-                                {"玉米", "二〇二四年", "九吨"}}},
+                                {"大豆", "二〇二四年", "九吨"}}},
                       TableJob{"tchinese",
                                "Noto Serif CJK TC",
                                {{"收穫報告", "今天天氣很好，我們一起去公園散步。"},
                                 {"作物", "年份", "產量"},
                                 {"小麥", "二〇二二年", "七噸"},
                                 {"大麥", "二〇二三年", "六噸"},
-                                {"玉米", "二〇二四年", "九噸"}}},
+                                {"大豆", "二〇二四年", "九噸"}}},
                       TableJob{"korean",
                                "Noto Serif CJK KR",
                                {{"수확 보고", "오늘은 날씨가 좋아서 공원에 산책을 갔습니다."},
                                 {"작물", "연도", "수확량"},
-                                {"밀", "이천이십이년", "칠 톤"},
-                                {"보리", "이천이십삼년", "육 톤"},
-                                {"옥수수", "이천이십사년", "구 톤"}}}),
+                                {"호밀", "이천이십이년", "칠천"},
+                                {"보리", "이천이십삼년", "육천"},
+                                {"옥수수", "이천이십사년", "구천"}}}),
     [](const ::testing::TestParamInfo<TableJob>& info) {
       return std::string(info.param.word).substr(0, 6) + std::to_string(info.index);
     });
