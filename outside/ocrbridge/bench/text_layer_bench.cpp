@@ -18,7 +18,9 @@
 // tesseract's own CJK lines break into runs at the spaces it sets inside them, so they are no fair
 // measure. Korean, which spaces its words, counts the print's words; English(KV) tesseract's word boxes,
 // as the Tesseract rows do, and (rows "ours/print", "tess/print") the print's words, and (row
-// "ours/tesspdf") the words of tesseract's PDF.
+// "ours/tesspdf") the words of tesseract's PDF. Each language also reads a page with a heading, a
+// paragraph and a table ruled around every cell (rows "table"), where both layers are measured against
+// the print's words, the cells' among them; goal: at least 95 % of them covered.
 // Needs soffice, pdftoppm, pdftotext, pdfinfo and tesseract with eng, jpn, chi_sim, chi_tra and kor
 // (Debian packages libreoffice-writer, poppler-utils, tesseract-ocr and its language packages),
 // fonts-noto-cjk.
@@ -177,6 +179,14 @@ std::string WithoutSpace(const std::string& text) {
   return win::Utf16ToUtf8(kept);
 }
 
+// The text without a table's rules (box-drawing characters), which the print draws as lines, not text.
+std::string WithoutRules(const std::string& text) {
+  std::u16string kept;
+  for (char16_t c : win::Utf8ToUtf16(text))
+    if (c < u'\u2500' || c > u'\u257F') kept.push_back(c);
+  return win::Utf16ToUtf8(kept);
+}
+
 // How a PDF is judged: by words and the error rate over words (Latin text), or by lines and the error rate
 // without white space (CJK text).
 enum class Measure { kWords, kLines };
@@ -187,15 +197,17 @@ double ErrorRate(const std::string& expected, const std::string& read, Measure m
          100;
 }
 
+// `measure` chooses the error rate, `places` whether `printed` holds words or lines.
 Row Judge(const std::string& pdf, const std::string& expected, const std::vector<WordBox>& printed,
-          int imageWidth, const std::string& workFile, Measure measure = Measure::kWords) {
+          int imageWidth, const std::string& workFile, Measure measure = Measure::kWords,
+          Measure places = Measure::kWords) {
   Row row;
   std::string text;
   RunCommand("pdftotext -enc UTF-8 " + Quoted(pdf) + " -", &text);
   row.error = ErrorRate(expected, text, measure);
   const double scale = PixelsPerPoint(pdf, imageWidth);
   const int dpi = static_cast<int>(scale * 72 + 0.5);
-  row.inPlace = measure == Measure::kWords
+  row.inPlace = places == Measure::kWords
                     ? ShareOfWordsInPlace(printed, PdfWords(pdf, 1, dpi, workFile))
                     : ShareOfLinesInPlace(printed, PdfLines(pdf, 1, dpi, workFile), false);
   std::error_code error;
@@ -313,9 +325,20 @@ int main(int argc, char** argv) {
     const char* tesseract;
     Measure measure;
     std::vector<std::string> sentences;
+    std::vector<std::vector<std::string>> table;  // the table page's heading, then the table's rows
   };
   const SdkLanguage sdkLanguages[] = {
-      {"english(KV)", 0, "Liberation Serif", "eng", Measure::kWords, {}},
+      {"english(KV)",
+       0,
+       "Liberation Serif",
+       "eng",
+       Measure::kWords,
+       {},
+       {{"Harvest report"},
+        {"Crop", "Year", "Yield"},
+        {"Wheat", "2022", "7.5 tonnes"},
+        {"Barley", "2023", "6.1 tonnes"},
+        {"Maize", "2024", "9.8 tonnes"}}},
       {"japanese",
        3,
        "Noto Serif CJK JP",
@@ -324,7 +347,12 @@ int main(int argc, char** argv) {
        {"吾輩は猫である。", "名前はまだ無い。", "どこで生れたかとんと見当がつかぬ。",
         "何でも薄暗いじめじめした所で泣いていた事だけは記憶している。",
         "今日は天気が良いので公園を散歩しました。", "新しい会社の計画について会議で話し合った。",
-        "電車で通勤する人が毎年増えている。", "春になると桜の花が咲き、多くの人が花見に出かける。"}},
+        "電車で通勤する人が毎年増えている。", "春になると桜の花が咲き、多くの人が花見に出かける。"},
+       {{"収穫の報告"},
+        {"作物", "年", "収量"},
+        {"小麦", "二〇二二年", "七トン"},
+        {"大麦", "二〇二三年", "六トン"},
+        {"大豆", "二〇二四年", "九トン"}}},
       {"schinese",
        1,
        "Noto Serif CJK SC",
@@ -333,7 +361,12 @@ int main(int argc, char** argv) {
        {"今天天气很好，我们一起去公园散步。", "经济发展很快，城市建设越来越美丽。",
         "学生在学校认真读书，老师耐心讲课。", "图书馆里很安静，大家都在看书学习。",
         "春天来了，山上的花都开了。", "网络信息安全是一个重要的问题。", "数据处理系统每天处理大量的信息。",
-        "河水向东流去，两岸的风景非常美丽。"}},
+        "河水向东流去，两岸的风景非常美丽。"},
+       {{"收获报告"},
+        {"作物", "年份", "产量"},
+        {"小麦", "二〇二二年", "七吨"},
+        {"大麦", "二〇二三年", "六吨"},
+        {"大豆", "二〇二四年", "九吨"}}},
       {"tchinese",
        2,
        "Noto Serif CJK TC",
@@ -342,7 +375,12 @@ int main(int argc, char** argv) {
        {"今天天氣很好，我們一起去公園散步。", "經濟發展很快，城市建設越來越美麗。",
         "學生在學校認真讀書，老師耐心講課。", "圖書館裡很安靜，大家都在看書學習。",
         "春天來了，山上的花都開了。", "網路資訊安全是一個重要的問題。", "資料處理系統每天處理大量的資訊。",
-        "河水向東流去，兩岸的風景非常美麗。"}},
+        "河水向東流去，兩岸的風景非常美麗。"},
+       {{"收穫報告"},
+        {"作物", "年份", "產量"},
+        {"小麥", "二〇二二年", "七噸"},
+        {"大麥", "二〇二三年", "六噸"},
+        {"大豆", "二〇二四年", "九噸"}}},
       {"korean",
        4,
        "Noto Serif CJK KR",
@@ -352,8 +390,63 @@ int main(int argc, char** argv) {
         "지하철로 출근하는 사람이 해마다 늘어나고 있습니다.",
         "봄이 오면 산에 꽃이 피고 많은 사람들이 구경을 갑니다.",
         "도서관은 조용하고 학생들은 열심히 공부합니다.", "정보 처리 기술은 날마다 새로워지고 있습니다.",
-        "우리는 내일 아침에 역 앞에서 만나기로 했습니다.",
-        "여름 방학에는 가족과 함께 바다로 여행을 갑니다."}},
+        "우리는 내일 아침에 역 앞에서 만나기로 했습니다.", "여름 방학에는 가족과 함께 바다로 여행을 갑니다."},
+       {{"수확 보고"},
+        {"작물", "연도", "수확량"},
+        {"호밀", "이천이십이년", "칠천"},
+        {"보리", "이천이십삼년", "육천"},
+        {"옥수수", "이천이십사년", "구천"}}},
+  };
+  // One page of a language through the bridge and the tesseract command; false when a step fails.
+  struct SdkRun {
+    std::string expected;  // LibreOffice's text
+    std::string ours, oursText, theirs;
+    int width = 0;
+  };
+  auto runSdkPage = [&](const SdkLanguage& language, const std::string& stem, const std::string& source,
+                        SdkRun& run) {
+    WriteBytes(stem + ".fodt", source);
+    if (RunCommand("cd " + Quoted(folder.string()) + " && soffice --headless --convert-to pdf " +
+                   Quoted(stem + ".fodt") + " >/dev/null 2>&1") != 0 ||
+        RunCommand("pdftotext -enc UTF-8 -f 1 -l 1 " + Quoted(stem + ".pdf") + " -", &run.expected) != 0 ||
+        !RenderPage(stem + ".pdf", 300, 300, stem + ".png")) {
+      std::fprintf(stderr, "cannot make the %s page %s\n", language.name, stem.c_str());
+      return false;
+    }
+    imaging::Image image;
+    image.Load(stem + ".png");
+    run.width = image.Width();
+    const OcrOptions options{2, 0, 0, 0};
+    run.ours = stem + "-ours.pdf";
+    run.oursText = stem + "-ours.txt";
+    const std::u16string png16 = win::Utf8ToUtf16(stem + ".png");
+    if (fnImageOcr(win::Utf8ToUtf16(run.ours).c_str(), png16.c_str(), OCR_ENGINE_KVSDK, language.index,
+                   nullptr, &options, 1, 1) != 1 ||
+        fnImageOcr(win::Utf8ToUtf16(run.oursText).c_str(), png16.c_str(), OCR_ENGINE_KVSDK, language.index,
+                   nullptr, &options, 1, 1) != 1) {
+      std::fprintf(stderr, "the bridge's kvsdk engine failed on the %s page (libkvsdk.so beside it?)\n",
+                   language.name);
+      return false;
+    }
+    run.theirs = stem + "-tesseract";
+    if (RunCommand("tesseract " + Quoted(stem + ".png") + " " + Quoted(run.theirs) + " --tessdata-dir " +
+                   Quoted(data) + " -l " + language.tesseract + " pdf >/dev/null 2>&1") != 0) {
+      std::fprintf(stderr, "tesseract -l %s failed\n", language.tesseract);
+      return false;
+    }
+    run.theirs += ".pdf";
+    return true;
+  };
+  auto printRows = [&](const char* language, const char* page, const SdkRun& run, const Row& bridge,
+                       const Row& tesseract, Measure measure) {
+    for (const auto& [name, row] : {std::pair{"ours", bridge}, std::pair{"tesseract", tesseract}}) {
+      std::printf("%-11s %-8s %-10s %8.2f %9.3f %9lld %10.3f %11lld\n", language, page, name, row.error,
+                  row.inPlace, row.bytes,
+                  static_cast<double>(row.bytes) / static_cast<double>(std::max(tesseract.bytes, 1LL)),
+                  row.bytes - row.imageBytes);
+    }
+    std::printf("%-11s %-8s %-10s %8.2f\n", language, page, "ours .txt",
+                ErrorRate(run.expected, WithoutRules(BridgeText(run.oursText)), measure));
   };
   for (const SdkLanguage& language : sdkLanguages) {
     std::vector<std::string> paragraphs;
@@ -368,34 +461,8 @@ int main(int argc, char** argv) {
       }
     }
     const std::string stem = (folder / (std::string("sdk-") + language.tesseract)).string();
-    WriteBytes(stem + ".fodt", FlatDocument(paragraphs, language.font, 12, 1));
-    std::string expected;
-    if (RunCommand("cd " + Quoted(folder.string()) + " && soffice --headless --convert-to pdf " +
-                   Quoted(stem + ".fodt") + " >/dev/null 2>&1") != 0 ||
-        RunCommand("pdftotext -enc UTF-8 -f 1 -l 1 " + Quoted(stem + ".pdf") + " -", &expected) != 0 ||
-        !RenderPage(stem + ".pdf", 300, 300, stem + ".png")) {
-      std::fprintf(stderr, "cannot make the %s page\n", language.name);
-      return 1;
-    }
-    imaging::Image image;
-    image.Load(stem + ".png");
-    const OcrOptions options{2, 0, 0, 0};
-    const std::string ours = stem + "-ours.pdf", oursText = stem + "-ours.txt";
-    const std::u16string png16 = win::Utf8ToUtf16(stem + ".png");
-    if (fnImageOcr(win::Utf8ToUtf16(ours).c_str(), png16.c_str(), OCR_ENGINE_KVSDK, language.index, nullptr,
-                   &options, 1, 1) != 1 ||
-        fnImageOcr(win::Utf8ToUtf16(oursText).c_str(), png16.c_str(), OCR_ENGINE_KVSDK, language.index,
-                   nullptr, &options, 1, 1) != 1) {
-      std::fprintf(stderr, "the bridge's kvsdk engine failed on the %s page (libkvsdk.so beside it?)\n",
-                   language.name);
-      return 1;
-    }
-    const std::string theirs = stem + "-tesseract";
-    if (RunCommand("tesseract " + Quoted(stem + ".png") + " " + Quoted(theirs) + " --tessdata-dir " +
-                   Quoted(data) + " -l " + language.tesseract + " pdf >/dev/null 2>&1") != 0) {
-      std::fprintf(stderr, "tesseract -l %s failed\n", language.tesseract);
-      return 1;
-    }
+    SdkRun run;
+    if (!runSdkPage(language, stem, FlatDocument(paragraphs, language.font, 12, 1), run)) return 1;
     // The boxes the layers are measured against: for English tesseract's word boxes, as for the pages
     // above; for the CJK scripts and Korean those of LibreOffice's own PDF, the print itself (tesseract's
     // CJK lines break into runs at the spaces it sets inside them, and its Korean words are often wrong).
@@ -403,23 +470,17 @@ int main(int argc, char** argv) {
                                          : language.measure == Measure::kWords
                                              ? PdfWords(stem + ".pdf", 1, 300, work)
                                              : PdfLines(stem + ".pdf", 1, 300, work);
-    const Row tesseract = Judge(theirs + ".pdf", expected, printed, image.Width(), work, language.measure);
-    const Row bridge = Judge(ours, expected, printed, image.Width(), work, language.measure);
-    const double textError = ErrorRate(expected, BridgeText(oursText), language.measure);
-    for (const auto& [name, row] : {std::pair{"ours", bridge}, std::pair{"tesseract", tesseract}}) {
-      std::printf("%-11s %-8s %-10s %8.2f %9.3f %9lld %10.3f %11lld\n", language.name, "300", name, row.error,
-                  row.inPlace, row.bytes,
-                  static_cast<double>(row.bytes) / static_cast<double>(std::max(tesseract.bytes, 1LL)),
-                  row.bytes - row.imageBytes);
-    }
-    std::printf("%-11s %-8s %-10s %8.2f\n", language.name, "300", "ours .txt", textError);
+    printRows(language.name, "300", run,
+              Judge(run.ours, run.expected, printed, run.width, work, language.measure, language.measure),
+              Judge(run.theirs, run.expected, printed, run.width, work, language.measure, language.measure),
+              language.measure);
     if (language.index == 0) {
       // Tesseract's word boxes hug the ink; the print's (LibreOffice's glyph boxes) take the glyphs'
       // side bearings too, as the layer's do. Both layers against the print's words, and ours against the
       // words of tesseract's PDF (which lie off the print where its glyphs are stretched to a word):
       const std::vector<WordBox> print = PdfWords(stem + ".pdf", 1, 300, work);
-      const std::vector<WordBox> theirWords = PdfWords(theirs + ".pdf", 1, 300, work);
-      const std::vector<WordBox> ourWords = PdfWords(ours, 1, 300, work);
+      const std::vector<WordBox> theirWords = PdfWords(run.theirs, 1, 300, work);
+      const std::vector<WordBox> ourWords = PdfWords(run.ours, 1, 300, work);
       for (const auto& [name, share] :
            {std::pair{"ours/print", ShareOfWordsInPlace(print, ourWords)},
             std::pair{"tess/print", ShareOfWordsInPlace(print, theirWords)},
@@ -427,6 +488,21 @@ int main(int argc, char** argv) {
         std::printf("%-11s %-8s %-12s %6s %9.3f\n", language.name, "300", name, "", share);
       }
     }
+    // The table page: a heading, a paragraph, a ruled table and the paragraph again; every layer measured
+    // against the print's words (the table's cells among them), the error rate as for the page above.
+    SdkRun table;
+    if (!runSdkPage(
+            language, stem + "-table",
+            TableDocument(language.table.front().front(), paragraphs.front(),
+                          std::vector(language.table.begin() + 1, language.table.end()), language.font),
+            table)) {
+      return 1;
+    }
+    const std::vector<WordBox> printedWords = PdfWords(stem + "-table.pdf", 1, 300, work);
+    printRows(language.name, "table", table,
+              Judge(table.ours, table.expected, printedWords, table.width, work, language.measure),
+              Judge(table.theirs, table.expected, printedWords, table.width, work, language.measure),
+              language.measure);
   }
   if (keep) {
     std::printf("the files are in %s\n", folder.string().c_str());

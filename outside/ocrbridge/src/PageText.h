@@ -25,6 +25,9 @@ struct TextLine {
   std::u16string text;         // the line's words joined by single spaces
   std::vector<Glyph> glyphs;   // empty when the engine gives no boxes
   bool endsParagraph = false;  // an empty line follows in the text outputs
+  // The engine placed the line: its glyphs are all of it that a text layer shows, none for a line that
+  // only draws a table's rules.
+  bool placed = false;
 };
 
 struct PageText {

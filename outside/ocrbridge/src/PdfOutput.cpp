@@ -106,6 +106,7 @@ std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage, std::
       if (vertical != nullptr) vertical->resize(items.size(), down ? 1 : 0);
       continue;
     }
+    if (line.placed) continue;  // nothing of it is shown
     // No boxes: one row per line, the characters spread over the page's width.
     const int length = static_cast<int>(line.text.size());
     if (length == 0) continue;

@@ -21,6 +21,13 @@ constexpr int kMaxRegions = 4096;
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
 
+// The SDK draws a recognised table's rules into its text in box-drawing characters that have no record:
+// drawn at the left of a line, spread over it or after the text before them, they would sit where
+// nothing is printed and run through the cells' words, so they stay out of the text layer.
+bool IsTableRule(char16_t c, const ElementPlace& place) {
+  return !place.hasBox && c >= u'\u2500' && c <= u'\u257F';
+}
+
 int Median(std::vector<int> values) {
   if (values.empty()) return 0;
   const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -272,6 +279,7 @@ std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, c
   std::vector<LineCharacter> characters;
   bool run = false;  // characters (spaces included) since the last line end
   bool wordStarts = true;
+  bool ruled = false;  // the run holds a table's rules
   auto endRun = [&]() {
     if (run) {
       if (lineIndex >= lines.size()) return false;
@@ -283,11 +291,15 @@ std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, c
                         [](const LineCharacter& c) { return c.place.hasBox; });
         columnLines[static_cast<size_t>(region)].emplace_back(lineIndex, characters);
       }
-      lines[lineIndex++].glyphs = GlyphsOf(characters);
+      TextLine& line = lines[lineIndex++];
+      line.glyphs = GlyphsOf(characters);
+      // A line of rules alone is placed with nothing to show.
+      line.placed = !line.glyphs.empty() || (ruled && characters.empty());
     }
     characters.clear();
     run = false;
     wordStarts = true;
+    ruled = false;
     return true;
   };
   for (size_t i = 0; i < text.size(); ++element) {
@@ -299,6 +311,11 @@ std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, c
       if (place.hasBox || !endRun()) return std::nullopt;
     } else if (IsSpace(c)) {
       run = true;
+      wordStarts = true;
+    } else if (IsTableRule(c, place)) {
+      // A rule between cells parts their words.
+      run = true;
+      ruled = true;
       wordStarts = true;
     } else {
       run = true;

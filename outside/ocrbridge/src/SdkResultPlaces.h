@@ -46,14 +46,15 @@ std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std
 // included) as LinesOf gives them, each with its characters' glyphs: the box of the element drawn in to
 // the ink of `page` inside it (the recognisers' boxes often reach well beyond the character; a box
 // without ink stays as it is), the line's baseline (the median bottom of its boxes; for a vertical line
-// the middle of its column), and a word start after every space. A character the SDK kept without a
-// record (a table's frame) follows the boxed character before it on its line at the line's usual width; a
-// line without any box keeps no glyphs. The lines of a region of vertical writing whose records give no
-// usable box (the recognisers' boxes of vertical lines are often degenerate) are set on the region's
-// columns of ink, read from right to left, when there are as many columns as lines: each character takes
-// an even share of its column's ink from top to bottom. std::nullopt when the text and the elements do
-// not correspond (their counts differ, or a line end has a box): the caller then writes the text without
-// places.
+// the middle of its column), and a word start after every space. A table's rule (a box-drawing character
+// without a record) takes no glyph and starts a word after it; a line of rules alone is placed with no
+// glyphs. Any other character without a record follows the boxed character before it on its line at the
+// line's usual width; a line without any box keeps no glyphs and is not placed. The lines of a region of
+// vertical writing whose records give no usable box (the recognisers' boxes of vertical lines are often
+// degenerate) are set on the region's columns of ink, read from right to left, when there are as many columns
+// as lines: each character takes an even share of its column's ink from top to bottom. std::nullopt when the
+// text and the elements do not correspond (their counts differ, or a line end has a box): the caller then
+// writes the text without places.
 std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, const SdkPlaces& places,
                                                      const imaging::Image& page);
 

@@ -138,4 +138,41 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+std::string TableDocument(const std::string& heading, const std::string& paragraph,
+                          const std::vector<std::vector<std::string>>& rows, const std::string& font) {
+  std::string document =
+      testkit::FlatDocumentStart(font) +
+      "<office:automatic-styles>\n"
+      "<style:style style:name=\"P\" style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:margin-bottom=\"0.2cm\"/><style:text-properties style:font-name=\"F\" fo:font-size=\"12pt\" "
+      "style:font-name-asian=\"F\" style:font-size-asian=\"12pt\"/></style:style>\n"
+      "<style:style style:name=\"H\" style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:margin-bottom=\"0.4cm\"/><style:text-properties style:font-name=\"F\" fo:font-size=\"16pt\" "
+      "style:font-name-asian=\"F\" style:font-size-asian=\"16pt\"/></style:style>\n"
+      "<style:style style:name=\"C\" style:family=\"table-cell\"><style:table-cell-properties "
+      "fo:padding=\"0.1cm\" fo:border=\"0.5pt solid #000000\"/></style:style>\n"
+      "<style:page-layout style:name=\"L\"><style:page-layout-properties fo:page-width=\"21cm\" "
+      "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" "
+      "fo:margin-right=\"2cm\"/></style:page-layout>\n</office:automatic-styles>\n"
+      "<office:master-styles><style:master-page style:name=\"Standard\" "
+      "style:page-layout-name=\"L\"/></office:master-styles>\n<office:body><office:text>\n"
+      "<text:p text:style-name=\"H\">" +
+      heading + "</text:p>\n<text:p text:style-name=\"P\">" + paragraph +
+      "</text:p>\n<table:table xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "table:name=\"T\"><table:table-column table:number-columns-repeated=\"" +
+      std::to_string(rows.front().size()) + "\"/>\n";
+  for (const std::vector<std::string>& row : rows) {
+    document += "<table:table-row>";
+    for (const std::string& cell : row) {
+      document +=
+          "<table:table-cell table:style-name=\"C\" office:value-type=\"string\"><text:p "
+          "text:style-name=\"P\">" +
+          cell + "</text:p></table:table-cell>";
+    }
+    document += "</table:table-row>\n";
+  }
+  return document + "</table:table>\n<text:p text:style-name=\"P\">" + paragraph +
+         "</text:p>\n</office:text></office:body></office:document>\n";
+}
+
 }  // namespace ocrbridge::testing

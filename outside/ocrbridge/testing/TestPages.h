@@ -41,6 +41,12 @@ extern const std::vector<std::string> kFrenchLines;
 // after turning every run of blanks and line breaks into one space and typographic apostrophes into "'".
 double CharacterErrorRate(const std::string& expected, const std::string& actual);
 
+// A flat OpenDocument text (LibreOffice converts it to PDF) of one A4 page in `font`: a 16-point heading,
+// a 12-point paragraph, a table of `rows` (the first its head) ruled around every cell, and the paragraph
+// again.
+std::string TableDocument(const std::string& heading, const std::string& paragraph,
+                          const std::vector<std::vector<std::string>>& rows, const std::string& font);
+
 // Lines joined by '\n'.
 std::string Joined(const std::vector<std::string>& lines);
 

@@ -163,6 +163,60 @@ TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
   }
 }
 
+// A table the SDK drew into its text: the rules (box-drawing characters without a record) stay out of the
+// text layer, each cell's words keep their own boxes and a rule parts the words beside it. Rules placed
+// at the left of the page, spread over a line or after the text before them ran through the cells' words.
+TEST(SdkResultPlaces, TableRulesStayOutOfTheLayerAndCellsKeepTheirWords) {
+  imaging::Image page;
+  ASSERT_TRUE(page.Create(400, 300, 8));
+  page.SetGreyPalette();
+  std::fill(page.Bits().begin(), page.Bits().end(), uint8_t{255});
+  auto box = [](int left, int top, int right, int bottom) {
+    return ElementPlace{true, left, top, right, bottom, false};
+  };
+  const ElementPlace none;
+  const std::u16string text =
+      u"\u250F\u2501\u2501\u2533\u2501\u2501\u2513\r\n"
+      u"\u2503ab\u2503cd \u2503\r\n"
+      u"\u2517\u2501\u2501\u253B\u2501\u2501\u251B\r\n";
+  std::vector<ElementPlace> elements(7, none);  // the top rule
+  elements.insert(elements.end(), {none, none});
+  elements.insert(elements.end(), {none, box(110, 100, 130, 140), box(130, 100, 150, 140), none,
+                                   box(210, 102, 230, 141), box(230, 100, 250, 140), none, none, none, none});
+  elements.insert(elements.end(), 9, none);  // the bottom rule and its line end
+  const std::optional<std::vector<TextLine>> lines = LinesWithPlaces(text, SdkPlaces{elements, {}}, page);
+  ASSERT_TRUE(lines.has_value());
+  ASSERT_EQ(lines->size(), 3u);
+  for (size_t rule : {0u, 2u}) {
+    EXPECT_TRUE((*lines)[rule].placed) << rule;
+    EXPECT_TRUE((*lines)[rule].glyphs.empty()) << rule;
+  }
+  const TextLine& cells = (*lines)[1];
+  EXPECT_TRUE(cells.placed);
+  ASSERT_EQ(cells.glyphs.size(), 4u);
+  const struct {
+    const char16_t* text;
+    int left;
+    bool startsWord;
+  } expected[] = {{u"a", 110, true}, {u"b", 130, false}, {u"c", 210, true}, {u"d", 230, false}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(cells.glyphs[i].text, expected[i].text) << i;
+    EXPECT_EQ(cells.glyphs[i].left, expected[i].left) << i;
+    EXPECT_EQ(cells.glyphs[i].startsWord, expected[i].startsWord) << i;
+  }
+  // The layer holds the cells' words and the space between them, nothing at the page's left edge.
+  PageText placed;
+  placed.width = page.Width();
+  placed.height = page.Height();
+  placed.lines = *lines;
+  std::string shown;
+  for (const CharItem& item : CharItemsOf(placed, 932)) {
+    shown += item.text;
+    EXPECT_GE(item.x, 110) << item.text;
+  }
+  EXPECT_EQ(shown, "ab cd");
+}
+
 // Vertical lines whose records give no usable box stand on their region's columns of ink, right to left.
 TEST(SdkResultPlaces, VerticalLinesWithoutBoxesTakeTheirRegionsInkColumns) {
   imaging::Image page;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "CColumn.h"
 #include "COCREngine.h"
@@ -44,6 +45,33 @@ std::string ExpandText(TextBytes text) {
   out.reserve(std::max(text.size() + 8, kTextReserve));
   for (size_t pos = 0; WholeElementAt(text, pos);) pos += AppendExpanded(text, pos, out);
   return out;
+}
+
+// The escaped text as UTF-16, one unit (or surrogate pair) per character: characters in the code page of
+// the output code, a table's frame characters (two-byte characters without a record) in the code page of
+// the frame set that drew them. A Latin result draws its tables in a CJK set, whose codes read as
+// Windows-1252 would be two Latin-1 letters each ("\xA9\xB3" as "(c)3") instead of a box-drawing character.
+std::u16string WideText(TextBytes text, char outputCode) {
+  const uint32_t codePage = CodePageOf(outputCode);
+  const uint32_t frameCodePage = GetFrameSet(outputCode).codePage;
+  std::u16string wide;
+  std::string run;  // expanded characters of the output code page not yet converted
+  auto convertRun = [&]() {
+    wide += win::ToUtf16(run, codePage).value_or(std::u16string());
+    run.clear();
+  };
+  for (size_t pos = 0; WholeElementAt(text, pos);) {
+    if (ElementLength(text[pos]) == 2 && frameCodePage != codePage) {
+      convertRun();
+      const std::string_view frame(reinterpret_cast<const char*>(text.data() + pos), 2);
+      wide += win::ToUtf16(frame, frameCodePage).value_or(std::u16string());
+      pos += 2;
+    } else {
+      pos += AppendExpanded(text, pos, run);
+    }
+  }
+  convertRun();
+  return wide;
 }
 
 char* CopyText(const std::string& text) {
@@ -595,12 +623,12 @@ SPagePtr COCREngine::BuildSPage(int type) {
 }
 
 int COCREngine::ExportText(win::SafeOutputFile& file) const {
-  const std::string expanded = ExpandText(text());
   if (TextEncoding == 'T' || TextEncoding == 'U') {
-    const std::u16string wide = win::ToUtf16(expanded, CodePageOf(OutputCode)).value_or(std::u16string());
+    const std::u16string wide = WideText(text(), OutputCode);
     const std::string bytes = TextEncoding == 'T' ? win::ToUtf16LeBytes(wide) : win::Utf16ToUtf8(wide);
     return file.Write(bytes.data(), bytes.size()) ? 1 : 0;
   }
+  const std::string expanded = ExpandText(text());
   return file.Write(expanded.data(), expanded.size()) ? 1 : 0;
 }
 

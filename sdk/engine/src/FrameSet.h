@@ -20,6 +20,8 @@ struct FrameSet {
   // Codes at or between these (lead byte in the high half) are frame characters of the set.
   uint16_t rangeFirst;
   uint16_t rangeLast;
+  // The code page whose two-byte codes these are (a Latin result draws its tables in a CJK set).
+  uint32_t codePage;
 
   uint8_t LeadByte() const { return byArms[kArmRight | kArmDown].lead; }
   bool Has(uint8_t arms) const { return byArms[arms & 15].lead != 0; }

@@ -14,6 +14,7 @@
 #include "ResultFile.h"
 #include "SdkWindows.h"
 #include "TableText.h"
+#include "TextOutOfTables.h"
 
 namespace kvsdk {
 namespace {
@@ -88,6 +89,16 @@ void RebuildGrid(CTable& table, const PageBits& bits) {
   if (table.grid() && table.Count() == 0) table.BuildCells();
 }
 
+// Every table's grid found anew on `bits`, then the text columns cut out of the tables that have one, so
+// that a table's words are read once, as its cells.
+void PrepareTables(CRectRoot& root, const PageBits& bits) {
+  for (int i = 0; i < root.Count(); ++i) {
+    if (auto* table = root.GetAt(i)->GetKind() == kKindTable ? dynamic_cast<CTable*>(root.GetAt(i)) : nullptr)
+      RebuildGrid(*table, bits);
+  }
+  CutTextOutOfTables(root);
+}
+
 // Links a vector of records into a list; null when it is empty.
 template <typename Block>
 Block* Link(std::vector<Block>& blocks) {
@@ -95,8 +106,9 @@ Block* Link(std::vector<Block>& blocks) {
   return blocks.empty() ? nullptr : blocks.data();
 }
 
-// The Latin-recogniser blocks of the text columns that have area, grids rebuilt on `bits`.
+// The Latin-recogniser blocks of the text columns that have area, the tables prepared on `bits`.
 std::vector<kvx::_recblockeng> LatinBlocksOfColumns(CRectRoot& root, const PageBits& bits) {
+  PrepareTables(root, bits);
   std::vector<kvx::_recblockeng> blocks;
   auto add = [&](const CRect& rect) {
     if (!HasArea(rect)) return;
@@ -107,8 +119,7 @@ std::vector<kvx::_recblockeng> LatinBlocksOfColumns(CRectRoot& root, const PageB
     CRectRoot* child = root.GetAt(i);
     if (IsTextColumnKind(child->GetKind())) {
       add(*child);
-    } else if (auto* table = child->GetKind() == kKindTable ? dynamic_cast<CTable*>(child) : nullptr) {
-      RebuildGrid(*table, bits);
+    } else if (const CTable* table = AsTableWithGrid(child)) {
       for (int j = 0; j < table->Count(); ++j) add(*table->GetAt(j));
     }
   }
@@ -184,6 +195,7 @@ int COCREngine::SegmentRegions(kvx::_seg_regioninfo*& segments) {
   std::vector<kvx::_recblock> blocks;
   {
     LockedBits bits(*copy);
+    PrepareTables(*LayoutRoot, bits.view());
     for (int i = 0; i < LayoutRoot->Count(); ++i) {
       CRectRoot* child = LayoutRoot->GetAt(i);
       if (IsTextColumnKind(child->GetKind())) {
@@ -191,8 +203,7 @@ int COCREngine::SegmentRegions(kvx::_seg_regioninfo*& segments) {
           blocks.push_back({child->GetKind() == kKindVertical ? 1 : 0, child->left, child->top, child->right,
                             child->bottom, nullptr});
         }
-      } else if (auto* table = child->GetKind() == kKindTable ? dynamic_cast<CTable*>(child) : nullptr) {
-        RebuildGrid(*table, bits.view());
+      } else if (const CTable* table = AsTableWithGrid(child)) {
         for (int j = 0; j < table->Count(); ++j) {
           const CRectRoot* cell = table->GetAt(j);
           if (HasArea(*cell))

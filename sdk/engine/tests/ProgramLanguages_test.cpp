@@ -1,19 +1,25 @@
 // The program with the SDK beside it: a batch job in each SDK language (-l) reads a rendered page into a
 // text file and a searchable PDF, and pdftotext reads the PDF's text layer back: in reading order, and
-// each line on the printed line (the page's ink), vertical lines as columns.
+// each line on the printed line (the page's ink), vertical lines as columns. A LibreOffice page with a ruled
+// table reads with the table's rules as box-drawing characters and its words, the cells' among them, on
+// the print.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ProgramProcess.h"
 #include "RealPages.h"
+#include "TestPages.h"
 #include "TextLayer.h"
 #include "imaging/Image.h"
 #include "testkit/TestKit.h"
@@ -126,5 +132,119 @@ INSTANTIATE_TEST_SUITE_P(SdkLanguages, ProgramLanguages,
                            return std::string(rp::Languages()[info.param.language].name).substr(0, 6) +
                                   std::to_string(info.index);
                          });
+
+// A LibreOffice page with a heading, a paragraph, a table ruled around every cell and the paragraph again.
+struct TableJob {
+  const char* word;  // the -l value
+  const char* font;
+  std::vector<std::vector<std::string>> page;  // the heading and the paragraph, then the table's rows
+};
+
+class ProgramTables : public ::testing::TestWithParam<TableJob> {};
+
+// The text output draws the table's rules as box-drawing characters in every language (English(KV) wrote
+// GB2312 codes read as Windows-1252: "\u00A9\u00B3\u00A9\u00A5") and reads the table once (its rows were
+// also read as lines of the text block above it); the searchable PDF's layer holds each printed word on the
+// print (English(KV)'s lay spread over the page) and no rule (they stood at the page's left edge and between
+// the cells' words).
+TEST_P(ProgramTables, RulesAreBoxDrawingAndTheLayersWordsLieOnThePrint) {
+  const TableJob& job = GetParam();
+  const char* base = std::getenv("TEST_TMPDIR");
+  const std::string root =
+      (fs::path(base && *base ? base : "/tmp") / ("kvsdktable" + std::to_string(getpid()))).string() + "/";
+  for (const char* sub : {"docs", "run", "out"}) fs::create_directories(root + sub);
+  ::chmod((root + "run").c_str(), 0700);
+  ocrbridge::testing::WriteBytes(
+      root + "page.fodt",
+      ocrbridge::testing::TableDocument(job.page[0][0], job.page[0][1],
+                                        std::vector(job.page.begin() + 1, job.page.end()), job.font));
+  ASSERT_EQ(
+      testkit::RunCommand("cd " + testkit::Quoted(root) + " && soffice -env:UserInstallation=file://" + root +
+                          "lo --headless --convert-to pdf page.fodt >/dev/null 2>&1 && pdftoppm " +
+                          "-r 300 -gray -png -singlefile page.pdf page"),
+      0);
+  std::string errors;
+  const std::string word = std::string("-l") + job.word;
+  ASSERT_EQ(RunProgram(root, {"-i" + root + "page.png", "-o" + root + "out/r.txt", "-ftxt", word}, errors), 0)
+      << errors;
+  const std::string bytes = ReadFile(root + "out/r.txt");
+  ASSERT_GE(bytes.size(), 2u);
+  const std::u16string text = win::FromUtf16LeBytes(std::string_view(bytes).substr(2));
+  int rules = 0;
+  for (char16_t c : text) {
+    rules += c >= u'\u2500' && c <= u'\u257F' ? 1 : 0;
+    EXPECT_FALSE(c >= u'\u00A0' && c <= u'\u00FF') << win::Utf16ToUtf8(text);
+  }
+  // Three columns and five rows: at least the corners, junctions and a rule between each two.
+  EXPECT_GE(rules, 20) << win::Utf16ToUtf8(text);
+  // The table is read once, as the table: no line holds a row's cells one after the other without the
+  // rules between them (the layout may take the table's rows into the text block above it).
+  std::u16string unspaced;
+  for (char16_t c : text)
+    if (c != u' ') unspaced.push_back(c);
+  for (size_t row = 1; row < job.page.size(); ++row) {
+    std::string cells;
+    for (const std::string& cell : job.page[row]) cells += cell;
+    std::u16string joined;
+    for (char16_t c : win::Utf8ToUtf16(cells))
+      if (c != u' ') joined.push_back(c);
+    EXPECT_EQ(unspaced.find(joined), std::u16string::npos) << cells << "\n" << win::Utf16ToUtf8(text);
+  }
+
+  ASSERT_EQ(RunProgram(root, {"-i" + root + "page.png", "-o" + root + "out/r.pdf", "-fpdf", word}, errors), 0)
+      << errors;
+  const std::vector<ocrbridge::testing::WordBox> layer =
+      ocrbridge::testing::PdfWords(root + "out/r.pdf", 1, 300, root + "words.html");
+  for (const auto& box : layer) {
+    for (char16_t c : win::Utf8ToUtf16(box.text)) EXPECT_FALSE(c >= u'\u2500' && c <= u'\u257F') << box.text;
+  }
+  const std::vector<ocrbridge::testing::WordBox> printed =
+      ocrbridge::testing::PdfWords(root + "page.pdf", 1, 300, root + "printed.html");
+  EXPECT_GE(ocrbridge::testing::ShareOfWordsInPlace(printed, layer), 0.95) << BoxesText(printed) << "\n"
+                                                                           << BoxesText(layer);
+  fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SdkLanguages, ProgramTables,
+    ::testing::Values(TableJob{"english(KV)",
+                               "Liberation Serif",
+                               {{"Harvest report",
+                                 "The committee will meet again next week to discuss the budget."},
+                                {"Crop", "Year", "Yield"},
+                                {"Wheat", "2022", "7.5 tonnes"},
+                                {"Barley", "2023", "6.1 tonnes"},
+                                {"Maize", "2024", "9.8 tonnes"}}},
+                      TableJob{"japanese",
+                               "Noto Serif CJK JP",
+                               {{"収穫の報告", "今日は天気が良いので公園を散歩しました。"},
+                                {"作物", "年", "収量"},
+                                {"小麦", "二〇二二年", "七トン"},
+                                {"大麦", "二〇二三年", "六トン"},
+                                {"大豆", "二〇二四年", "九トン"}}},
+                      TableJob{"schinese",
+                               "Noto Serif CJK SC",
+                               {{"收获报告", "今天天气很好，我们一起去公园散步。"},
+                                {"作物", "年份", "产量"},
+                                {"小麦", "二〇二二年", "七吨"},
+                                {"大麦", "二〇二三年", "六吨"},
+                                {"大豆", "二〇二四年", "九吨"}}},
+                      TableJob{"tchinese",
+                               "Noto Serif CJK TC",
+                               {{"收穫報告", "今天天氣很好，我們一起去公園散步。"},
+                                {"作物", "年份", "產量"},
+                                {"小麥", "二〇二二年", "七噸"},
+                                {"大麥", "二〇二三年", "六噸"},
+                                {"大豆", "二〇二四年", "九噸"}}},
+                      TableJob{"korean",
+                               "Noto Serif CJK KR",
+                               {{"수확 보고", "오늘은 날씨가 좋아서 공원에 산책을 갔습니다."},
+                                {"작물", "연도", "수확량"},
+                                {"호밀", "이천이십이년", "칠천"},
+                                {"보리", "이천이십삼년", "육천"},
+                                {"옥수수", "이천이십사년", "구천"}}}),
+    [](const ::testing::TestParamInfo<TableJob>& info) {
+      return std::string(info.param.word).substr(0, 6) + std::to_string(info.index);
+    });
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Recognition, orientation and export over scripted recognisers and a fake outwriter.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <tuple>
 
 #include "COCREngine.h"
@@ -11,10 +13,12 @@
 #include "ScriptedFormstrip.h"
 #include "ScriptedRecognizers.h"
 #include "SdkWindows.h"
+#include "TableText.h"
 #include "images/CImageFile.h"
 #include "images/DibConvert.h"
 #include "kvsdk.h"
 #include "testkit/TestImages.h"
+#include "win/codepage.h"
 
 namespace kvsdk::testing {
 namespace {
@@ -521,6 +525,62 @@ TEST(Export, TextFilesInEveryEncodingAndCodePage) {
   }
   COCREngine engine("", 'G', 'G', 'T');
   EXPECT_EQ(engine.ExportToFile(folder.File("missing/out.txt").c_str()), 0);
+}
+
+// A table drawn into the result text comes out of the text export as box-drawing characters in every
+// output character set, one UTF-16 unit for each frame character (the bridge joins one character of the
+// file to each element of the result), the cell's letters as they are. A Latin result ('E') draws in the
+// GB or Big5 set, whose codes read as Windows-1252 were two Latin-1 letters each ("\xA9\xB3" as "(c)3").
+TEST(Export, TableFramesAreBoxDrawingInEveryCharacterSet) {
+  struct Case {
+    char output;
+    const char* langId;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {'E', "2052", u"\u250F\u2501\u2501\u2513\r\n\u2503A\u00E9  \u2503\r\n\u2517\u2501\u2501\u251B\r\n"},
+      {'E', "1028", u"\u250C\u2500\u2500\u2510\r\n\u2502A\u00E9  \u2502\r\n\u2514\u2500\u2500\u2518\r\n"},
+      {'G', "2052", u"\u250F\u2501\u2501\u2513\r\n\u2503A~  \u2503\r\n\u2517\u2501\u2501\u251B\r\n"},
+      {'B', "2052", u"\u250C\u2500\u2500\u2510\r\n\u2502A~  \u2502\r\n\u2514\u2500\u2500\u2518\r\n"},
+      {'J', "2052", u"\u250F\u2501\u2501\u2513\r\n\u2503A~  \u2503\r\n\u2517\u2501\u2501\u251B\r\n"},
+      {'H', "2052", u"\u250F\u2501\u2501\u2513\r\n\u2503A~  \u2503\r\n\u2517\u2501\u2501\u251B\r\n"},
+  };
+  const char* saved = std::getenv("VTL_LANGID");
+  const std::string restore = saved ? saved : "";
+  testkit::TempFolder folder{"kvsdk-engine"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.output) + c.langId);
+    setenv("VTL_LANGID", c.langId, 1);
+    // One cell holding "A" and, in a Latin result, the Windows-1252 letter \xE9 (a CJK one has '~').
+    TableTextCell cell;
+    cell.firstColumn = cell.firstRow = 0;
+    cell.lastColumn = cell.lastRow = 1;
+    cell.lineCount = 1;
+    cell.text = c.output == 'E' ? "A\xE9\r\n" : "A~\r\n";
+    const LinePosition line{10, 20};
+    const int32_t rowLines[] = {0, 100};
+    std::vector<uint8_t> drawing(4096, 0);
+    size_t length = 0;
+    ASSERT_EQ(
+        TableToText(std::span(&cell, 1), 1, 1, std::span(&line, 1), rowLines, drawing, c.output, &length), 3);
+    drawing.resize(length);
+    for (char encoding : {'T', 'U'}) {
+      COCREngine engine("", 'G', c.output, encoding);
+      engine.SetContent(drawing, std::vector<uint8_t>(2 * kCharRecordSize, 0));
+      const std::string path = folder.File("table.txt");
+      ASSERT_EQ(engine.ExportToFile(path.c_str()), 1);
+      std::ifstream file(path, std::ios::binary);
+      const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      const std::string expected = encoding == 'T' ? "\xFF\xFE" + win::ToUtf16LeBytes(c.expected)
+                                                   : "\xEF\xBB\xBF" + win::Utf16ToUtf8(c.expected);
+      EXPECT_EQ(written, expected) << encoding;
+    }
+  }
+  if (saved) {
+    setenv("VTL_LANGID", restore.c_str(), 1);
+  } else {
+    unsetenv("VTL_LANGID");
+  }
 }
 
 TEST(Export, TypesByExtensionAndLetter) {

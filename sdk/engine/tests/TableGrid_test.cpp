@@ -1,4 +1,5 @@
-// Table grids: the pixels handed to formstrip, the cell columns built from its grid, and who frees it.
+// Table grids: the pixels handed to formstrip, the cell columns built from its grid, and who frees it;
+// text columns cut out of the tables that have a grid.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +8,7 @@
 #include "CImageBound.h"
 #include "CTable.h"
 #include "ScriptedFormstrip.h"
+#include "TextOutOfTables.h"
 
 namespace kvsdk {
 namespace {
@@ -157,6 +159,67 @@ TEST(ReleaseContent, FormstripGridsGoBackToFormstripOwnGridsAreFreedHere) {
   table.ReleaseContent();
   EXPECT_EQ(table.grid(), nullptr);
   EXPECT_EQ(formstrip.freedGrids.size(), 2u);
+}
+
+bool SameRect(const CRect& a, const CRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(PartsOutside, TheTextBesideOrAroundATableKeepsWhatLiesOutsideIt) {
+  const CRect table{100, 200, 899, 599};
+  const struct {
+    const char* what;
+    CRect text;
+    std::vector<CRect> parts;
+  } cases[] = {
+      {"apart", {100, 50, 899, 150}, {{100, 50, 899, 150}}},
+      {"touching the table's top row", {100, 50, 899, 200}, {{100, 50, 899, 199}}},
+      {"a paragraph and the table's rows", {90, 100, 910, 500}, {{90, 100, 910, 199}}},
+      {"above and below", {100, 100, 899, 700}, {{100, 100, 899, 199}, {100, 600, 899, 700}}},
+      {"a column beside the table", {850, 150, 1200, 650}, {{900, 150, 1200, 650}}},
+      {"inside", {150, 250, 800, 500}, {}},
+      {"the table exactly", table, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<CRect> parts = PartsOutside(c.text, table);
+    ASSERT_EQ(parts.size(), c.parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) EXPECT_TRUE(SameRect(parts[i], c.parts[i])) << i;
+  }
+}
+
+// A text block the layout drew over a paragraph and the table under it: only the paragraph's part stays a
+// text column, in its place; a table without a grid cuts nothing.
+TEST(CutTextOutOfTables, ColumnsReachingIntoATableWithAGridKeepTheirPartsOutsideIt) {
+  ScriptedFormstrip formstrip;
+  formstrip.WillReturn(1, {{Cell(0, 0, 1, 1, CRect{0, 0, 799, 399}, 1)}});
+  BlackPage page(1000, 1000);
+  CImageBound root(CRect{0, 0, 999, 999});
+  ASSERT_EQ(root.AddRegion(CRect{100, 20, 899, 80}, kKindHorizontal), 1);
+  ASSERT_EQ(root.AddRegion(CRect{90, 100, 910, 700}, kKindHorizontal), 1);
+  ASSERT_EQ(root.AddRegion(CRect{100, 200, 899, 599}, kKindTable), 1);
+  ASSERT_EQ(root.AddRegion(CRect{100, 620, 899, 680}, kKindVertical), 1);
+  const auto expect = [&](const std::vector<std::pair<CRect, int32_t>>& children) {
+    ASSERT_EQ(root.Count(), static_cast<int>(children.size()));
+    for (int i = 0; i < root.Count(); ++i) {
+      EXPECT_TRUE(SameRect(root.GetAt(i)->rect(), children[static_cast<size_t>(i)].first)) << i;
+      EXPECT_EQ(root.GetAt(i)->GetKind(), children[static_cast<size_t>(i)].second) << i;
+    }
+  };
+  CutTextOutOfTables(root);
+  expect({{{100, 20, 899, 80}, kKindHorizontal},
+          {{90, 100, 910, 700}, kKindHorizontal},
+          {{100, 200, 899, 599}, kKindTable},
+          {{100, 620, 899, 680}, kKindVertical}});
+  auto* table = dynamic_cast<CTable*>(root.GetAt(2));
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->DetectGrid(page.bits), 1);
+  CutTextOutOfTables(root);
+  expect({{{100, 20, 899, 80}, kKindHorizontal},
+          {{90, 100, 910, 199}, kKindHorizontal},
+          {{90, 600, 910, 700}, kKindHorizontal},
+          {{100, 200, 899, 599}, kKindTable},
+          {{100, 620, 899, 680}, kKindVertical}});
 }
 
 }  // namespace
