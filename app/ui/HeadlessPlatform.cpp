@@ -14,6 +14,16 @@ bool Set(const char* name) {
 
 }  // namespace
 
+bool WindowLacksDisplay(int argc, const char* const* argv) {
+  if (Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return false;
+  return CommandLineShowsWindow(BuildCommandLine(argc, argv));
+}
+
+const char* NoDisplayMessage() {
+  return "the window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set; a job given with -i "
+         "(without -xshow) runs without one";
+}
+
 bool ChooseHeadlessPlatform(int argc, const char* const* argv) {
   if (Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return false;
   if (CommandLineShowsWindow(BuildCommandLine(argc, argv))) return false;
