@@ -202,6 +202,7 @@ TEST_F(DocumentTest, AFailedOpenSaysWhichFileAndWhyAndLeavesAnEmptyDocument) {
     Open(Path("good.bmp"));
     ASSERT_TRUE(doc_.HasPage());
     ASSERT_TRUE(doc_.ready());
+    ASSERT_TRUE(view_.PreparePaint().hasStatus);  // the page's facts in the status bar
     boxes_.boxes.clear();
 
     Open(Path(name));
@@ -214,6 +215,11 @@ TEST_F(DocumentTest, AFailedOpenSaysWhichFileAndWhyAndLeavesAnEmptyDocument) {
     EXPECT_TRUE(doc_.Lock()->openPath.empty());
     EXPECT_EQ(doc_.Lock()->pageCount, 0);
     EXPECT_FALSE(doc_.ready());
+    // The next paint takes the facts of the page before out of the status bar, and leaves it alone after.
+    const PaintPlan cleared = view_.PreparePaint();
+    EXPECT_TRUE(cleared.hasStatus);
+    EXPECT_TRUE(cleared.status.empty());
+    EXPECT_FALSE(view_.PreparePaint().hasStatus);
     for (uint32_t id : {kCmdOcr, kCmdAutoOcr, kCmdExportText, kCmdCopyAllText, kCmdRotateRight,
                         kCmdRotateLeft, kCmdZoomIn, kCmdDeskew, kCmdClearAllImages, kCmdBrightnessSlider})
       EXPECT_FALSE(QueryCommandState(id, Inputs()).enabled) << id;

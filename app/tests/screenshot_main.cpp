@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
   }
   if (pointAt != nullptr) {
     // The pointer first rests elsewhere, then enters the control, as a user's would.
+    // Xvfb runs no window manager, which would make the window active; a tip shows in the active window.
+    app.frame()->activateWindow();
     QTimer::singleShot(300, [] { QCursor::setPos(800, 600); });
     QTimer::singleShot(600, [pointAt] { QCursor::setPos(pointAt->mapToGlobal(pointAt->rect().center())); });
   }
