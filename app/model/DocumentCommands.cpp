@@ -33,6 +33,12 @@ std::u16string Lower(std::u16string text) {
   return text;
 }
 
+// Why the page of the PDF `file` could not be shown.
+std::string PdfFailure(const std::string& file) {
+  return PdfNeedsPassword(file) ? "the PDF is protected by a password"
+                                : "its first page could not be rendered";
+}
+
 }  // namespace
 
 double PageAngleFor(std::u16string_view angleList, int page, int lastRecognisedPage) {
@@ -192,16 +198,6 @@ void DocumentCommands::FailOpen(const std::u16string& path, const std::string& r
   boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"Cannot open \"" + path + u"\":\n" + Utf16(why), u" ",
                         kMbOk);
 }
-
-namespace {
-
-// Why the page of the PDF `file` could not be shown.
-std::string PdfFailure(const std::string& file) {
-  return PdfNeedsPassword(file) ? "the PDF is protected by a password"
-                                : "its first page could not be rendered";
-}
-
-}  // namespace
 
 void DocumentCommands::Open(bool fromPath) {
   AskSaveText(Utf8(doc_.Lock()->openPath), textPane_, boxes_, textSaveDialog_, texts_);

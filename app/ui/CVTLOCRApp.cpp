@@ -159,9 +159,9 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
       !StartsWithNoCase(commandLine_, u"-exit")) {
     // Every session and job keeps its files there: without it nothing could be unpacked, logged or written.
     LogWriteA(kLogError, "work folder unusable: %s", workFolderProblem.c_str());
-    LastBoxText(boxes_).ShowMessageBox(
-        MessageBoxOwner::kNone, win::Utf8ToUtf16(paths_.workFolder + ": " + workFolderProblem), u" ", kMbOk);
-    outcome_.Fail(kExitStartFailed, paths_.workFolder, workFolderProblem);
+    LastBoxText(boxes_).ShowMessageBox(MessageBoxOwner::kNone, win::Utf8ToUtf16(workFolderProblem), u" ",
+                                       kMbOk);
+    outcome_.Fail(kExitStartFailed, paths_.commonDocuments, workFolderProblem);
     endedAtStartup_ = true;
     return false;
   }
