@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -28,6 +30,25 @@ AppPaths MakeAppPaths(const std::string& commonDocuments, const std::string& pro
   std::filesystem::create_directory(p.workFolder, ec);
   std::filesystem::create_directory(p.tempFolder, ec);
   return p;
+}
+
+std::string WorkFolderProblem(const AppPaths& paths) {
+  const std::string advice =
+      "; the program needs a documents folder it can write (VTL_COMMON_DOCUMENTS names another)";
+  std::error_code ec;
+  for (const std::string& folder : {paths.workFolder, paths.tempFolder}) {
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec))
+      return "the folder " + folder + " cannot be made (" +
+             (ec ? ec.message() : std::string("not a folder")) + ")" + advice;
+  }
+  std::string probe = paths.tempFolder + ".write-test-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0)
+    return "the folder " + paths.tempFolder + " cannot be written (" + std::strerror(errno) + ")" + advice;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
 }
 
 std::string ProgramFolder() {

@@ -26,6 +26,10 @@ struct AppPaths {
 // trailing '/') and creates the work and temp folders (failures are not reported: start-up goes on).
 AppPaths MakeAppPaths(const std::string& commonDocuments, const std::string& programFolder);
 
+// Why the program cannot keep its files in the work folder of `paths` (the folder or its temp folder cannot
+// be made, or takes no new file), or empty when it can.
+std::string WorkFolderProblem(const AppPaths& paths);
+
 // The folder of the running program, with a trailing '/'.
 std::string ProgramFolder();
 

@@ -6,6 +6,7 @@
 
 #include "BatchCommandLine.h"
 #include "LogSystem.h"
+#include "PdfLock.h"
 #include "TextSavePrompt.h"
 #include "win/codepage.h"
 #include "win/paths.h"
@@ -30,6 +31,12 @@ std::u16string Lower(std::u16string text) {
   for (char16_t& c : text)
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
   return text;
+}
+
+// Why the page of the PDF `file` could not be shown.
+std::string PdfFailure(const std::string& file) {
+  return PdfNeedsPassword(file) ? "the PDF is protected by a password"
+                                : "its first page could not be rendered";
 }
 
 }  // namespace
@@ -93,8 +100,11 @@ bool CheckImagePdf(const std::u16string& path, OutsideTools& tools, MessageBoxHo
                    const UiTexts& texts) {
   if (Lower(Utf16(win::ExtensionOf(Utf8(path)))) != u".pdf") return true;
   if (tools.IsImagePdf(path).value_or(false)) return true;
-  boxes.ShowMessageBox(MessageBoxOwner::kMainWindow, texts.LoadUiString(u"MSG_ERROR_NOIMAGEPDF"), u" ",
-                       kMbTopmost);
+  // A PDF locked against opening is not judged on its pages: the user learns why it cannot be read.
+  const std::u16string text = PdfNeedsPassword(Utf8(path))
+                                  ? u"\"" + path + u"\" is protected by a password and cannot be opened."
+                                  : texts.LoadUiString(u"MSG_ERROR_NOIMAGEPDF");
+  boxes.ShowMessageBox(MessageBoxOwner::kMainWindow, text, u" ", kMbTopmost);
   return false;
 }
 
@@ -164,6 +174,31 @@ void DocumentCommands::FinishLoad() {
   hosts_.RepaintView();
 }
 
+void DocumentCommands::FailOpen(const std::u16string& path, const std::string& reason) {
+  LogWriteA(kLogError, "load image failed: %s", reason.c_str());
+  {
+    Lock lock(doc_.mutex());
+    doc_.Lock()->page.Destroy();
+    doc_.Lock()->baseCopy.Destroy();
+    doc_.Lock()->openPath.clear();
+    doc_.Lock()->pageCount = 0;
+    doc_.Lock()->currentPage = 0;
+    doc_.Lock()->imageModified = false;
+    doc_.Lock()->undoKind = kUndoNone;
+    doc_.Lock()->facts = ComputePageFacts(doc_.Lock()->page);
+  }
+  doc_.SetReady(false);
+  hosts_.HideLoadingNotice();
+  hosts_.ClearTextPane();
+  view_.ClearZoneLists();
+  hosts_.RepaintView();
+  // The kit names the file before its reason; the box names it once.
+  const std::string file = Utf8(path) + ": ";
+  const std::string why = reason.rfind(file, 0) == 0 ? reason.substr(file.size()) : reason;
+  boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"Cannot open \"" + path + u"\":\n" + Utf16(why), u" ",
+                        kMbOk);
+}
+
 void DocumentCommands::Open(bool fromPath) {
   AskSaveText(Utf8(doc_.Lock()->openPath), textPane_, boxes_, textSaveDialog_, texts_);
   RemoveFile(paths_.bridgeInfoPath);
@@ -217,32 +252,32 @@ void DocumentCommands::Open(bool fromPath) {
       boxes_.ShowMessageBox(MessageBoxOwner::kNone, texts_.LoadUiString(u"MSG_FORMAT_ERR"), u" ", kMbOk);
     return;
   }
+  std::string failure;
   {
     Lock lock(doc_.mutex());
-    bool loaded = false;
     if (single) {
-      loaded = doc_.Lock()->page.Load(file);
-      doc_.Lock()->pageCount = doc_.Lock()->currentPage = loaded ? 1 : 0;
+      if (!doc_.Lock()->page.Load(file)) failure = doc_.Lock()->page.LastError();
+      doc_.Lock()->pageCount = doc_.Lock()->currentPage = failure.empty() ? 1 : 0;
     } else if (kind == u"tif") {
       doc_.Lock()->frameReader.SelectFrame(0);
-      loaded = doc_.Lock()->frameReader.Load(file, imaging::ImageFormat::Tiff);
-      if (loaded) doc_.Lock()->page = doc_.Lock()->frameReader;
-      doc_.Lock()->pageCount = loaded ? doc_.Lock()->frameReader.FrameCount() : 0;
-      doc_.Lock()->currentPage = loaded ? 1 : 0;
+      if (doc_.Lock()->frameReader.Load(file, imaging::ImageFormat::Tiff)) {
+        doc_.Lock()->page = doc_.Lock()->frameReader;
+        doc_.Lock()->pageCount = doc_.Lock()->frameReader.FrameCount();
+        doc_.Lock()->currentPage = 1;
+      } else {
+        failure = doc_.Lock()->frameReader.LastError();
+      }
     } else {
       doc_.Lock()->currentPage = 1;
-      loaded = LoadPdfPage(1);
-      if (!loaded) doc_.Lock()->currentPage = 0;
+      if (!LoadPdfPage(1)) failure = PdfFailure(file);
     }
-    // A file that does not load leaves no page behind: the previous page must not stay on screen under
-    // the new path.
-    if (!loaded) {
-      LogWriteA(kLogError, "load image failed: %s", file.c_str());
-      doc_.Lock()->page.Destroy();
+    if (failure.empty()) {
+      doc_.Lock()->facts = ComputePageFacts(doc_.Lock()->page);
+      doc_.Lock()->baseCopy = doc_.Lock()->page;
     }
-    doc_.Lock()->facts = ComputePageFacts(doc_.Lock()->page);
-    doc_.Lock()->baseCopy = doc_.Lock()->page;
   }
+  // The page of the file before must not stay on screen under the new path, nor the commands act on none.
+  if (!failure.empty()) return FailOpen(path, failure);
   FinishLoad();
 }
 
@@ -289,14 +324,19 @@ void DocumentCommands::OnFileOpenPdf() {
     boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"Please open a Pdf file!", u"", kMbOk);
     return;
   }
+  std::string failure;
   {
     Lock lock(doc_.mutex());
     doc_.Lock()->fileKind = u"pdf";
     doc_.Lock()->currentPage = 1;
-    if (!LoadPdfPage(1)) doc_.Lock()->currentPage = 0;
-    doc_.Lock()->baseCopy = doc_.Lock()->page;
-    doc_.Lock()->facts = ComputePageFacts(doc_.Lock()->page, 200);
+    if (!LoadPdfPage(1)) {
+      failure = PdfFailure(Utf8(path));
+    } else {
+      doc_.Lock()->baseCopy = doc_.Lock()->page;
+      doc_.Lock()->facts = ComputePageFacts(doc_.Lock()->page, 200);
+    }
   }
+  if (!failure.empty()) return FailOpen(path, failure);
   FinishLoad();
 }
 

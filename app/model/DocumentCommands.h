@@ -36,8 +36,9 @@ std::u16string FileKindOf(std::u16string_view path);
 bool SaveImageByExtension(const imaging::Image& page, const std::string& path, int currentPage);
 
 // Returns true for a path whose extension is not .pdf (any case) and for a PDF that sealfolio accepts as
-// image-only; otherwise shows MSG_ERROR_NOIMAGEPDF (owner the main window, caption " ", topmost) and
-// returns false. A missing sealfolio cannot accept the file.
+// image-only; otherwise shows MSG_ERROR_NOIMAGEPDF, or for a PDF that needs a password to open a text
+// saying so (owner the main window, caption " ", topmost), and returns false. A missing sealfolio cannot
+// accept the file.
 bool CheckImagePdf(const std::u16string& path, OutsideTools& tools, MessageBoxHost& boxes,
                    const UiTexts& texts);
 
@@ -77,6 +78,9 @@ class DocumentCommands {
   bool LoadPdfPage(int page);
   void TurnByPageAngle();
   void FinishLoad();
+  // Ends an open whose file could not be loaded: the document is left empty (no page, no path, the ready
+  // flag clear, so the commands that work on a page are disabled) and a box names the file and `reason`.
+  void FailOpen(const std::u16string& path, const std::string& reason);
   void ChangePage(int delta);
   std::u16string PdfPageBase() const;
   std::string TempBmp() const;

@@ -410,6 +410,7 @@ PaintPlan PageViewModel::PreparePaint() {
                   pointerColour_.blue, pointerIndex_, doc_.Lock()->lastDuration);
     plan.hasStatus = true;
     plan.status = Ascii(head) + doc_.Lock()->openPath + Ascii(tail);
+    pageStatusShown_ = true;
     const imaging::Image* shown = &doc_.Lock()->page;
     if (!overlayActive_) {
       doc_.Lock()->zones.clear();
@@ -423,6 +424,12 @@ PaintPlan PageViewModel::PreparePaint() {
   }
   // A page whose path was emptied (Clear all images) is released here.
   if (doc_.Lock()->page.IsValid()) doc_.Lock()->page.Destroy();
+  // The facts of a page no longer shown are taken out of the status bar, once, so that a tip shown there
+  // later stays.
+  if (pageStatusShown_) {
+    plan.hasStatus = true;
+    pageStatusShown_ = false;
+  }
   plan.showHint = true;
   return plan;
 }

@@ -163,6 +163,7 @@ class PageViewModel {
   bool addTextBox_ = false;
   bool moveMode_ = false;
   bool overlayActive_ = false;
+  bool pageStatusShown_ = false;  // the status bar shows the facts of a page
   bool overlayStale_ = false;
   bool dragging_ = false;
   ClientPoint pressPoint_;

@@ -150,11 +150,13 @@ TEST_F(DocumentTest, RefusesUnknownKindsAndEmptiesThePageOnAFailedLoad) {
   EXPECT_EQ(boxes_.boxes[0].text, u"Unsupported graphic file format");
   EXPECT_EQ(boxes_.boxes[0].caption, u" ");
 
-  // A file that cannot be read leaves no page of the file before it on screen.
+  // A file that cannot be read leaves no page of the file before it on screen, and no path.
   test::WriteFile(Path("broken.png"), "\x89PNG\r\n\x1a\n broken");
+  boxes_.boxes.clear();
   Open(Path("broken.png"));
+  EXPECT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_FALSE(doc_.HasPage());
-  EXPECT_EQ(doc_.Lock()->openPath, U16(Path("broken.png")));
+  EXPECT_TRUE(doc_.Lock()->openPath.empty());
   EXPECT_EQ(doc_.Lock()->pageCount, 0);
   EXPECT_EQ(view_.PreparePaint().showHint, true);
 
@@ -162,6 +164,109 @@ TEST_F(DocumentTest, RefusesUnknownKindsAndEmptiesThePageOnAFailedLoad) {
   boxes_.boxes.clear();
   documents_->OpenPath(U16(Path("page.tiff")));
   EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+// A file that cannot be opened is named in a box with the reason the imaging kit gives, and the window is
+// left with an empty document: no page and no path, so the commands that work on a page are disabled and
+// Open is not.
+TEST_F(DocumentTest, AFailedOpenSaysWhichFileAndWhyAndLeavesAnEmptyDocument) {
+  ASSERT_TRUE(PatternImage(20, 20, 24, 96).Save(Path("good.bmp"), imaging::ImageFormat::Bmp));
+  ASSERT_TRUE(PatternImage(300, 200, 24, 96).Save(Path("whole.png"), imaging::ImageFormat::Png));
+  const std::string png = test::ReadFile(Path("whole.png"));
+  test::WriteFile(Path("truncated.png"), png.substr(0, png.size() / 2));
+  test::WriteFile(Path("empty.jpg"), "");
+  // A bitmap header of 60000 x 60000 pixels at 24 bits, and nothing after it.
+  std::string huge = "BM";
+  auto le32 = [&huge](uint32_t v) {
+    for (int i = 0; i < 4; ++i) huge.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  le32(54 + 60000u * 60000u * 3u / 4u);  // file size (not checked)
+  le32(0);
+  le32(54);
+  le32(40);
+  le32(60000);
+  le32(60000);
+  huge += std::string("\x01\x00\x18\x00", 4);
+  for (int i = 0; i < 6; ++i) le32(0);
+  test::WriteFile(Path("huge.bmp"), huge);
+  test::WriteFile(Path("pages.tif"), "II*\0 not a tiff");
+
+  for (const char* name : {"truncated.png", "empty.jpg", "huge.bmp", "pages.tif"}) {
+    SCOPED_TRACE(name);
+    // The kit's own reason, read as the program reads the file.
+    imaging::Image probe;
+    const bool tiff = std::string(name).ends_with(".tif");
+    ASSERT_FALSE(probe.Load(Path(name), tiff ? imaging::ImageFormat::Tiff : imaging::ImageFormat::Unknown));
+    std::string reason = probe.LastError();
+    if (reason.rfind(Path(name) + ": ", 0) == 0) reason.erase(0, Path(name).size() + 2);
+    Open(Path("good.bmp"));
+    ASSERT_TRUE(doc_.HasPage());
+    ASSERT_TRUE(doc_.ready());
+    ASSERT_TRUE(view_.PreparePaint().hasStatus);  // the page's facts in the status bar
+    boxes_.boxes.clear();
+
+    Open(Path(name));
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    const std::string text = win::Utf16ToUtf8(boxes_.boxes[0].text);
+    EXPECT_NE(text.find(Path(name)), std::string::npos) << text;
+    EXPECT_NE(text.find(reason), std::string::npos) << text;
+    EXPECT_FALSE(hosts_.noticeShown);
+    EXPECT_FALSE(doc_.HasPage());
+    EXPECT_TRUE(doc_.Lock()->openPath.empty());
+    EXPECT_EQ(doc_.Lock()->pageCount, 0);
+    EXPECT_FALSE(doc_.ready());
+    // The next paint takes the facts of the page before out of the status bar, and leaves it alone after.
+    const PaintPlan cleared = view_.PreparePaint();
+    EXPECT_TRUE(cleared.hasStatus);
+    EXPECT_TRUE(cleared.status.empty());
+    EXPECT_FALSE(view_.PreparePaint().hasStatus);
+    for (uint32_t id : {kCmdOcr, kCmdAutoOcr, kCmdExportText, kCmdCopyAllText, kCmdRotateRight,
+                        kCmdRotateLeft, kCmdZoomIn, kCmdDeskew, kCmdClearAllImages, kCmdBrightnessSlider})
+      EXPECT_FALSE(QueryCommandState(id, Inputs()).enabled) << id;
+    for (uint32_t id : {kCmdOpen, kCmdOpenPdf, kCmdScan})
+      EXPECT_TRUE(QueryCommandState(id, Inputs()).enabled) << id;
+  }
+
+  // A scanned file that cannot be read is told too.
+  boxes_.boxes.clear();
+  documents_->OpenPath(U16(Path("truncated.png")));
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_NE(boxes_.boxes[0].text.find(U16(Path("truncated.png"))), std::u16string::npos);
+  EXPECT_FALSE(doc_.ready());
+}
+
+// A PDF that needs a password to open is refused as protected, not as a PDF without images, by Open
+// Image PDF and by Open; the dialog then asks again.
+TEST_F(DocumentTest, APasswordProtectedPdfIsReportedAsProtected) {
+  const std::string plain = FakePdf("plain.pdf", 1, 20, 20, 100);
+  const std::string locked = Path("locked.pdf");
+  ASSERT_EQ(testkit::RunCommand("qpdf --empty --encrypt user owner 256 -- " + testkit::Quoted(locked)), 0);
+  ASSERT_EQ(
+      testkit::RunCommand("qpdf --empty --encrypt '' owner 256 -- " + testkit::Quoted(Path("owner.pdf"))), 0);
+  for (bool throughOpenPdf : {true, false}) {
+    SCOPED_TRACE(throughOpenPdf);
+    boxes_.boxes.clear();
+    hosts_.openChoices = {U16(locked), std::nullopt};
+    if (throughOpenPdf)
+      documents_->OnFileOpenPdf();
+    else
+      documents_->OnFileOpen();
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    const std::string text = win::Utf16ToUtf8(boxes_.boxes[0].text);
+    EXPECT_NE(text.find(locked), std::string::npos) << text;
+    EXPECT_NE(text.find("password"), std::string::npos) << text;
+    EXPECT_EQ(text.find("image PDF"), std::string::npos) << text;
+    EXPECT_FALSE(doc_.HasPage());
+  }
+  // A PDF with only a permission password opens without one: it is judged on its pages as before.
+  boxes_.boxes.clear();
+  hosts_.openChoices = {U16(Path("owner.pdf")), std::nullopt};
+  documents_->OnFileOpenPdf();
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, u"This isn't an image PDF.");
+  hosts_.openChoices = {U16(plain)};
+  documents_->OnFileOpenPdf();
+  EXPECT_TRUE(doc_.HasPage());
 }
 
 TEST_F(DocumentTest, OpenPdfShowsAtLeast200DpiAndRendersPageByPage) {

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -38,6 +40,7 @@
 #include "CVTLOCRView.h"
 #include "CommandIds.h"
 #include "InstanceServer.h"
+#include "OcrCommands.h"
 #include "ToolbarIcons.h"
 #include "win/codepage.h"
 
@@ -153,6 +156,46 @@ TEST_F(MainWindowTest, EveryMenuCommandShowsItsTipInEveryUiLanguage) {
     emit frame->Action(id)->hovered();
     EXPECT_EQ(frame->MessagePane()->text(), tip) << id;
   }
+}
+
+// The sliders and the OCR-language combo carry the tip of the UI language in force, from the start and
+// after every switch, and pointing at one of them puts its tip into the status bar's first pane.
+TEST_F(MainWindowTest, SliderAndComboTipsFollowTheUiLanguageAndReachTheStatusBar) {
+  CMainFrame* frame = app_->frame();
+  struct Control {
+    QWidget* widget;
+    const char16_t* key;
+  };
+  const Control controls[] = {{frame->BrightnessSlider(), u"IDS_TOP_BRIGHTNESS"},
+                              {frame->ContrastSlider(), u"IDS_TOP_CONTRAST"},
+                              {frame->OcrLanguageCombo(), u"IDS_TOP_LANGUAGE"}};
+  auto point = [](QWidget* widget) {
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(widget, &enter);
+  };
+  // The start-up language first, then a switch away and back.
+  for (uint32_t language : std::initializer_list<uint32_t>{0u, kCmdUiJapanese, kCmdUiKorean, kCmdUiEnglish}) {
+    if (language != 0) app_->RunCommand(language);
+    SCOPED_TRACE(app_->texts().CurrentFile());
+    for (const Control& control : controls) {
+      const QString tip = QString::fromStdU16String(app_->texts().LoadUiString(control.key));
+      SCOPED_TRACE(tip.toStdString());
+      ASSERT_NE(tip, "Not found");
+      EXPECT_EQ(control.widget->toolTip(), tip);
+      frame->MessagePane()->clear();
+      point(control.widget);
+      EXPECT_EQ(frame->MessagePane()->text(), tip);
+      // A tip shown by hovering longer is the same text, and so is the pane.
+      frame->MessagePane()->clear();
+      QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), control.widget->mapToGlobal(QPoint(5, 5)));
+      QApplication::sendEvent(control.widget, &help);
+      EXPECT_EQ(frame->MessagePane()->text(), tip);
+    }
+  }
+  app_->RunCommand(kCmdUiJapanese);
+  EXPECT_EQ(frame->BrightnessSlider()->toolTip(), QString::fromUtf8("明るさ"));
+  EXPECT_EQ(frame->ContrastSlider()->toolTip(), QString::fromUtf8("コントラスト"));
+  EXPECT_EQ(frame->OcrLanguageCombo()->toolTip(), QString::fromUtf8("OCR言語"));
 }
 
 // The CAP, NUM and SCRL panes show the keys the platform reports locked, and stay blank where it cannot
@@ -625,6 +668,25 @@ TEST_F(HelpTest, AMissingDocumentIsReported) {
   app_->RunCommand(kCmdHelp);
   EXPECT_TRUE(opened_.empty());
   EXPECT_EQ(boxes_, std::vector<std::string>{"help file is not find!"});
+}
+
+// A document that is there but cannot be shown (no xdg-open) is not reported missing: the box says that
+// no viewer was found and where the document lies.
+TEST_F(HelpTest, WithoutAViewerHelpSaysSoAndWhereTheDocumentIs) {
+  const std::string document = Path("program/Help/OCR_GB.html");
+  {
+    // The program's own opener finds no xdg-open on a path without it.
+    const std::string path = getenv("PATH");
+    setenv("PATH", Path("program").c_str(), 1);
+    EXPECT_FALSE(OcrCommands::XdgOpen(document));
+    setenv("PATH", path.c_str(), 1);
+  }
+  app_->SetUrlOpener([](const std::string&) { return false; });
+  app_->RunCommand(kCmdHelp);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].find(document), std::string::npos) << boxes_[0];
+  EXPECT_NE(boxes_[0].find("xdg-open"), std::string::npos) << boxes_[0];
+  EXPECT_EQ(boxes_[0].find("not find"), std::string::npos) << boxes_[0];
 }
 
 }  // namespace

@@ -159,13 +159,13 @@ TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
       {"missing input",
        {"-i" + Path("missing.png"), "-o" + out, "-ftxt"},
        kExitRefused,
-       Path("missing.png") + ": \"" + Path("missing.png") + "\" is not a validimage file",
-       "\"" + Path("missing.png") + "\" is not a validimage file"},
+       Path("missing.png") + ": cannot be read: No such file or directory",
+       ""},
       {"unsupported extension",
        {"-i" + Path("text.doc"), "-o" + out, "-ftxt"},
        kExitRefused,
        Path("text.doc") + ": " + image,
-       image},
+       ""},
       {"blank after -i",
        {"-i", page, "-o" + out, "-ftxt"},
        kExitRefused,
@@ -241,6 +241,10 @@ TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
     if (!c.boxText.empty()) {
       EXPECT_NE(run.errors.find("vtlocr: " + c.boxText + "\n"), std::string::npos);
     }
+    // A refused command line says why once.
+    if (c.status == kExitRefused) {
+      EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    }
     // Nothing written, and the files already there untouched.
     EXPECT_EQ(Names(Path("out")), (std::vector<std::string>{"r.pdf", "r.txt"}));
     EXPECT_EQ(ReadBytes(Path("out/r.txt")), "older");
@@ -302,8 +306,8 @@ TEST_F(UnattendedTest, AJobWhoseEngineIsNotInstalledIsRefusedAndWritesNothing) {
                    std::chrono::seconds(240), program);
     ASSERT_TRUE(run.status.has_value()) << "killed at its time limit; standard error:\n" << run.errors;
     EXPECT_EQ(*run.status, kExitEngineMissing) << run.errors;
-    EXPECT_EQ(LastLine(run.errors), "vtlocr: " + page + ": " + c.message);
-    EXPECT_NE(run.errors.find("vtlocr: " + c.message + "\n"), std::string::npos) << run.errors;
+    // Said once, naming the input.
+    EXPECT_EQ(run.errors, "vtlocr: " + page + ": " + c.message + "\n");
     // No output, the file already there untouched, and no page recognised into the work folder.
     EXPECT_EQ(Names(Path("out")), std::vector<std::string>{"r.txt"});
     EXPECT_EQ(ReadBytes(out), "older");
@@ -341,6 +345,43 @@ TEST_F(UnattendedTest, AListWithAnUnreadableInputWritesTheOthersAndNamesIt) {
   EXPECT_NE(run.errors.find("left out of " + Path("out/r.txt")), std::string::npos) << run.errors;
   const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(ReadBytes(Path("out/r.txt")).substr(2)));
   EXPECT_NE(text.find("display"), std::string::npos) << text;
+}
+
+// The window needs a display: without one a start that shows it says so in one line, points to the jobs
+// that run without one, and ends with the start-up status instead of Qt's abort.
+TEST_F(UnattendedTest, TheWindowWithoutADisplaySaysSoInOneLine) {
+  const std::string page = Page("page.png");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{},
+        std::vector<std::string>{"-i" + page, "-o" + Path("out/r.txt"), "-xshow"}}) {
+    SCOPED_TRACE(args.size());
+    const ProgramRun run = RunProgram(folder_.path(), args, std::chrono::seconds(120));
+    ASSERT_TRUE(run.status.has_value()) << run.errors;
+    EXPECT_EQ(*run.status, kExitStartFailed) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_EQ(run.errors.rfind("vtlocr: ", 0), 0u) << run.errors;
+    EXPECT_NE(run.errors.find("display"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("-i"), std::string::npos) << run.errors;
+    EXPECT_FALSE(fs::exists(Path("out/r.txt")));
+  }
+}
+
+// Documents that cannot be written (no home folder to make them in) are named as what failed, before any
+// engine is looked for; nothing is written elsewhere instead.
+TEST_F(UnattendedTest, AWorkFolderThatCannotBeMadeIsTheReasonGiven) {
+  const std::string page = Page("page.png");
+  const std::string root = Path("blocked");
+  fs::create_directories(root + "/run");
+  ::chmod((root + "/run").c_str(), 0700);
+  WriteBytes(root + "/docs", "a file where the documents folder should be");
+  const ProgramRun run = RunProgram(root, {"-i" + page, "-o" + Path("out/r.txt"), "-ftxt"});
+  ASSERT_TRUE(run.status.has_value()) << run.errors;
+  EXPECT_EQ(*run.status, kExitStartFailed) << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  EXPECT_EQ(run.errors.rfind("vtlocr: " + root + "/docs", 0), 0u) << run.errors;
+  EXPECT_NE(run.errors.find("cannot be"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("not installed"), std::string::npos) << run.errors;
+  EXPECT_FALSE(fs::exists(Path("out/r.txt")));
 }
 
 // -h and --help print the usage with the language names on standard output and end with status 0.

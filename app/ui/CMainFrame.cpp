@@ -175,7 +175,6 @@ QSlider* CMainFrame::AddSlider(QToolBar* bar, uint32_t id, QLabel*& valueLabel, 
     if (action == QAbstractSlider::SliderMove && slider->isSliderDown()) return;
     release(slider->sliderPosition());
   });
-  slider->setToolTip(ToolTipFor(id));
   return slider;
 }
 
@@ -272,7 +271,19 @@ void CMainFrame::ApplyMenuTexts() {
     if (action->text().isEmpty()) action->setText(Q(GetToolTipText(texts_, id)));
     action->setToolTip(Q(GetToolTipText(texts_, id)));
   }
-  if (combo_ != nullptr) combo_->setToolTip(Q(GetToolTipText(texts_, kCmdOcrLanguageCombo)));
+  // The sliders and the combo show their own tips, not their tool-bar actions'.
+  for (QWidget* control : {static_cast<QWidget*>(brightness_), static_cast<QWidget*>(contrast_),
+                           static_cast<QWidget*>(combo_)}) {
+    if (control != nullptr) control->setToolTip(Q(GetToolTipText(texts_, ControlTipId(control))));
+  }
+}
+
+uint32_t CMainFrame::ControlTipId(const QObject* object) const {
+  if (object == nullptr) return 0;
+  if (object == brightness_) return kCmdBrightnessSlider;
+  if (object == contrast_) return kCmdContrastSlider;
+  if (object == combo_) return kCmdOcrLanguageCombo;
+  return 0;
 }
 
 void CMainFrame::ResetSliders() {
@@ -294,6 +305,11 @@ void CMainFrame::SetComboEntries(const std::vector<std::u16string>& entries, int
 void CMainFrame::SetStatusMessage(const QString& text) { message_->setText(text); }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // Pointing at a slider or the combo puts its tip into the status bar, as a tool-bar button's does; the
+  // tip is looked up anew, in the UI language in force.
+  if (event->type() == QEvent::Enter || event->type() == QEvent::ToolTip) {
+    if (const uint32_t id = ControlTipId(watched)) static_cast<QWidget*>(watched)->setToolTip(ToolTipFor(id));
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(watched);

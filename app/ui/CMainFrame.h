@@ -47,7 +47,8 @@ class CMainFrame : public QMainWindow {
   QLabel* MessagePane() const { return message_; }
   QSplitter* Splitter() const { return splitter_; }
 
-  // Menu titles and item texts, and the tool-bar tips, from the current UI text file.
+  // Menu titles and item texts, and the tips of the tool-bar buttons, sliders and combo, from the current
+  // UI text file.
   void ApplyMenuTexts();
   // Both sliders to 0 and their labels to "0"; one slider and its label to a value.
   void ResetSliders();
@@ -77,7 +78,7 @@ class CMainFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  // Sees F1 pressed anywhere in the window (OnHelpInfo).
+  // Sees F1 pressed anywhere in the window (OnHelpInfo), and the pointer entering a slider or the combo.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -87,6 +88,8 @@ class CMainFrame : public QMainWindow {
   void BuildMenus();
   void BuildToolBars();
   QSlider* AddSlider(QToolBar* bar, uint32_t id, QLabel*& valueLabel, bool brightness);
+  // The control id whose tip `object` shows (a slider or the combo), else 0.
+  uint32_t ControlTipId(const QObject* object) const;
 
   const UiTexts& texts_;
   std::map<uint32_t, QAction*> actions_;

@@ -12,10 +12,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -61,18 +64,30 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
 // Passes boxes on and remembers the text of the last one, which says why a start was refused.
 class LastBoxText : public MessageBoxHost {
  public:
-  explicit LastBoxText(MessageBoxHost& boxes) : boxes_(boxes) {}
+  // Without a visible window the text becomes the run's failure line, so it is not written twice.
+  explicit LastBoxText(QtMessageBoxHost& boxes) : boxes_(boxes) {}
   int ShowMessageBox(MessageBoxOwner owner, std::u16string_view text, std::u16string_view caption,
                      uint32_t style) override {
     text_ = text;
+    if (boxes_.unattended()) return (style & 0xF) == kMbYesNo ? kIdYes : kIdOk;
     return boxes_.ShowMessageBox(owner, text, caption, style);
   }
   const std::u16string& text() const { return text_; }
 
  private:
-  MessageBoxHost& boxes_;
+  QtMessageBoxHost& boxes_;
   std::u16string text_;
 };
+
+// Why a file named on the command line cannot be read, or empty when it opens.
+std::string UnreadableReason(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  return std::string("cannot be read: ") + std::strerror(errno);
+}
 
 // How long a start waits for an idle instance to answer its close request: the instance may first ask its
 // user whether to save the text pane.
@@ -108,8 +123,12 @@ void CVTLOCRApp::InstallCrashReporter(const std::string& programFolder) {
 
 bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
   GuiThread::Init();
-  const std::string common = win::GetSpecialFolderPath(win::kCsidlCommonDocuments, true).value_or(".");
+  // A documents folder that cannot be made is still the one named when the work folder fails below.
+  const std::string common =
+      win::GetSpecialFolderPath(win::kCsidlCommonDocuments, true)
+          .value_or(win::GetSpecialFolderPath(win::kCsidlCommonDocuments, false).value_or("."));
   paths_ = MakeAppPaths(common, options_.programFolder);
+  const std::string workFolderProblem = WorkFolderProblem(paths_);
   LogSetFileA(paths_.logPath, "");
   if (crashReporterMissing) LogWriteA(kLogError, "crash reporter not installed: crashrpt.dll is missing");
   // Until now a crash was reported in the system's temp folder; from here on it lands beside the log.
@@ -136,6 +155,16 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
   commandLine_ = BuildCommandLine(argc, argv);
   // A start without a visible window has nobody to answer its boxes.
   boxes_.SetUnattended(!CommandLineShowsWindow(commandLine_));
+  if (!workFolderProblem.empty() && commandLine_ != u"-h" && commandLine_ != u"--help" &&
+      !StartsWithNoCase(commandLine_, u"-exit")) {
+    // Every session and job keeps its files there: without it nothing could be unpacked, logged or written.
+    LogWriteA(kLogError, "work folder unusable: %s", workFolderProblem.c_str());
+    LastBoxText(boxes_).ShowMessageBox(MessageBoxOwner::kNone, win::Utf8ToUtf16(workFolderProblem), u" ",
+                                       kMbOk);
+    outcome_.Fail(kExitStartFailed, paths_.commonDocuments, workFolderProblem);
+    endedAtStartup_ = true;
+    return false;
+  }
   InstanceClient client;
   const bool found = client.Connect(InstanceSocketPath());
   if (!DecideInstance(client, found)) {
@@ -231,7 +260,7 @@ bool CVTLOCRApp::DecideInstance(InstanceClient& client, bool found) {
   const std::u16string missing = MissingEngineMessage(batch_.job, batch_.values.language,
                                                       batch_.values.output, languages_, bridgePresent_);
   if (!missing.empty()) {
-    boxes_.ShowMessageBox(MessageBoxOwner::kNone, missing, u"", kMbOk);
+    LastBoxText(boxes_).ShowMessageBox(MessageBoxOwner::kNone, missing, u"", kMbOk);
     LogWriteA(kLogError, "job refused: %s", Utf8(missing).c_str());
     outcome_.Fail(kExitEngineMissing, Utf8(batch_.values.input), Utf8(missing));
     return false;
@@ -290,10 +319,14 @@ bool CVTLOCRApp::TakeTurn(InstanceClient& firstClient, bool found, bool ownOutpu
 }
 
 bool CVTLOCRApp::RefuseCommandLine(const std::u16string& box) {
-  // The parser has said why in its box, except for a line without input and an output path too long.
+  // The parser has said why in its box, except for a line without input and an output path too long; an
+  // input that is missing or may not be read is told as such, not as a file of the wrong kind.
   std::string reason = Utf8(box);
+  const std::string unreadable = UnreadableReason(Utf8(batch_.values.input));
   if (batch_.values.input.empty())
     reason = "no input image given (-i<file>, with no blank after -i)";
+  else if (!unreadable.empty())
+    reason = unreadable;
   else if (reason.empty())
     reason = "the output path is too long";
   LogWriteA(kLogError, "command line refused: %s", reason.c_str());
@@ -569,9 +602,15 @@ void CVTLOCRApp::OnHelp() {
     file = "OCR_KR.html";
   const std::string path = paths_.programFolder + "Help/" + file;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec) || !urlOpener_(path)) {
-    LogWriteA(kLogError, "help file cannot be opened: %s", path.c_str());
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    LogWriteA(kLogError, "help file missing: %s", path.c_str());
     boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"help file is not find!", u" ", kMbOk);
+  } else if (!urlOpener_(path)) {
+    LogWriteA(kLogError, "no viewer for the help file: %s", path.c_str());
+    boxes_.ShowMessageBox(
+        MessageBoxOwner::kNone,
+        u"No program was found to show the help (xdg-open). The help file is:\n" + win::Utf8ToUtf16(path),
+        u" ", kMbOk);
   }
 }
 

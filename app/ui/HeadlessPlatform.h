@@ -9,4 +9,11 @@ namespace vtlocr {
 // (QT_QPA_PLATFORM). Returns true when it did.
 bool ChooseHeadlessPlatform(int argc, const char* const* argv);
 
+// True when the start with `argv` shows the window but no display is available (neither DISPLAY nor
+// WAYLAND_DISPLAY) and no platform was chosen (QT_QPA_PLATFORM): the program cannot start its window.
+bool WindowLacksDisplay(int argc, const char* const* argv);
+
+// The one line that says so, without the program's name.
+const char* NoDisplayMessage();
+
 }  // namespace vtlocr

@@ -16,6 +16,7 @@ class QtMessageBoxHost : public MessageBoxHost {
   // Without a visible window nobody can answer a box: each box then writes its text to standard error
   // and takes its default answer at once (OK, or Yes of Yes and No).
   void SetUnattended(bool unattended) { unattended_ = unattended; }
+  bool unattended() const { return unattended_; }
 
   int ShowMessageBox(MessageBoxOwner owner, std::u16string_view text, std::u16string_view caption,
                      uint32_t style) override;

@@ -17,6 +17,10 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 int main(int argc, char** argv) {
   const std::string programFolder = vtlocr::ProgramFolder();
   vtlocr::CVTLOCRApp::InstallCrashReporter(programFolder);
+  if (vtlocr::WindowLacksDisplay(argc, argv)) {
+    vtlocr::WriteErrorLine(vtlocr::NoDisplayMessage());
+    return vtlocr::kExitStartFailed;
+  }
   vtlocr::ChooseHeadlessPlatform(argc, argv);
   QApplication qapp(argc, argv);
   // Qt has switched every category to the user's locale. Numbers that the libraries in this process read
