@@ -215,10 +215,7 @@ TEST(PasteText, ALeadByteLeavesLineBreaksAndControlBytesAlone) {
       {"before CR LF", "x\xB0\r\ny", {"x ", "y"}},
       {"before a lone CR", "x\xB0\rz", {"x ", "z"}},
       {"before a control byte", "\xC4\xE3\xB0\x01", {"\xC4\xE3  "}},
-      {"before 0xFF",
-       "\xB0\xFF"
-       "a",
-       {"  a"}},
+      {"before 0xFF", "\xB0\xFFz", {"  z"}},
       {"at the end", "a\xB0", {"a "}},
       {"before another lead byte", "\xB0\xB0\xB0", {"\xB0\xB0 "}},
   };
