@@ -171,6 +171,35 @@ TEST_F(BatchCommandLineTest, CommandLineRebuiltFromArguments) {
   EXPECT_EQ(BuildCommandLine(1, argv), u"");
 }
 
+// Linux file names are bytes: an input, an output and a list whose names are not UTF-8 are the files the
+// user named, byte for byte.
+TEST_F(BatchCommandLineTest, NamesThatAreNotUtf8AreTakenAsGiven) {
+  const std::string input = Path("name\xff\xfe.tif");
+  const std::string output = Path("o\xff.txt");
+  const std::string list = Path("l\xe9.txt");
+  WriteFile(input, "");
+  WriteFile(list, input + "\n" + Path("gone\xff.tif") + "\n");
+  const std::string inputArg = "-i" + input, outputArg = "-o" + output;
+  const char* argv[] = {"vtlocr", inputArg.c_str(), outputArg.c_str()};
+  BatchCommandValues values;
+  BatchJobSettings job;
+  test::RecordingMessageBox boxes;
+  ASSERT_EQ(ParseBatchCommandLine(BuildCommandLine(3, argv), values, job, boxes, *texts_, 1033), 1);
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(win::Utf16ToUtf8(values.input), input);
+  EXPECT_EQ(win::Utf16ToUtf8(values.output), output);
+
+  std::u16string listInput = win::Utf8ToUtf16(list);
+  BatchQueue queue;
+  std::vector<std::u16string> missing;
+  ReadListFile(listInput, false, listInput, queue, &missing);
+  const std::vector<std::u16string> queued = queue.TakeAll();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(win::Utf16ToUtf8(queued[0]), input);
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(win::Utf16ToUtf8(missing[0]), Path("gone\xff.tif"));
+}
+
 TEST(ImageExtensions, OtherCommonNamesStandForTheSameFormats) {
   const std::pair<const char16_t*, const char16_t*> cases[] = {
       {u".tiff", u".tif"},    {u".TIFF", u".tif"}, {u".jpeg", u".jpg"}, {u".Jpeg", u".jpg"},

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "CDlgPdfPass.h"
+#include "DialogPaths.h"
 #include "QtFileDialogs.h"
 #include "win/codepage.h"
 
@@ -64,7 +65,7 @@ CCheckFileDialog::CCheckFileDialog(ExportKind kind, PdfSecuritySettings& securit
 
 void CCheckFileDialog::accept() {
   const QStringList files = selectedFiles();
-  if (!files.isEmpty() && !ProbeWritable(files.first().toStdString())) {
+  if (!files.isEmpty() && !ProbeWritable(win::Utf16ToUtf8(PathFromDialog(files.first())))) {
     boxes_.ShowMessageBox(
         MessageBoxOwner::kMainWindow,
         texts_.LoadUiStringDef(u"MSG_ERROR_SAVEFILEDLG", u"You do not have permission to create files"), u" ",
@@ -78,7 +79,7 @@ std::optional<CCheckFileDialog::Choice> CCheckFileDialog::Ask(ExportKind kind, P
                                                               const UiTexts& texts, MessageBoxHost& boxes) {
   CCheckFileDialog dialog(kind, security, texts, boxes);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return Choice{dialog.selectedFiles().first().toStdU16String(), dialog.openAfterSave_->isChecked()};
+  return Choice{PathFromDialog(dialog.selectedFiles().first()), dialog.openAfterSave_->isChecked()};
 }
 
 }  // namespace vtlocr

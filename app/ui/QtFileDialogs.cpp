@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "DialogPaths.h"
 #include "GuiThread.h"
+#include "win/codepage.h"
 
 namespace vtlocr {
 
@@ -28,7 +30,7 @@ std::optional<std::u16string> AskOpenFile(QWidget* parent, std::u16string_view f
   GuiThread::Call([&] {
     const QString path =
         QFileDialog::getOpenFileName(parent, QString(), QString(), QtFilterFromWindows(filter));
-    if (!path.isEmpty()) chosen = path.toStdU16String();
+    if (!path.isEmpty()) chosen = PathFromDialog(path);
   });
   return chosen;
 }
@@ -46,7 +48,7 @@ std::optional<std::u16string> AskSaveFile(QWidget* parent, std::u16string_view d
     const QString initial = QString::fromStdU16String(std::u16string(initialName));
     if (!initial.isEmpty()) dialog.selectFile(initial);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-      chosen = dialog.selectedFiles().front().toStdU16String();
+      chosen = PathFromDialog(dialog.selectedFiles().front());
   });
   return chosen;
 }
@@ -54,11 +56,10 @@ std::optional<std::u16string> AskSaveFile(QWidget* parent, std::u16string_view d
 std::optional<std::string> QtSaveFileDialog::AskSaveFileName(std::string_view defaultExtension,
                                                              std::string_view initialName,
                                                              std::u16string_view filter) {
-  auto chosen = AskSaveFile(
-      nullptr, QString::fromUtf8(defaultExtension.data(), defaultExtension.size()).toStdU16String(),
-      QString::fromUtf8(initialName.data(), initialName.size()).toStdU16String(), filter);
+  auto chosen =
+      AskSaveFile(nullptr, win::Utf8ToUtf16(defaultExtension), win::Utf8ToUtf16(initialName), filter);
   if (!chosen) return std::nullopt;
-  return QString::fromStdU16String(*chosen).toStdString();
+  return win::Utf16ToUtf8(*chosen);
 }
 
 }  // namespace vtlocr

@@ -132,6 +132,11 @@ TEST_F(Exports, ResultFileByteForByte) {
     ASSERT_EQ(Run(run, out, page), 1);  // an existing result is replaced
     EXPECT_EQ(ReadFile(out), Utf16Le(BlockPageText()));
   }
+  // Names that are not UTF-8 are the very files named: their bytes cross the wide arguments whole.
+  const std::string latin1Page = Save(testing::BlockPage(255, 255), "p\xe9ge.png", imaging::ImageFormat::Png);
+  const std::string latin1Out = (folder_ / "r\xe9sult\xff.txt").string();
+  ASSERT_EQ(Run(fnNivra, latin1Out, latin1Page), 1);
+  EXPECT_EQ(ReadFile(latin1Out), std::string("\xFF\xFE\x0A\x00", 4));
 }
 
 TEST_F(Exports, AResultThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {

@@ -12,10 +12,9 @@ extern "C" int Install(const char16_t* reportFolder, const void* /*reserved1*/, 
   try {
     std::string folder;
     if (reportFolder != nullptr) {
-      std::optional<std::string> utf8 =
-          win::FromUtf16(std::u16string_view(reportFolder), win::kCodePageUtf8, win::OnInvalid::kFail);
-      if (!utf8) return CRASHRPT_BAD_FOLDER;
-      folder = win::ToNativeSeparators(*utf8);
+      std::optional<std::string> bytes = win::FileNameBytes(std::u16string_view(reportFolder));
+      if (!bytes) return CRASHRPT_BAD_FOLDER;
+      folder = win::ToNativeSeparators(*bytes);
     }
     return crashrpt::CrashReporter::Install(folder);
   } catch (...) {

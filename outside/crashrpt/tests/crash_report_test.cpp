@@ -156,6 +156,11 @@ TEST(CrashReport, FoldersMissingUnwritableOrNotGiven) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(Reports(root.path() + "/VTLOCR").size(), 1u);
 
+  // A folder whose name is not UTF-8 gets the report under that very name.
+  const std::string latin1 = root.path() + "/r\xe9ports";
+  ASSERT_TRUE(WIFSIGNALED(RunChild(win::Utf8ToUtf16(latin1).c_str(), [] { std::abort(); })));
+  EXPECT_EQ(Reports(latin1).size(), 1u);
+
   // No folder: the temp folder.
   Folder temp;
   ::setenv("TMPDIR", temp.path().c_str(), 1);

@@ -68,10 +68,9 @@ std::optional<std::string> PathArgument(const char* ansi) {
 
 std::optional<std::string> PathArgument(const char16_t* wide) {
   if (wide == nullptr || *wide == u'\0') return std::nullopt;
-  std::optional<std::string> utf8 =
-      win::FromUtf16(std::u16string_view(wide), win::kCodePageUtf8, win::OnInvalid::kFail);
-  if (!utf8 || utf8->empty()) return std::nullopt;
-  return win::ToNativeSeparators(*utf8);
+  std::optional<std::string> bytes = win::FileNameBytes(std::u16string_view(wide));
+  if (!bytes || bytes->empty()) return std::nullopt;
+  return win::ToNativeSeparators(*bytes);
 }
 
 std::string WithoutPdfExtension(const std::string& path) {

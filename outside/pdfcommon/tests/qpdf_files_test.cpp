@@ -17,6 +17,8 @@ TEST(PathArgument, ConvertsAndRefuses) {
   EXPECT_EQ(pdfcommon::PathArgument(u""), std::nullopt);
   EXPECT_EQ(pdfcommon::PathArgument(u"/tmp\\d\u00e9j\u00e0.pdf"),
             std::optional<std::string>("/tmp/d\xc3\xa9j\xc3\xa0.pdf"));
+  // A name that is not UTF-8 comes as its bytes through wide text (see win/codepage.h).
+  EXPECT_EQ(pdfcommon::PathArgument(u"/tmp/o\xDCFF.pdf"), std::optional<std::string>("/tmp/o\xff.pdf"));
   const char16_t lonelySurrogate[] = {u'a', 0xD800, u'b', 0};
   EXPECT_EQ(pdfcommon::PathArgument(lonelySurrogate), std::nullopt);
 }

@@ -143,12 +143,118 @@ std::optional<std::string> Recode(std::string_view bytes, uint32_t fromCodePage,
   return FromUtf16(*wide, toCodePage, onInvalid);
 }
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-  return ToUtf16(utf8, kCodePageUtf8, OnInvalid::kReplace).value_or(std::u16string());
+namespace {
+
+// The first unit of the lone surrogates that stand for bytes 0x80..0xFF that are not UTF-8.
+constexpr char16_t kEscapedByteBase = 0xDC00;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsEscapedByte(char16_t unit) {
+  return unit >= kEscapedByteBase + 0x80 && unit <= kEscapedByteBase + 0xFF;
 }
 
-std::string Utf16ToUtf8(std::u16string_view utf16) {
-  return FromUtf16(utf16, kCodePageUtf8, OnInvalid::kReplace).value_or(std::string());
+bool IsContinuation(uint8_t byte, uint8_t low = 0x80, uint8_t high = 0xBF) {
+  return byte >= low && byte <= high;
 }
+
+// The length of the well-formed UTF-8 sequence at `at` (shortest form, no surrogates, at most U+10FFFF),
+// or 0 when the bytes there are not one.
+size_t Utf8SequenceLength(std::string_view bytes, size_t at) {
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(bytes[at + k]); };
+  const size_t left = bytes.size() - at;
+  const uint8_t lead = byte(0);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && IsContinuation(byte(1)) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const uint8_t low = lead == 0xE0 ? 0xA0 : 0x80;
+    const uint8_t high = lead == 0xED ? 0x9F : 0xBF;
+    return left >= 3 && IsContinuation(byte(1), low, high) && IsContinuation(byte(2)) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const uint8_t low = lead == 0xF0 ? 0x90 : 0x80;
+    const uint8_t high = lead == 0xF4 ? 0x8F : 0xBF;
+    return left >= 4 && IsContinuation(byte(1), low, high) && IsContinuation(byte(2)) &&
+                   IsContinuation(byte(3))
+               ? 4
+               : 0;
+  }
+  return 0;
+}
+
+void AppendCodePoint(char32_t c, std::u16string& out) {
+  if (c < 0x10000) {
+    out.push_back(static_cast<char16_t>(c));
+  } else {
+    c -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+  }
+}
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Encodes wide text as UTF-8 with escaped bytes restored; a surrogate that is neither paired nor an escaped
+// byte becomes `unpaired`, or fails the encoding when `unpaired` is 0.
+std::optional<std::string> EncodeKeepingBytes(std::u16string_view text, char unpaired) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      AppendUtf8(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00), out);
+      ++i;
+    } else if (IsEscapedByte(unit)) {
+      out.push_back(static_cast<char>(unit - kEscapedByteBase));
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      if (unpaired == 0) return std::nullopt;
+      out.push_back(unpaired);
+    } else {
+      AppendUtf8(unit, out);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t length = Utf8SequenceLength(utf8, i);
+    if (length == 0) {
+      out.push_back(static_cast<char16_t>(kEscapedByteBase + static_cast<uint8_t>(utf8[i])));
+      ++i;
+      continue;
+    }
+    char32_t c = static_cast<uint8_t>(utf8[i]);
+    if (length > 1) c &= 0x7F >> length;
+    for (size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    AppendCodePoint(c, out);
+    i += length;
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view utf16) { return *EncodeKeepingBytes(utf16, '?'); }
+
+std::optional<std::string> FileNameBytes(std::u16string_view wide) { return EncodeKeepingBytes(wide, 0); }
 
 }  // namespace win

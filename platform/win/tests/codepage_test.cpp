@@ -84,4 +84,49 @@ TEST(CodePage, RecodeGoesThroughUtf16) {
   EXPECT_EQ(win::Utf16ToUtf8(win::Utf8ToUtf16("h\xc3\xa9llo")), "h\xc3\xa9llo");
 }
 
+// File names are bytes: what is not UTF-8 goes through wide text as U+DC00 + byte and comes back whole.
+TEST(CodePage, NamesThatAreNotUtf8KeepEveryByteThroughWideText) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::u16string wide;
+  } cases[] = {
+      {"Latin-1 bytes in a name", "name\xff\xfe.tif", u"name\xDCFF\xDCFE.tif"},
+      {"well-formed UTF-8 as before", "caf\xc3\xa9\xf0\x9f\x98\x80", u"caf\u00e9\U0001F600"},
+      {"a sequence cut short", "a\xe6\x97", u"a\xDCE6\xDC97"},
+      {"a lone continuation byte", "\x80z", u"\xDC80z"},
+      {"an overlong slash", "\xc0\xaf", u"\xDCC0\xDCAF"},
+      {"an encoded surrogate is no character", "\xed\xb2\x80", u"\xDCED\xDCB2\xDC80"},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
+      {"GBK text", "\xcb\xce\xcc\xe5.txt", u"\xDCCB\xDCCE\xDCCC\xDCE5.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(win::Utf8ToUtf16(c.bytes), c.wide);
+    EXPECT_EQ(win::Utf16ToUtf8(c.wide), c.bytes);
+    EXPECT_EQ(win::FileNameBytes(c.wide), std::optional<std::string>(c.bytes));
+  }
+}
+
+TEST(CodePage, EveryShortByteStringSurvivesTheRoundTrip) {
+  for (unsigned first = 0; first < 256; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      const std::string bytes{static_cast<char>(first), static_cast<char>(second)};
+      for (const std::string& name : {bytes, bytes.substr(0, 1), "\xe6" + bytes, bytes + "\x80\x80"}) {
+        ASSERT_EQ(win::Utf16ToUtf8(win::Utf8ToUtf16(name)), name) << first << " " << second;
+      }
+    }
+  }
+}
+
+TEST(CodePage, SurrogatesThatStandForNoByteNameNoFile) {
+  const std::u16string highAlone = std::u16string(u"a") + char16_t(0xD800) + u"b";
+  const std::u16string lowBelowTheBytes = std::u16string(u"a") + char16_t(0xDC7F);
+  EXPECT_EQ(win::Utf16ToUtf8(highAlone), "a?b");
+  EXPECT_EQ(win::Utf16ToUtf8(lowBelowTheBytes), "a?");
+  EXPECT_EQ(win::FileNameBytes(highAlone), std::nullopt);
+  EXPECT_EQ(win::FileNameBytes(lowBelowTheBytes), std::nullopt);
+  EXPECT_EQ(win::FileNameBytes(u"\U0001F600/x"), std::optional<std::string>("\xf0\x9f\x98\x80/x"));
+}
+
 }  // namespace

@@ -107,7 +107,8 @@ class COCREditor {
   // one that would remove nothing else is refused. The cursor ends at `from`.
   bool DeleteText(size_t from, size_t count);
   // Inserts pasted text at the cursor: control bytes other than line ends, 0x80, 0xFF and a lead byte
-  // without its trail become spaces; a lone CR or LF becomes CR LF.
+  // without its trail become spaces; a lone CR or LF becomes CR LF. A line break, a control byte or 0xFF
+  // is never taken as a lead byte's trail.
   bool PasteText(std::string_view pasted);
   // The expanded text of the elements starting in [from, to), NUL-terminated, in a new moveable global
   // block that the caller frees; null when the range is empty or outside the text.

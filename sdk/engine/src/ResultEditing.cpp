@@ -30,6 +30,10 @@ uint16_t CodeAt(TextBytes text, size_t pos) {
 
 bool IsLineEndByte(uint8_t byte) { return byte == '\r' || byte == '\n'; }
 
+// Whether a pasted byte may be the second byte of a two-byte character. A line break, another control
+// byte or 0xFF after a lead byte leaves the lead byte alone (it becomes a space) and is taken for itself.
+bool CanTrailLeadByte(uint8_t byte) { return byte >= 0x20 && byte != 0xFF; }
+
 // Whether inserted bytes keep the text well formed: no escape mark, whole two-byte characters, a CR
 // only before an LF.
 bool IsWellFormedInsertion(std::span<const uint8_t> bytes) {
@@ -232,7 +236,8 @@ bool COCREditor::PasteText(std::string_view pasted) {
       if (byte == '\r' && i + 1 < pasted.size() && pasted[i + 1] == '\n') ++i;
       bytes.push_back('\r');
       bytes.push_back('\n');
-    } else if (byte > kEscapeMark && byte != 0xFF && i + 1 < pasted.size()) {
+    } else if (byte > kEscapeMark && byte != 0xFF && i + 1 < pasted.size() &&
+               CanTrailLeadByte(static_cast<uint8_t>(pasted[i + 1]))) {
       bytes.push_back(byte);
       bytes.push_back(static_cast<uint8_t>(pasted[++i]));
     } else if (byte < 0x20 || byte >= kEscapeMark) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -273,6 +274,128 @@ TEST(CharBoxLines, ASplitBoxGivesTwoBoxesCoveringItsInk) {
         }
       }
     }
+  }
+}
+
+// Segments as (first box, box count), in order.
+using SegmentRuns = std::vector<std::pair<int32_t, int32_t>>;
+
+SegmentRuns RunsOf(const BoxLine& line) {
+  SegmentRuns runs;
+  for (const BoxSegment& s : line.segments) runs.emplace_back(s.firstBox, s.boxCount);
+  return runs;
+}
+
+// Line 0 of TwoLineColumn with two boxes added right of it: segment 0 holds boxes 0-1 (x 100-130 and
+// 140-170), segment 1 box 2 (x 200-230), segment 2 box 3 (x 260-290).
+std::unique_ptr<CColumn> ThreeSegmentColumn() {
+  std::unique_ptr<CColumn> column = TwoLineColumn();
+  EXPECT_EQ(column->AddBox(CRect{200, 105, 230, 135}), 1);
+  EXPECT_EQ(column->AddBox(CRect{260, 105, 290, 135}), 1);
+  EXPECT_EQ(RunsOf((*column->lines())[0]), (SegmentRuns{{0, 2}, {2, 1}, {3, 1}}));
+  return column;
+}
+
+TEST(CharBoxLines, AHitNamesTheSegmentOfTheBox) {
+  const std::unique_ptr<CColumn> column = ThreeSegmentColumn();
+  const struct {
+    CPoint point;
+    int box, segment;
+  } hits[] = {{{115, 120}, 0, 0}, {{155, 120}, 1, 0}, {{215, 120}, 2, 1}, {{275, 120}, 3, 2}};
+  for (const auto& h : hits) {
+    SCOPED_TRACE(h.box);
+    ASSERT_EQ(column->HitTestBox(h.point, 2), 1);
+    EXPECT_EQ(column->selectedBox(), h.box);
+    EXPECT_EQ(column->selectedSegment(), h.segment);
+  }
+}
+
+// Adding, removing, merging and splitting a box in an earlier segment moves the later segments' first
+// boxes with it, so every segment still holds its own boxes.
+TEST(CharBoxLines, EditsInAnEarlierSegmentShiftTheLaterSegments) {
+  constexpr int32_t side = 500;
+  std::vector<uint8_t> blank(BitRowBytes(side) * side, 0);
+  const PageBits page{blank.data(), side, side};
+  const struct {
+    const char* what;
+    std::function<int(CColumn&)> edit;
+    SegmentRuns runs;
+    std::vector<int32_t> lefts;  // the boxes' left edges afterwards
+  } cases[] = {
+      {"a box added before the first",
+       [](CColumn& c) {
+         return c.AddBox(CRect{40, 100, 90, 140});
+       },
+       {{0, 3}, {3, 1}, {4, 1}},
+       {40, 100, 140, 200, 260}},
+      {"a box added in the second segment's place",
+       [](CColumn& c) {
+         return c.AddBox(CRect{175, 105, 195, 135});
+       },
+       {{0, 2}, {2, 2}, {4, 1}},
+       {100, 140, 175, 200, 260}},
+      {"a box of the first segment deleted",
+       [](CColumn& c) {
+         return c.HitTestBox(CPoint{115, 120}, 2) + c.DeleteSelectedBox() - 1;
+       },
+       {{0, 1}, {1, 1}, {2, 1}},
+       {140, 200, 260}},
+      {"the only box of the middle segment deleted",
+       [](CColumn& c) {
+         return c.HitTestBox(CPoint{215, 120}, 2) + c.DeleteSelectedBox() - 1;
+       },
+       {{0, 2}, {2, 1}},
+       {100, 140, 260}},
+      {"a replaced box taking in the next segment's box",
+       [](CColumn& c) {
+         return c.HitTestBox(CPoint{155, 120}, 2) + c.ReplaceSelectedBox(CRect{140, 100, 230, 140}) - 1;
+       },
+       {{0, 2}, {2, 1}},
+       {100, 140, 260}},
+      {"a box of the first segment split",
+       [&](CColumn& c) {
+         return c.HitTestBox(CPoint{115, 120}, 2) + c.SplitSelectedBox(page, 115) - 1;
+       },
+       {{0, 3}, {3, 1}, {4, 1}},
+       {100, 115, 140, 200, 260}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<CColumn> column = ThreeSegmentColumn();
+    ASSERT_EQ(c.edit(*column), 1);
+    const BoxLine& line = (*column->lines())[0];
+    EXPECT_EQ(RunsOf(line), c.runs);
+    ExpectSegmentsCoverBoxes(line);
+    std::vector<int32_t> lefts;
+    for (const CharBoxRecord& box : line.boxes) lefts.push_back(box.rect.left);
+    EXPECT_EQ(lefts, c.lefts);
+    // The last box still answers as its own segment's.
+    ASSERT_EQ(column->HitTestBox(CPoint{275, 120}, 2), 1);
+    EXPECT_EQ(column->selectedBox(), static_cast<int>(line.boxes.size()) - 1);
+    EXPECT_EQ(column->selectedSegment(), static_cast<int>(line.segments.size()) - 1);
+  }
+}
+
+// A point belongs to the first line whose rectangle, widened by the tolerance and a tenth of the line's
+// height, holds it, even when a box of the next line lies within the tolerance of it.
+TEST(CharBoxLines, AHitTestTakesTheFirstLineWhoseWidenedBandHoldsThePoint) {
+  CColumn column(CRect{0, 0, 499, 499}, kKindHorizontal);
+  SegLines seg;
+  seg.AddLine({100, 100, 200, 149}, {{100, 100, 130, 149}});  // 50 high: widened by 4 + 5
+  seg.AddLine({100, 160, 200, 199}, {{100, 160, 130, 199}});
+  column.BuildLines(seg.first());
+  const struct {
+    int y, result, line;
+  } cases[] = {
+      {158, 0, -1},  // line 0's band reaches 149 + 9, where no box of line 0 is within 4
+      {159, 1, 1},   // past it: line 1's top edge, 1 away
+      {91, 0, -1},   // line 0's band from 100 - 9, no box within 4
+      {97, 1, 0},    // line 0's top edge, 3 away
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    EXPECT_EQ(column.HitTestBox(CPoint{115, c.y}, 4), c.result);
+    EXPECT_EQ(column.selectedLine(), c.line);
   }
 }
 

@@ -204,6 +204,33 @@ TEST(PasteText, ControlBytesBecomeSpacesAndLineEndsCrLf) {
   EXPECT_EQ(editor.lineCount(), 6);
 }
 
+// A lead byte pairs only with a byte that can trail it: never with a line break, a control byte or 0xFF.
+TEST(PasteText, ALeadByteLeavesLineBreaksAndControlBytesAlone) {
+  const struct {
+    const char* what;
+    std::string pasted;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"before LF", "x\xB0\ny", {"x ", "y"}},
+      {"before CR LF", "x\xB0\r\ny", {"x ", "y"}},
+      {"before a lone CR", "x\xB0\rz", {"x ", "z"}},
+      {"before a control byte", "\xC4\xE3\xB0\x01", {"\xC4\xE3  "}},
+      {"before 0xFF", "\xB0\xFFz", {"  z"}},
+      {"at the end", "a\xB0", {"a "}},
+      {"before another lead byte", "\xB0\xB0\xB0", {"\xB0\xB0 "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    COCREditor editor;
+    editor.SetContent(Bytes("\r\n"), {});
+    editor.SetCursor(0);
+    ASSERT_TRUE(editor.PasteText(c.pasted));
+    ASSERT_EQ(editor.lineCount(), static_cast<int>(c.lines.size()));
+    for (size_t l = 0; l < c.lines.size(); ++l)
+      EXPECT_EQ(editor.GetLineText(static_cast<int>(l)), c.lines[l]);
+  }
+}
+
 TEST(CopyRange, ExpandsTheRangeIntoANulTerminatedGlobalBlock) {
   SampleEditor editor;
   const struct {
@@ -313,6 +340,26 @@ TEST(Readers, CharacterListRegionClassesAndTableMarks) {
   EXPECT_FALSE(table.HasTableMark(3, 6));  // the trail byte of a frame character is no mark
   EXPECT_TRUE(table.HasTableMark(6, 7));
   EXPECT_FALSE(editor.HasTableMark(0, 30));
+}
+
+// The character list gives the four candidates after the best one, single-byte codes times 256, and zeros
+// where the recogniser offered fewer.
+TEST(Readers, CharacterListGivesTheNextFourCandidates) {
+  RegionList list;
+  auto* line = list.AddLine(list.AddRegion({0, 0, 199, 99}), {10, 10, 80, 29});
+  list.SetCandidates(list.AddChar(line, 0xB0A1, {10, 10, 29, 29}, 10),
+                     {0xB0A1, 'x', 0xC4E3, 0xB0A2, 0xB0A3, 0xB0A4});
+  list.SetCandidates(list.AddChar(line, 'A', {40, 10, 59, 29}, 10), {'A', 0xB0A5});
+  list.AddChar(line, 'B', {60, 10, 80, 29}, 10);
+  COCREditor editor;
+  ASSERT_TRUE(editor.BuildFromRegionInfo(list.first()));
+  const std::vector<CharInfoEntry> entries = editor.GetCharInfoList();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].code, 0xB0A1);
+  EXPECT_EQ(entries[0].moreCodes, (std::array<uint16_t, 4>{0x7800, 0xC4E3, 0xB0A2, 0xB0A3}));
+  EXPECT_EQ(entries[1].code, 0x4100);
+  EXPECT_EQ(entries[1].moreCodes, (std::array<uint16_t, 4>{0xB0A5, 0, 0, 0}));
+  EXPECT_EQ(entries[2].moreCodes, (std::array<uint16_t, 4>{}));
 }
 
 TEST(Saving, SaveModifiedAsksAndWritesTheTxtFileWhole) {

@@ -27,9 +27,9 @@ std::unique_ptr<QPDF> OpenPdf(const std::string& path, bool keepFileOpen = true)
 bool WritePdfAtomically(QPDF& pdf, const std::string& path,
                         const std::function<void(QPDFWriter&)>& configure = {});
 
-// The path an export receives, as a file-system path: UTF-8, with '\' taken as a folder separator as
-// Windows-style callers write it. std::nullopt for a null or empty argument, or wide text that is not
-// valid UTF-16.
+// The path an export receives, as a file-system path: its bytes (wide text as win::FileNameBytes gives
+// them), with '\' taken as a folder separator as Windows-style callers write it. std::nullopt for a null
+// or empty argument, or wide text with a surrogate that stands for no byte.
 std::optional<std::string> PathArgument(const char* ansi);
 std::optional<std::string> PathArgument(const char16_t* wide);
 

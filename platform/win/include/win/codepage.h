@@ -47,9 +47,18 @@ std::optional<std::string> FromUtf16(std::u16string_view text, uint32_t codePage
 std::optional<std::string> Recode(std::string_view bytes, uint32_t fromCodePage, uint32_t toCodePage,
                                   OnInvalid onInvalid = OnInvalid::kReplace);
 
-// Shorthands for the "ANSI" code page (UTF-8).
+// Shorthands for the "ANSI" code page (UTF-8). "ANSI" strings are also how file names travel, and a Linux
+// file name is bytes that need not be UTF-8, so these two keep every byte: Utf8ToUtf16 decodes well-formed
+// UTF-8 and turns each byte that is not part of it into the lone surrogate U+DC00 + byte (U+DC80..U+DCFF);
+// Utf16ToUtf8 turns such a surrogate back into its byte. Any byte string therefore survives the trip
+// through wide text (and QString) unchanged, so a name the user gave opens the same file afterwards.
+// Any other unpaired surrogate becomes '?'. The code-page converters above keep the Windows rules.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// The bytes of a file name given as wide text, as Utf16ToUtf8 makes them; std::nullopt when the text
+// holds an unpaired surrogate that stands for no byte, which names no file.
+std::optional<std::string> FileNameBytes(std::u16string_view wide);
 
 // UTF-16 text as little-endian bytes, and back (an odd trailing byte is dropped). No byte-order mark is
 // added or removed.
