@@ -472,8 +472,11 @@ int main(int argc, char** argv) {
                     sdkReading.wordSpaces.Precision(), sdkReading.wordSpaces.Recall(),
                     tess.wordSpaces.Precision(), tess.wordSpaces.Recall());
     }
-    const std::string strangers =
-        page.script == Script::kEnglish ? "\"" + win::Utf16ToUtf8(sdkReading.strangers) + "\"" : "";
+    std::string strangers;
+    if (page.script == Script::kEnglish)
+      strangers.append("\"").append(win::Utf16ToUtf8(sdkReading.strangers)).append("\"");
+    std::string verdict = goals.empty() ? "met" : "missed:";
+    verdict += goals;
     std::printf("| %s | %s | %s | %d | %d | %d | %d / %d | %s | %s | %.1f | %s |\n", page.name.c_str(),
                 Percent(sdkReading.cer).c_str(), Percent(tess.cer).c_str(), sdkReading.spaces, tess.spaces,
                 sdkReading.duplicated, sdkReading.halfMissing, tess.halfMissing, wordSpaces,
