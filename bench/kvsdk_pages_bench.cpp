@@ -16,7 +16,8 @@
 // CJK run, no line read twice, no printed line half missing, Korean word spaces at a precision and recall of
 // 0.9 or more, no stranger in English(KV). Needs the release build (scripts/build release) and the packages
 // of scripts/setup.
-//   build/release/bin/kvsdk_pages_bench [work folder]
+// A second argument keeps the pages whose name holds it ("scan" for the scan copies only).
+//   build/release/bin/kvsdk_pages_bench [work folder [page name part]]
 #include <allheaders.h>
 
 #include <cctype>
@@ -394,7 +395,11 @@ std::string Percent(double value) {
 int main(int argc, char** argv) {
   const fs::path work = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "kvsdk_pages_bench";
   fs::create_directories(work);
-  const std::vector<PageSpec> pages = Pages();
+  std::vector<PageSpec> pages = Pages();
+  if (argc > 2) {
+    const std::string part = argv[2];
+    std::erase_if(pages, [&](const PageSpec& page) { return page.name.find(part) == std::string::npos; });
+  }
   std::string documents;
   for (const PageSpec& page : pages) {
     std::string stem = page.name;
