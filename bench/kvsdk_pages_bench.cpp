@@ -9,7 +9,8 @@
 // hands it a page (without the SDK's deskew: the bridge's clean-up straightens the page, with the same
 // measure the program uses) and by the tesseract command on the same scan.
 // Reports per page the character error rate (white space left out for Chinese and Japanese, white space
-// collapsed for Korean and English), the spaces inside runs of Chinese or Japanese writing, the lines read
+// collapsed for Korean and English; a table's rules, which the SDK writes as box-drawing characters, left
+// out), the spaces inside runs of Chinese or Japanese writing, the lines read
 // twice, the printed lines (as pdftotext reads the PDF) of which half or more is missing, Korean word-space
 // precision and recall, and for English(KV) the characters that are neither the page's own nor box-drawing
 // characters. Goals: every page within one point of tesseract's error rate or better, no space inside a
@@ -344,8 +345,19 @@ std::string ReferenceOf(const PageSpec& page) {
   return reference;
 }
 
-Reading Measure(const PageSpec& page, const std::string& printedLines, const std::string& read) {
+// `text` without box-drawing characters: the SDK writes a table's rules with them, which are no text of
+// the page.
+std::string WithoutRules(const std::string& text) {
+  std::u16string kept;
+  for (char16_t c : win::Utf8ToUtf16(text)) {
+    if (c < 0x2500 || c > 0x257F) kept.push_back(c);
+  }
+  return win::Utf16ToUtf8(kept);
+}
+
+Reading Measure(const PageSpec& page, const std::string& printedLines, const std::string& withRules) {
   const std::string reference = ReferenceOf(page);
+  const std::string read = WithoutRules(withRules);
   Reading reading;
   if (page.script == Script::kKorean || page.script == Script::kEnglish) {
     reading.cer = rp::CollapsedErrorRate(reference, read);
@@ -356,7 +368,7 @@ Reading Measure(const PageSpec& page, const std::string& printedLines, const std
   reading.duplicated = rp::DuplicatedLines(read);
   reading.halfMissing = rp::LinesHalfMissing(printedLines, read);
   if (page.script == Script::kKorean) reading.wordSpaces = rp::WordSpacesOf(reference, read);
-  if (page.script == Script::kEnglish) reading.strangers = rp::CharactersNotOnThePage(reference, read);
+  if (page.script == Script::kEnglish) reading.strangers = rp::CharactersNotOnThePage(reference, withRules);
   return reading;
 }
 
