@@ -288,7 +288,10 @@ std::string FlatDocument(const PageSpec& page) {
     if (page.twoColumns && i == 1) xml += "<text:section text:name=\"Columns\" text:style-name=\"S\">\n";
     xml += "<text:p text:style-name=\"P\">" + Escaped(page.paragraphs[i]) + "</text:p>\n";
   }
-  if (page.twoColumns && page.paragraphs.size() > 1) xml += "</text:section>\n";
+  // An empty paragraph after the columns: LibreOffice sets a table that follows a section straight away on
+  // a page of its own.
+  if (page.twoColumns && page.paragraphs.size() > 1)
+    xml += "</text:section>\n<text:p text:style-name=\"P\"/>\n";
   if (!page.table.empty()) {
     xml += "<table:table " + tableNamespace + " table:name=\"T\"><table:table-column " +
            "table:number-columns-repeated=\"" + std::to_string(page.table.front().size()) + "\"/>\n";
