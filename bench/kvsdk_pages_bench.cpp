@@ -231,6 +231,7 @@ std::vector<PageSpec> Pages() {
   scan("zh_TW Sans HK 13 pt +3 deg", Script::kTraditional, "Noto Sans CJK HK", kTraditionalTwoLines, 3, 13,
        100);
   scan("ko NanumMyeongjo 11 pt x1.5 +3 deg", Script::kKorean, "NanumMyeongjo", kKoreanScan, 3, 11, 150);
+  scan("ko Noto Serif KR 11 pt x1.5 +3 deg", Script::kKorean, "Noto Serif CJK KR", kKoreanScan, 3, 11, 150);
   scan("ko NanumMyeongjo 9 pt -1.5 deg", Script::kKorean, "NanumMyeongjo", kKoreanScan, -1.5, 9, 100);
   scan("ko NanumBarunGothic 12 pt table +2 deg", Script::kKorean, "NanumBarunGothic", kKorean, 2, 12, 100,
        kKoreanTable);
@@ -348,13 +349,11 @@ std::string ReferenceOf(const PageSpec& page) {
   return reference;
 }
 
-// `text` without box-drawing characters: the SDK writes a table's rules with them, which are no text of
-// the page.
+// `text` with line breaks for its box-drawing characters: the SDK writes a table's rules with them, which
+// are no text of the page, and the spaces that pad a cell out to its rule are none between words.
 std::string WithoutRules(const std::string& text) {
   std::u16string kept;
-  for (char16_t c : win::Utf8ToUtf16(text)) {
-    if (c < 0x2500 || c > 0x257F) kept.push_back(c);
-  }
+  for (char16_t c : win::Utf8ToUtf16(text)) kept.push_back(c < 0x2500 || c > 0x257F ? c : u'\n');
   return win::Utf16ToUtf8(kept);
 }
 
