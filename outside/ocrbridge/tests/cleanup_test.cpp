@@ -164,9 +164,10 @@ imaging::Image ShortCjkPage() {
   return page;
 }
 
-// Such a page is straightened all the same when its lines agree on the slope the search found, as the
-// SDK's own deskew takes it; a page without lines is left as it is.
-TEST(CleanupCopies, SkewOfAPageTheSearchIsUnsureOfIsTakenWhenItsLinesAgree) {
+// Such a page measures below Leptonica's own bar of 3 and went unturned; it is straightened by the rule the
+// SDK's own deskew follows (a confidence of 2, or text lines that agree with the measure), while a page
+// without lines is left as it is.
+TEST(CleanupCopies, SkewOfAPageTheSearchIsUnsureOfIsTakenByTheSdksRule) {
   const imaging::Image page = ShortCjkPage();
   for (double degrees : {2.0, 3.0, -4.0}) {
     SCOPED_TRACE(degrees);
