@@ -141,22 +141,6 @@ std::vector<Block> LayoutBlocks(PIX* page, int resolution, const std::vector<Rec
   return blocks;
 }
 
-// The confidence of Leptonica's skew search from which its answer is taken as it stands.
-constexpr float kSureSkew = 2.0f;
-
-// Whether the text lines of the page agree on the slope `slope` (rows counted down): Leptonica's skew
-// search is sure of itself on pages of many lines only, while a page of two or three lines may be turned
-// as clearly. Every line Tesseract finds that runs a quarter of the page's width or an inch and a half
-// (whichever is shorter: the short lines of a letter on A4 paper count) must lie within about a third of a
-// degree of the slope, and there must be one.
-bool LinesAgree(PIX* page, int resolution, double slope) {
-  constexpr double kAgreement = 0.006;
-  const int shortest = std::min(static_cast<int>(pixGetWidth(page)) / 4, resolution * 3 / 2);
-  const std::vector<double> slopes = tesslayout::BaselineSlopes(page, resolution, shortest);
-  return !slopes.empty() && std::all_of(slopes.begin(), slopes.end(),
-                                        [&](double line) { return std::abs(line - slope) <= kAgreement; });
-}
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) DocSplitRegion* segPath(const uint8_t* bits, int width,
@@ -216,7 +200,7 @@ extern "C" __attribute__((visibility("default"))) int skew(const uint8_t* bits, 
     constexpr double kScale = 1000.0;
     const double slope = -std::tan(angle * M_PI / 180.0);
     *a = static_cast<int>(kScale);
-    const bool reliable = confidence >= kSureSkew || LinesAgree(page.get(), resolution, slope);
+    const bool reliable = tesslayout::SkewIsTrustworthy(page.get(), resolution, confidence, slope);
     *b = reliable ? static_cast<int>(std::lround(kScale * slope)) : 0;
   } catch (...) {
     return 1;

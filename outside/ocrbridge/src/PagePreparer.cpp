@@ -10,6 +10,7 @@
 #include "TesseractEngine.h"
 #include "leptpix/LeptonicaPix.h"
 #include "ocrbridge.h"
+#include "tesslayout/LayoutBlocks.h"
 
 namespace ocrbridge {
 
@@ -20,8 +21,6 @@ using leptpix::PixPtr;
 using leptpix::SilenceLeptonica;
 namespace {
 
-// Leptonica's own deskew acts on a confidence of 3 or more; below it the angle is noise.
-constexpr float kMinSkewConfidence = 3.0f;
 // The skew finder's search: +-7 degrees in steps of 1 at 4x reduction, then down to 0.01 degree at 2x.
 constexpr float kSweepRange = 7.0f;
 constexpr float kSweepStep = 1.0f;
@@ -123,10 +122,13 @@ double PagePreparer::MeasureSkew(const imaging::Image& page) {
   if (!binary) return 0;
   l_float32 angle = 0;
   l_float32 confidence = 0;
-  // Only a trustworthy skew counts: one with a clear peak (confidence), measured on the evened-out copy.
+  // Only a trustworthy skew counts, measured on the evened-out copy, by the rule the SDK's own deskew
+  // follows: a clear peak (confidence), or one the page's text lines agree on.
   if (pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 4, 2, kSweepRange, kSweepStep,
                                 kSearchDelta) != 0 ||
-      confidence < kMinSkewConfidence || !std::isfinite(angle)) {
+      !std::isfinite(angle) ||
+      !tesslayout::SkewIsTrustworthy(binary.get(), page.XDpi(), confidence,
+                                     -std::tan(angle * M_PI / 180.0))) {
     return 0;
   }
   // Leptonica gives the turn that deskews, clockwise positive for an image whose rows run down, as the

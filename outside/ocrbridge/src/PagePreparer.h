@@ -38,7 +38,7 @@ class PagePreparer {
   static void ReportSteps(int flags, ProgressReporter& progress);
 
   // The clockwise turn in degrees that straightens the text lines of `page`, or 0 when the skew finder is
-  // not confident.
+  // not confident and the page's text lines do not agree with it either.
   static double MeasureSkew(const imaging::Image& page);
 
   // Detects how `page` lies with the orientation data of `engineFolder` and page worker `worker`'s

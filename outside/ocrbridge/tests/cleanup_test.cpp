@@ -133,6 +133,55 @@ int WholePageTurn(const imaging::Image& page) {
   return (360 - degrees % 360) % 360;
 }
 
+// Leptonica's confidence in its skew on the copy it is measured on (the grey page evened out and
+// thresholded, as the clean-up makes it).
+float SearchConfidence(const imaging::Image& page) {
+  PixPtr grey = GreyPixOf(page);
+  PixPtr even(grey ? pixBackgroundNormSimple(grey.get(), nullptr, nullptr) : nullptr);
+  PixPtr binary(even ? pixThresholdToBinary(even.get(), 128) : nullptr);
+  l_float32 angle = 0, confidence = 0;
+  if (!binary || pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 4, 2, 7.0f, 1.0f, 0.01f) != 0)
+    return -1;
+  return confidence;
+}
+
+// Three short lines of CJK print, 12 pt at 300 dpi, on a sheet of A4 paper: the skew search is unsure of
+// itself on so few lines on so much paper, and on lines without baselines of their own.
+imaging::Image ShortCjkPage() {
+  constexpr char kNotoSans[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  constexpr int kSimplifiedFace = 2;
+  imaging::Image page;
+  EXPECT_TRUE(page.Create(2480, 3508, 8));
+  page.Clear(255);
+  int bottom = 150;
+  for (const char* line : {"今天早上下了一场大雨。", "我们明天下午去图书馆看书。", "这家饭店的菜很好吃。"}) {
+    EXPECT_TRUE(page.DrawTextWithFont(100, page.Height() - 1 - bottom, line, 50, kNotoSans, kSimplifiedFace,
+                                      false, imaging::MakeRgb(0, 0, 0)));
+    bottom += 90;
+  }
+  page.SetXDpi(300);
+  page.SetYDpi(300);
+  return page;
+}
+
+// Such a page measures below Leptonica's own bar of 3 and went unturned; it is straightened by the rule the
+// SDK's own deskew follows (a confidence of 2, or text lines that agree with the measure), while a page
+// without lines is left as it is.
+TEST(CleanupCopies, SkewOfAPageTheSearchIsUnsureOfIsTakenByTheSdksRule) {
+  const imaging::Image page = ShortCjkPage();
+  for (double degrees : {2.0, 3.0, -4.0}) {
+    SCOPED_TRACE(degrees);
+    imaging::Image turned = page;
+    ASSERT_TRUE(turned.Rotate(degrees));
+    ASSERT_LT(SearchConfidence(turned), 3.0f);  // the fixture is one the search alone would leave
+    EXPECT_NEAR(PagePreparer::MeasureSkew(turned), -degrees, 0.2);
+  }
+  imaging::Image blank;
+  ASSERT_TRUE(blank.Create(1200, 1600, 8));
+  blank.Clear(255);
+  EXPECT_EQ(PagePreparer::MeasureSkew(WithNoise(std::move(blank), 40)), 0.0);
+}
+
 // Both roads to a page's turn, the detector's alone and the upright test of Latin text before it, find the
 // turn Tesseract's own settings find on the whole page.
 TEST(CleanupCopies, OrientationOnTheReducedCopyIsTheWholePagesTurn) {

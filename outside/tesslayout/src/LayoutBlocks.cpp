@@ -2,6 +2,8 @@
 
 #include <tesseract/baseapi.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -34,6 +36,19 @@ std::vector<double> BaselineSlopes(PIX* page, int resolution, int shortest) {
     slopes.push_back(static_cast<double>(y2 - y1) / (x2 - x1));
   } while (it->Next(tesseract::RIL_TEXTLINE));
   return slopes;
+}
+
+bool LinesAgreeOnSlope(PIX* page, int resolution, double slope) {
+  if (page == nullptr || resolution <= 0) return false;
+  const int shortest = std::min(static_cast<int>(pixGetWidth(page)) / 4, resolution * 3 / 2);
+  const std::vector<double> slopes = BaselineSlopes(page, resolution, shortest);
+  return !slopes.empty() && std::all_of(slopes.begin(), slopes.end(), [&](double line) {
+    return std::abs(line - slope) <= kSlopeAgreement;
+  });
+}
+
+bool SkewIsTrustworthy(PIX* page, int resolution, float confidence, double slope) {
+  return confidence >= kSureSkewConfidence || LinesAgreeOnSlope(page, resolution, slope);
 }
 
 std::vector<LayoutBlock> AnalyseLayout(PIX* page, int resolution) {

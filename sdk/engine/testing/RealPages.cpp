@@ -192,6 +192,88 @@ int DuplicatedLines(const std::string& read) {
   return duplicated;
 }
 
+int LinesHalfMissing(const std::string& referenceLines, const std::string& read) {
+  const std::u16string text = WithoutSpace(read);
+  int missing = 0;
+  for (const std::string& line : LinesOf(referenceLines)) {
+    const std::u16string wanted = WithoutSpace(line);
+    if (wanted.empty()) continue;
+    // The least edit distance of the line from any stretch of the text: row 0 is free along the text.
+    std::vector<size_t> row(text.size() + 1, 0), next(text.size() + 1);
+    for (size_t i = 1; i <= wanted.size(); ++i) {
+      next[0] = i;
+      for (size_t j = 1; j <= text.size(); ++j) {
+        next[j] =
+            std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + (wanted[i - 1] == text[j - 1] ? 0 : 1)});
+      }
+      std::swap(row, next);
+    }
+    if (2 * *std::min_element(row.begin(), row.end()) > wanted.size()) ++missing;
+  }
+  return missing;
+}
+
+WordSpaces WordSpacesOf(const std::string& reference, const std::string& read) {
+  // Each text as its characters, each marked when a space follows it.
+  struct Marked {
+    std::u16string characters;
+    std::vector<bool> spaceAfter;
+  };
+  auto marked = [](const std::string& text) {
+    Marked m;
+    for (char16_t c : Collapsed(text)) {
+      if (c == u' ') {
+        m.spaceAfter.back() = true;
+      } else {
+        m.characters.push_back(c);
+        m.spaceAfter.push_back(false);
+      }
+    }
+    return m;
+  };
+  const Marked a = marked(reference), b = marked(read);
+  const size_t n = a.characters.size(), m = b.characters.size();
+  std::vector<std::vector<size_t>> d(n + 1, std::vector<size_t>(m + 1));
+  for (size_t i = 0; i <= n; ++i) d[i][0] = i;
+  for (size_t j = 0; j <= m; ++j) d[0][j] = j;
+  for (size_t i = 1; i <= n; ++i) {
+    for (size_t j = 1; j <= m; ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                          d[i - 1][j - 1] + (a.characters[i - 1] == b.characters[j - 1] ? 0 : 1)});
+    }
+  }
+  // Back along one cheapest alignment; only characters read as printed tell about the space after them.
+  WordSpaces spaces;
+  for (size_t i = n, j = m; i > 0 && j > 0;) {
+    const bool same = a.characters[i - 1] == b.characters[j - 1];
+    if (d[i][j] == d[i - 1][j - 1] + (same ? 0 : 1)) {
+      // The last character of a text is followed by no word space.
+      if (same && i < n && j < m) {
+        if (a.spaceAfter[i - 1] && b.spaceAfter[j - 1]) ++spaces.found;
+        if (!a.spaceAfter[i - 1] && b.spaceAfter[j - 1]) ++spaces.extra;
+        if (a.spaceAfter[i - 1] && !b.spaceAfter[j - 1]) ++spaces.missed;
+      }
+      --i;
+      --j;
+    } else if (d[i][j] == d[i - 1][j] + 1) {
+      --i;
+    } else {
+      --j;
+    }
+  }
+  return spaces;
+}
+
+std::u16string CharactersNotOnThePage(const std::string& page, const std::string& read) {
+  const std::u16string own = win::Utf8ToUtf16(page);
+  std::u16string strangers;
+  for (char16_t c : win::Utf8ToUtf16(read)) {
+    const bool boxDrawing = c >= 0x2500 && c <= 0x257F;
+    if (!IsSpace(c) && !boxDrawing && own.find(c) == std::u16string::npos) strangers.push_back(c);
+  }
+  return strangers;
+}
+
 std::string TesseractText(const std::string& path, const std::string& language) {
   std::string output;
   if (testkit::RunCommand("tesseract " + testkit::Quoted(path) + " stdout -l " + language + " 2>/dev/null",

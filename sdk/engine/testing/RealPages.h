@@ -41,6 +41,24 @@ int SpacesInsideCjkRuns(const std::string& read);
 // or part of, another line.
 int DuplicatedLines(const std::string& read);
 
+// The lines of `referenceLines` (one a line, as printed) of which `read` holds no stretch with at least
+// half their characters (white space left out): lines lost or garbled beyond use.
+int LinesHalfMissing(const std::string& referenceLines, const std::string& read);
+
+// The word spaces of `read` against those of `reference` (white space collapsed), over the characters the
+// two share in order: a space after a character in both is found, in `read` only extra, in `reference`
+// only missed.
+struct WordSpaces {
+  int found = 0, extra = 0, missed = 0;
+  double Precision() const { return found + extra == 0 ? 1.0 : double(found) / (found + extra); }
+  double Recall() const { return found + missed == 0 ? 1.0 : double(found) / (found + missed); }
+};
+WordSpaces WordSpacesOf(const std::string& reference, const std::string& read);
+
+// The characters of `read` that are neither in `page` (the page's own text) nor white space nor box-drawing
+// characters (U+2500 to U+257F, a table's rules), in the order read.
+std::u16string CharactersNotOnThePage(const std::string& page, const std::string& read);
+
 // The text of `path` as the tesseract command reads it with `language`; empty when it fails.
 std::string TesseractText(const std::string& path, const std::string& language);
 
