@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "MiniPdf.h"
 #include "PagePool.h"
 #include "TesseractEngine.h"
 #include "TestPages.h"
@@ -204,10 +205,14 @@ TEST_F(PdfPagePoolJob, ADamagedPageEndsTheJobThereAndLeavesNoOutput) {
   const std::string good = temp_ / "job.pdf";
   ASSERT_EQ(RunCommand("img2pdf -o " + Quoted(good) + " " + Quoted(input_) + " 2>&1"), 0);
   const std::string hostile = temp_ / "hostile.pdf";
-  WriteBytes(hostile,
-             pdftest::HandMadePdf("q 288 0 0 72 0 0 cm /Im0 Do Q",
-                                  "/Width 8 /Height 2147483647 /ColorSpace /DeviceGray /BitsPerComponent 8",
-                                  std::string(64, '\x80')));
+  pdftest::MiniPdf page;
+  const int image = page.AddStream(
+      "/Type /XObject /Subtype /Image /Width 8 /Height 2147483647 "
+      "/ColorSpace /DeviceGray /BitsPerComponent 8",
+      std::string(64, '\x80'));
+  page.Write(hostile,
+             page.AddDocument({{"q 288 0 0 72 0 0 cm /Im0 Do Q",
+                                "<< /XObject << /Im0 " + std::to_string(image) + " 0 R >> >>", 288, 72}}));
   const std::string broken = temp_ / "broken.pdf";
   ASSERT_EQ(RunCommand("qpdf --empty --pages " + Quoted(good) + " 1-4 " + Quoted(hostile) + " " +
                        Quoted(good) + " 5-10 -- " + Quoted(broken)),

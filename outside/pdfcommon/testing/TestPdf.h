@@ -45,11 +45,6 @@ void WritePdf(const std::string& path, const std::vector<TestPage>& pages);
 // image's size at that resolution).
 TestPage ImagePage(int widthPx, int heightPx, double dpi, bool grey = true);
 
-// A one-page PDF written byte by byte, with no library that might mend or refuse what it holds: a 288 x 72
-// point page that runs `content` with the image XObject /Im0 of the dictionary entries `image` (size, colour
-// space, filter, ...) holding `data`.
-std::string HandMadePdf(const std::string& content, const std::string& image, const std::string& data);
-
 // A Letter page showing `text` in Helvetica; with `invisible` in text render mode 3.
 TestPage TextPage(const std::string& text, bool invisible = false);
 
