@@ -9,24 +9,15 @@
 
 namespace {
 
-// Single quotes around a path for the shell, each quote inside it closed, escaped and reopened.
-std::string Quoted(const std::string& path) {
-  std::string quoted = "'";
-  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 // pdftotext's text of page `page` (1-based), its form feed made a line break; nothing when it fails.
 std::string PageText(const std::string& pdf, int page) {
+  using ocrbridge::testing::Quoted;
   const std::string number = std::to_string(page);
-  const std::string command =
-      "pdftotext -q -f " + number + " -l " + number + " " + Quoted(pdf) + " - 2>/dev/null";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return {};
   std::string text;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  if (::pclose(pipe) != 0) return {};
+  if (ocrbridge::testing::RunCommand(
+          "pdftotext -q -f " + number + " -l " + number + " " + Quoted(pdf) + " - 2>/dev/null", &text) != 0) {
+    return {};
+  }
   for (char& c : text) {
     if (c == '\f') c = '\n';
   }
