@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <vector>
 
 #include "BridgeSettings.h"
@@ -245,7 +244,6 @@ class OcrJob {
   // cannot start fails the call once the first engine has had its say.
   Ending StartPdfOutput() {
     if (kind_ != OutputKind::kPdf) return Ending();
-    const std::shared_lock<std::shared_mutex> working(forkGate_);
     return ResultOf(pdf_.Start(pageCount_, folders_.temp, folders_.prefix));
   }
 
@@ -260,7 +258,6 @@ class OcrJob {
     for (int worker = 1; worker < workers && recognise_; ++worker) {
       engines_.push_back(std::make_unique<TesseractEngine>(folders_.engine, request_.languageCode, worker));
     }
-    loadForks_ = source_.IsPdf();
     const int threads = pooled ? workers : 0;
     pool_.emplace(pageCount_, threads, [this](int index, int worker) { return WorkOnPage(index, worker); });
   }
@@ -268,15 +265,8 @@ class OcrJob {
   // A worker's (or, without threads, the caller's) work on page `index`: load, clean and recognise it.
   PageWork WorkOnPage(int index, int worker) {
     PageWork work;
-    if (loadForks_) {
-      const std::unique_lock<std::shared_mutex> alone(forkGate_);
-      work.loaded = source_.LoadPage(index, work.page);
-    } else {
-      const std::lock_guard<std::mutex> lock(sourceLock_);
-      work.loaded = source_.LoadPage(index, work.page);
-    }
+    work.loaded = source_.LoadPage(index, work.page);
     if (!work.loaded) return work;
-    const std::shared_lock<std::shared_mutex> working(forkGate_);
     work.correction = preparer_.Prepare(work.page, request_.flags, worker);
     if (recognise_ && (worker != 0 || firstEngine_.Wait())) {
       const auto start = Clock::now();
@@ -292,10 +282,7 @@ class OcrJob {
   Ending StartFirstEngine() {
     StartSignal::FailOnLeave unlessStarted(firstEngine_);
     bool started = true;
-    if (engines_.front()) {
-      const std::shared_lock<std::shared_mutex> working(forkGate_);
-      started = engines_.front()->Start();
-    }
+    if (engines_.front()) started = engines_.front()->Start();
     firstEngine_.Set(started);
     return started ? Ending() : Ending(OCRBRIDGE_ENGINE_FAILED);
   }
@@ -305,8 +292,6 @@ class OcrJob {
   Ending TakePage(int index) {
     progress_.CurrentPage(index + 1);
     PageWork work = pool_->Take(index);
-    // The caller's own work on the page (its files, its PDF) is kept out of a PDF page's fork too.
-    const std::shared_lock<std::shared_mutex> working(forkGate_);
     if (!work.loaded) return OCRBRIDGE_INPUT_UNREADABLE;
     PagePreparer::ReportSteps(request_.flags, progress_);
     const PageCorrection& correction = info_.record.corrections.emplace_back(work.correction);
@@ -363,13 +348,6 @@ class OcrJob {
   const bool tiffFrames_;
   std::vector<std::unique_ptr<OcrEngine>> engines_;
   StartSignal firstEngine_;
-  std::mutex sourceLock_;  // the input is read one page at a time
-  // A PDF page is rendered in a child process made by fork: while it is made, no other worker may be
-  // inside Tesseract or Leptonica, since a lock one of them held would stay locked in the child for good.
-  // Workers and the caller hold the gate shared while they work on a page; a PDF page is loaded holding it
-  // alone.
-  std::shared_mutex forkGate_;
-  bool loadForks_ = false;
   std::vector<PageText> texts_;
   std::vector<imaging::Image> frames_;  // the cleaned pages of a TIFF output
   std::optional<PagePool> pool_;

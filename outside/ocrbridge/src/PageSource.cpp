@@ -71,7 +71,7 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
     return OpenResult::kHelperMissing;
   }
   renderBase_ = tempFolder + tempPrefix + "pdfpage";
-  if (!RenderPdfPage(1, firstPage_)) return OpenResult::kUnreadable;
+  if (!RenderPdfPage(1, firstPage_, &pageCount_)) return OpenResult::kUnreadable;
   firstPageBytes_ = PixelBytes(firstPage_);
   return pageCount_ > 0 ? OpenResult::kOk : OpenResult::kUnreadable;
 }
@@ -90,14 +90,14 @@ std::string PageSource::EncodedPage(int index, const imaging::Image& page) {
              : std::string();
 }
 
-bool PageSource::RenderPdfPage(int number, imaging::Image& page) {
+bool PageSource::RenderPdfPage(int number, imaging::Image& page, int* pageCount) const {
   auto render = splice_.As<PdfMergeSpliteX>("fnPdfMergeSpliteX");
   if (render == nullptr) return false;
   std::u16string base = win::Utf8ToUtf16(renderBase_);
   std::u16string pdf = win::Utf8ToUtf16(path_);
   int count = number;
   const int result = render(base.c_str(), pdf.c_str(), &count, kSpliceRender, 0);
-  if (number == 1) pageCount_ = count > 0 ? count : 0;
+  if (pageCount != nullptr) *pageCount = count > 0 ? count : 0;
   const std::string bmp = renderBase_ + std::to_string(number) + ".bmp";
   const bool loaded = result == 0 && page.Load(bmp, imaging::ImageFormat::Bmp);
   std::remove(bmp.c_str());
@@ -106,12 +106,16 @@ bool PageSource::RenderPdfPage(int number, imaging::Image& page) {
 
 bool PageSource::LoadPage(int index, imaging::Image& page) {
   if (index < 0 || index >= pageCount_) return false;
-  if (index == 0 && firstPage_.IsValid()) {
-    page = std::move(firstPage_);
-    firstPage_.Destroy();
-    return true;
+  if (index == 0) {
+    const std::lock_guard<std::mutex> lock(firstPageLock_);
+    if (firstPage_.IsValid()) {
+      page = std::move(firstPage_);
+      firstPage_.Destroy();
+      return true;
+    }
   }
   if (pdf_) return RenderPdfPage(index + 1, page);
+  const std::lock_guard<std::mutex> lock(frameLock_);
   page.SelectFrame(index);
   return page.Load(path_);
 }

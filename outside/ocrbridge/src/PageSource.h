@@ -3,6 +3,7 @@
 // page's image into a temporary BMP file.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "imaging/Image.h"
@@ -20,9 +21,10 @@ class PageSource {
   OpenResult Open(const std::string& path, const std::string& tempFolder, const std::string& tempPrefix);
 
   int PageCount() const { return pageCount_; }
-  bool IsPdf() const { return pdf_; }
 
-  // Loads page `index` (0-based) into `page`. Returns false when it cannot be read or rendered.
+  // Loads page `index` (0-based) into `page`. Returns false when it cannot be read or rendered. Safe to call
+  // from several threads for different pages: the frames of an image file are read one at a time, while
+  // PDF pages render side by side, each by a renderer process of its own into a file of its own.
   bool LoadPage(int index, imaging::Image& page);
 
   // The bytes of pixels of the first page, at least one byte a pixel: what a page of the input takes.
@@ -40,7 +42,9 @@ class PageSource {
   PageSource& operator=(const PageSource&) = delete;
 
  private:
-  bool RenderPdfPage(int number, imaging::Image& page);
+  // Renders page `number` (1-based) of the PDF into `page`; `pageCount`, when given, receives the document's
+  // page count (0 when it cannot be read).
+  bool RenderPdfPage(int number, imaging::Image& page, int* pageCount = nullptr) const;
 
   std::string path_;
   std::string jpegFile_;    // the input's path when it is a JPEG file
@@ -51,6 +55,8 @@ class PageSource {
   int pageCount_ = 0;
   long long firstPageBytes_ = 0;
   imaging::Image firstPage_;  // read by Open to learn the page count; handed out once
+  std::mutex firstPageLock_;  // guards firstPage_
+  std::mutex frameLock_;      // an image file's frames are read one at a time
   win::Module splice_;
 };
 

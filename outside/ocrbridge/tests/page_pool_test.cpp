@@ -1,18 +1,22 @@
 // The pages of one call on several workers: a 10-page job gives the same outputs, progress and info file
 // whether one worker takes every page or the pool spreads them; a page that cannot be read ends the job
-// at that page either way.
+// at that page either way. An image-only PDF's pages are worked on side by side as an image file's are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "MiniPdf.h"
 #include "PagePool.h"
 #include "TesseractEngine.h"
 #include "TestPages.h"
+#include "TestPdf.h"
 #include "win/profile.h"
 
 namespace ocrbridge::testing {
@@ -114,6 +118,118 @@ TEST_F(PagePoolJob, APageThatCannotBeReadEndsTheJobThere) {
     const Message announced = run.messages[run.messages.size() - 2];
     EXPECT_EQ(announced, (Message{OCR_PROGRESS_CURRENT_PAGE, 5}));
     EXPECT_EQ(run.messages.back(), (Message{OCR_PROGRESS_END, 0}));
+  }
+}
+
+// The same job as an image-only PDF, as img2pdf makes one of scanned pages.
+class PdfPagePoolJob : public PagePoolJob {
+ protected:
+  void SetUp() override {
+    PagePoolJob::SetUp();
+    if (!BesideBridge("libfoliosplice.so") || !BesideBridge("libfolioforge.so"))
+      GTEST_SKIP() << "the PDF renderer and writer are not built";
+    if (RunCommand("img2pdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no img2pdf";
+  }
+
+  // img2pdf's PDF of `pages`, thresholded to black and white, saved as `name`.
+  std::string ImageOnlyPdf(std::vector<imaging::Image> pages, const std::string& name) {
+    std::vector<const imaging::Image*> frames;
+    for (imaging::Image& page : pages) {
+      EXPECT_TRUE(page.Threshold(128));
+      frames.push_back(&page);
+    }
+    const std::string tiff = temp_ / (name + ".tif");
+    const std::string pdf = temp_ / (name + ".pdf");
+    EXPECT_TRUE(imaging::Image::SaveTiffFrames(tiff, frames));
+    EXPECT_EQ(RunCommand("img2pdf -o " + Quoted(pdf) + " " + Quoted(tiff) + " 2>&1"), 0);
+    return pdf;
+  }
+
+  // The call's recognition times of its pages added up, over the call's whole time: above 1 only when
+  // pages were recognised at the same time.
+  double Overlap() const {
+    std::istringstream times(Info(u"ocr_time"));
+    long long sum = 0;
+    for (std::string ms; std::getline(times, ms, ',');) sum += std::stoll(ms);
+    return static_cast<double>(sum) /
+           static_cast<double>(std::max(1LL, std::stoll(Info(u"fnimageocr_time"))));
+  }
+
+  // The names left in the bridge's temp folder.
+  std::vector<std::string> TempFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_ / "tmp"))
+      names.push_back(entry.path().filename());
+    return names;
+  }
+};
+
+TEST_F(PdfPagePoolJob, PagesFinishingOutOfOrderComeOutInOrderWithTheirOwnText) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no two pages are worked at once";
+  // The first page holds thirteen lines and the others one each: worked side by side, every later page is
+  // done well before the first.
+  constexpr int kPdfPages = 6;
+  std::vector<std::string> first = kEnglishLines;
+  first.insert(first.end(), kEnglishLines.begin(), kEnglishLines.end());
+  first.push_back("This is page number 1 of the job.");
+  std::vector<imaging::Image> pages = {RenderPage(first, 2000, 1200)};
+  for (int n = 2; n <= kPdfPages; ++n)
+    pages.push_back(RenderPage({"This is page number " + std::to_string(n) + " of the job."}, 2000, 300));
+  const std::string pdf = ImageOnlyPdf(std::move(pages), "uneven");
+  OneWorker(false);
+
+  ASSERT_EQ(Ocr(temp_ / "out.txt", pdf, u"eng", OCR_FLAG_DESKEW), kPdfPages);
+  EXPECT_GT(Overlap(), 1.0) << "the pages were recognised one after another";
+  const std::vector<std::string> texts = PagesOf(Utf16File(temp_ / "out.txt"));
+  ASSERT_EQ(texts.size(), static_cast<size_t>(kPdfPages));
+  EXPECT_LE(CharacterErrorRate(Joined(first), texts[0]), 0.02) << texts[0];
+  for (int n = 2; n <= kPdfPages; ++n) {
+    EXPECT_LE(CharacterErrorRate("This is page number " + std::to_string(n) + " of the job.", texts[n - 1]),
+              0.05)
+        << "page " << n << ": " << texts[n - 1];
+  }
+
+  ASSERT_EQ(Ocr(temp_ / "out.pdf", pdf, u"eng", OCR_FLAG_DESKEW), kPdfPages);
+  for (int n = 1; n <= kPdfPages; ++n) {
+    const std::string text = pdftest::PageText(temp_ / "out.pdf", n);
+    EXPECT_NE(text.find("page number " + std::to_string(n) + " "), std::string::npos)
+        << "page " << n << ": " << text;
+  }
+  EXPECT_EQ(TempFiles(), std::vector<std::string>());
+}
+
+TEST_F(PdfPagePoolJob, ADamagedPageEndsTheJobThereAndLeavesNoOutput) {
+  // Page 5 of 11 paints an image claiming 2^31 - 1 rows, which the renderer refuses; the pages around it
+  // are the job's own.
+  const std::string good = temp_ / "job.pdf";
+  ASSERT_EQ(RunCommand("img2pdf -o " + Quoted(good) + " " + Quoted(input_) + " 2>&1"), 0);
+  const std::string hostile = temp_ / "hostile.pdf";
+  pdftest::MiniPdf page;
+  const int image = page.AddStream(
+      "/Type /XObject /Subtype /Image /Width 8 /Height 2147483647 "
+      "/ColorSpace /DeviceGray /BitsPerComponent 8",
+      std::string(64, '\x80'));
+  page.Write(hostile,
+             page.AddDocument({{"q 288 0 0 72 0 0 cm /Im0 Do Q",
+                                "<< /XObject << /Im0 " + std::to_string(image) + " 0 R >> >>", 288, 72}}));
+  const std::string broken = temp_ / "broken.pdf";
+  ASSERT_EQ(RunCommand("qpdf --empty --pages " + Quoted(good) + " 1-4 " + Quoted(hostile) + " " +
+                       Quoted(good) + " 5-10 -- " + Quoted(broken)),
+            0);
+  for (bool one : {true, false}) {
+    OneWorker(one);
+    for (const char* name : {"out.txt", "out.pdf"}) {
+      SCOPED_TRACE(std::string(one ? "one worker, " : "several workers, ") + name);
+      const std::string output = temp_ / name;
+      WriteBytes(output, "the user's own file");
+      messages_.clear();
+      EXPECT_EQ(Ocr(output, broken, u"eng", OCR_FLAG_DESKEW), OCRBRIDGE_INPUT_UNREADABLE);
+      EXPECT_EQ(ReadBytes(output), "the user's own file");
+      EXPECT_EQ(TempFiles(), std::vector<std::string>());
+      ASSERT_GE(messages_.size(), 2u);
+      EXPECT_EQ(messages_[messages_.size() - 2], (Message{OCR_PROGRESS_CURRENT_PAGE, 5}));
+      EXPECT_EQ(messages_.back(), (Message{OCR_PROGRESS_END, 0}));
+    }
   }
 }
 
