@@ -6,9 +6,13 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "KitTestImages.h"
+#include "imaging/Group4Frame.h"
+#include "testkit/TestKit.h"
 
 namespace imaging {
 namespace {
@@ -156,6 +160,42 @@ TEST(ImagingDamagedFiles, PagesOverTheByteBudgetAreRefusedBeforeTheirPixelsAreTa
   EXPECT_NE(image.LastError().find("memory limit"), std::string::npos) << image.LastError();
   Image::SetDecodeByteLimit(uint64_t{1} << 30);
   EXPECT_TRUE(image.Decode(bmp)) << image.LastError();
+}
+
+// A little-endian TIFF of one 40 x 24 Group 4 strip of `dataBytes` bytes, whose strip byte count says
+// `statedBytes`.
+std::string Group4Tiff(uint32_t dataBytes, uint32_t statedBytes) {
+  const std::vector<std::pair<uint16_t, uint32_t>> tags = {
+      {256, 40}, {257, 24}, {258, 1}, {259, 4}, {262, 0}, {273, 8}, {277, 1}, {278, 24}, {279, statedBytes}};
+  std::string tiff = "II*";
+  tiff += '\0';
+  auto put = [&tiff](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) tiff += static_cast<char>(value >> (8 * i));
+  };
+  put(8 + dataBytes, 4);  // the directory follows the strip
+  tiff.append(dataBytes, '\0');
+  put(static_cast<uint32_t>(tags.size()), 2);
+  for (const auto& [tag, value] : tags) {
+    put(tag, 2);
+    put(tag == 273 || tag == 279 || tag == 256 || tag == 257 || tag == 278 ? 4 : 3, 2);  // LONG or SHORT
+    put(1, 4);
+    put(value, 4);
+  }
+  put(0, 4);
+  return tiff;
+}
+
+TEST(ImagingDamagedFiles, Group4StripLongerThanItsFileIsRefusedBeforeAllocation) {
+  testkit::TempFolder folder;
+  const std::string tiff = folder.File("stated.tif"), copy = folder.File("copy.tif");
+  std::ofstream(tiff, std::ios::binary) << Group4Tiff(64, (uint32_t{1} << 30) - 1);
+  const long before = PeakKilobytes();
+  EXPECT_FALSE(CopyGroup4Frame(tiff, 0, 40, 24, 300, 300, copy));
+  EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "the stated strip size was allocated";
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  // The same file with its true strip size is copied whole.
+  std::ofstream(tiff, std::ios::binary | std::ios::trunc) << Group4Tiff(64, 64);
+  EXPECT_TRUE(CopyGroup4Frame(tiff, 0, 40, 24, 300, 300, copy));
 }
 
 }  // namespace
