@@ -228,17 +228,17 @@ TEST(FlowStitchMerge, MessagesNameThePageThatFailed) {
       {"output is a page",
        page1.string(),
        {page1.string(), good},
-       "page 1, " + page1.string() + ": is also named"},
+       "page 1 (" + page1.string() + ") is also the output"},
       {"missing page",
        out,
        {good, (dir / "gone.rtf").string()},
-       "page 2, " + (dir / "gone.rtf").string() + ": cannot be read"},
+       "page 2 (" + (dir / "gone.rtf").string() + ") cannot be read"},
       {"not rtf",
        out,
        {good, (dir / "plain.txt").string()},
-       "page 2, " + (dir / "plain.txt").string() + ": is not an RTF file"},
-      {"layout", out, {layout}, "page 1, " + layout + ": is not"},
-      {"script", out, {good, good, korean}, "page 3, " + korean + ": is in another script"},
+       "page 2 (" + (dir / "plain.txt").string() + ") is not an RTF file"},
+      {"layout", out, {layout}, "page 1 (" + layout + ") is not an OCR page file"},
+      {"script", out, {good, good, korean}, "page 3 (" + korean + ") is in another script"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

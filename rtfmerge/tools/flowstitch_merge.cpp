@@ -10,20 +10,20 @@
 
 namespace {
 
-// What went wrong with a page, completing "<page>: ...".
+// What went wrong with a page, completing "page N (PATH) ...".
 const char* PageProblem(flowstitch::StitchFailure failure) {
   using flowstitch::StitchFailure;
   switch (failure) {
     case StitchFailure::kUnreadable:
-      return "cannot be read, or is empty";
+      return "cannot be read, or is empty; nothing was written";
     case StitchFailure::kNotRtf:
-      return "is not an RTF file";
+      return "is not an RTF file; nothing was written";
     case StitchFailure::kBadLayout:
-      return "is not an OCR page file: its RTF layout differs";
+      return "is not an OCR page file (its RTF layout differs); nothing was written";
     case StitchFailure::kOtherScript:
-      return "is in another script than the pages before it";
+      return "is in another script than the pages before it; nothing was written";
     case StitchFailure::kOutputIsPage:
-      return "is also named as the output; page files are never overwritten, name another output";
+      return "is also the output, and page files are never overwritten: name another output file";
     default:
       return "failed";
   }
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   const flowstitch::StitchOutcome outcome = flowstitch::StitchPages(pages, argv[1]);
   if (outcome.failure == flowstitch::StitchFailure::kNone) return 0;
   if (outcome.failedPage >= 0) {
-    std::fprintf(stderr, "%s: page %d, %s: %s; nothing was written\n", argv[0], outcome.failedPage + 1,
+    std::fprintf(stderr, "%s: page %d (%s) %s\n", argv[0], outcome.failedPage + 1,
                  pages[static_cast<size_t>(outcome.failedPage)].c_str(), PageProblem(outcome.failure));
   } else {
     std::fprintf(stderr, "%s: %s could not be written\n", argv[0], argv[1]);
