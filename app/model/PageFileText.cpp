@@ -1,15 +1,9 @@
 #include "PageFileText.h"
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-
 #include <array>
-#include <exception>
-#include <memory>
 #include <vector>
 
-#include "pdfcommon/PageScanner.h"
-#include "pdfcommon/QpdfFiles.h"
+#include "pdfcommon/DocumentText.h"
 
 namespace vtlocr {
 namespace {
@@ -77,17 +71,6 @@ bool RtfHasText(std::string_view rtf) {
   return false;
 }
 
-bool PdfHasText(const std::string& path) {
-  try {
-    const std::unique_ptr<QPDF> pdf = pdfcommon::OpenPdf(path);
-    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*pdf).getAllPages()) {
-      const pdfcommon::PageContent content = pdfcommon::PageScanner::Scan(page);
-      if (content.showsText || !content.complete) return true;
-    }
-    return false;
-  } catch (const std::exception&) {
-    return true;
-  }
-}
+bool PdfHasText(const std::string& path) { return pdfcommon::PdfShowsText(path).value_or(true); }
 
 }  // namespace vtlocr

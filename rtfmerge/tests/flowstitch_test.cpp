@@ -180,6 +180,85 @@ TEST(FlowStitch, ArgumentsAndOutputFailures) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// Page files are never modified: an output that names one of the pages, through any path to the file, is
+// refused before anything is written.
+TEST(FlowStitch, OutputThatIsOneOfThePagesIsRefused) {
+  ScratchDir dir;
+  const fs::path page1 = dir / "page1.rtf";
+  const fs::path page2 = dir / "page2.rtf";
+  fs::copy_file(Fixture("gb-page1.rtf"), page1);
+  fs::copy_file(Fixture("gb-page2.rtf"), page2);
+  const std::string bytes1 = ReadFile(page1);
+  const std::string bytes2 = ReadFile(page2);
+  fs::create_symlink(page1, dir / "link.rtf");
+  fs::create_hard_link(page2, dir / "hard.rtf");
+  const std::vector<fs::path> outputs = {page1, page2, dir / "." / "page1.rtf", dir / "link.rtf",
+                                         dir / "hard.rtf"};
+  for (const fs::path& out : outputs) {
+    SCOPED_TRACE(out.string());
+    EXPECT_EQ(Stitch({page1.string(), page2.string()}, out), FLOWSTITCH_FAILED);
+    EXPECT_EQ(ReadFile(page1), bytes1);
+    EXPECT_EQ(ReadFile(page2), bytes2);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "link.rtf"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
+  EXPECT_EQ(Stitch({page1.string(), page2.string()}, dir / "out.rtf"), FLOWSTITCH_OK);
+}
+
+// The command-line driver: a failed merge exits 1 with a message that names the page, and writes nothing.
+TEST(FlowStitchMerge, MessagesNameThePageThatFailed) {
+  ScratchDir dir;
+  const fs::path page1 = dir / "page1.rtf";
+  fs::copy_file(Fixture("jpn-page1.rtf"), page1);
+  const std::string bytes1 = ReadFile(page1);
+  WriteFile(dir / "plain.txt", "just text");
+  const std::string good = Fixture("jpn-page2.rtf").string();
+  const std::string korean = Fixture("kor-page3.rtf").string();
+  const std::string layout = EditedPage(dir, "paperh.rtf", [](std::string t) {
+                               return Replace(t, "\\paperh", "\\papery");
+                             }).string();
+  const std::string out = (dir / "out.rtf").string();
+  struct Case {
+    const char* name;
+    std::string output;
+    std::vector<std::string> pages;
+    std::string expected;  // in the message
+  };
+  const std::vector<Case> cases = {
+      {"output is a page",
+       page1.string(),
+       {page1.string(), good},
+       "page 1 (" + page1.string() + ") is also the output"},
+      {"missing page",
+       out,
+       {good, (dir / "gone.rtf").string()},
+       "page 2 (" + (dir / "gone.rtf").string() + ") cannot be read"},
+      {"not rtf",
+       out,
+       {good, (dir / "plain.txt").string()},
+       "page 2 (" + (dir / "plain.txt").string() + ") is not an RTF file"},
+      {"layout", out, {layout}, "page 1 (" + layout + ") is not an OCR page file"},
+      {"script", out, {good, good, korean}, "page 3 (" + korean + ") is in another script"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string command = std::string(FLOWSTITCH_MERGE) + " " + testkit::Quoted(c.output);
+    for (const std::string& page : c.pages) command += " " + testkit::Quoted(page);
+    std::string output;
+    EXPECT_EQ(testkit::RunCommand(command + " 2>&1", &output), 1);
+    EXPECT_NE(output.find(c.expected), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(out));
+  }
+  EXPECT_EQ(ReadFile(page1), bytes1);
+  std::string output;
+  EXPECT_EQ(testkit::RunCommand(std::string(FLOWSTITCH_MERGE) + " " + testkit::Quoted(out) + " " +
+                                    testkit::Quoted(page1.string()) + " " + testkit::Quoted(good) + " 2>&1",
+                                &output),
+            0);
+  EXPECT_EQ(output, "");
+  EXPECT_TRUE(fs::exists(out));
+}
+
 TEST(FlowStitch, HeaderIsOnlyCheckedForItsFirstSixBytes) {
   ScratchDir dir;
   fs::path page =

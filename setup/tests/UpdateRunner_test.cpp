@@ -60,6 +60,26 @@ TEST_F(UpdateRunnerTest, NotInstalledIsToldAndThePackageDeleted) {
   EXPECT_EQ(FilesIn("update dir"), std::vector<std::string>{"keep.dll"});
 }
 
+// An updater with no PatchNT.ini beside it has nothing to apply: it says so, changes nothing, and ends
+// with the "not applied" status, from the program as well.
+TEST_F(UpdateRunnerTest, NoPackageIsToldAndNothingIsApplied) {
+  Install(1);
+  Write("update dir/English/String.ini", "[Main]\nCaption=Up\n");
+  EXPECT_EQ(Run(), kUpdateNotApplied);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find("no update package"), std::string::npos) << ui_.messages[0].text;
+  EXPECT_NE(ui_.messages[0].text.find(Path("update dir/PatchNT.ini")), std::string::npos);
+  EXPECT_EQ(ui_.messages[0].icon, UpdaterUi::Icon::kError);
+  EXPECT_TRUE(ui_.confirms.empty());
+  EXPECT_TRUE(Exists("update dir/English/String.ini"));
+
+  auto [status, errors] = RunUpdaterProgram("");
+  EXPECT_EQ(status, kUpdateNotApplied) << errors;
+  EXPECT_NE(errors.find("no update package"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("the update was not applied"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("the update was applied"), std::string::npos) << errors;
+}
+
 TEST_F(UpdateRunnerTest, AnUpdateThatIsNotNewerIsRefused) {
   Install(5);
   WritePackage("[Main]\nUpdateVersion=5\nTotalAction=1\n1=Registry\n");

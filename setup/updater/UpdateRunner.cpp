@@ -143,6 +143,13 @@ int UpdateRunner::RunPackage() {
   state_.macros.languageDir = state_.macros.sourceDir + "/" + state_.language;
   state_.textFile = ChooseTextFile();
   texts_ = ReadUpdateTexts(PatchScript(state_.textFile));
+  if (!IsReadableFile(state_.packagePath)) {
+    // Nothing to apply, and nothing of a package to clean up.
+    ui.ShowMessage(
+        "This updater has no update package: " + state_.packagePath + " is missing or cannot be read.",
+        texts_.caption, UpdaterUi::Icon::kError);
+    return kUpdateNotApplied;
+  }
 
   std::string location = FindInstalledProgram();
   if (location.empty()) {

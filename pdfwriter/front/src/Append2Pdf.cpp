@@ -1,7 +1,9 @@
 // Append2Pdf: the export that rewrites page 1 of an existing PDF with new text in a framed region. Page 1
 // is replayed from the file's own text and images without the strings inside the frame, the frame is drawn
 // in red, and the characters recognised in the region are written there as invisible text. The other pages
-// are copied unchanged (with qpdf), and the result replaces the file only once it is complete.
+// are copied unchanged (with qpdf), and the result replaces the file only once it is complete. An encrypted
+// file (opened with its empty user password) is written with its own encryption: the same passwords and
+// permissions, so that rewriting a page never leaves a protected file unprotected.
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <string>
@@ -29,7 +31,7 @@ Frame FrameOf(const RECT& region, int W, int H, int imageWidth, int imageHeight)
 }
 
 // The new page 1 (a one-page PDF in bytes) followed by pages 2..n of the file at path, written over path
-// through a new file renamed into place.
+// through a new file renamed into place, encrypted as the file at path was.
 bool ReplaceFirstPage(const std::string& path, const std::string& firstPage) {
   try {
     std::unique_ptr<QPDF> original = pdfcommon::OpenPdf(path);
@@ -38,7 +40,8 @@ bool ReplaceFirstPage(const std::string& path, const std::string& firstPage) {
     QPDFPageDocumentHelper pages(*result);
     std::vector<QPDFPageObjectHelper> rest = QPDFPageDocumentHelper(*original).getAllPages();
     for (size_t i = 1; i < rest.size(); ++i) pages.addPage(rest[i], false);
-    return pdfcommon::WritePdfAtomically(*result, path);
+    return pdfcommon::WritePdfAtomically(
+        *result, path, [&](QPDFWriter& writer) { writer.copyEncryptionParameters(*original); });
   } catch (...) {
     return false;
   }

@@ -89,10 +89,48 @@ TEST_F(Append2PdfTest, OtherPagesAreKept) {
   EXPECT_NE(Text(three, 3).find('Q'), std::string::npos);
 }
 
+// A file encrypted with an owner password and an empty user password stays encrypted, with its owner
+// password and its permissions, after its page 1 is rewritten (and the other pages copied).
+TEST_F(Append2PdfTest, EncryptionAndPermissionsAreKept) {
+  const std::string one = MakePage("one.pdf");
+  const std::string two = dir_.File("two.pdf");
+  ASSERT_EQ(pdftest::RunCommand("qpdf --empty --pages '" + one + "' '" + one + "' -- '" + two + "'").exitCode,
+            0);
+  const char* const encryptions[] = {"256 --modify=none --print=none",
+                                     "128 --use-aes=y --modify=none --print=none",
+                                     "256 --extract=n --modify=form"};
+  for (const char* encryption : encryptions) {
+    SCOPED_TRACE(encryption);
+    const std::string pdf = dir_.File("locked.pdf");
+    ASSERT_EQ(pdftest::RunCommand(std::string("qpdf --encrypt '' owner ") + encryption + " -- '" + two +
+                                  "' '" + pdf + "'")
+                  .exitCode,
+              0);
+    const std::string shown = pdftest::RunCommand("qpdf --show-encryption '" + pdf + "'").output;
+    ASSERT_NE(shown.find("not allowed"), std::string::npos);
+    const CharItem fresh[] = {{"N", 500, 800}};
+    ASSERT_EQ(Append2Pdf(&kRegion, kWidth, kHeight, fresh, 1, pdf.c_str()), 1);
+
+    EXPECT_EQ(pdftest::RunCommand("qpdf --show-encryption '" + pdf + "'").output, shown);
+    EXPECT_NE(pdftest::RunCommand("qpdf --password=owner --show-encryption '" + pdf + "'")
+                  .output.find("Supplied password is owner password"),
+              std::string::npos);
+    EXPECT_EQ(pdftest::RunCommand("qpdf --check '" + pdf + "'").exitCode, 0);
+    EXPECT_EQ(fronttest::PdfinfoPages(pdf), 2);
+    EXPECT_EQ(Text(pdf, 1).find('Q'), std::string::npos);
+    EXPECT_NE(Text(pdf, 1).find('N'), std::string::npos);
+    EXPECT_NE(Text(pdf, 2).find('Q'), std::string::npos);
+  }
+}
+
 TEST_F(Append2PdfTest, RefusedCallsLeaveTheFileUntouched) {
   const std::string pdf = MakePage("a.pdf");
   const std::string original = pdftest::ReadFile(pdf);
   pdftest::WriteBytes(dir_.File("junk.pdf"), "not a pdf at all %%EOF");
+  const std::string locked = dir_.File("locked.pdf");
+  ASSERT_EQ(pdftest::RunCommand("qpdf --encrypt user owner 256 -- '" + pdf + "' '" + locked + "'").exitCode,
+            0);
+  const std::string lockedBytes = pdftest::ReadFile(locked);
   const CharItem item = {"N", 1, 1};
   struct Case {
     const char* name;
@@ -107,6 +145,7 @@ TEST_F(Append2PdfTest, RefusedCallsLeaveTheFileUntouched) {
       {"null items", &kRegion, kWidth, kHeight, nullptr, 1, pdf},
       {"missing file", &kRegion, kWidth, kHeight, &item, 1, dir_.File("missing.pdf")},
       {"not a pdf", &kRegion, kWidth, kHeight, &item, 1, dir_.File("junk.pdf")},
+      {"needs a password to open", &kRegion, kWidth, kHeight, &item, 1, locked},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Append2Pdf(c.region, c.width, c.height, c.items, c.count, c.path.c_str()), 0) << c.name;
@@ -114,6 +153,7 @@ TEST_F(Append2PdfTest, RefusedCallsLeaveTheFileUntouched) {
   EXPECT_EQ(Append2Pdf(&kRegion, kWidth, kHeight, &item, 1, nullptr), 0);
   EXPECT_EQ(pdftest::ReadFile(pdf), original);
   EXPECT_EQ(pdftest::ReadFile(dir_.File("junk.pdf")), "not a pdf at all %%EOF");
+  EXPECT_EQ(pdftest::ReadFile(locked), lockedBytes);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("missing.pdf")));
 }
 

@@ -6,7 +6,9 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace imaging {
@@ -41,7 +43,10 @@ T Defaulted(TIFF* tif, uint32_t tag) {
 }
 
 // The strip of the current frame when it is one strip of Group 4 data the copy may carry; empty otherwise.
-std::vector<unsigned char> Group4Strip(TIFF* in, int width, int height, uint16_t& photometric) {
+// A strip that the directory places beyond the file's `fileBytes` is refused before its buffer is taken, so
+// a few bytes claiming a strip of a gigabyte cost nothing.
+std::vector<unsigned char> Group4Strip(TIFF* in, int width, int height, uint64_t fileBytes,
+                                       uint16_t& photometric) {
   uint32_t frameWidth = 0, frameHeight = 0;
   uint16_t compression = 0;
   uint32_t options = 0;
@@ -61,7 +66,8 @@ std::vector<unsigned char> Group4Strip(TIFF* in, int width, int height, uint16_t
                       (options & GROUP4OPT_UNCOMPRESSED) == 0 && TIFFNumberOfStrips(in) == 1;
   if (!usable) return {};
   const uint64_t count = TIFFGetStrileByteCount(in, 0);
-  if (count == 0 || count > kMaxStripBytes) return {};
+  const uint64_t offset = TIFFGetStrileOffset(in, 0);
+  if (count == 0 || count > kMaxStripBytes || count > fileBytes || offset > fileBytes - count) return {};
   std::vector<unsigned char> strip(static_cast<size_t>(count));
   if (TIFFReadRawStrip(in, 0, strip.data(), static_cast<tmsize_t>(count)) != static_cast<tmsize_t>(count))
     return {};
@@ -99,10 +105,13 @@ bool CopyGroup4Frame(const std::string& tiff, int frame, int width, int height, 
   if (frame < 0 || frame > 65535 || width < 1 || height < 1 || xDpi < 1 || yDpi < 1) return false;
   std::vector<unsigned char> strip;
   uint16_t photometric = 0;
+  std::error_code error;
+  const uint64_t fileBytes = std::filesystem::file_size(tiff, error);
+  if (error) return false;
   {
     TiffHandle in = Open(tiff, "r");
     if (!in || TIFFSetDirectory(in.get(), static_cast<tdir_t>(frame)) != 1) return false;
-    strip = Group4Strip(in.get(), width, height, photometric);
+    strip = Group4Strip(in.get(), width, height, fileBytes, photometric);
   }
   if (strip.empty()) return false;
   if (WriteGroup4(target, width, height, xDpi, yDpi, photometric, strip)) return true;

@@ -75,6 +75,37 @@ void ReadResolution(Bytes body, int& xdpi, int& ydpi) {
   xdpi = dpi(hn, hd, he);
 }
 
+// Checks the image and tile size marker that opens a code-stream before OpenJPEG reads it: OpenJPEG
+// takes the memory for every tile's coding state while it reads the header, before any size check of
+// ours, so a few bytes stating an image far beyond the decode limits in thousands of thin tiles cost
+// hundreds of megabytes. Refuses an image beyond the decode limits (as decoded: 32 bits a component) and
+// more tiles than a tile index (16 bits) can name.
+bool CheckCodeStreamSize(Bytes codeStream, std::string& error) {
+  ByteReader r(codeStream);
+  uint16_t start = 0, marker = 0, length = 0, capabilities = 0, components = 0;
+  uint32_t width = 0, height = 0, x0 = 0, y0 = 0, tileWidth = 0, tileHeight = 0, tileX0 = 0, tileY0 = 0;
+  if (!r.U16BE(start) || !r.U16BE(marker) || start != 0xFF4F || marker != 0xFF51 || !r.U16BE(length) ||
+      !r.U16BE(capabilities) || !r.U32BE(width) || !r.U32BE(height) || !r.U32BE(x0) || !r.U32BE(y0) ||
+      !r.U32BE(tileWidth) || !r.U32BE(tileHeight) || !r.U32BE(tileX0) || !r.U32BE(tileY0) ||
+      !r.U16BE(components)) {
+    error = "the code-stream does not begin with its image and tile size";
+    return false;
+  }
+  if (width <= x0 || height <= y0 || tileWidth == 0 || tileHeight == 0 || tileX0 > x0 || tileY0 > y0 ||
+      components < 1) {
+    error = "the code-stream's image or tile size is not valid";
+    return false;
+  }
+  if (!CheckDecodeSize(width - x0, height - y0, error, std::min<int>(components, 4) * 32)) return false;
+  const uint64_t columns = (uint64_t{width} - tileX0 + tileWidth - 1) / tileWidth;
+  const uint64_t rows = (uint64_t{height} - tileY0 + tileHeight - 1) / tileHeight;
+  if (columns * rows > 65535) {
+    error = "the code-stream has " + std::to_string(columns * rows) + " tiles, more than 65535";
+    return false;
+  }
+  return true;
+}
+
 // Checks the box structure of a JP2 file and finds its resolution. Returns false with a message when the
 // file is not a complete JP2 file.
 bool CheckJp2Boxes(Bytes data, int& xdpi, int& ydpi, std::string& error) {
@@ -130,6 +161,7 @@ bool CheckJp2Boxes(Bytes data, int& xdpi, int& ydpi, std::string& error) {
         error = "the code-stream is truncated";
         return false;
       }
+      if (!CheckCodeStreamSize(box.body, error)) return false;
       seen_stream = true;
       break;
     }
@@ -289,7 +321,7 @@ bool DecodeJp2(Bytes data, Image& out, std::string& error) {
   std::string message;
   // A bare code-stream (the usual content of a .j2k file) has no boxes and no resolution.
   const bool bare = IsJ2kCodeStream(data);
-  if (!bare && !CheckJp2Boxes(data, xdpi, ydpi, message)) {
+  if (bare ? !CheckCodeStreamSize(data, message) : !CheckJp2Boxes(data, xdpi, ydpi, message)) {
     error = "JPEG 2000: " + message;
     return false;
   }

@@ -6,9 +6,13 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "KitTestImages.h"
+#include "imaging/Group4Frame.h"
+#include "testkit/TestKit.h"
 
 namespace imaging {
 namespace {
@@ -156,6 +160,73 @@ TEST(ImagingDamagedFiles, PagesOverTheByteBudgetAreRefusedBeforeTheirPixelsAreTa
   EXPECT_NE(image.LastError().find("memory limit"), std::string::npos) << image.LastError();
   Image::SetDecodeByteLimit(uint64_t{1} << 30);
   EXPECT_TRUE(image.Decode(bmp)) << image.LastError();
+}
+
+// A JPEG 2000 code-stream of a start marker, an image and tile size marker with these sizes (three 8-bit
+// components) and an end marker.
+std::vector<uint8_t> Jp2CodeStream(uint32_t width, uint32_t height, uint32_t tileWidth, uint32_t tileHeight) {
+  std::vector<uint8_t> bytes = {0xFF, 0x4F, 0xFF, 0x51, 0x00, 0x2F, 0x00, 0x00};
+  for (uint32_t v : {width, height, 0u, 0u, tileWidth, tileHeight, 0u, 0u})
+    for (int i = 3; i >= 0; --i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  bytes.insert(bytes.end(), {0x00, 0x03, 0x07, 0x01, 0x01, 0x07, 0x01, 0x01, 0x07, 0x01, 0x01, 0xFF, 0xD9});
+  return bytes;
+}
+
+TEST(ImagingDamagedFiles, Jpeg2000SizesAreRefusedBeforeTheDecoderTakesMemory) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* said;
+  } cases[] = {
+      // 16,802,000 x 284,880 pixels in tiles of 7 rows: OpenJPEG took hundreds of megabytes for the tiles
+      // before its own size check.
+      {"huge image in thin tiles", Jp2CodeStream(16802000, 284880, 0x6000000D, 7), "limit"},
+      {"more tiles than a tile index counts", Jp2CodeStream(1000, 1000, 1, 1), "tiles"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long before = PeakKilobytes();
+    Image image;
+    EXPECT_FALSE(image.Decode(c.bytes, ImageFormat::Jpeg2000));
+    EXPECT_NE(image.LastError().find(c.said), std::string::npos) << image.LastError();
+    EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "the decoder took the memory";
+  }
+}
+
+// A little-endian TIFF of one 40 x 24 Group 4 strip of `dataBytes` bytes, whose strip byte count says
+// `statedBytes`.
+std::string Group4Tiff(uint32_t dataBytes, uint32_t statedBytes) {
+  const std::vector<std::pair<uint16_t, uint32_t>> tags = {
+      {256, 40}, {257, 24}, {258, 1}, {259, 4}, {262, 0}, {273, 8}, {277, 1}, {278, 24}, {279, statedBytes}};
+  std::string tiff = "II*";
+  tiff += '\0';
+  auto put = [&tiff](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) tiff += static_cast<char>(value >> (8 * i));
+  };
+  put(8 + dataBytes, 4);  // the directory follows the strip
+  tiff.append(dataBytes, '\0');
+  put(static_cast<uint32_t>(tags.size()), 2);
+  for (const auto& [tag, value] : tags) {
+    put(tag, 2);
+    put(tag == 273 || tag == 279 || tag == 256 || tag == 257 || tag == 278 ? 4 : 3, 2);  // LONG or SHORT
+    put(1, 4);
+    put(value, 4);
+  }
+  put(0, 4);
+  return tiff;
+}
+
+TEST(ImagingDamagedFiles, Group4StripLongerThanItsFileIsRefusedBeforeAllocation) {
+  testkit::TempFolder folder;
+  const std::string tiff = folder.File("stated.tif"), copy = folder.File("copy.tif");
+  std::ofstream(tiff, std::ios::binary) << Group4Tiff(64, (uint32_t{1} << 30) - 1);
+  const long before = PeakKilobytes();
+  EXPECT_FALSE(CopyGroup4Frame(tiff, 0, 40, 24, 300, 300, copy));
+  EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "the stated strip size was allocated";
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  // The same file with its true strip size is copied whole.
+  std::ofstream(tiff, std::ios::binary | std::ios::trunc) << Group4Tiff(64, 64);
+  EXPECT_TRUE(CopyGroup4Frame(tiff, 0, 40, 24, 300, 300, copy));
 }
 
 }  // namespace
