@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -687,6 +688,29 @@ TEST_F(HelpTest, WithoutAViewerHelpSaysSoAndWhereTheDocumentIs) {
   EXPECT_NE(boxes_[0].find(document), std::string::npos) << boxes_[0];
   EXPECT_NE(boxes_[0].find("xdg-open"), std::string::npos) << boxes_[0];
   EXPECT_EQ(boxes_[0].find("not find"), std::string::npos) << boxes_[0];
+}
+
+// The program's opener hands xdg-open the path's bytes as they are, also where they are not UTF-8.
+TEST_F(HelpTest, TheOpenerGivesXdgOpenThePathByteForByte) {
+  std::filesystem::create_directories(Path("bin"));
+  const std::string record = Path("opened");
+  {
+    std::ofstream script(Path("bin/xdg-open"));
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record << ".part' && mv '" << record << ".part' '"
+           << record << "'\n";
+  }
+  std::filesystem::permissions(Path("bin/xdg-open"), std::filesystem::perms::owner_all);
+  const std::string document = Path("program/Help/name\xff\xfe.html");
+  const std::string path = getenv("PATH");
+  setenv("PATH", (Path("bin") + ":" + path).c_str(), 1);
+  const bool started = OcrCommands::XdgOpen(document);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(started);
+  for (int tries = 0; tries < 300 && !std::filesystem::exists(record); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::ifstream in(record, std::ios::binary);
+  const std::string opened((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(opened, document);
 }
 
 }  // namespace

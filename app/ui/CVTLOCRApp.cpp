@@ -4,13 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -616,7 +614,7 @@ void CVTLOCRApp::OnHelp() {
 
 void CVTLOCRApp::OnOcrLanguageFolder() {
   // The Tesseract data folder of the work folder (the path is case-sensitive here).
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(paths_.engineFolder + "tessdata")));
+  urlOpener_(paths_.engineFolder + "tessdata");
 }
 
 void CVTLOCRApp::OnAbout() {

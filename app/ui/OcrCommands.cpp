@@ -3,8 +3,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QProcess>
 #include <QThread>
+
+#include <thread>
 
 #include "CCheckFileDialog.h"
 #include "CExportView.h"
@@ -15,6 +16,7 @@
 #include "GuiThread.h"
 #include "LogSystem.h"
 #include "win/codepage.h"
+#include "win/process.h"
 
 namespace vtlocr {
 
@@ -139,7 +141,13 @@ void OcrCommands::OnCopyAllText() {
 }
 
 bool OcrCommands::XdgOpen(const std::string& path) {
-  return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(path)});
+  // The path goes to xdg-open byte for byte: Qt would re-encode a name that is not UTF-8 and open another
+  // file. xdg-open hands the file on and ends; a thread of its own waits for it, so no finished child is
+  // left behind.
+  win::ChildProcess child = win::StartProgram({"xdg-open", path});
+  if (!child.started()) return false;
+  std::thread([child]() mutable { child.Wait(); }).detach();
+  return true;
 }
 
 void OcrCommands::SetPaneText(const std::u16string& text) {
