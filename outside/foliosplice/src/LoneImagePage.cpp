@@ -34,11 +34,13 @@ DevicePlacement PlacementOf(const GfxState& state) {
   DevicePlacement placement;
   placement.axisAligned = mat[0] > 0 && mat[3] > 0 && mat[1] == 0 && mat[2] == 0;
   if (!placement.axisAligned) return placement;
+  // Corners far off the page (or not numbers at all) are not rounded to ints.
   const double limit = 1 << 30;
-  if (std::fabs(mat[4]) > limit || std::fabs(mat[5]) > limit || mat[0] + mat[4] > limit ||
-      mat[3] + mat[5] > limit) {
-    placement.axisAligned = false;
-    return placement;
+  for (const double corner : {mat[4], mat[5], mat[0] + mat[4], mat[3] + mat[5]}) {
+    if (!(std::fabs(corner) <= limit)) {
+      placement.axisAligned = false;
+      return placement;
+    }
   }
   placement.x0 = static_cast<int>(std::floor(mat[4]));
   placement.y0 = static_cast<int>(std::floor(mat[5]));

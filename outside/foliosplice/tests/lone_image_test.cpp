@@ -38,6 +38,20 @@ std::string ImageToPdf(const pdftest::TempDir& dir, const std::string& name, con
   return pdf;
 }
 
+// `pdf` with `from` replaced by `to` in its objects (qpdf's editable form, repaired by fix-qdf).
+std::string Edited(const pdftest::TempDir& dir, const std::string& pdf, const std::string& name,
+                   const std::string& from, const std::string& to) {
+  const std::string qdf = dir.File(name + ".qdf");
+  const std::string edited = dir.File(name);
+  EXPECT_EQ(
+      pdftest::Run("qpdf --qdf --object-streams=disable " + pdftest::Quote(pdf) + " " + pdftest::Quote(qdf)),
+      0);
+  EXPECT_EQ(pdftest::Run("sed -i 's|" + from + "|" + to + "|' " + pdftest::Quote(qdf) + " && fix-qdf " +
+                         pdftest::Quote(qdf) + " > " + pdftest::Quote(edited)),
+            0);
+  return edited;
+}
+
 struct Case {
   const char* name;
   std::string pdf;
@@ -63,9 +77,19 @@ TEST(LoneImagePage, DrawsTheFullRendersPixelsOrLeavesThePageToIt) {
   pdftest::WritePdf(written, {pdftest::ImagePage(300, 150, 150), pdftest::ImagePage(240, 320, 300, false),
                               twoImages, wordsOverImage, turned, clipped});
 
+  const std::string g4 = ImageToPdf(dir, "g4.tif", "850x1100", 100, "-monochrome -compress Group4");
   const std::vector<Case> cases = {
-      {"CCITT G4 page", ImageToPdf(dir, "g4.tif", "850x1100", 100, "-monochrome -compress Group4"), 1, 100,
+      {"CCITT G4 page", g4, 1, 100, 100, true, true},
+      {"G4 page with its values inverted by /Decode",
+       Edited(dir, g4, "inverted.pdf", "/BitsPerComponent 1", "/BitsPerComponent 1 /Decode [1 0]"), 1, 100,
        100, true, true},
+      {"G4 page as a stencil mask",
+       Edited(dir, g4, "stencil.pdf", "/ColorSpace /DeviceGray", "/ImageMask true"), 1, 100, 100, true,
+       false},
+      {"palette page",
+       ImageToPdf(dir, "palette.png", "500x600", 72,
+                  "-fill blue -draw 'rectangle 300,300 450,500' -define png:color-type=3"),
+       1, 72, 72, false, true},
       {"grey JPEG page", ImageToPdf(dir, "grey.jpg", "700x900", 96, "-colorspace gray -blur 0x2 -quality 80"),
        1, 96, 96, true, true},
       {"RGB page",
