@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "LoneImagePage.h"
 #include "PageScan.h"
 #include "foliosplice.h"
 #include "pdfcommon/PopplerPages.h"
@@ -88,7 +89,13 @@ int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount
     if (!WithinLimits(content, xDpi, yDpi)) return FOLIOSPLICE_RENDER_FAILED;
     const bool grey = content.imageCount > 0 && content.allImagesGrey;
 
-    if (!pdfcommon::RenderPopplerPage(*pdfPage, xDpi, yDpi, grey, page)) return FOLIOSPLICE_RENDER_FAILED;
+    // A page that is one image laid over it (a scan) is decoded directly; every other page, and a lone
+    // image the direct road does not take, gets the full render.
+    const bool loneImage = content.complete && content.imageCount == 1 && !content.showsText;
+    if (!(loneImage && RenderLoneImagePage(path, pageNumber, xDpi, yDpi, grey, page)) &&
+        !pdfcommon::RenderPopplerPage(*pdfPage, xDpi, yDpi, grey, page)) {
+      return FOLIOSPLICE_RENDER_FAILED;
+    }
     // A page of black-and-white images stays black and white (rendered at the images' own resolution, its
     // grey levels are those of the image pixels), so that it is stored as compactly as it came.
     if (grey && content.allImagesBilevel && !page.Threshold(kBilevelThreshold)) {
