@@ -6,8 +6,8 @@
 
 #include "BatchCommandLine.h"
 #include "LogSystem.h"
-#include "PdfLock.h"
 #include "TextSavePrompt.h"
+#include "pdfcommon/PopplerPages.h"
 #include "win/codepage.h"
 #include "win/paths.h"
 #include "win/profile.h"
@@ -35,8 +35,8 @@ std::u16string Lower(std::u16string text) {
 
 // Why the page of the PDF `file` could not be shown.
 std::string PdfFailure(const std::string& file) {
-  return PdfNeedsPassword(file) ? "the PDF is protected by a password"
-                                : "its first page could not be rendered";
+  return pdfcommon::PdfNeedsPassword(file) ? "the PDF is protected by a password"
+                                           : "its first page could not be rendered";
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ bool CheckImagePdf(const std::u16string& path, OutsideTools& tools, MessageBoxHo
   if (Lower(Utf16(win::ExtensionOf(Utf8(path)))) != u".pdf") return true;
   if (tools.IsImagePdf(path).value_or(false)) return true;
   // A PDF locked against opening is not judged on its pages: the user learns why it cannot be read.
-  const std::u16string text = PdfNeedsPassword(Utf8(path))
+  const std::u16string text = pdfcommon::PdfNeedsPassword(Utf8(path))
                                   ? u"\"" + path + u"\" is protected by a password and cannot be opened."
                                   : texts.LoadUiString(u"MSG_ERROR_NOIMAGEPDF");
   boxes.ShowMessageBox(MessageBoxOwner::kMainWindow, text, u" ", kMbTopmost);

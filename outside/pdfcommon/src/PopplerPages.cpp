@@ -43,15 +43,30 @@ void SilencePoppler() {
   std::call_once(once, [] { poppler::set_debug_error_function(IgnorePopplerMessage, nullptr); });
 }
 
-std::unique_ptr<poppler::document> OpenPopplerDocument(const std::string& path) {
+namespace {
+
+// Poppler opens an encrypted file with the empty password and reports it locked when that is not enough to
+// read it. Null when the file cannot be read at all.
+std::unique_ptr<poppler::document> LoadPopplerDocument(const std::string& path) {
   try {
     SilencePoppler();
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path));
-    if (!document || document->is_locked()) return nullptr;
-    return document;
+    return std::unique_ptr<poppler::document>(poppler::document::load_from_file(path));
   } catch (const std::exception&) {
     return nullptr;
   }
+}
+
+}  // namespace
+
+std::unique_ptr<poppler::document> OpenPopplerDocument(const std::string& path) {
+  std::unique_ptr<poppler::document> document = LoadPopplerDocument(path);
+  if (!document || document->is_locked()) return nullptr;
+  return document;
+}
+
+bool PdfNeedsPassword(const std::string& path) {
+  const std::unique_ptr<poppler::document> document = LoadPopplerDocument(path);
+  return document != nullptr && document->is_locked();
 }
 
 bool RenderPopplerPage(const poppler::page& page, int xDpi, int yDpi, bool grey, imaging::Image& out) {
