@@ -73,8 +73,9 @@ TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
   for (int y = 20; y < 50; ++y) {
     for (int x = 15; x < 30; ++x) page.SetPixelColor(x, page.Height() - 1 - y, imaging::MakeRgb(0, 0, 0));
   }
+  // Boxes as the SDK's records give them: right and bottom one past the last pixel.
   auto box = [](int left, int top, int right, int bottom, bool vertical = false) {
-    return ElementPlace{true, left, top, right, bottom, vertical};
+    return ElementPlace{true, {left, top, right - 1, bottom - 1}, vertical};
   };
   const ElementPlace none;
   // "ab c", an empty line, then "一" and a character without a record ("x", a table's frame).
@@ -172,7 +173,7 @@ TEST(SdkResultPlaces, TableRulesStayOutOfTheLayerAndCellsKeepTheirWords) {
   page.SetGreyPalette();
   std::fill(page.Bits().begin(), page.Bits().end(), uint8_t{255});
   auto box = [](int left, int top, int right, int bottom) {
-    return ElementPlace{true, left, top, right, bottom, false};
+    return ElementPlace{true, {left, top, right - 1, bottom - 1}, false};
   };
   const ElementPlace none;
   const std::u16string text =
@@ -232,7 +233,7 @@ TEST(SdkResultPlaces, VerticalLinesWithoutBoxesTakeTheirRegionsInkColumns) {
   ink(200, 20, 220, 120);
   ink(250, 20, 270, 100);
   // Degenerate boxes (no width) in the region, as the recognisers give for vertical lines.
-  ElementPlace degenerate{false, 230, 30, 230, 60, true, 0};
+  ElementPlace degenerate{false, {230, 30, 229, 59}, true, 0};
   const ElementPlace none;
   const std::vector<ElementPlace> elements = {degenerate, degenerate, none, none,
                                               degenerate, degenerate, none, none};
