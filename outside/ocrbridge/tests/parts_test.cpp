@@ -265,6 +265,57 @@ TEST(SdkResultPlaces, VerticalLinesWithoutBoxesTakeTheirRegionsInkColumns) {
   for (const TextLine& line : *unmatched) EXPECT_TRUE(line.glyphs.empty());
 }
 
+// A region's columns of ink: the strokes of one column (川) a blank of less than a quarter of the widest
+// stroke apart are one column; the characters of a line stand on its cells when there are as many.
+TEST(SdkResultPlaces, AVerticalRegionsColumnsJoinTheirStrokes) {
+  const struct {
+    const char* what;
+    int strokeGap;  // between the two strokes of the left column; the right column is 20 wide
+    bool placed;
+  } cases[] = {
+      {"strokes 4 apart: one column", 4, true},
+      {"strokes 5 apart: two columns", 5, false},
+  };
+  for (const auto& c : cases) {
+    imaging::Image page;
+    ASSERT_TRUE(page.Create(300, 200, 8));
+    page.SetGreyPalette();
+    std::fill(page.Bits().begin(), page.Bits().end(), uint8_t{255});
+    auto ink = [&](int left, int top, int right, int bottom) {
+      for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x)
+          page.SetPixelColor(x, page.Height() - 1 - y, imaging::MakeRgb(0, 0, 0));
+      }
+    };
+    // The right column: two characters, 30 and 40 rows, 20 apart.
+    ink(250, 20, 270, 50);
+    ink(250, 70, 270, 110);
+    // The left column: two strokes down to row 120.
+    ink(200, 20, 208, 120);
+    ink(208 + c.strokeGap, 20, 220, 120);
+    ElementPlace degenerate{false, {230, 30, 229, 59}, true, 0};
+    const ElementPlace none;
+    const std::vector<ElementPlace> elements = {degenerate, degenerate, none, none,
+                                                degenerate, degenerate, none, none};
+    const std::optional<std::vector<TextLine>> lines =
+        LinesWithPlaces(u"ab\r\ncd\r\n", SdkPlaces{elements, {{190, 10, 280, 150}}}, page);
+    ASSERT_TRUE(lines.has_value()) << c.what;
+    ASSERT_EQ(lines->size(), 2u) << c.what;
+    if (!c.placed) {
+      for (const TextLine& line : *lines) EXPECT_TRUE(line.glyphs.empty()) << c.what;
+      continue;
+    }
+    const std::vector<Glyph>& right = (*lines)[0].glyphs;
+    const std::vector<Glyph>& left = (*lines)[1].glyphs;
+    ASSERT_EQ(right.size(), 2u);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(std::tie(right[0].top, right[0].bottom, right[1].top, right[1].bottom),
+              std::make_tuple(20, 50, 70, 110));
+    EXPECT_EQ(std::tie(left[0].left, left[0].right, left[0].top, left[1].bottom),
+              std::make_tuple(200, 220, 20, 120));
+  }
+}
+
 // A vertical line's items stand on its column's middle at each character's top, flagged vertical; the
 // items of other lines are not.
 TEST(PdfOutput, VerticalLinesRunDownTheirColumn) {
