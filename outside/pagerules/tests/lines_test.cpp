@@ -101,6 +101,7 @@ TEST(LineRules, TheLayoutsLinesAreMended) {
        {{0, 5, 590, 52}, {0, 60, 590, 100}, {0, 110, 590, 150}, {0, 160, 590, 205}},
        line},
       {"no lines from the layout: the runs of inked rows", four.ink, {}, line},
+      {"the layout's lines bottom to top", four.ink, {line[3], line[2], line[1], line[0]}, line},
       {"a short last line the layout left out", withShortLine(40), line, Joined(line, {{10, 220, 99, 259}})},
       {"a short line a third as thick as the lines", withShortLine(14), line,
        Joined(line, {{10, 220, 47, 233}})},
@@ -112,7 +113,7 @@ TEST(LineRules, TheLayoutsLinesAreMended) {
        line},
       {"a line's box reaching into the tops of the line below",
        four.ink,
-       {{10, 10, 589, 55}, {10, 60, 589, 99}, line[2], line[3]},
+       {{10, 10, 589, 65}, {10, 60, 589, 99}, line[2], line[3]},
        line},
   };
   for (const auto& c : cases) {
@@ -164,6 +165,9 @@ TEST(LineRules, OnlyMuchThickerLinesAreSplit) {
   const Box smallMerged = Union(small.boxes[0], small.boxes[1]);
   const Lines twoThirds = LinesOf({40, 24}, 6);       // 70 rows: a part of 24 is a third
   const Lines lessThanAThird = LinesOf({40, 20}, 6);  // 66 rows: a part of 20 is less
+  // A line of characters of two strokes 22 rows thick, 12 apart (二): 56 rows, not much thicker than 40.
+  Lines twoStrokes = withLinesBelow(LinesOf({22, 22}, 12));
+  const Box twoStrokeLine = Union(twoStrokes.boxes[0], twoStrokes.boxes[1]);
   auto lone = [](const Lines& lines) { return std::vector<Box>{Union(lines.boxes[0], lines.boxes[1])}; };
   const struct {
     const char* what;
@@ -177,6 +181,10 @@ TEST(LineRules, OnlyMuchThickerLinesAreSplit) {
        small.ink,
        {smallMerged, small.boxes[2], small.boxes[3]},
        {smallMerged, small.boxes[2], small.boxes[3]}},
+      {"a line not much thicker than the others, with a gap",
+       twoStrokes.ink,
+       {twoStrokeLine, twoStrokes.boxes[2], twoStrokes.boxes[3]},
+       {twoStrokeLine, twoStrokes.boxes[2], twoStrokes.boxes[3]}},
       {"a block of one line: a full line and a short one", twoThirds.ink, lone(twoThirds), twoThirds.boxes},
       {"a block of one line: a part less than a third", lessThanAThird.ink, lone(lessThanAThird),
        lone(lessThanAThird)},
