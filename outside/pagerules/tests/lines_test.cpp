@@ -81,9 +81,9 @@ TEST(LineRules, VerticalLinesAreReadRightToLeft) {
   EXPECT_EQ(pagerules::LinesFromLayout(block, true, {}), expected);
 }
 
-// A layout's lines are mended: each pass by a page that needs it, and the same page with a notable change
-// of the pass's measure.
-TEST(LineRules, TheLayoutsLinesAreMended) {
+// A layout's lines are cut to their ink, in reading order, and ink the layout left out of every line is a
+// line of its own when it is thick enough: a notable change of that measure changes the lines.
+TEST(LineRules, TheLayoutsLinesAreCutToInkAndTheInkItLeftOutAdded) {
   const Lines four = LinesOf({40, 40, 40, 40}, 10);
   const std::vector<Box>& line = four.boxes;
   // The two characters of a paragraph's last line under the four full ones, and a speck.
@@ -106,108 +106,11 @@ TEST(LineRules, TheLayoutsLinesAreMended) {
       {"a short line a third as thick as the lines", withShortLine(14), line,
        Joined(line, {{10, 220, 47, 233}})},
       {"a speck under the lines", withShortLine(12), line, line},
-      {"two lines the layout gave as one", four.ink, {line[0], Union(line[1], line[2]), line[3]}, line},
-      {"two lines given as one and one of them again",
-       four.ink,
-       {line[0], Union(line[1], line[2]), line[2], line[3]},
-       line},
-      {"a line's box reaching into the tops of the line below",
-       four.ink,
-       {{10, 10, 589, 65}, {10, 60, 589, 99}, line[2], line[3]},
-       line},
   };
   for (const auto& c : cases) {
     const auto block = Drawn(600, 300, c.ink);
     EXPECT_EQ(pagerules::LinesFromLayout(block, false, c.layout), c.expected) << c.what;
   }
-}
-
-// Two lines that touch here and there (a descender, a speck between them) are told apart at their nearly
-// blank rows; ink across the whole gap is no gap.
-TEST(LineRules, MergedLinesSplitAtTheirNearlyBlankRows) {
-  const Lines two = LinesOf({40, 40}, 8);
-  const Box merged = Union(two.boxes[0], two.boxes[1]);
-  // A line's rows hold 400 pixels of ink: a thirtieth of it is 13.
-  Box first = two.boxes[0], second = two.boxes[1];
-  second.top = 50;  // the part below the widest gap takes the stroke
-  const struct {
-    const char* what;
-    int bridgeWidth;  // ink across the gap between the lines
-    std::vector<Box> expected;
-  } cases[] = {
-      {"a blank gap", 0, two.boxes},
-      {"a stroke of 13 pixels across the gap: nearly blank", 13, {first, second}},
-      {"a stroke of 14 pixels across the gap: no gap", 14, {merged}},
-  };
-  for (const auto& c : cases) {
-    std::vector<Box> ink = two.ink;
-    if (c.bridgeWidth > 0) ink.push_back({20, 50, 20 + c.bridgeWidth - 1, 57});
-    const auto block = Drawn(600, 200, ink);
-    EXPECT_EQ(pagerules::SplitAtWidestGap(block, merged, false, 20), c.expected) << c.what;
-  }
-}
-
-// A line much thicker than the others is two lines merged, split when both parts are half a line or more;
-// the one line of a block of one line is split when both its parts are a third of it or more (a full line
-// and a short one).
-TEST(LineRules, OnlyMuchThickerLinesAreSplit) {
-  const Lines three = LinesOf({40, 40, 40}, 10);
-  auto withLinesBelow = [&](const Lines& above) {
-    Lines all = above;
-    const Lines below = LinesOf({40, 40}, 10, 200);
-    all.ink = Joined(all.ink, below.ink);
-    all.boxes = Joined(all.boxes, below.boxes);
-    return all;
-  };
-  // A line over one of 16 pixels (a line of small print, ruby): 62 rows, much thicker than 40, but a part
-  // is less than half a line.
-  const Lines small = withLinesBelow(LinesOf({40, 16}, 6));
-  const Box smallMerged = Union(small.boxes[0], small.boxes[1]);
-  const Lines twoThirds = LinesOf({40, 24}, 6);       // 70 rows: a part of 24 is a third
-  const Lines lessThanAThird = LinesOf({40, 20}, 6);  // 66 rows: a part of 20 is less
-  // A line of characters of two strokes 22 rows thick, 12 apart (二): 56 rows, not much thicker than 40.
-  Lines twoStrokes = withLinesBelow(LinesOf({22, 22}, 12));
-  const Box twoStrokeLine = Union(twoStrokes.boxes[0], twoStrokes.boxes[1]);
-  auto lone = [](const Lines& lines) { return std::vector<Box>{Union(lines.boxes[0], lines.boxes[1])}; };
-  const struct {
-    const char* what;
-    std::vector<Box> ink, lines, expected;
-  } cases[] = {
-      {"two of three lines merged",
-       three.ink,
-       {Union(three.boxes[0], three.boxes[1]), three.boxes[2]},
-       three.boxes},
-      {"a part less than half a line",
-       small.ink,
-       {smallMerged, small.boxes[2], small.boxes[3]},
-       {smallMerged, small.boxes[2], small.boxes[3]}},
-      {"a line not much thicker than the others, with a gap",
-       twoStrokes.ink,
-       {twoStrokeLine, twoStrokes.boxes[2], twoStrokes.boxes[3]},
-       {twoStrokeLine, twoStrokes.boxes[2], twoStrokes.boxes[3]}},
-      {"a block of one line: a full line and a short one", twoThirds.ink, lone(twoThirds), twoThirds.boxes},
-      {"a block of one line: a part less than a third", lessThanAThird.ink, lone(lessThanAThird),
-       lone(lessThanAThird)},
-  };
-  for (const auto& c : cases) {
-    const auto block = Drawn(600, 320, c.ink);
-    EXPECT_EQ(pagerules::SplitMergedLines(block, c.lines, false), c.expected) << c.what;
-  }
-}
-
-// Overlapping boxes of lines on a slant share no blank row: they stay as they are.
-TEST(LineRules, OverlappingLinesWithoutABlankBetweenStay) {
-  // Two lines of characters stepping down a pixel each, 40 square, so that their rows run into each other.
-  std::vector<Box> ink;
-  for (int i = 0; i < 10; ++i) {
-    ink.push_back({10 + i * 50, 10 + i * 3, 49 + i * 50, 49 + i * 3});
-    ink.push_back({10 + i * 50, 60 + i * 3, 49 + i * 50, 99 + i * 3});
-  }
-  const auto block = Drawn(600, 200, ink);
-  std::vector<Box> lines = {{10, 10, 509, 76}, {10, 60, 509, 126}};
-  const std::vector<Box> before = lines;
-  pagerules::SeparateOverlappingLines(block, lines, false);
-  EXPECT_EQ(lines, before);
 }
 
 }  // namespace
