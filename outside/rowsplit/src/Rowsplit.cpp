@@ -56,12 +56,8 @@ PixPtr PagePix(void* handle, short width, short height) {
 }
 
 // `rect` clipped to a page of `width` x `height`; empty when nothing of it lies on the page.
-Rect ClipToPage(Rect rect, int width, int height) {
-  rect.left = std::max(rect.left, 0);
-  rect.top = std::max(rect.top, 0);
-  rect.right = std::min(rect.right, width - 1);
-  rect.bottom = std::min(rect.bottom, height - 1);
-  return rect;
+Rect ClipToPage(const Rect& rect, int width, int height) {
+  return pagerules::Intersection(rect, {0, 0, width - 1, height - 1});
 }
 
 PixPtr Cut(PIX* page, const Rect& rect) {
@@ -71,8 +67,7 @@ PixPtr Cut(PIX* page, const Rect& rect) {
 // The ink of `area` of a 1-bit pix (clipped to it), as the line and cell rules read it: pixel (0, 0) of
 // the picture is the area's top left corner.
 pagerules::InkPicture InkOf(PIX* pix, const Rect& area) {
-  const Rect on = pagerules::Intersection(
-      area, {0, 0, static_cast<int>(pixGetWidth(pix)) - 1, static_cast<int>(pixGetHeight(pix)) - 1});
+  const Rect on = ClipToPage(area, static_cast<int>(pixGetWidth(pix)), static_cast<int>(pixGetHeight(pix)));
   pagerules::InkPicture ink(on.Width(), on.Height());
   if (on.Empty()) return ink;
   const l_int32 wpl = pixGetWpl(pix);
