@@ -7,7 +7,6 @@
 #include "kvsdk.h"
 #include "pagerules/Cells.h"
 #include "pagerules/InkPicture.h"
-#include "pagerules/Lines.h"
 
 namespace ocrbridge {
 namespace {

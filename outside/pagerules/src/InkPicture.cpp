@@ -1,4 +1,4 @@
-// The 1-bit picture the rules read, and the ink of its rows and columns.
+// The 1-bit picture the rules read, the ink of its rows and its runs of ink.
 #include "pagerules/InkPicture.h"
 
 #include <algorithm>
@@ -33,10 +33,6 @@ std::vector<int> InkPerRow(const InkPicture& picture, const Box& area, bool vert
     for (int x = on.left; x <= on.right; ++x)
       if (picture.At(x, y)) ++ink[static_cast<size_t>(vertical ? x - on.left : y - on.top)];
   return ink;
-}
-
-std::vector<int> InkPerColumn(const InkPicture& picture, const Box& area, bool vertical) {
-  return InkPerRow(picture, area, !vertical);
 }
 
 Box InkBounds(const InkPicture& picture, const Box& area) {

@@ -46,9 +46,6 @@ class InkPicture {
 // The ink of each row of `area` (clipped to the picture), first to last: index 0 is its top row, or its
 // left column in vertical writing.
 std::vector<int> InkPerRow(const InkPicture& picture, const Box& area, bool vertical);
-// The ink of each column of `area` (clipped to the picture), along the writing: index 0 is its left
-// column, or its top row in vertical writing.
-std::vector<int> InkPerColumn(const InkPicture& picture, const Box& area, bool vertical);
 
 // The inked part of `area`; empty when it holds no ink.
 Box InkBounds(const InkPicture& picture, const Box& area);
