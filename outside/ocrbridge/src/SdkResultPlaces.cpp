@@ -5,9 +5,13 @@
 
 #include "EngineTextFile.h"
 #include "kvsdk.h"
+#include "pagerules/Cells.h"
+#include "pagerules/InkPicture.h"
 
 namespace ocrbridge {
 namespace {
+
+using pagerules::Box;
 
 using KvOpenInfo = decltype(&KVOCROpenInfo);
 using KvGetLayoutInfo = decltype(&KVOCRGetLayoutInfo);
@@ -28,35 +32,22 @@ bool IsTableRule(char16_t c, const ElementPlace& place) {
   return !place.hasBox && c >= u'\u2500' && c <= u'\u257F';
 }
 
-int Median(std::vector<int> values) {
-  if (values.empty()) return 0;
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
-
-// The box drawn in to the ink inside it (pixels darker than mid-grey); a box without ink is kept.
-ElementPlace FittedToInk(ElementPlace place, const imaging::Image& page) {
-  const int left = std::max(place.left, 0), right = std::min(place.right, page.Width());
-  const int top = std::max(place.top, 0), bottom = std::min(place.bottom, page.Height());
-  int inkLeft = right, inkRight = 0, inkTop = bottom, inkBottom = 0;
-  bool inked = false;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < right; ++x) {
+// The page's ink: pixels darker than mid-grey.
+pagerules::InkPicture InkOf(const imaging::Image& page) {
+  pagerules::InkPicture ink(page.Width(), page.Height());
+  for (int y = 0; y < ink.Height(); ++y) {
+    for (int x = 0; x < ink.Width(); ++x) {
       // Pixel rows count from the bottom.
-      if (imaging::GreyOf(page.GetPixelColor(x, page.Height() - 1 - y)) >= 128) continue;
-      inked = true;
-      inkLeft = std::min(inkLeft, x);
-      inkRight = std::max(inkRight, x + 1);
-      inkTop = std::min(inkTop, y);
-      inkBottom = std::max(inkBottom, y + 1);
+      if (imaging::GreyOf(page.GetPixelColor(x, page.Height() - 1 - y)) < 128) ink.Set(x, y);
     }
   }
-  if (!inked) return place;
-  place.left = inkLeft;
-  place.right = inkRight;
-  place.top = inkTop;
-  place.bottom = inkBottom;
+  return ink;
+}
+
+// The box drawn in to the ink inside it; a box without ink is kept.
+ElementPlace FittedToInk(ElementPlace place, const pagerules::InkPicture& ink) {
+  const Box fitted = pagerules::InkBounds(ink, place.box);
+  if (!fitted.Empty()) place.box = fitted;
   return place;
 }
 
@@ -77,17 +68,17 @@ std::vector<Glyph> GlyphsOf(const std::vector<LineCharacter>& characters) {
     if (!c.place.hasBox) continue;
     ++boxed;
     vertical += c.place.vertical ? 1 : 0;
-    bottoms.push_back(c.place.bottom);
-    middles.push_back((c.place.left + c.place.right) / 2);
+    bottoms.push_back(c.place.box.bottom + 1);
+    middles.push_back((c.place.box.left + c.place.box.right + 1) / 2);
   }
   if (boxed == 0) return glyphs;
   const bool isVertical = 2 * vertical > boxed;
   for (const LineCharacter& c : characters) {
     if (!c.place.hasBox) continue;
-    extents.push_back(isVertical ? c.place.bottom - c.place.top : c.place.right - c.place.left);
+    extents.push_back(c.place.box.Along(isVertical));
   }
-  const int extent = std::max(1, Median(extents));
-  const int baseline = isVertical ? Median(middles) : Median(bottoms);
+  const int extent = std::max(1, pagerules::LowerMedian(extents));
+  const int baseline = isVertical ? pagerules::LowerMedian(middles) : pagerules::LowerMedian(bottoms);
   for (const LineCharacter& c : characters) {
     Glyph glyph;
     glyph.text = c.text;
@@ -95,10 +86,11 @@ std::vector<Glyph> GlyphsOf(const std::vector<LineCharacter>& characters) {
     glyph.baseline = baseline;
     glyph.vertical = isVertical;
     if (c.place.hasBox) {
-      glyph.left = c.place.left;
-      glyph.top = c.place.top;
-      glyph.right = c.place.right;
-      glyph.bottom = c.place.bottom;
+      // A glyph's right and bottom edges lie one past its last pixel.
+      glyph.left = c.place.box.left;
+      glyph.top = c.place.box.top;
+      glyph.right = c.place.box.right + 1;
+      glyph.bottom = c.place.box.bottom + 1;
     }
     glyphs.push_back(glyph);
   }
@@ -137,62 +129,33 @@ std::vector<Glyph> GlyphsOf(const std::vector<LineCharacter>& characters) {
   return glyphs;
 }
 
-// The columns of ink of a region of vertical writing: runs of columns with a pixel darker than mid-grey,
-// gaps of less than a quarter of the widest run closed (the parts of a glyph such as 川 stay together),
-// each with its first and last inked row; left to right.
-std::vector<PageRegion> InkColumns(const imaging::Image& page, const PageRegion& region) {
-  std::vector<PageRegion> columns;
-  const int left = std::max(region.left, 0), right = std::min(region.right, page.Width() - 1);
-  const int top = std::max(region.top, 0), bottom = std::min(region.bottom, page.Height() - 1);
-  for (int x = left; x <= right; ++x) {
-    int first = -1, last = -1;
-    for (int y = top; y <= bottom; ++y) {
-      if (imaging::GreyOf(page.GetPixelColor(x, page.Height() - 1 - y)) >= 128) continue;
-      if (first < 0) first = y;
-      last = y;
-    }
-    if (first < 0) continue;
-    if (!columns.empty() && columns.back().right == x - 1) {
-      PageRegion& column = columns.back();
-      column.right = x;
-      column.top = std::min(column.top, first);
-      column.bottom = std::max(column.bottom, last);
-    } else {
-      columns.push_back({x, first, x, last});
-    }
-  }
+// The columns of ink of a region of vertical writing, left to right, each drawn in to its ink: runs of
+// columns with ink, joined across a blank narrower than kColumnGapShareOfWidest of the widest run (the
+// parts of a glyph such as 川 stay together).
+constexpr int kColumnGapShareOfWidest = 4;  // a quarter
+std::vector<Box> InkColumns(const pagerules::InkPicture& ink, const Box& region) {
   int widest = 0;
-  for (const PageRegion& column : columns) widest = std::max(widest, column.right - column.left + 1);
-  std::vector<PageRegion> joined;
-  for (const PageRegion& column : columns) {
-    if (!joined.empty() && column.left - joined.back().right - 1 < widest / 4) {
-      PageRegion& last = joined.back();
-      last.right = column.right;
-      last.top = std::min(last.top, column.top);
-      last.bottom = std::max(last.bottom, column.bottom);
-    } else {
-      joined.push_back(column);
-    }
-  }
-  return joined;
+  for (const Box& run : pagerules::InkedRowRuns(ink, region, true)) widest = std::max(widest, run.Width());
+  return pagerules::InkedRowRuns(ink, region, true, widest / kColumnGapShareOfWidest - 1);
 }
 
-// The glyphs of a vertical line set on its column of ink: each character an even share of the column's
-// height, in order from its top.
-std::vector<Glyph> GlyphsOnColumn(const std::vector<LineCharacter>& characters, const PageRegion& column) {
+// The glyphs of a vertical line set on its column of ink, as the cell rules place characters on a
+// column: each on its cell when there are as many cells as characters, else an even share of the column.
+std::vector<Glyph> GlyphsOnColumn(const std::vector<LineCharacter>& characters,
+                                  const pagerules::InkPicture& ink, const Box& column) {
   std::vector<Glyph> glyphs;
-  const int count = static_cast<int>(characters.size());
-  const int height = column.bottom - column.top + 1;
-  for (int i = 0; i < count; ++i) {
-    const LineCharacter& c = characters[static_cast<size_t>(i)];
+  const std::vector<Box> places =
+      pagerules::PlacesOnInk(ink, column, true, static_cast<int>(characters.size()));
+  if (places.size() != characters.size()) return glyphs;
+  for (size_t i = 0; i < characters.size(); ++i) {
     Glyph glyph;
-    glyph.text = c.text;
-    glyph.startsWord = c.startsWord;
+    glyph.text = characters[i].text;
+    glyph.startsWord = characters[i].startsWord;
     glyph.vertical = true;
     glyph.left = column.left;
     glyph.right = column.right + 1;
-    glyph.top = column.top + height * i / count;
-    glyph.bottom = column.top + height * (i + 1) / count;
+    glyph.top = places[i].top;
+    glyph.bottom = places[i].bottom + 1;
     glyph.baseline = (column.left + column.right + 1) / 2;
     glyphs.push_back(glyph);
   }
@@ -202,11 +165,13 @@ std::vector<Glyph> GlyphsOnColumn(const std::vector<LineCharacter>& characters, 
 // The region of vertical writing that holds the middle of a character's box. A box without width or
 // height (the recognisers' boxes of vertical lines may be such) may also lie beside its region: it takes
 // the nearest region whose rows hold it, when no farther off than the region is wide. -1 for none.
-int VerticalRegionOf(const std::vector<PageRegion>& regions, const ElementPlace& place) {
-  const int x = (place.left + place.right) / 2, y = (place.top + place.bottom) / 2;
+int VerticalRegionOf(const std::vector<Box>& regions, const ElementPlace& place) {
+  // The middle as of a box whose right and bottom lie one past its last pixel: a box of no width has
+  // its middle on its left edge.
+  const int x = (place.box.left + place.box.right + 1) / 2, y = (place.box.top + place.box.bottom + 1) / 2;
   int nearest = -1, nearestDistance = 0;
   for (size_t r = 0; r < regions.size(); ++r) {
-    const PageRegion& region = regions[r];
+    const Box& region = regions[r];
     if (y < region.top || y > region.bottom) continue;
     const int distance = x < region.left ? region.left - x : x > region.right ? x - region.right : 0;
     if (distance == 0) return static_cast<int>(r);
@@ -246,11 +211,9 @@ std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std
       if (answer == KVOCR_ERR_PASTEND) break;
       ElementPlace place;
       if (answer == KVOCR_OK) {
-        place.hasBox = info.right > info.left && info.bottom > info.top;
-        place.left = info.left;
-        place.top = info.top;
-        place.right = info.right;
-        place.bottom = info.bottom;
+        // The interface's right and bottom edges lie one past the character's last pixel.
+        place.box = {info.left, info.top, info.right - 1, info.bottom - 1};
+        place.hasBox = !place.box.Empty();
         place.verticalRegion = VerticalRegionOf(places->verticalRegions, place);
         place.vertical = place.verticalRegion >= 0;
       } else if (answer != KVOCR_ERR_NOTCHAR) {
@@ -267,6 +230,7 @@ std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std
 std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, const SdkPlaces& places,
                                                      const imaging::Image& page) {
   const std::span<const ElementPlace> elements(places.elements);
+  const pagerules::InkPicture ink = InkOf(page);
   std::vector<TextLine> lines = LinesOf(text);
   // The lines of each region of vertical writing with their characters, and whether any of them has a box.
   std::vector<std::vector<std::pair<size_t, std::vector<LineCharacter>>>> columnLines(
@@ -320,7 +284,7 @@ std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, c
     } else {
       run = true;
       characters.push_back(LineCharacter{std::u16string(text.substr(i, length)),
-                                         place.hasBox ? FittedToInk(place, page) : place, wordStarts});
+                                         place.hasBox ? FittedToInk(place, ink) : place, wordStarts});
       wordStarts = false;
     }
     i += length;
@@ -328,12 +292,13 @@ std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, c
   if (element != elements.size() || !endRun() || lineIndex != lines.size()) return std::nullopt;
   for (size_t region = 0; region < columnLines.size(); ++region) {
     if (regionBoxed[region]) continue;
-    const std::vector<PageRegion> columns = InkColumns(page, places.verticalRegions[region]);
+    const std::vector<Box> columns = InkColumns(ink, places.verticalRegions[region]);
     const auto& inRegion = columnLines[region];
     if (columns.size() != inRegion.size()) continue;
     // Vertical lines are read from right to left.
     for (size_t k = 0; k < inRegion.size(); ++k) {
-      lines[inRegion[k].first].glyphs = GlyphsOnColumn(inRegion[k].second, columns[columns.size() - 1 - k]);
+      lines[inRegion[k].first].glyphs =
+          GlyphsOnColumn(inRegion[k].second, ink, columns[columns.size() - 1 - k]);
     }
   }
   return lines;

@@ -12,30 +12,24 @@
 
 #include "PageText.h"
 #include "imaging/Image.h"
+#include "pagerules/Measures.h"
 #include "win/module.h"
 
 namespace ocrbridge {
 
 // One element of the SDK's result text: a character, a space or a line-end byte. Only characters that
-// carry a record with a box of some width and height have a box (page pixels, right and bottom exclusive).
+// carry a record with a box of some width and height have a box (page pixels, edges inclusive, as every
+// box of the page rules).
 struct ElementPlace {
   bool hasBox = false;
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
+  pagerules::Box box;
   bool vertical = false;    // the character's record stands in a region of vertical writing
   int verticalRegion = -1;  // that region, an index into SdkPlaces::verticalRegions
 };
 
-// A rectangle of the page, edges inclusive.
-struct PageRegion {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
-
 struct SdkPlaces {
-  std::vector<ElementPlace> elements;       // every element of the result text, in text order
-  std::vector<PageRegion> verticalRegions;  // the layout's regions of vertical writing
+  std::vector<ElementPlace> elements;           // every element of the result text, in text order
+  std::vector<pagerules::Box> verticalRegions;  // the layout's regions of vertical writing
 };
 
 // The result stored for `imagePath`, read through the loaded kvsdk library; std::nullopt when the library

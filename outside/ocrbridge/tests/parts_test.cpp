@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstring>
 #include <optional>
@@ -64,17 +65,29 @@ TEST(EngineTextFile, LinesSplitAtEveryLineBreakAndBlankLinesEndParagraphs) {
   EXPECT_TRUE(LinesOf(u"\n\r\n").empty());
 }
 
-TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
-  // A white page with one inked rectangle inside the first character's box.
+// A white grey page of `width` x `height` with the rectangles of `inked` black ({left, top, right,
+// bottom}, right and bottom one past the last pixel, rows counted from the top).
+imaging::Image PageWithInk(int width, int height, const std::vector<std::array<int, 4>>& inked) {
   imaging::Image page;
-  ASSERT_TRUE(page.Create(300, 200, 8));
+  if (!page.Create(width, height, 8)) return page;
   page.SetGreyPalette();
   std::fill(page.Bits().begin(), page.Bits().end(), uint8_t{255});
-  for (int y = 20; y < 50; ++y) {
-    for (int x = 15; x < 30; ++x) page.SetPixelColor(x, page.Height() - 1 - y, imaging::MakeRgb(0, 0, 0));
+  for (const auto& [left, top, right, bottom] : inked) {
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x)
+        page.SetPixelColor(x, page.Height() - 1 - y, imaging::MakeRgb(0, 0, 0));
+    }
   }
+  return page;
+}
+
+TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
+  // A white page with one inked rectangle inside the first character's box.
+  const imaging::Image page = PageWithInk(300, 200, {{15, 20, 30, 50}});
+  ASSERT_TRUE(page.IsValid());
+  // Boxes as the SDK's records give them: right and bottom one past the last pixel.
   auto box = [](int left, int top, int right, int bottom, bool vertical = false) {
-    return ElementPlace{true, left, top, right, bottom, vertical};
+    return ElementPlace{true, {left, top, right - 1, bottom - 1}, vertical};
   };
   const ElementPlace none;
   // "ab c", an empty line, then "一" and a character without a record ("x", a table's frame).
@@ -167,12 +180,10 @@ TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
 // text layer, each cell's words keep their own boxes and a rule parts the words beside it. Rules placed
 // at the left of the page, spread over a line or after the text before them ran through the cells' words.
 TEST(SdkResultPlaces, TableRulesStayOutOfTheLayerAndCellsKeepTheirWords) {
-  imaging::Image page;
-  ASSERT_TRUE(page.Create(400, 300, 8));
-  page.SetGreyPalette();
-  std::fill(page.Bits().begin(), page.Bits().end(), uint8_t{255});
+  const imaging::Image page = PageWithInk(400, 300, {});
+  ASSERT_TRUE(page.IsValid());
   auto box = [](int left, int top, int right, int bottom) {
-    return ElementPlace{true, left, top, right, bottom, false};
+    return ElementPlace{true, {left, top, right - 1, bottom - 1}, false};
   };
   const ElementPlace none;
   const std::u16string text =
@@ -219,20 +230,10 @@ TEST(SdkResultPlaces, TableRulesStayOutOfTheLayerAndCellsKeepTheirWords) {
 
 // Vertical lines whose records give no usable box stand on their region's columns of ink, right to left.
 TEST(SdkResultPlaces, VerticalLinesWithoutBoxesTakeTheirRegionsInkColumns) {
-  imaging::Image page;
-  ASSERT_TRUE(page.Create(300, 200, 8));
-  page.SetGreyPalette();
-  std::fill(page.Bits().begin(), page.Bits().end(), uint8_t{255});
-  auto ink = [&](int left, int top, int right, int bottom) {
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x)
-        page.SetPixelColor(x, page.Height() - 1 - y, imaging::MakeRgb(0, 0, 0));
-    }
-  };
-  ink(200, 20, 220, 120);
-  ink(250, 20, 270, 100);
+  const imaging::Image page = PageWithInk(300, 200, {{200, 20, 220, 120}, {250, 20, 270, 100}});
+  ASSERT_TRUE(page.IsValid());
   // Degenerate boxes (no width) in the region, as the recognisers give for vertical lines.
-  ElementPlace degenerate{false, 230, 30, 230, 60, true, 0};
+  ElementPlace degenerate{false, {230, 30, 229, 59}, true, 0};
   const ElementPlace none;
   const std::vector<ElementPlace> elements = {degenerate, degenerate, none, none,
                                               degenerate, degenerate, none, none};
@@ -257,11 +258,52 @@ TEST(SdkResultPlaces, VerticalLinesWithoutBoxesTakeTheirRegionsInkColumns) {
     }
   }
   // A third column of ink that no line claims: the lines keep no places rather than wrong ones.
-  ink(100, 20, 120, 120);
+  const imaging::Image third =
+      PageWithInk(300, 200, {{200, 20, 220, 120}, {250, 20, 270, 100}, {100, 20, 120, 120}});
   const SdkPlaces wider{elements, {{90, 10, 280, 150}}};
-  const std::optional<std::vector<TextLine>> unmatched = LinesWithPlaces(u"ab\r\ncd\r\n", wider, page);
+  const std::optional<std::vector<TextLine>> unmatched = LinesWithPlaces(u"ab\r\ncd\r\n", wider, third);
   ASSERT_TRUE(unmatched.has_value());
   for (const TextLine& line : *unmatched) EXPECT_TRUE(line.glyphs.empty());
+}
+
+// A region's columns of ink: the strokes of one column (川) a blank of less than a quarter of the widest
+// stroke apart are one column; the characters of a line stand on its cells when there are as many.
+TEST(SdkResultPlaces, AVerticalRegionsColumnsJoinTheirStrokes) {
+  const struct {
+    const char* what;
+    int strokeGap;  // between the two strokes of the left column; the right column is 20 wide
+    bool placed;
+  } cases[] = {
+      {"strokes 4 apart: one column", 4, true},
+      {"strokes 5 apart: two columns", 5, false},
+  };
+  for (const auto& c : cases) {
+    // The right column: two characters, 30 and 40 rows, 20 apart; the left one: two strokes down to row 120.
+    const imaging::Image page = PageWithInk(
+        300, 200,
+        {{250, 20, 270, 50}, {250, 70, 270, 110}, {200, 20, 208, 120}, {208 + c.strokeGap, 20, 220, 120}});
+    ASSERT_TRUE(page.IsValid());
+    ElementPlace degenerate{false, {230, 30, 229, 59}, true, 0};
+    const ElementPlace none;
+    const std::vector<ElementPlace> elements = {degenerate, degenerate, none, none,
+                                                degenerate, degenerate, none, none};
+    const std::optional<std::vector<TextLine>> lines =
+        LinesWithPlaces(u"ab\r\ncd\r\n", SdkPlaces{elements, {{190, 10, 280, 150}}}, page);
+    ASSERT_TRUE(lines.has_value()) << c.what;
+    ASSERT_EQ(lines->size(), 2u) << c.what;
+    if (!c.placed) {
+      for (const TextLine& line : *lines) EXPECT_TRUE(line.glyphs.empty()) << c.what;
+      continue;
+    }
+    const std::vector<Glyph>& right = (*lines)[0].glyphs;
+    const std::vector<Glyph>& left = (*lines)[1].glyphs;
+    ASSERT_EQ(right.size(), 2u);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(std::tie(right[0].top, right[0].bottom, right[1].top, right[1].bottom),
+              std::make_tuple(20, 50, 70, 110));
+    EXPECT_EQ(std::tie(left[0].left, left[0].right, left[0].top, left[1].bottom),
+              std::make_tuple(200, 220, 20, 120));
+  }
 }
 
 // A vertical line's items stand on its column's middle at each character's top, flagged vertical; the

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "leptpix/LeptonicaPix.h"
+#include "pagerules/Cells.h"
+#include "pagerules/InkPicture.h"
+#include "pagerules/Lines.h"
 #include "recordlists/DeleteList.h"
 #include "tesskit/Tesskit.h"
 #include "win/cjk.h"
@@ -37,12 +40,8 @@ constexpr uint16_t kUnknownDistance = 999;
 constexpr int32_t kTypeLetter = 'S';
 constexpr int32_t kVerticalBit = 0x80;
 
-struct Rect {
-  int left = 0, top = 0, right = -1, bottom = -1;  // edges inclusive
-  int Width() const { return right - left + 1; }
-  int Height() const { return bottom - top + 1; }
-  bool Empty() const { return right < left || bottom < top; }
-};
+// The page's rectangles are the rules' boxes: edges inclusive.
+using Rect = pagerules::Box;
 
 // The page bits of a global-memory handle as a 1-bit PIX; null when the block is smaller than the page.
 PixPtr PagePix(void* handle, short width, short height) {
@@ -57,35 +56,32 @@ PixPtr PagePix(void* handle, short width, short height) {
 }
 
 // `rect` clipped to a page of `width` x `height`; empty when nothing of it lies on the page.
-Rect ClipToPage(Rect rect, int width, int height) {
-  rect.left = std::max(rect.left, 0);
-  rect.top = std::max(rect.top, 0);
-  rect.right = std::min(rect.right, width - 1);
-  rect.bottom = std::min(rect.bottom, height - 1);
-  return rect;
+Rect ClipToPage(const Rect& rect, int width, int height) {
+  return pagerules::Intersection(rect, {0, 0, width - 1, height - 1});
 }
 
 PixPtr Cut(PIX* page, const Rect& rect) {
   return leptpix::ClipPix(page, rect.left, rect.top, rect.right, rect.bottom);
 }
 
-bool Ink(PIX* pix, int x, int y) {
-  const l_uint32* line = pixGetData(pix) + static_cast<size_t>(y) * pixGetWpl(pix);
-  return GET_DATA_BIT(line, x) != 0;
+// The ink of `area` of a 1-bit pix (clipped to it), as the line and cell rules read it: pixel (0, 0) of
+// the picture is the area's top left corner.
+pagerules::InkPicture InkOf(PIX* pix, const Rect& area) {
+  const Rect on = ClipToPage(area, static_cast<int>(pixGetWidth(pix)), static_cast<int>(pixGetHeight(pix)));
+  pagerules::InkPicture ink(on.Width(), on.Height());
+  if (on.Empty()) return ink;
+  const l_int32 wpl = pixGetWpl(pix);
+  for (int y = on.top; y <= on.bottom; ++y) {
+    const l_uint32* row = pixGetData(pix) + static_cast<size_t>(y) * static_cast<size_t>(wpl);
+    for (int x = on.left; x <= on.right; ++x)
+      if (GET_DATA_BIT(row, x) != 0) ink.Set(x - on.left, y - on.top);
+  }
+  return ink;
 }
 
-// The inked part of `rect` of a 1-bit pix; empty when it holds no ink.
-Rect InkBounds(PIX* pix, const Rect& rect) {
-  Rect ink{rect.right + 1, rect.bottom + 1, rect.left - 1, rect.top - 1};
-  for (int y = rect.top; y <= rect.bottom; ++y)
-    for (int x = rect.left; x <= rect.right; ++x)
-      if (Ink(pix, x, y)) {
-        ink.left = std::min(ink.left, x);
-        ink.right = std::max(ink.right, x);
-        ink.top = std::min(ink.top, y);
-        ink.bottom = std::max(ink.bottom, y);
-      }
-  return ink;
+// `box` moved by (dx, dy).
+Rect Moved(const Rect& box, int dx, int dy) {
+  return {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
 }
 
 // The recogniser of `language` with data from `folder` (or Tesseract's own folder).
@@ -97,286 +93,34 @@ tesseract::TessBaseAPI* Recogniser(const char* folder, const std::string& langua
   return api;
 }
 
-// The bands of `rect` of a 1-bit pix between its nearly blank rows (columns for vertical writing): rows
-// with a thirtieth of the most ink or less, as lines set a few pixels apart touch here and there.
-std::vector<Rect> BandsOf(PIX* pix, const Rect& rect, bool vertical) {
-  const int first = vertical ? rect.left : rect.top, last = vertical ? rect.right : rect.bottom;
-  std::vector<int> ink;
-  for (int i = first; i <= last; ++i) {
-    int count = 0;
-    for (int j = vertical ? rect.top : rect.left; j <= (vertical ? rect.bottom : rect.right); ++j)
-      count += (vertical ? Ink(pix, i, j) : Ink(pix, j, i)) ? 1 : 0;
-    ink.push_back(count);
+// The lines of Tesseract's layout analysis of a block (coordinates of `block`), in its order; none when
+// the analyser cannot be had.
+std::vector<Rect> LayoutLines(PIX* block, bool vertical) {
+  std::vector<Rect> lines;
+  tesseract::TessBaseAPI* api = tesskit::KeptLayoutAnalyser();
+  if (api == nullptr) return lines;
+  api->SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_BLOCK);
+  api->SetImage(block);
+  std::unique_ptr<tesseract::PageIterator> it(api->AnalyseLayout());
+  if (it) {
+    do {
+      int left = 0, top = 0, right = 0, bottom = 0;
+      // Tesseract's boxes end one past their last pixel.
+      if (it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+        lines.push_back({left, top, right - 1, bottom - 1});
+    } while (it->Next(tesseract::RIL_TEXTLINE));
   }
-  std::vector<Rect> bands;
-  if (ink.empty()) return bands;
-  const int faint = *std::max_element(ink.begin(), ink.end()) / 30;
-  for (int i = 0, start = -1; i <= static_cast<int>(ink.size()); ++i) {
-    const bool inked = i < static_cast<int>(ink.size()) && ink[static_cast<size_t>(i)] > faint;
-    if (inked && start < 0) start = i;
-    if (!inked && start >= 0) {
-      const Rect band = vertical ? Rect{first + start, rect.top, first + i - 1, rect.bottom}
-                                 : Rect{rect.left, first + start, rect.right, first + i - 1};
-      const Rect bounds = InkBounds(pix, band);
-      if (!bounds.Empty()) bands.push_back(bounds);
-      start = -1;
-    }
-  }
-  return bands;
-}
-
-// `line` of a 1-bit pix split in two at the widest of its nearly blank runs of rows (columns for vertical
-// writing), when both sides are at least `least` pixels thick; else `line` alone. Only the widest run
-// counts: beside the rows of a full line, those of a short one hold so little ink that it falls into bands
-// itself.
-std::vector<Rect> SplitAtWidestGap(PIX* block, const Rect& line, bool vertical, int least) {
-  const std::vector<Rect> bands = BandsOf(block, line, vertical);
-  if (bands.size() < 2) return {line};
-  auto start = [vertical](const Rect& r) { return vertical ? r.left : r.top; };
-  auto end = [vertical](const Rect& r) { return vertical ? r.right : r.bottom; };
-  size_t widest = 0;
-  for (size_t k = 1; k + 1 < bands.size(); ++k) {
-    if (start(bands[k + 1]) - end(bands[k]) > start(bands[widest + 1]) - end(bands[widest])) widest = k;
-  }
-  const int cut = end(bands[widest]);
-  const Rect first = InkBounds(block, vertical ? Rect{line.left, line.top, cut, line.bottom}
-                                               : Rect{line.left, line.top, line.right, cut});
-  const Rect second = InkBounds(block, vertical ? Rect{cut + 1, line.top, line.right, line.bottom}
-                                                : Rect{line.left, cut + 1, line.right, line.bottom});
-  auto thick = [&](const Rect& r) { return !r.Empty() && (vertical ? r.Width() : r.Height()) >= least; };
-  if (!thick(first) || !thick(second)) return {line};
-  return {first, second};
-}
-
-// Tesseract's layout analysis sometimes gives two tightly set lines as one line, beside one of them: a line
-// more than half again as thick as the block's (lower) median line is split in two when that gives lines
-// of at least half the median thickness, and a line mostly covered by one taken before is left out, so
-// that no line is read twice. The one line of a block of one line (a paragraph of a full line and a short
-// one) has none to be measured against: it is split when that gives lines a third as thick as it or more.
-std::vector<Rect> SplitMergedLines(PIX* block, std::vector<Rect> lines, bool vertical) {
-  if (lines.empty()) return lines;
-  auto thickness = [vertical](const Rect& r) { return vertical ? r.Width() : r.Height(); };
-  std::vector<int> sizes;
-  for (const Rect& line : lines) sizes.push_back(thickness(line));
-  // The lower median: of a line and the two lines merged, the line.
-  const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>((sizes.size() - 1) / 2);
-  std::nth_element(sizes.begin(), middle, sizes.end());
-  const int median = *middle;
-  std::vector<Rect> out;
-  // A line already taken covers more than half of `line`.
-  auto taken = [&](const Rect& line) {
-    return std::any_of(out.begin(), out.end(), [&](const Rect& other) {
-      const int64_t w = std::min(line.right, other.right) - std::max(line.left, other.left) + 1;
-      const int64_t h = std::min(line.bottom, other.bottom) - std::max(line.top, other.top) + 1;
-      return w > 0 && h > 0 && w * h * 2 > int64_t{line.Width()} * line.Height();
-    });
-  };
-  for (const Rect& line : lines) {
-    std::vector<Rect> parts = {line};
-    if (lines.size() == 1) {
-      parts = SplitAtWidestGap(block, line, vertical, (thickness(line) + 2) / 3);
-    } else if (thickness(line) * 2 > median * 3) {
-      parts = SplitAtWidestGap(block, line, vertical, (median + 1) / 2);
-    }
-    for (const Rect& part : parts) {
-      if (!taken(part)) out.push_back(part);
-    }
-  }
-  return out;
-}
-
-// Whether column `i` (row `i` in vertical writing) of `line` holds ink anywhere across the line.
-bool InkAcross(PIX* pix, const Rect& line, bool vertical, int i) {
-  for (int j = vertical ? line.left : line.top; j <= (vertical ? line.right : line.bottom); ++j)
-    if (vertical ? Ink(pix, j, i) : Ink(pix, i, j)) return true;
-  return false;
-}
-
-// Ink Tesseract's layout analysis leaves out of every line it finds (a paragraph's last line of two
-// characters under a full one): each run of the block's inked rows (columns in vertical writing) that no
-// line reaches, at least a third as thick as the lines found, becomes a line of its own.
-void AddLinesLeftOut(PIX* block, bool vertical, std::vector<Rect>& lines) {
-  if (lines.empty()) return;
-  const int width = static_cast<int>(pixGetWidth(block));
-  const int height = static_cast<int>(pixGetHeight(block));
-  const int across = vertical ? width : height;
-  std::vector<bool> reached(static_cast<size_t>(across), false);
-  std::vector<int> thicknesses;
-  for (const Rect& line : lines) {
-    const int first = vertical ? line.left : line.top, last = vertical ? line.right : line.bottom;
-    for (int i = std::max(first, 0); i <= last && i < across; ++i) reached[static_cast<size_t>(i)] = true;
-    thicknesses.push_back(last - first + 1);
-  }
-  std::nth_element(thicknesses.begin(),
-                   thicknesses.begin() + static_cast<std::ptrdiff_t>(thicknesses.size() / 2),
-                   thicknesses.end());
-  const int least = std::max(thicknesses[thicknesses.size() / 2] / 3, 1);
-  const Rect whole{0, 0, width - 1, height - 1};
-  for (int i = 0, start = -1; i <= across; ++i) {
-    const bool open = i < across && !reached[static_cast<size_t>(i)] && InkAcross(block, whole, !vertical, i);
-    if (open && start < 0) start = i;
-    if (!open && start >= 0) {
-      if (i - start >= least) {
-        const Rect band = vertical ? Rect{start, 0, i - 1, height - 1} : Rect{0, start, width - 1, i - 1};
-        lines.push_back(InkBounds(block, band));
-      }
-      start = -1;
-    }
-  }
-}
-
-// Tesseract's boxes of tightly set lines overlap: a line's box reaches a few pixels into the line beside
-// it, whose edge the recogniser then reads as characters of its own (the tops of 会 and 計 as "ーー") and
-// which stretches a short line to its neighbour's length. Where the boxes of two lines overlap, both along
-// and across, they are cut apart at the emptiest rows (columns in vertical writing) between their middles:
-// the widest run of the rows with the least ink along the stretch the two lines share, when those rows are
-// nearly blank (a thirtieth of the most ink there or less, as in BandsOf).
-void SeparateOverlappingLines(PIX* block, std::vector<Rect>& lines, bool vertical) {
-  auto acrossStart = [vertical](Rect& r) -> int& { return vertical ? r.left : r.top; };
-  auto acrossEnd = [vertical](Rect& r) -> int& { return vertical ? r.right : r.bottom; };
-  auto alongStart = [vertical](const Rect& r) { return vertical ? r.top : r.left; };
-  auto alongEnd = [vertical](const Rect& r) { return vertical ? r.bottom : r.right; };
-  for (size_t i = 0; i < lines.size(); ++i) {
-    for (size_t j = i + 1; j < lines.size(); ++j) {
-      Rect* first = &lines[i];
-      Rect* second = &lines[j];
-      if (acrossStart(*first) + acrossEnd(*first) > acrossStart(*second) + acrossEnd(*second))
-        std::swap(first, second);
-      const int from = std::max(alongStart(*first), alongStart(*second));
-      const int to = std::min(alongEnd(*first), alongEnd(*second));
-      if (from > to || first->Empty() || second->Empty() || acrossEnd(*first) < acrossStart(*second))
-        continue;
-      const int low = (acrossStart(*first) + acrossEnd(*first)) / 2 + 1;
-      const int high = (acrossStart(*second) + acrossEnd(*second)) / 2 - 1;
-      if (low > high) continue;  // one line twice, or a line inside another: left as they are
-      std::vector<int> counts;
-      for (int k = low; k <= high; ++k) {
-        int count = 0;
-        for (int a = from; a <= to; ++a) count += (vertical ? Ink(block, k, a) : Ink(block, a, k)) ? 1 : 0;
-        counts.push_back(count);
-      }
-      const int least = *std::min_element(counts.begin(), counts.end());
-      // Lines set on a slant overlap without a blank between them: they stay as they are.
-      if (least > *std::max_element(counts.begin(), counts.end()) / 30) continue;
-      int bestStart = 0, bestLength = 0;
-      for (int k = 0, run = 0; k < static_cast<int>(counts.size()); ++k) {
-        run = counts[static_cast<size_t>(k)] == least ? run + 1 : 0;
-        if (run > bestLength) {
-          bestLength = run;
-          bestStart = k - run + 1;
-        }
-      }
-      // Each line keeps the blank rows: beyond the stretch the two share, a line's ink may reach into them.
-      acrossEnd(*first) = std::min(acrossEnd(*first), low + bestStart + bestLength - 1);
-      acrossStart(*second) = std::max(acrossStart(*second), low + bestStart);
-    }
-  }
-}
-
-// The runs of inked rows (columns in vertical writing) of a block between blank ones, each drawn in to its
-// ink, top to bottom (left to right).
-std::vector<Rect> InkedRuns(PIX* block, bool vertical) {
-  const int width = static_cast<int>(pixGetWidth(block));
-  const int height = static_cast<int>(pixGetHeight(block));
-  const Rect whole{0, 0, width - 1, height - 1};
-  const int across = vertical ? width : height;
-  std::vector<Rect> runs;
-  for (int i = 0, start = -1; i <= across; ++i) {
-    const bool inked = i < across && InkAcross(block, whole, !vertical, i);
-    if (inked && start < 0) start = i;
-    if (!inked && start >= 0) {
-      runs.push_back(
-          InkBounds(block, vertical ? Rect{start, 0, i - 1, height - 1} : Rect{0, start, width - 1, i - 1}));
-      start = -1;
-    }
-  }
-  return runs;
-}
-
-// The lines of a block whose lines stand apart: its inked runs, when none is more than half again as thick
-// as the median run or less than a third as thick (two lines that touch, a heading, specks); else nothing.
-// A word processor's page gives such a block, and its runs are its lines exactly, where Tesseract's layout
-// analysis gives a tightly set paragraph's short last line a box that cuts off its feet and one box to the
-// two lines after it. In reading order: top to bottom, or right to left.
-std::vector<Rect> BlankSeparatedLines(PIX* block, bool vertical) {
-  std::vector<Rect> lines = InkedRuns(block, vertical);
-  if (lines.empty()) return lines;
-  std::vector<int> thicknesses;
-  for (const Rect& line : lines) thicknesses.push_back(vertical ? line.Width() : line.Height());
-  std::vector<int> sorted = thicknesses;
-  std::sort(sorted.begin(), sorted.end());
-  const int median = sorted[(sorted.size() - 1) / 2];
-  const bool even = std::all_of(thicknesses.begin(), thicknesses.end(), [median](int thickness) {
-    return thickness * 2 <= median * 3 && thickness * 3 >= median;
-  });
-  if (!even) lines.clear();
-  if (vertical) std::reverse(lines.begin(), lines.end());
+  api->Clear();
   return lines;
 }
 
-// Text lines of a block (coordinates of `block`) in reading order: top to bottom, or right to left for
-// vertical writing. Lines that stand apart as they are; else Tesseract's layout analysis, and a block it
-// finds no line in is split by its blank rows (or columns).
-std::vector<Rect> LinesOf(PIX* block, bool vertical) {
-  std::vector<Rect> lines = BlankSeparatedLines(block, vertical);
+// Text lines of a block (coordinates of `block`, whose ink is `ink`) in reading order: top to bottom, or
+// right to left for vertical writing. Lines that stand apart as they are; else Tesseract's layout
+// analysis, mended by the line rules.
+std::vector<Rect> LinesOf(PIX* block, const pagerules::InkPicture& ink, bool vertical) {
+  std::vector<Rect> lines = pagerules::BlankSeparatedLines(ink, vertical);
   if (!lines.empty()) return lines;
-  const int width = static_cast<int>(pixGetWidth(block));
-  const int height = static_cast<int>(pixGetHeight(block));
-  if (tesseract::TessBaseAPI* api = tesskit::KeptLayoutAnalyser()) {
-    api->SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_BLOCK);
-    api->SetImage(block);
-    std::unique_ptr<tesseract::PageIterator> it(api->AnalyseLayout());
-    if (it) {
-      do {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
-        Rect line = ClipToPage({left, top, right - 1, bottom - 1}, width, height);
-        if (!line.Empty()) line = InkBounds(block, line);
-        if (!line.Empty()) lines.push_back(line);
-      } while (it->Next(tesseract::RIL_TEXTLINE));
-    }
-    api->Clear();
-  }
-  // Without a line of Tesseract's: the runs of inked rows (columns).
-  if (lines.empty()) lines = InkedRuns(block, vertical);
-  AddLinesLeftOut(block, vertical, lines);
-  lines = SplitMergedLines(block, std::move(lines), vertical);
-  SeparateOverlappingLines(block, lines, vertical);
-  for (Rect& line : lines) line = InkBounds(block, line);
-  std::erase_if(lines, [](const Rect& line) { return line.Empty(); });
-  std::sort(lines.begin(), lines.end(), [vertical](const Rect& a, const Rect& b) {
-    return vertical ? a.right > b.right : a.top < b.top;
-  });
-  return lines;
-}
-
-// Character cells of a line: runs of inked columns (rows for vertical writing) joined while the cell
-// stays about as long as the line is thick, since CJK characters are square and their parts lie apart.
-std::vector<Rect> CellsOf(PIX* block, const Rect& line, bool vertical) {
-  const int thickness = vertical ? line.Width() : line.Height();
-  const int first = vertical ? line.top : line.left;
-  const int last = vertical ? line.bottom : line.right;
-  std::vector<std::pair<int, int>> runs;
-  for (int i = first; i <= last; ++i) {
-    if (!InkAcross(block, line, vertical, i)) continue;
-    if (!runs.empty() && runs.back().second == i - 1) {
-      runs.back().second = i;
-    } else {
-      runs.emplace_back(i, i);
-    }
-  }
-  std::vector<Rect> cells;
-  const int longest = thickness * 115 / 100;
-  const int widestGap = thickness * 2 / 5;
-  for (size_t k = 0; k < runs.size();) {
-    int start = runs[k].first, end = runs[k].second;
-    for (++k; k < runs.size() && runs[k].second - start < longest && runs[k].first - end - 1 <= widestGap;
-         ++k)
-      end = runs[k].second;
-    Rect cell = vertical ? Rect{line.left, start, line.right, end} : Rect{start, line.top, end, line.bottom};
-    cells.push_back(InkBounds(block, cell));
-  }
-  return cells;
+  return pagerules::LinesFromLayout(ink, vertical, LayoutLines(block, vertical));
 }
 
 // Segments one block into a new region (lines of page coordinates).
@@ -393,10 +137,11 @@ kvx::_seg_regioninfo* SegmentBlock(PIX* page, const kvx::_recblock& block) {
   if (area.Empty()) return region;
   PixPtr pix = Cut(page, area);
   if (!pix) return region;
+  const pagerules::InkPicture ink = InkOf(pix.get(), {0, 0, area.Width() - 1, area.Height() - 1});
   kvx::_seg_lineinfo** lineTail = &region->lines;
-  for (const Rect& line : LinesOf(pix.get(), vertical)) {
+  for (const Rect& line : LinesOf(pix.get(), ink, vertical)) {
     if (region->lineCount == INT16_MAX) break;
-    std::vector<Rect> cells = CellsOf(pix.get(), line, vertical);
+    std::vector<Rect> cells = pagerules::CellsOf(ink, line, vertical);
     if (cells.empty()) continue;
     auto* lineInfo = new kvx::_seg_lineinfo{};
     *lineTail = lineInfo;
@@ -504,67 +249,41 @@ int Middle(const kvx::_charinfo& info, bool vertical) {
 }
 
 // Which positions along a line (columns, rows in vertical writing, from the line's start) hold ink of the
-// line itself. `cut` is the line's rectangle of the page; a piece of ink that touches its top or bottom
-// edge (its sides in vertical writing) without reaching its middle third belongs to the line beside it,
-// which a word processor sets a few pixels away, and is passed over. A connected piece covers every
-// position from its first to its last, so the pieces' boxes give the positions.
+// line itself. `cut` is the line's rectangle of the page; its connected pieces of ink are measured by the
+// cell rules, which pass over the pieces of the line beside.
 std::vector<bool> OwnInkAlong(PIX* cut, bool vertical) {
   const int length = static_cast<int>(vertical ? pixGetHeight(cut) : pixGetWidth(cut));
   const int thickness = static_cast<int>(vertical ? pixGetWidth(cut) : pixGetHeight(cut));
-  std::vector<bool> inked(static_cast<size_t>(std::max(length, 0)), false);
-  BOXA* pieces = pixConnCompBB(cut, 8);
-  if (pieces == nullptr) return inked;
-  for (l_int32 i = 0; i < boxaGetCount(pieces); ++i) {
-    l_int32 x = 0, y = 0, w = 0, h = 0;
-    if (boxaGetBoxGeometry(pieces, i, &x, &y, &w, &h) != 0) continue;
-    const int across = vertical ? x : y, acrossEnd = across + (vertical ? w : h);
-    const bool atEdge = across == 0 || acrossEnd == thickness;
-    const bool reachesMiddle = acrossEnd > thickness / 3 && across < thickness - thickness / 3;
-    if (atEdge && !reachesMiddle) continue;
-    const int along = vertical ? y : x, alongEnd = along + (vertical ? h : w);
-    for (int k = std::max(along, 0); k < std::min(alongEnd, length); ++k)
-      inked[static_cast<size_t>(k)] = true;
-  }
-  boxaDestroy(&pieces);
-  return inked;
-}
-
-// The widest run of positions from `from` to `to` of `inked` without ink: the blank printed between two
-// characters.
-int BlankBetween(const std::vector<bool>& inked, int from, int to) {
-  int widest = 0, run = 0;
-  for (int i = std::max(from, 0); i <= to && i < static_cast<int>(inked.size()); ++i) {
-    run = inked[static_cast<size_t>(i)] ? 0 : run + 1;
-    widest = std::max(widest, run);
-  }
-  return widest;
-}
-
-// Sets the boxes of a line's characters, in reading order, from the line's own ink: its cells of ink in
-// order when there are as many as characters. Tesseract's boxes for vertical text do not say where a
-// character is printed (they lie across the column at its foot, without width): a vertical line's
-// characters otherwise take equal shares of the length from the first cell to the last, as CJK
-// characters stand an em apart down a column. A horizontal line otherwise keeps Tesseract's boxes, which
-// drift along a line of CJK print by up to a character and catch up again.
-void PlaceOnInkCells(PIX* page, const Rect& line, bool vertical, std::vector<kvx::_charinfo>& chars) {
-  const std::vector<Rect> cells = CellsOf(page, line, vertical);
-  if (cells.empty() || chars.empty() || (!vertical && cells.size() != chars.size())) return;
-  const int first = cells.front().top, length = cells.back().bottom - first + 1;
-  const auto count = static_cast<int>(chars.size());
-  for (int i = 0; i < count; ++i) {
-    kvx::_charinfo& c = chars[static_cast<size_t>(i)];
-    if (cells.size() == chars.size()) {
-      const Rect& cell = cells[static_cast<size_t>(i)];
-      c.left = cell.left;
-      c.top = cell.top;
-      c.right = cell.right;
-      c.bottom = cell.bottom;
-    } else {
-      c.left = line.left;
-      c.right = line.right;
-      c.top = first + length * i / count;
-      c.bottom = first + length * (i + 1) / count - 1;
+  std::vector<Rect> pieces;
+  BOXA* found = pixConnCompBB(cut, 8);
+  if (found != nullptr) {
+    for (l_int32 i = 0; i < boxaGetCount(found); ++i) {
+      l_int32 x = 0, y = 0, w = 0, h = 0;
+      if (boxaGetBoxGeometry(found, i, &x, &y, &w, &h) == 0) pieces.push_back({x, y, x + w - 1, y + h - 1});
     }
+    boxaDestroy(&found);
+  }
+  return pagerules::OwnInkAlong(pieces, length, thickness, vertical);
+}
+
+using pagerules::BlankBetween;
+
+// Sets the boxes of a line's characters, in reading order, from the line's own ink (`line` of the page):
+// its cells in order when there are as many as characters; a vertical line's characters otherwise take
+// even shares of its inked length. A horizontal line otherwise keeps Tesseract's boxes, which drift along
+// a line of CJK print by up to a character and catch up again.
+void PlaceOnInkCells(PIX* page, const Rect& line, bool vertical, std::vector<kvx::_charinfo>& chars) {
+  const pagerules::InkPicture ink = InkOf(page, line);
+  const std::vector<Rect> places =
+      pagerules::PlacesOnInk(ink, ink.Whole(), vertical, static_cast<int>(chars.size()));
+  if (places.size() != chars.size()) return;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    // The picture begins at the line's first pixel on the page.
+    const Rect place = Moved(places[i], std::max(line.left, 0), std::max(line.top, 0));
+    chars[i].left = place.left;
+    chars[i].top = place.top;
+    chars[i].right = place.right;
+    chars[i].bottom = place.bottom;
   }
 }
 

@@ -1,0 +1,47 @@
+// The rules that cut a line into its character cells and set a line's characters on its ink. CJK
+// characters are square: every size is a share of the line's thickness. In vertical writing rows and
+// columns trade places.
+#pragma once
+
+#include <vector>
+
+#include "pagerules/InkPicture.h"
+#include "pagerules/Measures.h"
+
+namespace pagerules {
+
+// The runs of inked columns of a line are joined into one cell while the cell stays within this share of
+// the line's thickness long (a character's parts lie apart: 川, 八) ...
+constexpr int kLongestCellPercentOfThickness = 115;
+// ... and the blank between two runs is no wider than this share of it (the blank between characters is
+// wider).
+constexpr int kWidestGapInCellPercentOfThickness = 40;
+
+// The character cells of `line`: its runs of inked columns, joined as above, each drawn in to its ink; in
+// order along the line.
+std::vector<Box> CellsOf(const InkPicture& picture, const Box& line, bool vertical);
+
+// `count` boxes, each an even share of `span` along the writing, in order: the places of characters that
+// stand an em apart down a column when nothing better tells them apart. Empty for a count below one.
+std::vector<Box> EvenShares(const Box& span, int count, bool vertical);
+
+// The places of a line's `count` characters on its ink: its cells in order when there are as many; else,
+// for a vertical line, even shares of the length from its first cell to its last (a recogniser's boxes for
+// vertical text lie across the column at its foot); else nothing (the caller keeps what it has).
+std::vector<Box> PlacesOnInk(const InkPicture& picture, const Box& line, bool vertical, int count);
+
+// A piece of ink (a connected component) that touches one side of a line's box without reaching into the
+// middle third of its thickness belongs to the line beside it, set a few pixels away.
+constexpr int kMiddleShareOfThickness = 3;  // the middle third
+
+// Which columns of a line (from its start, `length` of them) hold ink of the line itself, from the boxes
+// of the pieces of ink of the line's box (`pieces`, of a picture of the line alone, `thickness` pixels
+// across): a piece covers every column from its first to its last; a piece of the line beside is passed
+// over (kMiddleShareOfThickness).
+std::vector<bool> OwnInkAlong(const std::vector<Box>& pieces, int length, int thickness, bool vertical);
+
+// The widest run of columns from `from` to `to` of `inked` without ink: the blank printed between two
+// characters.
+int BlankBetween(const std::vector<bool>& inked, int from, int to);
+
+}  // namespace pagerules

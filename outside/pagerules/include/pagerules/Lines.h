@@ -1,0 +1,43 @@
+// The rules by which a block of writing is cut into its lines, on a 1-bit picture of the block. The lines
+// of a word processor's page stand apart between blank rows and are taken as they are; otherwise a layout
+// analysis (Tesseract's, in rowsplit) gives the lines, cut to their ink, and ink it left out of every line
+// is added. Every size is a share of the block's line thickness.
+// In vertical writing rows and columns trade places, and lines run right to left.
+#pragma once
+
+#include <vector>
+
+#include "pagerules/InkPicture.h"
+#include "pagerules/Measures.h"
+
+namespace pagerules {
+
+// A run of inked rows between blank ones counts as a line of a block whose lines stand apart when it is at
+// least this share of the median run thick (thinner: specks, a rule, the dots of a leader) and not much
+// thicker (two lines that touch, a heading).
+constexpr int kThinnestLineShareOfMedian = 3;  // a third
+// A run of inked rows that no line of the layout reaches is a line of its own when at least this share of
+// the lines' median thickness (a paragraph's last line of two characters): thinner ink is a speck.
+constexpr int kLeftOutLineShareOfMedian = 3;  // a third
+
+// The lines of a block whose lines stand apart: its runs of inked rows between blank ones, when none is much
+// thicker than the median run nor thinner than kThinnestLineShareOfMedian of it; else nothing. Such runs
+// are a word processor's lines exactly, where a layout analysis cuts off the feet of a tightly set
+// paragraph's short last line and gives the two lines after it one box. In reading order.
+std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical);
+
+// The lines of a block from the lines of its layout (`layoutLines`, in any order, of the block's pixels):
+// each cut to its ink, and ink the layout left out of every line added as lines of its own. A layout
+// without lines gives the runs of inked rows. In reading order: top to bottom, or right to left.
+std::vector<Box> LinesFromLayout(const InkPicture& block, bool vertical, const std::vector<Box>& layoutLines);
+
+// The passes LinesFromLayout makes, for tests and for callers that make their own.
+// The runs of inked rows of the whole block between blank ones, each drawn in to its ink, top to bottom
+// (left to right).
+std::vector<Box> InkedRuns(const InkPicture& block, bool vertical);
+
+// Each run of the block's inked rows that no line reaches, at least kLeftOutLineShareOfMedian of the
+// lines' median thickness, added as a line of its own, drawn in to its ink.
+void AddLinesLeftOut(const InkPicture& block, bool vertical, std::vector<Box>& lines);
+
+}  // namespace pagerules

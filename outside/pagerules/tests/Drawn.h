@@ -1,0 +1,43 @@
+// Pictures of boxes of ink for the rule tests: a line of writing drawn as a row of square characters.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "pagerules/InkPicture.h"
+
+namespace pagerules {
+
+// Boxes print as their edges in failure messages.
+inline void PrintTo(const Box& box, std::ostream* out) {
+  *out << "{" << box.left << ", " << box.top << ", " << box.right << ", " << box.bottom << "}";
+}
+
+}  // namespace pagerules
+
+namespace pagerules::test {
+
+// A blank picture of `width` x `height` with `boxes` inked.
+inline InkPicture Drawn(int width, int height, const std::vector<Box>& boxes) {
+  InkPicture picture(width, height);
+  for (const Box& box : boxes) picture.Fill(box);
+  return picture;
+}
+
+// `count` square characters `size` pixels high, `gap` apart, from (`left`, `top`): one line of CJK print.
+inline std::vector<Box> LineOfCharacters(int left, int top, int count, int size, int gap) {
+  std::vector<Box> characters;
+  for (int i = 0; i < count; ++i) {
+    const int x = left + i * (size + gap);
+    characters.push_back({x, top, x + size - 1, top + size - 1});
+  }
+  return characters;
+}
+
+// The boxes of `a` and `b` together.
+inline std::vector<Box> Joined(std::vector<Box> a, const std::vector<Box>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace pagerules::test

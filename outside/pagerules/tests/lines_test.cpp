@@ -1,0 +1,116 @@
+// The line rules on small pictures of square characters: each rule by the cases on either side of it.
+#include <gtest/gtest.h>
+
+#include "Drawn.h"
+#include "pagerules/Lines.h"
+
+namespace {
+
+using pagerules::Box;
+using pagerules::test::Drawn;
+using pagerules::test::Joined;
+using pagerules::test::LineOfCharacters;
+
+// Lines of ten characters `size` pixels square, one after the other with `gap` rows between, from row
+// `top`; each line's box beside.
+struct Lines {
+  std::vector<Box> ink;
+  std::vector<Box> boxes;
+};
+Lines LinesOf(const std::vector<int>& sizes, int gap, int top = 10, int count = 10) {
+  Lines lines;
+  for (int size : sizes) {
+    lines.ink = Joined(lines.ink, LineOfCharacters(10, top, count, size, size / 4));
+    lines.boxes.push_back({10, top, 10 + count * (size + size / 4) - size / 4 - 1, top + size - 1});
+    top += size + gap;
+  }
+  return lines;
+}
+
+// The inked part of a box: nothing for a box off the picture or without ink.
+TEST(LineRules, ABoxIsDrawnInToItsInk) {
+  const auto picture = Drawn(100, 50, {{20, 10, 29, 19}, {60, 30, 61, 31}});
+  const struct {
+    Box area, bounds;
+  } cases[] = {
+      {{0, 0, 99, 49}, {20, 10, 61, 31}},
+      {{0, 0, 40, 49}, {20, 10, 29, 19}},
+      {{25, 15, 200, 200}, {25, 15, 61, 31}},
+      {{30, 0, 50, 49}, {}},
+      {{200, 100, 300, 200}, {}},  // off the picture below and right
+      {{-30, -30, -10, -10}, {}},  // above and left
+  };
+  for (const auto& c : cases) EXPECT_EQ(pagerules::InkBounds(picture, c.area), c.bounds);
+  EXPECT_EQ(pagerules::InkBounds(pagerules::InkPicture(), {0, 0, 10, 10}), Box{});
+}
+
+// A word processor's page: runs of inked rows about as thick as one another are its lines; a run much
+// thicker (two lines touching, a heading) or much thinner (specks, a rule) leaves the block to the layout.
+TEST(LineRules, LinesThatStandApartAreTheBlocksRunsOfInk) {
+  const struct {
+    const char* what;
+    std::vector<int> sizes;  // each line's thickness
+    bool standApart;
+  } cases[] = {
+      {"lines of one size", {40, 40, 40}, true},
+      {"a line half again as thick", {40, 40, 60}, true},
+      {"a line more than half again as thick", {40, 40, 61}, false},
+      {"a line a third as thick", {40, 40, 14}, true},
+      {"a run thinner than a third", {40, 40, 12}, false},
+  };
+  for (const auto& c : cases) {
+    const Lines lines = LinesOf(c.sizes, 20);
+    const auto block = Drawn(800, 400, lines.ink);
+    const std::vector<Box> found = pagerules::BlankSeparatedLines(block, false);
+    if (c.standApart) {
+      EXPECT_EQ(found, lines.boxes) << c.what;
+    } else {
+      EXPECT_TRUE(found.empty()) << c.what;
+    }
+  }
+}
+
+TEST(LineRules, VerticalLinesAreReadRightToLeft) {
+  // Three columns of five characters 40 pixels square, 20 apart.
+  std::vector<Box> ink;
+  for (int x : {10, 70, 130})
+    for (int y = 10; y < 260; y += 50) ink.push_back({x, y, x + 39, y + 39});
+  const auto block = Drawn(200, 300, ink);
+  const std::vector<Box> expected = {{130, 10, 169, 249}, {70, 10, 109, 249}, {10, 10, 49, 249}};
+  EXPECT_EQ(pagerules::BlankSeparatedLines(block, true), expected);
+  EXPECT_EQ(pagerules::LinesFromLayout(block, true, {}), expected);
+}
+
+// A layout's lines are cut to their ink, in reading order, and ink the layout left out of every line is a
+// line of its own when it is thick enough: a notable change of that measure changes the lines.
+TEST(LineRules, TheLayoutsLinesAreCutToInkAndTheInkItLeftOutAdded) {
+  const Lines four = LinesOf({40, 40, 40, 40}, 10);
+  const std::vector<Box>& line = four.boxes;
+  // The two characters of a paragraph's last line under the four full ones, and a speck.
+  auto withShortLine = [&](int thickness) {
+    return Joined(four.ink, LineOfCharacters(10, 220, 2, thickness, 10));
+  };
+  const struct {
+    const char* what;
+    std::vector<Box> ink;
+    std::vector<Box> layout;
+    std::vector<Box> expected;
+  } cases[] = {
+      {"the lines as the layout gives them, cut to their ink",
+       four.ink,
+       {{0, 5, 590, 52}, {0, 60, 590, 100}, {0, 110, 590, 150}, {0, 160, 590, 205}},
+       line},
+      {"no lines from the layout: the runs of inked rows", four.ink, {}, line},
+      {"the layout's lines bottom to top", four.ink, {line[3], line[2], line[1], line[0]}, line},
+      {"a short last line the layout left out", withShortLine(40), line, Joined(line, {{10, 220, 99, 259}})},
+      {"a short line a third as thick as the lines", withShortLine(14), line,
+       Joined(line, {{10, 220, 47, 233}})},
+      {"a speck under the lines", withShortLine(12), line, line},
+  };
+  for (const auto& c : cases) {
+    const auto block = Drawn(600, 300, c.ink);
+    EXPECT_EQ(pagerules::LinesFromLayout(block, false, c.layout), c.expected) << c.what;
+  }
+}
+
+}  // namespace
