@@ -19,8 +19,9 @@ constexpr long long kEngineBytes = 24LL << 20;
 // the skew is measured on; and the page encoded while it waits for the caller. Measured: some 3.4 copies
 // of a grey page beside the engines.
 constexpr long long kPageCopies = 4;
-// A renderer process (the program, the PDF libraries, the document open), some 23 MB measured with its
-// page: without it about 15 MB, and it draws a 1-bit page in grey before thresholding it.
+// A renderer process (the program, the PDF libraries, the document open), some 15 MB without its page;
+// a page it draws in full it draws in grey or colour, also a 1-bit one before cutting it (measured: 23 MB
+// for a grey A4 page at 300 dpi).
 constexpr long long kRendererBytes = 15LL << 20;
 
 }  // namespace
