@@ -52,6 +52,9 @@ std::string Edited(const pdftest::TempDir& dir, const std::string& pdf, const st
   return edited;
 }
 
+// The grey level above which a pixel of a black-and-white page is white.
+constexpr uint8_t kBilevelAbove = 127;
+
 struct Case {
   const char* name;
   std::string pdf;
@@ -122,43 +125,14 @@ TEST(LoneImagePage, DrawsTheFullRendersPixelsOrLeavesThePageToIt) {
     EXPECT_EQ(direct.XDpi(), c.xDpi);
     EXPECT_EQ(direct.YDpi(), c.yDpi);
     EXPECT_TRUE(std::ranges::equal(direct.Bits(), full.Bits())) << "pixels differ from the full render";
-  }
-}
-
-TEST(LoneImagePage, CutsABlackAndWhitePageAsTheFullRenderThresholdedWithoutItsGreyPage) {
-  // The renderer keeps a page of black-and-white images 1-bit: the direct road cuts the grey levels as it
-  // draws them, to the bits of the full render cut by the imaging kit, also where the grey levels lie
-  // between black and white (a grey scan, a page drawn one pixel larger than its image).
-  constexpr uint8_t kLevel = 127;
-  pdftest::TempDir dir;
-  const std::string g4 = ImageToPdf(dir, "g4.tif", "850x1100", 100, "-monochrome -compress Group4");
-  const std::string written = dir.File("written.pdf");
-  pdftest::WritePdf(written, {pdftest::ImagePage(300, 150, 150)});
-  const std::vector<Case> cases = {
-      {"CCITT G4 page", g4, 1, 100, 100, true, true},
-      {"G4 page with its values inverted by /Decode",
-       Edited(dir, g4, "inverted.pdf", "/BitsPerComponent 1", "/BitsPerComponent 1 /Decode [1 0]"), 1, 100,
-       100, true, true},
-      {"grey JPEG page", ImageToPdf(dir, "grey.jpg", "701x903", 96, "-colorspace gray -blur 0x2 -quality 80"),
-       1, 96, 96, true, true},
-      {"grey image at 150 dpi", written, 1, 150, 150, true, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::unique_ptr<poppler::document> document = pdfcommon::OpenPopplerDocument(c.pdf);
-    ASSERT_TRUE(document);
-    imaging::Image direct;
-    ASSERT_TRUE(foliosplice::RenderLoneImagePage(c.pdf, c.page, c.xDpi, c.yDpi, c.grey, direct, kLevel));
-    std::unique_ptr<poppler::page> page(document->create_page(c.page - 1));
-    ASSERT_TRUE(page);
-    imaging::Image full;
-    ASSERT_TRUE(pdfcommon::RenderPopplerPage(*page, c.xDpi, c.yDpi, c.grey, full));
-    ASSERT_TRUE(full.Threshold(kLevel));
-    EXPECT_EQ(direct.BitsPerPixel(), 1);
-    EXPECT_EQ(direct.Width(), full.Width());
-    EXPECT_EQ(direct.Height(), full.Height());
-    EXPECT_EQ(direct.XDpi(), c.xDpi);
-    EXPECT_TRUE(std::ranges::equal(direct.Bits(), full.Bits())) << "bits differ from the full render cut";
+    if (!c.grey) continue;
+    // A page of black-and-white images is kept 1-bit: the direct road cuts each row as it draws it, to the
+    // bits of the full render cut by the imaging kit, also where the grey levels lie between the two.
+    imaging::Image cut;
+    ASSERT_TRUE(foliosplice::RenderLoneImagePage(c.pdf, c.page, c.xDpi, c.yDpi, c.grey, cut, kBilevelAbove));
+    ASSERT_TRUE(full.Threshold(kBilevelAbove));
+    EXPECT_EQ(cut.BitsPerPixel(), 1);
+    EXPECT_TRUE(std::ranges::equal(cut.Bits(), full.Bits())) << "bits differ from the full render cut";
   }
 }
 
