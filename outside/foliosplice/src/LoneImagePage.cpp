@@ -87,7 +87,8 @@ class RowStretcher {
 
 class LoneImageDevice : public OutputDev {
  public:
-  LoneImageDevice(bool grey, imaging::Image& out) : grey_(grey), out_(out) {}
+  LoneImageDevice(bool grey, std::optional<uint8_t> bilevelAbove, imaging::Image& out)
+      : grey_(grey), bilevelAbove_(grey ? bilevelAbove : std::nullopt), out_(out) {}
 
   // True when the page painted exactly one image, now in `out`.
   bool Succeeded() const { return !spoiled_ && painted_; }
@@ -223,7 +224,7 @@ class LoneImageDevice : public OutputDev {
     std::vector<uint8_t> lookup;
     if (str == nullptr || !BuildLookup(colorMap, lookup)) return false;
     const int components = grey_ ? 1 : 3;
-    if (!out_.Create(pageWidth_, pageHeight_, grey_ ? 8 : 24)) return false;
+    if (!out_.Create(pageWidth_, pageHeight_, bilevelAbove_ ? 1 : grey_ ? 8 : 24)) return false;
     const size_t n = static_cast<size_t>(components);
     const size_t sourceWidth = static_cast<size_t>(width);
     const size_t keptWidth = static_cast<size_t>(pageWidth_);
@@ -269,13 +270,20 @@ class LoneImageDevice : public OutputDev {
         }
       }
       uint8_t* row = out_.Row(pageHeight_ - 1 - y);
-      if (row == nullptr || out_.Stride() < keptWidth * n) ok = false;
+      const size_t rowBytes = bilevelAbove_ ? (keptWidth + 7) / 8 : keptWidth * n;
+      if (row == nullptr || out_.Stride() < rowBytes) ok = false;
       for (size_t x = 0; ok && x < keptWidth; ++x) {
         for (size_t c = 0; c < n; ++c) {
           const double a = upper[x * n + c];
           const double b = lower[x * n + c];
-          // The kit keeps colour pixels blue first.
-          row[x * n + (n - 1 - c)] = static_cast<uint8_t>(a * (1.0 - f) + b * f);
+          const auto level = static_cast<uint8_t>(a * (1.0 - f) + b * f);
+          if (bilevelAbove_) {
+            // A white pixel is a set bit, the leftmost pixel the byte's highest bit (Create cleared them).
+            if (level > *bilevelAbove_) row[x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
+          } else {
+            // The kit keeps colour pixels blue first.
+            row[x * n + (n - 1 - c)] = level;
+          }
         }
       }
     }
@@ -284,6 +292,7 @@ class LoneImageDevice : public OutputDev {
   }
 
   bool grey_;
+  std::optional<uint8_t> bilevelAbove_;  // a 1-bit page cut at this grey level
   imaging::Image& out_;
   int pageWidth_ = 0;
   int pageHeight_ = 0;
@@ -294,13 +303,13 @@ class LoneImageDevice : public OutputDev {
 }  // namespace
 
 bool RenderLoneImagePage(const std::string& path, int pageNumber, int xDpi, int yDpi, bool grey,
-                         imaging::Image& out) {
+                         imaging::Image& out, std::optional<uint8_t> bilevelAbove) {
   try {
     out.Destroy();
     if (!globalParams) return false;
     PDFDoc document(std::make_unique<GooString>(path));
     if (!document.isOk() || pageNumber < 1 || pageNumber > document.getNumPages()) return false;
-    LoneImageDevice device(grey, out);
+    LoneImageDevice device(grey, bilevelAbove, out);
     document.displayPageSlice(&device, pageNumber, xDpi, yDpi, 0, false, true, false, -1, -1, -1, -1);
     if (!device.Succeeded()) {
       out.Destroy();

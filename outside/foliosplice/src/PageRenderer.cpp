@@ -91,14 +91,17 @@ int PageRenderer::Render(const std::string& path, int pageNumber, int& pageCount
 
     // A page that is one image laid over it (a scan) is decoded directly; every other page, and a lone
     // image the direct road does not take, gets the full render.
+    // A page of black-and-white images stays black and white (rendered at the images' own resolution, its
+    // grey levels are those of the image pixels), so that it is stored as compactly as it came; the direct
+    // road cuts it as it decodes, without a grey page.
+    const bool bilevel = grey && content.allImagesBilevel;
     const bool loneImage = content.complete && content.imageCount == 1 && !content.showsText;
-    if (!(loneImage && RenderLoneImagePage(path, pageNumber, xDpi, yDpi, grey, page)) &&
+    if (!(loneImage && RenderLoneImagePage(path, pageNumber, xDpi, yDpi, grey, page,
+                                           bilevel ? std::optional(kBilevelThreshold) : std::nullopt)) &&
         !pdfcommon::RenderPopplerPage(*pdfPage, xDpi, yDpi, grey, page)) {
       return FOLIOSPLICE_RENDER_FAILED;
     }
-    // A page of black-and-white images stays black and white (rendered at the images' own resolution, its
-    // grey levels are those of the image pixels), so that it is stored as compactly as it came.
-    if (grey && content.allImagesBilevel && !page.Threshold(kBilevelThreshold)) {
+    if (bilevel && !page.Threshold(kBilevelThreshold)) {
       page.Destroy();
       return FOLIOSPLICE_RENDER_FAILED;
     }

@@ -52,6 +52,9 @@ std::string Edited(const pdftest::TempDir& dir, const std::string& pdf, const st
   return edited;
 }
 
+// The grey level above which a pixel of a black-and-white page is white.
+constexpr uint8_t kBilevelAbove = 127;
+
 struct Case {
   const char* name;
   std::string pdf;
@@ -122,6 +125,14 @@ TEST(LoneImagePage, DrawsTheFullRendersPixelsOrLeavesThePageToIt) {
     EXPECT_EQ(direct.XDpi(), c.xDpi);
     EXPECT_EQ(direct.YDpi(), c.yDpi);
     EXPECT_TRUE(std::ranges::equal(direct.Bits(), full.Bits())) << "pixels differ from the full render";
+    if (!c.grey) continue;
+    // A page of black-and-white images is kept 1-bit: the direct road cuts each row as it draws it, to the
+    // bits of the full render cut by the imaging kit, also where the grey levels lie between the two.
+    imaging::Image cut;
+    ASSERT_TRUE(foliosplice::RenderLoneImagePage(c.pdf, c.page, c.xDpi, c.yDpi, c.grey, cut, kBilevelAbove));
+    ASSERT_TRUE(full.Threshold(kBilevelAbove));
+    EXPECT_EQ(cut.BitsPerPixel(), 1);
+    EXPECT_TRUE(std::ranges::equal(cut.Bits(), full.Bits())) << "bits differ from the full render cut";
   }
 }
 

@@ -18,6 +18,7 @@
 #include "PagePreparer.h"
 #include "PageSource.h"
 #include "PdfOutput.h"
+#include "PdfPageImage.h"
 #include "ProgressReporter.h"
 #include "RtfOutput.h"
 #include "SpreadsheetOutput.h"
@@ -141,6 +142,11 @@ ChosenEngine ChooseEngine(const JobRequest& request, const JobFolders& folders) 
   return chosen;
 }
 
+// Whether the cleaning left the page as it was loaded.
+bool Unturned(const PageCorrection& correction) {
+  return correction.skew == 0 && correction.orientation == 0;
+}
+
 // The size and resolution of the page the text was recognised on.
 void TakePageSize(const imaging::Image& page, PageText& text) {
   text.width = page.Width();
@@ -253,8 +259,7 @@ class OcrJob {
   void StartPagePool() {
     const bool pooled = !engines_.front() || request_.engine == OCR_ENGINE_TESSERACT;
     const int workers =
-        pooled ? PageWorkerCount(pageCount_, source_.FirstPageBytes(), PoolBudgetMiB(Settings().infoFile))
-               : 1;
+        pooled ? PageWorkerCount(pageCount_, source_.FirstPage(), PoolBudgetMiB(Settings().infoFile)) : 1;
     for (int worker = 1; worker < workers && recognise_; ++worker) {
       engines_.push_back(std::make_unique<TesseractEngine>(folders_.engine, request_.languageCode, worker));
     }
@@ -272,8 +277,23 @@ class OcrJob {
       const auto start = Clock::now();
       work.recognised = engines_[static_cast<size_t>(worker)]->Recognise(work.page, work.text);
       work.ocrMs = MillisecondsSince(start);
+      if (work.recognised) KeepWhatTheOutputNeeds(work);
     }
     return work;
+  }
+
+  // Of a recognised page, keeps what its output needs: its size, and for a PDF its image encoded here
+  // rather than on the calling thread, unless the input's own bytes may be carried (which needs the
+  // pixels only when the writer refuses them). The pixels then go: the pages waiting for the caller hold
+  // their text and encoded images only.
+  void KeepWhatTheOutputNeeds(PageWork& work) const {
+    TakePageSize(work.page, work.text);
+    if (kind_ == OutputKind::kPdf) {
+      if (Unturned(work.correction) && source_.MayCarry(work.page)) return;
+      work.pdfImage = EncodePdfPageImage(work.page);
+      if (!work.pdfImage) return;  // the caller's own encoding then fails the call
+    }
+    work.page.Destroy();
   }
 
   // The first worker's engine is started by the caller, which reports a failure before any page, while
@@ -295,7 +315,6 @@ class OcrJob {
     if (!work.loaded) return OCRBRIDGE_INPUT_UNREADABLE;
     PagePreparer::ReportSteps(request_.flags, progress_);
     const PageCorrection& correction = info_.record.corrections.emplace_back(work.correction);
-    const bool unturned = correction.skew == 0 && correction.orientation == 0;
     imaging::Image& page = work.page;
     if (!recognise_) {
       if (tiffFrames_) {
@@ -310,10 +329,13 @@ class OcrJob {
     info_.record.ocrMs.push_back(work.ocrMs);
     if (!work.recognised) return OCRBRIDGE_ENGINE_FAILED;
     PageText& text = work.text;
-    TakePageSize(page, text);
     if (kind_ == OutputKind::kPdf) {
-      const std::string carried = unturned ? source_.EncodedPage(index, page) : std::string();
-      if (const Ending end = ResultOf(pdf_.AddPage(page, text, codePage_, carried))) return end;
+      const PdfOutput::Result added =
+          work.pdfImage
+              ? pdf_.AddEncodedPage(*work.pdfImage, text.width, text.height, text, codePage_)
+              : pdf_.AddPage(page, text, codePage_,
+                             Unturned(correction) ? source_.EncodedPage(index, page) : std::string());
+      if (const Ending end = ResultOf(added)) return end;
     }
     texts_.push_back(std::move(text));
     progress_.Percent(100);

@@ -10,12 +10,19 @@
 namespace ocrbridge {
 namespace {
 
-// What one worker holds beside its page: a recogniser and an orientation detector with their data and
-// working memory (about 70 MB measured on English A4 pages).
-constexpr long long kEngineBytes = 80LL << 20;
-// Copies of a page a worker holds at once: the page, its grey copy, the engine's binary and grey images,
-// and a turned copy while deskewing.
-constexpr long long kPageCopies = 5;
+// Measured as each worker's share of the whole process tree's peak on 10-page jobs of A4 pages at 300 dpi,
+// one worker against eight (English text, deskewed): a worker's recogniser, its orientation detector and
+// their working memory, with a 1-bit page's small copies, some 20 MB.
+constexpr long long kEngineBytes = 24LL << 20;
+// The copies of its page a worker holds at once, at the page's own depth: the page; the engine's copy (a
+// grey copy made for it goes once the engine has taken its own), or a turned copy while deskewing; the copy
+// the skew is measured on; and the page encoded while it waits for the caller. Measured: some 3.4 copies
+// of a grey page beside the engines.
+constexpr long long kPageCopies = 4;
+// A renderer process (the program, the PDF libraries, the document open), some 15 MB without its page;
+// a page it draws in full it draws in grey or colour, also a 1-bit one before cutting it (measured: 23 MB
+// for a grey A4 page at 300 dpi).
+constexpr long long kRendererBytes = 15LL << 20;
 
 }  // namespace
 
@@ -70,13 +77,19 @@ PageWork PagePool::Take(int index) {
   return result;
 }
 
-int PageWorkerCount(int pageCount, long long pageBytes, long long budgetMiB) {
-  const long long cores = std::max(1u, std::thread::hardware_concurrency());
-  const long long perWorker = kEngineBytes + kPageCopies * std::max(0LL, pageBytes);
-  const long long byMemory = (std::max(0LL, budgetMiB) << 20) / perWorker;
+int CoreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+long long WorkerBytes(const PageFootprint& page) {
+  const long long pageBytes = (std::max(0LL, page.pixels) * std::clamp(page.bitsPerPixel, 1, 32) + 7) / 8;
+  const long long renderer = page.rendered ? kRendererBytes + std::max(pageBytes, page.pixels) : 0;
+  return kEngineBytes + kPageCopies * pageBytes + renderer;
+}
+
+int PageWorkerCount(int pageCount, const PageFootprint& page, long long budgetMiB, int cores) {
+  const long long byMemory = (std::max(0LL, budgetMiB) << 20) / WorkerBytes(page);
   const long long pages = std::max(1, pageCount);
-  return static_cast<int>(
-      std::max(1LL, std::min({cores, byMemory, pages, static_cast<long long>(kMaxWorkers)})));
+  return static_cast<int>(std::max(1LL, std::min({static_cast<long long>(std::max(1, cores)), byMemory, pages,
+                                                  static_cast<long long>(kMaxWorkers)})));
 }
 
 }  // namespace ocrbridge

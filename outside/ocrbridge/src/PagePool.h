@@ -9,11 +9,13 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "PagePreparer.h"
 #include "PageText.h"
+#include "PdfPageImage.h"
 #include "imaging/Image.h"
 
 namespace ocrbridge {
@@ -22,10 +24,13 @@ namespace ocrbridge {
 struct PageWork {
   bool loaded = false;      // the page could be read or rendered
   bool recognised = false;  // the engine recognised it (when asked to)
-  imaging::Image page;      // the cleaned page
+  imaging::Image page;      // the cleaned page; emptied once the outputs need its pixels no more
   PageCorrection correction;
   PageText text;
   long long ocrMs = 0;
+  // The page encoded for a PDF output by the worker, when its pixels are not carried as the input stored
+  // them: a page waiting for the caller then holds its encoded image instead of its pixels.
+  std::optional<PdfPageImage> pdfImage;
 };
 
 class PagePool {
@@ -59,10 +64,26 @@ class PagePool {
   std::vector<std::thread> threads_;
 };
 
-// The number of page workers for a call of `pageCount` pages whose pages hold about `pageBytes` bytes of
-// pixels each: one per core, as many as the memory budget holds (`budgetMiB` for the whole pool; each
-// worker counts its engines and a few copies of its page), at most one per page, at least one. A job of
-// more pages than that starts the same pool, so its peak memory is that of a shorter one.
-int PageWorkerCount(int pageCount, long long pageBytes, long long budgetMiB);
+// The processor cores of the machine (at least 1).
+int CoreCount();
+
+// What a page of a call takes in memory: its pixels, their depth, and whether it is rendered from a PDF
+// by a renderer process of its own.
+struct PageFootprint {
+  long long pixels = 0;
+  int bitsPerPixel = 8;
+  bool rendered = false;
+};
+
+// The bytes a page worker holds at most for pages such as `page`: its engines, the copies of its page it
+// holds at once while cleaning and recognising, and for a rendered page the renderer process with the
+// page it decodes and hands over.
+long long WorkerBytes(const PageFootprint& page);
+
+// The number of page workers for a call of `pageCount` pages such as `page`: one per core (`cores`), as
+// many as the memory budget holds (`budgetMiB` for the whole pool, each worker counted by WorkerBytes), at
+// most one per page, at least one. A job of more pages than that starts the same pool, so its peak memory
+// is that of a shorter one.
+int PageWorkerCount(int pageCount, const PageFootprint& page, long long budgetMiB, int cores = CoreCount());
 
 }  // namespace ocrbridge

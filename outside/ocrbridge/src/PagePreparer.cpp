@@ -110,6 +110,7 @@ PixPtr SkewCopy(const imaging::Image& page) {
   PixPtr grey = GreyPixOf(page);
   if (!grey) return nullptr;
   PixPtr even(pixBackgroundNormSimple(grey.get(), nullptr, nullptr));
+  grey.reset();  // one full-size grey copy at a time
   if (!even) return BinaryPixOf(page, 128);
   return PixPtr(pixThresholdToBinary(even.get(), 128));
 }

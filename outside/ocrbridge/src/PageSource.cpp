@@ -36,8 +36,8 @@ bool StartsWith(const std::string& path, std::string_view magic) { return Head(p
 
 bool StartsWithPdfHeader(const std::string& path) { return StartsWith(path, "%PDF-"); }
 
-long long PixelBytes(const imaging::Image& page) {
-  return static_cast<long long>(page.Width()) * page.Height() * std::max(8, page.BitsPerPixel()) / 8;
+PageFootprint FootprintOf(const imaging::Image& page, bool rendered) {
+  return {static_cast<long long>(page.Width()) * page.Height(), page.BitsPerPixel(), rendered};
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
   tiffFile_.clear();
   group4File_ = tempFolder + tempPrefix + "g4page.tif";
   pageCount_ = 0;
-  firstPageBytes_ = 0;
+  firstPageFootprint_ = {};
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return OpenResult::kUnreadable;
   pdf_ = StartsWithPdfHeader(path);
@@ -57,7 +57,7 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
     // The kit reports the frame count of the file it loaded (1 for single-frame formats).
     if (!firstPage_.Load(path)) return OpenResult::kUnreadable;
     pageCount_ = firstPage_.FrameCount() > 0 ? firstPage_.FrameCount() : 1;
-    firstPageBytes_ = PixelBytes(firstPage_);
+    firstPageFootprint_ = FootprintOf(firstPage_, false);
     // The kind of file whose encoded pages may be carried as they are, by its first bytes.
     const std::string head = Head(path, 4);
     if (head.starts_with("\xFF\xD8\xFF")) jpegFile_ = path;
@@ -72,7 +72,7 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
   }
   renderBase_ = tempFolder + tempPrefix + "pdfpage";
   if (!RenderPdfPage(1, firstPage_, &pageCount_)) return OpenResult::kUnreadable;
-  firstPageBytes_ = PixelBytes(firstPage_);
+  firstPageFootprint_ = FootprintOf(firstPage_, true);
   return pageCount_ > 0 ? OpenResult::kOk : OpenResult::kUnreadable;
 }
 
@@ -80,9 +80,13 @@ PageSource::~PageSource() {
   if (!group4File_.empty()) std::remove(group4File_.c_str());
 }
 
+bool PageSource::MayCarry(const imaging::Image& page) const {
+  return !jpegFile_.empty() || (!tiffFile_.empty() && page.BitsPerPixel() == 1);
+}
+
 std::string PageSource::EncodedPage(int index, const imaging::Image& page) {
+  if (!MayCarry(page)) return {};
   if (!jpegFile_.empty()) return jpegFile_;
-  if (tiffFile_.empty() || page.BitsPerPixel() != 1) return {};
   std::remove(group4File_.c_str());
   return imaging::CopyGroup4Frame(tiffFile_, index, page.Width(), page.Height(), page.XDpi(), page.YDpi(),
                                   group4File_)

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "PagePool.h"
 #include "imaging/Image.h"
 #include "win/module.h"
 
@@ -27,14 +28,18 @@ class PageSource {
   // PDF pages render side by side, each by a renderer process of its own into a file of its own.
   bool LoadPage(int index, imaging::Image& page);
 
-  // The bytes of pixels of the first page, at least one byte a pixel: what a page of the input takes.
-  long long FirstPageBytes() const { return firstPageBytes_; }
+  // What the first page takes in memory: what a page of the input takes.
+  PageFootprint FirstPage() const { return firstPageFootprint_; }
 
   // For page `index`, loaded as `page` and not turned since: a file holding the page as the input encoded
   // it, to be carried as it is. The input itself for a JPEG file; for a black-and-white TIFF frame of one
   // Group 4 strip, a one-page TIFF in the temp folder with the frame's own bytes (replaced by the next call,
   // removed with the source); else empty. Called by one thread at a time, beside LoadPage.
   std::string EncodedPage(int index, const imaging::Image& page);
+
+  // Whether EncodedPage may give a file for a page such as `page` (loaded, not turned): the input's own
+  // bytes may then be carried. Safe from any thread.
+  bool MayCarry(const imaging::Image& page) const;
 
   PageSource() = default;
   ~PageSource();
@@ -53,7 +58,7 @@ class PageSource {
   std::string renderBase_;
   bool pdf_ = false;
   int pageCount_ = 0;
-  long long firstPageBytes_ = 0;
+  PageFootprint firstPageFootprint_;
   imaging::Image firstPage_;  // read by Open to learn the page count; handed out once
   std::mutex firstPageLock_;  // guards firstPage_
   std::mutex frameLock_;      // an image file's frames are read one at a time

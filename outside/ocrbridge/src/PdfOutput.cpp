@@ -148,26 +148,42 @@ PdfOutput::Result PdfOutput::Start(int pageCount, const std::string& tempFolder,
   return Result::kOk;
 }
 
-PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage,
-                                     const std::string& sourceImage) {
+PdfOutput::Result PdfOutput::StartPage() {
+  if (forge_.As<Write2PdfFunction>("Write2Pdf") == nullptr ||
+      forge_.As<Write2PdfCodePageVerticalFunction>("Write2PdfCodePageVertical") == nullptr)
+    return Result::kHelperMissing;
+  std::remove(PagePdf(pages_ + 1).c_str());
+  ++pages_;
+  return Result::kOk;
+}
+
+bool PdfOutput::WritePage(const std::string& image, int width, int height, const PageText& text,
+                          uint32_t codePage) {
   auto write = forge_.As<Write2PdfFunction>("Write2Pdf");
   auto writeCjk = forge_.As<Write2PdfCodePageVerticalFunction>("Write2PdfCodePageVertical");
-  if (write == nullptr || writeCjk == nullptr) return Result::kHelperMissing;
   std::vector<uint8_t> vertical;
   const std::vector<CharItem> items = CharItemsOf(text, codePage, &vertical);
-  const std::string pdf = PagePdf(pages_ + 1);
-  std::remove(pdf.c_str());
-  ++pages_;
-  const bool cjk = IsCjkCodePage(codePage);
-  auto writeWith = [&](const std::string& image) {
-    const CharItem* first = items.empty() ? nullptr : items.data();
-    const int count = static_cast<int>(items.size());
-    const int built = cjk ? writeCjk(image.c_str(), page.Width(), page.Height(), first, count, pdf.c_str(),
-                                     static_cast<int>(codePage), vertical.data())
-                          : write(image.c_str(), page.Width(), page.Height(), first, count, pdf.c_str());
-    // Write2Pdf reports a built page even when its file could not be written: look at the file.
-    return built == 1 && HasContent(pdf);
-  };
+  const std::string pdf = PagePdf(pages_);
+  const CharItem* first = items.empty() ? nullptr : items.data();
+  const int count = static_cast<int>(items.size());
+  const int built = IsCjkCodePage(codePage)
+                        ? writeCjk(image.c_str(), width, height, first, count, pdf.c_str(),
+                                   static_cast<int>(codePage), vertical.data())
+                        : write(image.c_str(), width, height, first, count, pdf.c_str());
+  // Write2Pdf reports a built page even when its file could not be written: look at the file.
+  return built == 1 && HasContent(pdf);
+}
+
+PdfOutput::Result PdfOutput::WriteEncodedPage(const PdfPageImage& image, int width, int height,
+                                              const PageText& text, uint32_t codePage) {
+  const std::string file = NewImageFile(image.extension);
+  if (!win::ReplaceFileBytes(file, image.bytes)) return Result::kFailed;
+  return WritePage(file, width, height, text, codePage) ? Result::kOk : Result::kFailed;
+}
+
+PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage,
+                                     const std::string& sourceImage) {
+  if (const Result started = StartPage(); started != Result::kOk) return started;
   // A page that was not turned is carried as it was scanned: no second loss, no time spent encoding, and
   // the size of the scan. Write2Pdf takes the kind of an image from its extension, so a file named
   // otherwise goes as a copy. A black-and-white page comes as a Group 4 TIFF, any other as a JPEG.
@@ -185,13 +201,17 @@ PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText&
       if (!bytes || !win::ReplaceFileBytes(image, *bytes)) image.clear();
     }
     // An image the writer does not carry (a colour space it cannot name) is encoded again below.
-    if (!image.empty() && writeWith(image)) return Result::kOk;
+    if (!image.empty() && WritePage(image, page.Width(), page.Height(), text, codePage)) return Result::kOk;
   }
   const std::optional<PdfPageImage> encoded = EncodePdfPageImage(page);
   if (!encoded) return Result::kFailed;
-  const std::string image = NewImageFile(encoded->extension);
-  if (!win::ReplaceFileBytes(image, encoded->bytes)) return Result::kFailed;
-  return writeWith(image) ? Result::kOk : Result::kFailed;
+  return WriteEncodedPage(*encoded, page.Width(), page.Height(), text, codePage);
+}
+
+PdfOutput::Result PdfOutput::AddEncodedPage(const PdfPageImage& image, int width, int height,
+                                            const PageText& text, uint32_t codePage) {
+  if (const Result started = StartPage(); started != Result::kOk) return started;
+  return WriteEncodedPage(image, width, height, text, codePage);
 }
 
 std::string PdfOutput::NewImageFile(const std::string& extension) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PageText.h"
+#include "PdfPageImage.h"
 #include "folioforge.h"
 #include "imaging/Image.h"
 #include "win/module.h"
@@ -44,12 +45,24 @@ class PdfOutput {
   Result AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage,
                  const std::string& sourceImage = {});
 
+  // Makes the next page's PDF from its image already encoded (EncodePdfPageImage of the cleaned page, of
+  // `width` x `height` pixels) and its text: a page worker encodes its page, so the page's pixels need not
+  // wait for the calling thread.
+  Result AddEncodedPage(const PdfPageImage& image, int width, int height, const PageText& text,
+                        uint32_t codePage);
+
   // Puts the pages made into `path`: the one page copied, several joined. An existing file is replaced only
   // when the new one was written whole.
   Result Finish(const std::string& path);
 
  private:
   std::string PagePdf(int number) const;
+  // Counts the next page, whose PDF is PagePdf(pages_); kHelperMissing when the writer is not loaded.
+  Result StartPage();
+  // Writes the current page's PDF with the image in the file `image`; false when it was not written whole.
+  bool WritePage(const std::string& image, int width, int height, const PageText& text, uint32_t codePage);
+  Result WriteEncodedPage(const PdfPageImage& image, int width, int height, const PageText& text,
+                          uint32_t codePage);
   // The temporary image file for the next page (the previous one removed).
   std::string NewImageFile(const std::string& extension);
 

@@ -158,6 +158,9 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   // Full page layout analysis, as the tesseract command does (the library's default is one text block).
   api->SetPageSegMode(tesseract::PSM_AUTO);
   api->SetImage(grey ? grey.get() : binary.get());
+  // Tesseract works on a copy of its own: the grey copy goes now rather than stay beside it for the
+  // page's whole recognition.
+  grey.reset();
   api->SetSourceResolution(page.XDpi());
   const bool recognised = api->Recognize(nullptr) == 0;
   std::unique_ptr<tesseract::ResultIterator> it(recognised ? api->GetIterator() : nullptr);

@@ -233,27 +233,56 @@ TEST_F(PdfPagePoolJob, ADamagedPageEndsTheJobThereAndLeavesNoOutput) {
   }
 }
 
+// An A4 page at 300 dpi.
+constexpr long long kA4Pixels = 2480LL * 3508;
+
 TEST(PageWorkerCount, CoresMemoryAndPagesEachLimitThePool) {
-  EXPECT_EQ(PageWorkerCount(1, 9 << 20, 1024), 1);
-  EXPECT_EQ(PageWorkerCount(10, 9 << 20, 1), 1);
-  EXPECT_EQ(PageWorkerCount(0, 9 << 20, 1024), 1);
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  EXPECT_EQ(PageWorkerCount(200, 0, 1 << 20), std::min(cores, kMaxWorkers));
-  // A worker counts 80 MB of engines and five copies of its page: 1 GiB holds eight workers of A4 grey
-  // pages, 512 MiB four.
-  EXPECT_EQ(PageWorkerCount(200, 2480LL * 3508, 1024), std::min(cores, 8));
-  EXPECT_EQ(PageWorkerCount(200, 2480LL * 3508, 512), std::min(cores, 4));
+  const PageFootprint grey{kA4Pixels, 8, false};
+  EXPECT_EQ(PageWorkerCount(1, grey, 1024), 1);
+  EXPECT_EQ(PageWorkerCount(10, grey, 1), 1);
+  EXPECT_EQ(PageWorkerCount(0, grey, 1024), 1);
+  EXPECT_EQ(PageWorkerCount(200, PageFootprint{}, 1 << 20), std::min(CoreCount(), kMaxWorkers));
+  EXPECT_EQ(PageWorkerCount(200, grey, 1 << 20, 6), 6);
+  EXPECT_EQ(PageWorkerCount(200, grey, 1 << 20, 0), 1);
+}
+
+TEST(PageWorkerCount, TheBudgetCountsWhatAWorkerHoldsOfItsKindOfPage) {
+  // With cores to spare, the budget alone sets the pool. A worker's copies of a black-and-white page take
+  // an eighth of a grey one's, of a colour page three times; a PDF page adds its renderer process, which
+  // draws the page in grey or colour.
+  struct Case {
+    const char* what;
+    PageFootprint page;
+    long long budgetMiB;
+    int workers;
+  };
+  const Case cases[] = {
+      {"A4 1-bit TIFF frame", {kA4Pixels, 1, false}, 1024, 36},
+      {"A4 1-bit PDF page", {kA4Pixels, 1, true}, 1024, 19},
+      {"A4 grey JPEG file", {kA4Pixels, 8, false}, 1024, 17},
+      {"A4 grey PDF page", {kA4Pixels, 8, true}, 1024, 12},
+      {"A4 colour PDF page", {kA4Pixels, 24, true}, 1024, 6},
+      {"A4 1-bit TIFF frame, 512 MiB", {kA4Pixels, 1, false}, 512, 18},
+      {"A4 1-bit PDF page, 512 MiB", {kA4Pixels, 1, true}, 512, 9},
+      {"A4 grey PDF page, 512 MiB", {kA4Pixels, 8, true}, 512, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PageWorkerCount(200, c.page, c.budgetMiB, kMaxWorkers), c.workers)
+        << WorkerBytes(c.page) / (1 << 20) << " MiB a worker";
+  }
 }
 
 TEST(PageWorkerCount, LongerJobsStartTheSamePool) {
   // Below the limits each page has a worker; above them a job of 10 pages starts the pool one of 50 does,
   // so the longer job's peak memory is the shorter one's.
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const PageFootprint grey{kA4Pixels, 8, true};
+  const int most = PageWorkerCount(1000, grey, 1024);
   for (int pages : {1, 2, 5, 8, 10, 16, 50}) {
     SCOPED_TRACE(pages);
-    EXPECT_EQ(PageWorkerCount(pages, 2480LL * 3508, 1024), std::min({cores, 8, pages}));
+    EXPECT_EQ(PageWorkerCount(pages, grey, 1024), std::min(most, pages));
   }
-  EXPECT_EQ(PageWorkerCount(10, 2480LL * 3508, 1024), PageWorkerCount(50, 2480LL * 3508, 1024));
+  EXPECT_EQ(PageWorkerCount(10, grey, 1024), PageWorkerCount(50, grey, 1024));
 }
 
 }  // namespace
