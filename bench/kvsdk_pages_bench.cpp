@@ -367,7 +367,7 @@ Reading Measure(const PageSpec& page, const std::string& printedLines, const std
     reading.cer = rp::CharacterErrorRate(reference, read);
     reading.spaces = rp::SpacesInsideCjkRuns(read);
   }
-  reading.duplicated = rp::DuplicatedLines(read);
+  reading.duplicated = rp::DuplicatedLines(reference, read);
   reading.halfMissing = rp::LinesHalfMissing(printedLines, read);
   if (page.script == Script::kKorean) reading.wordSpaces = rp::WordSpacesOf(reference, read);
   if (page.script == Script::kEnglish) reading.strangers = rp::CharactersNotOnThePage(reference, withRules);
