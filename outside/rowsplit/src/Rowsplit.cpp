@@ -631,10 +631,6 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
   api.Clear();
 }
 
-// Recognises one line of the page; its characters in reading order with page coordinates. A line the
-// line model reads as nothing is read again character cell by character cell, each cell alone as one
-// character: the Chinese models give nothing for some short lines whose characters they read one by one
-// (玉米 alone in a table cell). A line that reads as nothing either way holds no character.
 // A line read: its characters in reading order with page coordinates, what decides the space before
 // each, and the size of its characters across the line (their median extent: a bracket or a merged box may
 // stand out).
@@ -644,6 +640,11 @@ struct LineReading {
   int size = 1;
 };
 
+// Recognises one line of the page: its characters, their breaks and size (the spaces are set once the
+// page's word-space share is known). A line the line model reads as nothing is read again character cell
+// by character cell, each cell alone as one character: the Chinese models give nothing for some short
+// lines whose characters they read one by one (玉米 alone in a table cell). A line that reads as nothing
+// either way holds no character.
 LineReading RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line, bool vertical,
                           const Script& script) {
   LineReading reading;
