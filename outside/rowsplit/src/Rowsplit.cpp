@@ -716,10 +716,14 @@ bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int 
 
 double WordSpaceShare(std::vector<double> blanks) {
   // At least this many blanks make two groups worth telling apart; their means stand at least this far
-  // apart (shares of the size); and a word space is never narrower than this.
+  // apart (shares of the size); a split under a fifth of the size falls among the syllables' own blanks
+  // (they reach 0.26); and a split is a valley of the blanks: at most a tenth of them lie within 0.03 of
+  // the size of it.
   constexpr size_t kLeastBlanks = 12;
   constexpr double kGroupsApart = 0.2;
   constexpr double kNarrowestShare = 0.2;
+  constexpr double kValleyHalfWidth = 0.03;
+  constexpr size_t kMostInValley = 10;  // a blank in ten
   std::erase_if(blanks, [](double blank) { return blank < 0 || blank > 1; });
   if (blanks.size() < kLeastBlanks) return kWordSpaceShare;
   std::sort(blanks.begin(), blanks.end());
@@ -739,8 +743,11 @@ double WordSpaceShare(std::vector<double> blanks) {
       apart = upperMean - lowerMean;
     }
   }
-  if (apart < kGroupsApart) return kWordSpaceShare;
-  return std::clamp(split, kNarrowestShare, kWordSpaceShare);
+  if (apart < kGroupsApart || split < kNarrowestShare || split >= kWordSpaceShare) return kWordSpaceShare;
+  const auto inValley = std::count_if(blanks.begin(), blanks.end(), [split](double blank) {
+    return std::abs(blank - split) <= kValleyHalfWidth;
+  });
+  return static_cast<size_t>(inValley) * kMostInValley > blanks.size() ? kWordSpaceShare : split;
 }
 
 uint16_t DistanceOf(float confidence) {

@@ -39,10 +39,11 @@ bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int 
 // The share of the character size above which a blank before a word of Tesseract's is a word space on a
 // page of Korean whose blanks before Tesseract's words are `blanks` (each a share of its line's character
 // size). A face that sets its words close (NanumBarunGothic), and a scan's blur, which narrows every blank,
-// bring the word spaces under kWordSpaceShare while the syllables of a word stay well under them: where the
+// bring the word spaces under kWordSpaceShare while the syllables of a word stay under them: where the
 // page's blanks (at least 12, none wider than the size counted) fall into two groups whose means stand at
-// least a fifth of the size apart, the split between the groups (Otsu's) is taken when it is lower, but
-// never under a fifth of the size. Otherwise kWordSpaceShare.
+// least a fifth of the size apart, the split between the groups (Otsu's) is taken when it lies from a fifth
+// of the size up to kWordSpaceShare in a valley of the blanks (a tenth of them or fewer within 0.03 of the
+// size of it). Otherwise kWordSpaceShare.
 double WordSpaceShare(std::vector<double> blanks);
 
 // The distance (smaller is better; the SDK takes up to 80 as sure, up to 150 as doubtful) of a
