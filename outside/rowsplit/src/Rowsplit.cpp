@@ -631,31 +631,20 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
   api.Clear();
 }
 
-// A line read: its characters in reading order with page coordinates, what decides the space before
-// each, and the size of its characters across the line (their median extent: a bracket or a merged box may
-// stand out).
-struct LineReading {
+// Recognises one line of the page; its characters in reading order with page coordinates. A line the
+// line model reads as nothing is read again character cell by character cell, each cell alone as one
+// character: the Chinese models give nothing for some short lines whose characters they read one by one
+// (玉米 alone in a table cell). A line that reads as nothing either way holds no character.
+std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line,
+                                          bool vertical, const Script& script) {
   std::vector<kvx::_charinfo> chars;
-  std::vector<Break> breaks;
-  int size = 1;
-};
-
-// Recognises one line of the page: its characters, their breaks and size (the spaces are set once the
-// page's word-space share is known). A line the line model reads as nothing is read again character cell
-// by character cell, each cell alone as one character: the Chinese models give nothing for some short
-// lines whose characters they read one by one (玉米 alone in a table cell). A line that reads as nothing
-// either way holds no character.
-LineReading RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line, bool vertical,
-                          const Script& script) {
-  LineReading reading;
-  std::vector<kvx::_charinfo>& chars = reading.chars;
-  std::vector<Break>& breaks = reading.breaks;
   const Rect area =
       ClipToPage(line, static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
-  if (area.Empty()) return reading;
+  if (area.Empty()) return chars;
   PixPtr cut = Cut(page, area);
-  if (!cut) return reading;
+  if (!cut) return chars;
   const std::vector<bool> ownInk = OwnInkAlong(cut.get(), vertical);
+  std::vector<Break> breaks;
   ReadArea(api, page, area, vertical, script,
            vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
            breaks);
@@ -691,63 +680,21 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& li
   if (!extents.empty()) {
     std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2),
                      extents.end());
-    reading.size = std::max(extents[extents.size() / 2], 1);
+    const int size = std::max(extents[extents.size() / 2], 1);
+    for (size_t i = 1; i < chars.size(); ++i) {
+      if (breaks[i].wordStart &&
+          SpaceBefore(script, breaks[i - 1].character, breaks[i].character, breaks[i].gap, size))
+        chars[i].spacesBefore = 1;
+    }
   }
-  return reading;
-}
-
-// Sets the spaces of a line read: one before each character that begins a word of Tesseract's where the
-// blank before it passes `share` of the line's character size.
-void SetSpaces(LineReading& reading, const Script& script, double share) {
-  for (size_t i = 1; i < reading.chars.size(); ++i) {
-    const Break& at = reading.breaks[i];
-    if (at.wordStart &&
-        SpaceBefore(script, reading.breaks[i - 1].character, at.character, at.gap, reading.size, share))
-      reading.chars[i].spacesBefore = 1;
-  }
+  return chars;
 }
 
 }  // namespace
 
-bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size, double share) {
+bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size) {
   if (!script.spacedWords && win::IsCjkCharacter(previous) && win::IsCjkCharacter(current)) return false;
-  return gap > share * size;
-}
-
-double WordSpaceShare(std::vector<double> blanks) {
-  // At least this many blanks make two groups worth telling apart; their means stand at least this far
-  // apart (shares of the size); a split under a fifth of the size falls among the syllables' own blanks
-  // (they reach 0.26); and a split is a valley of the blanks: at most a tenth of them lie within 0.03 of
-  // the size of it.
-  constexpr size_t kLeastBlanks = 12;
-  constexpr double kGroupsApart = 0.2;
-  constexpr double kNarrowestShare = 0.2;
-  constexpr double kValleyHalfWidth = 0.03;
-  constexpr size_t kMostInValley = 10;  // a blank in ten
-  std::erase_if(blanks, [](double blank) { return blank < 0 || blank > 1; });
-  if (blanks.size() < kLeastBlanks) return kWordSpaceShare;
-  std::sort(blanks.begin(), blanks.end());
-  double total = 0;
-  for (double blank : blanks) total += blank;
-  // Otsu's split: the one that sets the two groups' means furthest apart, weighed by their sizes.
-  double lowerSum = 0, bestSpread = -1, split = kWordSpaceShare, apart = 0;
-  const auto count = static_cast<double>(blanks.size());
-  for (size_t k = 1; k < blanks.size(); ++k) {
-    lowerSum += blanks[k - 1];
-    const auto lower = static_cast<double>(k);
-    const double lowerMean = lowerSum / lower, upperMean = (total - lowerSum) / (count - lower);
-    const double spread = lower * (count - lower) * (upperMean - lowerMean) * (upperMean - lowerMean);
-    if (spread > bestSpread) {
-      bestSpread = spread;
-      split = (blanks[k - 1] + blanks[k]) / 2;
-      apart = upperMean - lowerMean;
-    }
-  }
-  if (apart < kGroupsApart || split < kNarrowestShare || split >= kWordSpaceShare) return kWordSpaceShare;
-  const auto inValley = std::count_if(blanks.begin(), blanks.end(), [split](double blank) {
-    return std::abs(blank - split) <= kValleyHalfWidth;
-  });
-  return static_cast<size_t>(inValley) * kMostInValley > blanks.size() ? kWordSpaceShare : split;
+  return gap * 100 > size * 27;
 }
 
 uint16_t DistanceOf(float confidence) {
@@ -788,13 +735,6 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
     if (!page) return nullptr;
     tesskit::KeepOnThisThread();
     kvx::_regioninfo** tail = &first;
-    // Every line read first, its region made; the lines are added once the page's word spaces are known.
-    struct ReadLine {
-      kvx::_regioninfo* region;
-      const kvx::_seg_lineinfo* segLine;
-      LineReading reading;
-    };
-    std::vector<ReadLine> read;
     for (const kvx::_seg_regioninfo* seg = regions; seg != nullptr; seg = seg->next) {
       auto* region = new kvx::_regioninfo{};
       *tail = region;
@@ -810,6 +750,7 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
         FreeRecognition(first);
         return nullptr;
       }
+      kvx::_lineinfo** lineTail = &region->lines;
       for (const kvx::_seg_lineinfo* segLine = seg->lines; segLine != nullptr; segLine = segLine->next) {
         if (segLine->boxCount == 0) continue;
         if (isCancelled != nullptr && isCancelled() != 0) {
@@ -820,51 +761,28 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
         const Rect lineRect =
             ClipToPage({segLine->left, segLine->top, segLine->right, segLine->bottom}, width, height);
         if (lineRect.Empty()) continue;
-        LineReading reading = RecogniseLine(*api, page.get(), lineRect, vertical, script);
-        if (!reading.chars.empty()) read.push_back({region, segLine, std::move(reading)});
-      }
-    }
-    // Word spaces are told from the blanks of the whole page: how close a face sets its words, and how
-    // much a scan's blur narrows them, is the same on every line.
-    double share = kWordSpaceShare;
-    if (script.spacedWords) {
-      std::vector<double> blanks;
-      for (const ReadLine& line : read) {
-        for (size_t i = 1; i < line.reading.breaks.size(); ++i) {
-          if (line.reading.breaks[i].wordStart)
-            blanks.push_back(static_cast<double>(line.reading.breaks[i].gap) / line.reading.size);
+        std::vector<kvx::_charinfo> chars = RecogniseLine(*api, page.get(), lineRect, vertical, script);
+        if (chars.empty() || region->lineCount == INT16_MAX) continue;
+        auto* line = new kvx::_lineinfo{};
+        *lineTail = line;
+        lineTail = &line->next;
+        ++region->lineCount;
+        line->left = segLine->left;
+        line->top = segLine->top;
+        line->right = segLine->right;
+        line->bottom = segLine->bottom;
+        std::string text;
+        kvx::_charinfo** charTail = &line->chars;
+        for (const kvx::_charinfo& info : chars) {
+          auto* node = new kvx::_charinfo(info);
+          *charTail = node;
+          charTail = &node->next;
+          ++line->charCount;
+          text.append(static_cast<size_t>(info.spacesBefore), ' ');
+          AppendCode(text, info.codes[0]);
         }
+        if (onText != nullptr) onText(text.data());
       }
-      share = WordSpaceShare(std::move(blanks));
-    }
-    kvx::_regioninfo* region = nullptr;
-    kvx::_lineinfo** lineTail = nullptr;
-    for (ReadLine& readLine : read) {
-      if (readLine.region != region) {
-        region = readLine.region;
-        lineTail = &region->lines;
-      }
-      if (region->lineCount == INT16_MAX) continue;
-      SetSpaces(readLine.reading, script, share);
-      auto* line = new kvx::_lineinfo{};
-      *lineTail = line;
-      lineTail = &line->next;
-      ++region->lineCount;
-      line->left = readLine.segLine->left;
-      line->top = readLine.segLine->top;
-      line->right = readLine.segLine->right;
-      line->bottom = readLine.segLine->bottom;
-      std::string text;
-      kvx::_charinfo** charTail = &line->chars;
-      for (const kvx::_charinfo& info : readLine.reading.chars) {
-        auto* node = new kvx::_charinfo(info);
-        *charTail = node;
-        charTail = &node->next;
-        ++line->charCount;
-        text.append(static_cast<size_t>(info.spacesBefore), ' ');
-        AppendCode(text, info.codes[0]);
-      }
-      if (onText != nullptr) onText(text.data());
     }
     return first;
   } catch (...) {

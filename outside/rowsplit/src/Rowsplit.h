@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "kvexchange.h"
 
@@ -22,29 +21,14 @@ struct Script {
   bool spacedWords = false;
 };
 
-// The share of a line's character size that the blank before a word of Tesseract's must pass to be a word
-// space: 0.27 (syllables of a Korean word stand up to 0.26 of the size apart, its words in Gothic and serif
-// faces 0.28 and more on a clean page).
-constexpr double kWordSpaceShare = 0.27;
-
 // Whether a space goes before a character that begins a word of Tesseract's, with `gap` blank pixels
 // printed between it and the character before, on a line whose characters are `size` pixels across it
-// (their median height, or width in vertical writing): when the blank is more than `share` of the size.
+// (their median height, or width in vertical writing). A space leaves more than 0.27 of that blank:
 // Tesseract's words alone break Korean inside its words (its model begins a word at nearly every
-// syllable). Chinese and Japanese get no space between two of their own characters, wherever Tesseract's
-// words begin.
-bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size,
-                 double share = kWordSpaceShare);
-
-// The share of the character size above which a blank before a word of Tesseract's is a word space on a
-// page of Korean whose blanks before Tesseract's words are `blanks` (each a share of its line's character
-// size). A face that sets its words close (NanumBarunGothic), and a scan's blur, which narrows every blank,
-// bring the word spaces under kWordSpaceShare while the syllables of a word stay under them: where the
-// page's blanks (at least 12, none wider than the size counted) fall into two groups whose means stand at
-// least a fifth of the size apart, the split between the groups (Otsu's) is taken when it lies from a fifth
-// of the size up to kWordSpaceShare in a valley of the blanks (a tenth of them or fewer within 0.03 of the
-// size of it). Otherwise kWordSpaceShare.
-double WordSpaceShare(std::vector<double> blanks);
+// syllable); the syllables of a word stand up to 0.26 apart, its words (Gothic or serif) 0.28 and more.
+// Chinese and Japanese get no space between two of their own characters, wherever Tesseract's words
+// begin.
+bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size);
 
 // The distance (smaller is better; the SDK takes up to 80 as sure, up to 150 as doubtful) of a
 // Tesseract confidence from 0 to 100.

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Rowsplit.h"
 #include "kvexchange.h"
 #include "testkit/TestImages.h"
 #include "win/codepage.h"
@@ -198,53 +197,6 @@ TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
     EXPECT_EQ(TextOf(result, c.codePage), std::string(c.line) + "\n");
     c.freeResult(result);
     KV_CHN40_FreeSegInfo(seg);
-  }
-}
-
-// The share of the character size a word space passes, from a Korean page's blanks before Tesseract's
-// words. `syllables` blanks inside words and `words` blanks between them, spread evenly over their ranges.
-std::vector<double> Blanks(int syllables, double syllableMost, int words, double wordLeast, double wordMost) {
-  std::vector<double> blanks;
-  for (int i = 0; i < syllables; ++i) blanks.push_back(syllableMost * i / std::max(syllables - 1, 1));
-  for (int i = 0; i < words; ++i)
-    blanks.push_back(wordLeast + (wordMost - wordLeast) * i / std::max(words - 1, 1));
-  return blanks;
-}
-
-TEST(Rowsplit, WordSpacesFollowThePagesTwoKindsOfBlank) {
-  struct Case {
-    const char* what;
-    std::vector<double> blanks;
-    double least, most;  // the share lies between
-  };
-  std::vector<double> withTableGap = Blanks(78, 0.194, 47, 0.226, 0.42);
-  withTableGap.push_back(12.5);  // two cells read as one: counted out
-  const Case cases[] = {
-      {"a scan of a face that sets its words close (syllables to 0.19, words from 0.23)",
-       Blanks(78, 0.194, 47, 0.226, 0.42), 0.194, 0.226},
-      {"the same with a blank wider than the size", withTableGap, 0.194, 0.226},
-      {"a clean page (syllables to 0.26, words from 0.35): the fixed share",
-       Blanks(71, 0.261, 45, 0.348, 0.57), rowsplit::kWordSpaceShare, rowsplit::kWordSpaceShare},
-      {"a split under a fifth of the size: the fixed share", Blanks(60, 0.12, 40, 0.18, 0.4),
-       rowsplit::kWordSpaceShare, rowsplit::kWordSpaceShare},
-      {"a clean page whose syllables reach 0.25 and whose few words begin at 0.31: the split (0.18) falls "
-       "among the syllables",
-       {0.00, 0.00, 0.00, 0.00, 0.04, 0.04, 0.04, 0.04, 0.04, 0.06, 0.06, 0.10, 0.12, 0.12,
-        0.15, 0.15, 0.17, 0.19, 0.19, 0.19, 0.19, 0.21, 0.21, 0.23, 0.23, 0.23, 0.25, 0.25,
-        0.25, 0.25, 0.31, 0.31, 0.33, 0.33, 0.33, 0.35, 0.35, 0.42, 0.42, 0.44, 0.44},
-       rowsplit::kWordSpaceShare,
-       rowsplit::kWordSpaceShare},
-      {"a split among many blanks (no valley): the fixed share", Blanks(40, 0.24, 40, 0.2, 0.5),
-       rowsplit::kWordSpaceShare, rowsplit::kWordSpaceShare},
-      {"syllables alone (table cells of one word): the fixed share", Blanks(30, 0.2, 0, 0, 0),
-       rowsplit::kWordSpaceShare, rowsplit::kWordSpaceShare},
-      {"too few blanks to tell two groups", Blanks(6, 0.19, 5, 0.226, 0.42), rowsplit::kWordSpaceShare,
-       rowsplit::kWordSpaceShare},
-  };
-  for (const Case& c : cases) {
-    const double share = rowsplit::WordSpaceShare(c.blanks);
-    EXPECT_GE(share, c.least) << c.what;
-    EXPECT_LE(share, c.most) << c.what;
   }
 }
 
