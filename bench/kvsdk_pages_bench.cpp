@@ -11,13 +11,13 @@
 // Reports per page the character error rate (white space left out for Chinese and Japanese, white space
 // collapsed for Korean and English; a table's rules, which the SDK writes as box-drawing characters, left
 // out), the spaces inside runs of Chinese or Japanese writing, the lines read
-// twice, the printed lines (as pdftotext reads the PDF) of which half or more is missing, Korean word-space
-// precision and recall, and for English(KV) the characters that are neither the page's own nor box-drawing
-// characters. Goals: every page within one point of tesseract's error rate or better, no space inside a
-// CJK run, no line read twice, no printed line half missing, Korean word spaces at a precision and recall of
-// 0.9 or more, no stranger in English(KV). Needs the release build (scripts/build release) and the packages
-// of scripts/setup.
-// A second argument keeps the pages whose name holds it ("scan" for the scan copies only).
+// twice (held more often than the page holds them), the printed lines (as pdftotext reads the PDF) of which
+// half or more is missing, Korean word-space precision and recall, and for English(KV) the characters that
+// are neither the page's own nor box-drawing characters. Goals: every page within one point of tesseract's
+// error rate or better, no space inside a CJK run, no line read twice, no printed line half missing, Korean
+// word spaces at a precision and recall of 0.9 or more, no stranger in English(KV). Needs the release build
+// (scripts/build release) and the packages of scripts/setup. A second argument keeps the pages whose name
+// holds it ("scan" for the scan copies only).
 //   build/release/bin/kvsdk_pages_bench [work folder [page name part]]
 #include <allheaders.h>
 
@@ -367,7 +367,7 @@ Reading Measure(const PageSpec& page, const std::string& printedLines, const std
     reading.cer = rp::CharacterErrorRate(reference, read);
     reading.spaces = rp::SpacesInsideCjkRuns(read);
   }
-  reading.duplicated = rp::DuplicatedLines(read);
+  reading.duplicated = rp::DuplicatedLines(reference, read);
   reading.halfMissing = rp::LinesHalfMissing(printedLines, read);
   if (page.script == Script::kKorean) reading.wordSpaces = rp::WordSpacesOf(reference, read);
   if (page.script == Script::kEnglish) reading.strangers = rp::CharactersNotOnThePage(reference, withRules);

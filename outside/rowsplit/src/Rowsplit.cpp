@@ -287,23 +287,29 @@ void PlaceOnInkCells(PIX* page, const Rect& line, bool vertical, std::vector<kvx
   }
 }
 
-// Recognises one line of the page; its characters in reading order with page coordinates.
-std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line,
-                                          bool vertical, const Script& script) {
-  std::vector<kvx::_charinfo> chars;
-  const int thickness = vertical ? line.Width() : line.Height();
-  // The line alone, in a white margin of a quarter of its thickness and the border: the ink around it
+// What decides the space before a character: whether Tesseract begins a word there, the gap to the
+// character before, and the character itself.
+struct Break {
+  bool wordStart;
+  int gap;
+  char32_t character;
+};
+
+// Reads `area` of the page (a line, or one character cell of a line) in `mode` and appends its characters,
+// in reading order with page coordinates, to `chars` and what decides their spaces to `breaks`. Tesseract's
+// own word starts mark the breaks, and `area`'s first character when `startsWord`.
+void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool vertical, const Script& script,
+              tesseract::PageSegMode mode, bool startsWord, std::vector<kvx::_charinfo>& chars,
+              std::vector<Break>& breaks) {
+  const int thickness = vertical ? area.Width() : area.Height();
+  // The area alone, in a white margin of a quarter of its thickness and the border: the ink around it
   // belongs to the lines beside it, which a word processor sets a few pixels away, and parts of them read
   // as characters of this line.
   const int border = kLineBorder + thickness / 4 + 2;
-  const Rect area =
-      ClipToPage(line, static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
-  if (area.Empty()) return chars;
   PixPtr cut = Cut(page, area);
-  if (!cut) return chars;
-  const std::vector<bool> ownInk = OwnInkAlong(cut.get(), vertical);
+  if (!cut) return;
   PixPtr framed(pixAddBorder(cut.get(), border, 0));
-  if (!framed) return chars;
+  if (!framed) return;
   // The line models were trained on grey, anti-aliased print and read grey lines best: from the hard edges
   // of a 1-bit line they misread strokes (門 as "站]"). A line thick enough is read from a grey copy at
   // half the size, each pixel the share of ink of the four it stands for, which gives back the soft edges;
@@ -311,26 +317,18 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
   // its words, which its spaces follow, begin less reliably in the grey copy.
   const int shrink = thickness >= kHalvedThickness && !script.spacedWords ? 2 : 1;
   PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : pixClone(framed.get()));
-  if (!shown) return chars;
+  if (!shown) return;
   pixSetResolution(shown.get(), kResolution / shrink, kResolution / shrink);
-  api.SetPageSegMode(vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE);
+  api.SetPageSegMode(mode);
   api.SetImage(shown.get());
   api.SetSourceResolution(kResolution / shrink);
   if (api.Recognize(nullptr) != 0) {
     api.Clear();
-    return chars;
+    return;
   }
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
   const int dx = area.left - border, dy = area.top - border;
-  // What decides each space: whether Tesseract begins a word there, the gap to the character before, and
-  // the two characters.
-  struct Break {
-    bool wordStart;
-    int gap;
-    char32_t character;
-  };
-  std::vector<Break> breaks;
-  std::vector<int> extents;
+  const size_t before = chars.size();
   if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
     do {
       int left = 0, top = 0, right = 0, bottom = 0;
@@ -342,12 +340,38 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       info.bottom = dy + bottom * shrink - 1;
       info.flags = kTypeLetter | (vertical ? kVerticalBit : 0);
       std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
-      const bool wordStart = !chars.empty() && it->IsAtBeginningOf(tesseract::RIL_WORD);
+      const bool wordStart =
+          !chars.empty() && (chars.size() == before ? startsWord : it->IsAtBeginningOf(tesseract::RIL_WORD));
       breaks.push_back({wordStart, 0, FirstCharacter(symbol.get())});
       FillCandidates(*it, script.codePage, info);
       chars.push_back(info);
     } while (chars.size() < INT16_MAX && it->Next(tesseract::RIL_SYMBOL));
   }
+  api.Clear();
+}
+
+// Recognises one line of the page; its characters in reading order with page coordinates. A line the
+// line model reads as nothing is read again character cell by character cell, each cell alone as one
+// character: the Chinese models give nothing for some short lines whose characters they read one by one
+// (玉米 alone in a table cell). A line that reads as nothing either way holds no character.
+std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line,
+                                          bool vertical, const Script& script) {
+  std::vector<kvx::_charinfo> chars;
+  const Rect area =
+      ClipToPage(line, static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
+  if (area.Empty()) return chars;
+  PixPtr cut = Cut(page, area);
+  if (!cut) return chars;
+  const std::vector<bool> ownInk = OwnInkAlong(cut.get(), vertical);
+  std::vector<Break> breaks;
+  ReadArea(api, page, area, vertical, script,
+           vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
+           breaks);
+  if (chars.empty()) {
+    for (const Rect& cell : CellsOf(page, area, vertical))
+      ReadArea(api, page, cell, vertical, script, tesseract::PSM_SINGLE_CHAR, true, chars, breaks);
+  }
+  std::vector<int> extents;
   // Korean keeps Tesseract's boxes: its spaces and Latin words break the cells apart.
   if (vertical || !script.spacedWords) PlaceOnInkCells(page, area, vertical, chars);
   // The gap is the blank printed between the two characters' middles: Tesseract's symbol boxes come
@@ -382,7 +406,6 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
         chars[i].spacesBefore = 1;
     }
   }
-  api.Clear();
   return chars;
 }
 

@@ -374,6 +374,30 @@ TEST(Rowsplit, AShortLastLineLeftOutOfTheLayoutIsRead) {
   KV_CHN40_FreeSegInfo(seg);
 }
 
+// A table cell of two characters at 10 pt (42 pixels at 300 dpi): the Chinese line model reads "玉米"
+// alone as nothing in either Noto face, and a line the layout found is never dropped without being read:
+// it is read again character by character.
+TEST(Rowsplit, ALineTheLineModelReadsAsNothingIsReadCharacterByCharacter) {
+  for (const char* font : {kNotoSerif, kNotoSans}) {
+    SCOPED_TRACE(font);
+    imaging::Image image;
+    image.Create(400, 160, 8);
+    image.Clear(255);
+    ASSERT_TRUE(image.DrawTextWithFont(60, 160 - 1 - 60, "玉米", 42, font, kNotoSimplified, false,
+                                       imaging::MakeRgb(0, 0, 0)));
+    Page page(image);
+    _recblock block{0, 20, 20, 380, 140, nullptr};
+    _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, 400, 160, &block, kTessdata);
+    ASSERT_NE(seg, nullptr);
+    ASSERT_EQ(seg->lineCount, 1);
+    _regioninfo* result = KV_CHN40_Recog(seg, page.handle, 400, 160, kTessdata, 'G', 0, 0, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(TextOf(result, 936), "玉米\n");
+    KV_CHN40_FREERGNINFO(result);
+    KV_CHN40_FreeSegInfo(seg);
+  }
+}
+
 // Each character of a line of CJK print takes the place it is printed at: the line model's own boxes drift
 // along such a line by up to a character and catch up again.
 TEST(Rowsplit, CharactersOfALineOfPrintStandOnTheirInk) {

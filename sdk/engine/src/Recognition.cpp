@@ -12,6 +12,7 @@
 #include "CTable.h"
 #include "RegionKinds.h"
 #include "ResultFile.h"
+#include "RuleRemnants.h"
 #include "SdkWindows.h"
 #include "TableText.h"
 #include "TextOutOfTables.h"
@@ -89,12 +90,16 @@ void RebuildGrid(CTable& table, const PageBits& bits) {
   if (table.grid() && table.Count() == 0) table.BuildCells();
 }
 
-// Every table's grid found anew on `bits`, then the text columns cut out of the tables that have one, so
-// that a table's words are read once, as its cells.
-void PrepareTables(CRectRoot& root, const PageBits& bits) {
+// Every table's grid found anew on `bits` (a page of `dpi` dots per inch), the pieces of its rules that
+// stay in its cells cleared, then the text columns cut out of the tables that have one, so that a table's
+// words are read once, as its cells.
+void PrepareTables(CRectRoot& root, const PageBits& bits, int dpi) {
   for (int i = 0; i < root.Count(); ++i) {
-    if (auto* table = root.GetAt(i)->GetKind() == kKindTable ? dynamic_cast<CTable*>(root.GetAt(i)) : nullptr)
+    if (auto* table =
+            root.GetAt(i)->GetKind() == kKindTable ? dynamic_cast<CTable*>(root.GetAt(i)) : nullptr) {
       RebuildGrid(*table, bits);
+      ClearRuleRemnants(*table, bits, dpi);
+    }
   }
   CutTextOutOfTables(root);
 }
@@ -106,9 +111,10 @@ Block* Link(std::vector<Block>& blocks) {
   return blocks.empty() ? nullptr : blocks.data();
 }
 
-// The Latin-recogniser blocks of the text columns that have area, the tables prepared on `bits`.
-std::vector<kvx::_recblockeng> LatinBlocksOfColumns(CRectRoot& root, const PageBits& bits) {
-  PrepareTables(root, bits);
+// The Latin-recogniser blocks of the text columns that have area, the tables prepared on `bits` (a page
+// of `dpi` dots per inch).
+std::vector<kvx::_recblockeng> LatinBlocksOfColumns(CRectRoot& root, const PageBits& bits, int dpi) {
+  PrepareTables(root, bits, dpi);
   std::vector<kvx::_recblockeng> blocks;
   auto add = [&](const CRect& rect) {
     if (!HasArea(rect)) return;
@@ -195,7 +201,7 @@ int COCREngine::SegmentRegions(kvx::_seg_regioninfo*& segments) {
   std::vector<kvx::_recblock> blocks;
   {
     LockedBits bits(*copy);
-    PrepareTables(*LayoutRoot, bits.view());
+    PrepareTables(*LayoutRoot, bits.view(), OpenPage->GetDpi());
     for (int i = 0; i < LayoutRoot->Count(); ++i) {
       CRectRoot* child = LayoutRoot->GetAt(i);
       if (IsTextColumnKind(child->GetKind())) {
@@ -264,7 +270,7 @@ int COCREngine::RecognizeLatin(kvx::_regioninfoeng*& result) {
   std::vector<kvx::_recblockeng> blocks;
   {
     LockedBits bits(*copy);
-    blocks = LatinBlocksOfColumns(*LayoutRoot, bits.view());
+    blocks = LatinBlocksOfColumns(*LayoutRoot, bits.view(), OpenPage->GetDpi());
   }
   const Alpha20Functions& alpha20 = Alpha20();
   if (alpha20.recognise) {

@@ -171,23 +171,19 @@ int SpacesInsideCjkRuns(const std::string& read) {
   return spaces;
 }
 
-int DuplicatedLines(const std::string& read) {
-  std::vector<std::u16string> lines;
-  for (const std::string& line : LinesOf(read)) {
-    std::u16string text = WithoutSpace(line);
-    if (text.size() >= 2) lines.push_back(std::move(text));
-  }
+int DuplicatedLines(const std::string& reference, const std::string& read) {
+  // A line's text may stand more than once on the page ("す。" ends one line and is part of others):
+  // only the times the read text holds it beyond those the page holds it count.
+  const std::u16string page = WithoutSpace(reference), all = WithoutSpace(read);
+  auto occurrences = [](const std::u16string& text, const std::u16string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::u16string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+  };
   int duplicated = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    for (size_t j = 0; j < lines.size(); ++j) {
-      const bool earlierSame = j < i && lines[j] == lines[i];
-      const bool partOfLonger =
-          lines[j].size() > lines[i].size() && lines[j].find(lines[i]) != std::u16string::npos;
-      if (earlierSame || partOfLonger) {
-        ++duplicated;
-        break;
-      }
-    }
+  for (const std::string& line : LinesOf(read)) {
+    const std::u16string text = WithoutSpace(line);
+    if (text.size() >= 2 && occurrences(all, text) > std::max(occurrences(page, text), 1)) ++duplicated;
   }
   return duplicated;
 }

@@ -37,9 +37,9 @@ double CollapsedErrorRate(const std::string& reference, const std::string& read)
 // CJK character on either side. Chinese and Japanese set none.
 int SpacesInsideCjkRuns(const std::string& read);
 
-// Lines read twice: lines of `read` (white space left out, two characters or more) that are the same as,
-// or part of, another line.
-int DuplicatedLines(const std::string& read);
+// Lines read twice: lines of `read` (white space left out, two characters or more) that `read` holds more
+// often, as lines or parts of lines, than the page's text `reference` does (and more than once).
+int DuplicatedLines(const std::string& reference, const std::string& read);
 
 // The lines of `referenceLines` (one a line, as printed) of which `read` holds no stretch with at least
 // half their characters (white space left out): lines lost or garbled beyond use.

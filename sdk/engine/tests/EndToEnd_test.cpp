@@ -50,6 +50,24 @@ TEST(EndToEnd, EachLanguageReadsItsPageAboutAsWellAsTesseract) {
   std::filesystem::remove_all(folder);
 }
 
+// The benchmark's measure of lines read twice counts a line only when the text read holds it more often
+// than the page does: a paragraph's last line "す。" is also the end of other lines.
+TEST(EndToEnd, LinesReadTwiceAreCountedAgainstThePage) {
+  struct Case {
+    const char* page;
+    const char* read;
+    int twice;
+  };
+  const Case cases[] = {
+      {"資料を準備する予定です。\nこれで終わりです。\n", "資料を準備する予定で\nす。\nこれで終わりです。\n",
+       0},
+      {"今日は雨です。\n明日は晴れです。\n", "今日は雨です。\n今日は雨です。\n明日は晴れです。\n", 2},
+      {"今日は雨です。\n明日は晴れです。\n", "今日は雨です。\n明日は晴れです。\n晴れです\n", 1},
+      {"品名 数量\n", "品名\n数量\n", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rp::DuplicatedLines(c.page, c.read), c.twice) << c.read;
+}
+
 // The lines of this process's memory map (or of `command`'s output) that name Qt or the window layer.
 std::string ToolkitLines(std::istream& in) {
   std::string found;
