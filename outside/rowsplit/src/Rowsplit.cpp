@@ -368,8 +368,10 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
            vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
            breaks);
   if (chars.empty()) {
-    for (const Rect& cell : CellsOf(page, area, vertical))
-      ReadArea(api, page, cell, vertical, script, tesseract::PSM_SINGLE_CHAR, true, chars, breaks);
+    const pagerules::InkPicture ink = InkOf(page, area);
+    for (const Rect& cell : pagerules::CellsOf(ink, ink.Whole(), vertical))
+      ReadArea(api, page, Moved(cell, area.left, area.top), vertical, script, tesseract::PSM_SINGLE_CHAR,
+               true, chars, breaks);
   }
   std::vector<int> extents;
   // Korean keeps Tesseract's boxes: its spaces and Latin words break the cells apart.
