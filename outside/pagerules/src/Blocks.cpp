@@ -169,7 +169,6 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   std::vector<Block> blocks;
   std::copy_if(layout.begin(), layout.end(), std::back_inserter(blocks),
                [&](const Block& b) { return !InTable(b.box, tables, resolution); });
-  DropNestedBlocks(blocks);
   for (Block& block : blocks) {
     if (IsTextKind(block.kind)) block.kind = DirectionOfLines(page, block.box, block.kind);
   }

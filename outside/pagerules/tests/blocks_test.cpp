@@ -94,6 +94,12 @@ TEST(BlockRules, BlocksTakeInTheEndsOfTheirLines) {
        {{word, kText}},
        {{{10, 20, 200, 60}, kText}}},
       {"ink after a wider blank is not", {word, {152, 20, 200, 60}}, {{word, kText}}, {{word, kText}}},
+      // A character of the line's end that Tesseract gives as a vertical block of its own: the line takes it
+      // in before it grows, so the rest of the line is read too.
+      {"the line grows on past a block of its end",
+       {word, {121, 20, 160, 60}, {200, 20, 260, 60}},
+       {{word, kText}, {{121, 20, 160, 60}, kVertical}},
+       {{{10, 20, 260, 60}, kText}}},
       {"ink is taken in up to another block",
        {word, {120, 20, 200, 60}},
        {{word, kText}, {{110, 0, 300, 30}, kPicture}},

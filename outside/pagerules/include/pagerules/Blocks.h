@@ -87,9 +87,9 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
 
 // The page's blocks in reading order, from the blocks of the layout analysis of the 1-bit `page` at
 // `resolution` dpi (in its reading order; text, vertical text and pictures) and the page's ruled tables:
-// blocks within kTableMargin of a table's edges are left out, nested blocks dropped, each text block's
-// direction told from its ink, the ends of lines taken in, and the tables placed. A page where the
-// analysis found nothing, but ink, gets one text block around the ink.
+// blocks within kTableMargin of a table's edges are left out, each text block's direction told from its
+// ink, the ends of lines taken in, nested blocks dropped (once, after the blocks have grown), and the
+// tables placed. A page where the analysis found nothing, but ink, gets one text block around the ink.
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
                                  const std::vector<Box>& tables);
 
