@@ -312,6 +312,11 @@ TEST(BlockRules, TheLayoutsBlocksAreArranged) {
        {{{10, 10, 59, 239}, kText}},
        {},
        {{{10, 10, 59, 239}, kVertical}}},
+      {"a picture inside a text block is read with it",
+       Lines(3, 8, 20, 4, 12, false),
+       {{{10, 10, 197, 93}, kText}, {{50, 30, 80, 60}, kPicture}},
+       {},
+       {{{10, 10, 197, 93}, kText}}},
       {"a page of tables alone gets no text block", {{50, 60, 70, 80}}, {}, {table}, {{table, kTable}}},
       {"a blank page has no blocks", {}, {}, {}, {}},
   };
