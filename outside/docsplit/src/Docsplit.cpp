@@ -79,7 +79,6 @@ extern "C" __attribute__((visibility("default"))) DocSplitRegion* segPath(const 
                                                                           char* folder) {
   (void)folder;  // the folder stays as it is
   if (bits == nullptr || width <= 0 || height <= 0) return nullptr;
-  DocSplitRegion* first = nullptr;
   try {
     if (resolution <= 0) resolution = 300;
     const leptpix::PixPtr page = PageOf(bits, width, height, resolution);
@@ -87,6 +86,7 @@ extern "C" __attribute__((visibility("default"))) DocSplitRegion* segPath(const 
     const std::vector<pagerules::Box> tables = pagerules::FindRuledTables(page.get(), resolution);
     const std::vector<pagerules::Block> found =
         pagerules::ArrangeBlocks(page.get(), resolution, LayoutBlocks(page.get(), resolution), tables);
+    DocSplitRegion* first = nullptr;
     DocSplitRegion** tail = &first;
     for (const pagerules::Block& f : found) {
       *tail =
@@ -95,7 +95,6 @@ extern "C" __attribute__((visibility("default"))) DocSplitRegion* segPath(const 
     }
     return first;
   } catch (...) {
-    DelLink(first);  // no half list
     return nullptr;
   }
 }
