@@ -11,6 +11,9 @@ namespace {
 
 bool IsHorizontalText(const Block& block) { return block.kind == BlockKind::kText; }
 
+// Whether `part` is more than half of `whole`: two blocks that share most of the smaller one are one.
+bool MostOf(int64_t part, int64_t whole) { return part * 2 > whole; }
+
 // Whether column x of the page holds ink between rows top and bottom.
 bool ColumnInked(PIX* page, int x, int top, int bottom) {
   const l_uint32* data = pixGetData(page);
@@ -60,7 +63,7 @@ bool PartOfLines(const Box& line, const Block& part, int resolution) {
   const int sharedRows = Intersection(line, box).Height();
   const int shorter = std::min(line.Height(), box.Height());
   const bool acrossRiver =
-      IsHorizontalText(part) && gap <= kWidestRiver.Pixels(resolution) && sharedRows * 2 > shorter;
+      IsHorizontalText(part) && gap <= kWidestRiver.Pixels(resolution) && MostOf(sharedRows, shorter);
   return withinRows || acrossRiver;
 }
 
@@ -123,7 +126,7 @@ void DropNestedBlocks(std::vector<Block>& blocks) {
         if (outer.box.Area() == innerArea && j < i) continue;  // of two equal blocks the first stays
         const int64_t shared = Intersection(outer.box, inner.box).Area();
         const bool inside = shared * 10 >= innerArea * kInsideTenths;
-        const bool merged = !inside && IsTextKind(inner.kind) && shared * 2 > innerArea;
+        const bool merged = !inside && IsTextKind(inner.kind) && MostOf(shared, innerArea);
         if (!inside && !merged) continue;
         if (merged) outer.box = Union(outer.box, inner.box);
         blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
