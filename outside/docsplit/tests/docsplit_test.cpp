@@ -4,14 +4,12 @@
 #include <allheaders.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "Blocks.h"
 #include "docsplit.h"
 #include "imaging/Image.h"
 #include "testkit/TestImages.h"
@@ -279,109 +277,6 @@ TEST(Docsplit, BlocksOfOneOrTwoLinesKeepTheirDirection) {
           << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     }
   }
-}
-
-namespace {
-
-// Each block's edges and kind against the expected ones, in order.
-void ExpectBlocks(const std::vector<docsplit::Block>& blocks, const std::vector<docsplit::Block>& expected,
-                  const char* name) {
-  ASSERT_EQ(blocks.size(), expected.size()) << name;
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    const docsplit::Rect& got = blocks[i].rect;
-    const docsplit::Rect& want = expected[i].rect;
-    EXPECT_EQ(std::vector<int>({got.left, got.top, got.right, got.bottom, blocks[i].kind}),
-              std::vector<int>({want.left, want.top, want.right, want.bottom, expected[i].kind}))
-        << name;
-  }
-}
-
-}  // namespace
-
-// Blocks inside other blocks: a part of a text block that Tesseract also reports as a block of its own is
-// read with the block (otherwise its words came out twice); overlapping text blocks merge.
-TEST(Docsplit, BlocksInsideOtherBlocksAreReadWithThem) {
-  using docsplit::Block;
-  struct Case {
-    const char* name;
-    std::vector<Block> blocks;
-    std::vector<Block> expected;
-  };
-  const Block page{{104, 118, 938, 402}, kDocSplitText};
-  const Case cases[] = {
-      {"the start of the last line as a block", {page, {{104, 338, 219, 400}, kDocSplitText}}, {page}},
-      {"nested first", {{{104, 338, 219, 400}, kDocSplitText}, page}, {page}},
-      {"a picture inside text", {page, {{300, 200, 400, 300}, kDocSplitPicture}}, {page}},
-      {"text inside a picture stays",
-       {{{0, 0, 999, 999}, kDocSplitPicture}, {{100, 100, 200, 150}, kDocSplitText}},
-       {{{0, 0, 999, 999}, kDocSplitPicture}, {{100, 100, 200, 150}, kDocSplitText}}},
-      {"overlapping text blocks merge",
-       {{{100, 100, 500, 300}, kDocSplitText}, {{150, 250, 450, 340}, kDocSplitVertical}},
-       {{{100, 100, 500, 340}, kDocSplitText}}},
-      {"blocks apart stay in order",
-       {{{100, 100, 500, 300}, kDocSplitText}, {{100, 400, 500, 600}, kDocSplitText}},
-       {{{100, 100, 500, 300}, kDocSplitText}, {{100, 400, 500, 600}, kDocSplitText}}},
-      {"of two equal blocks the first stays",
-       {{{1, 1, 9, 9}, kDocSplitVertical}, {{1, 1, 9, 9}, kDocSplitText}},
-       {{{1, 1, 9, 9}, kDocSplitVertical}}},
-  };
-  for (const Case& c : cases) {
-    std::vector<Block> blocks = c.blocks;
-    docsplit::DropNestedBlocks(blocks);
-    ExpectBlocks(blocks, c.expected, c.name);
-  }
-}
-
-// The ends of lines Tesseract leaves out of a block, or gives as blocks of their own after a word space,
-// are read with the block: ink at most the widest gap away is taken in, ink beyond it is not.
-TEST(Docsplit, BlocksTakeInTheEndsOfTheirLines) {
-  using docsplit::Block;
-  PIX* page = pixCreate(800, 200, 1);
-  // Words of a line (rows 20 to 60) at 10-100, 120-200 and 600-650; a word below at 120-200, rows 120-160.
-  for (const auto& [left, top, right, bottom] :
-       {std::array{10, 20, 100, 60}, std::array{120, 20, 200, 60}, std::array{600, 20, 650, 60},
-        std::array{120, 120, 200, 160}}) {
-    pixRasterop(page, left, top, right - left + 1, bottom - top + 1, PIX_SET, nullptr, 0, 0);
-  }
-  struct Case {
-    const char* name;
-    std::vector<Block> blocks;
-    std::vector<Block> expected;
-  };
-  const Case cases[] = {
-      {"the line's next word is taken in, the far one not",
-       {{{10, 20, 100, 60}, kDocSplitText}},
-       {{{10, 20, 200, 60}, kDocSplitText}}},
-      {"a block of the line's next word joins",
-       {{{10, 20, 100, 60}, kDocSplitText}, {{120, 25, 200, 55}, kDocSplitVertical}},
-       {{{10, 20, 200, 60}, kDocSplitText}}},
-      {"a block of other rows stays apart",
-       {{{10, 20, 100, 60}, kDocSplitText}, {{120, 120, 200, 160}, kDocSplitText}},
-       {{{10, 20, 200, 60}, kDocSplitText}, {{120, 120, 200, 160}, kDocSplitText}}},
-      {"vertical blocks do not grow",
-       {{{10, 20, 100, 60}, kDocSplitVertical}},
-       {{{10, 20, 100, 60}, kDocSplitVertical}}},
-      // CJK print set on a grid leaves narrow blank rivers down a paragraph, which the layout analysis
-      // took for column gaps, cutting every line in two.
-      {"the halves of a paragraph cut at a river join",
-       {{{10, 20, 100, 160}, kDocSplitText}, {{110, 10, 200, 150}, kDocSplitText}},
-       {{{10, 10, 200, 160}, kDocSplitText}}},
-      {"blocks further apart than a river stay apart",
-       {{{10, 20, 100, 160}, kDocSplitText}, {{215, 10, 300, 150}, kDocSplitText}},
-       {{{10, 20, 200, 160}, kDocSplitText}, {{215, 10, 300, 150}, kDocSplitText}}},
-      {"blocks grown up to one another join",
-       {{{10, 20, 100, 60}, kDocSplitText}, {{160, 10, 200, 70}, kDocSplitText}},
-       {{{10, 10, 200, 70}, kDocSplitText}}},
-      {"overlapping text blocks become one",
-       {{{10, 20, 100, 60}, kDocSplitText}, {{90, 40, 200, 160}, kDocSplitText}},
-       {{{10, 20, 200, 160}, kDocSplitText}}},
-  };
-  for (const Case& c : cases) {
-    std::vector<Block> blocks = c.blocks;
-    docsplit::ExtendOverLineEnds(page, blocks, 50);
-    ExpectBlocks(blocks, c.expected, c.name);
-  }
-  pixDestroy(&page);
 }
 
 // An A4 page at 300 dpi holding three short lines, turned a few degrees either way: the skew search is

@@ -36,4 +36,11 @@ TEST(Measures, NearlyBlankRowsAndMuchThickerLines) {
   EXPECT_FALSE(pagerules::MuchThicker(30, 20));
 }
 
+TEST(Measures, LengthsInInchesScaleWithTheResolution) {
+  EXPECT_EQ((pagerules::Inches{1, 6}).Pixels(300), 50);
+  EXPECT_EQ((pagerules::Inches{1, 6}).Pixels(600), 100);
+  EXPECT_EQ((pagerules::Inches{1, 24}).Pixels(300), 12);  // rounded down
+  EXPECT_EQ((pagerules::Inches{1, 100}).Pixels(200), 2);
+}
+
 }  // namespace

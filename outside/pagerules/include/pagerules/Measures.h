@@ -43,6 +43,16 @@ int FaintLimit(const std::vector<int>& counts);
 // merged are twice one line, a heading or a line of taller characters stays within half again.
 constexpr bool MuchThicker(int thickness, int usual) { return int64_t{thickness} * 2 > int64_t{usual} * 3; }
 
+// A length on the page as a fraction of an inch, so that a rule acts alike at every resolution: the
+// pixels it spans at `resolution` dots per inch, rounded down (a sixth of an inch is 50 pixels at 300 dpi
+// and 100 at 600).
+struct Inches {
+  int numerator = 0, denominator = 1;
+  constexpr int Pixels(int resolution) const {
+    return static_cast<int>(int64_t{resolution} * numerator / denominator);
+  }
+};
+
 // The runs of consecutive entries above `limit` in `counts`, as index pairs (first, last), inclusive.
 std::vector<std::pair<int, int>> RunsAbove(const std::vector<int>& counts, int limit);
 

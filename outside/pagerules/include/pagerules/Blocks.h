@@ -1,0 +1,96 @@
+// The block rules: how the blocks a page layout analysis reports on a 1-bit page become the page's blocks
+// in reading order (ruled tables in place, blocks inside others dropped, the ends of lines taken in, the
+// direction of each block's lines told from its ink). Nothing here calls the layout analysis itself, so
+// tests give the rules blocks and small drawn pages.
+#pragma once
+
+#include <leptonica/allheaders.h>
+
+#include <vector>
+
+#include "leptpix/LeptonicaPix.h"
+#include "pagerules/Measures.h"
+
+namespace pagerules {
+
+enum class BlockKind { kText, kPicture, kVertical, kTable };
+
+// A block of the page (edges inclusive) and its kind.
+struct Block {
+  Box box;
+  BlockKind kind = BlockKind::kText;
+  friend bool operator==(const Block&, const Block&) = default;
+};
+
+inline bool IsTextKind(BlockKind kind) { return kind == BlockKind::kText || kind == BlockKind::kVertical; }
+
+// Strokes this close join before the layout analysis sees the page (a 3 x 3 closing at 300 dpi): the
+// parts of a Hangul syllable, a pixel or two apart, then make one blob and small print reads as text.
+inline constexpr Inches kStrokeJoin{1, 100};
+
+// A block whose edges lie within this of a ruled table's (5 pixels at 300 dpi) is part of the table.
+inline constexpr Inches kTableMargin{1, 60};
+
+// A word gap is a fraction of an em: a sixth of an inch holds it at any print size up to 24 pt.
+inline constexpr Inches kWidestWordGap{1, 6};
+
+// CJK print set on a grid leaves blank rivers down a paragraph, no wider than a twenty-fourth of an inch.
+inline constexpr Inches kWidestRiver{1, 24};
+
+// A block stands within the rows of a line when it reaches at most this far above or below them (5
+// pixels at 300 dpi): the first words of a line are reported a little taller or shorter than the line.
+inline constexpr Inches kRowSlack{1, 60};
+
+// A block that has this share of its area (nine tenths) inside a larger text block lies in it.
+inline constexpr int kInsideTenths = 9;
+
+// How much more one direction's line score (see DirectionOfLines) must be than the other's: clearly
+// better turns a block Tesseract calls vertical back across when it is wider than tall; better beyond
+// doubt turns a taller-than-wide block Tesseract calls horizontal vertical on the scores alone.
+inline constexpr double kClearlyBetterScore = 1.5;
+inline constexpr double kBetterBeyondDoubt = 3.0;
+
+// A band of ink is scored as at most this many times as long as it is thick, so that a rule or a long
+// line of text cannot outweigh the rest of a block.
+inline constexpr double kMostElongation = 40.0;
+
+// Returns the page as the layout analysis is to be given it: `page` (1 bit) with strokes up to
+// kStrokeJoin apart joined; null when Leptonica fails (the caller then gives the page as it is).
+leptpix::PixPtr JoinStrokes(PIX* page, int resolution);
+
+// Blocks that lie inside a text block are read with it: Tesseract sometimes also reports a part of a
+// block (the first words of its last line) as a block of its own, and reading both would give that part
+// twice. A block that lies mostly (kInsideTenths of it) inside a larger text block is dropped; two text
+// blocks that share more than half of the smaller one are merged into the larger, which grows to cover
+// both. Of two equal blocks the first stays. The order of the blocks that stay is kept.
+void DropNestedBlocks(std::vector<Block>& blocks);
+
+// Takes the ends of lines into horizontal text blocks of the 1-bit `page` at `resolution` dpi. The
+// analysis sometimes leaves the end of a block's lines out of every block, or gives it as a block of its
+// own after a word space: a text block that lies within the rows of a horizontal text block (kRowSlack),
+// at most kWidestWordGap beside it, joins it; then each horizontal text block grows to the right and to
+// the left over the ink of its rows that continues with gaps of at most kWidestWordGap, up to the next
+// block, and the joining is done again. Horizontal text blocks at most kWidestRiver apart that share more
+// than half the rows of the shorter one join as well (the halves of a CJK paragraph cut at a river), and
+// horizontal text blocks that overlap become one.
+void ExtendOverLineEnds(PIX* page, int resolution, std::vector<Block>& blocks);
+
+// Which way the lines of the text block `box` of the 1-bit `page` run, kText across or kVertical down:
+// Tesseract's kind of the block, mended where the ink clearly says otherwise.
+BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind);
+
+// The box around the ink of the 1-bit `page`; empty when it holds none.
+Box InkBox(PIX* page);
+
+// Places each of the ruled `tables` (in their order) before the first block that starts below its top.
+void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
+
+// The page's blocks in reading order, from the blocks of the layout analysis of the 1-bit `page` at
+// `resolution` dpi (in its reading order; text, vertical text and pictures) and the page's ruled tables:
+// blocks within kTableMargin of a table's edges are left out, each text block's direction told from its
+// ink, the ends of lines taken in, nested blocks dropped (once, after the blocks have grown), and the
+// tables placed. A page where the analysis found nothing, but ink, gets one text block around the ink.
+std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
+                                 const std::vector<Box>& tables);
+
+}  // namespace pagerules

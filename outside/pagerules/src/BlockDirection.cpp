@@ -1,0 +1,106 @@
+// Which way the lines of a text block run, told from its ink.
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+
+#include "pagerules/Blocks.h"
+
+namespace pagerules {
+namespace {
+
+// The ink of a block seen along one axis: for each row (or column) its inked pixels and the first and last
+// inked position across it.
+struct Profile {
+  std::vector<int> count, first, last;
+  explicit Profile(size_t size) : count(size, 0), first(size, INT_MAX), last(size, -1) {}
+  void Add(size_t along, int across) {
+    ++count[along];
+    first[along] = std::min(first[along], across);
+    last[along] = std::max(last[along], across);
+  }
+};
+
+// How well the ink reads as lines running across the profile's positions: the ink splits into bands at its
+// nearly blank rows (columns), and lines of text make long, thin bands with wide blank gaps between them,
+// while the characters of lines running the other way make short bands with narrow gaps. The score is the
+// bands' mean length over thickness (weighted by ink, each at most kMostElongation) times one plus the mean
+// gap over the mean thickness.
+double LineScore(const Profile& profile) {
+  double weighted = 0, ink = 0, thickness = 0, gaps = 0;
+  int gapCount = 0, lastEnd = -1;
+  const std::vector<std::pair<int, int>> bands = RunsAbove(profile.count, FaintLimit(profile.count));
+  for (const auto& [start, end] : bands) {
+    int first = INT_MAX, last = -1, bandInk = 0;
+    for (int i = start; i <= end; ++i) {
+      first = std::min(first, profile.first[static_cast<size_t>(i)]);
+      last = std::max(last, profile.last[static_cast<size_t>(i)]);
+      bandInk += profile.count[static_cast<size_t>(i)];
+    }
+    const int bandThickness = end - start + 1;
+    const double elongation = static_cast<double>(last - first + 1) / bandThickness;
+    weighted += std::min(elongation, kMostElongation) * bandInk;
+    ink += bandInk;
+    thickness += bandThickness;
+    if (lastEnd >= 0) {
+      gaps += start - lastEnd;
+      ++gapCount;
+    }
+    lastEnd = end + 1;
+  }
+  if (bands.empty() || ink == 0) return 0;
+  const double meanThickness = thickness / static_cast<double>(bands.size());
+  const double meanGap = gapCount > 0 ? gaps / gapCount : 0;
+  return weighted / ink * (1.0 + meanGap / meanThickness);
+}
+
+// The widest run of blank entries between the first and the last inked one of a projection.
+int WidestInnerGap(const std::vector<int>& counts) {
+  const auto first = std::find_if(counts.begin(), counts.end(), [](int c) { return c > 0; });
+  const auto last = std::find_if(counts.rbegin(), counts.rend(), [](int c) { return c > 0; }).base();
+  int widest = 0, run = 0;
+  for (auto it = first; it < last; ++it) {
+    run = *it == 0 ? run + 1 : 0;
+    widest = std::max(widest, run);
+  }
+  return widest;
+}
+
+}  // namespace
+
+// Tesseract's analysis without language data takes short vertical CJK blocks for horizontal ones and
+// fragments of tightly set horizontal lines for vertical ones; a rule of gaps alone (the widest blank
+// column against the widest blank row) took blocks of two horizontal lines, a few pixels apart, for
+// columns. The shape of the lines is the main evidence; as characters set on a grid line up both ways, a
+// block Tesseract calls horizontal turns vertical only when it is also taller than wide, and either the
+// lines' shape speaks beyond doubt or its widest blank column is much wider than its widest blank row. A
+// block it calls vertical but that is wider than tall turns horizontal unless its lines clearly run down:
+// tightly set horizontal paragraphs of several lines, their characters lined up in columns, were taken for
+// vertical writing.
+BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind) {
+  const Box whole{0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1};
+  box = Intersection(box, whole);
+  if (box.Empty()) return tesseractKind;
+  const size_t height = static_cast<size_t>(box.Height());
+  const size_t width = static_cast<size_t>(box.Width());
+  Profile rows(height), columns(width);
+  const l_uint32* data = pixGetData(page);
+  const int wpl = pixGetWpl(page);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    const l_uint32* line = data + static_cast<size_t>(y) * wpl;
+    for (int x = box.left; x <= box.right; ++x) {
+      if (GET_DATA_BIT(line, x) == 0) continue;
+      rows.Add(static_cast<size_t>(y - box.top), x);
+      columns.Add(static_cast<size_t>(x - box.left), y);
+    }
+  }
+  const double across = LineScore(rows), down = LineScore(columns);
+  if (tesseractKind == BlockKind::kVertical) {
+    const bool clearlyDown = down > across * kClearlyBetterScore;
+    return width > height && !clearlyDown ? BlockKind::kText : BlockKind::kVertical;
+  }
+  if (height <= width || down <= across * kClearlyBetterScore) return BlockKind::kText;
+  const bool gapsDown = MuchThicker(WidestInnerGap(columns.count), WidestInnerGap(rows.count));
+  return down > across * kBetterBeyondDoubt || gapsDown ? BlockKind::kVertical : BlockKind::kText;
+}
+
+}  // namespace pagerules

@@ -1,0 +1,189 @@
+// Nested blocks, the ends of lines, ruled tables among the blocks, and the order in which the block rules
+// act on the layout analysis's blocks.
+#include "pagerules/Blocks.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+
+namespace pagerules {
+namespace {
+
+bool IsHorizontalText(const Block& block) { return block.kind == BlockKind::kText; }
+
+// Whether `part` is more than half of `whole`: two blocks that share most of the smaller one are one.
+bool MostOf(int64_t part, int64_t whole) { return part * 2 > whole; }
+
+// Whether column x of the page holds ink between rows top and bottom.
+bool ColumnInked(PIX* page, int x, int top, int bottom) {
+  const l_uint32* data = pixGetData(page);
+  const int wpl = pixGetWpl(page);
+  for (int y = top; y <= bottom; ++y) {
+    if (GET_DATA_BIT(data + static_cast<size_t>(y) * wpl, x) != 0) return true;
+  }
+  return false;
+}
+
+// Whether column x between rows top and bottom lies in a block other than `self`.
+bool InOtherBlock(const std::vector<Block>& blocks, size_t self, int x, int top, int bottom) {
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const Box& b = blocks[i].box;
+    if (i != self && x >= b.left && x <= b.right && top <= b.bottom && b.top <= bottom) return true;
+  }
+  return false;
+}
+
+// How far the ink of block `self`'s rows reaches from `edge` in steps of `step` (+1 right, -1 left) with
+// blank runs of at most `widestGap` columns, not entering another block; `edge` when it goes no further.
+int InkReach(PIX* page, const std::vector<Block>& blocks, size_t self, int edge, int step, int widestGap) {
+  const Box& box = blocks[self].box;
+  const int width = static_cast<int>(pixGetWidth(page));
+  int reach = edge, blank = 0;
+  for (int x = edge + step; x >= 0 && x < width && blank <= widestGap; x += step) {
+    if (InOtherBlock(blocks, self, x, box.top, box.bottom)) break;
+    if (ColumnInked(page, x, box.top, box.bottom)) {
+      reach = x;
+      blank = 0;
+    } else {
+      ++blank;
+    }
+  }
+  return reach;
+}
+
+// Whether the text block `part` belongs to the horizontal text block `line` as a piece of its lines: it
+// lies within the line's rows (kRowSlack) and at most a word gap beside it, or (a horizontal block) across
+// a river from it, sharing more than half the rows of the shorter of the two.
+bool PartOfLines(const Box& line, const Block& part, int resolution) {
+  const Box& box = part.box;
+  const int slack = kRowSlack.Pixels(resolution);
+  const int gap = box.left > line.right ? box.left - line.right : line.left - box.right;
+  if (gap < 0 || gap > kWidestWordGap.Pixels(resolution)) return false;
+  const bool withinRows = box.top >= line.top - slack && box.bottom <= line.bottom + slack;
+  const int sharedRows = Intersection(line, box).Height();
+  const int shorter = std::min(line.Height(), box.Height());
+  const bool acrossRiver =
+      IsHorizontalText(part) && gap <= kWidestRiver.Pixels(resolution) && MostOf(sharedRows, shorter);
+  return withinRows || acrossRiver;
+}
+
+// Joins text blocks that are pieces of the lines of a horizontal text block (PartOfLines) into it, then
+// horizontal text blocks that overlap, so that no line is read twice.
+void JoinLineNeighbours(std::vector<Block>& blocks, int resolution) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < blocks.size() && !joined; ++i) {
+      for (size_t j = 0; j < blocks.size() && !joined; ++j) {
+        if (i == j || !IsHorizontalText(blocks[i]) || !IsTextKind(blocks[j].kind) ||
+            !PartOfLines(blocks[i].box, blocks[j], resolution))
+          continue;
+        blocks[i].box = Union(blocks[i].box, blocks[j].box);
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
+    }
+  }
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < blocks.size() && !merged; ++i) {
+      for (size_t j = i + 1; j < blocks.size() && !merged; ++j) {
+        if (!IsHorizontalText(blocks[i]) || !IsHorizontalText(blocks[j]) ||
+            Intersection(blocks[i].box, blocks[j].box).Empty())
+          continue;
+        blocks[i].box = Union(blocks[i].box, blocks[j].box);
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+      }
+    }
+  }
+}
+
+// Whether `box` lies in one of the ruled `tables`, within kTableMargin of its edges.
+bool InTable(const Box& box, const std::vector<Box>& tables, int resolution) {
+  const int margin = kTableMargin.Pixels(resolution);
+  return std::any_of(tables.begin(), tables.end(), [&](const Box& t) {
+    return box.left >= t.left - margin && box.right <= t.right + margin && box.top >= t.top - margin &&
+           box.bottom <= t.bottom + margin;
+  });
+}
+
+}  // namespace
+
+leptpix::PixPtr JoinStrokes(PIX* page, int resolution) {
+  const int size = std::max(kStrokeJoin.Pixels(resolution), 1);
+  return leptpix::PixPtr(pixCloseBrick(nullptr, page, size, size));
+}
+
+void DropNestedBlocks(std::vector<Block>& blocks) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i < blocks.size() && !changed; ++i) {
+      for (size_t j = 0; j < blocks.size() && !changed; ++j) {
+        Block& outer = blocks[i];
+        const Block& inner = blocks[j];
+        const int64_t innerArea = inner.box.Area();
+        if (i == j || !IsTextKind(outer.kind) || outer.box.Area() < innerArea) continue;
+        if (outer.box.Area() == innerArea && j < i) continue;  // of two equal blocks the first stays
+        const int64_t shared = Intersection(outer.box, inner.box).Area();
+        const bool inside = shared * 10 >= innerArea * kInsideTenths;
+        const bool merged = !inside && IsTextKind(inner.kind) && MostOf(shared, innerArea);
+        if (!inside && !merged) continue;
+        if (merged) outer.box = Union(outer.box, inner.box);
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
+        changed = true;
+      }
+    }
+  }
+}
+
+void ExtendOverLineEnds(PIX* page, int resolution, std::vector<Block>& blocks) {
+  JoinLineNeighbours(blocks, resolution);
+  const int widestGap = kWidestWordGap.Pixels(resolution);
+  const int height = static_cast<int>(pixGetHeight(page));
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    Box& box = blocks[i].box;
+    if (!IsHorizontalText(blocks[i]) || box.top < 0 || box.bottom >= height || box.Empty()) continue;
+    box.right = InkReach(page, blocks, i, box.right, 1, widestGap);
+    box.left = InkReach(page, blocks, i, box.left, -1, widestGap);
+  }
+  // Blocks grown up to one another across a river join.
+  JoinLineNeighbours(blocks, resolution);
+}
+
+Box InkBox(PIX* page) {
+  BOX* found = nullptr;
+  if (pixClipToForeground(page, nullptr, &found) != 0 || found == nullptr) return {};
+  l_int32 x = 0, y = 0, w = 0, h = 0;
+  boxGetGeometry(found, &x, &y, &w, &h);
+  boxDestroy(&found);
+  return {x, y, x + w - 1, y + h - 1};
+}
+
+void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables) {
+  for (const Box& table : tables) {
+    auto at =
+        std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) { return b.box.top > table.top; });
+    blocks.insert(at, {table, BlockKind::kTable});
+  }
+}
+
+std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
+                                 const std::vector<Box>& tables) {
+  std::vector<Block> blocks;
+  std::copy_if(layout.begin(), layout.end(), std::back_inserter(blocks),
+               [&](const Block& b) { return !InTable(b.box, tables, resolution); });
+  for (Block& block : blocks) {
+    if (IsTextKind(block.kind)) block.kind = DirectionOfLines(page, block.box, block.kind);
+  }
+  ExtendOverLineEnds(page, resolution, blocks);
+  DropNestedBlocks(blocks);
+  // The analysis finds no block on some pages of small print: the ink then makes one text block.
+  if (blocks.empty() && tables.empty()) {
+    const Box ink = InkBox(page);
+    if (!ink.Empty()) blocks.push_back({ink, DirectionOfLines(page, ink, BlockKind::kText)});
+  }
+  PlaceTables(blocks, tables);
+  return blocks;
+}
+
+}  // namespace pagerules

@@ -1,0 +1,42 @@
+// 1-bit pages drawn from boxes of ink for the block and table rule tests, at 300 dpi or scaled up.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "leptpix/LeptonicaPix.h"
+#include "pagerules/Blocks.h"
+
+namespace pagerules {
+
+// Blocks print as their edges and kind in failure messages.
+inline void PrintTo(const Block& block, std::ostream* out) {
+  *out << "{" << block.box.left << ", " << block.box.top << ", " << block.box.right << ", "
+       << block.box.bottom << " kind " << static_cast<int>(block.kind) << "}";
+}
+
+}  // namespace pagerules
+
+namespace pagerules::test {
+
+// `box` of a page drawn at 300 dpi as it lies on the same page drawn `scale` times as finely.
+inline Box Scaled(const Box& box, int scale) {
+  return {box.left * scale, box.top * scale, box.right * scale + scale - 1, box.bottom * scale + scale - 1};
+}
+
+inline std::vector<Block> Scaled(std::vector<Block> blocks, int scale) {
+  for (Block& block : blocks) block.box = Scaled(block.box, scale);
+  return blocks;
+}
+
+// A blank 1-bit page of `width` x `height` pixels with `ink` inked, all scaled by `scale`.
+inline leptpix::PixPtr DrawnPage(int width, int height, const std::vector<Box>& ink, int scale = 1) {
+  leptpix::PixPtr page(pixCreate(width * scale, height * scale, 1));
+  for (const Box& box : ink) {
+    const Box drawn = Scaled(box, scale);
+    pixRasterop(page.get(), drawn.left, drawn.top, drawn.Width(), drawn.Height(), PIX_SET, nullptr, 0, 0);
+  }
+  return page;
+}
+
+}  // namespace pagerules::test

@@ -1,0 +1,351 @@
+// The block rules on tables of rectangles and small drawn pages: each case sits at the edge of a rule, so
+// that a rule removed or its constant changed turns a case.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DrawnPages.h"
+#include "pagerules/Blocks.h"
+#include "pagerules/RuledTables.h"
+
+namespace pagerules {
+namespace {
+
+using test::DrawnPage;
+using test::Scaled;
+
+constexpr int kDpi = 300;
+constexpr BlockKind kText = BlockKind::kText;
+constexpr BlockKind kVertical = BlockKind::kVertical;
+constexpr BlockKind kPicture = BlockKind::kPicture;
+constexpr BlockKind kTable = BlockKind::kTable;
+
+// Blocks inside other blocks: a part of a text block that Tesseract also reports as a block of its own is
+// read with the block (otherwise its words came out twice); text blocks sharing most of one merge.
+TEST(BlockRules, BlocksInsideOtherBlocksAreReadWithThem) {
+  struct Case {
+    const char* name;
+    std::vector<Block> blocks, expected;
+  };
+  const Block page{{104, 118, 938, 402}, kText};
+  const Block square{{0, 0, 99, 99}, kText};
+  const Case cases[] = {
+      {"the start of the last line as a block", {page, {{104, 338, 219, 400}, kText}}, {page}},
+      {"nested first", {{{104, 338, 219, 400}, kText}, page}, {page}},
+      {"a picture inside text", {page, {{300, 200, 400, 300}, kPicture}}, {page}},
+      {"text inside a picture stays",
+       {{{0, 0, 999, 999}, kPicture}, {{100, 100, 200, 150}, kText}},
+       {{{0, 0, 999, 999}, kPicture}, {{100, 100, 200, 150}, kText}}},
+      {"overlapping text blocks merge",
+       {{{100, 100, 500, 300}, kText}, {{150, 250, 450, 340}, kVertical}},
+       {{{100, 100, 500, 340}, kText}}},
+      {"blocks apart stay in order",
+       {{{100, 100, 500, 300}, kText}, {{100, 400, 500, 600}, kText}},
+       {{{100, 100, 500, 300}, kText}, {{100, 400, 500, 600}, kText}}},
+      {"of two equal blocks the first stays",
+       {{{1, 1, 9, 9}, kVertical}, {{1, 1, 9, 9}, kText}},
+       {{{1, 1, 9, 9}, kVertical}}},
+      {"a picture and a text block alike both stay",
+       {{{1, 1, 9, 9}, kPicture}, {{1, 1, 9, 9}, kText}},
+       {{{1, 1, 9, 9}, kPicture}, {{1, 1, 9, 9}, kText}}},
+      // A strip of 100 x 10 pixels reaching out of the square.
+      {"nine tenths inside is inside", {square, {{10, 0, 109, 9}, kPicture}}, {square}},
+      {"less than nine tenths inside stays",
+       {square, {{11, 0, 110, 9}, kPicture}},
+       {square, {{11, 0, 110, 9}, kPicture}}},
+      {"text more than half inside merges", {square, {{49, 0, 148, 9}, kText}}, {{{0, 0, 148, 99}, kText}}},
+      {"text half inside stays", {square, {{50, 0, 149, 9}, kText}}, {square, {{50, 0, 149, 9}, kText}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Block> blocks = c.blocks;
+    DropNestedBlocks(blocks);
+    EXPECT_EQ(blocks, c.expected) << c.name;
+  }
+}
+
+// The ends of lines Tesseract leaves out of a block, or gives as blocks of their own after a word space,
+// are read with the block: ink and blocks at most a word gap away and within the line's rows are taken in,
+// the halves of a paragraph cut at a narrow river join, and nothing further.
+TEST(BlockRules, BlocksTakeInTheEndsOfTheirLines) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    std::vector<Block> blocks, expected;
+  };
+  const Box word{10, 20, 100, 60};
+  const std::vector<Box> line{word, {120, 20, 200, 60}, {600, 20, 650, 60}, {120, 120, 200, 160}};
+  const Case cases[] = {
+      {"the line's next word is taken in, the far one not",
+       line,
+       {{word, kText}},
+       {{{10, 20, 200, 60}, kText}}},
+      {"a block of the line's next word joins",
+       line,
+       {{word, kText}, {{120, 25, 200, 55}, kVertical}},
+       {{{10, 20, 200, 60}, kText}}},
+      {"a block of other rows stays apart",
+       line,
+       {{word, kText}, {{120, 120, 200, 160}, kText}},
+       {{{10, 20, 200, 60}, kText}, {{120, 120, 200, 160}, kText}}},
+      {"vertical blocks do not grow", line, {{word, kVertical}}, {{word, kVertical}}},
+      {"ink after a blank of a word gap is taken in",
+       {word, {151, 20, 200, 60}},
+       {{word, kText}},
+       {{{10, 20, 200, 60}, kText}}},
+      {"ink after a wider blank is not", {word, {152, 20, 200, 60}}, {{word, kText}}, {{word, kText}}},
+      // A character of the line's end that Tesseract gives as a vertical block of its own: the line takes it
+      // in before it grows, so the rest of the line is read too.
+      {"the line grows on past a block of its end",
+       {word, {121, 20, 160, 60}, {200, 20, 260, 60}},
+       {{word, kText}, {{121, 20, 160, 60}, kVertical}},
+       {{{10, 20, 260, 60}, kText}}},
+      {"ink is taken in up to another block",
+       {word, {120, 20, 200, 60}},
+       {{word, kText}, {{110, 0, 300, 30}, kPicture}},
+       {{word, kText}, {{110, 0, 300, 30}, kPicture}}},
+      {"a block reaching a little above the line's rows joins",
+       {word, {121, 15, 200, 50}},
+       {{word, kText}, {{121, 15, 200, 50}, kText}},
+       {{{10, 15, 200, 60}, kText}}},
+      {"a block reaching further above stays apart",
+       {word, {121, 14, 200, 50}},
+       {{word, kText}, {{121, 14, 200, 50}, kText}},
+       {{word, kText}, {{121, 14, 200, 50}, kText}}},
+      {"a block of the line's rows further than a word gap stays apart",
+       {word, {152, 20, 200, 60}},
+       {{word, kText}, {{152, 25, 200, 55}, kText}},
+       {{word, kText}, {{152, 25, 200, 55}, kText}}},
+      // CJK print set on a grid leaves narrow blank rivers down a paragraph, which the layout analysis
+      // took for column gaps, cutting every line in two.
+      {"the halves of a paragraph cut at a river join",
+       {{10, 20, 100, 160}, {112, 10, 200, 150}},
+       {{{10, 20, 100, 160}, kText}, {{112, 10, 200, 150}, kText}},
+       {{{10, 10, 200, 160}, kText}}},
+      {"blocks further apart than a river stay apart",
+       {{10, 20, 100, 160}, {113, 10, 200, 150}},
+       {{{10, 20, 100, 160}, kText}, {{113, 10, 200, 150}, kText}},
+       {{{10, 20, 100, 160}, kText}, {{113, 10, 200, 150}, kText}}},
+      {"blocks across a river sharing half the rows stay apart",
+       {{10, 20, 100, 119}, {110, 70, 200, 169}},
+       {{{10, 20, 100, 119}, kText}, {{110, 70, 200, 169}, kText}},
+       {{{10, 20, 100, 119}, kText}, {{110, 70, 200, 169}, kText}}},
+      {"blocks across a river sharing more than half the rows join",
+       {{10, 20, 100, 119}, {110, 69, 200, 168}},
+       {{{10, 20, 100, 119}, kText}, {{110, 69, 200, 168}, kText}},
+       {{{10, 20, 200, 168}, kText}}},
+      {"a vertical block across a river stays apart",
+       {{10, 20, 100, 160}, {110, 10, 200, 150}},
+       {{{10, 20, 100, 160}, kText}, {{110, 10, 200, 150}, kVertical}},
+       {{{10, 20, 100, 160}, kText}, {{110, 10, 200, 150}, kVertical}}},
+      {"blocks grown up to one another join",
+       line,
+       {{word, kText}, {{160, 10, 200, 70}, kText}},
+       {{{10, 10, 200, 70}, kText}}},
+      {"overlapping text blocks become one",
+       line,
+       {{word, kText}, {{90, 40, 200, 160}, kText}},
+       {{{10, 20, 200, 160}, kText}}},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(800, 200, c.ink);
+    std::vector<Block> blocks = c.blocks;
+    ExtendOverLineEnds(page.get(), kDpi, blocks);
+    EXPECT_EQ(blocks, c.expected) << c.name;
+  }
+}
+
+// `count` square characters of `size` pixels, `gap` apart, along a line from (left, top), across or down.
+std::vector<Box> Characters(int left, int top, int count, int size, int gap, bool down) {
+  std::vector<Box> characters;
+  for (int i = 0; i < count; ++i) {
+    const int along = i * (size + gap);
+    const int x = left + (down ? 0 : along), y = top + (down ? along : 0);
+    characters.push_back({x, y, x + size - 1, y + size - 1});
+  }
+  return characters;
+}
+
+// `lines` lines of `count` characters each, `lineGap` apart: across from the top, or down from the left.
+std::vector<Box> Lines(int lines, int count, int size, int gap, int lineGap, bool down) {
+  std::vector<Box> ink;
+  for (int i = 0; i < lines; ++i) {
+    const int across = 10 + i * (size + lineGap);
+    const std::vector<Box> line = Characters(down ? across : 10, down ? 10 : across, count, size, gap, down);
+    ink.insert(ink.end(), line.begin(), line.end());
+  }
+  return ink;
+}
+
+// Which way a block's lines run, from its ink, against Tesseract's word.
+TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    BlockKind tesseract, expected;
+  };
+  // Short lines across in a tall block: a thin rule beside them, specks between them.
+  // The rule, a pixel from the lines, leaves a pixel blank between them, as tightly as their characters
+  // stand; the lines' gaps tell no direction then.
+  std::vector<Box> ruled = Lines(8, 3, 20, 1, 12, false);
+  for (int i = 0; i < 8; ++i) ruled.push_back({73, i == 0 ? 10 : 4 + 32 * i, 73, i == 7 ? 253 : 34 + 32 * i});
+  std::vector<Box> specked = Lines(8, 3, 20, 4, 12, false);
+  for (int i = 0; i < 7; ++i) specked.push_back({40, 35 + 32 * i, 40, 35 + 32 * i});
+  const Case cases[] = {
+      {"lines across stay across", Lines(3, 8, 20, 4, 12, false), kText, kText},
+      {"short lines across of a tall block stay across", Lines(8, 3, 20, 4, 12, false), kText, kText},
+      {"columns of a wide block Tesseract calls horizontal stay across", Lines(5, 4, 20, 0, 20, true), kText,
+       kText},
+      {"long columns of a tall block turn down", Lines(2, 8, 20, 10, 10, true), kText, kVertical},
+      {"columns scoring better beyond doubt turn down, their gaps alike", Lines(2, 6, 20, 3, 3, true), kText,
+       kVertical},
+      // The columns' bands are 33 times as long as thick: scored at most kMostElongation, still beyond doubt.
+      {"many long columns turn down", Lines(6, 24, 20, 8, 12, true), kText, kVertical},
+      {"columns scoring clearly better with much wider gaps turn down", Lines(2, 3, 20, 2, 5, true), kText,
+       kVertical},
+      // Characters set on a grid, a little more room between the columns than down them: the columns score
+      // better, but not beyond doubt, and the widest gaps decide.
+      {"a grid with much wider gaps between columns turns down", Lines(3, 6, 20, 10, 16, true), kText,
+       kVertical},
+      {"a grid with gaps between columns not much wider stays across", Lines(3, 6, 20, 11, 16, true), kText,
+       kText},
+      {"a squarish grid whose columns score not clearly better stays across", Lines(3, 4, 20, 3, 6, true),
+       kText, kText},
+      {"a thin rule beside short lines does not turn them down", ruled, kText, kText},
+      {"specks between short lines do not join them", specked, kText, kText},
+      {"lines across of a wide block Tesseract calls vertical turn across", Lines(2, 8, 20, 4, 12, false),
+       kVertical, kText},
+      {"columns of a wide block Tesseract calls vertical that run clearly down stay down",
+       Lines(5, 4, 20, 0, 20, true), kVertical, kVertical},
+      {"a tall block Tesseract calls vertical stays down", Lines(3, 4, 20, 3, 6, true), kVertical, kVertical},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(700, 700, c.ink);
+    const Box ink = InkBox(page.get());
+    EXPECT_EQ(DirectionOfLines(page.get(), ink, c.tesseract), c.expected) << c.name;
+  }
+}
+
+// A page through every block rule after the layout analysis, drawn at 300 dpi and at twice that: a line
+// whose next word Tesseract gives as a block reaching a little above it and whose last word it leaves out,
+// and a ruled table whose vertical rules stop a little short of its bottom rule, under a block of
+// Tesseract's that reaches a little beyond the table.
+struct DrawnLayout {
+  std::vector<Box> ink;
+  std::vector<Block> layout, expected;
+};
+
+DrawnLayout LineAndTable() {
+  DrawnLayout page;
+  page.ink = {{10, 20, 100, 60},    {131, 16, 200, 56},   {240, 20, 300, 60},   {100, 300, 700, 302},
+              {100, 400, 700, 402}, {100, 500, 700, 502}, {100, 300, 102, 496}, {400, 300, 402, 496},
+              {698, 300, 700, 496}, {150, 320, 350, 380}};
+  page.layout = {{{10, 20, 100, 60}, kText}, {{131, 16, 200, 56}, kText}, {{94, 294, 706, 508}, kText}};
+  // The table's box reaches a join (two pixels at 300 dpi) beyond its rules.
+  page.expected = {{{10, 16, 300, 60}, kText}, {{98, 298, 702, 504}, kTable}};
+  return page;
+}
+
+std::vector<Block> Arranged(const DrawnLayout& drawn, int scale) {
+  const leptpix::PixPtr page = DrawnPage(800, 600, drawn.ink, scale);
+  const int resolution = kDpi * scale;
+  return ArrangeBlocks(page.get(), resolution, Scaled(drawn.layout, scale),
+                       FindRuledTables(page.get(), resolution));
+}
+
+TEST(BlockRules, ThePageIsArrangedAlikeAtEveryResolution) {
+  const DrawnLayout drawn = LineAndTable();
+  EXPECT_EQ(Arranged(drawn, 1), drawn.expected);
+  const std::vector<Block> fine = Arranged(drawn, 2);
+  const std::vector<Block> expected = Scaled(drawn.expected, 2);
+  ASSERT_EQ(fine.size(), expected.size());
+  for (size_t i = 0; i < fine.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fine[i].kind, expected[i].kind);
+    // A table's box reaches the join beyond its rules, which an even brick reaches one pixel unevenly.
+    const int slack = fine[i].kind == kTable ? 1 : 0;
+    EXPECT_NEAR(fine[i].box.left, expected[i].box.left, slack);
+    EXPECT_NEAR(fine[i].box.top, expected[i].box.top, slack);
+    EXPECT_NEAR(fine[i].box.right, expected[i].box.right, slack);
+    EXPECT_NEAR(fine[i].box.bottom, expected[i].box.bottom, slack);
+  }
+}
+
+// The rules after the layout analysis: blocks of a ruled table, the direction of a text block, the tables'
+// places among the blocks, and a page Tesseract finds nothing on.
+TEST(BlockRules, TheLayoutsBlocksAreArranged) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    std::vector<Block> layout;
+    std::vector<Box> tables;
+    std::vector<Block> expected;
+  };
+  const Box table{100, 300, 700, 500};
+  const Case cases[] = {
+      {"a block reaching a table's margin is the table's",
+       {},
+       {{{95, 295, 705, 505}, kText}},
+       {table},
+       {{table, kTable}}},
+      {"a block reaching beyond it is not",
+       {},
+       {{{94, 295, 705, 505}, kPicture}},
+       {table},
+       {{{94, 295, 705, 505}, kPicture}, {table, kTable}}},
+      {"a table comes before the first block starting below its top",
+       {},
+       {{{10, 10, 90, 50}, kPicture}, {{710, 300, 790, 350}, kPicture}, {{10, 600, 90, 650}, kPicture}},
+       {table, {100, 520, 700, 580}},
+       {{{10, 10, 90, 50}, kPicture},
+        {{710, 300, 790, 350}, kPicture},
+        {table, kTable},
+        {{100, 520, 700, 580}, kTable},
+        {{10, 600, 90, 650}, kPicture}}},
+      {"ink on a page without blocks is one text block",
+       {{50, 60, 70, 80}, {200, 60, 220, 80}},
+       {},
+       {},
+       {{{50, 60, 220, 80}, kText}}},
+      {"a text block's lines run as its ink says",
+       Lines(2, 8, 20, 10, 10, true),
+       {{{10, 10, 59, 239}, kText}},
+       {},
+       {{{10, 10, 59, 239}, kVertical}}},
+      {"a picture inside a text block is read with it",
+       Lines(3, 8, 20, 4, 12, false),
+       {{{10, 10, 197, 93}, kText}, {{50, 30, 80, 60}, kPicture}},
+       {},
+       {{{10, 10, 197, 93}, kText}}},
+      {"a page of tables alone gets no text block", {{50, 60, 70, 80}}, {}, {table}, {{table, kTable}}},
+      {"a blank page has no blocks", {}, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(800, 700, c.ink);
+    EXPECT_EQ(ArrangeBlocks(page.get(), kDpi, c.layout, c.tables), c.expected) << c.name;
+  }
+}
+
+// Strokes a pixel or two apart at 300 dpi, twice that at 600, join before the layout analysis sees them;
+// strokes further apart do not.
+TEST(BlockRules, StrokesCloseTogetherJoinAtEveryResolution) {
+  struct Case {
+    int scale, blank;
+    bool joined;
+  };
+  for (const Case& c : {Case{1, 2, true}, Case{1, 3, false}, Case{2, 4, true}, Case{2, 6, false}}) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", blank " << c.blank);
+    const int left = 20 * c.scale, right = left + c.blank + 1;
+    leptpix::PixPtr page(pixCreate(80 * c.scale, 40 * c.scale, 1));
+    pixRasterop(page.get(), 0, 10 * c.scale, right - c.blank, 20 * c.scale, PIX_SET, nullptr, 0, 0);
+    pixRasterop(page.get(), right, 10 * c.scale, 20 * c.scale, 20 * c.scale, PIX_SET, nullptr, 0, 0);
+    const leptpix::PixPtr joined = JoinStrokes(page.get(), kDpi * c.scale);
+    ASSERT_TRUE(joined);
+    l_uint32 between = 0;
+    pixGetPixel(joined.get(), left + 1, 15 * c.scale, &between);
+    EXPECT_EQ(between != 0, c.joined);
+  }
+}
+
+}  // namespace
+}  // namespace pagerules
