@@ -7,6 +7,7 @@
 
 #include "EngineTextFile.h"
 #include "SdkResultPlaces.h"
+#include "StraightCopy.h"
 #include "kvlanguages/KvLanguages.h"
 #include "kvsdk.h"
 #include "textmill.h"
@@ -69,7 +70,10 @@ bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
   temp.paths = {image, result, tempFolder_ + tempPrefix_ + "engine.PST",
                 tempFolder_ + tempPrefix_ + "engine.BKI"};
   std::remove(result.c_str());
-  if (!page.Save(image, imaging::ImageFormat::Bmp)) return false;
+  // The SDK reads a turned page from a straightened copy (a page the job has deskewed measures straight).
+  const std::optional<StraightCopy> straight = kind_ == Kind::kKvsdk ? StraightCopy::Of(page) : std::nullopt;
+  const imaging::Image& read = straight ? straight->image() : page;
+  if (!read.Save(image, imaging::ImageFormat::Bmp)) return false;
   const bool ran = kind_ == Kind::kKvsdk ? RunKvsdk(image, result) : RunTextmill(image, result);
   if (!ran) return false;
   std::optional<std::u16string> recognised = ReadEngineTextFile(result);
@@ -79,8 +83,9 @@ bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
   std::optional<std::vector<TextLine>> placed;
   if (kind_ == Kind::kKvsdk) {
     if (std::optional<SdkPlaces> places = ReadSdkResultPlaces(module_, image)) {
-      placed = LinesWithPlaces(*recognised, *places, page);
+      placed = LinesWithPlaces(*recognised, *places, read);
     }
+    if (placed && straight) straight->PlaceOnPage(*placed);
   }
   text.lines = placed ? std::move(*placed) : LinesOf(*recognised);
   return true;

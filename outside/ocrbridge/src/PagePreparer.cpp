@@ -25,10 +25,6 @@ namespace {
 constexpr float kSweepRange = 7.0f;
 constexpr float kSweepStep = 1.0f;
 constexpr float kSearchDelta = 0.01f;
-// A smaller skew is left alone: a straight page measures up to a few hundredths of a degree, and a turn
-// by 0.1 degree moves a line's end by less than a pixel per 600 pixels, which recognition does not notice,
-// while a turn always grows the page and re-samples every pixel.
-constexpr double kMinSkewToTurn = 0.1;
 
 long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
@@ -97,7 +93,8 @@ float AcrossOverDown(PIX* binary) {
 // change the light the recogniser's thresholding sees.
 double Deskew(imaging::Image& page) {
   const double angle = PagePreparer::MeasureSkew(page);
-  if (std::fabs(angle) < kMinSkewToTurn || !page.Rotate(angle, imaging::Image::RotateFill::kNearestEdge))
+  if (std::fabs(angle) < PagePreparer::kMinSkewToTurn ||
+      !page.Rotate(angle, imaging::Image::RotateFill::kNearestEdge))
     return 0;
   return angle;
 }

@@ -37,6 +37,11 @@ class PagePreparer {
   // orientation.
   static void ReportSteps(int flags, ProgressReporter& progress);
 
+  // A smaller skew is left alone: a straight page measures up to a few hundredths of a degree, and a turn
+  // by 0.1 degree moves a line's end by less than a pixel per 600 pixels, which recognition does not
+  // notice, while a turn always grows the page and re-samples every pixel.
+  static constexpr double kMinSkewToTurn = 0.1;
+
   // The clockwise turn in degrees that straightens the text lines of `page`, or 0 when the skew finder is
   // not confident and the page's text lines do not agree with it either.
   static double MeasureSkew(const imaging::Image& page);

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <tesseract/baseapi.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PagePreparer.h"
+#include "StraightCopy.h"
 #include "TestPages.h"
 #include "leptpix/LeptonicaPix.h"
 #include "ocrbridge.h"
@@ -236,6 +240,74 @@ TEST(CleanupCopies, LatinScriptLanguageLists) {
                {"chi_sim", false}, {"eng+heb", false}, {"", false},
                {"eng+", false},    {"+eng", false},    {"english", false}};
   for (const auto& c : cases) EXPECT_EQ(PagePreparer::IsLatinScript(c.languages), c.latin) << c.languages;
+}
+
+}  // namespace
+}  // namespace ocrbridge::testing
+
+namespace ocrbridge::testing {
+namespace {
+
+// The middle of the dark pixels of `image`, rows counted from the top.
+std::pair<double, double> MiddleOfInk(const imaging::Image& image) {
+  double sumX = 0, sumY = 0, count = 0;
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      if (image.GetPixelColor(x, y).red >= 128) continue;
+      sumX += x;
+      sumY += image.Height() - 1 - y;
+      ++count;
+    }
+  }
+  return count > 0 ? std::pair{sumX / count, sumY / count} : std::pair{-1.0, -1.0};
+}
+
+// A place found on the straightened copy is taken back to where the page shows it, for grey and 1-bit pages
+// turned either way, near a corner where a turn moves a point furthest.
+TEST(StraightCopy, APlaceOnTheCopyIsTakenBackToThePage) {
+  for (int bits : {8, 1}) {
+    for (double degrees : {2.5, -1.5}) {
+      SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(degrees) + " degrees");
+      imaging::Image page;
+      ASSERT_TRUE(page.Create(900, 700, 8));
+      page.Clear(255);
+      for (int y = 0; y < 12; ++y)  // a square whose middle is (820.5, 60.5), rows from the top
+        for (int x = 0; x < 12; ++x) page.SetPixelColor(815 + x, page.Height() - 1 - (55 + y), {0, 0, 0});
+      if (bits == 1) {
+        ASSERT_TRUE(page.Threshold(128));
+      }
+      const std::optional<StraightCopy> copy = StraightCopy::Turned(page, degrees);
+      ASSERT_TRUE(copy);
+      const auto [x, y] = MiddleOfInk(copy->image());
+      const auto [pageX, pageY] = copy->PagePoint(x, y);
+      EXPECT_NEAR(pageX, 820.5, 1.5);
+      EXPECT_NEAR(pageY, 60.5, 1.5);
+      // A glyph boxed on the copy lands on the square, its box around it.
+      std::vector<TextLine> lines(1);
+      lines[0].glyphs.push_back({u"x", static_cast<int>(x) - 6, static_cast<int>(y) - 6,
+                                 static_cast<int>(x) + 6, static_cast<int>(y) + 6, static_cast<int>(y) + 6});
+      copy->PlaceOnPage(lines);
+      const Glyph& glyph = lines[0].glyphs[0];
+      EXPECT_LE(glyph.left, 816);
+      EXPECT_GE(glyph.right, 825);
+      EXPECT_LE(glyph.top, 56);
+      EXPECT_GE(glyph.bottom, 65);
+      EXPECT_LE(glyph.right - glyph.left, 20);
+    }
+  }
+}
+
+// A page of text turned a few degrees is read from a copy as straight as the page before its turn; a
+// straight page is read as it is.
+TEST(StraightCopy, ATurnedPageIsReadFromACopyTurnedBack) {
+  const imaging::Image page = ShortCjkPage();
+  EXPECT_FALSE(StraightCopy::Of(page));
+  imaging::Image turned = page;
+  ASSERT_TRUE(turned.Rotate(2.0));
+  const std::optional<StraightCopy> copy = StraightCopy::Of(turned);
+  ASSERT_TRUE(copy);
+  EXPECT_NEAR(copy->angle(), -2.0, 0.2);
+  EXPECT_LT(std::fabs(PagePreparer::MeasureSkew(copy->image())), PagePreparer::kMinSkewToTurn);
 }
 
 }  // namespace
