@@ -22,6 +22,7 @@
 #include "TestPages.h"
 #include "TextLayer.h"
 #include "imaging/Image.h"
+#include "testkit/TestImages.h"
 #include "testkit/TestKit.h"
 #include "win/codepage.h"
 
@@ -132,6 +133,42 @@ INSTANTIATE_TEST_SUITE_P(SdkLanguages, ProgramLanguages,
                            return std::string(rp::Languages()[info.param.language].name).substr(0, 6) +
                                   std::to_string(info.index);
                          });
+
+// With the job's deskew turned off (-cnotskew) a turned page still reaches the SDK straight. A page of
+// full lines turned 3 degrees drifts by more than a line's pitch from one end of a line to the other: its
+// lines ran into one another and most of the text was lost, with exit status 0.
+TEST(ProgramDeskewOff, ATurnedPageOfFullLinesIsReadStraight) {
+  const std::vector<std::string> lines = {
+      "日本の鉄道は時間に正確なことで知られています。朝の通勤時間には多くの人が",
+      "電車を利用し、駅は大変混雑します。私たちの町では、毎週月曜日と木曜日に",
+      "燃えるごみを集めています。集めたごみは清掃工場に運ばれ、焼却されます。",
+      "最近、家で仕事をする人が増えてきました。通勤の時間がなくなり、家族と過ごす",
+      "時間が長くなったという声がある一方で、同僚と直接話す機会が減って寂しいと"};
+  const char* base = std::getenv("TEST_TMPDIR");
+  const std::string root =
+      (fs::path(base && *base ? base : "/tmp") / ("kvsdknotskew" + std::to_string(getpid()))).string() + "/";
+  for (const char* sub : {"docs", "run", "out"}) fs::create_directories(root + sub);
+  ::chmod((root + "run").c_str(), 0700);
+  imaging::Image image = testkit::FontTextPage(
+      lines, 2100, 700, "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf", 0, 48, false);
+  ASSERT_TRUE(image.IsValid());
+  ASSERT_TRUE(image.Rotate(3.0));
+  const std::string page = root + "page.bmp";
+  ASSERT_TRUE(image.Save(page, imaging::ImageFormat::Bmp));
+  std::string reference;
+  for (const std::string& line : lines) reference += line + "\n";
+  std::string errors;
+  ASSERT_EQ(
+      RunProgram(root, {"-i" + page, "-o" + root + "out/r.txt", "-ftxt", "-ljapanese", "-cnotskew"}, errors),
+      0)
+      << errors;
+  const std::string bytes = ReadFile(root + "out/r.txt");
+  ASSERT_GE(bytes.size(), 2u);
+  const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(std::string_view(bytes).substr(2)));
+  const std::string body = text.substr(0, text.find("****"));
+  EXPECT_LE(rp::CharacterErrorRate(reference, body), 5.0) << body;
+  fs::remove_all(root);
+}
 
 // A LibreOffice page with a heading, a paragraph, a table ruled around every cell and the paragraph again.
 struct TableJob {
