@@ -36,11 +36,13 @@ struct TempFiles {
 
 }  // namespace
 
-LibraryEngine::LibraryEngine(Kind kind, int languageIndex, std::string tempFolder, std::string tempPrefix)
+LibraryEngine::LibraryEngine(Kind kind, int languageIndex, std::string tempFolder, std::string tempPrefix,
+                             bool pagesDeskewed)
     : kind_(kind),
       languageIndex_(languageIndex),
       tempFolder_(std::move(tempFolder)),
-      tempPrefix_(std::move(tempPrefix)) {}
+      tempPrefix_(std::move(tempPrefix)),
+      pagesDeskewed_(pagesDeskewed) {}
 
 bool LibraryEngine::Start() {
   const void* anchor = reinterpret_cast<const void*>(&Anchor);
@@ -70,8 +72,9 @@ bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
   temp.paths = {image, result, tempFolder_ + tempPrefix_ + "engine.PST",
                 tempFolder_ + tempPrefix_ + "engine.BKI"};
   std::remove(result.c_str());
-  // The SDK reads a turned page from a straightened copy (a page the job has deskewed measures straight).
-  const std::optional<StraightCopy> straight = kind_ == Kind::kKvsdk ? StraightCopy::Of(page) : std::nullopt;
+  // The SDK reads a page the job left turned from a straightened copy.
+  const std::optional<StraightCopy> straight =
+      kind_ == Kind::kKvsdk && !pagesDeskewed_ ? StraightCopy::Of(page) : std::nullopt;
   const imaging::Image& read = straight ? straight->image() : page;
   if (!read.Save(image, imaging::ImageFormat::Bmp)) return false;
   const bool ran = kind_ == Kind::kKvsdk ? RunKvsdk(image, result) : RunTextmill(image, result);

@@ -16,7 +16,10 @@ class LibraryEngine : public OcrEngine {
 
   // `languageIndex` chooses kvsdk's language (0 English, 1 GB, 2 BIG5, 3 JPN, 4 KOREA); textmill ignores
   // it. Temporary files go to `tempFolder` (with a trailing '/') under names starting with `tempPrefix`.
-  LibraryEngine(Kind kind, int languageIndex, std::string tempFolder, std::string tempPrefix);
+  // `pagesDeskewed`: the job straightens every page before it is read, so kvsdk need not measure its skew
+  // again (see StraightCopy).
+  LibraryEngine(Kind kind, int languageIndex, std::string tempFolder, std::string tempPrefix,
+                bool pagesDeskewed = false);
 
   // Loads the library and finds its functions. Returns false when the library or a function is missing or
   // the language index is out of range.
@@ -35,6 +38,7 @@ class LibraryEngine : public OcrEngine {
   int languageIndex_;
   std::string tempFolder_;
   std::string tempPrefix_;
+  bool pagesDeskewed_;
   win::Module module_;
 };
 

@@ -133,7 +133,7 @@ ChosenEngine ChooseEngine(const JobRequest& request, const JobFolders& folders) 
   } else if (request.engine == OCR_ENGINE_KVSDK || request.engine == OCR_ENGINE_TEXTMILL) {
     auto library = std::make_unique<LibraryEngine>(
         request.engine == OCR_ENGINE_KVSDK ? LibraryEngine::Kind::kKvsdk : LibraryEngine::Kind::kTextmill,
-        request.languageIndex, folders.temp, folders.prefix);
+        request.languageIndex, folders.temp, folders.prefix, (request.flags & OCR_FLAG_DESKEW) != 0);
     chosen.codePage = library->CodePage();
     chosen.engine = std::move(library);
   } else {
