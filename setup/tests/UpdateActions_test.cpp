@@ -226,7 +226,9 @@ TEST_F(UpdateActionsTest, ZeroCountsAreToldAndSilentModeShowsNoDialog) {
 }
 
 TEST_F(UpdateActionsTest, ProductInfoGoesToTheDesktopAndOpensInTheEditor) {
-  WriteScript("notepad", "cp \"$1\" \"" + Path("opened.txt") + "\"");
+  // The copy appears whole, so a test that sees the file reads all of it (cp writes after it creates).
+  WriteScript("notepad", "cp \"$1\" \"" + Path("opened.part") + "\" && mv \"" + Path("opened.part") +
+                             "\" \"" + Path("opened.txt") + "\"");
   win::SetProgramAlias("notepad", Path("notepad"));
   ASSERT_TRUE(registry_->CreateKey(kTestKey));
   ASSERT_TRUE(registry_->SetValue(kTestKey, "Product", win::RegValue::String("Lumedoc")));
