@@ -60,4 +60,9 @@ int BlankBetween(const std::vector<bool>& inked, int from, int to) {
   return widest;
 }
 
+bool IsWordSpace(int gap, int size, double stroke) {
+  const double fattened = std::max(0.0, stroke - size * kThickestPrintedStrokePerMilleOfSize / 1000.0);
+  return (gap + fattened) * 100 > (size - fattened) * kWordSpacePercentOfSize;
+}
+
 }  // namespace pagerules

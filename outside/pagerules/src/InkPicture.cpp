@@ -2,6 +2,7 @@
 #include "pagerules/InkPicture.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace pagerules {
 
@@ -23,6 +24,39 @@ void InkPicture::Fill(const Box& box) {
 }
 
 Box ClipTo(const InkPicture& picture, const Box& area) { return Intersection(area, picture.Whole()); }
+
+double StrokeWidth(const InkPicture& picture, const Box& area) {
+  const Box on = ClipTo(picture, area);
+  if (on.Empty()) return 0;
+  const auto at = [&](int x, int y) {
+    return static_cast<size_t>(y - on.top) * static_cast<size_t>(on.Width()) +
+           static_cast<size_t>(x - on.left);
+  };
+  // The length of the run of ink each pixel lies in, along its row, then the shorter of that and its
+  // column's.
+  std::vector<int> shortest(static_cast<size_t>(on.Area()), 0);
+  for (int y = on.top; y <= on.bottom; ++y) {
+    for (int x = on.left; x <= on.right;) {
+      int end = x;
+      while (end <= on.right && picture.At(end, y)) ++end;
+      for (int k = x; k < end; ++k) shortest[at(k, y)] = end - x;
+      x = std::max(end, x + 1);
+    }
+  }
+  int64_t total = 0, inked = 0;
+  for (int x = on.left; x <= on.right; ++x) {
+    for (int y = on.top; y <= on.bottom;) {
+      int end = y;
+      while (end <= on.bottom && picture.At(x, end)) ++end;
+      for (int k = y; k < end; ++k) {
+        total += std::min(shortest[at(x, k)], end - y);
+        ++inked;
+      }
+      y = std::max(end, y + 1);
+    }
+  }
+  return inked == 0 ? 0 : static_cast<double>(total) / static_cast<double>(inked);
+}
 
 std::vector<int> InkPerRow(const InkPicture& picture, const Box& area, bool vertical) {
   const Box on = ClipTo(picture, area);

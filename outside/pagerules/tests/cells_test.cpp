@@ -100,4 +100,64 @@ TEST(CellRules, TheBlankBetweenTwoCharactersIsTheWidestRunWithoutInk) {
   EXPECT_EQ(pagerules::BlankBetween(inked, 5, 2), 0);
 }
 
+// A square character `size` pixels across at (`left`, `top`) drawn as three bars across it (三), each
+// `stroke` thick: strokes without corners, whose thickness every pixel shows alike.
+std::vector<Box> ThreeBars(int left, int top, int size, int stroke) {
+  const int right = left + size - 1, middle = top + (size - stroke) / 2, bottom = top + size - 1;
+  return {{left, top, right, top + stroke - 1},
+          {left, middle, right, middle + stroke - 1},
+          {left, bottom - stroke + 1, right, bottom}};
+}
+
+TEST(CellRules, StrokesAreMeasuredAsTheShorterRunOfEachInkedPixel) {
+  EXPECT_DOUBLE_EQ(pagerules::StrokeWidth(Drawn(40, 40, ThreeBars(5, 5, 30, 3)), {0, 0, 39, 39}), 3.0);
+  // A bar 2 wide and a bar 6 wide of the same area: the average of the pixels' strokes.
+  EXPECT_DOUBLE_EQ(pagerules::StrokeWidth(Drawn(40, 40, {{0, 0, 1, 29}, {10, 0, 15, 9}}), {0, 0, 39, 39}),
+                   4.0);
+  EXPECT_DOUBLE_EQ(pagerules::StrokeWidth(Drawn(10, 10, {}), {0, 0, 9, 9}), 0.0);
+  EXPECT_DOUBLE_EQ(pagerules::StrokeWidth(Drawn(10, 10, {{0, 0, 9, 9}}), {20, 20, 30, 30}), 0.0);
+}
+
+// Two syllables of a word and two words, printed (strokes a tenth of the size) and as a blurred scan made
+// 1-bit gives them back (every stroke a pixel fatter on each side, so each blank two pixels narrower and
+// each character two pixels larger): both tell the word space from the blank inside the word.
+TEST(CellRules, AWordSpaceIsToldAlikeOnPrintAndOnABlurredScan) {
+  struct Case {
+    const char* name;
+    int size, stroke, grown;  // printed size and stroke; pixels each stroke grew by on each side
+  };
+  const Case cases[] = {{"printed", 30, 3, 0}, {"blurred scan", 30, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int size = c.size + 2 * c.grown, stroke = c.stroke + 2 * c.grown;
+    // Blanks as printed: 6 pixels inside the word (0.2 of the size), 10 between the words (0.33).
+    const int firstLeft = 10 - c.grown, secondLeft = firstLeft + c.size + 6,
+              thirdLeft = secondLeft + c.size + 10;
+    std::vector<Box> ink;
+    for (int left : {firstLeft, secondLeft, thirdLeft})
+      for (const Box& bar : ThreeBars(left, 5 - c.grown, size, stroke)) ink.push_back(bar);
+    const pagerules::InkPicture picture = Drawn(150, 45, ink);
+    const double strokes = pagerules::StrokeWidth(picture, picture.Whole());
+    const std::vector<bool> inked = pagerules::OwnInkAlong(ink, 150, 45, false);
+    const auto middle = [&](int left) { return left + size / 2; };
+    const int insideWord = pagerules::BlankBetween(inked, middle(firstLeft), middle(secondLeft));
+    const int betweenWords = pagerules::BlankBetween(inked, middle(secondLeft), middle(thirdLeft));
+    EXPECT_EQ(insideWord, 6 - 2 * c.grown);
+    EXPECT_EQ(betweenWords, 10 - 2 * c.grown);
+    EXPECT_FALSE(pagerules::IsWordSpace(insideWord, size, strokes));
+    EXPECT_TRUE(pagerules::IsWordSpace(betweenWords, size, strokes));
+  }
+}
+
+// Print's own strokes, however thick within the share of print, leave the blank as measured.
+TEST(CellRules, PrintedStrokesLeaveTheWordSpaceShareAsItIs) {
+  for (double stroke : {0.0, 3.0, 5.0}) {
+    EXPECT_FALSE(pagerules::IsWordSpace(12, 46, stroke));  // 0.26 of the size
+    EXPECT_TRUE(pagerules::IsWordSpace(13, 46, stroke));   // 0.28
+  }
+  // Strokes of a blurred 200 dpi scan (0.14 of the size) give the blank back: NanumBarunGothic's words.
+  EXPECT_TRUE(pagerules::IsWordSpace(8, 31, 4.3));
+  EXPECT_FALSE(pagerules::IsWordSpace(6, 31, 4.3));
+}
+
 }  // namespace

@@ -402,9 +402,13 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
     std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2),
                      extents.end());
     const int size = std::max(extents[extents.size() / 2], 1);
+    const double stroke =
+        script.spacedWords
+            ? pagerules::StrokeWidth(InkOf(page, area), {0, 0, area.Width() - 1, area.Height() - 1})
+            : 0;
     for (size_t i = 1; i < chars.size(); ++i) {
       if (breaks[i].wordStart &&
-          SpaceBefore(script, breaks[i - 1].character, breaks[i].character, breaks[i].gap, size))
+          SpaceBefore(script, breaks[i - 1].character, breaks[i].character, breaks[i].gap, size, stroke))
         chars[i].spacesBefore = 1;
     }
   }
@@ -413,9 +417,10 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
 
 }  // namespace
 
-bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size) {
+bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size,
+                 double stroke) {
   if (!script.spacedWords && win::IsCjkCharacter(previous) && win::IsCjkCharacter(current)) return false;
-  return gap * 100 > size * 27;
+  return pagerules::IsWordSpace(gap, size, stroke);
 }
 
 uint16_t DistanceOf(float confidence) {

@@ -23,12 +23,11 @@ struct Script {
 
 // Whether a space goes before a character that begins a word of Tesseract's, with `gap` blank pixels
 // printed between it and the character before, on a line whose characters are `size` pixels across it
-// (their median height, or width in vertical writing). A space leaves more than 0.27 of that blank:
-// Tesseract's words alone break Korean inside its words (its model begins a word at nearly every
-// syllable); the syllables of a word stand up to 0.26 apart, its words (Gothic or serif) 0.28 and more.
-// Chinese and Japanese get no space between two of their own characters, wherever Tesseract's words
-// begin.
-bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size);
+// (their median height, or width in vertical writing) and whose strokes are `stroke` pixels thick: when
+// the blank makes a word space (pagerules::IsWordSpace). Tesseract's words alone break Korean inside its
+// words (its model begins a word at nearly every syllable). Chinese and Japanese get no space between two
+// of their own characters, wherever Tesseract's words begin.
+bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size, double stroke);
 
 // The distance (smaller is better; the SDK takes up to 80 as sure, up to 150 as doubtful) of a
 // Tesseract confidence from 0 to 100.

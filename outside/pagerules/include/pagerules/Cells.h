@@ -44,4 +44,17 @@ std::vector<bool> OwnInkAlong(const std::vector<Box>& pieces, int length, int th
 // characters.
 int BlankBetween(const std::vector<bool>& inked, int from, int to);
 
+// Whether the blank printed between two characters of a spaced script (Korean), `gap` pixels wide, is a
+// word space on a line whose characters are `size` pixels across and whose strokes are `stroke` pixels
+// thick (StrokeWidth). A space leaves more than kWordSpacePercentOfSize of the size blank: the syllables
+// of a word stand up to 0.26 apart, its words (Gothic or serif) 0.28 and more.
+constexpr int kWordSpacePercentOfSize = 27;
+// ... measured as printed: print keeps its strokes within this share of the character size (Gothic 0.09,
+// Noto Sans 0.11 at 300 dpi). A blurred scan made 1-bit comes out with every stroke fattened by as many
+// pixels on each side, so every blank narrowed by twice that and the size grown by as much (NanumBarun
+// Gothic's words 0.23-0.26 apart on a 200 dpi scan whose strokes measure 0.14 of the size): the stroke
+// thickness beyond this share is given back to the blank and taken off the size.
+constexpr int kThickestPrintedStrokePerMilleOfSize = 115;
+bool IsWordSpace(int gap, int size, double stroke);
+
 }  // namespace pagerules

@@ -57,6 +57,13 @@ Box InkBounds(const InkPicture& picture, const Box& area);
 std::vector<Box> InkedRowRuns(const InkPicture& picture, const Box& area, bool vertical, int widestGap = -1,
                               int longest = std::numeric_limits<int>::max());
 
+// How thick the strokes of `area`'s ink are, in pixels: for each inked pixel the shorter of its run of ink
+// along its row and along its column, averaged over the inked pixels (0 without ink). Averaged rather than
+// a median, so that a stroke half a pixel thicker shows. Where strokes cross or turn a corner both runs
+// are long, so a line of writing measures somewhat thicker than its strokes; the word-space rule
+// (IsWordSpace) takes its share of print from lines measured so.
+double StrokeWidth(const InkPicture& picture, const Box& area);
+
 // `area` clipped to the picture; empty when nothing of it lies on the picture.
 Box ClipTo(const InkPicture& picture, const Box& area);
 
