@@ -399,9 +399,7 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
   }
   // The size of the line's characters across it: the median, as a bracket or a merged box may stand out.
   if (!extents.empty()) {
-    std::nth_element(extents.begin(), extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2),
-                     extents.end());
-    const int size = std::max(extents[extents.size() / 2], 1);
+    const int size = std::max(pagerules::LowerMedian(extents), 1);
     const double stroke =
         script.spacedWords
             ? pagerules::StrokeWidth(InkOf(page, area), {0, 0, area.Width() - 1, area.Height() - 1})
