@@ -22,6 +22,7 @@
 #include "ProgressReporter.h"
 #include "RtfOutput.h"
 #include "SpreadsheetOutput.h"
+#include "SquarePixels.h"
 #include "TesseractEngine.h"
 #include "TextOutput.h"
 #include "ocrbridge.h"
@@ -275,7 +276,7 @@ class OcrJob {
     work.correction = preparer_.Prepare(work.page, request_.flags, worker);
     if (recognise_ && (worker != 0 || firstEngine_.Wait())) {
       const auto start = Clock::now();
-      work.recognised = engines_[static_cast<size_t>(worker)]->Recognise(work.page, work.text);
+      work.recognised = RecogniseOnSquarePixels(*engines_[static_cast<size_t>(worker)], work.page, work.text);
       work.ocrMs = MillisecondsSince(start);
       if (work.recognised) KeepWhatTheOutputNeeds(work);
     }
