@@ -26,8 +26,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -688,6 +690,19 @@ TEST_F(HelpTest, WithoutAViewerHelpSaysSoAndWhereTheDocumentIs) {
   EXPECT_NE(boxes_[0].find(document), std::string::npos) << boxes_[0];
   EXPECT_NE(boxes_[0].find("xdg-open"), std::string::npos) << boxes_[0];
   EXPECT_EQ(boxes_[0].find("not find"), std::string::npos) << boxes_[0];
+}
+
+// Under another UI language that box speaks it, naming the document all the same.
+TEST_F(HelpTest, WithoutAViewerTheBoxSpeaksTheUiLanguage) {
+  app_->RunCommand(kCmdUiKorean);
+  app_->SetUrlOpener([](const std::string&) { return false; });
+  app_->RunCommand(kCmdHelp);
+  ASSERT_EQ(boxes_.size(), 1u);
+  const std::u16string text = QString::fromStdString(boxes_[0]).toStdU16String();
+  EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0xAC00 && c <= 0xD7A3; }))
+      << boxes_[0];
+  EXPECT_EQ(boxes_[0].find("No program"), std::string::npos) << boxes_[0];
+  EXPECT_NE(boxes_[0].find(Path("program/Help/OCR_KR.html")), std::string::npos) << boxes_[0];
 }
 
 // The program's opener hands xdg-open the path's bytes as they are, also where they are not UTF-8.

@@ -40,6 +40,7 @@
 #include "OcrCommands.h"
 #include "OcrInfo.h"
 #include "PageAnalysisCommands.h"
+#include "ProgramMessages.h"
 #include "TextSavePrompt.h"
 #include "UiLanguageChoice.h"
 #include "UiTextTables.h"
@@ -605,10 +606,9 @@ void CVTLOCRApp::OnHelp() {
     boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"help file is not find!", u" ", kMbOk);
   } else if (!urlOpener_(path)) {
     LogWriteA(kLogError, "no viewer for the help file: %s", path.c_str());
-    boxes_.ShowMessageBox(
-        MessageBoxOwner::kNone,
-        u"No program was found to show the help (xdg-open). The help file is:\n" + win::Utf8ToUtf16(path),
-        u" ", kMbOk);
+    boxes_.ShowMessageBox(MessageBoxOwner::kNone,
+                          LoadProgramMessage(*texts_, ProgramMessage::kNoHelpViewer, win::Utf8ToUtf16(path)),
+                          u" ", kMbOk);
   }
 }
 
