@@ -343,6 +343,8 @@ void CVTLOCRApp::CreateWindows() {
   pane_ = new CExportView(*texts_, [this] { return doc_.Lock()->pageCount; });
   pane_->SetPageView(view_);
   frame_ = std::make_unique<CMainFrame>(*texts_, view_, pane_);
+  // Windows without an owner (a message box of a worker, say) show the program's icon too.
+  QGuiApplication::setWindowIcon(frame_->windowIcon());
   boxes_.SetMainWindow(frame_.get());
   viewModel_.SetTempFolder(paths_.tempFolder);
   commands_ = std::make_unique<DocumentCommands>(doc_, viewModel_, paths_, *texts_, boxes_, textSaveDialog_,
