@@ -21,7 +21,7 @@ namespace ocrbridge {
 inline constexpr char kWorkerProgram[] = "ocrbridge-worker";
 
 // The longest a page may take: far more than any page needs (a few seconds for an A4 page at 300 dpi), so
-// that only a worker that hangs reaches it. The info file may set a shorter one (PageTimeLimit).
+// that only a worker that hangs reaches it. The info file may set a shorter one (PageTimeLimitSeconds).
 inline constexpr std::chrono::seconds kDefaultPageTimeLimit{300};
 
 class EngineWorker : public OcrEngine {

@@ -167,11 +167,16 @@ PoolEngine PoolEngineOf(int engine) {
   return PoolEngine::kTesseract;
 }
 
-// Tells on standard error why the engine failed page `index` of `input`, when it can tell.
-void ReportEngineFailure(const std::string& input, int index, const std::string& failure) {
+// Tells on standard error why the engine failed `input`'s page `index` (0-based), or failed to start
+// without one, when it can tell.
+void ReportEngineFailure(const std::string& input, std::optional<int> index, const std::string& failure) {
   if (failure.empty()) return;
-  std::fprintf(stderr, "ocrbridge: page %d of %s was not recognised: %s\n", index + 1, input.c_str(),
-               failure.c_str());
+  if (index) {
+    std::fprintf(stderr, "ocrbridge: page %d of %s was not recognised: %s\n", *index + 1, input.c_str(),
+                 failure.c_str());
+  } else {
+    std::fprintf(stderr, "ocrbridge: %s was not recognised: %s\n", input.c_str(), failure.c_str());
+  }
 }
 
 // Whether the cleaning left the page as it was loaded.
@@ -309,8 +314,11 @@ class OcrJob {
       OcrEngine& engine = *engines_[static_cast<size_t>(worker)];
       work.recognised = engine.Recognise(work.page, work.text);
       work.ocrMs = MillisecondsSince(start);
-      if (work.recognised) KeepWhatTheOutputNeeds(work);
-      if (!work.recognised) work.failure = engine.Failure();
+      if (work.recognised) {
+        KeepWhatTheOutputNeeds(work);
+      } else {
+        work.failure = engine.Failure();
+      }
     }
     return work;
   }
@@ -336,7 +344,7 @@ class OcrJob {
     StartSignal::FailOnLeave unlessStarted(firstEngine_);
     bool started = true;
     if (engines_.front()) started = engines_.front()->Start();
-    if (!started) ReportEngineFailure(request_.inputPath, 0, engines_.front()->Failure());
+    if (!started) ReportEngineFailure(request_.inputPath, std::nullopt, engines_.front()->Failure());
     firstEngine_.Set(started);
     return started ? Ending() : Ending(OCRBRIDGE_ENGINE_FAILED);
   }

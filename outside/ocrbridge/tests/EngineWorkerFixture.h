@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -63,9 +65,10 @@ inline bool WaitUntil(const std::function<bool()>& done, int seconds = 60) {
 }
 
 // The engine workers that run with `tempFolder`, from /proc: programs named ocrbridge-worker whose temp
-// folder argument it is. A process that has ended (also one not yet reaped) shows no arguments.
-inline std::vector<pid_t> WorkersWith(const std::string& tempFolder) {
-  std::vector<pid_t> pids;
+// folder argument it is, each with the prefix of its temporary files. A process that has ended (also one
+// not yet reaped) shows no arguments.
+inline std::map<pid_t, std::string> WorkersWith(const std::string& tempFolder) {
+  std::map<pid_t, std::string> workers;
   std::error_code error;
   std::filesystem::directory_iterator entry("/proc", error);
   for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
@@ -76,9 +79,9 @@ inline std::vector<pid_t> WorkersWith(const std::string& tempFolder) {
     std::istringstream cmdline(ReadBytes(entry->path() / "cmdline"));
     for (std::string argument; std::getline(cmdline, argument, '\0');) arguments.push_back(argument);
     if (arguments.size() == 7 && arguments[0].ends_with(kWorkerProgram) && arguments[5] == tempFolder)
-      pids.push_back(pid);
+      workers[pid] = arguments[6];
   }
-  return pids;
+  return workers;
 }
 
 inline bool Gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
@@ -134,29 +137,32 @@ class EngineWorkerJob : public Bridge {
         PageFootprint{1400LL * JapanesePage(kJapanesePages[0]).Height(), 1, false, PoolEngine::kKvsdk}, 1024);
   }
 
-  // Runs the call on its own thread; once each of its `workers` workers has a page in hand (its engine's
-  // image file is there), does `act` to every one of them. Returns the call's result; `standardError`
-  // receives what the call wrote there. Every worker is gone (reaped) once the call returns.
+  // Runs the call on its own thread and does `act` to each of its `workers` workers once it has a page in
+  // hand (its engine's image file is there). Returns the call's result; `standardError` receives what the
+  // call wrote there. Every worker is gone (reaped) once the call returns.
   int OcrWhileActingOnTheWorkers(int workers, const std::function<void(pid_t)>& act,
                                  std::string& standardError) {
     ::testing::internal::CaptureStderr();
     int result = 1;
-    std::thread call([&] { result = OcrJapanese(temp_ / "out.txt", input_); });
-    std::vector<pid_t> found;
-    const bool busy = WaitUntil([&] {
-      found = WorkersWith(WorkFolder());
-      const std::vector<std::string> files = TempFiles();
-      const auto pages = std::count_if(files.begin(), files.end(),
-                                       [](const std::string& name) { return name.ends_with("_engine.bmp"); });
-      return static_cast<int>(found.size()) == workers && pages == workers;
+    std::atomic<bool> returned = false;
+    std::thread call([&] {
+      result = OcrJapanese(temp_ / "out.txt", input_);
+      returned = true;
     });
-    if (busy) {
-      for (const pid_t worker : found) act(worker);
-    }
+    std::map<pid_t, std::string> actedOn;
+    WaitUntil([&] {
+      for (const auto& [pid, prefix] : WorkersWith(WorkFolder())) {
+        if (!actedOn.count(pid) && Exists(WorkFolder() + prefix + "engine.bmp")) {
+          act(pid);
+          actedOn[pid] = prefix;
+        }
+      }
+      return static_cast<int>(actedOn.size()) == workers || returned;
+    });
     call.join();
     standardError = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(busy) << "the workers never all had a page in hand";
-    for (const pid_t worker : found) EXPECT_TRUE(Gone(worker)) << "worker " << worker << " is still there";
+    EXPECT_EQ(static_cast<int>(actedOn.size()), workers) << "not every worker had a page in hand";
+    for (const auto& [pid, prefix] : actedOn) EXPECT_TRUE(Gone(pid)) << "worker " << pid << " is still there";
     return result;
   }
 
@@ -166,7 +172,7 @@ class EngineWorkerJob : public Bridge {
     EXPECT_EQ(result, OCRBRIDGE_ENGINE_FAILED);
     EXPECT_FALSE(Exists(temp_ / "out.txt"));
     EXPECT_EQ(TempFiles(), std::vector<std::string>());
-    EXPECT_EQ(WorkersWith(WorkFolder()), std::vector<pid_t>());
+    EXPECT_TRUE(WorkersWith(WorkFolder()).empty());
     const auto announced = std::find_if(messages_.rbegin(), messages_.rend(),
                                         [](const Message& m) { return m.code == OCR_PROGRESS_CURRENT_PAGE; });
     EXPECT_FALSE(messages_.empty());

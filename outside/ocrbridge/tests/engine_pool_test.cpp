@@ -50,7 +50,7 @@ TEST_F(EngineWorkerJob, SeveralWorkersGiveWhatOneGives) {
   EXPECT_TRUE(several.text == one.text);
   EXPECT_EQ(several.words, one.words);
   EXPECT_EQ(several.messages, one.messages);
-  EXPECT_EQ(WorkersWith(WorkFolder()), std::vector<pid_t>());
+  EXPECT_TRUE(WorkersWith(WorkFolder()).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ TEST_F(EngineWorkerJob, NoWorkerOutlivesACallKilledInTheMiddle) {
   argv.push_back(nullptr);
   pid_t job = 0;
   ASSERT_EQ(posix_spawn(&job, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-  std::vector<pid_t> workers;
+  std::map<pid_t, std::string> workers;
   const bool busy = WaitUntil([&] {
     workers = WorkersWith(WorkFolder());
     for (const auto& name : TempFiles())
