@@ -40,8 +40,8 @@ endfunction()
 # One GoogleTest program; each of its cases becomes a CTest test, labelled with the top folder of its
 # module (app, outside, pdfwriter, ...). The target tests_<label> builds every test program of a label, so
 # `cmake --build <dir> --target tests_app` and `ctest -L app` build and run one part of the suite. TSAN
-# also labels the cases "tsan": the ThreadSanitizer run of scripts/test builds tests_tsan beside tests_app
-# and runs both labels.
+# labels the cases <module>-tsan and adds the program to tests_tsan: the ThreadSanitizer run of
+# scripts/test builds tests_tsan beside tests_app and runs both.
 function(vtl_add_test name)
   if(NOT VTL_TESTS OR VTL_FUZZ)
     return()
@@ -63,12 +63,14 @@ function(vtl_add_test name)
     CROSSCOMPILING_EMULATOR "/usr/bin/env;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${T_ENV}")
   file(RELATIVE_PATH module ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" label "${module}")
-  set(labels ${label})
+  # One label only: a list does not survive test discovery. `ctest -L <module>` (a pattern) still finds
+  # the cases labelled <module>-tsan.
+  set(test_label ${label})
   if(T_TSAN)
-    list(APPEND labels tsan)
+    set(test_label ${label}-tsan)
     set_property(GLOBAL APPEND PROPERTY VTL_TESTS_tsan ${name})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${labels}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${test_label})
   set_property(GLOBAL APPEND PROPERTY VTL_TEST_LABELS ${label})
   set_property(GLOBAL APPEND PROPERTY VTL_TESTS_${label} ${name})
 endfunction()

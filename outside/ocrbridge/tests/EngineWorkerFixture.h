@@ -54,8 +54,9 @@ inline imaging::Image JapanesePage(const std::vector<std::string>& lines) {
   return page;
 }
 
-// Waits up to `seconds` for `done`, looking every 10 ms.
-inline bool WaitUntil(const std::function<bool()>& done, int seconds = 60) {
+// Waits up to `seconds` for `done`, looking every 10 ms. The default leaves room for the engines' start
+// under ThreadSanitizer on a loaded machine, within the tests' time limit.
+inline bool WaitUntil(const std::function<bool()>& done, int seconds = 200) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
