@@ -35,8 +35,8 @@ class LibraryEngine : public OcrEngine {
 
   bool Recognise(const imaging::Image& page, PageText& text) override;
 
-  // The code page of the engine's script, for the PDF's character items.
-  uint32_t CodePage() const { return CodePageOf(kind_, languageIndex_); }
+  // The code page of the script of engine `kind` in language `languageIndex`, for the PDF's character
+  // items.
   static uint32_t CodePageOf(Kind kind, int languageIndex);
 
  private:
