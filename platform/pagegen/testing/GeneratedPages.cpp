@@ -574,10 +574,13 @@ std::string Describe(const PageOptions& options) {
     text << ", " << options.columns << (options.columns == 1 ? " column" : " columns");
   }
   if (options.lastLineShort) text << ", short last lines";
-  if (options.list) text << ", list";
-  if (options.table != TableStyle::None)
+  // Pages set down have no lists, tables or footnotes.
+  const bool across = !options.vertical || info.spacing != Spacing::None;
+  if (across && options.list) text << ", list";
+  if (across && options.table != TableStyle::None) {
     text << (options.table == TableStyle::Ruled ? ", ruled table" : ", table");
-  if (options.footnote) text << ", footnote";
+  }
+  if (across && options.footnote) text << ", footnote";
   text << ", " << options.dpi << " dpi" << (options.fax ? " fax" : "");
   return text.str();
 }

@@ -79,27 +79,49 @@ std::u32string Comparable(const std::string& utf8, Spacing spacing) {
 
 int PageScore::Found() const { return static_cast<int>(std::count(found.begin(), found.end(), true)); }
 
-PageScore ScorePage(const std::vector<std::string>& printedLines, const std::string& output,
-                    Spacing spacing) {
+namespace {
+
+// Lines found and made up compared with the spacing `lines`, the error rate with `text`.
+PageScore Score(const std::vector<std::string>& printedLines, const std::string& output, Spacing lines,
+                Spacing text) {
   PageScore score;
-  const std::u32string read = Comparable(output, spacing);
+  const std::u32string read = Comparable(output, lines);
   std::string printedText;
   for (const std::string& line : printedLines) {
-    const std::u32string printed = Comparable(line, spacing);
+    const std::u32string printed = Comparable(line, lines);
     score.found.push_back(printed.empty() || DistanceToClosestStretch(printed, read) * 5 <= printed.size());
-    if (!printedText.empty()) printedText += spacing == Spacing::Words ? " " : "";
+    if (!printedText.empty()) printedText += text == Spacing::Words ? " " : "";
     printedText += line;
   }
-  const std::u32string printed = Comparable(printedText, spacing);
+  const std::u32string printed = Comparable(printedText, lines);
   for (const std::string& line : LinesOf(output)) {
-    const std::u32string outputLine = Comparable(line, spacing);
+    const std::u32string outputLine = Comparable(line, lines);
     if (outputLine.empty()) continue;
     if (DistanceToClosestStretch(outputLine, printed) * 2 > outputLine.size()) score.madeUp.push_back(line);
   }
-  score.errors = EditDistance(printed, read);
-  score.printedLength = printed.size();
+  const std::u32string printedWhole = Comparable(printedText, text);
+  score.errors = EditDistance(printedWhole, Comparable(output, text));
+  score.printedLength = printedWhole.size();
   score.standIns = std::max(0, StandInsOf(ToUtf32(output)) - StandInsOf(ToUtf32(printedText)));
   return score;
+}
+
+}  // namespace
+
+PageScore ScorePage(const std::vector<std::string>& printedLines, const std::string& output,
+                    Spacing spacing) {
+  return Score(printedLines, output, spacing, spacing);
+}
+
+PageScore ScorePage(const std::vector<std::string>& printedLines, const std::string& output,
+                    Language language) {
+  const Spacing text = InfoOf(language).spacing;
+  return Score(printedLines, output, language == Language::Korean ? Spacing::None : text, text);
+}
+
+double LineRecall(const std::vector<std::string>& printedLines, const std::string& output,
+                  Language language) {
+  return ScorePage(printedLines, output, language).Recall();
 }
 
 double LineRecall(const std::vector<std::string>& printedLines, const std::string& output, Spacing spacing) {

@@ -42,9 +42,16 @@ struct PageScore {
 // - Stand-ins are the "?" and U+FFFD characters of the output beyond the count of those in the printed text.
 PageScore ScorePage(const std::vector<std::string>& printedLines, const std::string& output, Spacing spacing);
 
+// As above for a page in `language`: its lines found and made up compared without white space in Chinese,
+// Japanese and Korean (a Korean word space read or not leaves a line found), the error rate counted with
+// the language's spacing (a Korean space missed is an error).
+PageScore ScorePage(const std::vector<std::string>& printedLines, const std::string& output,
+                    Language language);
+
 // The share of `printedLines` found in `output`, as ScorePage counts them.
 double LineRecall(const std::vector<std::string>& printedLines, const std::string& output,
                   Spacing spacing = Spacing::Words);
+double LineRecall(const std::vector<std::string>& printedLines, const std::string& output, Language language);
 
 // The text of a file that vtlocr wrote (UTF-16 little-endian with a byte-order mark, CR LF line ends and a
 // marker line after each page) or of any UTF-8 text, as UTF-8 with '\n' line ends, without the byte-order

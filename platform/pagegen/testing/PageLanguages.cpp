@@ -15,26 +15,35 @@ const std::string kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.tt
 const std::string kIpaMincho = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
 const std::string kNanum = "/usr/share/fonts/truetype/nanum/";
 
+// A typeface of face `index` of its files; without a bold file ("") its bold is drawn from the regular.
+Typeface MakeTypeface(const std::string& name, const std::string& regular, const std::string& bold,
+                      int index = 0) {
+  Typeface face;
+  face.name = name;
+  face.regular.path = regular;
+  face.regular.index = index;
+  if (!bold.empty()) face.bold = FontFace{bold, index};
+  return face;
+}
+
 // Noto's CJK collections hold one face per region: Japanese 0, Korean 1, Simplified 2, Traditional 3.
 Typeface NotoSerif(int index) {
-  return {"Noto Serif CJK",
-          {kNoto + "NotoSerifCJK-Regular.ttc", index},
-          FontFace{kNoto + "NotoSerifCJK-Bold.ttc", index}};
+  return MakeTypeface("Noto Serif CJK", kNoto + "NotoSerifCJK-Regular.ttc", kNoto + "NotoSerifCJK-Bold.ttc",
+                      index);
 }
 Typeface NotoSans(int index) {
-  return {"Noto Sans CJK",
-          {kNoto + "NotoSansCJK-Regular.ttc", index},
-          FontFace{kNoto + "NotoSansCJK-Bold.ttc", index}};
+  return MakeTypeface("Noto Sans CJK", kNoto + "NotoSansCJK-Regular.ttc", kNoto + "NotoSansCJK-Bold.ttc",
+                      index);
 }
 
 std::vector<Typeface> LatinSerif() {
-  return {{"Nimbus Roman", {kUrw + "NimbusRoman-Regular.otf"}, FontFace{kUrw + "NimbusRoman-Bold.otf"}},
-          {"DejaVu Serif", {kDejaVu + "DejaVuSerif.ttf"}, FontFace{kDejaVu + "DejaVuSerif-Bold.ttf"}},
-          {"P052", {kUrw + "P052-Roman.otf"}, FontFace{kUrw + "P052-Bold.otf"}}};
+  return {MakeTypeface("Nimbus Roman", kUrw + "NimbusRoman-Regular.otf", kUrw + "NimbusRoman-Bold.otf"),
+          MakeTypeface("DejaVu Serif", kDejaVu + "DejaVuSerif.ttf", kDejaVu + "DejaVuSerif-Bold.ttf"),
+          MakeTypeface("P052", kUrw + "P052-Roman.otf", kUrw + "P052-Bold.otf")};
 }
 std::vector<Typeface> LatinSans() {
-  return {{"Nimbus Sans", {kUrw + "NimbusSans-Regular.otf"}, FontFace{kUrw + "NimbusSans-Bold.otf"}},
-          {"DejaVu Sans", {kDejaVu + "DejaVuSans.ttf"}, FontFace{kDejaVu + "DejaVuSans-Bold.ttf"}}};
+  return {MakeTypeface("Nimbus Sans", kUrw + "NimbusSans-Regular.otf", kUrw + "NimbusSans-Bold.otf"),
+          MakeTypeface("DejaVu Sans", kDejaVu + "DejaVuSans.ttf", kDejaVu + "DejaVuSans-Bold.ttf")};
 }
 
 const std::vector<std::string> kEnglishSentences = {
@@ -198,12 +207,12 @@ LanguageInfo Latin(Language language, const std::string& name, const std::string
 }
 
 std::vector<LanguageInfo> MakeLanguages() {
-  const Typeface ipaMincho{"IPA Mincho", {kIpaMincho}, std::nullopt};
-  const Typeface ipaGothic{"IPA Gothic", {kIpaGothic}, std::nullopt};
-  const Typeface nanumMyeongjo{
-      "Nanum Myeongjo", {kNanum + "NanumMyeongjo.ttf"}, FontFace{kNanum + "NanumMyeongjoBold.ttf"}};
-  const Typeface nanumGothic{
-      "Nanum Gothic", {kNanum + "NanumGothic.ttf"}, FontFace{kNanum + "NanumGothicBold.ttf"}};
+  const Typeface ipaMincho = MakeTypeface("IPA Mincho", kIpaMincho, "");
+  const Typeface ipaGothic = MakeTypeface("IPA Gothic", kIpaGothic, "");
+  const Typeface nanumMyeongjo =
+      MakeTypeface("Nanum Myeongjo", kNanum + "NanumMyeongjo.ttf", kNanum + "NanumMyeongjoBold.ttf");
+  const Typeface nanumGothic =
+      MakeTypeface("Nanum Gothic", kNanum + "NanumGothic.ttf", kNanum + "NanumGothicBold.ttf");
   // A CJK paragraph's last line is one or two characters cut from its last sentence; shortEnds is unused.
   return {
       {Language::Japanese,

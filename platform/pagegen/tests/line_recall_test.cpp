@@ -46,6 +46,13 @@ TEST(LineRecall, ChineseAndJapaneseIgnoreWhiteSpaceAndFullWidthFormsAreAscii) {
   EXPECT_TRUE(score.madeUp.empty());
 }
 
+TEST(LineRecall, KoreanLinesAreFoundWhateverTheirWordSpacesButMissedSpacesAreErrors) {
+  const std::vector<std::string> printed = {"오늘 아침에는 비가 와서 우리는 버스를 탔습니다."};
+  const std::string read = "오늘아침에는비가와서 우리는버스를탔습니다.";
+  EXPECT_EQ(LineRecall(printed, read, Language::Korean), 1.0);
+  EXPECT_EQ(ScorePage(printed, read, Language::Korean).errors, 5u);
+}
+
 TEST(LineRecall, TheErrorRateAndStandIns) {
   const PageScore score = ScorePage({"abcd", "efgh"}, "abXd ef?h\xEF\xBF\xBD", Spacing::Words);
   // "abcd efgh" against "abXd ef?h\uFFFD": two replacements and an insertion over nine characters.
