@@ -15,8 +15,10 @@ rowsplit::Script ChineseScript(int outputCode, int traditional) {
 
 }  // namespace
 
+// The SDK starts rowsplit whatever the page's language: the models are only looked for here and load when
+// a Chinese page first needs them.
 int KV_CHN40_Init(const char* folder) {
-  return rowsplit::Prepare(folder, "chi_sim") && rowsplit::Prepare(folder, "chi_tra") ? 1 : 0;
+  return rowsplit::HasModel(folder, "chi_sim") && rowsplit::HasModel(folder, "chi_tra") ? 1 : 0;
 }
 
 void KV_CHN40_Term() { rowsplit::ReleaseEngines(); }
