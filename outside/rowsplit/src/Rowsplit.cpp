@@ -541,6 +541,4 @@ bool HasModel(const char* folder, const std::string& language) {
   }
 }
 
-void ReleaseEngines() { tesskit::ReleaseKeptEngines(); }
-
 }  // namespace rowsplit

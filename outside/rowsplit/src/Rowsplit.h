@@ -50,7 +50,5 @@ void FreeRecognition(kvx::_regioninfo* regions);
 // Whether the data of the recogniser of `language` is there for `folder`, found without loading it (it
 // loads at its first use).
 bool HasModel(const char* folder, const std::string& language);
-// Frees every engine kept for later calls.
-void ReleaseEngines();
 
 }  // namespace rowsplit
