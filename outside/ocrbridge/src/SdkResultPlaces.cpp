@@ -2,6 +2,8 @@
 #include "SdkResultPlaces.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "EngineTextFile.h"
@@ -36,6 +38,20 @@ bool IsTableRule(char16_t c, const ElementPlace& place) {
 // The page's ink: pixels darker than mid-grey.
 pagerules::InkPicture InkOf(const imaging::Image& page) {
   pagerules::InkPicture ink(page.Width(), page.Height());
+  // A grey page (8 bits, the common case) is read a row at a time through its palette's darkness: a page
+  // has millions of pixels, and reading each through the kit's pixel access took a tenth of a second.
+  if (page.BitsPerPixel() == 8) {
+    std::array<bool, 256> dark{};
+    for (size_t index = 0; index < dark.size(); ++index)
+      dark[index] = imaging::GreyOf(page.GetPaletteColor(static_cast<int>(index))) < 128;
+    for (int y = 0; y < ink.Height(); ++y) {
+      const uint8_t* row = page.Row(page.Height() - 1 - y);
+      for (int x = 0; x < ink.Width(); ++x) {
+        if (dark[row[x]]) ink.Set(x, y);
+      }
+    }
+    return ink;
+  }
   for (int y = 0; y < ink.Height(); ++y) {
     for (int x = 0; x < ink.Width(); ++x) {
       // Pixel rows count from the bottom.
