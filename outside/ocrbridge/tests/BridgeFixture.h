@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,16 @@ class Bridge : public ::testing::Test {
   std::string Info(const char16_t* key) const {
     return win::Utf16ToUtf8(
         win::GetPrivateProfileString(u"ocrbridge-info", key, u"<missing>", 1024, InfoFile()));
+  }
+
+  // The call's recognition times of its pages added up, over the call's whole time: above 1 only when
+  // pages were recognised at the same time.
+  double Overlap() const {
+    std::istringstream times(Info(u"ocr_time"));
+    long long sum = 0;
+    for (std::string ms; std::getline(times, ms, ',');) sum += std::stoll(ms);
+    return static_cast<double>(sum) /
+           static_cast<double>(std::max(1LL, std::stoll(Info(u"fnimageocr_time"))));
   }
 
   // Saves `page` as `name` in the temp folder and returns its path.

@@ -121,16 +121,6 @@ class EngineWorkerJob : public Bridge {
     return names;
   }
 
-  // The call's recognition times of its pages added up, over the call's whole time: above 1 only when
-  // pages were recognised at the same time.
-  double Overlap() const {
-    std::istringstream times(Info(u"ocr_time"));
-    long long sum = 0;
-    for (std::string ms; std::getline(times, ms, ',');) sum += std::stoll(ms);
-    return static_cast<double>(sum) /
-           static_cast<double>(std::max(1LL, std::stoll(Info(u"fnimageocr_time"))));
-  }
-
   // The workers of the pool for the job's pages (with the budget OneWorker(false) sets).
   int PoolWorkers() const {
     return PageWorkerCount(

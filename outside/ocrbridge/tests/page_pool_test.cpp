@@ -145,16 +145,6 @@ class PdfPagePoolJob : public PagePoolJob {
     return pdf;
   }
 
-  // The call's recognition times of its pages added up, over the call's whole time: above 1 only when
-  // pages were recognised at the same time.
-  double Overlap() const {
-    std::istringstream times(Info(u"ocr_time"));
-    long long sum = 0;
-    for (std::string ms; std::getline(times, ms, ',');) sum += std::stoll(ms);
-    return static_cast<double>(sum) /
-           static_cast<double>(std::max(1LL, std::stoll(Info(u"fnimageocr_time"))));
-  }
-
   // The names left in the bridge's temp folder.
   std::vector<std::string> TempFiles() const {
     std::vector<std::string> names;
