@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "leptpix/LeptonicaPix.h"
@@ -373,7 +374,6 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       ReadArea(api, page, Moved(cell, area.left, area.top), vertical, script, tesseract::PSM_SINGLE_CHAR,
                true, chars, breaks);
   }
-  std::vector<int> extents;
   // Korean keeps Tesseract's boxes: its spaces and Latin words break the cells apart.
   if (vertical || !script.spacedWords) PlaceOnInkCells(page, area, vertical, chars);
   // The gap is the blank printed between the two characters' middles: Tesseract's symbol boxes come
@@ -384,7 +384,6 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       breaks[i].gap = BlankBetween(ownInk, Middle(chars[i - 1], vertical) - lineStart,
                                    Middle(chars[i], vertical) - lineStart);
     }
-    extents.push_back(vertical ? chars[i].right - chars[i].left + 1 : chars[i].bottom - chars[i].top + 1);
   }
   if (!script.spacedWords) {
     for (size_t i = 0; i < chars.size(); ++i) {
@@ -397,9 +396,8 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       }
     }
   }
-  // The size of the line's characters across it: the median, as a bracket or a merged box may stand out.
-  if (!extents.empty()) {
-    const int size = std::max(pagerules::LowerMedian(extents), 1);
+  if (!chars.empty()) {
+    const int size = CharacterSize(chars, vertical);
     const double stroke =
         script.spacedWords
             ? pagerules::StrokeWidth(InkOf(page, area), {0, 0, area.Width() - 1, area.Height() - 1})
@@ -419,6 +417,13 @@ bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int 
                  double stroke) {
   if (!script.spacedWords && win::IsCjkCharacter(previous) && win::IsCjkCharacter(current)) return false;
   return pagerules::IsWordSpace(gap, size, stroke);
+}
+
+int CharacterSize(const std::vector<kvx::_charinfo>& chars, bool vertical) {
+  std::vector<int> extents;
+  for (const kvx::_charinfo& c : chars)
+    extents.push_back(vertical ? c.right - c.left + 1 : c.bottom - c.top + 1);
+  return std::max(pagerules::LowerMedian(std::move(extents)), 1);
 }
 
 uint16_t DistanceOf(float confidence) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Rowsplit.h"
 #include "kvexchange.h"
 #include "testkit/TestImages.h"
 #include "win/codepage.h"
@@ -197,6 +198,36 @@ TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
     EXPECT_EQ(TextOf(result, c.codePage), std::string(c.line) + "\n");
     c.freeResult(result);
     KV_CHN40_FreeSegInfo(seg);
+  }
+}
+
+// The size a line's word spaces are measured by is its characters' own: the lower median of the boxes'
+// extents across the line, so that as many brackets or boxes of two characters merged as characters (a
+// line of two words in brackets) do not set it; in vertical writing the boxes' widths.
+TEST(Rowsplit, CharacterSizeIsTheCharactersOwnBesideAsManyTallerBoxes) {
+  const struct {
+    std::vector<int> extents;
+    int size;
+  } cases[] = {
+      {{40, 60}, 40}, {{60, 40, 40, 60}, 40}, {{40, 60, 40, 60, 40, 60}, 40}, {{40, 44, 60}, 44}, {{40}, 40},
+      {{}, 1}};
+  for (bool vertical : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << vertical << " " << c.extents.size());
+      std::vector<_charinfo> chars;
+      int along = 0;
+      for (int extent : c.extents) {
+        _charinfo info{};
+        // Each box 30 pixels along the line and `extent` across it.
+        info.left = vertical ? 0 : along;
+        info.top = vertical ? along : 0;
+        info.right = info.left + (vertical ? extent : 30) - 1;
+        info.bottom = info.top + (vertical ? 30 : extent) - 1;
+        chars.push_back(info);
+        along += 40;
+      }
+      EXPECT_EQ(rowsplit::CharacterSize(chars, vertical), c.size);
+    }
   }
 }
 
