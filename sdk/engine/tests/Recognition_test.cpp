@@ -187,6 +187,87 @@ TEST(Recognition, ChinesePagesSpliceTextTablesAndLatinInLayoutOrder) {
   }
 }
 
+// A 400 x 300 page with lines of square "characters" 10 pixels high (outlines 10 x 10, 3 apart) drawn at
+// the tops given, from x = 10 to 88; `heights` sets a line's own character size (else 10).
+struct InkedPage : Page {
+  InkedPage(char language, const std::vector<int32_t>& tops, const std::vector<int32_t>& heights = {})
+      : Page(language, language) {
+    std::vector<std::vector<uint8_t>> rows(300, std::vector<uint8_t>(52, 0));
+    auto ink = [&](int32_t x, int32_t y) {
+      rows[static_cast<size_t>(y)][static_cast<size_t>(x / 8)] |= 0x80 >> (x % 8);
+    };
+    for (size_t k = 0; k < tops.size(); ++k) {
+      const int32_t size = k < heights.size() ? heights[k] : 10;
+      for (int32_t left = 10; left + size <= 90; left += size + 3) {
+        for (int32_t i = 0; i < size; ++i) {
+          ink(left + i, tops[k]);
+          ink(left + i, tops[k] + size - 1);
+          ink(left, tops[k] + i);
+          ink(left + size - 1, tops[k] + i);
+        }
+      }
+    }
+    EXPECT_EQ(engine.OpenImage(MakeDib(400, 300, 1, {0xFFFFFF, 0}, rows)), 1);
+    engine.ImagePath = folder.File("page.bmp");
+  }
+};
+
+// Every printed line ends up in a read line: ink the layout left out of every region (a heading above
+// the text, lines below it) is read as a line of its own in its place in the reading order, a new text
+// column of the layout; a line the segmenter left out of its region joins that region's lines in order.
+// Ink read as characters rated wrong makes up no line.
+TEST(Recognition, InkNoReadLineCoversIsReadInItsPlace) {
+  {
+    SCOPED_TRACE("a heading above the region and a line below it");
+    ScriptedRecognizers script;
+    InkedPage page('G', {20, 120, 220}, {15, 10, 10});
+    script.regionTops = {120};
+    script.recognitions.push_back({{{{kZhong}, {kWen}}}});
+    script.recognitions.push_back({{{{kWen}}}, {{{kZhong}}}});
+    ASSERT_EQ(page.Recognize({{10, 100, 200, 160, 0}}), KVOCR_OK);
+    ASSERT_EQ(script.segmentCalls.size(), 2u);
+    ASSERT_EQ(script.segmentCalls[1].blocks.size(), 2u);
+    EXPECT_EQ(script.segmentCalls[1].blocks[0].top, 20);
+    EXPECT_EQ(script.segmentCalls[1].blocks[0].bottom, 34);
+    EXPECT_EQ(script.segmentCalls[1].blocks[1].top, 220);
+    EXPECT_EQ(page.Text(), "\xCE\xC4\r\n\xD6\xD0\xCE\xC4\r\n\xD6\xD0\r\n");
+    ASSERT_EQ(page.engine.layout()->Count(), 3);
+    EXPECT_EQ(page.engine.layout()->GetAt(0)->top, 20);
+    EXPECT_EQ(page.engine.layout()->GetAt(0)->GetKind(), kKindHorizontal);
+    EXPECT_EQ(page.engine.layout()->GetAt(2)->top, 220);
+    EXPECT_EQ(RegionsOfRecords(page.engine), (std::vector<int16_t>{0, 1, 1, 2}));
+    EscapedRecords(page.engine);
+    EXPECT_EQ(script.liveLists, 0);
+  }
+  {
+    SCOPED_TRACE("a line the segmenter left out of its region");
+    ScriptedRecognizers script;
+    InkedPage page('G', {120, 150});
+    script.regionTops = {120};
+    // The region's lines as the segmenter found them: the first only.
+    script.recognitions.push_back({{{{kZhong}}}});
+    script.regionTops = {120};
+    script.recognitions.push_back({{{{kWen}}}});
+    ASSERT_EQ(page.Recognize({{10, 100, 200, 200, 0}}), KVOCR_OK);
+    EXPECT_EQ(page.Text(), "\xD6\xD0\r\n\xCE\xC4\r\n");
+    EXPECT_EQ(page.engine.layout()->Count(), 1);
+    EXPECT_EQ(RegionsOfRecords(page.engine), (std::vector<int16_t>{0, 0}));
+    EXPECT_EQ(script.liveLists, 0);
+  }
+  {
+    SCOPED_TRACE("ink read as characters rated wrong");
+    ScriptedRecognizers script;
+    InkedPage page('G', {120, 220});
+    script.regionTops = {120};
+    script.recognitions.push_back({{{{kZhong}}}});
+    script.recognitions.push_back({{{{kWen, 999}, {kWen, 999}}}});
+    ASSERT_EQ(page.Recognize({{10, 100, 200, 160, 0}}), KVOCR_OK);
+    EXPECT_EQ(page.Text(), "\xD6\xD0\r\n");
+    EXPECT_EQ(page.engine.layout()->Count(), 1);
+    EXPECT_EQ(script.liveLists, 0);
+  }
+}
+
 TEST(Recognition, RecognisersReceiveTheirLanguagesArguments) {
   struct Case {
     char language, output;
