@@ -117,11 +117,11 @@ std::vector<Rect> LayoutLines(PIX* block, bool vertical) {
 
 // Text lines of a block (coordinates of `block`, whose ink is `ink`) in reading order: top to bottom, or
 // right to left for vertical writing. Lines that stand apart as they are; else Tesseract's layout
-// analysis, mended by the line rules.
+// analysis, mended by the line rules; vertical columns set side by side without a blank cut apart.
 std::vector<Rect> LinesOf(PIX* block, const pagerules::InkPicture& ink, bool vertical) {
   std::vector<Rect> lines = pagerules::BlankSeparatedLines(ink, vertical);
-  if (!lines.empty()) return lines;
-  return pagerules::LinesFromLayout(ink, vertical, LayoutLines(block, vertical));
+  if (lines.empty()) lines = pagerules::LinesFromLayout(ink, vertical, LayoutLines(block, vertical));
+  return vertical ? pagerules::SplitColumnsSetSideBySide(ink, lines) : lines;
 }
 
 // Segments one block into a new region (lines of page coordinates).

@@ -152,6 +152,31 @@ TEST(Rowsplit, VerticalJapaneseColumnsRightToLeft) {
   KV_JPN40_FreeSegInfo(seg);
 }
 
+// Vertical Japanese set as a word processor sets it at single spacing: columns a little less than an em
+// apart (LibreOffice sets IPA Mincho's so), touching one another without a blank column between them. Each
+// column is read down, right to left, not across.
+TEST(Rowsplit, VerticalColumnsThatTouchAreReadDown) {
+  const std::vector<std::string> columns = {
+      "日本の鉄道は時間に正確なことで", "知られています。朝の通勤時間に", "は多くの人が電車を利用します。"};
+  imaging::Image image;
+  ASSERT_TRUE(image.Create(400, 900, 8));
+  image.Clear(255);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    ASSERT_TRUE(image.DrawTextWithFont(300 - 47 * static_cast<int>(i), 900 - 1 - 60, columns[i], 50,
+                                       kIpaMincho, 0, true, imaging::MakeRgb(0, 0, 0)));
+  }
+  Page page(image);
+  _recblock block{1, 200, 40, 370, 860, nullptr};
+  _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, 400, 900, &block, kTessdata);
+  ASSERT_NE(seg, nullptr);
+  EXPECT_EQ(seg->lineCount, 3);
+  _regioninfo* result = KV_JPN40_Recog(seg, page.handle, 400, 900, kTessdata, 0, 0, 0, nullptr, nullptr);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(TextOf(result, 932), columns[0] + "\n" + columns[1] + "\n" + columns[2] + "\n");
+  KV_JPN40_FREERGNINFO(result);
+  KV_JPN40_FreeSegInfo(seg);
+}
+
 // Korean keeps the spaces between its words, narrow as they are; Chinese and Japanese get no space between
 // two of their characters, wherever Tesseract's words begin.
 TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
