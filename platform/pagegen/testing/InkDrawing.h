@@ -1,0 +1,58 @@
+// Drawing a line of text onto a page and finding its ink: the text is drawn by the imaging kit's FreeType
+// drawer onto a blank scratch image, whose ink is then copied onto the page, so the box of the line's own
+// ink is known exactly whatever its neighbours hold. Also the advances of a face, for laying text out.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "GeneratedPages.h"
+#include "imaging/Image.h"
+
+namespace pagegen {
+
+// The advance widths of a face's characters at one size, in whole pixels as the kit's drawer steps its pen.
+class GlyphAdvances {
+ public:
+  GlyphAdvances(const FontFace& face, int pixelHeight);
+  ~GlyphAdvances();
+  GlyphAdvances(const GlyphAdvances&) = delete;
+  GlyphAdvances& operator=(const GlyphAdvances&) = delete;
+
+  bool ok() const { return face_ != nullptr; }
+  int Advance(char32_t c);
+  int Width(const std::u32string& text);
+
+ private:
+  struct Library;
+  std::unique_ptr<Library> library_;
+  void* face_ = nullptr;  // FT_Face
+  std::map<char32_t, int> cache_;
+};
+
+// One size of a typeface, bold or regular, as the drawer and the layout use it.
+struct Font {
+  FontFace face;
+  int pixels = 0;     // per em
+  int boldShift = 0;  // drawn a second time this many pixels to the right (a bold without a bold file)
+};
+
+// Draws `text` across, its box's top left corner at (x, top) of `page` (8-bit grey, rows from the top);
+// returns the box of the ink it left (empty when none fell on the page). False in `drawn` when the font
+// cannot be read. `advances` are the font's.
+Box DrawAcross(imaging::Image& page, int x, int top, const std::u32string& text, const Font& font,
+               GlyphAdvances& advances, bool& drawn);
+
+// Draws `text` down the page, one character below the other one em apart, in the column of one em's width
+// whose top left corner is (x, top). The commas and full stops of CJK writing stand in the top right
+// quarter of their square, as vertical setting places them.
+Box DrawDown(imaging::Image& page, int x, int top, const std::u32string& text, const Font& font, bool& drawn);
+
+// Paints the box black and returns it clipped to the page.
+Box FillBox(imaging::Image& page, Box box);
+
+std::u32string ToUtf32(const std::string& utf8);
+std::string ToUtf8(const std::u32string& text);
+
+}  // namespace pagegen

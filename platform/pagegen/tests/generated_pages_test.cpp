@@ -1,0 +1,206 @@
+// The page generator: the same options give the same page; the truth's boxes hold all of the page's ink
+// that is not a rule, each box exactly its line's ink; every kind asked for appears.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "GeneratedPages.h"
+#include "InkDrawing.h"
+#include "testkit/TestKit.h"
+
+namespace pagegen {
+namespace {
+
+// A small page keeps each test well under a second.
+PageOptions Small(Language language, uint32_t seed) {
+  PageOptions options;
+  options.language = language;
+  options.seed = seed;
+  options.widthInches = 5;
+  options.heightInches = 6;
+  options.marginInches = 0.4;
+  options.dpi = 150;
+  options.bodyPoints = 10;
+  return options;
+}
+
+bool Inked(const imaging::Image& image, int x, int y) {
+  return imaging::GreyOf(image.GetPixelColor(x, image.Height() - 1 - y)) < 128;
+}
+
+// Every inked pixel lies in a line's box or a rule, and every line's box is the box of the ink inside it.
+void ExpectBoxesHoldTheInk(const GeneratedPage& page) {
+  ASSERT_TRUE(page.ok()) << page.error;
+  const imaging::Image& image = page.image;
+  int stray = 0;
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      if (!Inked(image, x, y)) continue;
+      const bool inLine = std::any_of(page.lines.begin(), page.lines.end(),
+                                      [&](const TruthLine& line) { return line.box.Contains(x, y); });
+      const bool inRule = std::any_of(page.rules.begin(), page.rules.end(),
+                                      [&](const Box& rule) { return rule.Contains(x, y); });
+      if (!inLine && !inRule) ++stray;
+    }
+  }
+  EXPECT_EQ(stray, 0) << "inked pixels outside every box";
+  for (const TruthLine& line : page.lines) {
+    const Box& box = line.box;
+    ASSERT_FALSE(box.Empty()) << line.text;
+    bool top = false, bottom = false, left = false, right = false;
+    for (int x = box.left; x < box.right; ++x) {
+      top = top || Inked(image, x, box.top);
+      bottom = bottom || Inked(image, x, box.bottom - 1);
+    }
+    for (int y = box.top; y < box.bottom; ++y) {
+      left = left || Inked(image, box.left, y);
+      right = right || Inked(image, box.right - 1, y);
+    }
+    EXPECT_TRUE(top && bottom && left && right) << "the box of \"" << line.text << "\" is wider than its ink";
+  }
+}
+
+std::set<LineKind> KindsOf(const GeneratedPage& page) {
+  std::set<LineKind> kinds;
+  for (const TruthLine& line : page.lines) kinds.insert(line.kind);
+  return kinds;
+}
+
+TEST(GeneratedPages, TheSameOptionsGiveTheSamePage) {
+  PageOptions options = RandomPageOptions(Language::French, 7);
+  options.widthInches = 5;
+  options.heightInches = 6;
+  options.dpi = 150;
+  const GeneratedPage first = GeneratePage(options), second = GeneratePage(options);
+  ASSERT_TRUE(first.ok()) << first.error;
+  ASSERT_TRUE(second.ok()) << second.error;
+  EXPECT_TRUE(std::equal(first.image.Bits().begin(), first.image.Bits().end(), second.image.Bits().begin(),
+                         second.image.Bits().end()));
+  EXPECT_EQ(TruthFileText(first.lines), TruthFileText(second.lines));
+  options.seed = 8;
+  EXPECT_NE(TruthFileText(GeneratePage(options).lines), TruthFileText(first.lines));
+}
+
+TEST(GeneratedPages, EveryKindAcrossInTwoColumnsWithItsInkInItsBox) {
+  PageOptions options = Small(Language::English, 3);
+  options.columns = 2;
+  options.bodyPoints = 8;
+  options.headingPoints = 14.5;
+  options.lastLineShort = true;
+  options.list = true;
+  options.table = TableStyle::Ruled;
+  options.footnote = true;
+  options.heightInches = 9;
+  const GeneratedPage page = GeneratePage(options);
+  ExpectBoxesHoldTheInk(page);
+  EXPECT_EQ(KindsOf(page), (std::set<LineKind>{LineKind::Body, LineKind::Heading, LineKind::LastShort,
+                                               LineKind::ListItem, LineKind::TableCell, LineKind::Footnote}));
+  EXPECT_FALSE(page.rules.empty());
+  EXPECT_EQ(page.lines.front().kind, LineKind::Heading);
+  EXPECT_EQ(page.lines.back().kind, LineKind::Footnote);
+  // Reading order: the second column's lines come after the first's, though they stand higher.
+  bool secondColumn = false;
+  for (const TruthLine& line : page.lines) {
+    if (line.kind == LineKind::Heading || line.kind == LineKind::Footnote) continue;
+    const bool right = line.box.left > page.image.Width() / 2;
+    EXPECT_FALSE(secondColumn && !right) << line.text;
+    secondColumn = secondColumn || right;
+  }
+  EXPECT_TRUE(secondColumn);
+}
+
+TEST(GeneratedPages, ALastShortLineHoldsOneShortWord) {
+  for (Language language : {Language::English, Language::Korean, Language::Japanese}) {
+    PageOptions options = Small(language, 11);
+    options.lastLineShort = true;
+    options.paragraphs = 2;
+    const GeneratedPage page = GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    int shortLines = 0;
+    for (const TruthLine& line : page.lines) {
+      if (line.kind != LineKind::LastShort) continue;
+      ++shortLines;
+      const std::u32string text = ToUtf32(line.text);
+      EXPECT_EQ(text.find(U' '), std::u32string::npos) << line.text;
+      EXPECT_LE(text.size(), InfoOf(language).spacing == Spacing::None ? 2u : 5u) << line.text;
+    }
+    EXPECT_EQ(shortLines, 2) << InfoOf(language).name;
+  }
+}
+
+TEST(GeneratedPages, VerticalColumnsRunRightToLeftWithTheirInkInTheirBoxes) {
+  for (double spacing : {1.0, 1.5}) {
+    PageOptions options = Small(Language::Japanese, 5);
+    options.vertical = true;
+    options.columnSpacing = spacing;
+    options.headingPoints = 16;
+    options.typeface = 0;  // IPA Mincho, whose bold is drawn twice
+    const GeneratedPage page = GeneratePage(options);
+    ExpectBoxesHoldTheInk(page);
+    EXPECT_TRUE(KindsOf(page).count(LineKind::Vertical));
+    EXPECT_EQ(page.lines.front().kind, LineKind::Heading);
+    for (size_t n = 1; n < page.lines.size(); ++n) {
+      EXPECT_LT(page.lines[n].box.left, page.lines[n - 1].box.left);
+      EXPECT_GT(page.lines[n].box.bottom - page.lines[n].box.top,
+                page.lines[n].box.right - page.lines[n].box.left)
+          << page.lines[n].text;
+    }
+  }
+}
+
+TEST(GeneratedPages, AFaxIsOneBitAtTwoHundredByOneHundredAndKeepsItsTruth) {
+  PageOptions options = Small(Language::German, 2);
+  options.dpi = 200;
+  options.table = TableStyle::Unruled;
+  options.fax = true;
+  const GeneratedPage page = GeneratePage(options);
+  ExpectBoxesHoldTheInk(page);
+  EXPECT_EQ(page.image.BitsPerPixel(), 1);
+  EXPECT_EQ(page.image.XDpi(), 200);
+  EXPECT_EQ(page.image.YDpi(), 100);
+  EXPECT_EQ(page.image.Height(), 600);
+  testkit::TempFolder folder("pagegen-test");
+  const std::string path = folder.path() + "/fax.tif";
+  ASSERT_TRUE(page.image.Save(path, imaging::ImageFormat::Tiff)) << page.image.LastError();
+  imaging::Image loaded;
+  ASSERT_TRUE(loaded.Load(path));
+  EXPECT_EQ(loaded.BitsPerPixel(), 1);
+  EXPECT_EQ(loaded.YDpi(), 100);
+  int differ = 0;
+  for (int y = 0; y < loaded.Height(); ++y) {
+    for (int x = 0; x < loaded.Width(); ++x) differ += Inked(loaded, x, y) != Inked(page.image, x, y);
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(GeneratedPages, EveryLanguageDrawsInEveryTypeface) {
+  for (const LanguageInfo& info : Languages()) {
+    for (FaceStyle style : {FaceStyle::Serif, FaceStyle::Sans}) {
+      const size_t faces = (style == FaceStyle::Serif ? info.serif : info.sans).size();
+      for (size_t face = 0; face < faces; ++face) {
+        PageOptions options = Small(info.language, 1);
+        options.style = style;
+        options.typeface = static_cast<int>(face);
+        options.paragraphs = 1;
+        options.headingPoints = 12;
+        const GeneratedPage page = GeneratePage(options);
+        ASSERT_TRUE(page.ok()) << info.name << ": " << page.error;
+        EXPECT_GE(page.lines.size(), 2u) << info.name;
+      }
+    }
+  }
+}
+
+TEST(GeneratedPages, TheTruthFileReadsBack) {
+  const GeneratedPage page = GeneratePage(Small(Language::Korean, 4));
+  ASSERT_TRUE(page.ok()) << page.error;
+  std::vector<TruthLine> lines;
+  ASSERT_TRUE(ParseTruthFile(TruthFileText(page.lines), lines));
+  EXPECT_EQ(TruthFileText(lines), TruthFileText(page.lines));
+  EXPECT_FALSE(ParseTruthFile("paragraph\t1\t2\t3\t4\ttext\n", lines));
+  EXPECT_FALSE(ParseTruthFile("body\t1\t2\t-3\t4\ttext\n", lines));
+}
+
+}  // namespace
+}  // namespace pagegen
