@@ -72,7 +72,7 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
     for (const Box& run : InkedRowRuns(block, line, !kVertical)) lengths.push_back(run.Along(kVertical));
     const int character = LowerMedian(lengths);
     const int thickness = line.Across(kVertical);
-    if (character <= 0 ||
+    if (lengths.size() < kLeastCharactersToCut || character <= 0 ||
         int64_t{thickness} * 100 < int64_t{character} * kSideBySideThicknessPercentOfCharacter) {
       split.push_back(line);
       continue;

@@ -149,6 +149,9 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
       {"three touching", three, {{180, 20, 219, 381}, {140, 20, 179, 289}, {100, 20, 139, 381}}},
       {"one column", ColumnOfCharacters(100, 8, 40), {{100, 20, 139, 381}}},
       {"thin characters among them", ColumnOfCharacters(100, 8, 40, {1, 4}), {{100, 20, 139, 381}}},
+      {"a short column of a character and its full stop",
+       {{100, 20, 139, 59}, {100, 66, 112, 78}},
+       {{100, 20, 139, 78}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 // In vertical writing rows and columns trade places, and lines run right to left.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "pagerules/InkPicture.h"
@@ -43,6 +44,9 @@ std::vector<Box> LinesFromLayout(const InkPicture& block, bool vertical, const s
 // to left); so is the answer.
 std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& lines);
 constexpr int kSideBySideThicknessPercentOfCharacter = 175;
+// A line of fewer runs than this is never cut: a paragraph's short last column ("た。") measures its full
+// stop as long as its character.
+constexpr size_t kLeastCharactersToCut = 4;
 constexpr int kCutReachShareOfCharacter = 4;  // a quarter
 
 // The passes LinesFromLayout makes, for tests and for callers that make their own.
