@@ -46,9 +46,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string output = pagegen::PlainText(ReadFile(argv[first + 1], read));
-  std::vector<std::string> printed;
-  for (const pagegen::TruthLine& line : truth) printed.push_back(line.text);
-  const pagegen::PageScore score = pagegen::ScorePage(printed, output, *language);
+  const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(truth), output, *language);
   std::map<std::string, std::pair<int, int>> kinds;  // printed, found
   for (size_t n = 0; n < truth.size(); ++n) {
     auto& counts = kinds[pagegen::NameOf(truth[n].kind)];

@@ -35,15 +35,18 @@ function(_vtl_include_own_src name)
   endif()
 endfunction()
 
-# vtl_add_test(<name> SOURCES <files...> [LIBS <targets...>] [INCLUDES <dirs...>] [ENV <VAR=value...>])
+# vtl_add_test(<name> SOURCES <files...> [LIBS <targets...>] [INCLUDES <dirs...>] [ENV <VAR=value...>]
+#              [TSAN])
 # One GoogleTest program; each of its cases becomes a CTest test, labelled with the top folder of its
 # module (app, outside, pdfwriter, ...). The target tests_<label> builds every test program of a label, so
-# `cmake --build <dir> --target tests_app` and `ctest -L app` build and run one part of the suite.
+# `cmake --build <dir> --target tests_app` and `ctest -L app` build and run one part of the suite. TSAN
+# labels the cases <module>-tsan and adds the program to tests_tsan: the ThreadSanitizer run of
+# scripts/test builds tests_tsan beside tests_app and runs both.
 function(vtl_add_test name)
   if(NOT VTL_TESTS OR VTL_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;INCLUDES;ENV" ${ARGN})
+  cmake_parse_arguments(T "TSAN" "" "SOURCES;LIBS;INCLUDES;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   # The helpers every module's tests share, and the main with its hang watchdog (platform/testkit).
   list(APPEND T_LIBS vtltestkit vtltestmain)
@@ -60,7 +63,14 @@ function(vtl_add_test name)
     CROSSCOMPILING_EMULATOR "/usr/bin/env;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${T_ENV}")
   file(RELATIVE_PATH module ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" label "${module}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+  # One label only: a list does not survive test discovery. `ctest -L <module>` (a pattern) still finds
+  # the cases labelled <module>-tsan.
+  set(test_label ${label})
+  if(T_TSAN)
+    set(test_label ${label}-tsan)
+    set_property(GLOBAL APPEND PROPERTY VTL_TESTS_tsan ${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${test_label})
   set_property(GLOBAL APPEND PROPERTY VTL_TEST_LABELS ${label})
   set_property(GLOBAL APPEND PROPERTY VTL_TESTS_${label} ${name})
 endfunction()
@@ -74,6 +84,12 @@ function(vtl_finish_tests)
     add_custom_target(tests_${label})
     add_dependencies(tests_${label} ${programs})
   endforeach()
+  # The test programs that also run under ThreadSanitizer (vtl_add_test's TSAN).
+  get_property(programs GLOBAL PROPERTY VTL_TESTS_tsan)
+  add_custom_target(tests_tsan)
+  if(programs)
+    add_dependencies(tests_tsan ${programs})
+  endif()
 endfunction()
 
 # vtl_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [INCLUDES <dirs...>] [CORPUS <dir>])

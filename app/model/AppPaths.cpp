@@ -35,12 +35,18 @@ AppPaths MakeAppPaths(const std::string& commonDocuments, const std::string& pro
 std::string WorkFolderProblem(const AppPaths& paths) {
   const std::string advice =
       "; the program needs a documents folder it can write (VTL_COMMON_DOCUMENTS names another)";
-  std::error_code ec;
   for (const std::string& folder : {paths.workFolder, paths.tempFolder}) {
-    std::filesystem::create_directories(folder, ec);
-    if (!std::filesystem::is_directory(folder, ec))
-      return "the folder " + folder + " cannot be made (" +
-             (ec ? ec.message() : std::string("not a folder")) + ")" + advice;
+    // The reason is the one making the folder gave ("Permission denied"); a look at the folder afterwards
+    // only finds it missing.
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    std::error_code looked;
+    if (!std::filesystem::is_directory(folder, looked)) {
+      const std::string reason = made     ? made.message()
+                                 : looked ? looked.message()
+                                          : std::string("not a folder");
+      return "the folder " + folder + " cannot be made (" + reason + ")" + advice;
+    }
   }
   std::string probe = paths.tempFolder + ".write-test-XXXXXX";
   const int fd = ::mkstemp(probe.data());

@@ -6,6 +6,7 @@
 
 #include "BatchCommandLine.h"
 #include "LogSystem.h"
+#include "ProgramMessages.h"
 #include "TextSavePrompt.h"
 #include "pdfcommon/PopplerPages.h"
 #include "win/codepage.h"
@@ -33,10 +34,11 @@ std::u16string Lower(std::u16string text) {
   return text;
 }
 
-// Why the page of the PDF `file` could not be shown.
-std::string PdfFailure(const std::string& file) {
-  return pdfcommon::PdfNeedsPassword(file) ? "the PDF is protected by a password"
-                                           : "its first page could not be rendered";
+// Why the page of the PDF `file` could not be shown, in the UI language.
+std::string PdfFailure(const std::string& file, const UiTexts& texts) {
+  return Utf8(LoadProgramMessage(texts, pdfcommon::PdfNeedsPassword(file)
+                                            ? ProgramMessage::kPdfNeedsPassword
+                                            : ProgramMessage::kPdfPageNotRendered));
 }
 
 }  // namespace
@@ -102,7 +104,7 @@ bool CheckImagePdf(const std::u16string& path, OutsideTools& tools, MessageBoxHo
   if (tools.IsImagePdf(path).value_or(false)) return true;
   // A PDF locked against opening is not judged on its pages: the user learns why it cannot be read.
   const std::u16string text = pdfcommon::PdfNeedsPassword(Utf8(path))
-                                  ? u"\"" + path + u"\" is protected by a password and cannot be opened."
+                                  ? LoadProgramMessage(texts, ProgramMessage::kPdfProtected, path)
                                   : texts.LoadUiString(u"MSG_ERROR_NOIMAGEPDF");
   boxes.ShowMessageBox(MessageBoxOwner::kMainWindow, text, u" ", kMbTopmost);
   return false;
@@ -195,7 +197,8 @@ void DocumentCommands::FailOpen(const std::u16string& path, const std::string& r
   // The kit names the file before its reason; the box names it once.
   const std::string file = Utf8(path) + ": ";
   const std::string why = reason.rfind(file, 0) == 0 ? reason.substr(file.size()) : reason;
-  boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"Cannot open \"" + path + u"\":\n" + Utf16(why), u" ",
+  boxes_.ShowMessageBox(MessageBoxOwner::kNone,
+                        LoadProgramMessage(texts_, ProgramMessage::kCannotOpen, path, Utf16(why)), u" ",
                         kMbOk);
 }
 
@@ -269,7 +272,7 @@ void DocumentCommands::Open(bool fromPath) {
       }
     } else {
       doc_.Lock()->currentPage = 1;
-      if (!LoadPdfPage(1)) failure = PdfFailure(file);
+      if (!LoadPdfPage(1)) failure = PdfFailure(file, texts_);
     }
     if (failure.empty()) {
       doc_.Lock()->facts = ComputePageFacts(doc_.Lock()->page);
@@ -330,7 +333,7 @@ void DocumentCommands::OnFileOpenPdf() {
     doc_.Lock()->fileKind = u"pdf";
     doc_.Lock()->currentPage = 1;
     if (!LoadPdfPage(1)) {
-      failure = PdfFailure(Utf8(path));
+      failure = PdfFailure(Utf8(path), texts_);
     } else {
       doc_.Lock()->baseCopy = doc_.Lock()->page;
       doc_.Lock()->facts = ComputePageFacts(doc_.Lock()->page, 200);

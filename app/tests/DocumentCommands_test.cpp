@@ -1,6 +1,7 @@
 // Opening, paging, saving and clearing documents of every format, driven without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -267,6 +268,31 @@ TEST_F(DocumentTest, APasswordProtectedPdfIsReportedAsProtected) {
   hosts_.openChoices = {U16(plain)};
   documents_->OnFileOpenPdf();
   EXPECT_TRUE(doc_.HasPage());
+}
+
+// Under another UI language the boxes of a file that cannot be opened speak that language: a damaged page,
+// a PDF locked with a password chosen in the dialog and one opened as a scanned file, in Japanese.
+TEST_F(DocumentTest, OpenFailuresAreToldInTheUiLanguage) {
+  texts_->SaveUiLanguage(u"Japanese");
+  const auto japanese = [](const std::u16string& text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x3040 && c <= 0x30FF; });
+  };
+  test::WriteFile(Path("empty.png"), "");
+  const std::string locked = Path("locked.pdf");
+  ASSERT_EQ(testkit::RunCommand("qpdf --empty --encrypt user owner 256 -- " + testkit::Quoted(locked)), 0);
+  Open(Path("empty.png"));
+  hosts_.openChoices = {U16(locked), std::nullopt};
+  documents_->OnFileOpenPdf();
+  documents_->OpenPath(U16(locked));
+  ASSERT_EQ(boxes_.boxes.size(), 3u);
+  for (const auto& box : boxes_.boxes) {
+    const std::string text = win::Utf16ToUtf8(box.text);
+    EXPECT_TRUE(japanese(box.text)) << text;
+    for (const char* english : {"Cannot open", "protected", "password"})
+      EXPECT_EQ(text.find(english), std::string::npos) << text;
+  }
+  EXPECT_NE(boxes_.boxes[0].text.find(U16(Path("empty.png"))), std::u16string::npos);
+  EXPECT_NE(boxes_.boxes[2].text.find(U16(locked)), std::u16string::npos);
 }
 
 TEST_F(DocumentTest, OpenPdfShowsAtLeast200DpiAndRendersPageByPage) {

@@ -1,6 +1,13 @@
-// Command states, the hand-over payload, the result text, the scroll synchronisation and the OCR-language
-// selection.
+// Command states, the hand-over payload, the result text, the scroll synchronisation, the OCR-language
+// selection and the reason a work folder cannot be made.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
 
 #include "AppPaths.h"
 #include "CommandIds.h"
@@ -266,6 +273,61 @@ TEST_F(OcrLanguageSelectionTest, StoresTheIdAndIgnoresPositionsOutsideTheList) {
   SetEngineFromCode(u"klingon", selection);
   EXPECT_EQ(selection.engine, 0);
   EXPECT_EQ(selection.languageIndex, 0);
+}
+
+class WorkFolderTest : public test::ScratchTest {
+ protected:
+  // What WorkFolderProblem says of documents at `docs` to a user who may not write there: a child process
+  // works it out, and under root (who writes anywhere) it first becomes the user nobody. Empty when that
+  // user cannot be had or cannot reach `docs`.
+  static std::optional<std::string> ProblemForUnprivilegedUser(const std::string& docs) {
+    int channel[2];
+    if (::pipe(channel) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(channel[0]);
+      constexpr uid_t kNobody = 65534;
+      if (::geteuid() == 0 && (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setgroups(0, nullptr) != 0 ||
+                               ::setresuid(kNobody, kNobody, kNobody) != 0))
+        ::_exit(2);
+      if (::access(docs.c_str(), X_OK) != 0) ::_exit(3);
+      const std::string problem = WorkFolderProblem(MakeAppPaths(docs, "/nonexistent"));
+      const bool written =
+          ::write(channel[1], problem.data(), problem.size()) == static_cast<ssize_t>(problem.size());
+      ::_exit(written ? 0 : 4);
+    }
+    ::close(channel[1]);
+    std::string problem;
+    char buffer[512];
+    for (ssize_t n; pid > 0 && (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+      problem.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return std::nullopt;
+    return problem;
+  }
+};
+
+// Documents that exist but take no new folder: the message gives the reason making the work folder
+// failed, not what a look at the still missing folder says afterwards.
+TEST_F(WorkFolderTest, AFolderThatCannotBeMadeGivesTheRealReason) {
+  const std::string docs = Path("docs");
+  ASSERT_EQ(::mkdir(docs.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(docs.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+  const std::optional<std::string> problem = ProblemForUnprivilegedUser(docs);
+  if (!problem) GTEST_SKIP() << "no unprivileged user can reach " << docs;
+  EXPECT_EQ(
+      problem->rfind("the folder " + docs + "/VTLOCR/ cannot be made (" + std::strerror(EACCES) + ")", 0), 0u)
+      << *problem;
+
+  // A file where the documents folder should be: a folder cannot be made inside it.
+  test::WriteFile(Path("file"), "x");
+  const std::string notAFolder = WorkFolderProblem(MakeAppPaths(Path("file"), "/nonexistent"));
+  EXPECT_NE(notAFolder.find("(" + std::string(std::strerror(ENOTDIR)) + ")"), std::string::npos)
+      << notAFolder;
+  EXPECT_EQ(WorkFolderProblem(MakeAppPaths(Path("writable"), "/nonexistent")), "");
 }
 
 }  // namespace

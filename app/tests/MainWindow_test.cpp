@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,8 +27,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -585,6 +588,60 @@ TEST_F(MainWindowTest, ToolbarButtonsAreDrawnAndFaintWhenDisabled) {
   EXPECT_TRUE(ToolbarIcon(0).isNull());
 }
 
+// A tool-bar button under the pointer shows its hot picture: its dark strokes turn blue (the OCR button
+// turns lighter). The button is painted as the style paints it with the pointer on it, and the hot picture's
+// colour is looked for in the result.
+TEST_F(MainWindowTest, ToolbarButtonsShowTheirHotPictureUnderThePointer) {
+  app_->frame()->show();
+  // The slate strokes of a picture drawn in blue: far more blue than red or green, even where a stroke
+  // covers a pixel only in part.
+  const auto blueStroke = [](QRgb p) { return qBlue(p) - qRed(p) > 100 && qBlue(p) - qGreen(p) > 40; };
+  // The OCR button's lighter blue, which the edges of its usual blue never reach.
+  const auto lightBlue = [](QRgb p) {
+    return std::abs(qRed(p) - 0x5a) < 6 && std::abs(qGreen(p) - 0x9b) < 6 && std::abs(qBlue(p) - 0xf0) < 6;
+  };
+  const struct {
+    uint32_t id;
+    std::function<bool(QRgb)> hot;
+  } cases[] = {{kCmdOpen, blueStroke}, {kCmdMove, blueStroke}, {kCmdOcr, lightBlue}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    QAction* action = app_->frame()->Action(c.id);
+    ASSERT_NE(action, nullptr);
+    QWidget* button = nullptr;
+    for (QToolBar* bar : app_->frame()->ToolBars())
+      if (QWidget* widget = bar->widgetForAction(action)) button = widget;
+    ASSERT_NE(button, nullptr);
+    action->setEnabled(true);  // a disabled button shows its faint picture, whatever the pointer does
+    const auto count = [&c](const QImage& image) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += c.hot(image.pixel(x, y)) ? 1 : 0;
+      return n;
+    };
+    const QImage normal = button->grab().toImage();
+    button->setAttribute(Qt::WA_UnderMouse, true);
+    const QImage hot = button->grab().toImage();
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    EXPECT_EQ(count(normal), 0);
+    EXPECT_GT(count(hot), 20);
+  }
+}
+
+// The window has the program's icon, at the sizes the desktop asks for; windows without an owner have it
+// too.
+TEST_F(MainWindowTest, TheWindowHasTheProgramIcon) {
+  const QIcon icon = app_->frame()->windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  const QList<QSize> sizes = icon.availableSizes();
+  for (int side : {16, 24, 32, 48, 64, 128}) EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+  EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
+  // The drawing: a white page and the blue band of light across it.
+  const QImage image = icon.pixmap(64, 64).toImage();
+  EXPECT_EQ(image.pixel(32, 20), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(24, 38), qRgb(0x2f, 0x7d, 0xe1));
+}
+
 }  // namespace
 }  // namespace vtlocr
 
@@ -688,6 +745,19 @@ TEST_F(HelpTest, WithoutAViewerHelpSaysSoAndWhereTheDocumentIs) {
   EXPECT_NE(boxes_[0].find(document), std::string::npos) << boxes_[0];
   EXPECT_NE(boxes_[0].find("xdg-open"), std::string::npos) << boxes_[0];
   EXPECT_EQ(boxes_[0].find("not find"), std::string::npos) << boxes_[0];
+}
+
+// Under another UI language that box speaks it, naming the document all the same.
+TEST_F(HelpTest, WithoutAViewerTheBoxSpeaksTheUiLanguage) {
+  app_->RunCommand(kCmdUiKorean);
+  app_->SetUrlOpener([](const std::string&) { return false; });
+  app_->RunCommand(kCmdHelp);
+  ASSERT_EQ(boxes_.size(), 1u);
+  const std::u16string text = QString::fromStdString(boxes_[0]).toStdU16String();
+  EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0xAC00 && c <= 0xD7A3; }))
+      << boxes_[0];
+  EXPECT_EQ(boxes_[0].find("No program"), std::string::npos) << boxes_[0];
+  EXPECT_NE(boxes_[0].find(Path("program/Help/OCR_KR.html")), std::string::npos) << boxes_[0];
 }
 
 // The program's opener hands xdg-open the path's bytes as they are, also where they are not UTF-8.

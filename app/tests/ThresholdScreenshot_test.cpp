@@ -1,7 +1,8 @@
 // The threshold dialog as a user sees it: the program started under Xvfb by vtlocr_screenshot with the
 // dialog open over a page, the screen saved, and the picture judged by Tesseract's reading of the dialog
 // (its label, the recommended level in its edit, its buttons) and by the page behind it, which shows the
-// black-and-white preview. Skipped where xvfb-run is missing.
+// black-and-white preview; the status bar's lock-key panes; and the window's icon as the desktop reads it.
+// Skipped where xvfb-run is missing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +87,33 @@ TEST_F(ThresholdScreenshotTest, StatusBarShowsCapsLock) {
   std::string output;
   ASSERT_EQ(RunCommand(ScreenshotCommand(page, "caps.png", "caps-lock"), &output), 0);
   EXPECT_NE(output.find("lock panes: CAP||"), std::string::npos) << output;
+}
+
+// The program's window under a real X server gives the desktop its icon (_NET_WM_ICON, as xprop reads
+// it) at every size the program ships.
+TEST_F(ThresholdScreenshotTest, TheWindowGivesTheDesktopItsIcon) {
+  if (RunCommand("command -v xvfb-run >/dev/null && command -v xprop >/dev/null") != 0)
+    GTEST_SKIP() << "xvfb-run or xprop is missing";
+  std::filesystem::create_directories(Path("docs"));
+  std::filesystem::create_directories(Path("run"));
+  std::filesystem::permissions(Path("run"), std::filesystem::perms::owner_all);
+  // The program starts with its window; once the window carries an icon, its sizes are read and the
+  // program is stopped (up to a minute for a slow start).
+  const std::string script =
+      "\"$1\" & program=$!; sizes=; for i in $(seq 600); do "
+      "sizes=$(xprop -name 'Lumedoc 6' _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)'); "
+      "[ -n \"$sizes\" ] && break; sleep 0.1; done; kill $program; wait $program; echo \"$sizes\"";
+  std::string output;
+  RunCommand(
+      "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE VTL_COMMON_DOCUMENTS=" +
+          Quoted(Path("docs")) + " XDG_RUNTIME_DIR=" + Quoted(Path("run")) +
+          " VTL_LANGID=1033 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24' sh -c " +
+          Quoted(script) + " sh " + Quoted(std::string(VTL_BIN_DIR) + "/vtlocr") + " 2>/dev/null",
+      &output);
+  for (int side : {16, 24, 32, 48, 64, 128}) {
+    const std::string size = std::to_string(side);
+    EXPECT_NE(output.find("Icon (" + size + " x " + size + ")"), std::string::npos) << output;
+  }
 }
 
 }  // namespace

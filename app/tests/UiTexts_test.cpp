@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
+#include "ProgramMessages.h"
 #include "TestSupport.h"
 #include "UiLanguageChoice.h"
 #include "UiResources.h"
@@ -317,6 +319,66 @@ TEST_F(UiTextsTest, ComboTextsAndStoredSelection) {
     EXPECT_EQ(combo.entries[0], u"\u82F1\u8A9E (KV)");
     EXPECT_EQ(combo.entries[7], u"\u30D8\u30D6\u30E9\u30A4\u8A9E");
   }
+}
+
+// The program's own messages come in the UI language in force, written in that language's script, with
+// the same places for the file and the reason as the English text.
+TEST_F(UiTextsTest, ProgramMessagesFollowTheUiLanguage) {
+  enum Script { kLatin, kJapanese, kHangul, kHan };
+  const auto scriptsOf = [](const std::u16string& text) {
+    std::set<Script> scripts;
+    for (char16_t c : text) {
+      if (c >= 0x3040 && c <= 0x30FF) scripts.insert(kJapanese);  // kana
+      if (c >= 0xAC00 && c <= 0xD7A3) scripts.insert(kHangul);
+      if (c >= 0x4E00 && c <= 0x9FFF) scripts.insert(kHan);
+      if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) scripts.insert(kLatin);
+    }
+    return scripts;
+  };
+  const ProgramMessage messages[] = {ProgramMessage::kCannotOpen, ProgramMessage::kPdfProtected,
+                                     ProgramMessage::kPdfNeedsPassword, ProgramMessage::kPdfPageNotRendered,
+                                     ProgramMessage::kNoHelpViewer};
+  const struct {
+    std::u16string language;
+    Script script;  // a script every text of the language shows
+    Script never;   // one none of them shows
+  } languages[] = {{u"English", kLatin, kHan},
+                   {u"Japanese", kJapanese, kHangul},
+                   {u"Korean", kHangul, kJapanese},
+                   {u"S-Chinese", kHan, kJapanese},
+                   {u"T-Chinese", kHan, kJapanese}};
+  UiTexts texts(Folder(), Settings());
+  EXPECT_EQ(LoadProgramMessage(texts, ProgramMessage::kCannotOpen, u"x", u"y"), u"Cannot open \"x\":\ny");
+  std::map<std::u16string, std::set<std::u16string>> seen;  // each message's texts, one per language
+  for (const auto& language : languages) {
+    SCOPED_TRACE(win::Utf16ToUtf8(language.language));
+    texts.SaveUiLanguage(language.language);
+    for (ProgramMessage message : messages) {
+      const std::u16string text = LoadProgramMessage(texts, message, u"\u00A71", u"\u00A72");
+      const std::set<Script> scripts = scriptsOf(text);
+      EXPECT_TRUE(scripts.count(language.script)) << win::Utf16ToUtf8(text);
+      EXPECT_FALSE(scripts.count(language.never)) << win::Utf16ToUtf8(text);
+      const std::u16string english = [&] {
+        UiTexts inEnglish(Folder(), Path("english.ini"));
+        inEnglish.SaveUiLanguage(u"English");
+        return LoadProgramMessage(inEnglish, message, u"\u00A71", u"\u00A72");
+      }();
+      for (const char16_t* argument : {u"\u00A71", u"\u00A72"})
+        EXPECT_EQ(text.find(argument) != std::u16string::npos,
+                  english.find(argument) != std::u16string::npos);
+      EXPECT_EQ(text.find(u'%'), std::u16string::npos) << win::Utf16ToUtf8(text);
+      seen[english].insert(text);
+    }
+  }
+  for (const auto& [english, texts] : seen) EXPECT_EQ(texts.size(), 5u) << win::Utf16ToUtf8(english);
+
+  // A name of another case is the same language; a language without texts of its own reads English; an
+  // argument's own "%2" is not filled in again.
+  texts.SaveUiLanguage(u"korean");
+  EXPECT_TRUE(scriptsOf(LoadProgramMessage(texts, ProgramMessage::kCannotOpen)).count(kHangul));
+  texts.SaveUiLanguage(u"French");
+  EXPECT_EQ(LoadProgramMessage(texts, ProgramMessage::kCannotOpen, u"50%2.png", u"why"),
+            u"Cannot open \"50%2.png\":\nwhy");
 }
 
 }  // namespace

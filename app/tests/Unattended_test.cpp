@@ -10,7 +10,9 @@
 #include <QTimer>
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,6 +30,7 @@
 #include "AppTestSupport.h"
 #include "CExportView.h"
 #include "CMainFrame.h"
+#include "HeadlessPlatform.h"
 #include "ProgramProcess.h"
 #include "RunOutcome.h"
 #include "TestPages.h"
@@ -48,20 +52,23 @@ struct ProgramRun {
   std::string errors;         // its standard error
 };
 
-// Starts the real program (`program`, or the one built when empty) with `args` and no display: documents
-// and runtime folders under `root`, standard error into a file there. Kills it after `limit`.
+// Starts the real program (`program`, or the one built when empty) with `args` and no display (unless
+// `display` names one, as "DISPLAY=:1"): documents and runtime folders under `root`, standard error into a
+// file there. Kills it after `limit`.
 ProgramRun RunProgram(const std::string& root, std::vector<std::string> args,
-                      std::chrono::seconds limit = std::chrono::seconds(240),
-                      const std::string& program = {}) {
+                      std::chrono::seconds limit = std::chrono::seconds(240), const std::string& program = {},
+                      const std::vector<std::string>& display = {}) {
   const std::string errorsPath = root + "/stderr.txt";
-  const pid_t pid = test::SpawnProgram(
-      std::move(args),
-      {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "VTL_COMMON_DOCUMENTS=", "XDG_RUNTIME_DIR=",
-       "LSAN_OPTIONS="},
-      {"VTL_COMMON_DOCUMENTS=" + root + "/docs", "XDG_RUNTIME_DIR=" + root + "/run", "VTL_LANGID=1033",
-       // the sanitizer build's own report stays off standard error
-       "LSAN_OPTIONS=print_suppressions=0"},
-      errorsPath, program);
+  std::vector<std::string> env = {"VTL_COMMON_DOCUMENTS=" + root + "/docs",
+                                  "XDG_RUNTIME_DIR=" + root + "/run", "VTL_LANGID=1033",
+                                  // the sanitizer build's own report stays off standard error
+                                  "LSAN_OPTIONS=print_suppressions=0"};
+  env.insert(env.end(), display.begin(), display.end());
+  const pid_t pid =
+      test::SpawnProgram(std::move(args),
+                         {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "VTL_COMMON_DOCUMENTS=",
+                          "XDG_RUNTIME_DIR=", "XDG_SESSION_TYPE=", "LSAN_OPTIONS="},
+                         env, errorsPath, program);
   ProgramRun run;
   if (pid < 0) return run;
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -363,6 +370,139 @@ TEST_F(UnattendedTest, TheWindowWithoutADisplaySaysSoInOneLine) {
     EXPECT_NE(run.errors.find("display"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("-i"), std::string::npos) << run.errors;
     EXPECT_FALSE(fs::exists(Path("out/r.txt")));
+  }
+}
+
+// A display that is named but does not open (a job from cron after the session ended, an expired ssh
+// forwarding, a compositor that is gone): a job runs without it and writes its output; the window says in
+// one line which display it could not open and ends with the start-up status instead of Qt's abort.
+TEST_F(UnattendedTest, ADisplayThatDoesNotOpenIsNoDisplay) {
+  if (fs::exists("/tmp/.X11-unix/X77")) GTEST_SKIP() << "an X server runs as :77";
+  const std::string page = Page("page.png");
+  const struct {
+    std::vector<std::string> display;
+    const char* said;
+  } cases[] = {
+      {{"DISPLAY=:77"}, "the X display :77 (DISPLAY) cannot be opened"},
+      {{"WAYLAND_DISPLAY=nothere"}, "the Wayland compositor nothere (WAYLAND_DISPLAY) does not answer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display.front());
+    const std::string output = Path("out/" + c.display.front().substr(0, 1) + ".txt");
+    const ProgramRun job =
+        RunProgram(folder_.path(), {"-i" + page, "-o" + output}, std::chrono::seconds(240), {}, c.display);
+    ASSERT_TRUE(job.status.has_value()) << job.errors;
+    EXPECT_EQ(*job.status, kExitDone) << job.errors;
+    EXPECT_EQ(job.errors, "");
+    EXPECT_NE(ReadBytes(output).size(), 0u);
+
+    const ProgramRun window = RunProgram(folder_.path(), {}, std::chrono::seconds(120), {}, c.display);
+    ASSERT_TRUE(window.status.has_value()) << window.errors;
+    EXPECT_EQ(*window.status, kExitStartFailed) << window.errors;
+    EXPECT_EQ(std::count(window.errors.begin(), window.errors.end(), '\n'), 1) << window.errors;
+    EXPECT_EQ(window.errors.rfind("vtlocr: the window needs a display, and " + std::string(c.said), 0), 0u)
+        << window.errors;
+  }
+}
+
+// The platform over what the display variables name and whether each opens: a display that opens is
+// used (the one that opens when only one does), and without one a job runs offscreen and the window is
+// refused with the reason.
+TEST(PlatformChoiceTest, ADisplayThatOpensIsUsedAndWithoutOneAJobRunsOffscreen) {
+  // DISPLAY and whether it opens, WAYLAND_DISPLAY and whether it answers, and QT_QPA_PLATFORM.
+  const auto probe = [](std::string x11, bool x11Opens, std::string wayland, bool waylandAnswers,
+                        std::string platform = {}) {
+    DisplayProbe p;
+    p.platform = std::move(platform);
+    p.x11 = std::move(x11);
+    p.x11Opens = x11Opens;
+    p.wayland = std::move(wayland);
+    p.waylandAnswers = waylandAnswers;
+    return p;
+  };
+  const struct {
+    DisplayProbe probe;
+    bool window;
+    std::string platform;
+    std::string problem;  // the start of the line, or empty
+  } cases[] = {
+      {probe("", false, "", false), false, "offscreen", ""},
+      {probe("", false, "", false), true, "",
+       "the window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set; a job given"},
+      {probe(":0", true, "", false), true, "", ""},
+      {probe(":77", false, "", false), false, "offscreen", ""},
+      {probe(":77", false, "gone", false), true, "",
+       "the window needs a display, and the X display :77 (DISPLAY) cannot be opened and the Wayland "
+       "compositor gone (WAYLAND_DISPLAY) does not answer; a job given with -i (without -xshow) runs without "
+       "one"},
+      {probe(":0", true, "gone", false), false, "xcb", ""},
+      {probe(":77", false, "wayland-0", true), true, "wayland", ""},
+      {probe(":0", true, "wayland-0", true), true, "", ""},
+      {probe("", false, "wayland-0", true), false, "", ""},
+      {probe("", false, "", false, "xcb"), true, "", ""},  // the user's choice: nothing tried, Qt goes there
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.probe.x11 + "|" + c.probe.wayland + "|" + c.probe.platform +
+                 (c.window ? " window" : " job"));
+    const PlatformChoice choice = ChoosePlatform(c.probe, c.window);
+    EXPECT_EQ(choice.platform, c.platform);
+    EXPECT_EQ(choice.problem.substr(0, c.problem.size()), c.problem);
+    EXPECT_EQ(choice.problem.empty(), c.problem.empty());
+  }
+}
+
+// A Wayland compositor answers at its socket: WAYLAND_DISPLAY in XDG_RUNTIME_DIR, or WAYLAND_DISPLAY itself
+// when it is an absolute path; a name without a listening socket does not.
+TEST(PlatformChoiceTest, AWaylandCompositorIsASocketThatTakesAConnection) {
+  testkit::TempFolder folder("vtlocr_wayland");
+  ASSERT_FALSE(folder.path().empty());
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listening, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = folder.File("wayland-9");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listening, 4), 0);
+  // A socket file nobody listens on any more, as a compositor that crashed leaves it.
+  const int closed = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const std::string stalePath = folder.File("wayland-8");
+  sockaddr_un stale = address;
+  std::fill(std::begin(stale.sun_path), std::end(stale.sun_path), '\0');
+  stalePath.copy(stale.sun_path, stalePath.size());
+  ASSERT_EQ(::bind(closed, reinterpret_cast<const sockaddr*>(&stale), sizeof stale), 0);
+  ::close(closed);
+
+  std::map<std::string, std::optional<std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    ::unsetenv(name);
+  }
+  ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+  const struct {
+    std::string display;
+    bool answers;
+  } cases[] = {{"wayland-9", true},
+               {socketPath, true},
+               {"wayland-8", false},
+               {"nothere", false},
+               {"/nonexistent/wayland-0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display);
+    ::setenv("WAYLAND_DISPLAY", c.display.c_str(), 1);
+    const DisplayProbe probe = ProbeDisplays();
+    EXPECT_EQ(probe.wayland, c.display);
+    EXPECT_EQ(probe.waylandAnswers, c.answers);
+    EXPECT_FALSE(probe.x11Opens);
+  }
+  ::close(listening);
+  for (const auto& [name, value] : saved) {
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
   }
 }
 

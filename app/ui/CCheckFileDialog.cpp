@@ -6,9 +6,7 @@
 #include <QPushButton>
 
 #include "CDlgPdfPass.h"
-#include "DialogPaths.h"
 #include "QtFileDialogs.h"
-#include "win/codepage.h"
 
 namespace vtlocr {
 namespace {
@@ -38,11 +36,11 @@ QString Q(const std::u16string& text) { return QString::fromStdU16String(text); 
 
 CCheckFileDialog::CCheckFileDialog(ExportKind kind, PdfSecuritySettings& security, const UiTexts& texts,
                                    MessageBoxHost& boxes, QWidget* parent)
-    : QFileDialog(parent, QStringLiteral("OCR to ...")), security_(security), texts_(texts), boxes_(boxes) {
+    : ByteNameFileDialog(parent, QFileDialog::AcceptSave, QStringLiteral("OCR to ...")),
+      security_(security),
+      texts_(texts),
+      boxes_(boxes) {
   const KindFacts facts = FactsOf(kind);
-  setOption(QFileDialog::DontUseNativeDialog, true);  // the extra panel needs Qt's own dialog
-  setAcceptMode(QFileDialog::AcceptSave);
-  setFileMode(QFileDialog::AnyFile);
   setDefaultSuffix(QString::fromLatin1(facts.suffix));
   setNameFilter(QtFilterFromWindows(facts.filter));
 
@@ -63,23 +61,20 @@ CCheckFileDialog::CCheckFileDialog(ExportKind kind, PdfSecuritySettings& securit
   }
 }
 
-void CCheckFileDialog::accept() {
-  const QStringList files = selectedFiles();
-  if (!files.isEmpty() && !ProbeWritable(win::Utf16ToUtf8(PathFromDialog(files.first())))) {
-    boxes_.ShowMessageBox(
-        MessageBoxOwner::kMainWindow,
-        texts_.LoadUiStringDef(u"MSG_ERROR_SAVEFILEDLG", u"You do not have permission to create files"), u" ",
-        kMbOk);
-    return;  // the dialog stays open for another name
-  }
-  QFileDialog::accept();
+bool CCheckFileDialog::MayAccept(const std::string& path) {
+  if (ProbeWritable(path)) return true;
+  boxes_.ShowMessageBox(
+      MessageBoxOwner::kMainWindow,
+      texts_.LoadUiStringDef(u"MSG_ERROR_SAVEFILEDLG", u"You do not have permission to create files"), u" ",
+      kMbOk);
+  return false;  // the dialog stays open for another name
 }
 
 std::optional<CCheckFileDialog::Choice> CCheckFileDialog::Ask(ExportKind kind, PdfSecuritySettings& security,
                                                               const UiTexts& texts, MessageBoxHost& boxes) {
   CCheckFileDialog dialog(kind, security, texts, boxes);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return Choice{PathFromDialog(dialog.selectedFiles().first()), dialog.openAfterSave_->isChecked()};
+  if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().empty()) return std::nullopt;
+  return Choice{dialog.chosenPath(), dialog.openAfterSave_->isChecked()};
 }
 
 }  // namespace vtlocr

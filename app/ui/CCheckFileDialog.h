@@ -3,11 +3,10 @@
 // checks that the file can be written, without truncating a file that exists.
 #pragma once
 
-#include <QFileDialog>
-
 #include <optional>
 #include <string>
 
+#include "ByteNameFileDialog.h"
 #include "ExportWorkers.h"
 #include "MessageBoxHost.h"
 #include "UiTexts.h"
@@ -17,7 +16,7 @@ class QPushButton;
 
 namespace vtlocr {
 
-class CCheckFileDialog : public QFileDialog {
+class CCheckFileDialog : public ByteNameFileDialog {
   Q_OBJECT
  public:
   struct Choice {
@@ -36,8 +35,9 @@ class CCheckFileDialog : public QFileDialog {
   QCheckBox* openAfterSaveBox() const { return openAfterSave_; }
   QPushButton* settingButton() const { return setting_; }
 
- public slots:
-  void accept() override;
+ protected:
+  // Refuses a name that cannot be written, with MSG_ERROR_SAVEFILEDLG.
+  bool MayAccept(const std::string& path) override;
 
  private:
   PdfSecuritySettings& security_;

@@ -76,6 +76,7 @@ CMainFrame::CMainFrame(const UiTexts& texts, CVTLOCRView* view, CExportView* pan
     : QMainWindow(parent), texts_(texts) {
   setObjectName(QString::fromLatin1(kFrameClassName));
   setWindowTitle(QString::fromLatin1(kFrameClassName));
+  setWindowIcon(ProgramIcon());
   if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
   BuildMenus();
   BuildToolBars();

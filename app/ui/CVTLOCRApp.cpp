@@ -40,6 +40,7 @@
 #include "OcrCommands.h"
 #include "OcrInfo.h"
 #include "PageAnalysisCommands.h"
+#include "ProgramMessages.h"
 #include "TextSavePrompt.h"
 #include "UiLanguageChoice.h"
 #include "UiTextTables.h"
@@ -342,6 +343,8 @@ void CVTLOCRApp::CreateWindows() {
   pane_ = new CExportView(*texts_, [this] { return doc_.Lock()->pageCount; });
   pane_->SetPageView(view_);
   frame_ = std::make_unique<CMainFrame>(*texts_, view_, pane_);
+  // Windows without an owner (a message box of a worker, say) show the program's icon too.
+  QGuiApplication::setWindowIcon(frame_->windowIcon());
   boxes_.SetMainWindow(frame_.get());
   viewModel_.SetTempFolder(paths_.tempFolder);
   commands_ = std::make_unique<DocumentCommands>(doc_, viewModel_, paths_, *texts_, boxes_, textSaveDialog_,
@@ -605,10 +608,9 @@ void CVTLOCRApp::OnHelp() {
     boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"help file is not find!", u" ", kMbOk);
   } else if (!urlOpener_(path)) {
     LogWriteA(kLogError, "no viewer for the help file: %s", path.c_str());
-    boxes_.ShowMessageBox(
-        MessageBoxOwner::kNone,
-        u"No program was found to show the help (xdg-open). The help file is:\n" + win::Utf8ToUtf16(path),
-        u" ", kMbOk);
+    boxes_.ShowMessageBox(MessageBoxOwner::kNone,
+                          LoadProgramMessage(*texts_, ProgramMessage::kNoHelpViewer, win::Utf8ToUtf16(path)),
+                          u" ", kMbOk);
   }
 }
 

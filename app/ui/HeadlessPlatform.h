@@ -1,19 +1,39 @@
-// A start that shows no window (a hidden command-line job, -exit) needs no display: over ssh, from cron or
-// in a container it runs on Qt's offscreen platform instead of failing to reach a display.
+// The display a start uses, decided before Qt starts. A start that shows no window (a hidden command-line
+// job, -exit) needs no display: without one that opens (none named, an expired ssh forwarding, a Wayland
+// compositor that is gone) it runs on Qt's offscreen platform instead of ending in Qt's abort. A start that
+// shows the window and has no display says so in one line.
 #pragma once
+
+#include <string>
 
 namespace vtlocr {
 
-// Before the QApplication exists: selects the offscreen platform when the start with `argv` shows no
-// window, no display is available (neither DISPLAY nor WAYLAND_DISPLAY) and no platform was chosen
-// (QT_QPA_PLATFORM). Returns true when it did.
-bool ChooseHeadlessPlatform(int argc, const char* const* argv);
+// What the display variables name and whether each of them opens.
+struct DisplayProbe {
+  std::string platform;         // QT_QPA_PLATFORM; when set, Qt's platform is the user's choice
+  std::string x11;              // DISPLAY
+  bool x11Opens = false;        // the X server of DISPLAY accepts a connection
+  std::string wayland;          // WAYLAND_DISPLAY
+  bool waylandAnswers = false;  // the compositor's socket accepts a connection
+};
 
-// True when the start with `argv` shows the window but no display is available (neither DISPLAY nor
-// WAYLAND_DISPLAY) and no platform was chosen (QT_QPA_PLATFORM): the program cannot start its window.
-bool WindowLacksDisplay(int argc, const char* const* argv);
+// Reads the variables and tries each named display: XOpenDisplay for DISPLAY, a connection to the socket
+// for WAYLAND_DISPLAY (the variable itself when it is an absolute path, else in XDG_RUNTIME_DIR).
+DisplayProbe ProbeDisplays();
 
-// The one line that says so, without the program's name.
-const char* NoDisplayMessage();
+// The platform Qt is to use, and why the window cannot open.
+struct PlatformChoice {
+  std::string platform;  // for QT_QPA_PLATFORM; empty leaves Qt its own choice
+  std::string problem;   // non-empty: the start shows the window and has no display (the line to write)
+};
+
+// The choice for a start that shows the window (`showsWindow`) or not, over `probe`. When one named display
+// opens and the other does not, Qt is pointed at the one that opens, so that a stale variable (a session
+// type that names the other) cannot end the start.
+PlatformChoice ChoosePlatform(const DisplayProbe& probe, bool showsWindow);
+
+// Before the QApplication exists: probes the displays for the start with `argv` and sets QT_QPA_PLATFORM
+// to the choice. Returns the line that says why the window cannot open, or an empty string.
+std::string PrepareDisplay(int argc, const char* const* argv);
 
 }  // namespace vtlocr

@@ -1,10 +1,8 @@
 #include "QtFileDialogs.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QStringList>
 
-#include "DialogPaths.h"
+#include "ByteNameFileDialog.h"
 #include "GuiThread.h"
 #include "win/codepage.h"
 
@@ -28,9 +26,9 @@ QString QtFilterFromWindows(std::u16string_view filter) {
 std::optional<std::u16string> AskOpenFile(QWidget* parent, std::u16string_view filter) {
   std::optional<std::u16string> chosen;
   GuiThread::Call([&] {
-    const QString path =
-        QFileDialog::getOpenFileName(parent, QString(), QString(), QtFilterFromWindows(filter));
-    if (!path.isEmpty()) chosen = PathFromDialog(path);
+    ByteNameFileDialog dialog(parent, QFileDialog::AcceptOpen);
+    dialog.setNameFilter(QtFilterFromWindows(filter));
+    if (dialog.exec() == QDialog::Accepted && !dialog.chosenPath().empty()) chosen = dialog.chosenPath();
   });
   return chosen;
 }
@@ -39,16 +37,14 @@ std::optional<std::u16string> AskSaveFile(QWidget* parent, std::u16string_view d
                                           std::u16string_view initialName, std::u16string_view filter) {
   std::optional<std::u16string> chosen;
   GuiThread::Call([&] {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    ByteNameFileDialog dialog(parent, QFileDialog::AcceptSave);
     dialog.setNameFilter(QtFilterFromWindows(filter));
     QString extension = QString::fromStdU16String(std::u16string(defaultExtension));
     if (extension.startsWith(u'.')) extension.remove(0, 1);
     dialog.setDefaultSuffix(extension);
     const QString initial = QString::fromStdU16String(std::u16string(initialName));
     if (!initial.isEmpty()) dialog.selectFile(initial);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-      chosen = PathFromDialog(dialog.selectedFiles().front());
+    if (dialog.exec() == QDialog::Accepted && !dialog.chosenPath().empty()) chosen = dialog.chosenPath();
   });
   return chosen;
 }

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -178,32 +180,50 @@ QImage RenderedImage(const QByteArray& svg, const QSize& size) {
   return reader.read();
 }
 
-// The rendered icon of `svg` at every size and mode (the work ToolbarIcon puts off until the icon is used).
-QIcon RenderedIcon(const QString& svg, bool wide) {
+// The hot picture of a button, shown under the pointer: its dark strokes turn blue and its blue parts
+// lighter, so that the button the pointer is on stands out from its neighbours.
+QString HotSvg(QString svg) {
+  return svg.replace(QStringLiteral("#2b3a4a"), QStringLiteral("#1565c0"))
+      .replace(QStringLiteral("#2f7de1"), QStringLiteral("#5a9bf0"));
+}
+
+// `svg` drawn at each of `sides` pixels high (twice as wide when `wide`), as the pixmaps of `mode`. False
+// when it cannot be drawn.
+bool AddRendered(QIcon& icon, const QString& svg, bool wide, std::initializer_list<int> sides,
+                 QIcon::Mode mode, qreal opacity = 1.0) {
   const QByteArray bytes = svg.toUtf8();
-  QIcon icon;
-  for (int size : {16, 24, 32, 48}) {
-    const QImage image = RenderedImage(bytes, QSize(wide ? size * 2 : size, size));
-    if (image.isNull()) return QIcon();
-    // A disabled button is drawn faint: the automatic grey of dark line drawings looks the same as enabled.
-    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-      QPixmap pixmap(image.size());
-      pixmap.fill(Qt::transparent);
-      QPainter painter(&pixmap);
-      if (mode == QIcon::Disabled) painter.setOpacity(0.3);
-      painter.drawImage(0, 0, image);
-      painter.end();
-      icon.addPixmap(pixmap, mode);
-    }
+  for (int side : sides) {
+    const QImage image = RenderedImage(bytes, QSize(wide ? side * 2 : side, side));
+    if (image.isNull()) return false;
+    QPixmap pixmap(image.size());
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setOpacity(opacity);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    icon.addPixmap(pixmap, mode);
   }
+  return true;
+}
+
+// The rendered button of `svg` at every size and mode (the work ToolbarIcon puts off until the icon is
+// used): the picture, its hot picture, and for a disabled button the picture drawn faint (the automatic
+// grey of dark line drawings looks the same as enabled).
+QIcon RenderedButton(const QString& svg, bool wide) {
+  const auto kSides = {16, 24, 32, 48};
+  QIcon icon;
+  if (!AddRendered(icon, svg, wide, kSides, QIcon::Normal) ||
+      !AddRendered(icon, HotSvg(svg), wide, kSides, QIcon::Active) ||
+      !AddRendered(icon, svg, wide, kSides, QIcon::Disabled, 0.3))
+    return QIcon();
   return icon;
 }
 
 // Renders the icon the first time anything asks for it, then hands every request to it: a window that is
-// never shown (a command-line job) draws none of its buttons, and a shown one draws what it did before.
+// never shown (a command-line job) draws none of its pictures, and a shown one draws what it did before.
 class DeferredIconEngine : public QIconEngine {
  public:
-  DeferredIconEngine(QString svg, bool wide) : svg_(std::move(svg)), wide_(wide) {}
+  explicit DeferredIconEngine(std::function<QIcon()> render) : render_(std::move(render)) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -226,12 +246,11 @@ class DeferredIconEngine : public QIconEngine {
   DeferredIconEngine(const DeferredIconEngine&) = default;
 
   const QIcon& Icon() {
-    if (!rendered_) rendered_ = RenderedIcon(svg_, wide_);
+    if (!rendered_) rendered_ = render_();
     return *rendered_;
   }
 
-  QString svg_;
-  bool wide_;
+  std::function<QIcon()> render_;
   std::optional<QIcon> rendered_;
 };
 
@@ -240,7 +259,16 @@ class DeferredIconEngine : public QIconEngine {
 QIcon ToolbarIcon(uint32_t id) {
   QString svg = ToolbarIconSvg(id);
   if (svg.isEmpty()) return QIcon();
-  return QIcon(new DeferredIconEngine(std::move(svg), id == kCmdOcr));
+  const bool wide = id == kCmdOcr;
+  return QIcon(new DeferredIconEngine([svg = std::move(svg), wide] { return RenderedButton(svg, wide); }));
+}
+
+QIcon ProgramIcon() {
+  return QIcon(new DeferredIconEngine([] {
+    QIcon icon;
+    if (!AddRendered(icon, ProgramIconSvg(), false, {16, 24, 32, 48, 64, 128}, QIcon::Normal)) return QIcon();
+    return icon;
+  }));
 }
 
 }  // namespace vtlocr

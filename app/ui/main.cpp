@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include <clocale>
+#include <string>
 
 #include "AppPaths.h"
 #include "CVTLOCRApp.h"
@@ -17,11 +18,11 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 int main(int argc, char** argv) {
   const std::string programFolder = vtlocr::ProgramFolder();
   vtlocr::CVTLOCRApp::InstallCrashReporter(programFolder);
-  if (vtlocr::WindowLacksDisplay(argc, argv)) {
-    vtlocr::WriteErrorLine(vtlocr::NoDisplayMessage());
+  // The display is looked at before Qt starts: Qt aborts a start whose display does not open.
+  if (const std::string problem = vtlocr::PrepareDisplay(argc, argv); !problem.empty()) {
+    vtlocr::WriteErrorLine(problem);
     return vtlocr::kExitStartFailed;
   }
-  vtlocr::ChooseHeadlessPlatform(argc, argv);
   QApplication qapp(argc, argv);
   // Qt has switched every category to the user's locale. Numbers that the libraries in this process read
   // and write (the bridge's info file, Tesseract's and Poppler's settings) must not follow a comma-decimal

@@ -44,6 +44,9 @@ for file in vtlocr updater launcher regedit runonce register-install libvtlwin.s
   jpdata/recog60j.dat jpdata/glyphpost.db; do
   [ -s "$folder/$file" ] || fail "$file is not installed"
 done
+# The program's icon, in the hicolor theme and beside the program, where the desktop entries name it.
+[ -s "$prefix/share/icons/hicolor/scalable/apps/vtlocr.svg" ] || fail "the icon is not in the hicolor theme"
+[ -s "$folder/vtlocr.svg" ] || fail "the icon is not in the program folder"
 for file in "$build"/bin/*_bench "$build"/bin/*_screenshot; do
   [ ! -e "$file" ] || [ ! -e "$folder/$(basename "$file")" ] || fail "$(basename "$file") was installed"
 done
@@ -53,6 +56,8 @@ done
 for dir in "$VTL_SYSTEM_ROOT/Windows" "$XDG_CONFIG_HOME/autostart" "$XDG_DATA_HOME/applications"; do
   [ -d "$dir" ] || fail "the install did not make $dir"
 done
+grep -qxF "Icon=$folder/vtlocr.svg" "$XDG_CONFIG_HOME/autostart/vtlocr-runonce.desktop" ||
+  fail "the autostart entry does not show the program's icon"
 
 # 2. The installed program, from another folder, with nothing of the build tree on its way: every
 # library it loads lies in the program folder.

@@ -41,9 +41,19 @@ register() {
   [ -d "$expect_common" ] || fail "$1: $expect_common was not made"
 }
 
-# The installed layout <prefix>/lib/vtlocr: Common Files is <prefix>/share, as documented.
+# The icon line of the autostart entry, as a desktop reads it (\\ is one backslash).
+entry_icon() {
+  sed -n 's/^Icon=//p' "$XDG_CONFIG_HOME/autostart/vtlocr-runonce.desktop" | sed 's/\\\\/\\/g'
+}
+
+# The installed layout <prefix>/lib/vtlocr: Common Files is <prefix>/share, as documented. The autostart
+# entry shows the program's icon from the program folder.
 expect_common="$scratch/usr/share"
 register "$scratch/usr/lib/vtlocr"
+[ "$(entry_icon)" = "$scratch/usr/lib/vtlocr/vtlocr.svg" ] || fail "the entry's icon is $(entry_icon)"
+expect_common="$scratch/back\\slash/share"
+register "$scratch/back\\slash/lib/vtlocr"
+[ "$(entry_icon)" = "$scratch/back\\slash/lib/vtlocr/vtlocr.svg" ] || fail "the entry's icon is $(entry_icon)"
 
 # A program folder outside that layout (a build tree's bin/): nothing above the tree; Common Files lies
 # in the user's system root.

@@ -218,4 +218,37 @@ PixPtr ClipPix(PIX* pix, int left, int top, int right, int bottom) {
   return clipped;
 }
 
+namespace {
+
+// `pix` shifted by `by` pixels across or down (towards the end for a positive `by`), unset pixels brought
+// in; null when memory runs out.
+PixPtr Shifted(PIX* pix, int by, bool across) {
+  return PixPtr(pixTranslate(nullptr, pix, across ? by : 0, across ? 0 : by, L_BRING_IN_WHITE));
+}
+
+// Pixel x of the result is set when pixels x, x + 1, ..., x + length - 1 of `pix` all are (x - 1, ... when
+// `backwards`), `combine` AND; or when any is, `combine` OR. Windows double in length at each step; the
+// last step joins two windows of the longest length that fits, which overlap.
+PixPtr CombineWindow(PIX* pix, int length, bool across, bool backwards, PIX* (*combine)(PIX*, PIX*, PIX*)) {
+  PixPtr window(pixCopy(nullptr, pix));
+  int covered = 1;
+  while (window && covered < length) {
+    const int step = std::min(covered, length - covered);
+    PixPtr moved = Shifted(window.get(), backwards ? step : -step, across);
+    if (!moved || combine(window.get(), window.get(), moved.get()) == nullptr) return nullptr;
+    covered += step;
+  }
+  return window;
+}
+
+}  // namespace
+
+PixPtr OpenByLine(PIX* pix, int length, bool across) {
+  if (pix == nullptr || pixGetDepth(pix) != 1 || length < 1) return nullptr;
+  // The erosion marks each run's pixels that begin a full line's length of ink; the dilation spreads each
+  // mark back over the line it begins.
+  PixPtr starts = CombineWindow(pix, length, across, false, pixAnd);
+  return starts ? CombineWindow(starts.get(), length, across, true, pixOr) : nullptr;
+}
+
 }  // namespace leptpix

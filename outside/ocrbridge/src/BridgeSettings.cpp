@@ -29,4 +29,10 @@ long long PoolBudgetMiB(const std::string& infoFile) {
   return set > 0 && set < kDefaultBudgetMiB ? set : kDefaultBudgetMiB;
 }
 
+long long PageTimeLimitSeconds(const std::string& infoFile, long long defaultSeconds) {
+  if (infoFile.empty()) return defaultSeconds;
+  const long long set = win::GetPrivateProfileInt(u"ocrbridge-info", u"page_time_limit", 0, infoFile);
+  return set > 0 && set < defaultSeconds ? set : defaultSeconds;
+}
+
 }  // namespace ocrbridge

@@ -25,6 +25,11 @@ BridgeSettings& Settings();
 // `infoFile` sets key "pool_memory_mb" of section "ocrbridge-info" to a smaller positive value.
 long long PoolBudgetMiB(const std::string& infoFile);
 
+// The longest an engine worker may take for a page, in seconds: `defaultSeconds`, or less where the bridge
+// info file at `infoFile` sets key "page_time_limit" of section "ocrbridge-info" to a smaller positive
+// value.
+long long PageTimeLimitSeconds(const std::string& infoFile, long long defaultSeconds);
+
 // The temp folder to use now: the one set, else the system's (with a trailing '/').
 std::string EffectiveTempFolder();
 

@@ -44,27 +44,39 @@ LibraryEngine::LibraryEngine(Kind kind, int languageIndex, std::string tempFolde
       tempPrefix_(std::move(tempPrefix)),
       pagesDeskewed_(pagesDeskewed) {}
 
+LibraryEngine::~LibraryEngine() {
+  if (kvsdkStarted_) module_.As<KvTerm>("KVOCRTerm")();
+}
+
 bool LibraryEngine::Start() {
   const void* anchor = reinterpret_cast<const void*>(&Anchor);
   if (kind_ == Kind::kTextmill) {
     return module_.LoadBeside("textmill.dll", anchor) && module_.As<Nivra>("fnNivra") != nullptr;
   }
   if (languageIndex_ < 0 || languageIndex_ >= kKvLanguageCount) return false;
-  return module_.LoadBeside("kvsdk.dll", anchor) && module_.As<KvInit>("KVOCRInit") != nullptr &&
-         module_.As<KvRecognizeFile>("KVOCRRecognizeFile") != nullptr &&
-         module_.As<KvTerm>("KVOCRTerm") != nullptr;
+  auto init = module_.LoadBeside("kvsdk.dll", anchor) ? module_.As<KvInit>("KVOCRInit") : nullptr;
+  if (init == nullptr || module_.As<KvRecognizeFile>("KVOCRRecognizeFile") == nullptr ||
+      module_.As<KvTerm>("KVOCRTerm") == nullptr) {
+    return false;
+  }
+  // The engine is started once and serves every page: its recognisers' models load with it.
+  const kvlanguages::KvLanguage& language = kKvLanguages[languageIndex_];
+  // The SDK's data lies beside it, in the program folder.
+  const std::string sdkFolder = kvlanguages::KvsdkFolderOf(reinterpret_cast<const void*>(init));
+  kvsdkStarted_ = init(sdkFolder.c_str(), language.outputCode, language.language, kKvTextUtf16) == 0;
+  return kvsdkStarted_;
 }
 
-uint32_t LibraryEngine::CodePage() const {
-  if (kind_ == Kind::kKvsdk && languageIndex_ >= 0 && languageIndex_ < kKvLanguageCount) {
-    return kKvLanguages[languageIndex_].codePage;
+uint32_t LibraryEngine::CodePageOf(Kind kind, int languageIndex) {
+  if (kind == Kind::kKvsdk && languageIndex >= 0 && languageIndex < kKvLanguageCount) {
+    return kKvLanguages[languageIndex].codePage;
   }
   return win::kCodePageWestern;
 }
 
 bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
   text.lines.clear();
-  if (!module_.loaded()) return false;
+  if (!module_.loaded() || (kind_ == Kind::kKvsdk && !kvsdkStarted_)) return false;
   TempFiles temp;
   const std::string image = tempFolder_ + tempPrefix_ + "engine.bmp";
   const std::string result = tempFolder_ + tempPrefix_ + "engine.txt";
@@ -95,16 +107,8 @@ bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
 }
 
 bool LibraryEngine::RunKvsdk(const std::string& image, const std::string& result) {
-  auto init = module_.As<KvInit>("KVOCRInit");
   auto recognise = module_.As<KvRecognizeFile>("KVOCRRecognizeFile");
-  auto term = module_.As<KvTerm>("KVOCRTerm");
-  const kvlanguages::KvLanguage& language = kKvLanguages[languageIndex_];
-  // The SDK's data lies beside it, in the program folder.
-  const std::string sdkFolder = kvlanguages::KvsdkFolderOf(reinterpret_cast<const void*>(init));
-  if (init(sdkFolder.c_str(), language.outputCode, language.language, kKvTextUtf16) != 0) return false;
-  const int recognised = recognise(image.c_str(), result.c_str(), 0, 0);
-  term();
-  return recognised == 0;
+  return recognise(image.c_str(), result.c_str(), 0, 0) == 0;
 }
 
 bool LibraryEngine::RunTextmill(const std::string& image, const std::string& result) {

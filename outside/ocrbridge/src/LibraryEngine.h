@@ -1,6 +1,8 @@
-// Engines in libraries of the suite, loaded by name beside the bridge: engine 11 `kvsdk` (KVOCRInit,
-// KVOCRRecognizeFile, KVOCRTerm) and engine 33 `textmill` (fnNivra). Each page is handed over as a
-// temporary BMP file and the engine's UTF-16 result file is read back; both files are removed afterwards.
+// Engines in libraries of the suite, loaded by name beside the code that runs them: engine 11 `kvsdk`
+// (KVOCRInit once, KVOCRRecognizeFile for each page, KVOCRTerm at the end) and engine 33 `textmill`
+// (fnNivra). Each page is handed over as a temporary BMP file and the engine's UTF-16 result file is read
+// back; both files are removed afterwards. The libraries keep one engine per process: the bridge runs this
+// class in its worker program (EngineWorker), one process for each page worker.
 #pragma once
 
 #include <string>
@@ -21,14 +23,21 @@ class LibraryEngine : public OcrEngine {
   LibraryEngine(Kind kind, int languageIndex, std::string tempFolder, std::string tempPrefix,
                 bool pagesDeskewed = false);
 
-  // Loads the library and finds its functions. Returns false when the library or a function is missing or
-  // the language index is out of range.
+  // Ends the SDK's engine when Start began one.
+  ~LibraryEngine() override;
+  LibraryEngine(const LibraryEngine&) = delete;
+  LibraryEngine& operator=(const LibraryEngine&) = delete;
+
+  // Loads the library, finds its functions and starts kvsdk's engine with the language's settings. Returns
+  // false when the library or a function is missing, the language index is out of range or the engine
+  // does not start.
   bool Start() override;
 
   bool Recognise(const imaging::Image& page, PageText& text) override;
 
-  // The code page of the engine's script, for the PDF's character items.
-  uint32_t CodePage() const;
+  // The code page of the script of engine `kind` in language `languageIndex`, for the PDF's character
+  // items.
+  static uint32_t CodePageOf(Kind kind, int languageIndex);
 
  private:
   bool RunKvsdk(const std::string& image, const std::string& result);
@@ -39,6 +48,7 @@ class LibraryEngine : public OcrEngine {
   std::string tempFolder_;
   std::string tempPrefix_;
   bool pagesDeskewed_;
+  bool kvsdkStarted_ = false;
   win::Module module_;
 };
 

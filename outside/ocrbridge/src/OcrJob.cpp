@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "BridgeSettings.h"
+#include "EngineWorker.h"
 #include "InfoFile.h"
 #include "LibraryEngine.h"
 #include "OutputNames.h"
@@ -22,6 +24,7 @@
 #include "ProgressReporter.h"
 #include "RtfOutput.h"
 #include "SpreadsheetOutput.h"
+#include "SquarePixels.h"
 #include "TesseractEngine.h"
 #include "TextOutput.h"
 #include "ocrbridge.h"
@@ -115,8 +118,25 @@ struct JobFolders {
   std::string engine;
 };
 
-// The engine the request names, not yet started, and the code page of its text; a null engine and the
-// ending OCRBRIDGE_BAD_ARGUMENT for an unknown engine or language.
+// Where the engine of page worker `worker` keeps its temporary files: a prefix of its own.
+std::string WorkerPrefix(const JobFolders& folders, int worker) {
+  return folders.prefix + "w" + std::to_string(worker) + "_";
+}
+
+// The engine of page worker `worker` for a valid request, not yet started: Tesseract in the worker's thread,
+// or kvsdk or textmill in a worker process of its own.
+std::unique_ptr<OcrEngine> NewEngine(const JobRequest& request, const JobFolders& folders, int worker) {
+  if (request.engine == OCR_ENGINE_TESSERACT)
+    return std::make_unique<TesseractEngine>(folders.engine, request.languageCode, worker);
+  return std::make_unique<EngineWorker>(
+      request.engine == OCR_ENGINE_KVSDK ? LibraryEngine::Kind::kKvsdk : LibraryEngine::Kind::kTextmill,
+      request.languageIndex, folders.temp, WorkerPrefix(folders, worker),
+      (request.flags & OCR_FLAG_DESKEW) != 0,
+      std::chrono::seconds(PageTimeLimitSeconds(Settings().infoFile, kDefaultPageTimeLimit.count())));
+}
+
+// The engine the request names for the first page worker, not yet started, and the code page of its text;
+// a null engine and the ending OCRBRIDGE_BAD_ARGUMENT for an unknown engine or language.
 struct ChosenEngine {
   std::unique_ptr<OcrEngine> engine;
   uint32_t codePage = win::kCodePageWestern;
@@ -129,17 +149,35 @@ ChosenEngine ChooseEngine(const JobRequest& request, const JobFolders& folders) 
       chosen.error = OCRBRIDGE_BAD_ARGUMENT;
       return chosen;
     }
-    chosen.engine = std::make_unique<TesseractEngine>(folders.engine, request.languageCode);
   } else if (request.engine == OCR_ENGINE_KVSDK || request.engine == OCR_ENGINE_TEXTMILL) {
-    auto library = std::make_unique<LibraryEngine>(
+    chosen.codePage = LibraryEngine::CodePageOf(
         request.engine == OCR_ENGINE_KVSDK ? LibraryEngine::Kind::kKvsdk : LibraryEngine::Kind::kTextmill,
-        request.languageIndex, folders.temp, folders.prefix, (request.flags & OCR_FLAG_DESKEW) != 0);
-    chosen.codePage = library->CodePage();
-    chosen.engine = std::move(library);
+        request.languageIndex);
   } else {
     chosen.error = OCRBRIDGE_BAD_ARGUMENT;
+    return chosen;
   }
+  chosen.engine = NewEngine(request, folders, 0);
   return chosen;
+}
+
+// The engine a page worker runs, for what it holds in memory.
+PoolEngine PoolEngineOf(int engine) {
+  if (engine == OCR_ENGINE_KVSDK) return PoolEngine::kKvsdk;
+  if (engine == OCR_ENGINE_TEXTMILL) return PoolEngine::kTextmill;
+  return PoolEngine::kTesseract;
+}
+
+// Tells on standard error why the engine failed `input`'s page `index` (0-based), or failed to start
+// without one, when it can tell.
+void ReportEngineFailure(const std::string& input, std::optional<int> index, const std::string& failure) {
+  if (failure.empty()) return;
+  if (index) {
+    std::fprintf(stderr, "ocrbridge: page %d of %s was not recognised: %s\n", *index + 1, input.c_str(),
+                 failure.c_str());
+  } else {
+    std::fprintf(stderr, "ocrbridge: %s was not recognised: %s\n", input.c_str(), failure.c_str());
+  }
 }
 
 // Whether the cleaning left the page as it was loaded.
@@ -253,18 +291,17 @@ class OcrJob {
     return ResultOf(pdf_.Start(pageCount_, folders_.temp, folders_.prefix));
   }
 
-  // Tesseract pages (and pages only cleaned) are worked on side by side by worker threads, each with
-  // engines of its own; kvsdk and textmill keep one engine per process and take one page at a time on the
-  // calling thread.
+  // The pages are worked on side by side by worker threads, each with an engine of its own: Tesseract in
+  // the thread, kvsdk and textmill (one engine per process) in a worker process of the thread's own. The
+  // pool counts what each worker holds, the engine process included.
   void StartPagePool() {
-    const bool pooled = !engines_.front() || request_.engine == OCR_ENGINE_TESSERACT;
-    const int workers =
-        pooled ? PageWorkerCount(pageCount_, source_.FirstPage(), PoolBudgetMiB(Settings().infoFile)) : 1;
+    PageFootprint footprint = source_.FirstPage();
+    if (recognise_) footprint.engine = PoolEngineOf(request_.engine);
+    const int workers = PageWorkerCount(pageCount_, footprint, PoolBudgetMiB(Settings().infoFile));
     for (int worker = 1; worker < workers && recognise_; ++worker) {
-      engines_.push_back(std::make_unique<TesseractEngine>(folders_.engine, request_.languageCode, worker));
+      engines_.push_back(NewEngine(request_, folders_, worker));
     }
-    const int threads = pooled ? workers : 0;
-    pool_.emplace(pageCount_, threads, [this](int index, int worker) { return WorkOnPage(index, worker); });
+    pool_.emplace(pageCount_, workers, [this](int index, int worker) { return WorkOnPage(index, worker); });
   }
 
   // A worker's (or, without threads, the caller's) work on page `index`: load, clean and recognise it.
@@ -275,9 +312,14 @@ class OcrJob {
     work.correction = preparer_.Prepare(work.page, request_.flags, worker);
     if (recognise_ && (worker != 0 || firstEngine_.Wait())) {
       const auto start = Clock::now();
-      work.recognised = engines_[static_cast<size_t>(worker)]->Recognise(work.page, work.text);
+      OcrEngine& engine = *engines_[static_cast<size_t>(worker)];
+      work.recognised = RecogniseOnSquarePixels(engine, work.page, work.text);
       work.ocrMs = MillisecondsSince(start);
-      if (work.recognised) KeepWhatTheOutputNeeds(work);
+      if (work.recognised) {
+        KeepWhatTheOutputNeeds(work);
+      } else {
+        work.failure = engine.Failure();
+      }
     }
     return work;
   }
@@ -303,6 +345,7 @@ class OcrJob {
     StartSignal::FailOnLeave unlessStarted(firstEngine_);
     bool started = true;
     if (engines_.front()) started = engines_.front()->Start();
+    if (!started) ReportEngineFailure(request_.inputPath, std::nullopt, engines_.front()->Failure());
     firstEngine_.Set(started);
     return started ? Ending() : Ending(OCRBRIDGE_ENGINE_FAILED);
   }
@@ -327,7 +370,10 @@ class OcrJob {
     }
     progress_.Percent(90);
     info_.record.ocrMs.push_back(work.ocrMs);
-    if (!work.recognised) return OCRBRIDGE_ENGINE_FAILED;
+    if (!work.recognised) {
+      ReportEngineFailure(request_.inputPath, index, work.failure);
+      return OCRBRIDGE_ENGINE_FAILED;
+    }
     PageText& text = work.text;
     if (kind_ == OutputKind::kPdf) {
       const PdfOutput::Result added =

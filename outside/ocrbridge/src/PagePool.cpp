@@ -23,6 +23,15 @@ constexpr long long kPageCopies = 4;
 // a page it draws in full it draws in grey or colour, also a 1-bit one before cutting it (measured: 23 MB
 // for a grey A4 page at 300 dpi).
 constexpr long long kRendererBytes = 15LL << 20;
+// An engine process (ocrbridge-worker): the program, the engine's libraries and models, and its copies of
+// the page. Measured as the peak resident size of a kvsdk worker reading dense Japanese A4 pages at 300 dpi
+// (a grey page 206 MiB, a black-and-white one 168 MiB; 145 MiB for a page of two lines), which 146 MiB,
+// five copies of the page at its own depth and two bytes a pixel give. A textmill worker measured 88 MiB
+// on a colour A4 page, which its smaller part and the same copies overstate (181 MiB).
+constexpr long long kKvsdkProcessBytes = 146LL << 20;
+constexpr long long kTextmillProcessBytes = 40LL << 20;
+constexpr long long kProcessPageCopies = 5;
+constexpr long long kProcessBytesPerPixel = 2;
 
 }  // namespace
 
@@ -82,7 +91,12 @@ int CoreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_con
 long long WorkerBytes(const PageFootprint& page) {
   const long long pageBytes = (std::max(0LL, page.pixels) * std::clamp(page.bitsPerPixel, 1, 32) + 7) / 8;
   const long long renderer = page.rendered ? kRendererBytes + std::max(pageBytes, page.pixels) : 0;
-  return kEngineBytes + kPageCopies * pageBytes + renderer;
+  long long process = 0;
+  if (page.engine != PoolEngine::kTesseract) {
+    process = (page.engine == PoolEngine::kKvsdk ? kKvsdkProcessBytes : kTextmillProcessBytes) +
+              kProcessPageCopies * pageBytes + kProcessBytesPerPixel * std::max(0LL, page.pixels);
+  }
+  return kEngineBytes + kPageCopies * pageBytes + renderer + process;
 }
 
 int PageWorkerCount(int pageCount, const PageFootprint& page, long long budgetMiB, int cores) {

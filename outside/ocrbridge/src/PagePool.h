@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct PageWork {
   imaging::Image page;      // the cleaned page; emptied once the outputs need its pixels no more
   PageCorrection correction;
   PageText text;
+  std::string failure;  // why the engine failed the page, when it can tell (OcrEngine::Failure)
   long long ocrMs = 0;
   // The page encoded for a PDF output by the worker, when its pixels are not carried as the input stored
   // them: a page waiting for the caller then holds its encoded image instead of its pixels.
@@ -67,17 +69,22 @@ class PagePool {
 // The processor cores of the machine (at least 1).
 int CoreCount();
 
-// What a page of a call takes in memory: its pixels, their depth, and whether it is rendered from a PDF
-// by a renderer process of its own.
+// The engine a page worker recognises with: Tesseract in the worker's thread, or kvsdk or textmill in an
+// engine process of the worker's own (EngineWorker).
+enum class PoolEngine { kTesseract, kKvsdk, kTextmill };
+
+// What a page of a call takes in memory: its pixels, their depth, whether it is rendered from a PDF by a
+// renderer process of its own, and the engine that reads it.
 struct PageFootprint {
   long long pixels = 0;
   int bitsPerPixel = 8;
   bool rendered = false;
+  PoolEngine engine = PoolEngine::kTesseract;
 };
 
 // The bytes a page worker holds at most for pages such as `page`: its engines, the copies of its page it
-// holds at once while cleaning and recognising, and for a rendered page the renderer process with the
-// page it decodes and hands over.
+// holds at once while cleaning and recognising, for a rendered page the renderer process with the page it
+// decodes and hands over, and for kvsdk and textmill the engine process with its copies of the page.
 long long WorkerBytes(const PageFootprint& page);
 
 // The number of page workers for a call of `pageCount` pages such as `page`: one per core (`cores`), as

@@ -9,6 +9,7 @@
 #include <span>
 #include <system_error>
 
+#include "LayerGlyphs.h"
 #include "PdfPageImage.h"
 #include "foliosplice.h"
 #include "win/codepage.h"
@@ -32,15 +33,17 @@ bool IsCjkCodePage(uint32_t codePage) {
 using PdfMergeSpliteFunction = decltype(&fnPdfMergeSplite);
 constexpr int kSpliceMerge = FOLIOSPLICE_MERGE;
 
-CharItem MakeItem(std::u16string_view text, int x, int y, uint32_t codePage) {
+// An item of the character's bytes in the layer's code page (the caller knows the layer carries it).
+CharItem MakeItem(std::string_view bytes, int x, int y) {
   CharItem item{};
-  const std::optional<std::string> bytes = win::FromUtf16(text, codePage, win::OnInvalid::kReplace);
-  const std::string_view fitting =
-      bytes && !bytes->empty() && bytes->size() <= 3 ? std::string_view(*bytes) : std::string_view("?");
-  std::memcpy(item.text, fitting.data(), fitting.size());
+  std::memcpy(item.text, bytes.data(), std::min(bytes.size(), sizeof(item.text) - 1));
   item.x = x;
   item.y = y;
   return item;
+}
+
+CharItem MakeItem(std::u16string_view character, int x, int y, uint32_t codePage) {
+  return MakeItem(LayerBytes(character, codePage).value_or(std::string()), x, y);
 }
 
 // A helper address inside this library, to find the libraries beside it.
@@ -78,7 +81,9 @@ std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage, std::
   for (int row = 0; row < rows; ++row) {
     const TextLine& line = text.lines[row];
     if (!line.glyphs.empty()) {
-      const std::span<const Glyph> glyphs(line.glyphs);
+      const std::vector<Glyph> shown = LayerGlyphs(line, codePage);
+      const std::span<const Glyph> glyphs(shown);
+      if (glyphs.empty()) continue;
       // A vertical line's items stand on its column's middle, each at its character's top.
       const bool down = glyphs.front().vertical;
       auto item = [&](std::u16string_view character, int along, int baseline) {
@@ -107,13 +112,17 @@ std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage, std::
       continue;
     }
     if (line.placed) continue;  // nothing of it is shown
-    // No boxes: one row per line, the characters spread over the page's width.
+    // No boxes: one row per line, the characters spread over the page's width; those the layer does not
+    // carry leave their place empty.
     const int length = static_cast<int>(line.text.size());
     if (length == 0) continue;
     const int y = static_cast<int>(static_cast<long long>(text.height) * (row + 1) / (rows + 1));
     for (int i = 0; i < length; ++i) {
+      const std::optional<std::string> bytes =
+          LayerBytes(std::u16string_view(line.text).substr(i, 1), codePage);
+      if (!bytes) continue;
       const int x = static_cast<int>(static_cast<long long>(text.width) * i / std::max(length, 1));
-      items.push_back(MakeItem(std::u16string_view(line.text).substr(i, 1), x, y, codePage));
+      items.push_back(MakeItem(*bytes, x, y));
     }
     if (vertical != nullptr) vertical->resize(items.size(), 0);
   }

@@ -2,6 +2,9 @@
 #include "SdkResultPlaces.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 
 #include "EngineTextFile.h"
 #include "kvsdk.h"
@@ -35,6 +38,20 @@ bool IsTableRule(char16_t c, const ElementPlace& place) {
 // The page's ink: pixels darker than mid-grey.
 pagerules::InkPicture InkOf(const imaging::Image& page) {
   pagerules::InkPicture ink(page.Width(), page.Height());
+  // A grey page (8 bits, the common case) is read a row at a time through its palette's darkness: a page
+  // has millions of pixels, and reading each through the kit's pixel access took a tenth of a second.
+  if (page.BitsPerPixel() == 8) {
+    std::array<bool, 256> dark{};
+    for (size_t index = 0; index < dark.size(); ++index)
+      dark[index] = imaging::GreyOf(page.GetPaletteColor(static_cast<int>(index))) < 128;
+    for (int y = 0; y < ink.Height(); ++y) {
+      const uint8_t* row = page.Row(page.Height() - 1 - y);
+      for (int x = 0; x < ink.Width(); ++x) {
+        if (dark[row[x]]) ink.Set(x, y);
+      }
+    }
+    return ink;
+  }
   for (int y = 0; y < ink.Height(); ++y) {
     for (int x = 0; x < ink.Width(); ++x) {
       // Pixel rows count from the bottom.
@@ -184,6 +201,85 @@ int VerticalRegionOf(const std::vector<Box>& regions, const ElementPlace& place)
   return nearest;
 }
 
+// Whether a character of the SDK's text stands for a record of its own: not a blank, a line end or a
+// table's rule.
+bool WantsRecord(char16_t c) {
+  return !IsSpace(c) && c != u'\r' && c != u'\n' && !(c >= u'\u2500' && c <= u'\u257F');
+}
+
+// The code points of the text, each the first code unit of its character (a surrogate pair is one).
+std::vector<char16_t> CodePointsOf(std::u16string_view text) {
+  std::vector<char16_t> points;
+  for (size_t i = 0; i < text.size();) {
+    points.push_back(text[i]);
+    i += (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size()) ? 2 : 1;
+  }
+  return points;
+}
+
+// An alignment of text and elements may cost (in elements skipped, or characters taking an element of the
+// other kind) no more than one in this many elements, and at least 2; a text whose elements differ more
+// is not the text of those elements.
+constexpr size_t kElementsPerMismatch = 50;
+
+// The elements of the text's code points when the SDK's result does not give one element per character
+// (a record whose two-byte code its text export writes as two characters adds one to the text): text and
+// elements aligned so that characters that want a record meet elements with a box, and blanks, line ends
+// and rules meet elements without one, with the fewest elements or characters passed over (a band of
+// shifts around the diagonal, as wide as the counts differ and 16 more). A character passed over, or one
+// met by an element of the other kind, takes no box. Nothing when the alignment costs more than
+// kElementsPerMismatch allows.
+std::optional<std::vector<ElementPlace>> AlignedElements(const std::vector<char16_t>& points,
+                                                         std::span<const ElementPlace> elements) {
+  const long n = static_cast<long>(points.size()), m = static_cast<long>(elements.size());
+  const size_t mostCost = std::max<size_t>(2, elements.size() / kElementsPerMismatch);
+  if (static_cast<size_t>(std::labs(n - m)) > mostCost) return std::nullopt;
+  const long band = std::labs(n - m) + 16;
+  const long width = 2 * band + 1;
+  // cost[i][k]: the least cost of aligning the first i characters with the first j = i + k - band
+  // elements; move[i][k]: 0 both taken, 1 a character passed over, 2 an element passed over.
+  constexpr int kUnreachable = 1 << 29;
+  std::vector<int> cost(static_cast<size_t>((n + 1) * width), kUnreachable);
+  std::vector<uint8_t> move(cost.size(), 0);
+  auto at = [&](long i, long j) { return static_cast<size_t>(i * width + (j - i + band)); };
+  auto inBand = [&](long i, long j) { return j >= 0 && j <= m && std::labs(j - i) <= band; };
+  cost[at(0, 0)] = 0;
+  for (long i = 0; i <= n; ++i) {
+    for (long j = std::max(0L, i - band); j <= std::min(m, i + band); ++j) {
+      const int here = cost[at(i, j)];
+      if (here >= kUnreachable) continue;
+      auto relax = [&](long ni, long nj, int step, uint8_t how) {
+        if (ni > n || !inBand(ni, nj)) return;
+        // Of alignments that cost the same, the one that passes over a character or element later wins:
+        // an extra or missing element is taken to end its run of characters.
+        const int before = cost[at(ni, nj)];
+        if (here + step < before || (how != 0 && here + step == before)) {
+          cost[at(ni, nj)] = here + step;
+          move[at(ni, nj)] = how;
+        }
+      };
+      if (i < n && j < m) relax(i + 1, j + 1, WantsRecord(points[i]) == elements[j].hasBox ? 0 : 1, 0);
+      relax(i + 1, j, 1, 1);
+      relax(i, j + 1, 1, 2);
+    }
+  }
+  if (!inBand(n, m) || static_cast<size_t>(cost[at(n, m)]) > mostCost) return std::nullopt;
+  std::vector<ElementPlace> aligned(points.size());
+  for (long i = n, j = m; i > 0 || j > 0;) {
+    const uint8_t how = move[at(i, j)];
+    if (how == 0) {
+      --i;
+      --j;
+      if (WantsRecord(points[i]) == elements[j].hasBox) aligned[static_cast<size_t>(i)] = elements[j];
+    } else if (how == 1) {
+      --i;
+    } else {
+      --j;
+    }
+  }
+  return aligned;
+}
+
 }  // namespace
 
 std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std::string& imagePath) {
@@ -229,7 +325,18 @@ std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std
 
 std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, const SdkPlaces& places,
                                                      const imaging::Image& page) {
-  const std::span<const ElementPlace> elements(places.elements);
+  std::span<const ElementPlace> elements(places.elements);
+  // One element per character, line ends included; otherwise the elements aligned to the text.
+  const std::vector<char16_t> points = CodePointsOf(text);
+  bool corresponding = points.size() == elements.size();
+  for (size_t i = 0; corresponding && i < points.size(); ++i)
+    corresponding = !((points[i] == u'\r' || points[i] == u'\n') && elements[i].hasBox);
+  std::optional<std::vector<ElementPlace>> aligned;
+  if (!corresponding) {
+    aligned = AlignedElements(points, elements);
+    if (!aligned) return std::nullopt;
+    elements = *aligned;
+  }
   const pagerules::InkPicture ink = InkOf(page);
   std::vector<TextLine> lines = LinesOf(text);
   // The lines of each region of vertical writing with their characters, and whether any of them has a box.

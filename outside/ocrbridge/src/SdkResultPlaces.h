@@ -46,9 +46,12 @@ std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std
 // line's usual width; a line without any box keeps no glyphs and is not placed. The lines of a region of
 // vertical writing whose records give no usable box (the recognisers' boxes of vertical lines are often
 // degenerate) are set on the region's columns of ink, read from right to left, when there are as many columns
-// as lines: each character takes an even share of its column's ink from top to bottom. std::nullopt when the
-// text and the elements do not correspond (their counts differ, or a line end has a box): the caller then
-// writes the text without places.
+// as lines: each character takes an even share of its column's ink from top to bottom. When the text and
+// the elements do not correspond one to one (their counts differ, or a line end has a box: a record whose
+// two-byte code the SDK's text export writes as two characters, as on a noisy scan of a table), they are
+// aligned so that the characters of words meet the elements with boxes, and blanks, line ends and rules
+// those without, and the text keeps its places; std::nullopt when they differ too much for that (more than
+// one element in 50, and 2, out of place): the caller then writes the text without places.
 std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, const SdkPlaces& places,
                                                      const imaging::Image& page);
 

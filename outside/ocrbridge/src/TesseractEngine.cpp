@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "RuleStrokes.h"
 #include "leptpix/LeptonicaPix.h"
 #include "tesskit/Tesskit.h"
 #include "win/codepage.h"
@@ -69,6 +70,12 @@ void ReleaseKeptEngines() {
 // from pages, so each thread that runs an engine keeps Tesseract to itself (no active parallel level),
 // whatever the user's environment says.
 void KeepTesseractOnThisThread() { tesskit::KeepOnThisThread(); }
+
+// A symbol of blanks only (or none at all).
+bool IsBlank(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0'; });
+}
 
 // Grey levels below it are ink when the characters of a word are found in the page.
 constexpr int kInkLevel = 128;
@@ -167,6 +174,8 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   if (recognised && it) {
     constexpr auto kSymbol = tesseract::RIL_SYMBOL;
     TextLine* line = nullptr;
+    bool lineStarts = true;   // the next character read starts a line
+    bool wordStarts = false;  // a word whose first symbols were blanks starts at its next character
     std::vector<WordPlace> words;
     int baseX1 = 0, baseY1 = 0, baseX2 = 0, baseY2 = 0;
     int lineLeft = 0, lineTop = 0, lineRight = 0, lineBottom = 0;
@@ -175,7 +184,7 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
     do {
       if (it->Empty(kSymbol)) continue;
       if (line == nullptr || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
-        line = &text.lines.emplace_back();
+        lineStarts = true;
         // Only a baseline that runs across the page places the glyphs: for a line Tesseract reads as set
         // vertically (a column of aligned line ends can pass for one) it runs down the page, and its height
         // at a glyph lies anywhere, hundreds of thousands of pixels off the page.
@@ -187,6 +196,20 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
       if (symbol.text == nullptr) continue;
       Glyph glyph;
       glyph.text = win::Utf8ToUtf16(symbol.text);
+      glyph.startsWord = it->IsAtBeginningOf(tesseract::RIL_WORD) || wordStarts;
+      const bool endsParagraph = it->IsAtFinalElement(tesseract::RIL_PARA, kSymbol);
+      // Tesseract reads a table's horizontal rule as a word of one blank: no character, and a line of
+      // nothing else is no line (an empty line stays empty).
+      if (IsBlank(glyph.text)) {
+        wordStarts = glyph.startsWord;
+        if (endsParagraph && line != nullptr && !lineStarts) line->endsParagraph = true;
+        continue;
+      }
+      wordStarts = false;
+      if (lineStarts) {
+        line = &text.lines.emplace_back();
+        lineStarts = false;
+      }
       it->BoundingBox(kSymbol, &glyph.left, &glyph.top, &glyph.right, &glyph.bottom);
       glyph.baseline = glyph.bottom;
       if (hasBaseline) {
@@ -197,7 +220,6 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
         glyph.baseline =
             static_cast<int>(std::clamp<long long>(height, lineTop, std::max(lineTop, lineBottom)));
       }
-      glyph.startsWord = it->IsAtBeginningOf(tesseract::RIL_WORD);
       const size_t lineIndex = text.lines.size() - 1;
       if (glyph.startsWord || words.empty() || words.back().line != lineIndex) {
         WordPlace& word = words.emplace_back(WordPlace{lineIndex, line->glyphs.size()});
@@ -207,9 +229,10 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
       if (glyph.startsWord && !line->text.empty()) line->text += u' ';
       line->text += glyph.text;
       line->glyphs.push_back(std::move(glyph));
-      if (it->IsAtFinalElement(tesseract::RIL_PARA, kSymbol)) line->endsParagraph = true;
+      if (endsParagraph) line->endsParagraph = true;
     } while (it->Next(kSymbol));
     for (const WordPlace& word : words) FitCharactersToInk(binary.get(), word, text);
+    LeaveRulesOutOfLayer(binary.get(), text.lines);
   }
   it.reset();
   api->Clear();

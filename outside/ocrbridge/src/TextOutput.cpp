@@ -1,6 +1,8 @@
 // The UTF-16 text output.
 #include "TextOutput.h"
 
+#include <algorithm>
+
 #include "win/codepage.h"
 #include "win/fileio.h"
 
@@ -11,15 +13,32 @@ std::u16string PageMarker(int page) {
   return stars + win::Utf8ToUtf16(std::to_string(page)) + stars;
 }
 
+namespace {
+
+// A line of blanks only (an engine may read a table's rule as a blank): written as no line of its own.
+bool IsBlank(std::u16string_view line) {
+  return std::all_of(line.begin(), line.end(),
+                     [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u3000'; });
+}
+
+}  // namespace
+
 std::u16string TextOf(const std::vector<PageText>& pages) {
   std::u16string text;
   for (size_t p = 0; p < pages.size(); ++p) {
-    const auto& lines = pages[p].lines;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      text += lines[i].text;
+    // An empty line between paragraphs, and where a line of blanks stood between lines; never two in a
+    // row, none at the page's start and none before the marker.
+    bool wrote = false, emptyLineDue = false;
+    for (const TextLine& line : pages[p].lines) {
+      if (IsBlank(line.text)) {
+        emptyLineDue = wrote;
+        continue;
+      }
+      if (emptyLineDue) text += u"\r\n";
+      text += line.text;
       text += u"\r\n";
-      // An empty line between paragraphs, none before the marker.
-      if (lines[i].endsParagraph && i + 1 < lines.size()) text += u"\r\n";
+      wrote = true;
+      emptyLineDue = line.endsParagraph;
     }
     text += PageMarker(static_cast<int>(p) + 1);
     text += u"\r\n";

@@ -18,7 +18,8 @@ namespace ocrbridge {
 // The marker line of page `page` (without its line break).
 std::u16string PageMarker(int page);
 
-// The whole text of the pages, without the byte-order mark.
+// The whole text of the pages, without the byte-order mark: each line, an empty line after a paragraph's
+// last; no line holds blanks only (one that would stands as an empty line between its neighbours).
 std::u16string TextOf(const std::vector<PageText>& pages);
 
 // Writes the byte-order mark and TextOf(pages) as UTF-16LE to `path`, replacing an existing file only when

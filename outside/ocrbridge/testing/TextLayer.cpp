@@ -144,7 +144,11 @@ std::vector<WordBox> PrintedWords(const std::string& image, const std::string& t
                                   const std::string& language) {
   std::string tsv;
   const std::string folder = tessdata.empty() ? std::string() : " --tessdata-dir " + Quoted(tessdata);
-  RunCommand("tesseract " + Quoted(image) + " -" + folder + " -l " + language + " tsv 2>/dev/null", &tsv);
+  // One thread: Tesseract's OpenMP teams only wait for one another on a machine whose cores are busy (a
+  // test run's other tests), where a page then takes a minute.
+  RunCommand("OMP_THREAD_LIMIT=1 tesseract " + Quoted(image) + " -" + folder + " -l " + language +
+                 " tsv 2>/dev/null",
+             &tsv);
   std::vector<WordBox> words;
   std::istringstream lines(tsv);
   for (std::string line; std::getline(lines, line);) {

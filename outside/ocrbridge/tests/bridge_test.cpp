@@ -403,8 +403,9 @@ TEST_F(Bridge, TextmillTextReachesTheOutputUnchanged) {
 TEST_F(Bridge, TextmillResultThatCannotBeWrittenFailsTheCall) {
   if (TextmillNotBuilt()) GTEST_SKIP() << "libtextmill.so is not built";
   const std::string page = Save(RenderPage({"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"}, 1200, 300), "hebrew.png");
-  // A folder stands where the engine's result file goes, so textmill cannot write it (-700).
-  const std::string result = temp_ / ("tmp/~ocrbridge" + std::to_string(::getpid()) + "_engine.txt");
+  // A folder stands where the first worker's engine puts its result file, so textmill cannot write it
+  // (-700).
+  const std::string result = temp_ / ("tmp/~ocrbridge" + std::to_string(::getpid()) + "_w0_engine.txt");
   std::filesystem::create_directories(result + "/keep");
   void* library = dlopen((std::string(VTL_BIN_DIR) + "/libtextmill.so").c_str(), RTLD_NOW);
   ASSERT_NE(library, nullptr);

@@ -265,6 +265,12 @@ TEST(PageWorkerCount, TheBudgetCountsWhatAWorkerHoldsOfItsKindOfPage) {
       {"A4 1-bit TIFF frame, 512 MiB", {kA4Pixels, 1, false}, 512, 18},
       {"A4 1-bit PDF page, 512 MiB", {kA4Pixels, 1, true}, 512, 9},
       {"A4 grey PDF page, 512 MiB", {kA4Pixels, 8, true}, 512, 6},
+      // kvsdk and textmill add an engine process of the worker's own with its copies of the page.
+      {"A4 1-bit TIFF frame, kvsdk", {kA4Pixels, 1, false, PoolEngine::kKvsdk}, 1024, 5},
+      {"A4 1-bit PDF page, kvsdk", {kA4Pixels, 1, true, PoolEngine::kKvsdk}, 1024, 4},
+      {"A4 grey PDF page, kvsdk", {kA4Pixels, 8, true, PoolEngine::kKvsdk}, 1024, 3},
+      {"A4 1-bit PDF page, kvsdk, 4 GiB", {kA4Pixels, 1, true, PoolEngine::kKvsdk}, 4096, 18},
+      {"A4 1-bit TIFF frame, textmill", {kA4Pixels, 1, false, PoolEngine::kTextmill}, 1024, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,6 +289,14 @@ TEST(PageWorkerCount, LongerJobsStartTheSamePool) {
     EXPECT_EQ(PageWorkerCount(pages, grey, 1024), std::min(most, pages));
   }
   EXPECT_EQ(PageWorkerCount(10, grey, 1024), PageWorkerCount(50, grey, 1024));
+  // So with an engine process for each worker.
+  const PageFootprint kvsdk{kA4Pixels, 1, true, PoolEngine::kKvsdk};
+  const int mostProcesses = PageWorkerCount(1000, kvsdk, 4096, 16);
+  EXPECT_EQ(mostProcesses, 16);
+  for (int pages : {1, 5, 12, 16, 50}) {
+    SCOPED_TRACE(pages);
+    EXPECT_EQ(PageWorkerCount(pages, kvsdk, 4096, 16), std::min(mostProcesses, pages));
+  }
 }
 
 }  // namespace

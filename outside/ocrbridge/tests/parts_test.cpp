@@ -152,7 +152,8 @@ TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
   }
   EXPECT_EQ(std::tie((*column)[1].glyphs[1].top, (*column)[1].glyphs[1].bottom), std::make_tuple(150, 200));
 
-  // Text and elements that do not correspond give no places.
+  // Text and elements that do not correspond one to one are aligned: the characters keep their boxes and a
+  // line end takes none.
   const struct {
     const char* what;
     std::vector<ElementPlace> elements;
@@ -170,9 +171,24 @@ TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
          boxedBreak[4] = box(1, 1, 2, 2);
          return boxedBreak;
        }()},
+      {"a record written as two characters (the first element gone)",
+       std::vector<ElementPlace>(elements.begin() + 1, elements.end())},
   };
   for (const auto& mismatch : mismatches) {
-    EXPECT_FALSE(LinesWithPlaces(text, SdkPlaces{mismatch.elements, {}}, page).has_value()) << mismatch.what;
+    SCOPED_TRACE(mismatch.what);
+    const std::optional<std::vector<TextLine>> aligned =
+        LinesWithPlaces(text, SdkPlaces{mismatch.elements, {}}, page);
+    ASSERT_TRUE(aligned.has_value());
+    ASSERT_EQ(aligned->size(), 2u);
+    EXPECT_EQ((*aligned)[0].glyphs.size(), 3u);
+    EXPECT_EQ((*aligned)[0].glyphs[2].left, 70);
+    EXPECT_EQ((*aligned)[1].glyphs[0].left, 100);
+  }
+  // Elements that are not those of the text give no places.
+  for (const std::vector<ElementPlace>& other :
+       {std::vector<ElementPlace>(12, box(1, 1, 5, 5)),
+        std::vector<ElementPlace>(elements.begin(), elements.begin() + 6)}) {
+    EXPECT_FALSE(LinesWithPlaces(text, SdkPlaces{other, {}}, page).has_value());
   }
 }
 
@@ -394,10 +410,10 @@ TEST(PdfOutput, EveryCharacterSitsAtItsBoxOnItsWordsBaselineWithASpaceAtTheGap) 
     int x;
     int y;
   };
+  // A character the code page lacks is left out of the layer, never written as "?": Windows-1252 has no
+  // Cyrillic, Shift-JIS no e acute (the word then starts at its next character).
   const Expected western[] = {{"\xe9", 10, 58},
                               {"a", 32, 58},
-                              {" ", 50, 58},
-                              {"?", 70, 60},
                               {"w", 100, 60},
                               {"i", 108, 60},
                               {"l", 140, 60},
@@ -407,9 +423,9 @@ TEST(PdfOutput, EveryCharacterSitsAtItsBoxOnItsWordsBaselineWithASpaceAtTheGap) 
                               // of the height).
                               {"x", 0, 375},
                               {"y", 500, 375}};
-  const Expected japanese[] = {{"?", 10, 58},  {"a", 32, 58},  {" ", 50, 58},  {"\x84G", 70, 60},
-                               {"w", 100, 60}, {"i", 108, 60}, {"l", 140, 60}, {" ", 150, 60},
-                               {"z", 1000, 0}, {"x", 0, 375},  {"y", 500, 375}};
+  const Expected japanese[] = {{"a", 32, 59},  {" ", 50, 59},  {"\x84G", 70, 60}, {"w", 100, 60},
+                               {"i", 108, 60}, {"l", 140, 60}, {" ", 150, 60},    {"z", 1000, 0},
+                               {"x", 0, 375},  {"y", 500, 375}};
   for (const auto& [codePage, expected] :
        {std::pair{uint32_t{win::kCodePageWestern}, std::span<const Expected>(western)},
         std::pair{uint32_t{932}, std::span<const Expected>(japanese)}}) {

@@ -31,8 +31,8 @@ std::vector<Box> FindRuledTables(PIX* page, int resolution) {
   const int reach = kShortestRule.Pixels(resolution);
   const int join = std::max(kRuleJoin.Pixels(resolution), 1);
   if (page == nullptr || reach < 1) return {};
-  leptpix::PixPtr horizontal(pixOpenBrick(nullptr, page, reach, 1));
-  leptpix::PixPtr vertical(pixOpenBrick(nullptr, page, 1, reach));
+  leptpix::PixPtr horizontal = leptpix::OpenByLine(page, reach, true);
+  leptpix::PixPtr vertical = leptpix::OpenByLine(page, reach, false);
   if (!horizontal || !vertical) return {};
   leptpix::PixPtr rules(pixOr(nullptr, horizontal.get(), vertical.get()));
   leptpix::PixPtr joined(rules ? pixDilateBrick(nullptr, rules.get(), join, join) : nullptr);

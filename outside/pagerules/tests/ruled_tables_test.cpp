@@ -74,5 +74,35 @@ TEST(RuledTables, TablesAreFoundAlikeAtEveryResolution) {
   }
 }
 
+// The rules are found by leptpix::OpenByLine, which must give Leptonica's opening by a line pixel for pixel:
+// runs of every length (also at the page's edges, where the opening counts nothing beyond), line lengths
+// odd and even, shorter and longer than the page.
+TEST(RuledTables, OpeningByALineIsLeptonicasOpening) {
+  std::vector<Box> ink;
+  unsigned seed = 12345;
+  auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(below));
+  };
+  for (int i = 0; i < 400; ++i) {
+    const int x = next(203), y = next(157), length = 1 + next(120), thickness = 1 + next(3);
+    ink.push_back(i % 2 == 0 ? Box{x, y, x + length - 1, y + thickness - 1}
+                             : Box{x, y, x + thickness - 1, y + length - 1});
+  }
+  const leptpix::PixPtr page = DrawnPage(203, 157, ink);
+  for (const int length : {1, 2, 7, 50, 100, 157, 300}) {
+    for (const bool across : {true, false}) {
+      SCOPED_TRACE(testing::Message() << length << (across ? " across" : " down"));
+      const leptpix::PixPtr expected(
+          pixOpenBrick(nullptr, page.get(), across ? length : 1, across ? 1 : length));
+      const leptpix::PixPtr opened = leptpix::OpenByLine(page.get(), length, across);
+      ASSERT_TRUE(expected && opened);
+      l_int32 same = 0;
+      pixEqual(expected.get(), opened.get(), &same);
+      EXPECT_TRUE(same);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pagerules

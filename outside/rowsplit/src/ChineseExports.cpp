@@ -15,11 +15,16 @@ rowsplit::Script ChineseScript(int outputCode, int traditional) {
 
 }  // namespace
 
+// The SDK starts rowsplit whatever the page's language: the models are only looked for here and load when
+// a Chinese page first needs them.
 int KV_CHN40_Init(const char* folder) {
-  return rowsplit::Prepare(folder, "chi_sim") && rowsplit::Prepare(folder, "chi_tra") ? 1 : 0;
+  return rowsplit::HasModel(folder, "chi_sim") && rowsplit::HasModel(folder, "chi_tra") ? 1 : 0;
 }
 
-void KV_CHN40_Term() { rowsplit::ReleaseEngines(); }
+// The engines stay for the next start, as the Japanese and Korean ones do: the OCR bridge starts and ends
+// the SDK for every page, and loading a model again for each page took longer than reading the page.
+// They are freed when the process ends.
+void KV_CHN40_Term() {}
 
 _seg_regioninfo* KV_CHN40_SegImg(void* bits, short width, short height, _recblock* blocks, const char*) {
   return rowsplit::Segment(bits, width, height, blocks);

@@ -85,10 +85,15 @@ Rect Moved(const Rect& box, int dx, int dy) {
   return {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
 }
 
+// Where the data of `language` is taken from: `folder` (or its tessdata folder) when it holds it, else
+// Tesseract's own folder (empty).
+std::string ModelFolder(const char* folder, const std::string& language) {
+  return tesskit::DataFolderFor(folder ? folder : "", language).value_or("");
+}
+
 // The recogniser of `language` with data from `folder` (or Tesseract's own folder).
 tesseract::TessBaseAPI* Recogniser(const char* folder, const std::string& language) {
-  const std::string dataFolder = tesskit::DataFolderFor(folder ? folder : "", language).value_or("");
-  tesseract::TessBaseAPI* api = tesskit::KeptEngine(dataFolder, language);
+  tesseract::TessBaseAPI* api = tesskit::KeptEngine(ModelFolder(folder, language), language);
   // Alternatives of each character from the line model.
   if (api != nullptr) api->SetVariable("lstm_choice_mode", "2");
   return api;
@@ -533,14 +538,12 @@ void FreeRecognition(kvx::_regioninfo* regions) {
   });
 }
 
-bool Prepare(const char* folder, const std::string& language) {
+bool HasModel(const char* folder, const std::string& language) {
   try {
-    return Recogniser(folder, language) != nullptr;
+    return tesskit::HasLanguageData(ModelFolder(folder, language), language);
   } catch (...) {
     return false;
   }
 }
-
-void ReleaseEngines() { tesskit::ReleaseKeptEngines(); }
 
 }  // namespace rowsplit

@@ -53,9 +53,8 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
 void FreeSegmentation(kvx::_seg_regioninfo* regions);
 void FreeRecognition(kvx::_regioninfo* regions);
 
-// Loads the recogniser of `language` from `folder` ahead of use; false when its data cannot be loaded.
-bool Prepare(const char* folder, const std::string& language);
-// Frees every engine kept for later calls.
-void ReleaseEngines();
+// Whether the data of the recogniser of `language` is there for `folder`, found without loading it (it
+// loads at its first use).
+bool HasModel(const char* folder, const std::string& language);
 
 }  // namespace rowsplit

@@ -2,7 +2,9 @@
 // pages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -515,6 +517,33 @@ TEST(Rowsplit, InitLoadsTheChineseModels) {
   // A folder without the models takes Tesseract's own data folder.
   EXPECT_EQ(KV_CHN40_Init("/nonexistent-folder"), 1);
   KV_CHN40_Term();
+}
+
+TEST(Rowsplit, InitFindsTheChineseModelsWhereTheyLoadFrom) {
+  // Tesseract's own folder moved to an empty one (TESSDATA_PREFIX): the models are missing unless the SDK
+  // folder (or its tessdata folder) holds both.
+  const std::string scratch = ::testing::TempDir() + "rowsplit_init";
+  std::filesystem::remove_all(scratch);
+  std::filesystem::create_directories(scratch + "/empty");
+  std::filesystem::create_directories(scratch + "/sdk/tessdata");
+  const char* saved = std::getenv("TESSDATA_PREFIX");
+  const std::string previous = saved ? saved : "";
+  setenv("TESSDATA_PREFIX", (scratch + "/empty").c_str(), 1);
+  EXPECT_EQ(KV_CHN40_Init("/nonexistent-folder"), 0);
+  const std::string data = std::string(kTessdata) + "/";
+  std::filesystem::create_symlink(data + "chi_sim.traineddata",
+                                  scratch + "/sdk/tessdata/chi_sim.traineddata");
+  EXPECT_EQ(KV_CHN40_Init((scratch + "/sdk").c_str()), 0);  // chi_tra still missing
+  std::filesystem::create_symlink(data + "chi_tra.traineddata",
+                                  scratch + "/sdk/tessdata/chi_tra.traineddata");
+  EXPECT_EQ(KV_CHN40_Init((scratch + "/sdk").c_str()), 1);
+  if (saved) {
+    setenv("TESSDATA_PREFIX", previous.c_str(), 1);
+  } else {
+    unsetenv("TESSDATA_PREFIX");
+  }
+  KV_CHN40_Term();
+  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

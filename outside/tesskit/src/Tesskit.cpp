@@ -46,6 +46,16 @@ tesseract::TessBaseAPI* Keep(const std::string& key, std::unique_ptr<tesseract::
   return kept;
 }
 
+// What NoteDataFile found: whether the data file Tesseract asked for exists.
+thread_local bool t_dataFileFound = false;
+
+// A data file reader that reads nothing: it notes whether the file is there and fails, so that Tesseract
+// stops its start at once.
+bool NoteDataFile(const char* path, std::vector<char>* /*data*/) {
+  t_dataFileFound = path != nullptr && FileExists(path);
+  return false;
+}
+
 }  // namespace
 
 void SilenceTesseract() {
@@ -88,6 +98,17 @@ std::unique_ptr<tesseract::TessBaseAPI> NewEngine(const std::string& dataFolder,
   const char* path = dataFolder.empty() ? nullptr : dataFolder.c_str();
   if (api->Init(path, language.c_str(), tesseract::OEM_DEFAULT) != 0) return nullptr;
   return api;
+}
+
+bool HasLanguageData(const std::string& dataFolder, const std::string& language) {
+  SilenceTesseract();
+  tesseract::TessBaseAPI api;
+  t_dataFileFound = false;
+  // The in-memory start with no bytes takes `dataFolder` as its folder, as Init does, and reads the
+  // language's data file through the reader given.
+  api.Init(dataFolder.c_str(), 0, language.c_str(), tesseract::OEM_DEFAULT, nullptr, 0, nullptr, nullptr,
+           false, NoteDataFile);
+  return t_dataFileFound;
 }
 
 std::optional<std::string> DataFolderFor(const std::string& engineFolder, const std::string& language) {

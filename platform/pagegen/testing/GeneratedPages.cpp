@@ -536,6 +536,12 @@ GeneratedPage GeneratePage(const PageOptions& options) {
   return page;
 }
 
+std::vector<std::string> TextsOf(const std::vector<TruthLine>& lines) {
+  std::vector<std::string> texts;
+  for (const TruthLine& line : lines) texts.push_back(line.text);
+  return texts;
+}
+
 PageOptions RandomPageOptions(Language language, uint32_t seed) {
   Random random(seed * 2654435761u + static_cast<uint32_t>(language) * 40503u + 1u);
   const LanguageInfo& info = InfoOf(language);

@@ -75,6 +75,9 @@ struct GeneratedPage {
 
 GeneratedPage GeneratePage(const PageOptions& options);
 
+// The texts of the lines, in their order (what LineRecall takes).
+std::vector<std::string> TextsOf(const std::vector<TruthLine>& lines);
+
 // Options drawn from `seed` for a page in `language`: serif or sans, 8 to 16 point body, a heading 1.2 to
 // 2 times it on most pages, one or two columns, vertical writing at 1, 1.2 or 1.5 times the body's pitch
 // on some Japanese and Chinese pages, paragraphs ending in a short line, a list, a ruled or unruled table

@@ -192,6 +192,36 @@ TEST(GeneratedPages, EveryLanguageDrawsInEveryTypeface) {
   }
 }
 
+TEST(GeneratedPages, RandomOptionsStayInTheirRangesAndTakeEveryValue) {
+  std::set<double> spacings;
+  std::set<int> resolutions, columns;
+  int vertical = 0, headings = 0, tables = 0;
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    for (Language language : {Language::Japanese, Language::German}) {
+      const PageOptions options = RandomPageOptions(language, seed);
+      EXPECT_GE(options.bodyPoints, 8);
+      EXPECT_LE(options.bodyPoints, 16);
+      if (options.headingPoints > 0) {
+        ++headings;
+        EXPECT_GE(options.headingPoints, options.bodyPoints * 1.2 - 0.25);
+        EXPECT_LE(options.headingPoints, options.bodyPoints * 2 + 0.25);
+      }
+      EXPECT_TRUE(language == Language::Japanese || !options.vertical);
+      vertical += options.vertical ? 1 : 0;
+      if (options.vertical) spacings.insert(options.columnSpacing);
+      columns.insert(options.columns);
+      resolutions.insert(options.dpi);
+      tables += options.table != TableStyle::None ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(spacings, (std::set<double>{1.0, 1.2, 1.5}));
+  EXPECT_EQ(columns, (std::set<int>{1, 2}));
+  EXPECT_EQ(resolutions, (std::set<int>{150, 200, 300, 400}));
+  EXPECT_GT(vertical, 40);
+  EXPECT_GT(headings, 200);
+  EXPECT_GT(tables, 100);
+}
+
 TEST(GeneratedPages, TheTruthFileReadsBack) {
   const GeneratedPage page = GeneratePage(Small(Language::Korean, 4));
   ASSERT_TRUE(page.ok()) << page.error;

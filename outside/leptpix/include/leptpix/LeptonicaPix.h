@@ -51,6 +51,13 @@ bool PageBitsFromPix(PIX* pix, uint8_t* bits);
 // nothing of it lies on the image.
 PixPtr ClipPix(PIX* pix, int left, int top, int right, int bottom);
 
+// The ink of a 1-bit `pix` that lies in runs of at least `length` set pixels across (`across`) or down:
+// what Leptonica's opening by a line of `length` pixels gives (pixOpenBrick with its default boundary
+// condition, pixels off the image unset), pixel for pixel. The opening shifts and combines the page once
+// per pixel of the line; this takes twice the logarithm of `length` shifts. Null for another depth, a
+// length below 1 or when memory runs out.
+PixPtr OpenByLine(PIX* pix, int length, bool across);
+
 // Silences Leptonica's messages for the process (a library never prints).
 void SilenceLeptonica();
 

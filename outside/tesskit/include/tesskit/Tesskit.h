@@ -23,6 +23,12 @@ void SilenceTesseract();
 // missing or cannot be loaded.
 std::unique_ptr<tesseract::TessBaseAPI> NewEngine(const std::string& dataFolder, const std::string& language);
 
+// Whether the data of `language` lies where NewEngine would load it from (`dataFolder`, empty for
+// Tesseract's own folder), found without loading it: Tesseract resolves the file's path as for a load and
+// stops there. A model loads in a fraction of a second and takes tens of megabytes, so a library that only
+// needs to know it is there asks this.
+bool HasLanguageData(const std::string& dataFolder, const std::string& language);
+
 // The folder that holds "<language>.traineddata" for `engineFolder`: its "tessdata" subfolder, else the
 // folder itself, each given with a trailing '/'; std::nullopt when neither holds the file. An empty engine
 // folder gives an empty string (Tesseract's own folder). For a list of languages the first decides.

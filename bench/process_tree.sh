@@ -1,0 +1,39 @@
+# Sourced by the benchmark scripts: whole-process-tree timing. `measure <command...>` runs a command
+# (its output and errors into files of the folder $work) and prints its wall seconds, CPU seconds (user and
+# system of the command and every process it started) and the peak MiB of its process tree: the sum of its
+# processes' resident sizes, sampled every 0.05 s, or the peak of its largest single process (GNU time's)
+# when a short-lived process was larger than any sample. A command that fails stops the benchmark with its
+# standard error. `median` prints the median of the numbers on its input, one a line.
+
+# The sum of the resident sizes (KiB) of process $1 and all its descendants.
+tree_rss() {
+  ps -e -o pid=,ppid=,rss= | awk -v root="$1" '
+    { parent[$1] = $2; rss[$1] = $3 }
+    END {
+      for (p in rss) {
+        q = p
+        for (hops = 0; q != root && q in parent && hops < 64; ++hops) q = parent[q]
+        if (q == root) sum += rss[p]
+      }
+      print sum + 0
+    }'
+}
+
+measure() {
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >"$work/stdout" 2>"$work/stderr" &
+  local root=$! peak=0 rss
+  while kill -0 "$root" 2>/dev/null; do
+    rss=$(tree_rss "$root")
+    [ "$rss" -gt "$peak" ] && peak=$rss
+    sleep 0.05
+  done
+  if ! wait "$root"; then
+    echo "$(basename "$0"): failed: $*" >&2
+    cat "$work/stderr" >&2
+    exit 1
+  fi
+  awk -v peak="$peak" 'END {if ($4 > peak) peak = $4; printf "%.2f %.2f %.0f\n", $1, $2 + $3, peak / 1024}' \
+    "$work/time"
+}
+
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }

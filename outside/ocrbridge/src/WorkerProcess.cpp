@@ -1,0 +1,175 @@
+// Worker processes and the socket to them.
+#include "WorkerProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace ocrbridge {
+namespace {
+
+// The worker's end of the socket.
+constexpr int kWorkerSocket = 3;
+
+// Milliseconds left before `deadline` for poll: -1 without one, 0 once it has passed.
+int PollTimeout(std::optional<WorkerClock::time_point> deadline) {
+  if (!deadline) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - WorkerClock::now()).count();
+  if (left <= 0) return 0;
+  return static_cast<int>(std::min<long long>(left, 1 << 30));
+}
+
+// Waits until `fd` is ready for `events`; false when the deadline passed first or poll failed.
+bool WaitFor(int fd, short events, std::optional<WorkerClock::time_point> deadline) {
+  for (;;) {
+    pollfd waiting{fd, events, 0};
+    const int ready = poll(&waiting, 1, PollTimeout(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    return ready > 0;
+  }
+}
+
+}  // namespace
+
+WorkerChannel& WorkerChannel::operator=(WorkerChannel&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void WorkerChannel::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+bool WorkerChannel::Send(std::span<const uint8_t> bytes, std::optional<WorkerClock::time_point> deadline) {
+  while (!bytes.empty()) {
+    if (fd_ < 0 || !WaitFor(fd_, POLLOUT, deadline)) return false;
+    const ssize_t sent = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (sent <= 0) return false;
+    bytes = bytes.subspan(static_cast<size_t>(sent));
+  }
+  return true;
+}
+
+WorkerChannel::Status WorkerChannel::ReadExactly(std::span<uint8_t> bytes,
+                                                 std::optional<WorkerClock::time_point> deadline) {
+  const size_t wanted = bytes.size();
+  while (!bytes.empty()) {
+    if (fd_ < 0) return Status::kClosed;
+    if (!WaitFor(fd_, POLLIN, deadline)) return Status::kLate;
+    const ssize_t got = recv(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (got <= 0) return bytes.size() == wanted ? Status::kClosed : Status::kCut;
+    bytes = bytes.subspan(static_cast<size_t>(got));
+  }
+  return Status::kOk;
+}
+
+WorkerChannel::Frame WorkerChannel::Receive(uint64_t maxLength,
+                                            std::optional<WorkerClock::time_point> deadline) {
+  Frame frame;
+  uint8_t header[kFrameHeaderBytes];
+  frame.status = ReadExactly(header, deadline);
+  if (frame.status != Status::kOk) return frame;
+  const std::optional<FrameHeader> decoded = DecodeFrameHeader(header, maxLength);
+  if (!decoded) {
+    frame.status = Status::kGarbled;
+    return frame;
+  }
+  frame.header = *decoded;
+  frame.body.resize(decoded->length);
+  frame.status = ReadExactly(frame.body, deadline);
+  if (frame.status == Status::kClosed && !frame.body.empty()) frame.status = Status::kCut;
+  if (frame.status != Status::kOk) frame.body.clear();
+  return frame;
+}
+
+bool WorkerProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
+                          std::string& error) {
+  Stop();
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    error = std::string("no socket for the worker: ") + std::strerror(errno);
+    return false;
+  }
+  WorkerChannel ours(ends[0]);
+  int workerEnd = ends[1];
+  WorkerChannel theirs(workerEnd);  // the caller's copy goes when this returns
+  // dup2 onto the same number would leave close-on-exec set: the worker's end must not already be 3.
+  if (workerEnd == kWorkerSocket) {
+    workerEnd = fcntl(ends[1], F_DUPFD_CLOEXEC, kWorkerSocket + 1);
+    const int why = errno;
+    theirs = WorkerChannel(workerEnd);
+    if (workerEnd < 0) {
+      error = std::string("no socket for the worker: ") + std::strerror(why);
+      return false;
+    }
+  }
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, workerEnd, kWorkerSocket);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  // The engines' libraries may print; only the socket carries the answers.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, kWorkerSocket + 1);
+  pid_t child = -1;
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    error = "cannot start " + program + ": " + std::strerror(spawned);
+    return false;
+  }
+  pid_ = child;
+  channel_ = std::move(ours);
+  return true;
+}
+
+std::string WorkerProcess::Stop(std::chrono::milliseconds grace) {
+  channel_.Close();
+  if (pid_ <= 0) return {};
+  int status = 0;
+  pid_t ended = 0;
+  const auto giveUp = WorkerClock::now() + grace;
+  for (;;) {
+    ended = waitpid(pid_, &status, WNOHANG);
+    if (ended != 0 || WorkerClock::now() >= giveUp) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (ended == 0) {
+    kill(pid_, SIGKILL);
+    while ((ended = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
+  return ended > 0 ? DescribeEnd(status) : std::string("could not be waited for");
+}
+
+std::string DescribeEnd(int status) {
+  if (WIFEXITED(status)) return "ended with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    const char* name = sigdescr_np(signal);
+    return "was killed by signal " + std::to_string(signal) + (name ? std::string(" (") + name + ")" : "");
+  }
+  return "ended";
+}
+
+}  // namespace ocrbridge
