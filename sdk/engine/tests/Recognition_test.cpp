@@ -1,6 +1,7 @@
 // Recognition, orientation and export over scripted recognisers and a fake outwriter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,8 @@
 
 #include "COCREngine.h"
 #include "EngineTestUtil.h"
+#include "EscapedText.h"
+#include "Export.h"
 #include "Orientation.h"
 #include "ScriptedFormstrip.h"
 #include "ScriptedRecognizers.h"
@@ -661,6 +664,73 @@ TEST(Export, TableFramesAreBoxDrawingInEveryCharacterSet) {
     setenv("VTL_LANGID", restore.c_str(), 1);
   } else {
     unsetenv("VTL_LANGID");
+  }
+}
+
+// A Latin result's letters above 0x80 (Windows-1252: ¢ « é » — ’ …) are one character each in a table's
+// drawing, as in its records: each takes an escape of its own naming its own record, the text export
+// writes one character per element of the result (the bridge joins them one to one), and the table's
+// cell reads back whole. Taken as lead bytes, "¢2" was one escape with one record: the text had a
+// character more than the result had elements, and every later character named the record before its own.
+// A CJK set still takes a lead byte and its trail as one character.
+TEST(Export, LatinLettersAboveAsciiAreOneCharacterEachInATable) {
+  struct Case {
+    char output;
+    std::string cell;             // the cell's one line, expanded
+    std::vector<uint16_t> codes;  // the code of each escape, in order (lead byte high)
+    std::u16string text;          // the cell's text in the text export
+  };
+  // Octal escapes end after three digits: "\24220" is the byte 0xA2, then "20".
+  const Case cases[] = {
+      {'E',
+       "\24220 \253caf\351\273 \227\222\205",
+       {0xA2, '2', '0', 0xAB, 'c', 'a', 'f', 0xE9, 0xBB, 0x97, 0x92, 0x85},
+       u"\u00A220 \u00ABcaf\u00E9\u00BB \u2014\u2019\u2026"},
+      {'G', "\260\2411 \304\343", {0xB0A1, '1', 0xC4E3}, u"\u554A1 \u4F60"},
+      {'J', "\202\2401", {0x82A0, '1'}, u"\u30421"},
+      {'H', "\260\2411", {0xB0A1, '1'}, u"\uAC001"},
+      {'B', "\244\1001", {0xA440, '1'}, u"\u4E001"},
+  };
+  testkit::TempFolder folder{"kvsdk-engine"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    TableTextCell cell;
+    cell.firstColumn = cell.firstRow = 0;
+    cell.lastColumn = cell.lastRow = 1;
+    cell.lineCount = 1;
+    cell.text = c.cell + "\r\n";
+    const LinePosition line{10, 20};
+    const int32_t rowLines[] = {0, 100};
+    std::vector<uint8_t> drawing(4096, 0);
+    size_t length = 0;
+    ASSERT_EQ(
+        TableToText(std::span(&cell, 1), 1, 1, std::span(&line, 1), rowLines, drawing, c.output, &length), 3);
+    drawing.resize(length);
+    std::vector<uint16_t> codes;
+    size_t elements = 0;
+    for (size_t pos = 0; WholeElementAt(drawing, pos); pos += ElementLength(drawing[pos]), ++elements) {
+      if (const std::optional<Escape> escape = EscapeAt(drawing, pos)) {
+        EXPECT_EQ(escape->index, codes.size());
+        codes.push_back(static_cast<uint16_t>(escape->first << 8 | escape->second));
+      }
+    }
+    EXPECT_EQ(codes, c.codes);
+    COCREngine engine("", c.output == 'E' ? 'E' : 'G', c.output, 'T');
+    engine.SetContent(drawing, std::vector<uint8_t>((c.codes.size() + 1) * kCharRecordSize, 0));
+    const std::string path = folder.File("table.txt");
+    ASSERT_EQ(engine.ExportToFile(path.c_str()), 1);
+    std::ifstream file(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GE(written.size(), 2u);
+    const std::u16string wide = win::FromUtf16LeBytes(written.substr(2));
+    EXPECT_EQ(wide.size(), elements);
+    EXPECT_NE(wide.find(c.text), std::u16string::npos);
+    std::string expanded;
+    for (size_t pos = 0; WholeElementAt(drawing, pos);) pos += AppendExpanded(drawing, pos, expanded);
+    // The cell's line as the table export reads it, padded to the cell's width.
+    std::vector<std::string> cells = CleanTableText(expanded, c.output);
+    for (std::string& text : cells) text.erase(text.find_last_not_of(" \r\n") + 1);
+    EXPECT_NE(std::find(cells.begin(), cells.end(), c.cell), cells.end()) << ::testing::PrintToString(cells);
   }
 }
 
