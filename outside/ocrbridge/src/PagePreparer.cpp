@@ -5,8 +5,10 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
+#include "SquarePixels.h"
 #include "TesseractEngine.h"
 #include "leptpix/LeptonicaPix.h"
 #include "ocrbridge.h"
@@ -90,12 +92,23 @@ float AcrossOverDown(PIX* binary) {
 
 // Turns the page by the skew found when it is large enough to matter; returns the angle applied. The
 // corners the turn uncovers continue the page's own edge: a white border on a grey photograph would
-// change the light the recogniser's thresholding sees.
+// change the light the recogniser's thresholding sees. A page whose pixels are not square (a fax) is
+// turned on its copy with square pixels, where a turn is a turn of the print, and that copy is brought
+// back to the page's own resolutions: turned in its own pixels, its lines would come out sheared.
 double Deskew(imaging::Image& page) {
-  const double angle = PagePreparer::MeasureSkew(page);
-  if (std::fabs(angle) < PagePreparer::kMinSkewToTurn ||
-      !page.Rotate(angle, imaging::Image::RotateFill::kNearestEdge))
-    return 0;
+  const std::optional<SquareCopy> square = SquareCopy::Of(page);
+  const double angle = PagePreparer::MeasureSkew(square ? square->image() : page);
+  if (std::fabs(angle) < PagePreparer::kMinSkewToTurn) return 0;
+  if (!square) return page.Rotate(angle, imaging::Image::RotateFill::kNearestEdge) ? angle : 0;
+  imaging::Image turned = square->image();
+  if (!turned.Rotate(angle, imaging::Image::RotateFill::kNearestEdge)) return 0;
+  const int xDpi = page.XDpi(), yDpi = page.YDpi(), dpi = std::max(xDpi, yDpi);
+  const auto width = static_cast<int>(std::lround(static_cast<double>(turned.Width()) * xDpi / dpi));
+  const auto height = static_cast<int>(std::lround(static_cast<double>(turned.Height()) * yDpi / dpi));
+  if (!turned.Resample(std::max(width, 1), std::max(height, 1))) return 0;
+  turned.SetXDpi(xDpi);
+  turned.SetYDpi(yDpi);
+  page = std::move(turned);
   return angle;
 }
 
@@ -115,6 +128,8 @@ PixPtr SkewCopy(const imaging::Image& page) {
 }  // namespace
 
 double PagePreparer::MeasureSkew(const imaging::Image& page) {
+  // On pixels twice as tall as wide a line's slope is half the print's: measure on square pixels.
+  if (const std::optional<SquareCopy> square = SquareCopy::Of(page)) return MeasureSkew(square->image());
   SilenceLeptonica();
   PixPtr binary = SkewCopy(page);
   if (!binary) return 0;
@@ -135,6 +150,8 @@ double PagePreparer::MeasureSkew(const imaging::Image& page) {
 }
 
 bool PagePreparer::UprightLatinText(const imaging::Image& page) {
+  // Letters squeezed to half their height have no ascenders and descenders to tell.
+  if (const std::optional<SquareCopy> square = SquareCopy::Of(page)) return UprightLatinText(square->image());
   SilenceLeptonica();
   PixPtr binary = ReducedBinary(page);
   if (!binary) return false;
@@ -160,6 +177,9 @@ bool PagePreparer::IsLatinScript(const std::string& tesseractLanguages) {
 bool PagePreparer::DetectOrientation(const imaging::Image& page, const std::string& engineFolder,
                                      int& clockwise, int worker) {
   clockwise = 0;
+  // The detector takes the pixels for square, as every recogniser does.
+  if (const std::optional<SquareCopy> square = SquareCopy::Of(page))
+    return DetectOrientation(square->image(), engineFolder, clockwise, worker);
   PixPtr grey = ReducedForOrientation(page);
   return grey && TesseractEngine::DetectOrientation(engineFolder, grey.get(), clockwise, worker);
 }

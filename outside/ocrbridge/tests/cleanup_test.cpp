@@ -16,6 +16,7 @@
 #include "TestPages.h"
 #include "leptpix/LeptonicaPix.h"
 #include "ocrbridge.h"
+#include "tesslayout/LayoutBlocks.h"
 
 namespace ocrbridge::testing {
 namespace {
@@ -149,16 +150,18 @@ float SearchConfidence(const imaging::Image& page) {
   return confidence;
 }
 
-// Three short lines of CJK print, 12 pt at 300 dpi, on a sheet of A4 paper: the skew search is unsure of
-// itself on so few lines on so much paper, and on lines without baselines of their own.
-imaging::Image ShortCjkPage() {
+// Short lines of CJK print (three unless given), 12 pt at 300 dpi, on a sheet of A4 paper: the skew search
+// is unsure of itself on so few lines on so much paper, and on lines without baselines of their own.
+imaging::Image ShortCjkPage(const std::vector<const char*>& lines = {"今天早上下了一场大雨。",
+                                                                     "我们明天下午去图书馆看书。",
+                                                                     "这家饭店的菜很好吃。"}) {
   constexpr char kNotoSans[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
   constexpr int kSimplifiedFace = 2;
   imaging::Image page;
   EXPECT_TRUE(page.Create(2480, 3508, 8));
   page.Clear(255);
   int bottom = 150;
-  for (const char* line : {"今天早上下了一场大雨。", "我们明天下午去图书馆看书。", "这家饭店的菜很好吃。"}) {
+  for (const char* line : lines) {
     EXPECT_TRUE(page.DrawTextWithFont(100, page.Height() - 1 - bottom, line, 50, kNotoSans, kSimplifiedFace,
                                       false, imaging::MakeRgb(0, 0, 0)));
     bottom += 90;
@@ -168,16 +171,20 @@ imaging::Image ShortCjkPage() {
   return page;
 }
 
-// Such a page measures below Leptonica's own bar of 3 and went unturned; it is straightened by the rule the
-// SDK's own deskew follows (a confidence of 2, or text lines that agree with the measure), while a page
-// without lines is left as it is.
+// Such a page (of five lines) measures below Leptonica's own bar of 3 and went unturned; it is straightened
+// by the rule the SDK's own deskew follows (a confidence of 2, or text lines that agree with the measure):
+// measuring below 2, it is the lines' agreement that turns it. A page without lines is left as it is.
 TEST(CleanupCopies, SkewOfAPageTheSearchIsUnsureOfIsTakenByTheSdksRule) {
-  const imaging::Image page = ShortCjkPage();
+  const imaging::Image page =
+      ShortCjkPage({"今天早上下了一场大雨。", "我们明天下午去图书馆看书。", "这家饭店的菜很好吃。",
+                    "他每天骑自行车去学校上课。", "中华人民共和国的首都是北京。"});
   for (double degrees : {2.0, 3.0, -4.0}) {
     SCOPED_TRACE(degrees);
     imaging::Image turned = page;
     ASSERT_TRUE(turned.Rotate(degrees));
-    ASSERT_LT(SearchConfidence(turned), 3.0f);  // the fixture is one the search alone would leave
+    // The fixture is one the search alone would leave, below the SDK's bar too: the lines' agreement with
+    // the measure is what turns it.
+    ASSERT_LT(SearchConfidence(turned), tesslayout::kSureSkewConfidence);
     EXPECT_NEAR(PagePreparer::MeasureSkew(turned), -degrees, 0.2);
   }
   imaging::Image blank;

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "PagePreparer.h"
 #include "PdfOutput.h"
 #include "SquarePixels.h"
 #include "TestPages.h"
@@ -298,6 +300,56 @@ TEST_F(TextLayer, AFaxPageIsReadAsWellAsASquareOneAndItsLayerLiesOnThePrint) {
       std::remove(pdf.c_str());
     }
   }
+}
+
+// A fax page (200 x 100 dpi, G4) printed 2 degrees off: on pixels twice as tall as wide its lines run at
+// half that slope, so its skew is measured, and the page turned, on square pixels and brought back to its
+// own resolutions (measured on its own pixels the skew was 1.1 degrees, and the page turned by that in
+// its own pixels came out sheared). Its layer reads as its text does, and the lines of its layer lie on
+// the lines the PDF shows (rendered at 200 dpi in both directions). Its text reads within 5 points of
+// the same fax printed straight (4 points now: a 1-bit page of 100 dpi rows loses strokes in a turn).
+TEST_F(TextLayer, ATurnedFaxPageIsDeskewedOnSquarePixels) {
+  imaging::Image straight = BlankPage(1500, 600, 200);
+  for (size_t i = 0; i < kEnglishLines.size(); ++i) {
+    ASSERT_TRUE(straight.DrawTextWithFont(60, straight.Height() - 1 - (60 + 80 * static_cast<int>(i)),
+                                          kEnglishLines[i], 28,
+                                          "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 0, false, {}));
+  }
+  imaging::Image turned = straight;
+  ASSERT_TRUE(turned.Rotate(2.0));
+  // The G4 fax of a page drawn at 200 dpi, its rows halved.
+  auto faxOf = [&](const imaging::Image& page, const std::string& name) {
+    imaging::Image fax = page;
+    EXPECT_TRUE(fax.Resample(page.Width(), page.Height() / 2));
+    fax.SetXDpi(200);
+    fax.SetYDpi(100);
+    EXPECT_TRUE(fax.Threshold(128));
+    const std::string g4 = temp_ / (name + ".tif");
+    EXPECT_EQ(RunCommand("tiffcp -c g4 " + Quoted(Save(fax, "fax.tif")) + " " + Quoted(g4)), 0);
+    return std::pair{fax, g4};
+  };
+  const auto [straightFax, straightG4] = faxOf(straight, "straight");
+  const auto [turnedFax, turnedG4] = faxOf(turned, "turned");
+  // Measured on the page's own pixels the skew came out at about half the print's.
+  EXPECT_NEAR(std::fabs(PagePreparer::MeasureSkew(turnedFax)), 2.0, 0.2);
+  const std::string text = temp_ / "fax.txt";
+  const std::string pdf = temp_ / "fax.pdf";
+  ASSERT_EQ(Ocr(text, straightG4, u"eng", OCR_FLAG_DESKEW), 1);
+  const double straightError = CharacterErrorRate(Joined(kEnglishLines), PagesOf(Utf16File(text)).at(0));
+  std::remove(text.c_str());
+  ASSERT_EQ(Ocr(text, turnedG4, u"eng", OCR_FLAG_DESKEW), 1);
+  ASSERT_EQ(Ocr(pdf, turnedG4, u"eng", OCR_FLAG_DESKEW), 1);
+  const double textError = CharacterErrorRate(Joined(kEnglishLines), PagesOf(Utf16File(text)).at(0));
+  EXPECT_LE(textError, straightError + 0.05) << Utf16File(text);
+  const std::string layer = LayerText(pdf);
+  EXPECT_LE(CharacterErrorRate(Joined(kEnglishLines), layer), textError + 0.005) << layer;
+  const std::string shown = temp_ / "shown";
+  ASSERT_EQ(RunCommand("pdftoppm -r 200 -gray -png -singlefile " + Quoted(pdf) + " " + Quoted(shown)), 0);
+  imaging::Image page;
+  ASSERT_TRUE(page.Load(shown + ".png"));
+  EXPECT_EQ(
+      ShareOfLinesInPlace(InkLines(page, false), PdfLines(pdf, 1, 200, temp_ / "lines.html"), false, 0.9),
+      1.0);
 }
 
 // An English(KV) page with a table ruled around every cell, scanned turned 3.5 degrees (bench/scan_copy):

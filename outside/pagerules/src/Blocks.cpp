@@ -67,6 +67,24 @@ bool PartOfLines(const Box& line, const Block& part, int resolution) {
   return withinRows || acrossRiver;
 }
 
+// Horizontal text blocks that overlap become one, so that no line is read twice (half of it in one block
+// as a line of its own).
+void MergeOverlappingLines(std::vector<Block>& blocks) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < blocks.size() && !merged; ++i) {
+      for (size_t j = i + 1; j < blocks.size() && !merged; ++j) {
+        if (!IsHorizontalText(blocks[i]) || !IsHorizontalText(blocks[j]) ||
+            Intersection(blocks[i].box, blocks[j].box).Empty())
+          continue;
+        blocks[i].box = Union(blocks[i].box, blocks[j].box);
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+      }
+    }
+  }
+}
+
 // Joins text blocks that are pieces of the lines of a horizontal text block (PartOfLines) into it, then
 // horizontal text blocks that overlap, so that no line is read twice.
 void JoinLineNeighbours(std::vector<Block>& blocks, int resolution) {
@@ -83,19 +101,7 @@ void JoinLineNeighbours(std::vector<Block>& blocks, int resolution) {
       }
     }
   }
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (size_t i = 0; i < blocks.size() && !merged; ++i) {
-      for (size_t j = i + 1; j < blocks.size() && !merged; ++j) {
-        if (!IsHorizontalText(blocks[i]) || !IsHorizontalText(blocks[j]) ||
-            Intersection(blocks[i].box, blocks[j].box).Empty())
-          continue;
-        blocks[i].box = Union(blocks[i].box, blocks[j].box);
-        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
-        merged = true;
-      }
-    }
-  }
+  MergeOverlappingLines(blocks);
 }
 
 // Whether `box` lies in one of the ruled `tables`, within kTableMargin of its edges.
@@ -177,6 +183,8 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   }
   ExtendOverLineEnds(page, resolution, blocks);
   DropNestedBlocks(blocks);
+  // A block that grew over one nested in it may now overlap another.
+  MergeOverlappingLines(blocks);
   // The analysis finds no block on some pages of small print: the ink then makes one text block.
   if (blocks.empty() && tables.empty()) {
     const Box ink = InkBox(page);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace pagerules {
 namespace {
@@ -60,6 +61,45 @@ std::vector<Box> LinesFromLayout(const InkPicture& block, bool vertical,
   std::sort(lines.begin(), lines.end(),
             [vertical](const Box& a, const Box& b) { return vertical ? a.right > b.right : a.top < b.top; });
   return lines;
+}
+
+std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& lines) {
+  constexpr bool kVertical = true;
+  std::vector<Box> split;
+  for (const Box& line : lines) {
+    std::vector<int> lengths;
+    // A vertical line's runs of inked pixel rows are the runs along it, each a character or a part of one.
+    for (const Box& run : InkedRowRuns(block, line, !kVertical)) lengths.push_back(run.Along(kVertical));
+    const int character = LowerMedian(lengths);
+    const int thickness = line.Across(kVertical);
+    if (lengths.size() < kLeastCharactersToCut || character <= 0 ||
+        int64_t{thickness} * 100 < int64_t{character} * kSideBySideThicknessPercentOfCharacter) {
+      split.push_back(line);
+      continue;
+    }
+    const int columns = (thickness + character / 2) / character;
+    const std::vector<int> ink = InkPerRow(block, line, kVertical);  // left to right across the line
+    const int reach = std::max(character / kCutReachShareOfCharacter, 1);
+    std::vector<Box> parts;
+    int first = 0;
+    for (int k = 1; k < columns; ++k) {
+      const int even = thickness * k / columns;
+      // The next column begins at the faintest column within reach, the nearest to the even share of those
+      // alike.
+      int cut = even;
+      for (int i = std::max(even - reach, first + 1); i <= std::min(even + reach, thickness - 1); ++i) {
+        const int here = ink[static_cast<size_t>(i)], best = ink[static_cast<size_t>(cut)];
+        if (here < best || (here == best && std::abs(i - even) < std::abs(cut - even))) cut = i;
+      }
+      parts.push_back(InkBounds(block, RowsOf(line, line.left + first, line.left + cut - 1, kVertical)));
+      first = cut;
+    }
+    parts.push_back(InkBounds(block, RowsOf(line, line.left + first, line.right, kVertical)));
+    // Right to left.
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+      if (!part->Empty()) split.push_back(*part);
+  }
+  return split;
 }
 
 }  // namespace pagerules

@@ -317,6 +317,12 @@ TEST(BlockRules, TheLayoutsBlocksAreArranged) {
        {{{10, 10, 197, 93}, kText}, {{50, 30, 80, 60}, kPicture}},
        {},
        {{{10, 10, 197, 93}, kText}}},
+      {"a block grown over a vertical one half inside it, now overlapping another, joins it: no line is "
+       "read twice, half of it as a line of its own",
+       {},
+       {{{10, 10, 400, 100}, kText}, {{300, 20, 360, 130}, kVertical}, {{100, 105, 250, 200}, kText}},
+       {},
+       {{{10, 10, 400, 200}, kText}}},
       {"a page of tables alone gets no text block", {{50, 60, 70, 80}}, {}, {table}, {{table, kTable}}},
       {"a blank page has no blocks", {}, {}, {}, {}},
   };

@@ -1,6 +1,8 @@
 // The line rules on small pictures of square characters: each rule by the cases on either side of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Drawn.h"
 #include "pagerules/Lines.h"
 
@@ -114,3 +116,62 @@ TEST(LineRules, TheLayoutsLinesAreCutToInkAndTheInkItLeftOutAdded) {
 }
 
 }  // namespace
+
+namespace pagerules::test {
+namespace {
+
+// A column of `count` square characters `size` pixels across, 6 apart, from (`left`, 20) down; `thin`
+// characters (at the given places) are a sixth of the size tall, as 一 is.
+std::vector<Box> ColumnOfCharacters(int left, int count, int size, const std::vector<int>& thin = {}) {
+  std::vector<Box> characters;
+  for (int i = 0; i < count; ++i) {
+    const int top = 20 + i * (size + 6);
+    const bool isThin = std::find(thin.begin(), thin.end(), i) != thin.end();
+    characters.push_back({left, isThin ? top + size / 2 : top, left + size - 1,
+                          isThin ? top + size / 2 + size / 6 : top + size - 1});
+  }
+  return characters;
+}
+
+// Vertical columns set an em apart touch and make one run of inked columns: a line that thick is cut into
+// as many columns as it holds characters across, right to left, between the columns; a column as thick as its
+// characters are long, one with a few thin characters among them, and columns with blanks between stay as
+// they are.
+TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
+  const std::vector<Box> two = Joined(ColumnOfCharacters(100, 8, 40), ColumnOfCharacters(140, 6, 40));
+  const std::vector<Box> three = Joined(two, ColumnOfCharacters(180, 8, 40));
+  const struct {
+    const char* name;
+    std::vector<Box> ink;
+    std::vector<Box> expected;
+  } cases[] = {
+      {"two touching", two, {{140, 20, 179, 289}, {100, 20, 139, 381}}},
+      {"three touching", three, {{180, 20, 219, 381}, {140, 20, 179, 289}, {100, 20, 139, 381}}},
+      {"one column", ColumnOfCharacters(100, 8, 40), {{100, 20, 139, 381}}},
+      {"thin characters among them", ColumnOfCharacters(100, 8, 40, {1, 4}), {{100, 20, 139, 381}}},
+      {"a short column of a character and its full stop",
+       {{100, 20, 139, 59}, {100, 66, 112, 78}},
+       {{100, 20, 139, 78}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const InkPicture block = Drawn(400, 420, c.ink);
+    // The columns found, each within two pixels of the one drawn.
+    const std::vector<Box> found = SplitColumnsSetSideBySide(block, {InkBounds(block, block.Whole())});
+    ASSERT_EQ(found.size(), c.expected.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+      EXPECT_NEAR(found[i].left, c.expected[i].left, 2);
+      EXPECT_NEAR(found[i].right, c.expected[i].right, 2);
+      EXPECT_EQ(found[i].top, c.expected[i].top);
+      EXPECT_EQ(found[i].bottom, c.expected[i].bottom);
+    }
+  }
+  // Columns with blanks between them are lines of their own already.
+  const InkPicture apart =
+      Drawn(400, 420, Joined(ColumnOfCharacters(100, 8, 40), ColumnOfCharacters(150, 8, 40)));
+  const std::vector<Box> lines = BlankSeparatedLines(apart, true);
+  EXPECT_EQ(SplitColumnsSetSideBySide(apart, lines), lines);
+}
+
+}  // namespace
+}  // namespace pagerules::test

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "leptpix/LeptonicaPix.h"
@@ -121,11 +122,11 @@ std::vector<Rect> LayoutLines(PIX* block, bool vertical) {
 
 // Text lines of a block (coordinates of `block`, whose ink is `ink`) in reading order: top to bottom, or
 // right to left for vertical writing. Lines that stand apart as they are; else Tesseract's layout
-// analysis, mended by the line rules.
+// analysis, mended by the line rules; vertical columns set side by side without a blank cut apart.
 std::vector<Rect> LinesOf(PIX* block, const pagerules::InkPicture& ink, bool vertical) {
   std::vector<Rect> lines = pagerules::BlankSeparatedLines(ink, vertical);
-  if (!lines.empty()) return lines;
-  return pagerules::LinesFromLayout(ink, vertical, LayoutLines(block, vertical));
+  if (lines.empty()) lines = pagerules::LinesFromLayout(ink, vertical, LayoutLines(block, vertical));
+  return vertical ? pagerules::SplitColumnsSetSideBySide(ink, lines) : lines;
 }
 
 // Segments one block into a new region (lines of page coordinates).
@@ -378,7 +379,6 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       ReadArea(api, page, Moved(cell, area.left, area.top), vertical, script, tesseract::PSM_SINGLE_CHAR,
                true, chars, breaks);
   }
-  std::vector<int> extents;
   // Korean keeps Tesseract's boxes: its spaces and Latin words break the cells apart.
   if (vertical || !script.spacedWords) PlaceOnInkCells(page, area, vertical, chars);
   // The gap is the blank printed between the two characters' middles: Tesseract's symbol boxes come
@@ -389,7 +389,6 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       breaks[i].gap = BlankBetween(ownInk, Middle(chars[i - 1], vertical) - lineStart,
                                    Middle(chars[i], vertical) - lineStart);
     }
-    extents.push_back(vertical ? chars[i].right - chars[i].left + 1 : chars[i].bottom - chars[i].top + 1);
   }
   if (!script.spacedWords) {
     for (size_t i = 0; i < chars.size(); ++i) {
@@ -402,9 +401,8 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
       }
     }
   }
-  // The size of the line's characters across it: the median, as a bracket or a merged box may stand out.
-  if (!extents.empty()) {
-    const int size = std::max(pagerules::LowerMedian(extents), 1);
+  if (!chars.empty()) {
+    const int size = CharacterSize(chars, vertical);
     const double stroke =
         script.spacedWords
             ? pagerules::StrokeWidth(InkOf(page, area), {0, 0, area.Width() - 1, area.Height() - 1})
@@ -424,6 +422,13 @@ bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int 
                  double stroke) {
   if (!script.spacedWords && win::IsCjkCharacter(previous) && win::IsCjkCharacter(current)) return false;
   return pagerules::IsWordSpace(gap, size, stroke);
+}
+
+int CharacterSize(const std::vector<kvx::_charinfo>& chars, bool vertical) {
+  std::vector<int> extents;
+  for (const kvx::_charinfo& c : chars)
+    extents.push_back(vertical ? c.right - c.left + 1 : c.bottom - c.top + 1);
+  return std::max(pagerules::LowerMedian(std::move(extents)), 1);
 }
 
 uint16_t DistanceOf(float confidence) {

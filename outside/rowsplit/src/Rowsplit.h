@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kvexchange.h"
 
@@ -28,6 +29,11 @@ struct Script {
 // words (its model begins a word at nearly every syllable). Chinese and Japanese get no space between two
 // of their own characters, wherever Tesseract's words begin.
 bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size, double stroke);
+
+// The size of a line's characters across it, in pixels (a box's height, its width in vertical writing), from
+// the boxes of its characters: the lower median, so that a line's brackets and the boxes of characters
+// merged, taller than its characters and as many as they may be, do not set it. 1 at least.
+int CharacterSize(const std::vector<kvx::_charinfo>& chars, bool vertical);
 
 // The distance (smaller is better; the SDK takes up to 80 as sure, up to 150 as doubtful) of a
 // Tesseract confidence from 0 to 100.

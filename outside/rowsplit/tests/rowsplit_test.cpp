@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Rowsplit.h"
 #include "kvexchange.h"
 #include "testkit/TestImages.h"
 #include "win/codepage.h"
@@ -153,6 +154,31 @@ TEST(Rowsplit, VerticalJapaneseColumnsRightToLeft) {
   KV_JPN40_FreeSegInfo(seg);
 }
 
+// Vertical Japanese set as a word processor sets it at single spacing: columns a little less than an em
+// apart (LibreOffice sets IPA Mincho's so), touching one another without a blank column between them. Each
+// column is read down, right to left, not across.
+TEST(Rowsplit, VerticalColumnsThatTouchAreReadDown) {
+  const std::vector<std::string> columns = {
+      "日本の鉄道は時間に正確なことで", "知られています。朝の通勤時間に", "は多くの人が電車を利用します。"};
+  imaging::Image image;
+  ASSERT_TRUE(image.Create(400, 900, 8));
+  image.Clear(255);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    ASSERT_TRUE(image.DrawTextWithFont(300 - 47 * static_cast<int>(i), 900 - 1 - 60, columns[i], 50,
+                                       kIpaMincho, 0, true, imaging::MakeRgb(0, 0, 0)));
+  }
+  Page page(image);
+  _recblock block{1, 200, 40, 370, 860, nullptr};
+  _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, 400, 900, &block, kTessdata);
+  ASSERT_NE(seg, nullptr);
+  EXPECT_EQ(seg->lineCount, 3);
+  _regioninfo* result = KV_JPN40_Recog(seg, page.handle, 400, 900, kTessdata, 0, 0, 0, nullptr, nullptr);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(TextOf(result, 932), columns[0] + "\n" + columns[1] + "\n" + columns[2] + "\n");
+  KV_JPN40_FREERGNINFO(result);
+  KV_JPN40_FreeSegInfo(seg);
+}
+
 // Korean keeps the spaces between its words, narrow as they are; Chinese and Japanese get no space between
 // two of their characters, wherever Tesseract's words begin.
 TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
@@ -199,6 +225,36 @@ TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
     EXPECT_EQ(TextOf(result, c.codePage), std::string(c.line) + "\n");
     c.freeResult(result);
     KV_CHN40_FreeSegInfo(seg);
+  }
+}
+
+// The size a line's word spaces are measured by is its characters' own: the lower median of the boxes'
+// extents across the line, so that as many brackets or boxes of two characters merged as characters (a
+// line of two words in brackets) do not set it; in vertical writing the boxes' widths.
+TEST(Rowsplit, CharacterSizeIsTheCharactersOwnBesideAsManyTallerBoxes) {
+  const struct {
+    std::vector<int> extents;
+    int size;
+  } cases[] = {
+      {{40, 60}, 40}, {{60, 40, 40, 60}, 40}, {{40, 60, 40, 60, 40, 60}, 40}, {{40, 44, 60}, 44}, {{40}, 40},
+      {{}, 1}};
+  for (bool vertical : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << vertical << " " << c.extents.size());
+      std::vector<_charinfo> chars;
+      int along = 0;
+      for (int extent : c.extents) {
+        _charinfo info{};
+        // Each box 30 pixels along the line and `extent` across it.
+        info.left = vertical ? 0 : along;
+        info.top = vertical ? along : 0;
+        info.right = info.left + (vertical ? extent : 30) - 1;
+        info.bottom = info.top + (vertical ? 30 : extent) - 1;
+        chars.push_back(info);
+        along += 40;
+      }
+      EXPECT_EQ(rowsplit::CharacterSize(chars, vertical), c.size);
+    }
   }
 }
 

@@ -100,8 +100,9 @@ class COCREditor {
   //
   // Inserts well-formed text (no escape mark, whole two-byte characters, CR only before LF) at `offset`
   // when the capacity allows; the cursor ends after it. In replace mode `bytes` is one character (one
-  // byte below 0x80, or a lead byte above 0x80 and its trail byte) that takes the place of the
-  // character of the escape at `offset`: its record becomes sure ('A') with the new code first.
+  // byte below 0x80, or a lead byte above 0x80 and its trail byte; in a Latin result any one byte but
+  // 0x80) that takes the place of the character of the escape at `offset`: its record becomes sure ('A')
+  // with the new code first.
   bool InsertText(size_t offset, std::span<const uint8_t> bytes, bool replace = false);
   // Removes `count` bytes at `from`. A deletion reaching the end keeps the final CR LF (it shrinks by 2);
   // one that would remove nothing else is refused. The cursor ends at `from`.

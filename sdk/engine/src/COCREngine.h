@@ -9,6 +9,7 @@
 #include "CImageBound.h"
 #include "COCREditor.h"
 #include "Export.h"
+#include "MergedResult.h"
 #include "Outside.h"
 #include "images/CImageFile.h"
 #include "images/CPageImage.h"
@@ -144,6 +145,15 @@ class COCREngine : public COCREditor {
   // Recognition steps; see Recognition.cpp.
   int SegmentRegions(kvx::_seg_regioninfo*& segments);
   int RecognizeCJK(kvx::_seg_regioninfo* segments, kvx::_regioninfo*& result);
+  // Every printed line is to end up in a read line: the text-like ink that no read line of `result` covers
+  // (nor a line of the Latin regions, nor a picture) is read as lines of their own, which take their places
+  // in the result (a new text column of the layout for a line outside every column). Answers the list to
+  // build the result from: `reading`'s, or `result` when nothing was added. The CJK recognisers read the
+  // page's extra block, which must still be there.
+  kvx::_regioninfo* ReadUnreadInk(kvx::_regioninfo* result, const kvx::_regioninfoeng* latin,
+                                  UnreadReading<kvx::_regioninfo, kvx::_lineinfo>& reading);
+  kvx::_regioninfoeng* ReadUnreadLatinInk(kvx::_regioninfoeng* result,
+                                          UnreadReading<kvx::_regioninfoeng, kvx::_lineinfoeng>& reading);
   int RecognizeLatin(kvx::_regioninfoeng*& result);
   int RecognizeLatinRegions(kvx::_regioninfoeng*& result);
   int MergeLatinResults(kvx::_regioninfoeng* result);

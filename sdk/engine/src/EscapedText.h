@@ -24,6 +24,10 @@ inline size_t ElementLength(uint8_t first) {
   return first == kEscapeMark ? kEscapeLength : first > kEscapeMark ? 2 : 1;
 }
 
+// Whether a byte above 0x80 of the output character set's expanded text leads a two-byte character: in
+// every set but Windows-1252 ('E'), whose characters above 0x80 (é, ¢, ’) are one byte each.
+inline bool HasLeadBytes(char outputCode) { return outputCode != 'E'; }
+
 // True when a whole element starts at `pos` (an element cut off by the end of the text is not whole).
 inline bool WholeElementAt(TextBytes text, size_t pos) {
   return pos < text.size() && ElementLength(text[pos]) <= text.size() - pos;

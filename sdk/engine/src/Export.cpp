@@ -237,6 +237,7 @@ std::vector<std::string> CleanTableText(const std::string& tableText, char outpu
   const uint16_t rightTee = CodeOf(set, kArmLeft | kArmUp | kArmDown);
   const uint16_t topLeft = CodeOf(set, kArmRight | kArmDown);
   const uint16_t bottomRight = CodeOf(set, kArmLeft | kArmUp);
+  const bool leadBytes = HasLeadBytes(outputCode);
   std::vector<std::string> lines;
   std::string current;
   size_t pending = 0;
@@ -272,8 +273,12 @@ std::vector<std::string> CleanTableText(const std::string& tableText, char outpu
       ++pos;
       continue;
     }
-    const bool twoByte = byte > kEscapeMark && pos + 1 < size;
-    const uint16_t code = twoByte ? static_cast<uint16_t>(byte << 8 | bytes[pos + 1]) : 0;
+    // In a set without lead bytes (a Latin result) only the frame characters take two bytes.
+    const uint16_t pairCode = pos + 1 < size ? static_cast<uint16_t>(byte << 8 | bytes[pos + 1]) : 0;
+    const bool twoByte =
+        byte > kEscapeMark && pos + 1 < size &&
+        (leadBytes || (byte == set.LeadByte() && pairCode >= set.rangeFirst && pairCode <= set.rangeLast));
+    const uint16_t code = twoByte ? pairCode : 0;
     if (twoByte && code >= set.rangeFirst && code <= set.rangeLast) {
       const bool emptyCell =
           (previousFrame == vertical || previousFrame == rightTee) && (code == vertical || code == leftTee);

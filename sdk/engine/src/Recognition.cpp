@@ -4,18 +4,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CColumn.h"
 #include "COCREngine.h"
 #include "CTable.h"
+#include "MergedResult.h"
 #include "RegionKinds.h"
 #include "ResultFile.h"
 #include "RuleRemnants.h"
 #include "SdkWindows.h"
 #include "TableText.h"
 #include "TextOutOfTables.h"
+#include "UnreadInk.h"
 
 namespace kvsdk {
 namespace {
@@ -160,6 +164,180 @@ void TakeLines(TextBytes source, size_t& pos, int lines, std::vector<uint8_t>& o
   pos += length;
 }
 
+// A recogniser's line is read when it holds a character (Latin lines count the characters of their
+// words).
+bool IsRead(const kvx::_lineinfo& line) { return line.chars != nullptr; }
+bool IsRead(const kvx::_lineinfoeng& line) {
+  for (const kvx::_wordinfoeng* word = line.words; word; word = word->next)
+    if (word->charCount > 0) return true;
+  return false;
+}
+
+template <typename Line>
+CRect RectOf(const Line& line) {
+  return {line.left, line.top, line.right, line.bottom};
+}
+
+// A line read from ink the first reading left out is kept when the recogniser is sure or in doubt of at
+// least half of its characters: ink that only looked like a line (a smudge, a mark of a scan) reads as
+// characters rated wrong, which would make up a line the page does not hold.
+bool IsReadWithConfidence(const kvx::_lineinfo& line) {
+  int total = 0, wrong = 0;
+  for (const kvx::_charinfo* c = line.chars; c; c = c->next, ++total)
+    if (c->candidateCount < 1 || c->scores[0] > kCjkThresholds.doubtfulMax) ++wrong;
+  return total > 0 && wrong * 2 <= total;
+}
+bool IsReadWithConfidence(const kvx::_lineinfoeng& line) {
+  int total = 0, wrong = 0;
+  for (const kvx::_wordinfoeng* word = line.words; word; word = word->next) {
+    for (const kvx::_charinfoeng* c = word->chars; c; c = c->next, ++total)
+      if (c->candidateCount < 1 || c->distance > kLatinPageThresholds.doubtfulMax) ++wrong;
+  }
+  return total > 0 && wrong * 2 <= total;
+}
+
+// The read lines of a result, and whether most of them run down the page.
+template <typename Region>
+std::vector<CRect> ReadLinesOf(const Region* list, int& vertical, int& horizontal) {
+  std::vector<CRect> lines;
+  for (; list; list = list->next) {
+    bool down = false;
+    if constexpr (requires { list->attributes; }) down = (list->attributes & 1) != 0;
+    for (const auto* line = list->lines; line; line = line->next) {
+      if (!IsRead(*line)) continue;
+      lines.push_back(RectOf(*line));
+      ++(down ? vertical : horizontal);
+    }
+  }
+  return lines;
+}
+
+// A new text column for an unread line that lies in none, placed in the layout's reading order: before
+// the first child that begins past it (below it, or left of it in vertical writing) and shares its
+// columns (rows); at the end when none does.
+CColumn* InsertColumnFor(CRectRoot& root, const CRect& line, bool vertical) {
+  int index = root.Count();
+  for (int i = 0; i < root.Count(); ++i) {
+    const CRectRoot& child = *root.GetAt(i);
+    const bool past = vertical
+                          ? child.right < line.left && child.top <= line.bottom && line.top <= child.bottom
+                          : child.top > line.top && child.left <= line.right && line.left <= child.right;
+    if (past) {
+      index = i;
+      break;
+    }
+  }
+  std::unique_ptr<CRectRoot> column = root.CreateChild(line, vertical ? kKindVertical : kKindHorizontal);
+  auto* made = dynamic_cast<CColumn*>(column.get());
+  if (!made || root.InsertAt(std::move(column), index) == 0) return nullptr;
+  return made;
+}
+
+// The text column of the layout (of those `regions` pairs records with) in which `line` lies: the one
+// holding its middle.
+template <typename Region>
+CColumn* HostOf(const std::vector<std::pair<CColumn*, Region*>>& regions, const CRect& line) {
+  const CPoint middle{line.left + (line.right - line.left) / 2, line.top + (line.bottom - line.top) / 2};
+  for (const auto& [column, region] : regions) {
+    if (column->ContainsPoint(middle)) return column;
+  }
+  return nullptr;
+}
+
+template <typename Region>
+bool IsVerticalRegion(const Region& region) {
+  if constexpr (requires { region.attributes; })
+    return (region.attributes & 1) != 0;
+  else
+    return false;
+}
+
+// Puts the lines read from unread ink (`again`, one region per line of `unread`, in that order) into the
+// result: a line lying in a text column joins the lines of that column's region in reading order; any
+// other becomes a text column of its own in the layout. `merged` receives the result; false when the lists
+// do not pair up (the result then stays as it was).
+template <typename Region, typename Line>
+bool MergeUnread(CRectRoot& root, Region* result, const std::vector<CRect>& unread, bool vertical,
+                 const Region* again, MergedResult<Region, Line>& merged) {
+  std::vector<std::pair<CColumn*, Region*>> paired;
+  Region* record = result;
+  ForEachTextColumn(root, [&](CColumn& column) {
+    if (!HasArea(column)) return;
+    paired.emplace_back(&column, record);
+    if (record) record = record->next;
+  });
+  std::vector<const Region*> read;
+  for (const Region* r = again; r; r = r->next) read.push_back(r);
+  if (read.size() != unread.size()) return false;
+  std::vector<std::pair<CColumn*, std::vector<const Line*>>> hosted;
+  std::vector<std::pair<CColumn*, const Region*>> added;
+  for (size_t i = 0; i < unread.size(); ++i) {
+    std::vector<const Line*> lines;
+    for (const Line* line = read[i]->lines; line; line = line->next)
+      if (IsReadWithConfidence(*line)) lines.push_back(line);
+    if (lines.empty()) continue;
+    if (CColumn* host = HostOf(paired, unread[i])) {
+      hosted.emplace_back(host, std::move(lines));
+    } else if (CColumn* column = InsertColumnFor(root, unread[i], vertical)) {
+      added.emplace_back(column, read[i]);
+    }
+  }
+  if (hosted.empty() && added.empty()) return false;
+  ForEachTextColumn(root, [&](CColumn& column) {
+    if (!HasArea(column)) return;
+    for (const auto& [made, region] : added) {
+      if (made != &column) continue;
+      std::vector<const Line*> lines;
+      for (const Line* line = region->lines; line; line = line->next)
+        if (IsReadWithConfidence(*line)) lines.push_back(line);
+      merged.Add(*region, std::move(lines), IsVerticalRegion(*region));
+      return;
+    }
+    for (const auto& [original, region] : paired) {
+      if (original != &column || region == nullptr) continue;
+      std::vector<const Line*> lines;
+      for (const Line* line = region->lines; line; line = line->next) lines.push_back(line);
+      for (const auto& [host, more] : hosted)
+        if (host == &column) lines.insert(lines.end(), more.begin(), more.end());
+      merged.Add(*region, std::move(lines), IsVerticalRegion(*region));
+      return;
+    }
+  });
+  return true;
+}
+
+// Reads the text-like ink of `page` (the copy the recognisers read) that no read line of `result` covers,
+// nor one of `covered` (pictures, Latin regions' lines), with `read` (the masked page's bits, the lines'
+// rectangles, whether they run down; it answers the recogniser's list, one region per line) and puts the
+// lines in their places. Answers the list to build the result from: `reading`'s merged list, or `result`.
+template <typename Region, typename Line, typename Read>
+Region* WithUnreadInkRead(CRectRoot& root, const PageBits& page, Region* result, std::vector<CRect> covered,
+                          Read read, UnreadReading<Region, Line>& reading) {
+  int down = 0, across = 0;
+  const std::vector<CRect> readLines = ReadLinesOf(result, down, across);
+  const bool vertical = down > across;
+  const int32_t size = CharacterSizeOf(readLines, vertical);
+  covered.insert(covered.end(), readLines.begin(), readLines.end());
+  std::vector<CRect> unread = UnreadLines(page, covered, size, vertical);
+  if (unread.empty()) return result;
+  std::sort(unread.begin(), unread.end(), [vertical](const CRect& a, const CRect& b) {
+    return vertical ? a.right > b.right : a.top < b.top;
+  });
+  std::vector<uint8_t> left = BitsOutside(page, covered);
+  reading.again = read(left, unread, vertical);
+  if (reading.again == nullptr || !MergeUnread(root, result, unread, vertical, reading.again, reading.merged))
+    return result;
+  return reading.merged.first();
+}
+
+// The rectangles of a layout's pictures, whose ink is no text.
+std::vector<CRect> PicturesOf(CRectRoot& root) {
+  std::vector<CRect> pictures;
+  for (int i = 0; i < root.Count(); ++i)
+    if (root.GetAt(i)->GetKind() == kKindPicture) pictures.push_back(*root.GetAt(i));
+  return pictures;
+}
+
 }  // namespace
 
 std::unique_ptr<CPageImage> COCREngine::CopyWorkingBits() const {
@@ -255,7 +433,6 @@ int COCREngine::RecognizeCJK(kvx::_seg_regioninfo* segments, kvx::_regioninfo*& 
   } catch (...) {
     result = nullptr;
   }
-  OpenPage->FreeExtraBlock();
   if (result) PairLineCounts(*LayoutRoot, result);
   return HasCharacters(result) ? 1 : 0;
 }
@@ -450,7 +627,9 @@ int COCREngine::Recognize() {
   const Alpha20Functions& alpha20 = Alpha20();
   if (LanguageCode == 'E') {
     kvx::_regioninfoeng* list = nullptr;
-    if (RecognizeLatin(list) && BuildFromRegionInfoEng(list)) {
+    UnreadReading<kvx::_regioninfoeng, kvx::_lineinfoeng> unread(alpha20.freeResult);
+    const bool recognised = RecognizeLatin(list) != 0;
+    if (recognised && BuildFromRegionInfoEng(ReadUnreadLatinInk(list, unread))) {
       setModified(true);
       PostProcess(true);
     }
@@ -472,7 +651,11 @@ int COCREngine::Recognize() {
       kvx::_regioninfo* result = nullptr;
       const bool recognised = RecognizeCJK(segments, result) != 0;
       if (recognizer.freeSegments) recognizer.freeSegments(segments);
-      if (recognised && BuildFromRegionInfo(result)) {
+      UnreadReading<kvx::_regioninfo, kvx::_lineinfo> unread(recognizer.freeResult);
+      kvx::_regioninfo* built = recognised ? ReadUnreadInk(result, latin, unread) : result;
+      // The recognisers read the copy without ruling lines until here.
+      OpenPage->FreeExtraBlock();
+      if (recognised && BuildFromRegionInfo(built)) {
         if (latinFound) MergeLatinResults(latin);
         PostProcess(false);
         setModified(true);
@@ -513,6 +696,80 @@ void COCREngine::GetText(int& length, char* buffer) const {
   }
   buffer[written] = '\0';
   length = static_cast<int>(written);
+}
+
+kvx::_regioninfo* COCREngine::ReadUnreadInk(kvx::_regioninfo* result, const kvx::_regioninfoeng* latin,
+                                            UnreadReading<kvx::_regioninfo, kvx::_lineinfo>& reading) {
+  win::HGLOBAL extra = OpenPage->GetExtraBlock();
+  const LineRecognizer& recognizer = LineRecognizerFor(LanguageCode);
+  if (extra == nullptr || !recognizer.segment || !recognizer.recognise) return result;
+  auto [width, height] = OpenPage->GetSize();
+  const auto w = static_cast<short>(width), h = static_cast<short>(height);
+  std::vector<CRect> covered = PicturesOf(*LayoutRoot);
+  int unusedDown = 0, unusedAcross = 0;
+  for (const CRect& line : ReadLinesOf(latin, unusedDown, unusedAcross)) covered.push_back(line);
+  auto read = [&](const std::vector<uint8_t>& left, const std::vector<CRect>& lines,
+                  bool vertical) -> kvx::_regioninfo* {
+    win::HGLOBAL handle = win::GlobalAlloc(win::GHND, std::max<size_t>(left.size(), 1));
+    if (handle == nullptr) return nullptr;
+    std::memcpy(win::GlobalLock(handle), left.data(), left.size());
+    win::GlobalUnlock(handle);
+    std::vector<kvx::_recblock> blocks;
+    for (const CRect& line : lines)
+      blocks.push_back({vertical ? 1 : 0, line.left, line.top, line.right, line.bottom, nullptr});
+    kvx::_regioninfo* list = nullptr;
+    try {
+      const std::string folder = SdkFolder() + "/";
+      kvx::_seg_regioninfo* segments = recognizer.segment(handle, w, h, Link(blocks), folder.c_str());
+      if (segments) {
+        if (LanguageCode == 'J' || LanguageCode == 'K') {
+          list = recognizer.recognise(segments, handle, w, h, folder.c_str(), 0, 0, 0, &OnRecogText, nullptr);
+        } else {
+          const char output = OutputCode == 'E' ? LanguageCode : OutputCode;
+          list = recognizer.recognise(segments, handle, w, h, SdkFolder().c_str(), output,
+                                      LanguageCode == 'B' ? 1 : 0, 0, &OnRecogText, &IsRecogCancelled);
+        }
+        if (recognizer.freeSegments) recognizer.freeSegments(segments);
+      }
+    } catch (...) {
+      list = nullptr;
+    }
+    win::GlobalFree(handle);
+    return list;
+  };
+  const uint8_t* rows = static_cast<const uint8_t*>(win::GlobalLock(extra));
+  if (rows == nullptr) return result;
+  const PageBits page{const_cast<uint8_t*>(rows), width, height};
+  kvx::_regioninfo* built = WithUnreadInkRead(*LayoutRoot, page, result, covered, read, reading);
+  win::GlobalUnlock(extra);
+  if (built != result) PairLineCounts(*LayoutRoot, built);
+  return built;
+}
+
+kvx::_regioninfoeng* COCREngine::ReadUnreadLatinInk(
+    kvx::_regioninfoeng* result, UnreadReading<kvx::_regioninfoeng, kvx::_lineinfoeng>& reading) {
+  const Alpha20Functions& alpha20 = Alpha20();
+  if (result == nullptr || alpha20.recognise == nullptr) return result;
+  // The page the recogniser read (a table's rules stay on it: they are no text-like ink).
+  auto [width, height] = OpenPage->GetSize();
+  LockedBits bits(*OpenPage);
+  auto read = [&](std::vector<uint8_t>& left, const std::vector<CRect>& lines,
+                  bool /*vertical*/) -> kvx::_regioninfoeng* {
+    std::vector<kvx::_recblockeng> blocks;
+    for (const CRect& line : lines)
+      blocks.push_back({static_cast<int16_t>(line.top), static_cast<int16_t>(line.bottom),
+                        static_cast<int16_t>(line.left), static_cast<int16_t>(line.right), nullptr});
+    try {
+      return alpha20.recognise(left.data(), static_cast<short>(width), static_cast<short>(height),
+                               Link(blocks), nullptr, nullptr);
+    } catch (...) {
+      return nullptr;
+    }
+  };
+  kvx::_regioninfoeng* built =
+      WithUnreadInkRead(*LayoutRoot, bits.view(), result, PicturesOf(*LayoutRoot), read, reading);
+  if (built != result) PairLineCounts(*LayoutRoot, built);
+  return built;
 }
 
 int COCREngine::RecognizeFile(const char* image, const char* output) {

@@ -182,8 +182,10 @@ bool COCREditor::InsertText(size_t offset, std::span<const uint8_t> bytes, bool 
   if (!hasResult_) return false;
   if (replace) {
     const std::optional<Escape> escape = EscapeAt(text(), offset);
-    const bool single = bytes.size() == 1 && bytes[0] < kEscapeMark;
-    const bool pair = bytes.size() == 2 && bytes[0] > kEscapeMark;
+    // A Latin result's characters above 0x80 are one byte each, as its records hold them.
+    const bool latin = AllowsExtendedCodes() != 0;
+    const bool single = bytes.size() == 1 && (bytes[0] < kEscapeMark || (latin && bytes[0] > kEscapeMark));
+    const bool pair = !latin && bytes.size() == 2 && bytes[0] > kEscapeMark;
     if (!escape || !(single || pair) || !StoredRecordFits(records_, escape->index) || !IsEditBoundary(offset))
       return false;
     text_[offset + 1] = single ? 0 : bytes[0];

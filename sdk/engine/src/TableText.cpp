@@ -403,9 +403,12 @@ void DrawRules(Canvas& canvas, const Junctions& junctions, const std::vector<int
   }
 }
 
-// 10. The text: each character an escape numbered by a running 16-bit counter.
+// 10. The text: each character an escape numbered by a running 16-bit counter, the counter of the record
+// it had. A byte above 0x80 leads a two-byte character only in a set with lead bytes: a Windows-1252
+// letter taken with the byte after it ("¢2") named one record for two characters, and every character
+// after it in the table the record of the one before.
 void DrawCellText(Canvas& canvas, std::span<const TableTextCell> cells, const TableLines& lines,
-                  const SlotList& slots, const std::vector<int64_t>& x) {
+                  const SlotList& slots, const std::vector<int64_t>& x, bool leadBytes) {
   uint16_t counter = 0;
   for (size_t c = 0; c < cells.size(); ++c) {
     for (size_t k = 0; k < lines.ofCell[c].size(); ++k) {
@@ -417,7 +420,7 @@ void DrawCellText(Canvas& canvas, std::span<const TableTextCell> cells, const Ta
         if (byte == ' ') {
           ++unit;
           ++i;
-        } else if (byte > kEscapeMark && i + 1 < line.size() && line[i + 1] != '\r') {
+        } else if (leadBytes && byte > kEscapeMark && i + 1 < line.size() && line[i + 1] != '\r') {
           canvas.PutEscape(row, unit, byte, static_cast<uint8_t>(line[i + 1]), counter++);
           unit += 2;
           i += 2;
@@ -467,7 +470,7 @@ int TableToText(std::span<const TableTextCell> cells, int32_t columns, int32_t r
   const int64_t rowsThatFit = static_cast<int64_t>(out.size() / static_cast<size_t>(units + 2)) + 1;
   Canvas canvas(std::min(y[rows] + 10, rowsThatFit), units);
   DrawRules(canvas, Junctions(cells, columns, rows), x, y, columns, rows, GetFrameSet(outputCode));
-  DrawCellText(canvas, cells, lines, slots, x);
+  DrawCellText(canvas, cells, lines, slots, x, HasLeadBytes(outputCode));
   return WriteCanvasRows(canvas, y[rows], out, length);
 }
 

@@ -1,6 +1,7 @@
 // Recognition, orientation and export over scripted recognisers and a fake outwriter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,8 @@
 
 #include "COCREngine.h"
 #include "EngineTestUtil.h"
+#include "EscapedText.h"
+#include "Export.h"
 #include "Orientation.h"
 #include "ScriptedFormstrip.h"
 #include "ScriptedRecognizers.h"
@@ -184,6 +187,87 @@ TEST(Recognition, ChinesePagesSpliceTextTablesAndLatinInLayoutOrder) {
     }
     // The tables kept their grids until the page went.
     EXPECT_EQ(formstrip.liveGrids, 0);
+  }
+}
+
+// A 400 x 300 page with lines of square "characters" 10 pixels high (outlines 10 x 10, 3 apart) drawn at
+// the tops given, from x = 10 to 88; `heights` sets a line's own character size (else 10).
+struct InkedPage : Page {
+  InkedPage(char language, const std::vector<int32_t>& tops, const std::vector<int32_t>& heights = {})
+      : Page(language, language) {
+    std::vector<std::vector<uint8_t>> rows(300, std::vector<uint8_t>(52, 0));
+    auto ink = [&](int32_t x, int32_t y) {
+      rows[static_cast<size_t>(y)][static_cast<size_t>(x / 8)] |= 0x80 >> (x % 8);
+    };
+    for (size_t k = 0; k < tops.size(); ++k) {
+      const int32_t size = k < heights.size() ? heights[k] : 10;
+      for (int32_t left = 10; left + size <= 90; left += size + 3) {
+        for (int32_t i = 0; i < size; ++i) {
+          ink(left + i, tops[k]);
+          ink(left + i, tops[k] + size - 1);
+          ink(left, tops[k] + i);
+          ink(left + size - 1, tops[k] + i);
+        }
+      }
+    }
+    EXPECT_EQ(engine.OpenImage(MakeDib(400, 300, 1, {0xFFFFFF, 0}, rows)), 1);
+    engine.ImagePath = folder.File("page.bmp");
+  }
+};
+
+// Every printed line ends up in a read line: ink the layout left out of every region (a heading above
+// the text, lines below it) is read as a line of its own in its place in the reading order, a new text
+// column of the layout; a line the segmenter left out of its region joins that region's lines in order.
+// Ink read as characters rated wrong makes up no line.
+TEST(Recognition, InkNoReadLineCoversIsReadInItsPlace) {
+  {
+    SCOPED_TRACE("a heading above the region and a line below it");
+    ScriptedRecognizers script;
+    InkedPage page('G', {20, 120, 220}, {15, 10, 10});
+    script.regionTops = {120};
+    script.recognitions.push_back({{{{kZhong}, {kWen}}}});
+    script.recognitions.push_back({{{{kWen}}}, {{{kZhong}}}});
+    ASSERT_EQ(page.Recognize({{10, 100, 200, 160, 0}}), KVOCR_OK);
+    ASSERT_EQ(script.segmentCalls.size(), 2u);
+    ASSERT_EQ(script.segmentCalls[1].blocks.size(), 2u);
+    EXPECT_EQ(script.segmentCalls[1].blocks[0].top, 20);
+    EXPECT_EQ(script.segmentCalls[1].blocks[0].bottom, 34);
+    EXPECT_EQ(script.segmentCalls[1].blocks[1].top, 220);
+    EXPECT_EQ(page.Text(), "\xCE\xC4\r\n\xD6\xD0\xCE\xC4\r\n\xD6\xD0\r\n");
+    ASSERT_EQ(page.engine.layout()->Count(), 3);
+    EXPECT_EQ(page.engine.layout()->GetAt(0)->top, 20);
+    EXPECT_EQ(page.engine.layout()->GetAt(0)->GetKind(), kKindHorizontal);
+    EXPECT_EQ(page.engine.layout()->GetAt(2)->top, 220);
+    EXPECT_EQ(RegionsOfRecords(page.engine), (std::vector<int16_t>{0, 1, 1, 2}));
+    EscapedRecords(page.engine);
+    EXPECT_EQ(script.liveLists, 0);
+  }
+  {
+    SCOPED_TRACE("a line the segmenter left out of its region");
+    ScriptedRecognizers script;
+    InkedPage page('G', {120, 150});
+    script.regionTops = {120};
+    // The region's lines as the segmenter found them: the first only.
+    script.recognitions.push_back({{{{kZhong}}}});
+    script.regionTops = {120};
+    script.recognitions.push_back({{{{kWen}}}});
+    ASSERT_EQ(page.Recognize({{10, 100, 200, 200, 0}}), KVOCR_OK);
+    EXPECT_EQ(page.Text(), "\xD6\xD0\r\n\xCE\xC4\r\n");
+    EXPECT_EQ(page.engine.layout()->Count(), 1);
+    EXPECT_EQ(RegionsOfRecords(page.engine), (std::vector<int16_t>{0, 0}));
+    EXPECT_EQ(script.liveLists, 0);
+  }
+  {
+    SCOPED_TRACE("ink read as characters rated wrong");
+    ScriptedRecognizers script;
+    InkedPage page('G', {120, 220});
+    script.regionTops = {120};
+    script.recognitions.push_back({{{{kZhong}}}});
+    script.recognitions.push_back({{{{kWen, 999}, {kWen, 999}}}});
+    ASSERT_EQ(page.Recognize({{10, 100, 200, 160, 0}}), KVOCR_OK);
+    EXPECT_EQ(page.Text(), "\xD6\xD0\r\n");
+    EXPECT_EQ(page.engine.layout()->Count(), 1);
+    EXPECT_EQ(script.liveLists, 0);
   }
 }
 
@@ -580,6 +664,73 @@ TEST(Export, TableFramesAreBoxDrawingInEveryCharacterSet) {
     setenv("VTL_LANGID", restore.c_str(), 1);
   } else {
     unsetenv("VTL_LANGID");
+  }
+}
+
+// A Latin result's letters above 0x80 (Windows-1252: ¢ « é » — ’ …) are one character each in a table's
+// drawing, as in its records: each takes an escape of its own naming its own record, the text export
+// writes one character per element of the result (the bridge joins them one to one), and the table's
+// cell reads back whole. Taken as lead bytes, "¢2" was one escape with one record: the text had a
+// character more than the result had elements, and every later character named the record before its own.
+// A CJK set still takes a lead byte and its trail as one character.
+TEST(Export, LatinLettersAboveAsciiAreOneCharacterEachInATable) {
+  struct Case {
+    char output;
+    std::string cell;             // the cell's one line, expanded
+    std::vector<uint16_t> codes;  // the code of each escape, in order (lead byte high)
+    std::u16string text;          // the cell's text in the text export
+  };
+  // Octal escapes end after three digits: "\24220" is the byte 0xA2, then "20".
+  const Case cases[] = {
+      {'E',
+       "\24220 \253caf\351\273 \227\222\205",
+       {0xA2, '2', '0', 0xAB, 'c', 'a', 'f', 0xE9, 0xBB, 0x97, 0x92, 0x85},
+       u"\u00A220 \u00ABcaf\u00E9\u00BB \u2014\u2019\u2026"},
+      {'G', "\260\2411 \304\343", {0xB0A1, '1', 0xC4E3}, u"\u554A1 \u4F60"},
+      {'J', "\202\2401", {0x82A0, '1'}, u"\u30421"},
+      {'H', "\260\2411", {0xB0A1, '1'}, u"\uAC001"},
+      {'B', "\244\1001", {0xA440, '1'}, u"\u4E001"},
+  };
+  testkit::TempFolder folder{"kvsdk-engine"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    TableTextCell cell;
+    cell.firstColumn = cell.firstRow = 0;
+    cell.lastColumn = cell.lastRow = 1;
+    cell.lineCount = 1;
+    cell.text = c.cell + "\r\n";
+    const LinePosition line{10, 20};
+    const int32_t rowLines[] = {0, 100};
+    std::vector<uint8_t> drawing(4096, 0);
+    size_t length = 0;
+    ASSERT_EQ(
+        TableToText(std::span(&cell, 1), 1, 1, std::span(&line, 1), rowLines, drawing, c.output, &length), 3);
+    drawing.resize(length);
+    std::vector<uint16_t> codes;
+    size_t elements = 0;
+    for (size_t pos = 0; WholeElementAt(drawing, pos); pos += ElementLength(drawing[pos]), ++elements) {
+      if (const std::optional<Escape> escape = EscapeAt(drawing, pos)) {
+        EXPECT_EQ(escape->index, codes.size());
+        codes.push_back(static_cast<uint16_t>(escape->first << 8 | escape->second));
+      }
+    }
+    EXPECT_EQ(codes, c.codes);
+    COCREngine engine("", c.output == 'E' ? 'E' : 'G', c.output, 'T');
+    engine.SetContent(drawing, std::vector<uint8_t>((c.codes.size() + 1) * kCharRecordSize, 0));
+    const std::string path = folder.File("table.txt");
+    ASSERT_EQ(engine.ExportToFile(path.c_str()), 1);
+    std::ifstream file(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GE(written.size(), 2u);
+    const std::u16string wide = win::FromUtf16LeBytes(written.substr(2));
+    EXPECT_EQ(wide.size(), elements);
+    EXPECT_NE(wide.find(c.text), std::u16string::npos);
+    std::string expanded;
+    for (size_t pos = 0; WholeElementAt(drawing, pos);) pos += AppendExpanded(drawing, pos, expanded);
+    // The cell's line as the table export reads it, padded to the cell's width.
+    std::vector<std::string> cells = CleanTableText(expanded, c.output);
+    for (std::string& text : cells) text.erase(text.find_last_not_of(" \r\n") + 1);
+    EXPECT_NE(std::find(cells.begin(), cells.end(), c.cell), cells.end()) << ::testing::PrintToString(cells);
   }
 }
 

@@ -195,6 +195,23 @@ TEST(InsertAndDelete, ReplaceModeCorrectsACharacterAndItsRecord) {
   EXPECT_FALSE(editor.InsertText(12, Bytes("x"), true));  // a line end, not an escape
 }
 
+// In a Latin result a letter above 0x80 (Windows-1252 \xE9) is one byte, the character it replaces one
+// too; two bytes are two characters there, not a lead byte and its trail. A CJK result has no such letter.
+TEST(InsertAndDelete, ReplaceModeTakesALatinLetterAboveAsciiAsOneCharacter) {
+  struct LatinEditor : SampleEditor {
+    int AllowsExtendedCodes() const override { return 1; }
+  };
+  LatinEditor latin;
+  ASSERT_TRUE(latin.InsertText(0, Bytes("\xE9"), true));
+  EXPECT_EQ(Expanded(latin),
+            "\xE9"
+            "B\r\n\xB0\xA1\r\nC\r\n");
+  EXPECT_EQ(+RecordAt(latin, 0).codes[0], 0xE900);
+  EXPECT_FALSE(latin.InsertText(6, Bytes("\xC4\xE3"), true));
+  SampleEditor cjk;
+  EXPECT_FALSE(cjk.InsertText(0, Bytes("\xE9"), true));
+}
+
 TEST(PasteText, ControlBytesBecomeSpacesAndLineEndsCrLf) {
   SampleEditor editor;
   editor.SetCursor(6);

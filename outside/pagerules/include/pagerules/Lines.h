@@ -5,6 +5,7 @@
 // In vertical writing rows and columns trade places, and lines run right to left.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "pagerules/InkPicture.h"
@@ -30,6 +31,23 @@ std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical);
 // each cut to its ink, and ink the layout left out of every line added as lines of its own. A layout
 // without lines gives the runs of inked rows. In reading order: top to bottom, or right to left.
 std::vector<Box> LinesFromLayout(const InkPicture& block, bool vertical, const std::vector<Box>& layoutLines);
+
+// Vertical columns set side by side without a blank between them (a word processor's single spacing sets
+// them an em apart, as close as the characters down a column) make one run of inked columns. A vertical
+// line at least kSideBySideThicknessPercentOfCharacter as thick as its characters are long holds such
+// columns: it is cut across into as many columns as its thickness holds characters, each cut at the
+// faintest column within kCutReachShareOfCharacter of a character's length from its even share. A
+// character's length is the lower median length of the line's runs of inked rows, not joined: CJK
+// characters are square and most fill every row of their cell; in columns side by side the characters
+// beside one another fill each other's blank rows, while a single column's characters with blank rows
+// of their own (二, 章) measure short, down to about 0.6 of their width. `lines` in reading order (right
+// to left); so is the answer.
+std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& lines);
+constexpr int kSideBySideThicknessPercentOfCharacter = 175;
+// A line of fewer runs than this is never cut: a paragraph's short last column ("た。") measures its full
+// stop as long as its character.
+constexpr size_t kLeastCharactersToCut = 4;
+constexpr int kCutReachShareOfCharacter = 4;  // a quarter
 
 // The passes LinesFromLayout makes, for tests and for callers that make their own.
 // The runs of inked rows of the whole block between blank ones, each drawn in to its ink, top to bottom

@@ -1,0 +1,127 @@
+// Ink that no read line covers, gathered into lines of text.
+#include "UnreadInk.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "images/CNCRec.h"
+
+namespace kvsdk {
+namespace {
+
+// The resolution CNCRec is told; it only uses it to merge boxes, which is not asked for here.
+constexpr int kAnyResolution = 300;
+
+// Positions across and along the writing of a rectangle (rows and columns trade places in vertical
+// writing).
+int32_t AcrossStart(const CRect& r, bool vertical) { return vertical ? r.left : r.top; }
+int32_t AcrossEnd(const CRect& r, bool vertical) { return vertical ? r.right : r.bottom; }
+int32_t AlongStart(const CRect& r, bool vertical) { return vertical ? r.top : r.left; }
+int32_t AlongEnd(const CRect& r, bool vertical) { return vertical ? r.bottom : r.right; }
+int64_t Across(const CRect& r, bool vertical) {
+  return int64_t{AcrossEnd(r, vertical)} - AcrossStart(r, vertical) + 1;
+}
+int64_t Along(const CRect& r, bool vertical) {
+  return int64_t{AlongEnd(r, vertical)} - AlongStart(r, vertical) + 1;
+}
+
+CRect Union(const CRect& a, const CRect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+struct Piece {
+  CRect box;
+  int64_t pixels;
+};
+
+// Whether a piece is no character nor part of one: a speck, a bar, or ink thicker than any line of print
+// (a picture, a logo), which would otherwise join the print beside it.
+bool IsNoCharacter(const Piece& piece, int32_t size, bool vertical) {
+  const int64_t across = Across(piece.box, vertical), along = Along(piece.box, vertical);
+  const int64_t least = int64_t{size} * kSpeckPercentOfSize;
+  if (across * 100 < least && along * 100 < least) return true;
+  if (across > int64_t{size} * kThickestLineTimesSize) return true;
+  const int64_t area = across * along;
+  return along >= across * kBarElongation && piece.pixels * 100 >= area * kBarFillPercent;
+}
+
+// Whether `piece` continues the line `line`: they share at least half of the thinner one's rows and lie
+// near enough along the writing.
+bool Continues(const CRect& line, const CRect& piece, bool vertical) {
+  const int64_t shared = int64_t{std::min(AcrossEnd(line, vertical), AcrossEnd(piece, vertical))} -
+                         std::max(AcrossStart(line, vertical), AcrossStart(piece, vertical)) + 1;
+  const int64_t thinner = std::min(Across(line, vertical), Across(piece, vertical));
+  if (shared * 2 < thinner) return false;
+  const int64_t gap = int64_t{AlongStart(piece, vertical)} - AlongEnd(line, vertical) - 1;
+  return gap * 100 <= Across(line, vertical) * kWidestGapInLinePercentOfThickness;
+}
+
+}  // namespace
+
+int32_t CharacterSizeOf(const std::vector<CRect>& readLines, bool vertical) {
+  std::vector<int64_t> thicknesses;
+  for (const CRect& line : readLines) thicknesses.push_back(Across(line, vertical));
+  if (thicknesses.empty()) return 0;
+  const auto middle = thicknesses.begin() + static_cast<std::ptrdiff_t>((thicknesses.size() - 1) / 2);
+  std::nth_element(thicknesses.begin(), middle, thicknesses.end());
+  return static_cast<int32_t>(std::max<int64_t>(*middle, 0));
+}
+
+std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>& covered) {
+  if (!page.rows || page.width <= 0 || page.height <= 0) return {};
+  const size_t stride = page.stride();
+  std::vector<uint8_t> bits(page.rows, page.rows + stride * static_cast<size_t>(page.height));
+  for (const CRect& r : covered) {
+    const int32_t left = std::max(r.left, 0), right = std::min(r.right, page.width - 1);
+    const int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, page.height - 1);
+    for (int32_t y = top; y <= bottom; ++y) {
+      uint8_t* row = bits.data() + static_cast<size_t>(y) * stride;
+      for (int32_t x = left; x <= right; ++x) row[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+    }
+  }
+  return bits;
+}
+
+std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& covered, int32_t size,
+                               bool vertical) {
+  std::vector<CRect> lines;
+  if (size <= 0) return lines;
+  const std::vector<uint8_t> left = BitsOutside(page, covered);
+  if (left.empty()) return lines;
+  CNCRec components;
+  if (!components.Setup(left.data(), page.width, page.height, kAnyResolution) || !components.Run())
+    return lines;
+  std::vector<Piece> pieces;
+  for (int i = 0; i < components.Count(); ++i) {
+    const NCBox& box = components.Boxes()[i];
+    Piece piece{{box.left, box.top, box.right, box.bottom}, box.pixels};
+    if (!IsNoCharacter(piece, size, vertical)) pieces.push_back(piece);
+  }
+  // Along the writing, each piece joins the thinnest line it continues (a full stop joins its own line, not
+  // a heading beside it), or starts one.
+  std::sort(pieces.begin(), pieces.end(), [vertical](const Piece& a, const Piece& b) {
+    return AlongStart(a.box, vertical) < AlongStart(b.box, vertical);
+  });
+  std::vector<CRect> found;
+  for (const Piece& piece : pieces) {
+    CRect* best = nullptr;
+    for (CRect& line : found) {
+      if (Continues(line, piece.box, vertical) && (!best || Across(line, vertical) < Across(*best, vertical)))
+        best = &line;
+    }
+    if (best)
+      *best = Union(*best, piece.box);
+    else
+      found.push_back(piece.box);
+  }
+  const int64_t thinnest = int64_t{size} * kThinnestLinePercentOfSize;
+  const int64_t thickest = int64_t{size} * kThickestLineTimesSize;
+  for (const CRect& line : found) {
+    const int64_t across = Across(line, vertical);
+    if (across * 100 >= thinnest && across <= thickest) lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace kvsdk

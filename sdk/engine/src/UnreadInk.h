@@ -1,0 +1,48 @@
+// Ink that no read line covers: every printed line is to end up in a read line, so after recognition the
+// ink the recognisers left out (a paragraph's short last line, a heading, lines a scan's layout missed) is
+// found and read as lines of its own. What is sought is ink that looks like a line of text: pieces of
+// ink of the page's character size or larger, set side by side along a line; specks, rules and pictures
+// are passed over. Every size is a share of the page's character size, the median thickness of its read
+// lines.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "CRect.h"
+#include "PageBits.h"
+
+namespace kvsdk {
+
+// A piece of ink smaller than this share of the character size both ways is a speck (noise, a dot of a
+// scan); a line's own full stops and commas join it only through the characters beside them.
+constexpr int kSpeckPercentOfSize = 20;
+// An unread line at least this share of the character size thick holds characters of the page's size or
+// larger (a heading); thinner ink is part of a character the read line beside it cut off, a rule or an
+// underline.
+constexpr int kThinnestLinePercentOfSize = 60;
+// ... and at most this many times as thick: larger ink is a picture or a logo, not a line of print.
+constexpr int kThickestLineTimesSize = 4;
+// Pieces of ink belong to one line when they share at least half of the thinner one's rows, and lie at
+// most this share of the line's thickness apart along it (a word space, a gap in a heading set wide).
+constexpr int kWidestGapInLinePercentOfThickness = 150;
+// A piece of ink that fills nearly all of its box and is this many times as long as it is thick is a bar
+// or a heavy rule, not a character.
+constexpr int kBarElongation = 4;
+constexpr int kBarFillPercent = 80;
+
+// The page's character size: the lower median thickness of the read lines (across their writing); 0
+// when there is none.
+int32_t CharacterSizeOf(const std::vector<CRect>& readLines, bool vertical);
+
+// The lines of text-like ink of `page` outside every one of `covered` (the read lines, and the areas whose
+// ink is no text: pictures), on a page whose characters are `size` pixels across their lines and whose
+// lines run down when `vertical`. Each line is the box of its ink, in no particular order. `page` is
+// left as it is.
+std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& covered, int32_t size,
+                               bool vertical);
+
+// A copy of `page`'s rows with every pixel inside one of `covered` cleared: what is left to read.
+std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>& covered);
+
+}  // namespace kvsdk

@@ -1,0 +1,115 @@
+// The unread-ink rules on small drawn pages: lines of square "characters" (boxes of ink) beside read
+// lines, and the specks, rules, bars and pictures that are no line.
+#include "UnreadInk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace kvsdk {
+namespace {
+
+// A blank 1-bit page to draw boxes of ink on.
+struct DrawnPage {
+  DrawnPage(int32_t w, int32_t h) : width(w), height(h), rows(BitRowBytes(w) * static_cast<size_t>(h), 0) {}
+  void Fill(const CRect& r) {
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+      for (int32_t x = r.left; x <= r.right; ++x)
+        rows[static_cast<size_t>(y) * BitRowBytes(width) + static_cast<size_t>(x / 8)] |=
+            static_cast<uint8_t>(0x80 >> (x % 8));
+  }
+  // `count` characters `size` pixels square, the outline of each inked (a character's strokes), `gap`
+  // apart, from (left, top) along the writing. Returns the line's box.
+  CRect Line(int32_t left, int32_t top, int count, int32_t size, int32_t gap, bool vertical = false) {
+    for (int i = 0; i < count; ++i) {
+      const int32_t along = i * (size + gap);
+      const CRect c = vertical ? CRect{left, top + along, left + size - 1, top + along + size - 1}
+                               : CRect{left + along, top, left + along + size - 1, top + size - 1};
+      Fill({c.left, c.top, c.right, c.top + 1});
+      Fill({c.left, c.bottom - 1, c.right, c.bottom});
+      Fill({c.left, c.top, c.left + 1, c.bottom});
+      Fill({c.right - 1, c.top, c.right, c.bottom});
+    }
+    const int32_t length = count * size + (count - 1) * gap;
+    return vertical ? CRect{left, top, left + size - 1, top + length - 1}
+                    : CRect{left, top, left + length - 1, top + size - 1};
+  }
+  PageBits Bits() { return {rows.data(), width, height}; }
+  int32_t width, height;
+  std::vector<uint8_t> rows;
+};
+
+// Lines of the page's size or larger that no read line covers are found, each as the box of its ink: a
+// paragraph's last line of one word, a heading half again as large, lines left out beside a column; in
+// vertical writing too.
+TEST(UnreadInk, LinesOfThePagesSizeOrLargerOutsideTheReadLines) {
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical);
+    DrawnPage page(800, 800);
+    // Across and along the writing in page terms.
+    auto at = [vertical](int32_t along, int32_t across) {
+      return vertical ? std::pair{700 - across, along} : std::pair{along, across};
+    };
+    std::vector<CRect> read;
+    std::vector<CRect> expected;
+    auto line = [&](int32_t along, int32_t across, int count, int32_t size) {
+      const auto [x, y] = at(along, across);
+      // In vertical writing lines run down from (x, y), with their thickness to the right.
+      return page.Line(x, y, count, size, 6, vertical);
+    };
+    expected.push_back(line(20, 20, 6, 45));  // a heading, half again the size of the body
+    for (int k = 0; k < 4; ++k) read.push_back(line(20, 100 + 45 * k, 12, 30));
+    expected.push_back(line(20, 280, 2, 30));   // the paragraph's last line of one word
+    expected.push_back(line(500, 400, 5, 30));  // beside a column the layout missed
+    const std::vector<CRect> found =
+        UnreadLines(page.Bits(), read, CharacterSizeOf(read, vertical), vertical);
+    auto sorted = [](std::vector<CRect> rects) {
+      std::sort(rects.begin(), rects.end(), [](const CRect& a, const CRect& b) {
+        return std::pair{a.top, a.left} < std::pair{b.top, b.left};
+      });
+      return rects;
+    };
+    EXPECT_EQ(sorted(found), sorted(expected));
+    // Read lines cover their ink: nothing is left when every line has been read.
+    read.insert(read.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(UnreadLines(page.Bits(), read, 30, vertical).empty());
+  }
+}
+
+// Ink that is no line of text is passed over: specks, a rule, a heavy bar, a picture, the feet of a read
+// line's characters that its box cut off, and ink under a picture's rectangle; a line beside a picture is
+// still found.
+TEST(UnreadInk, SpecksRulesBarsAndPicturesAreNoLines) {
+  DrawnPage page(900, 900);
+  const std::vector<CRect> read = {page.Line(20, 20, 10, 30, 6), page.Line(20, 70, 10, 30, 6)};
+  for (int32_t x = 20; x < 380; x += 36) page.Fill({x + 10, 100, x + 15, 103});  // feet under a read line
+  page.Fill({400, 200, 404, 203});                                               // specks
+  page.Fill({600, 260, 603, 262});
+  page.Fill({20, 300, 700, 301});                       // a rule
+  page.Fill({20, 350, 500, 365});                       // a heavy bar
+  page.Fill({100, 420, 400, 700});                      // a picture, far larger than print
+  const CRect caption = page.Line(430, 450, 3, 30, 6);  // a line beside it
+  const CRect pictureArea{500, 720, 880, 880};
+  page.Line(520, 750, 4, 30, 6);  // print inside a picture's rectangle
+  std::vector<CRect> covered = read;
+  covered.push_back(pictureArea);
+  EXPECT_EQ(UnreadLines(page.Bits(), covered, CharacterSizeOf(read, false), false),
+            std::vector<CRect>{caption});
+  // The print in the picture's rectangle is a line when nothing covers it.
+  EXPECT_EQ(UnreadLines(page.Bits(), read, 30, false).size(), 2u);
+}
+
+// The size is the read lines' lower median thickness; without read lines nothing is sought.
+TEST(UnreadInk, CharacterSizeIsTheReadLinesLowerMedian) {
+  EXPECT_EQ(CharacterSizeOf({{0, 0, 99, 29}, {0, 40, 99, 69}, {0, 80, 99, 139}, {0, 150, 99, 209}}, false),
+            30);
+  EXPECT_EQ(CharacterSizeOf({{0, 0, 29, 99}, {40, 0, 79, 99}}, true), 30);
+  EXPECT_EQ(CharacterSizeOf({}, false), 0);
+  DrawnPage page(200, 100);
+  page.Line(10, 10, 3, 30, 6);
+  EXPECT_TRUE(UnreadLines(page.Bits(), {}, 0, false).empty());
+}
+
+}  // namespace
+}  // namespace kvsdk
