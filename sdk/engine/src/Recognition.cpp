@@ -752,6 +752,7 @@ kvx::_regioninfoeng* COCREngine::ReadUnreadLatinInk(
   if (result == nullptr || alpha20.recognise == nullptr) return result;
   // The page the recogniser read (a table's rules stay on it: they are no text-like ink).
   auto [width, height] = OpenPage->GetSize();
+  const auto w = static_cast<short>(width), h = static_cast<short>(height);
   LockedBits bits(*OpenPage);
   auto read = [&](std::vector<uint8_t>& left, const std::vector<CRect>& lines,
                   bool /*vertical*/) -> kvx::_regioninfoeng* {
@@ -760,8 +761,7 @@ kvx::_regioninfoeng* COCREngine::ReadUnreadLatinInk(
       blocks.push_back({static_cast<int16_t>(line.top), static_cast<int16_t>(line.bottom),
                         static_cast<int16_t>(line.left), static_cast<int16_t>(line.right), nullptr});
     try {
-      return alpha20.recognise(left.data(), static_cast<short>(width), static_cast<short>(height),
-                               Link(blocks), nullptr, nullptr);
+      return alpha20.recognise(left.data(), w, h, Link(blocks), nullptr, nullptr);
     } catch (...) {
       return nullptr;
     }
