@@ -28,12 +28,12 @@ namespace {
 
 using leptpix::PixPtr;
 
-// Blank pixels put around a line before it is recognised: the line models read best with a margin.
-constexpr int kLineBorder = 16;
-// The resolution Tesseract is told: the SDK works at 300 dpi.
-constexpr int kResolution = 300;
-// Lines at least this thick (pixels of the 300 dpi page) are read from a grey copy at half the size.
-constexpr int kHalvedThickness = 40;
+// The resolution of every page kvsdk hands over, which Tesseract is told.
+constexpr int kResolution = kvx::kWorkingResolution;
+// Blank put around a line before it is recognised, 0.053 inch: the line models read best with a margin.
+constexpr int kLineBorder = kResolution * 4 / 75;
+// Lines at least 0.13 inch thick (a 9.6 pt line) are read from a grey copy at half the size.
+constexpr int kHalvedThickness = kResolution * 2 / 15;
 // The code that stands for a character the code page cannot hold, rated wrong.
 constexpr uint16_t kUnknownCode = '?';
 constexpr uint16_t kUnknownDistance = 999;

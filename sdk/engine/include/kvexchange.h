@@ -10,6 +10,11 @@
 
 namespace kvx {
 
+// The resolution of every page kvsdk hands over (to these parts and to docsplit), in dots per inch, with
+// square pixels: the parts' size rules are stated for it. kvsdk brings a page of another resolution to it
+// on a copy and maps the places found there back to the page's own pixels.
+inline constexpr int kWorkingResolution = 300;
+
 // Character codes are 16-bit: a single-byte code as it is, a double-byte code of the language's
 // multibyte character set with its lead byte in the low 8 bits and its trail byte in the high 8 bits.
 // Rectangles are page pixels from the top-left corner, both edges inclusive. Every list is singly
@@ -263,8 +268,8 @@ _regioninfoeng* KV_ALPHA20_RECOGIMG_ENGSTR(unsigned char* bits, short width, sho
                                            _recblockeng* blocks, Alpha20ProgressCallback progress,
                                            Alpha20CancelCallback cancel);
 void KV_ALPHA20_FREERGNINFO_ENGSTR(_regioninfoeng* regions);
-// How a Latin page (`bits`, rows of a width x height page at 300 dpi) must be turned to read upright, by
-// Tesseract's orientation detection: 0 upright, 1 a quarter turn clockwise, 2 a half turn, 3 a quarter
+// How a Latin page (`bits`, rows of a width x height page at kWorkingResolution) must be turned to read
+// upright, by Tesseract's orientation detection: 0 upright, 1 a quarter turn clockwise, 2 a half turn, 3 a quarter
 // turn counter-clockwise; -1 when it cannot tell (too little text, no orientation data).
 int KV_ALPHA20_ORIENTATION(unsigned char* bits, short width, short height);
 

@@ -3,11 +3,13 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "RegionKinds.h"
 #include "ResultFile.h"
+#include "WorkingResolution.h"
 #include "images/CDIBImageFile.h"
 #include "images/CJPGImageFile.h"
 #include "images/CPDFImageFile.h"
@@ -20,7 +22,6 @@ namespace {
 
 // The folder buffer handed to segPath: 260 bytes, so at most 259 characters and the NUL.
 constexpr size_t kFolderBuffer = 260;
-constexpr int kResolution = 300;
 
 int32_t InterfaceKindOfDocsplit(int32_t kind) {
   switch (kind) {
@@ -54,6 +55,11 @@ bool IsEmpty(const PageRect& rect) {
 }
 
 CRect ToCRect(const PageRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
+// Dots per inch of a header's pixels per metre, rounded.
+int DpiOfPels(int32_t pixelsPerMetre) {
+  return static_cast<int>(std::lround(pixelsPerMetre * 0.0254));
+}
 
 // Copies a 1-bit packed DIB (checked by the store, rows bottom-up) into the working layout: top row
 // first, (width + 7) / 8 bytes a row, padding bits clear. Null when memory runs out.
@@ -188,9 +194,11 @@ int COCREngine::OpenImage(win::HGLOBAL dib) {
   if (bitCount == 1) {
     // The palette is not consulted: the caller's side has already made a set bit black.
     win::HGLOBAL bits = WorkingBitsOf(*image, width, height);
+    const int32_t xPels = header->biXPelsPerMeter, yPels = header->biYPelsPerMeter;
     DibFree(image);
     if (bits == nullptr) return 0;
     page->AttachBits(bits, width, height);
+    page->SetResolution(DpiOfPels(xPels), DpiOfPels(yPels));
   } else {
     win::HGLOBAL block = DibDetachHandle(image);
     if (block == nullptr) {
@@ -217,17 +225,31 @@ void COCREngine::PreparePage() {
 }
 
 DocSplitRegion* COCREngine::Segment(const DocsplitFunctions& docsplit) {
-  win::HGLOBAL bits = OpenPage->GetBitsHandle();
+  const WorkingPage working = WorkingPageOf(*OpenPage, kMaxPageSide);
+  const CPageImage& page = working.copy ? *working.copy : *OpenPage;
+  win::HGLOBAL bits = page.GetBitsHandle();
   if (bits == nullptr) return nullptr;
-  auto [width, height] = OpenPage->GetSize();
+  auto [width, height] = page.GetSize();
   // The folder goes out in a 260-byte buffer; whatever docsplit leaves there (up to its first NUL, at
   // most 259 characters) becomes the SDK folder.
   char folder[kFolderBuffer] = {};
   std::strncpy(folder, SdkFolder().c_str(), kFolderBuffer - 1);
   const auto* rows = static_cast<const uint8_t*>(win::GlobalLock(bits));
-  DocSplitRegion* regions = docsplit.segment(rows, width, height, kResolution, SegPathFlag, folder);
+  DocSplitRegion* regions =
+      docsplit.segment(rows, width, height, kvx::kWorkingResolution, SegPathFlag, folder);
   win::GlobalUnlock(bits);
   SdkFolder().assign(folder, strnlen(folder, kFolderBuffer - 1));
+  // The regions of the copy are the page's pixels they cover; a region that lies off the copy stays off
+  // the page, for the callers to drop.
+  for (DocSplitRegion* region = regions; region != nullptr && !working.scale.IsIdentity(); region = region->next) {
+    ClampToPage(region->left, region->top, region->right, region->bottom, width, height);
+    if (region->right < region->left || region->bottom < region->top) continue;
+    const CRect onPage = working.scale.ToPage({region->left, region->top, region->right, region->bottom});
+    region->left = onPage.left;
+    region->top = onPage.top;
+    region->right = onPage.right;
+    region->bottom = onPage.bottom;
+  }
   return regions;
 }
 
@@ -308,14 +330,18 @@ void COCREngine::Deskew() {
     }
   }
   DocsplitFunctions docsplit = Docsplit();
-  win::HGLOBAL bits = OpenPage->GetBitsHandle();
-  if (docsplit.measureSkew == nullptr || bits == nullptr) return;
-  auto [width, height] = OpenPage->GetSize();
+  if (docsplit.measureSkew == nullptr || OpenPage->GetBitsHandle() == nullptr) return;
+  // The skew is measured on the working copy, as rows over columns of the copy; the turn is the page's.
+  const WorkingPage working = WorkingPageOf(*OpenPage, kMaxPageSide);
+  const CPageImage& page = working.copy ? *working.copy : *OpenPage;
+  win::HGLOBAL bits = page.GetBitsHandle();
+  auto [width, height] = page.GetSize();
   int a = 0;
   int b = 0;
   const auto* rows = static_cast<const uint8_t*>(win::GlobalLock(bits));
-  int status = docsplit.measureSkew(rows, bits, width, height, kResolution, &a, &b);
+  int status = docsplit.measureSkew(rows, bits, width, height, kvx::kWorkingResolution, &a, &b);
   win::GlobalUnlock(bits);
+  b = working.scale.RiseOnPage(b);
   NormalizeSkew(a, b);
   if (status == 0 && SkewAllowsTurn(a, b)) TurnPage(a, b);
   NewLayoutRoot();

@@ -86,6 +86,8 @@ class COCREngine : public COCREditor {
 
   // Recognises the layout's text regions into the result and saves the result file: 0 text recognised,
   // 4 the result file could not be saved, 6 nothing recognised or no regions, else the last-error code.
+  // A page not at the working resolution is read on its working copy (WorkingResolution.h); the layout
+  // and the result keep the page's pixels.
   int Recognize();
   // Opens the image, lays it out, recognises it and exports the result to `output` (none when null):
   // Recognize's result, or 2 when the image cannot be opened. No page stays open.
@@ -143,6 +145,9 @@ class COCREngine : public COCREditor {
   DocSplitRegion* Segment(const DocsplitFunctions& docsplit);
 
   // Recognition steps; see Recognition.cpp.
+  // Reads the open page (at the working resolution) into the result: -1 when there is a result to save,
+  // else the code Recognize answers.
+  int ReadWorkingPage();
   int SegmentRegions(kvx::_seg_regioninfo*& segments);
   int RecognizeCJK(kvx::_seg_regioninfo* segments, kvx::_regioninfo*& result);
   // Every printed line is to end up in a read line: the text-like ink that no read line of `result` covers

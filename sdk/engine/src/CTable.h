@@ -38,6 +38,7 @@ class CTable : public CRectRoot {
   int AttachGrid(const PageBits& page, kvx::TableGrid* grid);
 
   const kvx::TableGrid* grid() const { return grid_; }
+  kvx::TableGrid* grid() { return grid_; }
   bool ownsGrid() const { return ownGrid_; }
   int32_t visited() const { return visited_; }
   const PageBits& page() const { return page_; }

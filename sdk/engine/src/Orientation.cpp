@@ -9,6 +9,7 @@
 #include "Orientation.h"
 #include "Outside.h"
 #include "RegionKinds.h"
+#include "WorkingResolution.h"
 #include "images/DibConvert.h"
 #include "images/DibStore.h"
 #include "images/DibUtil.h"
@@ -130,11 +131,13 @@ double COCREngine::TrialRatio(const std::vector<KVOCR_REGION>& samples) {
 int COCREngine::LatinOrientation() {
   const Alpha20Functions& alpha20 = Alpha20();
   if (LanguageCode != 'E' || !alpha20.orientation) return -1;
-  auto [width, height] = OpenPage->GetSize();
-  auto* rows = static_cast<uint8_t*>(win::GlobalLock(OpenPage->GetBitsHandle()));
+  const WorkingPage working = WorkingPageOf(*OpenPage, kMaxPageSide);
+  const CPageImage& page = working.copy ? *working.copy : *OpenPage;
+  auto [width, height] = page.GetSize();
+  auto* rows = static_cast<uint8_t*>(win::GlobalLock(page.GetBitsHandle()));
   if (rows == nullptr) return -1;
   const int turn = alpha20.orientation(rows, static_cast<short>(width), static_cast<short>(height));
-  win::GlobalUnlock(OpenPage->GetBitsHandle());
+  win::GlobalUnlock(page.GetBitsHandle());
   return turn >= 0 && turn <= 3 ? turn : -1;
 }
 

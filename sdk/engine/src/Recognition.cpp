@@ -20,6 +20,7 @@
 #include "TableText.h"
 #include "TextOutOfTables.h"
 #include "UnreadInk.h"
+#include "WorkingResolution.h"
 
 namespace kvsdk {
 namespace {
@@ -624,6 +625,36 @@ int COCREngine::Recognize() {
   Reset();
   DropResult();
   if (!OpenPage || LayoutRoot->Count() == 0) return KVOCR_ERR_NOTEXT;
+  WorkingPage working = WorkingPageOf(*OpenPage, kMaxPageSide);
+  int failure = -1;
+  if (!working.copy) {
+    failure = ReadWorkingPage();
+  } else {
+    // The copy stands in for the page while it is read; then the page, its layout and the result's places
+    // come back to the page's pixels, whatever happened.
+    LayoutToWork(*LayoutRoot, working.scale);
+    std::swap(OpenPage, working.copy);
+    auto back = [&] {
+      std::swap(OpenPage, working.copy);
+      LayoutToPage(*LayoutRoot, working.scale);
+      RecordsToPage(records_, working.scale);
+      // The page's own ink of the regions, as reading it there would have left it.
+      BinarizeRegions();
+    };
+    try {
+      failure = ReadWorkingPage();
+    } catch (...) {
+      back();
+      throw;
+    }
+    back();
+  }
+  if (failure >= 0) return failure;
+  if (SaveResult() == 0) return KVOCR_ERR_SAVE;
+  return textLength_ > 0 ? KVOCR_OK : KVOCR_ERR_NOTEXT;
+}
+
+int COCREngine::ReadWorkingPage() {
   const Alpha20Functions& alpha20 = Alpha20();
   if (LanguageCode == 'E') {
     kvx::_regioninfoeng* list = nullptr;
@@ -673,10 +704,9 @@ int COCREngine::Recognize() {
       failure = LastError == KVOCR_ERR_EXCEPTION ? KVOCR_ERR_NOTEXT : LastError;
     }
     if (latin && alpha20.freeResult) alpha20.freeResult(latin);
-    if (failure >= 0) return failure;
+    return failure;
   }
-  if (SaveResult() == 0) return KVOCR_ERR_SAVE;
-  return textLength_ > 0 ? KVOCR_OK : KVOCR_ERR_NOTEXT;
+  return -1;
 }
 
 void COCREngine::GetText(int& length, char* buffer) const {

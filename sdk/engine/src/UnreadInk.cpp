@@ -5,12 +5,14 @@
 #include <cstddef>
 
 #include "images/CNCRec.h"
+#include "kvexchange.h"
 
 namespace kvsdk {
 namespace {
 
-// The resolution CNCRec is told; it only uses it to merge boxes, which is not asked for here.
-constexpr int kAnyResolution = 300;
+// The page's resolution, which CNCRec is told: the SDK reads every page at the working resolution. CNCRec
+// only uses it to merge boxes, which is not asked for here.
+constexpr int kPageResolution = kvx::kWorkingResolution;
 
 // Positions across and along the writing of a rectangle (rows and columns trade places in vertical
 // writing).
@@ -90,7 +92,7 @@ std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& c
   const std::vector<uint8_t> left = BitsOutside(page, covered);
   if (left.empty()) return lines;
   CNCRec components;
-  if (!components.Setup(left.data(), page.width, page.height, kAnyResolution) || !components.Run())
+  if (!components.Setup(left.data(), page.width, page.height, kPageResolution) || !components.Run())
     return lines;
   std::vector<Piece> pieces;
   for (int i = 0; i < components.Count(); ++i) {

@@ -124,7 +124,7 @@ int CPageImage::LoadDIB(win::HGLOBAL dib) {
     DibFree(image);
     return 1;
   }
-  const int dpi = std::max(DpiOf(h->biXPelsPerMeter), DpiOf(h->biYPelsPerMeter));
+  const int xDpi = DpiOf(h->biXPelsPerMeter), yDpi = DpiOf(h->biYPelsPerMeter);
   const int width = h->biWidth, height = h->biHeight;
   const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
   win::HGLOBAL bits = win::GlobalAlloc(win::GHND, rowBytes * height);
@@ -154,7 +154,7 @@ int CPageImage::LoadDIB(win::HGLOBAL dib) {
   width_ = width;
   height_ = height;
   depth_ = bitCount;
-  if (dpi > 75) dpi_ = dpi;
+  SetResolution(xDpi, yDpi);
   if (depth_ != 1) Binarize();
   return 0;
 }
@@ -166,7 +166,20 @@ void CPageImage::AttachBits(win::HGLOBAL bits, int width, int height) {
   depth_ = 1;
   width_ = width;
   height_ = height;
-  dpi_ = 300;
+  SetResolution(0, 0);
+}
+
+void CPageImage::SetResolution(int xDpi, int yDpi) {
+  // One axis without a resolution takes the other's.
+  if (xDpi <= 0) xDpi = yDpi;
+  if (yDpi <= 0) yDpi = xDpi;
+  if (std::max(xDpi, yDpi) > 75) {
+    xDpi_ = xDpi;
+    yDpi_ = yDpi;
+  } else {
+    xDpi_ = yDpi_ = 300;
+  }
+  dpi_ = std::max(xDpi_, yDpi_);
 }
 
 void CPageImage::SetExtraBlock(win::HGLOBAL block) {

@@ -51,8 +51,8 @@ class CPageImage {
 
   // Takes over a packed-DIB global block (in every case) and loads the page from it: 1-bit rows are
   // copied (a palette that starts with black is inverted first, so set bits mean black), 8- and 24-bit
-  // pages keep the block as source DIB and are binarised. The resolution is taken from the header when it
-  // says more than 75 dpi. Returns 0 on success, 1 for a block that is not a usable uncompressed 1-, 8- or
+  // pages keep the block as source DIB and are binarised. The resolution is taken from the header
+  // (SetResolution). Returns 0 on success, 1 for a block that is not a usable uncompressed 1-, 8- or
   // 24-bit DIB (too short for its header, palette and rows included) or when memory runs out; the block
   // is then freed and the object empty.
   int LoadDIB(win::HGLOBAL dib);
@@ -61,6 +61,10 @@ class CPageImage {
   // Any bits or source DIB held before are freed.
   void AttachBits(win::HGLOBAL bits, int width, int height);
 
+  // The page's resolution across and down, in dots per inch, when the finer of the two says more than
+  // 75 dpi (an axis given as 0 or less takes the other's); else 300 both ways. GetDpi is the finer one.
+  void SetResolution(int xDpi, int yDpi);
+
   std::pair<int, int> GetSize() const { return {width_, height_}; }
   void SetSize(int width, int height) {
     width_ = width;
@@ -68,6 +72,8 @@ class CPageImage {
   }
   int GetDepth() const { return depth_; }
   int GetDpi() const { return dpi_; }
+  int GetXDpi() const { return xDpi_; }
+  int GetYDpi() const { return yDpi_; }
   win::HGLOBAL GetBitsHandle() const { return bits_; }
   win::HGLOBAL GetSourceDib() const { return source_; }
   win::HGLOBAL GetExtraBlock() const { return extra_; }
@@ -239,6 +245,8 @@ class CPageImage {
   int depth_ = 0;
   win::HGLOBAL extra_ = nullptr;  // a second 1-bit image kept for the outside segmenter
   int dpi_ = 300;
+  int xDpi_ = 300;
+  int yDpi_ = 300;
 };
 
 }  // namespace kvsdk
