@@ -269,8 +269,8 @@ _regioninfoeng* KV_ALPHA20_RECOGIMG_ENGSTR(unsigned char* bits, short width, sho
                                            Alpha20CancelCallback cancel);
 void KV_ALPHA20_FREERGNINFO_ENGSTR(_regioninfoeng* regions);
 // How a Latin page (`bits`, rows of a width x height page at kWorkingResolution) must be turned to read
-// upright, by Tesseract's orientation detection: 0 upright, 1 a quarter turn clockwise, 2 a half turn, 3 a quarter
-// turn counter-clockwise; -1 when it cannot tell (too little text, no orientation data).
+// upright, by Tesseract's orientation detection: 0 upright, 1 a quarter turn clockwise, 2 a half turn, 3 a
+// quarter turn counter-clockwise; -1 when it cannot tell (too little text, no orientation data).
 int KV_ALPHA20_ORIENTATION(unsigned char* bits, short width, short height);
 
 // formstrip (its ordinals 3 and 5 on the original platform). FormstripAnalyzeTable takes a table's 1-bit

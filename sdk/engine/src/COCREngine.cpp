@@ -57,9 +57,7 @@ bool IsEmpty(const PageRect& rect) {
 CRect ToCRect(const PageRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
 // Dots per inch of a header's pixels per metre, rounded.
-int DpiOfPels(int32_t pixelsPerMetre) {
-  return static_cast<int>(std::lround(pixelsPerMetre * 0.0254));
-}
+int DpiOfPels(int32_t pixelsPerMetre) { return static_cast<int>(std::lround(pixelsPerMetre * 0.0254)); }
 
 // Copies a 1-bit packed DIB (checked by the store, rows bottom-up) into the working layout: top row
 // first, (width + 7) / 8 bytes a row, padding bits clear. Null when memory runs out.
@@ -241,7 +239,8 @@ DocSplitRegion* COCREngine::Segment(const DocsplitFunctions& docsplit) {
   SdkFolder().assign(folder, strnlen(folder, kFolderBuffer - 1));
   // The regions of the copy are the page's pixels they cover; a region that lies off the copy stays off
   // the page, for the callers to drop.
-  for (DocSplitRegion* region = regions; region != nullptr && !working.scale.IsIdentity(); region = region->next) {
+  for (DocSplitRegion* region = regions; region != nullptr && !working.scale.IsIdentity();
+       region = region->next) {
     ClampToPage(region->left, region->top, region->right, region->bottom, width, height);
     if (region->right < region->left || region->bottom < region->top) continue;
     const CRect onPage = working.scale.ToPage({region->left, region->top, region->right, region->bottom});

@@ -39,9 +39,9 @@ CRect Covered(const CRect& rect, int fromWidth, int fromHeight, int toWidth, int
 constexpr int kWeightBits = 14;
 
 struct AxisFilter {
-  std::vector<int32_t> first;   // first source pixel of each target pixel
-  std::vector<int32_t> count;   // its number of taps
-  std::vector<size_t> offset;   // where its weights begin
+  std::vector<int32_t> first;  // first source pixel of each target pixel
+  std::vector<int32_t> count;  // its number of taps
+  std::vector<size_t> offset;  // where its weights begin
   std::vector<int32_t> weights;
 };
 
@@ -193,9 +193,9 @@ void MapRecord(CharRecord& record, const PageScale& scale) {
     record.box18 = width;
     record.box20 = height;
   } else {
-    const CRect line =
-        scale.ToPage({record.linePosition, record.lineTop, record.linePosition + std::max<int32_t>(record.lineWidth, 1) - 1,
-                      record.lineTop + std::max<int32_t>(record.lineExtent, 1) - 1});
+    const CRect line = scale.ToPage({record.linePosition, record.lineTop,
+                                     record.linePosition + std::max<int32_t>(record.lineWidth, 1) - 1,
+                                     record.lineTop + std::max<int32_t>(record.lineExtent, 1) - 1});
     record.linePosition = static_cast<int16_t>(line.left);
     record.lineTop = static_cast<int16_t>(line.top);
     if (record.lineExtent > 0) record.lineExtent = static_cast<int16_t>(line.bottom - line.top + 1);
@@ -220,8 +220,8 @@ void MoveChildren(CRectRoot& node, const Map& map) {
       for (int32_t r = 0; r < grid.rows; ++r) {
         for (int32_t c = 0; c < grid.cellsPerRow[r]; ++c) {
           kvx::TableCell& cell = grid.rowCells[r][c];
-          const CRect moved = map(CRect{before.left + cell.left, before.top + cell.top, before.left + cell.right,
-                                        before.top + cell.bottom});
+          const CRect moved = map(CRect{before.left + cell.left, before.top + cell.top,
+                                        before.left + cell.right, before.top + cell.bottom});
           cell.left = moved.left - after.left;
           cell.top = moved.top - after.top;
           cell.right = moved.right - after.left;
@@ -271,7 +271,8 @@ CRect PageScale::ToPage(const CRect& rect) const {
 
 int PageScale::RiseOnPage(int rise) const {
   // Rows of the page per row of the copy over columns of the page per column of the copy.
-  const double factor = (static_cast<double>(pageHeight_) / workHeight_) / (static_cast<double>(pageWidth_) / workWidth_);
+  const double factor =
+      (static_cast<double>(pageHeight_) / workHeight_) / (static_cast<double>(pageWidth_) / workWidth_);
   return static_cast<int>(std::lround(rise * factor));
 }
 
@@ -298,11 +299,13 @@ WorkingPage WorkingPageOf(const CPageImage& page, int maxSide) {
 }
 
 void LayoutToWork(CRectRoot& root, const PageScale& scale) {
-  MoveLayout(root, [&](const CRect& rect) { return scale.ToWork(rect); }, scale.workWidth(), scale.workHeight());
+  MoveLayout(
+      root, [&](const CRect& rect) { return scale.ToWork(rect); }, scale.workWidth(), scale.workHeight());
 }
 
 void LayoutToPage(CRectRoot& root, const PageScale& scale) {
-  MoveLayout(root, [&](const CRect& rect) { return scale.ToPage(rect); }, scale.pageWidth(), scale.pageHeight());
+  MoveLayout(
+      root, [&](const CRect& rect) { return scale.ToPage(rect); }, scale.pageWidth(), scale.pageHeight());
 }
 
 void RecordsToPage(std::span<uint8_t> records, const PageScale& scale) {

@@ -4,6 +4,8 @@
 // found by KVOCRGetImageOrientation, and a recognition run without a display that never maps Qt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +98,91 @@ TEST(EndToEnd, RecognitionWithoutADisplayLeavesQtUnmapped) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream ldd(folder / "ldd.txt");
   EXPECT_EQ(ToolkitLines(ldd), "");
+  std::filesystem::remove_all(folder);
+}
+
+// The page of `language` as printed at `xDpi` x `yDpi` (the 300 dpi sample page drawn at the finer
+// resolution, then squeezed along the coarser axis), saved at `path`: grey, or as a 1-bit Group 4 TIFF
+// when its pixels are not square (a fax). `ink` receives the box of the print in the page's pixels.
+bool RenderPageAt(const rp::Language& language, int xDpi, int yDpi, const std::string& path,
+                  KVOCR_REGION& ink) {
+  const int dpi = std::max(xDpi, yDpi);
+  imaging::Image page = testkit::FontTextPage(language.pages[0], 1400 * dpi / 300, 500 * dpi / 300,
+                                              language.font, language.face, 48 * dpi / 300, false);
+  if (!page.IsValid()) return false;
+  page.SetXDpi(dpi);
+  page.SetYDpi(dpi);
+  if (!page.Resample(page.Width() * xDpi / dpi, page.Height() * yDpi / dpi)) return false;
+  ink = {page.Width(), page.Height(), -1, -1, 0};
+  for (int y = 0; y < page.Height(); ++y) {
+    for (int x = 0; x < page.Width(); ++x) {
+      if (page.Row(y)[x] >= 128) continue;
+      ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x), std::max(ink.bottom, y), 0};
+    }
+  }
+  if (xDpi == yDpi) return page.Save(path, imaging::ImageFormat::Bmp);
+  return page.Threshold(128) && page.Save(path, imaging::ImageFormat::Tiff);
+}
+
+// The union of the boxes of the characters in the result file of `image`.
+KVOCR_REGION CharacterBoxesOf(const std::string& image) {
+  KVOCR_REGION all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, 0};
+  if (KVOCROpenInfo(image.c_str()) != KVOCR_OK) return all;
+  KVOCR_CHARINFO info{};
+  for (int position = 0;; ++position) {
+    const int answer = KVOCRGetCharInfo(position, &info);
+    if (answer == KVOCR_ERR_NOTCHAR) continue;
+    if (answer != KVOCR_OK) break;
+    all = {std::min(all.left, info.left), std::min(all.top, info.top), std::max(all.right, info.right),
+           std::max(all.bottom, info.bottom), 0};
+  }
+  KVOCRCloseInfo();
+  return all;
+}
+
+// The SDK reads a page at any resolution as well as at its working resolution of 300 dpi: pages at 150
+// and 400 dpi and a fax at 200 x 100 dpi, opened from their files by the SDK itself, in two scripts; the
+// characters' boxes in the result file lie on the print in the page's own pixels.
+TEST(EndToEnd, PagesAtEveryResolutionReadAsWellAsAt300Dpi) {
+  const std::filesystem::path folder = TempFolder();
+  struct Resolution {
+    int x, y;
+    const char* extension;
+  };
+  static constexpr Resolution kResolutions[] = {
+      {300, 300, "bmp"}, {150, 150, "bmp"}, {400, 400, "bmp"}, {200, 100, "tif"}};
+  for (const char* name : {"Japanese", "English"}) {
+    const rp::Language* language = nullptr;
+    for (const rp::Language& each : rp::Languages())
+      if (std::string(each.name) == name) language = &each;
+    ASSERT_NE(language, nullptr) << name;
+    std::string reference;
+    for (const std::string& line : language->pages[0]) reference += line + "\n";
+    double at300 = 0;
+    for (const Resolution& resolution : kResolutions) {
+      const std::string image = (folder / ("page." + std::string(resolution.extension))).string();
+      const std::string output = (folder / "page.txt").string();
+      KVOCR_REGION ink{};
+      ASSERT_TRUE(RenderPageAt(*language, resolution.x, resolution.y, image, ink)) << name;
+      ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, language->outputCode, language->language, kUtf8), KVOCR_OK);
+      EXPECT_EQ(KVOCRRecognizeFile(image.c_str(), output.c_str(), 0, 0), KVOCR_OK) << name;
+      const KVOCR_REGION boxes = CharacterBoxesOf(image);
+      KVOCRTerm();
+      const double cer = rp::CharacterErrorRate(reference, rp::ReadUtf8File(output));
+      std::printf("%-10s %3d x %3d dpi  kvsdk CER %5.1f %%\n", name, resolution.x, resolution.y, cer);
+      if (resolution.x == 300 && resolution.y == 300) at300 = cer;
+      EXPECT_LE(cer, at300 + 1.0) << name << " at " << resolution.x << " x " << resolution.y << " dpi";
+      // The boxes reach over the print and not beyond it, by at most a tenth of the line pitch (1.5 em).
+      const int slack = 48 * 15 / 100 * resolution.y / 300 + 2;
+      const int slackAcross = 48 * 15 / 100 * resolution.x / 300 + 2;
+      EXPECT_NEAR(boxes.left, ink.left, slackAcross)
+          << name << " at " << resolution.x << " x " << resolution.y;
+      EXPECT_NEAR(boxes.right, ink.right, slackAcross)
+          << name << " at " << resolution.x << " x " << resolution.y;
+      EXPECT_NEAR(boxes.top, ink.top, slack) << name << " at " << resolution.x << " x " << resolution.y;
+      EXPECT_NEAR(boxes.bottom, ink.bottom, slack) << name << " at " << resolution.x << " x " << resolution.y;
+    }
+  }
   std::filesystem::remove_all(folder);
 }
 
