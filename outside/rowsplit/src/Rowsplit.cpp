@@ -32,7 +32,7 @@ using leptpix::PixPtr;
 constexpr int kResolution = kvx::kWorkingResolution;
 // Blank put around a line before it is recognised, 0.053 inch: the line models read best with a margin.
 constexpr int kLineBorder = kResolution * 4 / 75;
-// Lines at least 0.13 inch thick (a 9.6 pt line) are read from a grey copy at half the size.
+// Lines at least 2/15 inch thick (12 pt print) are read from a grey copy at half the size.
 constexpr int kHalvedThickness = kResolution * 2 / 15;
 // The code that stands for a character the code page cannot hold, rated wrong.
 constexpr uint16_t kUnknownCode = '?';
