@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "GeneratedPages.h"
+#include "LineRecall.h"
 #include "RealPages.h"
 #include "kvsdk.h"
 #include "testkit/TestImages.h"
@@ -101,32 +103,27 @@ TEST(EndToEnd, RecognitionWithoutADisplayLeavesQtUnmapped) {
   std::filesystem::remove_all(folder);
 }
 
-// The page of `language` as printed at `xDpi` x `yDpi` (the 300 dpi sample page drawn at the finer
-// resolution, then squeezed along the coarser axis), saved at `path`: grey, or as a 1-bit Group 4 TIFF
-// when its pixels are not square (a fax). `ink` receives the box of the print in the page's pixels.
-bool RenderPageAt(const rp::Language& language, int xDpi, int yDpi, const std::string& path,
-                  KVOCR_REGION& ink) {
-  const int dpi = std::max(xDpi, yDpi);
-  imaging::Image page = testkit::FontTextPage(language.pages[0], 1400 * dpi / 300, 500 * dpi / 300,
-                                              language.font, language.face, 48 * dpi / 300, false);
-  if (!page.IsValid()) return false;
-  page.SetXDpi(dpi);
-  page.SetYDpi(dpi);
-  if (!page.Resample(page.Width() * xDpi / dpi, page.Height() * yDpi / dpi)) return false;
-  ink = {page.Width(), page.Height(), -1, -1, 0};
-  for (int y = 0; y < page.Height(); ++y) {
-    for (int x = 0; x < page.Width(); ++x) {
-      if (page.Row(y)[x] >= 128) continue;
-      ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x), std::max(ink.bottom, y), 0};
-    }
-  }
-  if (xDpi == yDpi) return page.Save(path, imaging::ImageFormat::Bmp);
-  return page.Threshold(128) && page.Save(path, imaging::ImageFormat::Tiff);
+// A small generated page (two columns of 8.5 pt serif print) in `language`, as printed at `dpi`, or as a
+// fine fax at 200 x 100 dpi (1 bit).
+pagegen::GeneratedPage SmallPage(pagegen::Language language, int dpi, bool fax) {
+  pagegen::PageOptions options;
+  options.language = language;
+  options.seed = 5;
+  options.style = pagegen::FaceStyle::Serif;
+  options.bodyPoints = 8.5;
+  options.columns = 2;
+  options.paragraphs = 2;
+  options.widthInches = 5.8;
+  options.heightInches = 4.1;
+  options.marginInches = 0.4;
+  options.dpi = fax ? 200 : dpi;
+  options.fax = fax;
+  return pagegen::GeneratePage(options);
 }
 
-// The union of the boxes of the characters in the result file of `image`.
-KVOCR_REGION CharacterBoxesOf(const std::string& image) {
-  KVOCR_REGION all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, 0};
+// The union of the boxes of the characters in the result file of `image` (right and bottom one past).
+pagegen::Box CharacterBoxesOf(const std::string& image) {
+  pagegen::Box all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   if (KVOCROpenInfo(image.c_str()) != KVOCR_OK) return all;
   KVOCR_CHARINFO info{};
   for (int position = 0;; ++position) {
@@ -134,53 +131,67 @@ KVOCR_REGION CharacterBoxesOf(const std::string& image) {
     if (answer == KVOCR_ERR_NOTCHAR) continue;
     if (answer != KVOCR_OK) break;
     all = {std::min(all.left, info.left), std::min(all.top, info.top), std::max(all.right, info.right),
-           std::max(all.bottom, info.bottom), 0};
+           std::max(all.bottom, info.bottom)};
   }
   KVOCRCloseInfo();
   return all;
 }
 
-// The SDK reads a page at any resolution as well as at its working resolution of 300 dpi: pages at 150
-// and 400 dpi and a fax at 200 x 100 dpi, opened from their files by the SDK itself, in two scripts; the
-// characters' boxes in the result file lie on the print in the page's own pixels.
+// The SDK reads a page at any resolution as well as at its working resolution of 300 dpi: the same page
+// at 150 and 400 dpi and as a fax at 200 x 100 dpi, opened from its file by the SDK itself, in two
+// scripts: every line found, the character error rate within a point of the 300 dpi page's, and the
+// characters' boxes of the result file on the print in the page's own pixels.
 TEST(EndToEnd, PagesAtEveryResolutionReadAsWellAsAt300Dpi) {
   const std::filesystem::path folder = TempFolder();
-  struct Resolution {
-    int x, y;
-    const char* extension;
+  struct Script {
+    pagegen::Language language;
+    const char* name;
+    int outputCode, sdkLanguage;
   };
-  static constexpr Resolution kResolutions[] = {
-      {300, 300, "bmp"}, {150, 150, "bmp"}, {400, 400, "bmp"}, {200, 100, "tif"}};
-  for (const char* name : {"Japanese", "English"}) {
-    const rp::Language* language = nullptr;
-    for (const rp::Language& each : rp::Languages())
-      if (std::string(each.name) == name) language = &each;
-    ASSERT_NE(language, nullptr) << name;
-    std::string reference;
-    for (const std::string& line : language->pages[0]) reference += line + "\n";
+  static constexpr Script kScripts[] = {{pagegen::Language::EnglishKv, "English", 3, 2},
+                                        {pagegen::Language::Korean, "Korean", 5, 4}};
+  struct Resolution {
+    int dpi;
+    bool fax;
+  };
+  static constexpr Resolution kResolutions[] = {{300, false}, {150, false}, {400, false}, {200, true}};
+  for (const Script& script : kScripts) {
     double at300 = 0;
     for (const Resolution& resolution : kResolutions) {
-      const std::string image = (folder / ("page." + std::string(resolution.extension))).string();
+      const pagegen::GeneratedPage page = SmallPage(script.language, resolution.dpi, resolution.fax);
+      ASSERT_TRUE(page.ok()) << script.name << ": " << page.error;
+      const std::string image = (folder / (resolution.fax ? "page.tif" : "page.png")).string();
       const std::string output = (folder / "page.txt").string();
-      KVOCR_REGION ink{};
-      ASSERT_TRUE(RenderPageAt(*language, resolution.x, resolution.y, image, ink)) << name;
-      ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, language->outputCode, language->language, kUtf8), KVOCR_OK);
-      EXPECT_EQ(KVOCRRecognizeFile(image.c_str(), output.c_str(), 0, 0), KVOCR_OK) << name;
-      const KVOCR_REGION boxes = CharacterBoxesOf(image);
+      ASSERT_TRUE(
+          page.image.Save(image, resolution.fax ? imaging::ImageFormat::Tiff : imaging::ImageFormat::Png));
+      ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, script.outputCode, script.sdkLanguage, kUtf8), KVOCR_OK);
+      EXPECT_EQ(KVOCRRecognizeFile(image.c_str(), output.c_str(), 0, 0), KVOCR_OK) << script.name;
+      const pagegen::Box boxes = CharacterBoxesOf(image);
       KVOCRTerm();
-      const double cer = rp::CharacterErrorRate(reference, rp::ReadUtf8File(output));
-      std::printf("%-10s %3d x %3d dpi  kvsdk CER %5.1f %%\n", name, resolution.x, resolution.y, cer);
-      if (resolution.x == 300 && resolution.y == 300) at300 = cer;
-      EXPECT_LE(cer, at300 + 1.0) << name << " at " << resolution.x << " x " << resolution.y << " dpi";
-      // The boxes reach over the print and not beyond it, by at most a tenth of the line pitch (1.5 em).
-      const int slack = 48 * 15 / 100 * resolution.y / 300 + 2;
-      const int slackAcross = 48 * 15 / 100 * resolution.x / 300 + 2;
-      EXPECT_NEAR(boxes.left, ink.left, slackAcross)
-          << name << " at " << resolution.x << " x " << resolution.y;
-      EXPECT_NEAR(boxes.right, ink.right, slackAcross)
-          << name << " at " << resolution.x << " x " << resolution.y;
-      EXPECT_NEAR(boxes.top, ink.top, slack) << name << " at " << resolution.x << " x " << resolution.y;
-      EXPECT_NEAR(boxes.bottom, ink.bottom, slack) << name << " at " << resolution.x << " x " << resolution.y;
+      const std::string read = rp::ReadUtf8File(output);
+      const pagegen::PageScore score =
+          pagegen::ScorePage(pagegen::TextsOf(page.lines), read, script.language);
+      const std::string where = std::string(script.name) + " at " + std::to_string(resolution.dpi) +
+                                (resolution.fax ? " x 100" : "") + " dpi";
+      std::printf("%-22s lines %d of %d, kvsdk CER %5.1f %%\n", where.c_str(), score.Found(), score.Printed(),
+                  100 * score.CharacterErrorRate());
+      if (resolution.dpi == 300) at300 = score.CharacterErrorRate();
+      EXPECT_EQ(score.Found(), score.Printed()) << where << ": " << read;
+      EXPECT_LE(score.CharacterErrorRate(), at300 + 0.01) << where << ": " << read;
+      // The boxes reach over the print, in the page's pixels: within the body's size of it (the recognisers'
+      // own boxes stray by a few pixels; boxes left in the copy's pixels would miss by a quarter to half the
+      // page).
+      pagegen::Box ink{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+      for (const pagegen::TruthLine& line : page.lines) {
+        ink = {std::min(ink.left, line.box.left), std::min(ink.top, line.box.top),
+               std::max(ink.right, line.box.right), std::max(ink.bottom, line.box.bottom)};
+      }
+      const int across = resolution.dpi * 17 / 2 / 72 + 2;
+      const int down = (resolution.fax ? 100 : resolution.dpi) * 17 / 2 / 72 + 2;
+      EXPECT_NEAR(boxes.left, ink.left, across) << where;
+      EXPECT_NEAR(boxes.right, ink.right, across) << where;
+      EXPECT_NEAR(boxes.top, ink.top, down) << where;
+      EXPECT_NEAR(boxes.bottom, ink.bottom, down) << where;
     }
   }
   std::filesystem::remove_all(folder);
