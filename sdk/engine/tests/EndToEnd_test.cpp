@@ -112,10 +112,10 @@ pagegen::GeneratedPage SmallPage(pagegen::Language language, int dpi, bool fax) 
   options.style = pagegen::FaceStyle::Serif;
   options.bodyPoints = 8.5;
   options.columns = 2;
-  options.paragraphs = 2;
-  options.widthInches = 5.8;
-  options.heightInches = 4.1;
-  options.marginInches = 0.4;
+  options.paragraphs = 0;
+  options.widthInches = 8.27;
+  options.heightInches = 5.8;
+  options.marginInches = 0.75;
   options.dpi = fax ? 200 : dpi;
   options.fax = fax;
   return pagegen::GeneratePage(options);
