@@ -224,7 +224,7 @@ void COCREngine::PreparePage() {
 
 DocSplitRegion* COCREngine::Segment(const DocsplitFunctions& docsplit) {
   const WorkingPage working = WorkingPageOf(*OpenPage, kMaxPageSide);
-  const CPageImage& page = working.copy ? *working.copy : *OpenPage;
+  const CPageImage& page = working.Of(*OpenPage);
   win::HGLOBAL bits = page.GetBitsHandle();
   if (bits == nullptr) return nullptr;
   auto [width, height] = page.GetSize();
@@ -332,7 +332,7 @@ void COCREngine::Deskew() {
   if (docsplit.measureSkew == nullptr || OpenPage->GetBitsHandle() == nullptr) return;
   // The skew is measured on the working copy, as rows over columns of the copy; the turn is the page's.
   const WorkingPage working = WorkingPageOf(*OpenPage, kMaxPageSide);
-  const CPageImage& page = working.copy ? *working.copy : *OpenPage;
+  const CPageImage& page = working.Of(*OpenPage);
   win::HGLOBAL bits = page.GetBitsHandle();
   auto [width, height] = page.GetSize();
   int a = 0;

@@ -20,11 +20,6 @@ namespace {
 constexpr size_t kMaxSamples = 10;
 constexpr int32_t kTallRegion = 150;
 
-struct DibDeleter {
-  void operator()(DibImage* image) const { DibFree(image); }
-};
-using DibPtr = std::unique_ptr<DibImage, DibDeleter>;
-
 bool HasArea(const CRect& rect) { return rect.left < rect.right && rect.top < rect.bottom; }
 
 KVOCR_REGION RegionOf(const CRect& rect, int32_t kind) {
@@ -132,7 +127,7 @@ int COCREngine::LatinOrientation() {
   const Alpha20Functions& alpha20 = Alpha20();
   if (LanguageCode != 'E' || !alpha20.orientation) return -1;
   const WorkingPage working = WorkingPageOf(*OpenPage, kMaxPageSide);
-  const CPageImage& page = working.copy ? *working.copy : *OpenPage;
+  const CPageImage& page = working.Of(*OpenPage);
   auto [width, height] = page.GetSize();
   auto* rows = static_cast<uint8_t*>(win::GlobalLock(page.GetBitsHandle()));
   if (rows == nullptr) return -1;

@@ -121,58 +121,69 @@ void Resample(int width, int height, int channels, SourceRow sourceRow, DibImage
 int32_t WorkingPelsPerMetre() { return static_cast<int32_t>(std::lround(kvx::kWorkingResolution / 0.0254)); }
 
 // A new DIB of the copy's size, grey or 24-bit; null when memory runs out.
-DibImage* NewCopyDib(const PageScale& scale, bool colour) {
+DibPtr NewCopyDib(const PageScale& scale, bool colour) {
   const int32_t pels = WorkingPelsPerMetre();
-  return DibCreate(colour ? kDibTypeRgb24 : kDibTypeGray8, static_cast<uint32_t>(scale.workWidth()),
-                   static_cast<uint32_t>(scale.workHeight()), nullptr, 0, pels, pels, kDibMemMoveable);
+  return DibPtr(DibCreate(colour ? kDibTypeRgb24 : kDibTypeGray8, static_cast<uint32_t>(scale.workWidth()),
+                          static_cast<uint32_t>(scale.workHeight()), nullptr, 0, pels, pels,
+                          kDibMemMoveable));
 }
 
-// The copy of an 8- or 24-bit page's source DIB.
-DibImage* CopyOfSource(const CPageImage& page, const PageScale& scale) {
-  win::HGLOBAL source = page.GetSourceDib();
-  const auto* packed = static_cast<const uint8_t*>(win::GlobalLock(source));
-  if (packed == nullptr) return nullptr;
-  DibImage* wrapped = DibWrapPacked(packed, win::GlobalSize(source));
-  DibImage* copy = nullptr;
-  if (wrapped != nullptr) {
-    const bool colour = DibBitCount(wrapped) == 24;
-    DibImage* grey = colour ? nullptr : DibToGray8(wrapped);
-    const DibImage* from = colour ? wrapped : grey;
-    if (from != nullptr) copy = NewCopyDib(scale, colour);
-    if (copy != nullptr) {
-      const int channels = colour ? 3 : 1;
-      const size_t bytes = static_cast<size_t>(scale.pageWidth()) * static_cast<size_t>(channels);
-      Resample(
-          scale.pageWidth(), scale.pageHeight(), channels,
-          [&](int y, uint8_t* row) { std::memcpy(row, DibRowTop(from, static_cast<uint32_t>(y)), bytes); },
-          copy);
-    }
-    DibFree(grey);
-    DibFreeWrapped(wrapped);
+// A global block locked for the time of a read.
+class LockedBlock {
+ public:
+  explicit LockedBlock(win::HGLOBAL block)
+      : block_(block), bytes_(static_cast<const uint8_t*>(win::GlobalLock(block))) {}
+  ~LockedBlock() {
+    if (bytes_ != nullptr) win::GlobalUnlock(block_);
   }
-  win::GlobalUnlock(source);
+  LockedBlock(const LockedBlock&) = delete;
+  LockedBlock& operator=(const LockedBlock&) = delete;
+  const uint8_t* bytes() const { return bytes_; }
+
+ private:
+  win::HGLOBAL block_;
+  const uint8_t* bytes_;
+};
+
+// The copy of an 8- or 24-bit page's source DIB.
+DibPtr CopyOfSource(const CPageImage& page, const PageScale& scale) {
+  const LockedBlock source(page.GetSourceDib());
+  if (source.bytes() == nullptr) return nullptr;
+  const std::unique_ptr<DibImage, decltype(&DibFreeWrapped)> wrapped(
+      DibWrapPacked(source.bytes(), win::GlobalSize(page.GetSourceDib())), &DibFreeWrapped);
+  if (!wrapped) return nullptr;
+  const bool colour = DibBitCount(wrapped.get()) == 24;
+  const DibPtr grey(colour ? nullptr : DibToGray8(wrapped.get()));
+  const DibImage* from = colour ? wrapped.get() : grey.get();
+  if (from == nullptr) return nullptr;
+  DibPtr copy = NewCopyDib(scale, colour);
+  if (!copy) return nullptr;
+  const int channels = colour ? 3 : 1;
+  const size_t bytes = static_cast<size_t>(scale.pageWidth()) * static_cast<size_t>(channels);
+  Resample(
+      scale.pageWidth(), scale.pageHeight(), channels,
+      [&](int y, uint8_t* row) { std::memcpy(row, DibRowTop(from, static_cast<uint32_t>(y)), bytes); },
+      copy.get());
   return copy;
 }
 
 // The copy of a 1-bit page's working image, as grey.
-DibImage* CopyOfBits(const CPageImage& page, const PageScale& scale) {
-  win::HGLOBAL bits = page.GetBitsHandle();
+DibPtr CopyOfBits(const CPageImage& page, const PageScale& scale) {
   const size_t rowBytes = static_cast<size_t>(page.RowBytes());
-  if (win::GlobalSize(bits) < rowBytes * static_cast<size_t>(scale.pageHeight())) return nullptr;
-  const auto* rows = static_cast<const uint8_t*>(win::GlobalLock(bits));
-  if (rows == nullptr) return nullptr;
-  DibImage* copy = NewCopyDib(scale, false);
-  if (copy != nullptr) {
-    Resample(
-        scale.pageWidth(), scale.pageHeight(), 1,
-        [&](int y, uint8_t* row) {
-          const uint8_t* bitsRow = rows + rowBytes * static_cast<size_t>(y);
-          for (int x = 0; x < scale.pageWidth(); ++x)
-            row[x] = (bitsRow[x >> 3] >> (7 - (x & 7)) & 1) != 0 ? 0 : 255;
-        },
-        copy);
-  }
-  win::GlobalUnlock(bits);
+  if (win::GlobalSize(page.GetBitsHandle()) < rowBytes * static_cast<size_t>(scale.pageHeight()))
+    return nullptr;
+  const LockedBlock bits(page.GetBitsHandle());
+  if (bits.bytes() == nullptr) return nullptr;
+  DibPtr copy = NewCopyDib(scale, false);
+  if (!copy) return nullptr;
+  Resample(
+      scale.pageWidth(), scale.pageHeight(), 1,
+      [&](int y, uint8_t* row) {
+        const uint8_t* bitsRow = bits.bytes() + rowBytes * static_cast<size_t>(y);
+        for (int x = 0; x < scale.pageWidth(); ++x)
+          row[x] = (bitsRow[x >> 3] >> (7 - (x & 7)) & 1) != 0 ? 0 : 255;
+      },
+      copy.get());
   return copy;
 }
 
@@ -277,13 +288,12 @@ int PageScale::RiseOnPage(int rise) const {
 }
 
 std::unique_ptr<CPageImage> WorkingCopy(const CPageImage& page, const PageScale& scale) {
-  DibImage* copy = page.GetDepth() == 1 ? CopyOfBits(page, scale) : CopyOfSource(page, scale);
-  if (copy == nullptr) return nullptr;
-  win::HGLOBAL block = DibDetachHandle(copy);
-  if (block == nullptr) {
-    DibFree(copy);
-    return nullptr;
-  }
+  DibPtr copy = page.GetDepth() == 1 ? CopyOfBits(page, scale) : CopyOfSource(page, scale);
+  if (!copy) return nullptr;
+  // Detaching consumes the image; it stays ours when no block can be had.
+  win::HGLOBAL block = DibDetachHandle(copy.get());
+  if (block == nullptr) return nullptr;
+  copy.release();
   auto working = std::make_unique<CPageImage>();
   if (working->LoadDIB(block) != 0) return nullptr;
   return working;

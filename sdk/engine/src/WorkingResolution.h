@@ -63,6 +63,9 @@ std::unique_ptr<CPageImage> WorkingCopy(const CPageImage& page, const PageScale&
 struct WorkingPage {
   std::unique_ptr<CPageImage> copy;
   PageScale scale;
+
+  // What is read: the copy, or `page` itself without one.
+  const CPageImage& Of(const CPageImage& page) const { return copy ? *copy : page; }
 };
 WorkingPage WorkingPageOf(const CPageImage& page, int maxSide);
 

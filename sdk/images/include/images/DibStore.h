@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,12 @@ DibImage* DibCreateFromHeader(const DibInfoHeader* header, const uint8_t* palett
 
 // Frees an image and its memory; null is accepted. An attached image frees its block.
 void DibFree(DibImage* image);
+
+// An owned image, freed with DibFree.
+struct DibDeleter {
+  void operator()(DibImage* image) const { DibFree(image); }
+};
+using DibPtr = std::unique_ptr<DibImage, DibDeleter>;
 
 // An image over a packed-DIB global block, without copying the rows: the block is locked, its header
 // checked and repaired in place (top-down rows are turned bottom-up), and the image owns the block from
