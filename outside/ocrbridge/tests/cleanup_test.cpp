@@ -285,9 +285,9 @@ TEST(CleanupCopies, LatinScriptOfTheLibraryEngines) {
     Kind kind;
     int languageIndex;
     bool latin;
-  } cases[] = {{Kind::kKvsdk, 0, true},     {Kind::kKvsdk, 1, false}, {Kind::kKvsdk, 2, false},
-               {Kind::kKvsdk, 3, false},    {Kind::kKvsdk, 4, false}, {Kind::kKvsdk, -1, false},
-               {Kind::kKvsdk, 5, false},    {Kind::kTextmill, 0, false}};
+  } cases[] = {{Kind::kKvsdk, 0, true},  {Kind::kKvsdk, 1, false},   {Kind::kKvsdk, 2, false},
+               {Kind::kKvsdk, 3, false}, {Kind::kKvsdk, 4, false},   {Kind::kKvsdk, -1, false},
+               {Kind::kKvsdk, 5, false}, {Kind::kTextmill, 0, false}};
   for (const auto& c : cases)
     EXPECT_EQ(LibraryEngine::ReadsLatinScript(c.kind, c.languageIndex), c.latin) << c.languageIndex;
 }
