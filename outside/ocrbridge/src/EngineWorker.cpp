@@ -79,7 +79,7 @@ bool EngineWorker::Start() {
 bool EngineWorker::Recognise(const imaging::Image& page, PageText& text) {
   text.lines.clear();
   if (!Start()) return false;
-  const std::vector<uint8_t> request = EncodePage(page);
+  std::vector<uint8_t> request = EncodePage(page);
   if (request.empty()) {
     failure_ = "the page is too large to hand to the engine's worker process";
     return false;
@@ -87,7 +87,10 @@ bool EngineWorker::Recognise(const imaging::Image& page, PageText& text) {
   const auto deadline = WorkerClock::now() + pageTimeLimit_;
   WorkerChannel& channel = process_.channel();
   WorkerChannel::Frame answer;
-  if (channel.Send(request, deadline)) {
+  const bool sent = channel.Send(request, deadline);
+  // The page's bytes go once sent: the engine process holds its own copy while it reads the page.
+  std::vector<uint8_t>().swap(request);
+  if (sent) {
     answer = channel.Receive(kMaxAnswerBytes, deadline);
   } else {
     answer.status =

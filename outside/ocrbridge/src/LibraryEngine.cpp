@@ -74,6 +74,11 @@ uint32_t LibraryEngine::CodePageOf(Kind kind, int languageIndex) {
   return win::kCodePageWestern;
 }
 
+bool LibraryEngine::ReadsLatinScript(Kind kind, int languageIndex) {
+  return kind == Kind::kKvsdk && languageIndex >= 0 && languageIndex < kKvLanguageCount &&
+         kKvLanguages[languageIndex].language == kvlanguages::kKvLanguageEnglish;
+}
+
 bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
   text.lines.clear();
   if (!module_.loaded() || (kind_ == Kind::kKvsdk && !kvsdkStarted_)) return false;

@@ -39,6 +39,10 @@ class LibraryEngine : public OcrEngine {
   // items.
   static uint32_t CodePageOf(Kind kind, int languageIndex);
 
+  // True when engine `kind` reads language `languageIndex` in the Latin script (kvsdk's English), so that
+  // its pages may be told upright without the orientation detector (PagePreparer::UprightLatinText).
+  static bool ReadsLatinScript(Kind kind, int languageIndex);
+
  private:
   bool RunKvsdk(const std::string& image, const std::string& result);
   bool RunTextmill(const std::string& image, const std::string& result);

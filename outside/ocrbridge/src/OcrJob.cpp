@@ -180,6 +180,14 @@ void ReportEngineFailure(const std::string& input, std::optional<int> index, con
   }
 }
 
+// Whether the request's pages are read in the Latin script (Tesseract's Latin languages, kvsdk's English):
+// their upright text is then told without the orientation detector.
+bool ReadsLatinScript(const JobRequest& request) {
+  if (request.engine == OCR_ENGINE_TESSERACT) return PagePreparer::IsLatinScript(request.languageCode);
+  return request.engine == OCR_ENGINE_KVSDK &&
+         LibraryEngine::ReadsLatinScript(LibraryEngine::Kind::kKvsdk, request.languageIndex);
+}
+
 // Whether the cleaning left the page as it was loaded.
 bool Unturned(const PageCorrection& correction) {
   return correction.skew == 0 && correction.orientation == 0;
@@ -255,8 +263,7 @@ class OcrJob {
         folders_(std::move(folders)),
         codePage_(chosen.codePage),
         progress_(Settings().progress),
-        preparer_(folders_.engine, request.engine == OCR_ENGINE_TESSERACT &&
-                                       PagePreparer::IsLatinScript(request.languageCode)),
+        preparer_(folders_.engine, ReadsLatinScript(request)),
         imageFormat_(ImageFormatOf(request.outputPath)),
         tiffFrames_(kind == OutputKind::kImage && imageFormat_ == imaging::ImageFormat::Tiff) {
     engines_.push_back(std::move(chosen.engine));

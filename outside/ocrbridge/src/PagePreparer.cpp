@@ -5,8 +5,10 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "SquarePixels.h"
 #include "TesseractEngine.h"
@@ -192,12 +194,27 @@ void PagePreparer::ReportSteps(int flags, ProgressReporter& progress) {
 PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker) const {
   PageCorrection done;
   const bool deskew = (flags & OCR_FLAG_DESKEW) != 0;
+  const bool orientation = (flags & OCR_FLAG_ORIENTATION) != 0;
+  // A page that is not told upright without the detector always goes to it: the detector's data loads
+  // (once per worker) on a thread of its own while the skew is measured, off the page's path. The detector
+  // is the same whichever thread loads it, and reads the page only once the skew is done.
+  std::future<bool> detectorLoaded;
+  if (deskew && orientation && !latinText_) {
+    try {
+      detectorLoaded = std::async(std::launch::async, [&folder = engineFolder_, worker] {
+        return TesseractEngine::StartOrientation(folder, worker);
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the data loads below, in turn.
+    }
+  }
   if (deskew) {
     auto start = std::chrono::steady_clock::now();
     done.skew = Deskew(page);
     done.skewMs = MillisecondsSince(start);
   }
-  if ((flags & OCR_FLAG_ORIENTATION) != 0) {
+  if (detectorLoaded.valid()) detectorLoaded.wait();
+  if (orientation) {
     auto start = std::chrono::steady_clock::now();
     // An upright page of Latin text needs no detector, which is then never loaded.
     const bool upright = latinText_ && UprightLatinText(page);

@@ -6,13 +6,16 @@
 #include <tesseract/baseapi.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "LibraryEngine.h"
 #include "PagePreparer.h"
 #include "StraightCopy.h"
+#include "TesseractEngine.h"
 #include "TestPages.h"
 #include "leptpix/LeptonicaPix.h"
 #include "ocrbridge.h"
@@ -212,6 +215,32 @@ TEST(CleanupCopies, OrientationOnTheReducedCopyIsTheWholePagesTurn) {
   }
 }
 
+// With the deskew asked for too, the detector of a worker that has none yet loads beside the skew measure:
+// the page is turned just as when it loads in turn after the deskew.
+TEST(CleanupCopies, TheDetectorLoadedBesideTheDeskewFindsTheSameTurn) {
+  const std::string folder = std::string(OCRBRIDGE_TESSDATA) + "/";
+  const PagePreparer preparer(folder);
+  constexpr int kFlags = OCR_FLAG_DESKEW | OCR_FLAG_ORIENTATION;
+  // Worker 0's detector is there before its deskew: its page takes the detector in turn.
+  ASSERT_TRUE(TesseractEngine::StartOrientation(folder, 0));
+  for (int turns = 1; turns < 4; ++turns) {
+    SCOPED_TRACE(turns);
+    imaging::Image page = RenderPage(kEnglishLines);
+    for (int k = 0; k < turns; ++k) ASSERT_TRUE(page.RotateRight());
+    imaging::Image inTurn = page;
+    // Each turn's worker has no detector yet and loads its own while it deskews.
+    const PageCorrection beside = preparer.Prepare(page, kFlags, 40 + turns);
+    const PageCorrection sequential = preparer.Prepare(inTurn, kFlags, 0);
+    EXPECT_EQ(beside.orientation, (360 - 90 * turns) % 360);
+    EXPECT_EQ(beside.orientation, sequential.orientation);
+    EXPECT_EQ(beside.skew, sequential.skew);
+    ASSERT_EQ(page.Width(), inTurn.Width());
+    ASSERT_EQ(page.Height(), inTurn.Height());
+    for (int row = 0; row < page.Height(); ++row)
+      ASSERT_EQ(std::memcmp(page.Row(row), inTurn.Row(row), static_cast<size_t>(page.Width())), 0) << row;
+  }
+}
+
 // The upright test answers yes for upright Latin text only, as grey and as 1-bit, and leaves turned pages
 // and a page without text to the detector.
 TEST(CleanupCopies, UprightLatinTextOnlyForUprightText) {
@@ -247,6 +276,20 @@ TEST(CleanupCopies, LatinScriptLanguageLists) {
                {"chi_sim", false}, {"eng+heb", false}, {"", false},
                {"eng+", false},    {"+eng", false},    {"english", false}};
   for (const auto& c : cases) EXPECT_EQ(PagePreparer::IsLatinScript(c.languages), c.latin) << c.languages;
+}
+
+// Of kvsdk's languages only English is read in the Latin script; textmill's pages are not known to be.
+TEST(CleanupCopies, LatinScriptOfTheLibraryEngines) {
+  using Kind = LibraryEngine::Kind;
+  const struct {
+    Kind kind;
+    int languageIndex;
+    bool latin;
+  } cases[] = {{Kind::kKvsdk, 0, true},  {Kind::kKvsdk, 1, false},   {Kind::kKvsdk, 2, false},
+               {Kind::kKvsdk, 3, false}, {Kind::kKvsdk, 4, false},   {Kind::kKvsdk, -1, false},
+               {Kind::kKvsdk, 5, false}, {Kind::kTextmill, 0, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(LibraryEngine::ReadsLatinScript(c.kind, c.languageIndex), c.latin) << c.languageIndex;
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ inline constexpr KvLanguage kKvLanguages[] = {
 };
 inline constexpr int kKvLanguageCount = static_cast<int>(std::size(kKvLanguages));
 
+// KVOCRInit's language of English pages ('E'), read in the Latin script.
+inline constexpr int kKvLanguageEnglish = 2;
+
 // The text encoding 'T' of KVOCRInit: UTF-16 with a byte-order mark.
 inline constexpr int kKvTextUtf16 = 2;
 
