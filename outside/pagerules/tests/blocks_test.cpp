@@ -177,6 +177,21 @@ std::vector<Box> Lines(int lines, int count, int size, int gap, int lineGap, boo
   return ink;
 }
 
+// Paragraphs of lines set touching on a grid (single spacing: characters of `size` pixels, 2 apart both
+// ways), across from the top or down from the left: `lines` lines of `count` characters, every third line
+// the last of its paragraph, of two characters.
+std::vector<Box> TouchingParagraphs(int lines, int count, int size, bool down) {
+  std::vector<Box> ink;
+  for (int i = 0; i < lines; ++i) {
+    const int across = 10 + i * (size + 2);
+    const int characters = i % 3 == 2 ? 2 : count;
+    const std::vector<Box> line =
+        Characters(down ? across : 10, down ? 10 : across, characters, size, 2, down);
+    ink.insert(ink.end(), line.begin(), line.end());
+  }
+  return ink;
+}
+
 // Which way a block's lines run, from its ink, against Tesseract's word.
 TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
   struct Case {
@@ -212,6 +227,11 @@ TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
       {"a squarish grid whose columns score not clearly better stays across", Lines(3, 4, 20, 3, 6, true),
        kText, kText},
       {"a thin rule beside short lines does not turn them down", ruled, kText, kText},
+      // Touching on a grid, the lines look alike both ways; where the paragraphs end tells.
+      {"touching columns of a tall block whose paragraphs end short at the foot turn down",
+       TouchingParagraphs(18, 24, 20, true), kText, kVertical},
+      {"touching lines across of a tall block whose paragraphs end short stay across",
+       TouchingParagraphs(24, 18, 20, false), kText, kText},
       {"specks between short lines do not join them", specked, kText, kText},
       {"lines across of a wide block Tesseract calls vertical turn across", Lines(2, 8, 20, 4, 12, false),
        kVertical, kText},

@@ -50,6 +50,13 @@ inline constexpr int kInsideTenths = 9;
 inline constexpr double kClearlyBetterScore = 1.5;
 inline constexpr double kBetterBeyondDoubt = 3.0;
 
+// The ends of a block's lines (see DirectionOfLines): a tall block Tesseract calls horizontal turns
+// vertical when the blank after its columns' ends, on the mean a share of the height of at least
+// kLeastRaggedEnds (a tenth), is more than kClearlyMoreRagged times that after its rows' ends as a share of
+// the width.
+inline constexpr double kLeastRaggedEnds = 0.1;
+inline constexpr double kClearlyMoreRagged = 3.0;
+
 // A band of ink is scored as at most this many times as long as it is thick, so that a rule or a long
 // line of text cannot outweigh the rest of a block.
 inline constexpr double kMostElongation = 40.0;
