@@ -64,6 +64,43 @@ TEST(BlockRules, BlocksInsideOtherBlocksAreReadWithThem) {
   }
 }
 
+// The tops of vertical columns, which the analysis gives as a line across above the rest of the columns:
+// the row joins the vertical blocks that start within its rows, in the place of the first of them, and
+// the joined block is vertical; a line across that stops above them, or that is more than a quarter as high
+// as they, stays.
+TEST(BlockRules, RowsOfColumnTopsJoinTheirColumns) {
+  struct Case {
+    const char* name;
+    std::vector<Block> blocks, expected;
+  };
+  const Block columns{{100, 40, 400, 800}, kVertical};
+  const Case cases[] = {
+      {"a row over the tops of columns",
+       {{{10, 10, 500, 60}, kText}, columns},
+       {{{10, 10, 500, 800}, kVertical}}},
+      {"the joined block is read where its first part was",
+       {{{600, 10, 900, 800}, kVertical}, columns, {{10, 10, 500, 60}, kText}},
+       {{{600, 10, 900, 800}, kVertical}, {{10, 10, 500, 800}, kVertical}}},
+      {"a row over the tops of two blocks of columns",
+       {{{10, 10, 500, 60}, kText}, columns, {{420, 30, 500, 700}, kVertical}},
+       {{{10, 10, 500, 800}, kVertical}}},
+      {"a line across above the columns stays",
+       {{{10, 10, 500, 39}, kText}, columns},
+       {{{10, 10, 500, 39}, kText}, columns}},
+      {"a block across as high as a quarter of the columns stays",
+       {{{10, 10, 500, 200}, kText}, columns},
+       {{{10, 10, 500, 200}, kText}, columns}},
+      {"a row beside the columns stays",
+       {{{500, 10, 900, 60}, kText}, columns},
+       {{{500, 10, 900, 60}, kText}, columns}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Block> blocks = c.blocks;
+    JoinColumnTops(blocks);
+    EXPECT_EQ(blocks, c.expected) << c.name;
+  }
+}
+
 // The ends of lines Tesseract leaves out of a block, or gives as blocks of their own after a word space,
 // are read with the block: ink and blocks at most a word gap away and within the line's rows are taken in,
 // the halves of a paragraph cut at a narrow river join, and nothing further.
