@@ -65,6 +65,22 @@ int WidestInnerGap(const std::vector<int>& counts) {
   return widest;
 }
 
+// How far the lines of a profile stop short of the block's far edge: the mean, over the inked positions
+// (a short line's last character is faint beside full lines), of the blank between the last ink and the
+// far edge (`start` and `length`: the block's first position and size along the lines), as a share of
+// the length. Lines of text start together and end where their paragraphs do, so the blank after the
+// ends gathers along the lines: at the block's foot in vertical writing, along its right side across.
+double RaggedEnds(const Profile& profile, int start, int length) {
+  double blank = 0;
+  int lines = 0;
+  for (size_t i = 0; i < profile.count.size(); ++i) {
+    if (profile.count[i] == 0) continue;
+    blank += start + length - 1 - profile.last[i];
+    ++lines;
+  }
+  return lines > 0 ? blank / lines / length : 0;
+}
+
 }  // namespace
 
 // Tesseract's analysis without language data takes short vertical CJK blocks for horizontal ones and
@@ -98,7 +114,13 @@ BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind) {
     const bool clearlyDown = down > across * kClearlyBetterScore;
     return width > height && !clearlyDown ? BlockKind::kText : BlockKind::kVertical;
   }
-  if (height <= width || down <= across * kClearlyBetterScore) return BlockKind::kText;
+  if (height <= width) return BlockKind::kText;
+  // Columns set touching on a grid (vertical writing at single spacing) look alike both ways, but the
+  // paragraphs end short at the foot: their ends tell the direction.
+  const double endsDown = RaggedEnds(columns, box.top, static_cast<int>(height));
+  const double endsAcross = RaggedEnds(rows, box.left, static_cast<int>(width));
+  if (endsDown >= kLeastRaggedEnds && endsDown > endsAcross * kClearlyMoreRagged) return BlockKind::kVertical;
+  if (down <= across * kClearlyBetterScore) return BlockKind::kText;
   const bool gapsDown = MuchThicker(WidestInnerGap(columns.count), WidestInnerGap(rows.count));
   return down > across * kBetterBeyondDoubt || gapsDown ? BlockKind::kVertical : BlockKind::kText;
 }

@@ -67,14 +67,14 @@ bool PartOfLines(const Box& line, const Block& part, int resolution) {
   return withinRows || acrossRiver;
 }
 
-// Horizontal text blocks that overlap become one, so that no line is read twice (half of it in one block
+// Text blocks of `kind` that overlap become one, so that no line is read twice (half of it in one block
 // as a line of its own).
-void MergeOverlappingLines(std::vector<Block>& blocks) {
+void MergeOverlapping(std::vector<Block>& blocks, BlockKind kind) {
   for (bool merged = true; merged;) {
     merged = false;
     for (size_t i = 0; i < blocks.size() && !merged; ++i) {
       for (size_t j = i + 1; j < blocks.size() && !merged; ++j) {
-        if (!IsHorizontalText(blocks[i]) || !IsHorizontalText(blocks[j]) ||
+        if (blocks[i].kind != kind || blocks[j].kind != kind ||
             Intersection(blocks[i].box, blocks[j].box).Empty())
           continue;
         blocks[i].box = Union(blocks[i].box, blocks[j].box);
@@ -101,7 +101,7 @@ void JoinLineNeighbours(std::vector<Block>& blocks, int resolution) {
       }
     }
   }
-  MergeOverlappingLines(blocks);
+  MergeOverlapping(blocks, BlockKind::kText);
 }
 
 // Whether `box` lies in one of the ruled `tables`, within kTableMargin of its edges.
@@ -173,6 +173,35 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables) {
   }
 }
 
+void JoinColumnTops(std::vector<Block>& blocks) {
+  for (size_t r = 0; r < blocks.size(); ++r) {
+    const Box row = blocks[r].box;
+    if (!IsHorizontalText(blocks[r]) || row.Width() <= row.Height()) continue;
+    std::vector<size_t> joined;
+    for (size_t c = 0; c < blocks.size(); ++c) {
+      const Box& box = blocks[c].box;
+      if (blocks[c].kind == BlockKind::kVertical && box.left <= row.right && row.left <= box.right &&
+          row.top < box.top && box.top <= row.bottom &&
+          int64_t{row.Height()} * kColumnsPerTopRow < box.Height())
+        joined.push_back(c);
+    }
+    if (joined.empty()) continue;
+    // The joined block is read where the first of its parts was.
+    const size_t first = std::min(r, joined.front());
+    Box whole = row;
+    for (size_t c : joined) {
+      whole = Union(whole, blocks[c].box);
+      blocks[c].box = Box{};  // taken into the row
+    }
+    blocks[r].box = Box{};
+    blocks[first] = {whole, BlockKind::kVertical};
+  }
+  blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [](const Block& b) { return b.box.Empty(); }),
+               blocks.end());
+  // A joined block may reach over columns of another.
+  MergeOverlapping(blocks, BlockKind::kVertical);
+}
+
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
                                  const std::vector<Box>& tables) {
   std::vector<Block> blocks;
@@ -181,10 +210,11 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   for (Block& block : blocks) {
     if (IsTextKind(block.kind)) block.kind = DirectionOfLines(page, block.box, block.kind);
   }
+  JoinColumnTops(blocks);
   ExtendOverLineEnds(page, resolution, blocks);
   DropNestedBlocks(blocks);
   // A block that grew over one nested in it may now overlap another.
-  MergeOverlappingLines(blocks);
+  MergeOverlapping(blocks, BlockKind::kText);
   // The analysis finds no block on some pages of small print: the ink then makes one text block.
   if (blocks.empty() && tables.empty()) {
     const Box ink = InkBox(page);

@@ -64,6 +64,43 @@ TEST(BlockRules, BlocksInsideOtherBlocksAreReadWithThem) {
   }
 }
 
+// The tops of vertical columns, which the analysis gives as a line across above the rest of the columns:
+// the row joins the vertical blocks that start within its rows, in the place of the first of them, and
+// the joined block is vertical; a line across that stops above them, or that is more than a quarter as high
+// as they, stays.
+TEST(BlockRules, RowsOfColumnTopsJoinTheirColumns) {
+  struct Case {
+    const char* name;
+    std::vector<Block> blocks, expected;
+  };
+  const Block columns{{100, 40, 400, 800}, kVertical};
+  const Case cases[] = {
+      {"a row over the tops of columns",
+       {{{10, 10, 500, 60}, kText}, columns},
+       {{{10, 10, 500, 800}, kVertical}}},
+      {"the joined block is read where its first part was",
+       {{{600, 10, 900, 800}, kVertical}, columns, {{10, 10, 500, 60}, kText}},
+       {{{600, 10, 900, 800}, kVertical}, {{10, 10, 500, 800}, kVertical}}},
+      {"a row over the tops of two blocks of columns",
+       {{{10, 10, 500, 60}, kText}, columns, {{420, 30, 500, 700}, kVertical}},
+       {{{10, 10, 500, 800}, kVertical}}},
+      {"a line across above the columns stays",
+       {{{10, 10, 500, 39}, kText}, columns},
+       {{{10, 10, 500, 39}, kText}, columns}},
+      {"a block across as high as a quarter of the columns stays",
+       {{{10, 10, 500, 200}, kText}, columns},
+       {{{10, 10, 500, 200}, kText}, columns}},
+      {"a row beside the columns stays",
+       {{{500, 10, 900, 60}, kText}, columns},
+       {{{500, 10, 900, 60}, kText}, columns}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Block> blocks = c.blocks;
+    JoinColumnTops(blocks);
+    EXPECT_EQ(blocks, c.expected) << c.name;
+  }
+}
+
 // The ends of lines Tesseract leaves out of a block, or gives as blocks of their own after a word space,
 // are read with the block: ink and blocks at most a word gap away and within the line's rows are taken in,
 // the halves of a paragraph cut at a narrow river join, and nothing further.
@@ -177,6 +214,21 @@ std::vector<Box> Lines(int lines, int count, int size, int gap, int lineGap, boo
   return ink;
 }
 
+// Paragraphs of lines set touching on a grid (single spacing: characters of `size` pixels, 2 apart both
+// ways), across from the top or down from the left: `lines` lines of `count` characters, every third line
+// the last of its paragraph, of two characters.
+std::vector<Box> TouchingParagraphs(int lines, int count, int size, bool down) {
+  std::vector<Box> ink;
+  for (int i = 0; i < lines; ++i) {
+    const int across = 10 + i * (size + 2);
+    const int characters = i % 3 == 2 ? 2 : count;
+    const std::vector<Box> line =
+        Characters(down ? across : 10, down ? 10 : across, characters, size, 2, down);
+    ink.insert(ink.end(), line.begin(), line.end());
+  }
+  return ink;
+}
+
 // Which way a block's lines run, from its ink, against Tesseract's word.
 TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
   struct Case {
@@ -212,6 +264,11 @@ TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
       {"a squarish grid whose columns score not clearly better stays across", Lines(3, 4, 20, 3, 6, true),
        kText, kText},
       {"a thin rule beside short lines does not turn them down", ruled, kText, kText},
+      // Touching on a grid, the lines look alike both ways; where the paragraphs end tells.
+      {"touching columns of a tall block whose paragraphs end short at the foot turn down",
+       TouchingParagraphs(18, 24, 20, true), kText, kVertical},
+      {"touching lines across of a tall block whose paragraphs end short stay across",
+       TouchingParagraphs(24, 18, 20, false), kText, kText},
       {"specks between short lines do not join them", specked, kText, kText},
       {"lines across of a wide block Tesseract calls vertical turn across", Lines(2, 8, 20, 4, 12, false),
        kVertical, kText},

@@ -50,9 +50,22 @@ inline constexpr int kInsideTenths = 9;
 inline constexpr double kClearlyBetterScore = 1.5;
 inline constexpr double kBetterBeyondDoubt = 3.0;
 
+// The ends of a block's lines (see DirectionOfLines): a tall block Tesseract calls horizontal turns
+// vertical when the blank after its columns' ends, on the mean a share of the height of at least
+// kLeastRaggedEnds (a tenth), is more than kClearlyMoreRagged times that after its rows' ends as a share of
+// the width.
+inline constexpr double kLeastRaggedEnds = 0.1;
+inline constexpr double kClearlyMoreRagged = 3.0;
+
 // A band of ink is scored as at most this many times as long as it is thick, so that a rule or a long
 // line of text cannot outweigh the rest of a block.
 inline constexpr double kMostElongation = 40.0;
+
+// The analysis gives the tops of vertical columns (the short last columns of paragraphs, a character or
+// two at the top of the page, beside the first characters of full columns) as a line across, and the rest
+// of the columns below it as vertical blocks that start within its rows. Such a row is at most a
+// kColumnsPerTopRow-th (a quarter) as high as the columns it heads.
+inline constexpr int kColumnsPerTopRow = 4;
 
 // Returns the page as the layout analysis is to be given it: `page` (1 bit) with strokes up to
 // kStrokeJoin apart joined; null when Leptonica fails (the caller then gives the page as it is).
@@ -78,6 +91,12 @@ void ExtendOverLineEnds(PIX* page, int resolution, std::vector<Block>& blocks);
 // Which way the lines of the text block `box` of the 1-bit `page` run, kText across or kVertical down:
 // Tesseract's kind of the block, mended where the ink clearly says otherwise.
 BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind);
+
+// Joins each horizontal text block wider than high to the vertical blocks that start within its rows,
+// below its top, and are more than kColumnsPerTopRow times as high: the row is the tops of their columns,
+// and the joined block, in the place of the first of its parts, is vertical. The blocks taken in leave the
+// list.
+void JoinColumnTops(std::vector<Block>& blocks);
 
 // The box around the ink of the 1-bit `page`; empty when it holds none.
 Box InkBox(PIX* page);
