@@ -41,8 +41,8 @@ std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical) {
   if (runs.empty()) return runs;
   const int median = LowerMedian(ThicknessesOf(runs, vertical));
   // Parts of one line's characters a blank row apart: joined while no thicker than a line may be.
-  std::vector<Box> lines = InkedRowRuns(block, block.Whole(), vertical, median / kPartsGapShareOfMedian,
-                                        median + median / 2 + 1);
+  std::vector<Box> lines =
+      InkedRowRuns(block, block.Whole(), vertical, median / kPartsGapShareOfMedian, median + median / 2 + 1);
   const std::vector<int> thicknesses = ThicknessesOf(lines, vertical);
   const bool even = std::all_of(thicknesses.begin(), thicknesses.end(), [median](int thickness) {
     return !MuchThicker(thickness, median) && thickness * kThinnestLineShareOfMedian >= median;

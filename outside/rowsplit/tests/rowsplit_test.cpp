@@ -416,8 +416,9 @@ TEST(Rowsplit, KoreanWordSpacesOverATightlySetShortLine) {
 // Tesseract's line finding leaves out of the line's last word, so the line model never saw it. A
 // paragraph's last line of one word lost it as much as a long line.
 TEST(Rowsplit, KoreanFullStopsAtTheEndOfSmallPrintAreRead) {
-  const std::vector<std::string> lines = {"새로운 계획에 대해서는 다음 주 회의에서 자세히 설명할 예정입니다.", "네.",
-                                          "도서관에서 책을 빌려 주말에 집에서 천천히 읽으려고 합니다.", "끝."};
+  const std::vector<std::string> lines = {"새로운 계획에 대해서는 다음 주 회의에서 자세히 설명할 예정입니다.",
+                                          "네.", "도서관에서 책을 빌려 주말에 집에서 천천히 읽으려고 합니다.",
+                                          "끝."};
   Page page(testkit::FontTextPage(lines, 1000, 260, kNanumGothic, 0, 22, false));
   _recblock block{0, 0, 0, 999, 259, nullptr};
   _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, 1000, 260, &block, kTessdata);
