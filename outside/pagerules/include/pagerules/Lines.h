@@ -29,8 +29,8 @@ constexpr int kPartsGapShareOfMedian = 6;  // a sixth
 // thicker than the median run nor thinner than kThinnestLineShareOfMedian of it; else nothing. Such runs
 // are a word processor's lines exactly, where a layout analysis cuts off the feet of a tightly set
 // paragraph's short last line and gives the two lines after it one box. Runs within
-// kPartsGapShareOfMedian of the median of each other whose union is not much thicker are one line (the
-// parts of a stacked syllable alone on a short last line). In reading order.
+// kPartsGapShareOfMedian of the median of each other whose union is not much thicker are one horizontal
+// line (the parts of a stacked syllable alone on a short last line). In reading order.
 std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical);
 
 // The lines of a block from the lines of its layout (`layoutLines`, in any order, of the block's pixels):
