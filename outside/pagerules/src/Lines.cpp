@@ -42,10 +42,9 @@ std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical) {
   const int median = LowerMedian(ThicknessesOf(runs, vertical));
   // Parts of one line's characters a blank row apart: joined while no thicker than a line may be. Not
   // across vertical columns: columns set an em apart come as close, and their runs are left to the layout.
-  std::vector<Box> lines =
-      vertical ? std::move(runs)
-               : InkedRowRuns(block, block.Whole(), vertical, median / kPartsGapShareOfMedian,
-                              median + median / 2 + 1);
+  std::vector<Box> lines = vertical ? std::move(runs)
+                                    : InkedRowRuns(block, block.Whole(), vertical,
+                                                   median / kPartsGapShareOfMedian, median + median / 2 + 1);
   const std::vector<int> thicknesses = ThicknessesOf(lines, vertical);
   const bool even = std::all_of(thicknesses.begin(), thicknesses.end(), [median](int thickness) {
     return !MuchThicker(thickness, median) && thickness * kThinnestLineShareOfMedian >= median;
