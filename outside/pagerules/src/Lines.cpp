@@ -37,10 +37,15 @@ void AddLinesLeftOut(const InkPicture& block, bool vertical, std::vector<Box>& l
 }
 
 std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical) {
-  std::vector<Box> lines = InkedRuns(block, vertical);
-  if (lines.empty()) return lines;
+  std::vector<Box> runs = InkedRuns(block, vertical);
+  if (runs.empty()) return runs;
+  const int median = LowerMedian(ThicknessesOf(runs, vertical));
+  // Parts of one line's characters a blank row apart: joined while no thicker than a line may be. Not
+  // across vertical columns: columns set an em apart come as close, and their runs are left to the layout.
+  std::vector<Box> lines = vertical ? std::move(runs)
+                                    : InkedRowRuns(block, block.Whole(), vertical,
+                                                   median / kPartsGapShareOfMedian, median + median / 2 + 1);
   const std::vector<int> thicknesses = ThicknessesOf(lines, vertical);
-  const int median = LowerMedian(thicknesses);
   const bool even = std::all_of(thicknesses.begin(), thicknesses.end(), [median](int thickness) {
     return !MuchThicker(thickness, median) && thickness * kThinnestLineShareOfMedian >= median;
   });

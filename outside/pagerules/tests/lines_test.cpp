@@ -72,6 +72,21 @@ TEST(LineRules, LinesThatStandApartAreTheBlocksRunsOfInk) {
   }
 }
 
+// A paragraph's short last line of one syllable stacked of parts (끝: ㄲ and ㅡ over ㅌ) a blank row apart
+// is one line; parts further apart than a sixth of a line, and lines set solid, stay apart.
+TEST(LineRules, ThePartsOfAStackedCharacterAreOneLine) {
+  const Lines three = LinesOf({40, 40, 40}, 20);  // rows 10 to 169
+  auto withLastCharacter = [&](int gap) {
+    return Joined(three.ink, {{10, 190, 49, 211}, {10, 212 + gap, 49, 229 + gap}});
+  };
+  EXPECT_EQ(pagerules::BlankSeparatedLines(Drawn(800, 400, withLastCharacter(2)), false),
+            Joined(three.boxes, {{10, 190, 49, 231}}));
+  EXPECT_EQ(pagerules::BlankSeparatedLines(Drawn(800, 400, withLastCharacter(7)), false),
+            Joined(three.boxes, {{10, 190, 49, 211}, {10, 219, 49, 236}}));
+  const Lines solid = LinesOf({40, 40, 40}, 2);
+  EXPECT_EQ(pagerules::BlankSeparatedLines(Drawn(800, 400, solid.ink), false), solid.boxes);
+}
+
 TEST(LineRules, VerticalLinesAreReadRightToLeft) {
   // Three columns of five characters 40 pixels square, 20 apart.
   std::vector<Box> ink;

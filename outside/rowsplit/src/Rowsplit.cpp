@@ -34,6 +34,10 @@ constexpr int kResolution = kvx::kWorkingResolution;
 constexpr int kLineBorder = kResolution * 4 / 75;
 // Lines at least 2/15 inch thick (12 pt print) are read from a grey copy at half the size.
 constexpr int kHalvedThickness = kResolution * 2 / 15;
+// Ink of a horizontal line beyond its last read character by more than this share of the character size
+// was left unread: Tesseract's line finding takes a line's last full stop in small print (a speck of two
+// or three pixels) for noise and leaves it out of the last word, which is all the line model sees.
+constexpr int kUnreadTailShareOfSize = 5;  // a fifth
 // The code that stands for a character the code page cannot hold, rated wrong.
 constexpr uint16_t kUnknownCode = '?';
 constexpr uint16_t kUnknownDistance = 999;
@@ -311,7 +315,8 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
   // The area alone, in a white margin of a quarter of its thickness and the border: the ink around it
   // belongs to the lines beside it, which a word processor sets a few pixels away, and parts of them read
   // as characters of this line.
-  const int border = kLineBorder + thickness / 4 + 2;
+  // A line read raw is normalised on the whole picture: its margin stays within the line's own scale.
+  const int border = (mode == tesseract::PSM_RAW_LINE ? 0 : kLineBorder) + thickness / 4 + 2;
   PixPtr cut = Cut(page, area);
   if (!cut) return;
   PixPtr framed(pixAddBorder(cut.get(), border, 0));
@@ -356,6 +361,30 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
   api.Clear();
 }
 
+// When the own ink of a horizontal line (`ownInk`, along `area`) reaches past its last read character by
+// more than kUnreadTailShareOfSize of the character size, the line is read again raw (the whole picture is
+// the line, nothing left out as noise) and its characters beyond the last one read are appended.
+void ReadUnreadTail(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, const std::vector<bool>& ownInk,
+                    const Script& script, std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
+  const auto lastInk = std::find(ownInk.rbegin(), ownInk.rend(), true);
+  if (lastInk == ownInk.rend()) return;
+  const int inkEnd = area.left + static_cast<int>(ownInk.rend() - lastInk) - 1;
+  const int readEnd = chars.back().right;
+  const int size = CharacterSize(chars, false);
+  if ((inkEnd - readEnd) * kUnreadTailShareOfSize <= size) return;
+  std::vector<kvx::_charinfo> raw;
+  std::vector<Break> rawBreaks;
+  ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, raw, rawBreaks);
+  const size_t before = chars.size();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (Middle(raw[i], false) <= readEnd || chars.size() >= INT16_MAX) continue;
+    chars.push_back(raw[i]);
+    breaks.push_back(rawBreaks[i]);
+    // What was left out belongs to the last word read (a full stop): no space before it.
+    if (chars.size() == before + 1) breaks.back().wordStart = false;
+  }
+}
+
 // Recognises one line of the page; its characters in reading order with page coordinates. A line the
 // line model reads as nothing is read again character cell by character cell, each cell alone as one
 // character: the Chinese models give nothing for some short lines whose characters they read one by one
@@ -373,6 +402,7 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
   ReadArea(api, page, area, vertical, script,
            vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
            breaks);
+  if (!vertical && !chars.empty()) ReadUnreadTail(api, page, area, ownInk, script, chars, breaks);
   if (chars.empty()) {
     const pagerules::InkPicture ink = InkOf(page, area);
     for (const Rect& cell : pagerules::CellsOf(ink, ink.Whole(), vertical))

@@ -412,6 +412,26 @@ TEST(Rowsplit, KoreanWordSpacesOverATightlySetShortLine) {
   KV_KR40_FreeSegInfo(seg);
 }
 
+// Small print (8 pt at 200 dpi): a line's last full stop is a speck of two or three pixels, which
+// Tesseract's line finding leaves out of the line's last word, so the line model never saw it. A
+// paragraph's last line of one word lost it as much as a long line.
+TEST(Rowsplit, KoreanFullStopsAtTheEndOfSmallPrintAreRead) {
+  const std::vector<std::string> lines = {"새로운 계획에 대해서는 다음 주 회의에서 자세히 설명할 예정입니다.",
+                                          "네.", "도서관에서 책을 빌려 주말에 집에서 천천히 읽으려고 합니다.",
+                                          "끝."};
+  Page page(testkit::FontTextPage(lines, 1000, 260, kNanumGothic, 0, 22, false));
+  _recblock block{0, 0, 0, 999, 259, nullptr};
+  _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, 1000, 260, &block, kTessdata);
+  ASSERT_NE(seg, nullptr);
+  _regioninfo* result = KV_KR40_Recog(seg, page.handle, 1000, 260, kTessdata, 0, 0, 0, nullptr, nullptr);
+  ASSERT_NE(result, nullptr);
+  std::string expected;
+  for (const std::string& line : lines) expected += line + "\n";
+  EXPECT_EQ(TextOf(result, 949), expected);
+  KV_KR40_FREERGNINFO(result);
+  KV_KR40_FreeSegInfo(seg);
+}
+
 // A paragraph's last line of two characters under two full ones, which Tesseract's layout analysis of the
 // block leaves out, is read as a line of its own.
 TEST(Rowsplit, AShortLastLineLeftOutOfTheLayoutIsRead) {

@@ -20,11 +20,17 @@ constexpr int kThinnestLineShareOfMedian = 3;  // a third
 // A run of inked rows that no line of the layout reaches is a line of its own when at least this share of
 // the lines' median thickness (a paragraph's last line of two characters): thinner ink is a speck.
 constexpr int kLeftOutLineShareOfMedian = 3;  // a third
+// A syllable or character stacked of parts (끝: ㄲ and ㅡ over ㅌ) can leave a blank row between them in
+// small print; runs of inked rows at most this share of the median run apart, together not much thicker
+// than it, are parts of one line. Lines stand further apart than that even when set solid.
+constexpr int kPartsGapShareOfMedian = 6;  // a sixth
 
 // The lines of a block whose lines stand apart: its runs of inked rows between blank ones, when none is much
 // thicker than the median run nor thinner than kThinnestLineShareOfMedian of it; else nothing. Such runs
 // are a word processor's lines exactly, where a layout analysis cuts off the feet of a tightly set
-// paragraph's short last line and gives the two lines after it one box. In reading order.
+// paragraph's short last line and gives the two lines after it one box. Runs within
+// kPartsGapShareOfMedian of the median of each other whose union is not much thicker are one horizontal
+// line (the parts of a stacked syllable alone on a short last line). In reading order.
 std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical);
 
 // The lines of a block from the lines of its layout (`layoutLines`, in any order, of the block's pixels):
