@@ -32,7 +32,6 @@ inline constexpr long long kUnknownAvailableMiB = 2048;
 // of section "ocrbridge-info" (a positive value).
 long long PoolBudgetMiB(const std::string& infoFile, long long availableMiB = AvailableMemoryMiB());
 
-
 // The longest an engine worker may take for a page, in seconds: `defaultSeconds`, or less where the bridge
 // info file at `infoFile` sets key "page_time_limit" of section "ocrbridge-info" to a smaller positive
 // value.

@@ -383,9 +383,9 @@ class OcrJob {
       if (work.pdfImage) {
         work.pdfPage = pdf_.WriteEncodedPage(index, *work.pdfImage, text.width, text.height, text, codePage_);
       } else {
-        work.pdfPage = pdf_.WritePage(index, work.page, text, codePage_,
-                                      Unturned(work.correction) ? source_.EncodedPage(index, work.page)
-                                                                : std::string());
+        work.pdfPage =
+            pdf_.WritePage(index, work.page, text, codePage_,
+                           Unturned(work.correction) ? source_.EncodedPage(index, work.page) : std::string());
         source_.DropEncodedPage(index);
       }
       work.pdfImage.reset();

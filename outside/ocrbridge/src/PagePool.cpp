@@ -138,8 +138,8 @@ long long WorkerBytes(const PageFootprint& page) {
 
 int PageWorkerLimit(const PageFootprint& page, long long budgetMiB, int cores) {
   const long long byMemory = (std::max(0LL, budgetMiB) << 20) / WorkerBytes(page);
-  return static_cast<int>(std::max(
-      1LL, std::min({static_cast<long long>(std::max(1, cores)), byMemory, static_cast<long long>(kMaxWorkers)})));
+  return static_cast<int>(std::max(1LL, std::min({static_cast<long long>(std::max(1, cores)), byMemory,
+                                                  static_cast<long long>(kMaxWorkers)})));
 }
 
 int PageWorkerCount(int pageCount, const PageFootprint& page, long long budgetMiB, int cores) {

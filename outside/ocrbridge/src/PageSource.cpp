@@ -81,7 +81,9 @@ PageSource::~PageSource() {
   for (int index = 0; index < pageCount_; ++index) DropEncodedPage(index);
 }
 
-std::string PageSource::Group4File(int index) const { return group4Base_ + std::to_string(index + 1) + ".tif"; }
+std::string PageSource::Group4File(int index) const {
+  return group4Base_ + std::to_string(index + 1) + ".tif";
+}
 
 void PageSource::DropEncodedPage(int index) const {
   if (!tiffFile_.empty()) std::remove(Group4File(index).c_str());
@@ -96,7 +98,8 @@ std::string PageSource::EncodedPage(int index, const imaging::Image& page) const
   if (!jpegFile_.empty()) return jpegFile_;
   const std::string file = Group4File(index);
   std::remove(file.c_str());
-  return imaging::CopyGroup4Frame(tiffFile_, index, page.Width(), page.Height(), page.XDpi(), page.YDpi(), file)
+  return imaging::CopyGroup4Frame(tiffFile_, index, page.Width(), page.Height(), page.XDpi(), page.YDpi(),
+                                  file)
              ? file
              : std::string();
 }

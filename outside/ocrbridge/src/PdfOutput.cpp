@@ -186,8 +186,8 @@ PdfOutput::Result PdfOutput::WriteEncodedPage(int index, const PdfPageImage& ima
   if (index < 0 || index >= pageCount_) return Result::kFailed;
   if (!Loaded()) return Result::kHelperMissing;
   const std::string file = ImageFile(index, image.extension);
-  const bool written = win::ReplaceFileBytes(file, image.bytes) &&
-                       WritePageFile(index, file, width, height, text, codePage);
+  const bool written =
+      win::ReplaceFileBytes(file, image.bytes) && WritePageFile(index, file, width, height, text, codePage);
   std::remove(file.c_str());
   return written ? Result::kOk : Result::kFailed;
 }
@@ -214,7 +214,8 @@ PdfOutput::Result PdfOutput::WritePage(int index, const imaging::Image& page, co
       if (!bytes || !win::ReplaceFileBytes(image, *bytes)) image.clear();
     }
     // An image the writer does not carry (a colour space it cannot name) is encoded again below.
-    const bool carried = !image.empty() && WritePageFile(index, image, page.Width(), page.Height(), text, codePage);
+    const bool carried =
+        !image.empty() && WritePageFile(index, image, page.Width(), page.Height(), text, codePage);
     if (!copy.empty()) std::remove(copy.c_str());
     if (carried) return Result::kOk;
   }
