@@ -21,9 +21,16 @@ struct BridgeSettings {
 // The one settings record of the process.
 BridgeSettings& Settings();
 
-// The memory budget of a call's page workers, in MiB: 1024, or less where the bridge info file at
-// `infoFile` sets key "pool_memory_mb" of section "ocrbridge-info" to a smaller positive value.
-long long PoolBudgetMiB(const std::string& infoFile);
+// The memory the system has available for new work without swapping, in MiB: MemAvailable of
+// /proc/meminfo; kUnknownAvailableMiB when it cannot be read.
+long long AvailableMemoryMiB();
+inline constexpr long long kUnknownAvailableMiB = 2048;
+
+// The memory budget of a call's page workers, in MiB: half the memory the system has available for new
+// work (`availableMiB`, MemAvailable), so that the pool leaves the other half to the rest of the desktop
+// and the page cache, and no more than the bridge info file at `infoFile` sets with key "pool_memory_mb"
+// of section "ocrbridge-info" (a positive value).
+long long PoolBudgetMiB(const std::string& infoFile, long long availableMiB = AvailableMemoryMiB());
 
 // The longest an engine worker may take for a page, in seconds: `defaultSeconds`, or less where the bridge
 // info file at `infoFile` sets key "page_time_limit" of section "ocrbridge-info" to a smaller positive

@@ -43,9 +43,9 @@ std::string EngineWorker::ProgramBesideBridge() {
   return win::JoinPath(win::FolderOfCode(reinterpret_cast<const void*>(&Anchor)), kWorkerProgram);
 }
 
-bool EngineWorker::Start() {
-  if (started_) return true;
-  if (broken_) return false;
+void EngineWorker::Launch() {
+  if (launched_ || broken_) return;
+  launched_ = true;
   const std::string name = NameOf(kind_);
   std::string error;
   if (!process_.Start(program_,
@@ -54,8 +54,13 @@ bool EngineWorker::Start() {
                       error)) {
     broken_ = true;
     failure_ = "the " + name + " engine's worker process could not be started (" + error + ")";
-    return false;
   }
+}
+
+bool EngineWorker::Start() {
+  if (started_) return true;
+  Launch();
+  if (broken_) return false;
   // Starting the engine loads its models; it has the default page time limit, also where the info file
   // sets a shorter one for the pages.
   WorkerChannel::Frame ready = process_.channel().Receive(1, WorkerClock::now() + kDefaultPageTimeLimit);
@@ -69,7 +74,7 @@ bool EngineWorker::Start() {
     // The library is missing or refused the settings: the worker ends of its own accord.
     process_.Stop(std::chrono::seconds(1));
     broken_ = true;
-    failure_ = "the " + name + " engine could not be started";
+    failure_ = "the " + std::string(NameOf(kind_)) + " engine could not be started";
     return false;
   }
   started_ = true;
@@ -77,25 +82,36 @@ bool EngineWorker::Start() {
 }
 
 bool EngineWorker::Recognise(const imaging::Image& page, PageText& text) {
-  text.lines.clear();
+  Send(page);
+  return Receive(text);
+}
+
+bool EngineWorker::Send(const imaging::Image& page) {
+  pageSent_ = false;
   if (!Start()) return false;
-  std::vector<uint8_t> request = EncodePage(page);
+  const std::vector<uint8_t> request = EncodePage(page);
   if (request.empty()) {
     failure_ = "the page is too large to hand to the engine's worker process";
     return false;
   }
-  const auto deadline = WorkerClock::now() + pageTimeLimit_;
-  WorkerChannel& channel = process_.channel();
-  WorkerChannel::Frame answer;
-  const bool sent = channel.Send(request, deadline);
-  // The page's bytes go once sent: the engine process holds its own copy while it reads the page.
-  std::vector<uint8_t>().swap(request);
-  if (sent) {
-    answer = channel.Receive(kMaxAnswerBytes, deadline);
-  } else {
-    answer.status =
-        WorkerClock::now() >= deadline ? WorkerChannel::Status::kLate : WorkerChannel::Status::kClosed;
+  pageDeadline_ = WorkerClock::now() + pageTimeLimit_;
+  if (!process_.channel().Send(request, pageDeadline_)) {
+    if (WorkerClock::now() >= pageDeadline_) {
+      AbandonLate();
+    } else {
+      Abandon("went while it recognised the page");
+    }
+    return false;
   }
+  pageSent_ = true;
+  return true;
+}
+
+bool EngineWorker::Receive(PageText& text) {
+  text.lines.clear();
+  if (!pageSent_) return false;
+  pageSent_ = false;
+  const WorkerChannel::Frame answer = process_.channel().Receive(kMaxAnswerBytes, pageDeadline_);
   bool recognised = false;
   switch (answer.status) {
     case WorkerChannel::Status::kOk:
@@ -109,8 +125,7 @@ bool EngineWorker::Recognise(const imaging::Image& page, PageText& text) {
       Abandon("sent an answer that cannot be read");
       return false;
     case WorkerChannel::Status::kLate:
-      Abandon("gave no answer within " + std::to_string(pageTimeLimit_.count()) + " s and was stopped",
-              /*late=*/true);
+      AbandonLate();
       return false;
     case WorkerChannel::Status::kClosed:
     case WorkerChannel::Status::kCut:
@@ -131,6 +146,11 @@ void EngineWorker::Abandon(const std::string& what, bool late) {
   failure_ =
       "the " + std::string(NameOf(kind_)) + " engine's worker process " + std::to_string(pid) + " " + what;
   if (!late && !end.empty()) failure_ += " (it " + end + ")";
+}
+
+void EngineWorker::AbandonLate() {
+  Abandon("gave no answer within " + std::to_string(pageTimeLimit_.count()) + " s and was stopped",
+          /*late=*/true);
 }
 
 void EngineWorker::RemoveTempFiles() const {

@@ -1,11 +1,12 @@
 // Engines 11 (kvsdk) and 33 (textmill) for one page worker of a call: a LibraryEngine run in a process of
 // its own, the program ocrbridge-worker beside the bridge, since those libraries keep one engine per
-// process. The process is started by Start, or by the first page of a worker that was not started, and
-// serves the worker's pages until the object goes, when it is killed and reaped and the files it leaves
-// under its temp prefix are removed. A page goes over as its pixels and its text comes back
-// (WorkerProtocol.h), the same text the engine gives in the bridge's own process. A worker that dies,
-// answers what cannot be read or gives no answer within the page time limit fails its page, with the
-// reason in Failure(); the worker's later pages then fail at once.
+// process. The process is started by Launch (which does not wait for it), Start, or the first page of a
+// worker that was not started, and serves the worker's pages until the object goes, when it is killed and
+// reaped and the files it leaves under its temp prefix are removed. A page goes over as its pixels and its
+// text comes back (WorkerProtocol.h), the same text the engine gives in the bridge's own process: in one
+// step (Recognise) or two (Send, then Receive), so that the worker's thread readies its next page while the
+// process reads this one. A worker that dies, answers what cannot be read or gives no answer within the
+// page time limit fails its page, with the reason in Failure(); the worker's later pages then fail at once.
 #pragma once
 
 #include <chrono>
@@ -35,11 +36,24 @@ class EngineWorker : public OcrEngine {
   EngineWorker(const EngineWorker&) = delete;
   EngineWorker& operator=(const EngineWorker&) = delete;
 
-  // Starts the worker process and waits until its engine has started. Returns false when the program
-  // cannot be started, or the engine's library is missing or does not start.
+  // Starts the worker process, unless it runs, without waiting for its engine: the engine loads while
+  // the caller does other work. A program that cannot be started fails Start and every page.
+  void Launch();
+
+  // Starts the worker process unless Launch did, and waits until its engine has started. Returns false
+  // when the program cannot be started, or the engine's library is missing or does not start.
   bool Start() override;
 
+  // Send and Receive.
   bool Recognise(const imaging::Image& page, PageText& text) override;
+
+  // Hands `page` to the worker process (starting it if need be) and returns once the process has it: the
+  // page may go. False when the page could not be handed over; Receive then fails it.
+  bool Send(const imaging::Image& page);
+
+  // Waits for the text of the page Send handed over, no longer than the page time limit from the moment
+  // it was sent. Returns false when the engine failed the page, the worker failed or no page was sent.
+  bool Receive(PageText& text);
 
   std::string Failure() const override { return failure_; }
 
@@ -50,6 +64,8 @@ class EngineWorker : public OcrEngine {
   // Stops the worker after a failure, which `what` describes, adding how the process ended unless it was
   // `late` (it is then killed at once).
   void Abandon(const std::string& what, bool late = false);
+  // Stops the worker that let the page time limit pass.
+  void AbandonLate();
   void RemoveTempFiles() const;
 
   LibraryEngine::Kind kind_;
@@ -60,7 +76,11 @@ class EngineWorker : public OcrEngine {
   std::chrono::seconds pageTimeLimit_;
   std::string program_;
   WorkerProcess process_;
+  bool launched_ = false;
   bool started_ = false;
+  // The page Send handed over and the moment its time runs out.
+  bool pageSent_ = false;
+  WorkerClock::time_point pageDeadline_;
   bool broken_ = false;  // the worker failed; its later pages fail at once
   std::string failure_;
 };

@@ -250,8 +250,8 @@ class StartSignal {
   std::optional<bool> value_;
 };
 
-// One call with a valid output and engine, stage by stage: open the input, start the page pool and the
-// first engine, start the PDF output, take the pages in order, write the outputs. The members go in the
+// One call with a valid output and engine, stage by stage: start the first engine, open the input, start
+// the page pool, start the PDF output, take the pages in order, write the outputs. The members go in the
 // reverse of their order here: the page pool's workers are stopped first, the info file is written after
 // them, and the progress end is sent last.
 class OcrJob {
@@ -271,6 +271,11 @@ class OcrJob {
 
   // The number of pages written, or the OCRBRIDGE_ result of the first stage that failed.
   int Run() {
+    // No worker is left waiting for the first engine or the PDF output when the call ends before them.
+    StartSignal::FailOnLeave unlessEngineStarted(firstEngine_);
+    StartSignal::FailOnLeave unlessPdfStarted(pdfStarted_);
+    // The first engine's process loads while the input is opened.
+    if (EngineWorker* process = EngineProcess(0)) process->Launch();
     if (const Ending end = OpenInput()) return *end;
     StartPagePool();
     if (const Ending end = StartFirstEngine()) return *end;
@@ -292,15 +297,19 @@ class OcrJob {
   }
 
   // The PDF writer's libraries load while the first page is recognised, off that page's path; one that
-  // cannot start fails the call once the first engine has had its say.
+  // cannot start fails the call once the first engine has had its say. The workers write the pages' PDFs
+  // once it has started.
   Ending StartPdfOutput() {
     if (kind_ != OutputKind::kPdf) return Ending();
-    return ResultOf(pdf_.Start(pageCount_, folders_.temp, folders_.prefix));
+    const Ending end = ResultOf(pdf_.Start(pageCount_, folders_.temp, folders_.prefix));
+    pdfStarted_.Set(!end);
+    return end;
   }
 
   // The pages are worked on side by side by worker threads, each with an engine of its own: Tesseract in
-  // the thread, kvsdk and textmill (one engine per process) in a worker process of the thread's own. The
-  // pool counts what each worker holds, the engine process included.
+  // the thread, kvsdk and textmill (one engine per process) in a worker process of the thread's own, which
+  // reads a page while the thread readies the next. The pool counts what each worker holds, the engine
+  // process included.
   void StartPagePool() {
     PageFootprint footprint = source_.FirstPage();
     if (recognise_) footprint.engine = PoolEngineOf(request_.engine);
@@ -308,48 +317,93 @@ class OcrJob {
     for (int worker = 1; worker < workers && recognise_; ++worker) {
       engines_.push_back(NewEngine(request_, folders_, worker));
     }
-    pool_.emplace(pageCount_, workers, [this](int index, int worker) { return WorkOnPage(index, worker); });
+    PagePool::Steps steps;
+    steps.ready = [this](int index, int worker) { return ReadyPage(index, worker); };
+    steps.handOver = [this](int, PageWork& work, int worker) { HandOver(work, worker); };
+    steps.complete = [this](int index, PageWork& work, int worker) { Complete(index, work, worker); };
+    steps.readyWhileRecognising = recognise_ && EngineProcess(0) != nullptr;
+    pool_.emplace(pageCount_, workers, std::move(steps));
   }
 
-  // A worker's (or, without threads, the caller's) work on page `index`: load, clean and recognise it.
-  PageWork WorkOnPage(int index, int worker) {
+  // The engine of worker `worker` when it reads in a process of its own; null for Tesseract.
+  EngineWorker* EngineProcess(int worker) const {
+    if (!recognise_ || request_.engine == OCR_ENGINE_TESSERACT) return nullptr;
+    return static_cast<EngineWorker*>(engines_[static_cast<size_t>(worker)].get());
+  }
+
+  // A worker's (or, without threads, the caller's) work on page `index`: load and clean it. A worker's
+  // first page starts its engine's process, which loads its engine meanwhile (the first worker's is the
+  // caller's to start).
+  PageWork ReadyPage(int index, int worker) {
+    if (worker != 0) {
+      if (EngineWorker* process = EngineProcess(worker)) process->Launch();
+    }
     PageWork work;
     work.loaded = source_.LoadPage(index, work.page);
-    if (!work.loaded) return work;
-    work.correction = preparer_.Prepare(work.page, request_.flags, worker);
-    if (recognise_ && (worker != 0 || firstEngine_.Wait())) {
-      const auto start = Clock::now();
-      OcrEngine& engine = *engines_[static_cast<size_t>(worker)];
-      work.recognised = RecogniseOnSquarePixels(engine, work.page, work.text);
-      work.ocrMs = MillisecondsSince(start);
-      if (work.recognised) {
-        KeepWhatTheOutputNeeds(work);
-      } else {
-        work.failure = engine.Failure();
-      }
-    }
+    if (work.loaded) work.correction = preparer_.Prepare(work.page, request_.flags, worker);
     return work;
   }
 
-  // Of a recognised page, keeps what its output needs: its size, and for a PDF its image encoded here
-  // rather than on the calling thread, unless the input's own bytes may be carried (which needs the
-  // pixels only when the writer refuses them). The pixels then go: the pages waiting for the caller hold
-  // their text and encoded images only.
-  void KeepWhatTheOutputNeeds(PageWork& work) const {
+  // Hands a cleaned page to the worker's engine: Tesseract reads it at once, an engine process takes its
+  // pixels and reads it while the worker goes on. What the outputs need of the page is kept; its pixels
+  // go unless the PDF carries the input's own bytes (which need them only when the writer refuses those).
+  void HandOver(PageWork& work, int worker) {
+    if (!work.loaded || !recognise_ || (worker == 0 && !firstEngine_.Wait())) return;
+    work.recognising = true;
+    work.handedOver = Clock::now();
+    if (EngineWorker* process = EngineProcess(worker)) {
+      work.square = SquareCopy::Of(work.page);
+      if (!process->Send(work.square ? work.square->image() : work.page)) return;
+      if (work.square) work.square->DropImage();
+    } else {
+      OcrEngine& engine = *engines_[static_cast<size_t>(worker)];
+      work.recognised = RecogniseOnSquarePixels(engine, work.page, work.text);
+      work.ocrMs = MillisecondsSince(work.handedOver);
+      if (!work.recognised) return;
+    }
     TakePageSize(work.page, work.text);
     if (kind_ == OutputKind::kPdf) {
       if (Unturned(work.correction) && source_.MayCarry(work.page)) return;
       work.pdfImage = EncodePdfPageImage(work.page);
-      if (!work.pdfImage) return;  // the caller's own encoding then fails the call
+      if (!work.pdfImage) return;  // the page's PDF then encodes it again, and fails
     }
     work.page.Destroy();
   }
 
+  // Takes the page's text from the worker's engine process and writes the page's part of a PDF output. An
+  // engine process's time on the page is counted from its hand-over until its text is in hand.
+  void Complete(int index, PageWork& work, int worker) {
+    if (!work.recognising) return;
+    OcrEngine& engine = *engines_[static_cast<size_t>(worker)];
+    if (EngineWorker* process = EngineProcess(worker)) {
+      work.recognised = process->Receive(work.text);
+      if (work.recognised && work.square) work.square->PlaceOnPage(work.text.lines);
+      work.ocrMs = MillisecondsSince(work.handedOver);
+    }
+    work.square.reset();
+    if (!work.recognised) {
+      work.failure = engine.Failure();
+      return;
+    }
+    if (kind_ == OutputKind::kPdf && pdfStarted_.Wait()) {
+      const PageText& text = work.text;
+      if (work.pdfImage) {
+        work.pdfPage = pdf_.WriteEncodedPage(index, *work.pdfImage, text.width, text.height, text, codePage_);
+      } else {
+        work.pdfPage =
+            pdf_.WritePage(index, work.page, text, codePage_,
+                           Unturned(work.correction) ? source_.EncodedPage(index, work.page) : std::string());
+        source_.DropEncodedPage(index);
+      }
+      work.pdfImage.reset();
+      work.page.Destroy();
+    }
+  }
+
   // The first worker's engine is started by the caller, which reports a failure before any page, while
   // the first pages are already loaded and cleaned; that worker recognises once it has started. The
-  // others start their engines side by side on their first page.
+  // others start their engines side by side with their first page.
   Ending StartFirstEngine() {
-    StartSignal::FailOnLeave unlessStarted(firstEngine_);
     bool started = true;
     if (engines_.front()) started = engines_.front()->Start();
     if (!started) ReportEngineFailure(request_.inputPath, std::nullopt, engines_.front()->Failure());
@@ -358,13 +412,13 @@ class OcrJob {
   }
 
   // Takes page `index` from the pool and writes its part of the output: an image file or TIFF frame, or
-  // its text and PDF page.
+  // its text (its PDF page the worker wrote).
   Ending TakePage(int index) {
     progress_.CurrentPage(index + 1);
     PageWork work = pool_->Take(index);
     if (!work.loaded) return OCRBRIDGE_INPUT_UNREADABLE;
     PagePreparer::ReportSteps(request_.flags, progress_);
-    const PageCorrection& correction = info_.record.corrections.emplace_back(work.correction);
+    info_.record.corrections.emplace_back(work.correction);
     imaging::Image& page = work.page;
     if (!recognise_) {
       if (tiffFrames_) {
@@ -381,23 +435,17 @@ class OcrJob {
       ReportEngineFailure(request_.inputPath, index, work.failure);
       return OCRBRIDGE_ENGINE_FAILED;
     }
-    PageText& text = work.text;
     if (kind_ == OutputKind::kPdf) {
-      const PdfOutput::Result added =
-          work.pdfImage
-              ? pdf_.AddEncodedPage(*work.pdfImage, text.width, text.height, text, codePage_)
-              : pdf_.AddPage(page, text, codePage_,
-                             Unturned(correction) ? source_.EncodedPage(index, page) : std::string());
-      if (const Ending end = ResultOf(added)) return end;
+      if (const Ending end = ResultOf(work.pdfPage.value_or(PdfOutput::Result::kFailed))) return end;
     }
-    texts_.push_back(std::move(text));
+    texts_.push_back(std::move(work.text));
     progress_.Percent(100);
     return std::nullopt;
   }
 
   Ending WriteOutputs() {
     progress_.Exporting();
-    if (kind_ == OutputKind::kPdf) return ResultOf(pdf_.Finish(request_.outputPath));
+    if (kind_ == OutputKind::kPdf) return ResultOf(pdf_.Finish(request_.outputPath, pageCount_));
     if (tiffFrames_) {
       std::vector<const imaging::Image*> pointers;
       for (const auto& frame : frames_) pointers.push_back(&frame);
@@ -423,6 +471,7 @@ class OcrJob {
   const bool tiffFrames_;
   std::vector<std::unique_ptr<OcrEngine>> engines_;
   StartSignal firstEngine_;
+  StartSignal pdfStarted_;
   std::vector<PageText> texts_;
   std::vector<imaging::Image> frames_;  // the cleaned pages of a TIFF output
   std::optional<PagePool> pool_;

@@ -35,8 +35,11 @@ constexpr long long kProcessBytesPerPixel = 2;
 
 }  // namespace
 
-PagePool::PagePool(int pageCount, int workers, Work work)
-    : pageCount_(pageCount), workers_(std::max(1, workers)), work_(std::move(work)) {
+PagePool::PagePool(int pageCount, int workers, Steps steps)
+    : pageCount_(pageCount),
+      workers_(std::max(1, workers)),
+      steps_(std::move(steps)),
+      ahead_(workers_ * (steps_.readyWhileRecognising ? 2 : 1)) {
   if (workers < 1) return;
   try {
     for (int worker = 0; worker < workers_; ++worker) threads_.emplace_back([this, worker] { Run(worker); });
@@ -55,27 +58,61 @@ PagePool::~PagePool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
+std::optional<int> PagePool::NextPage(bool wait) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto mayTake = [&] { return next_ < taken_ + ahead_; };
+  if (wait) changed_.wait(lock, [&] { return stopping_ || next_ >= pageCount_ || mayTake(); });
+  if (stopping_ || next_ >= pageCount_ || !mayTake()) return std::nullopt;
+  return next_++;
+}
+
+void PagePool::Hand(int index, PageWork work) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    done_.emplace(index, std::move(work));
+  }
+  changed_.notify_all();
+}
+
 void PagePool::Run(int worker) {
+  struct Page {
+    int index;
+    PageWork work;
+  };
+  std::optional<Page> current;
   for (;;) {
-    int index = 0;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      // A worker runs ahead of the caller by no more pages than there are workers.
-      changed_.wait(lock, [&] { return stopping_ || next_ >= pageCount_ || next_ < taken_ + workers_; });
-      if (stopping_ || next_ >= pageCount_) return;
-      index = next_++;
+    if (!current) {
+      const std::optional<int> index = NextPage(/*wait=*/true);
+      if (!index) return;
+      current = Page{*index, steps_.ready(*index, worker)};
+      steps_.handOver(current->index, current->work, worker);
     }
-    PageWork result = work_(index, worker);
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      done_.emplace(index, std::move(result));
+    // The next page is readied while the engine reads this one, when the pool may hold it.
+    std::optional<Page> following;
+    if (steps_.readyWhileRecognising) {
+      if (const std::optional<int> index = NextPage(/*wait=*/false))
+        following = Page{*index, steps_.ready(*index, worker)};
     }
-    changed_.notify_all();
+    steps_.complete(current->index, current->work, worker);
+    Hand(current->index, std::move(current->work));
+    current = std::move(following);
+    if (current) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) return;
+      }
+      steps_.handOver(current->index, current->work, worker);
+    }
   }
 }
 
 PageWork PagePool::Take(int index) {
-  if (threads_.empty()) return work_(index, 0);
+  if (threads_.empty()) {
+    PageWork work = steps_.ready(index, 0);
+    steps_.handOver(index, work, 0);
+    steps_.complete(index, work, 0);
+    return work;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return done_.count(index) != 0; });
   PageWork result = std::move(done_.at(index));
@@ -99,11 +136,19 @@ long long WorkerBytes(const PageFootprint& page) {
   return kEngineBytes + kPageCopies * pageBytes + renderer + process;
 }
 
-int PageWorkerCount(int pageCount, const PageFootprint& page, long long budgetMiB, int cores) {
+int PageWorkerLimit(const PageFootprint& page, long long budgetMiB, int cores) {
   const long long byMemory = (std::max(0LL, budgetMiB) << 20) / WorkerBytes(page);
-  const long long pages = std::max(1, pageCount);
-  return static_cast<int>(std::max(1LL, std::min({static_cast<long long>(std::max(1, cores)), byMemory, pages,
+  return static_cast<int>(std::max(1LL, std::min({static_cast<long long>(std::max(1, cores)), byMemory,
                                                   static_cast<long long>(kMaxWorkers)})));
+}
+
+int PageWorkerCount(int pageCount, const PageFootprint& page, long long budgetMiB, int cores) {
+  const int pages = std::max(1, pageCount);
+  const int most = std::min(PageWorkerLimit(page, budgetMiB, cores), pages);
+  // The pages shared out evenly: as few workers as take them in as many rounds as the most would, so that
+  // the last round is no handful of pages alone while the other workers' engines sit loaded.
+  const int rounds = (pages + most - 1) / most;
+  return (pages + rounds - 1) / rounds;
 }
 
 }  // namespace ocrbridge

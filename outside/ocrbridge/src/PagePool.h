@@ -1,10 +1,13 @@
 // The pages of one call worked on side by side: each page is loaded, cleaned and recognised on one of up to
 // N worker threads (each with engines of its own), and the results are handed to the calling thread in page
-// order, which sends the progress and writes the outputs as a one-page-at-a-time call would. At most N
-// pages are in work or waiting at any time, so memory stays flat however long the document. With no
-// workers no thread is started: each page is worked on the calling thread when it is asked for.
+// order, which sends the progress and writes the outputs as a one-page-at-a-time call would. A worker whose
+// engine reads in a process of its own readies its next page while that process reads the one it handed
+// over. At most N pages (2 N with such workers) are in work or waiting at any time, so memory stays flat
+// however long the document. With no workers no thread is started: each page is worked on the calling
+// thread when it is asked for.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -16,7 +19,9 @@
 
 #include "PagePreparer.h"
 #include "PageText.h"
+#include "PdfOutput.h"
 #include "PdfPageImage.h"
+#include "SquarePixels.h"
 #include "imaging/Image.h"
 
 namespace ocrbridge {
@@ -30,19 +35,36 @@ struct PageWork {
   PageText text;
   std::string failure;  // why the engine failed the page, when it can tell (OcrEngine::Failure)
   long long ocrMs = 0;
-  // The page encoded for a PDF output by the worker, when its pixels are not carried as the input stored
-  // them: a page waiting for the caller then holds its encoded image instead of its pixels.
+  // While an engine process reads the page: the page encoded for a PDF output, when its pixels are not
+  // carried as the input stored them (the pixels then go at once), the copy with square pixels the engine
+  // was handed, and when it was handed over.
+  bool recognising = false;
   std::optional<PdfPageImage> pdfImage;
+  std::optional<SquareCopy> square;
+  std::chrono::steady_clock::time_point handedOver;
+  // How writing the page's part of a PDF output went, when the worker wrote it.
+  std::optional<PdfOutput::Result> pdfPage;
 };
 
 class PagePool {
  public:
-  // The work on page `index` (0-based) by worker `worker` (0 to workers - 1). It must not throw.
-  using Work = std::function<PageWork(int index, int worker)>;
+  // The work on page `index` (0-based) by worker `worker` (0 to workers - 1), in three steps, none of which
+  // may throw.
+  struct Steps {
+    // Loads and cleans the page.
+    std::function<PageWork(int index, int worker)> ready;
+    // Hands the page to the worker's engine.
+    std::function<void(int index, PageWork& work, int worker)> handOver;
+    // Takes its text from the engine and makes what the outputs need of it.
+    std::function<void(int index, PageWork& work, int worker)> complete;
+    // The worker readies its next page between handing a page over and completing it: its engine reads in
+    // a process of its own, and handing over returns at once.
+    bool readyWhileRecognising = false;
+  };
 
   // Starts `workers` threads on the pages 0 to pageCount - 1; with 0 workers, Take works each page on the
   // calling thread (as worker 0).
-  PagePool(int pageCount, int workers, Work work);
+  PagePool(int pageCount, int workers, Steps steps);
   // Stops the workers after the pages they are on and waits for them.
   ~PagePool();
   PagePool(const PagePool&) = delete;
@@ -53,10 +75,15 @@ class PagePool {
 
  private:
   void Run(int worker);
+  // The next page for a worker to take: waiting while the workers are as far ahead of the caller as they
+  // may be when `wait`, else nothing then. Nothing once every page is taken or the pool stops.
+  std::optional<int> NextPage(bool wait);
+  void Hand(int index, PageWork work);
 
   const int pageCount_;
   const int workers_;
-  Work work_;
+  const Steps steps_;
+  const int ahead_;  // the pages the workers may hold ahead of the caller
   std::mutex mutex_;
   std::condition_variable changed_;
   std::map<int, PageWork> done_;  // finished pages not yet taken
@@ -87,10 +114,14 @@ struct PageFootprint {
 // decodes and hands over, and for kvsdk and textmill the engine process with its copies of the page.
 long long WorkerBytes(const PageFootprint& page);
 
-// The number of page workers for a call of `pageCount` pages such as `page`: one per core (`cores`), as
-// many as the memory budget holds (`budgetMiB` for the whole pool, each worker counted by WorkerBytes), at
-// most one per page, at least one. A job of more pages than that starts the same pool, so its peak memory
-// is that of a shorter one.
+// The most page workers for pages such as `page`: one per core (`cores`), as many as the memory budget
+// holds (`budgetMiB` for the whole pool, each worker counted by WorkerBytes), at least one.
+int PageWorkerLimit(const PageFootprint& page, long long budgetMiB, int cores = CoreCount());
+
+// The number of page workers for a call of `pageCount` pages such as `page`: at most PageWorkerLimit and
+// one per page, and of those no more than share the pages out evenly in as many rounds (12 pages on 8
+// cores: 6 workers of 2 pages each). A job of more pages than that starts no larger a pool, so its peak
+// memory is that of a shorter one.
 int PageWorkerCount(int pageCount, const PageFootprint& page, long long budgetMiB, int cores = CoreCount());
 
 }  // namespace ocrbridge

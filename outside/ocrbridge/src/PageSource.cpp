@@ -47,7 +47,7 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
   path_ = path;
   jpegFile_.clear();
   tiffFile_.clear();
-  group4File_ = tempFolder + tempPrefix + "g4page.tif";
+  group4Base_ = tempFolder + tempPrefix + "g4page";
   pageCount_ = 0;
   firstPageFootprint_ = {};
   std::error_code error;
@@ -77,20 +77,30 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
 }
 
 PageSource::~PageSource() {
-  if (!group4File_.empty()) std::remove(group4File_.c_str());
+  if (tiffFile_.empty()) return;
+  for (int index = 0; index < pageCount_; ++index) DropEncodedPage(index);
+}
+
+std::string PageSource::Group4File(int index) const {
+  return group4Base_ + std::to_string(index + 1) + ".tif";
+}
+
+void PageSource::DropEncodedPage(int index) const {
+  if (!tiffFile_.empty()) std::remove(Group4File(index).c_str());
 }
 
 bool PageSource::MayCarry(const imaging::Image& page) const {
   return !jpegFile_.empty() || (!tiffFile_.empty() && page.BitsPerPixel() == 1);
 }
 
-std::string PageSource::EncodedPage(int index, const imaging::Image& page) {
+std::string PageSource::EncodedPage(int index, const imaging::Image& page) const {
   if (!MayCarry(page)) return {};
   if (!jpegFile_.empty()) return jpegFile_;
-  std::remove(group4File_.c_str());
+  const std::string file = Group4File(index);
+  std::remove(file.c_str());
   return imaging::CopyGroup4Frame(tiffFile_, index, page.Width(), page.Height(), page.XDpi(), page.YDpi(),
-                                  group4File_)
-             ? group4File_
+                                  file)
+             ? file
              : std::string();
 }
 

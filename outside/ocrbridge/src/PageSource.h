@@ -33,9 +33,12 @@ class PageSource {
 
   // For page `index`, loaded as `page` and not turned since: a file holding the page as the input encoded
   // it, to be carried as it is. The input itself for a JPEG file; for a black-and-white TIFF frame of one
-  // Group 4 strip, a one-page TIFF in the temp folder with the frame's own bytes (replaced by the next call,
-  // removed with the source); else empty. Called by one thread at a time, beside LoadPage.
-  std::string EncodedPage(int index, const imaging::Image& page);
+  // Group 4 strip, a one-page TIFF of the page's own in the temp folder with the frame's own bytes (removed
+  // by DropEncodedPage, or with the source); else empty. Safe from several threads for different pages.
+  std::string EncodedPage(int index, const imaging::Image& page) const;
+
+  // Removes the file EncodedPage wrote for page `index`, once it has been carried.
+  void DropEncodedPage(int index) const;
 
   // Whether EncodedPage may give a file for a page such as `page` (loaded, not turned): the input's own
   // bytes may then be carried. Safe from any thread.
@@ -50,11 +53,12 @@ class PageSource {
   // Renders page `number` (1-based) of the PDF into `page`; `pageCount`, when given, receives the document's
   // page count (0 when it cannot be read).
   bool RenderPdfPage(int number, imaging::Image& page, int* pageCount = nullptr) const;
+  std::string Group4File(int index) const;
 
   std::string path_;
   std::string jpegFile_;    // the input's path when it is a JPEG file
   std::string tiffFile_;    // the input's path when it is a TIFF file
-  std::string group4File_;  // the one-page TIFF EncodedPage last wrote
+  std::string group4Base_;  // page index i's one-page TIFF is group4Base_ + (i + 1) + ".tif"
   std::string renderBase_;
   bool pdf_ = false;
   int pageCount_ = 0;

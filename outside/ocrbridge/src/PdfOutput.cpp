@@ -136,20 +136,21 @@ std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage, std::
 }
 
 PdfOutput::~PdfOutput() {
-  for (int n = 1; n <= pages_; ++n) std::remove(PagePdf(n).c_str());
-  if (!imageFile_.empty()) std::remove(imageFile_.c_str());
+  for (int index = 0; index < pageCount_; ++index) std::remove(PagePdf(index).c_str());
 }
 
-std::string PdfOutput::PagePdf(int number) const { return base_ + std::to_string(number) + ".pdf"; }
+std::string PdfOutput::PagePdf(int index) const { return base_ + std::to_string(index + 1) + ".pdf"; }
+
+std::string PdfOutput::ImageFile(int index, const std::string& extension) const {
+  return base_ + std::to_string(index + 1) + "-image" + extension;
+}
 
 PdfOutput::Result PdfOutput::Start(int pageCount, const std::string& tempFolder,
                                    const std::string& tempPrefix) {
   base_ = tempFolder + tempPrefix + "pdfout";
+  pageCount_ = std::max(pageCount, 0);
   const void* anchor = reinterpret_cast<const void*>(&Anchor);
-  if (!forge_.LoadBeside("folioforge.dll", anchor) || forge_.As<Write2PdfFunction>("Write2Pdf") == nullptr ||
-      forge_.As<Write2PdfCodePageVerticalFunction>("Write2PdfCodePageVertical") == nullptr) {
-    return Result::kHelperMissing;
-  }
+  if (!forge_.LoadBeside("folioforge.dll", anchor) || !Loaded()) return Result::kHelperMissing;
   if (pageCount > 1 && (!splice_.LoadBeside("foliosplice.dll", anchor) ||
                         splice_.As<PdfMergeSpliteFunction>("fnPdfMergeSplite") == nullptr)) {
     return Result::kHelperMissing;
@@ -157,22 +158,19 @@ PdfOutput::Result PdfOutput::Start(int pageCount, const std::string& tempFolder,
   return Result::kOk;
 }
 
-PdfOutput::Result PdfOutput::StartPage() {
-  if (forge_.As<Write2PdfFunction>("Write2Pdf") == nullptr ||
-      forge_.As<Write2PdfCodePageVerticalFunction>("Write2PdfCodePageVertical") == nullptr)
-    return Result::kHelperMissing;
-  std::remove(PagePdf(pages_ + 1).c_str());
-  ++pages_;
-  return Result::kOk;
+bool PdfOutput::Loaded() const {
+  return forge_.As<Write2PdfFunction>("Write2Pdf") != nullptr &&
+         forge_.As<Write2PdfCodePageVerticalFunction>("Write2PdfCodePageVertical") != nullptr;
 }
 
-bool PdfOutput::WritePage(const std::string& image, int width, int height, const PageText& text,
-                          uint32_t codePage) {
+bool PdfOutput::WritePageFile(int index, const std::string& image, int width, int height,
+                              const PageText& text, uint32_t codePage) const {
   auto write = forge_.As<Write2PdfFunction>("Write2Pdf");
   auto writeCjk = forge_.As<Write2PdfCodePageVerticalFunction>("Write2PdfCodePageVertical");
   std::vector<uint8_t> vertical;
   const std::vector<CharItem> items = CharItemsOf(text, codePage, &vertical);
-  const std::string pdf = PagePdf(pages_);
+  const std::string pdf = PagePdf(index);
+  std::remove(pdf.c_str());
   const CharItem* first = items.empty() ? nullptr : items.data();
   const int count = static_cast<int>(items.size());
   const int built = IsCjkCodePage(codePage)
@@ -183,16 +181,21 @@ bool PdfOutput::WritePage(const std::string& image, int width, int height, const
   return built == 1 && HasContent(pdf);
 }
 
-PdfOutput::Result PdfOutput::WriteEncodedPage(const PdfPageImage& image, int width, int height,
-                                              const PageText& text, uint32_t codePage) {
-  const std::string file = NewImageFile(image.extension);
-  if (!win::ReplaceFileBytes(file, image.bytes)) return Result::kFailed;
-  return WritePage(file, width, height, text, codePage) ? Result::kOk : Result::kFailed;
+PdfOutput::Result PdfOutput::WriteEncodedPage(int index, const PdfPageImage& image, int width, int height,
+                                              const PageText& text, uint32_t codePage) const {
+  if (index < 0 || index >= pageCount_) return Result::kFailed;
+  if (!Loaded()) return Result::kHelperMissing;
+  const std::string file = ImageFile(index, image.extension);
+  const bool written =
+      win::ReplaceFileBytes(file, image.bytes) && WritePageFile(index, file, width, height, text, codePage);
+  std::remove(file.c_str());
+  return written ? Result::kOk : Result::kFailed;
 }
 
-PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage,
-                                     const std::string& sourceImage) {
-  if (const Result started = StartPage(); started != Result::kOk) return started;
+PdfOutput::Result PdfOutput::WritePage(int index, const imaging::Image& page, const PageText& text,
+                                       uint32_t codePage, const std::string& sourceImage) const {
+  if (index < 0 || index >= pageCount_) return Result::kFailed;
+  if (!Loaded()) return Result::kHelperMissing;
   // A page that was not turned is carried as it was scanned: no second loss, no time spent encoding, and
   // the size of the scan. Write2Pdf takes the kind of an image from its extension, so a file named
   // otherwise goes as a copy. A black-and-white page comes as a Group 4 TIFF, any other as a JPEG.
@@ -204,40 +207,32 @@ PdfOutput::Result PdfOutput::AddPage(const imaging::Image& page, const PageText&
             ? win::EqualsIgnoreAsciiCase(extension, ".tif") || win::EqualsIgnoreAsciiCase(extension, ".tiff")
             : win::EqualsIgnoreAsciiCase(extension, ".jpg") || win::EqualsIgnoreAsciiCase(extension, ".jpeg");
     std::string image = sourceImage;
+    std::string copy;
     if (!named) {
-      image = NewImageFile(bilevel ? ".tif" : ".jpg");
+      copy = image = ImageFile(index, bilevel ? ".tif" : ".jpg");
       std::optional<std::string> bytes = win::ReadFileBytes(sourceImage);
       if (!bytes || !win::ReplaceFileBytes(image, *bytes)) image.clear();
     }
     // An image the writer does not carry (a colour space it cannot name) is encoded again below.
-    if (!image.empty() && WritePage(image, page.Width(), page.Height(), text, codePage)) return Result::kOk;
+    const bool carried =
+        !image.empty() && WritePageFile(index, image, page.Width(), page.Height(), text, codePage);
+    if (!copy.empty()) std::remove(copy.c_str());
+    if (carried) return Result::kOk;
   }
   const std::optional<PdfPageImage> encoded = EncodePdfPageImage(page);
   if (!encoded) return Result::kFailed;
-  return WriteEncodedPage(*encoded, page.Width(), page.Height(), text, codePage);
+  return WriteEncodedPage(index, *encoded, page.Width(), page.Height(), text, codePage);
 }
 
-PdfOutput::Result PdfOutput::AddEncodedPage(const PdfPageImage& image, int width, int height,
-                                            const PageText& text, uint32_t codePage) {
-  if (const Result started = StartPage(); started != Result::kOk) return started;
-  return WriteEncodedPage(image, width, height, text, codePage);
-}
-
-std::string PdfOutput::NewImageFile(const std::string& extension) {
-  if (!imageFile_.empty()) std::remove(imageFile_.c_str());
-  imageFile_ = base_ + "-image" + extension;
-  return imageFile_;
-}
-
-PdfOutput::Result PdfOutput::Finish(const std::string& path) {
-  if (pages_ < 1) return Result::kFailed;
-  if (pages_ == 1) {
-    std::optional<std::string> bytes = win::ReadFileBytes(PagePdf(1));
+PdfOutput::Result PdfOutput::Finish(const std::string& path, int pages) {
+  if (pages < 1 || pages > pageCount_) return Result::kFailed;
+  if (pages == 1) {
+    std::optional<std::string> bytes = win::ReadFileBytes(PagePdf(0));
     return bytes && win::ReplaceFileBytes(path, *bytes) ? Result::kOk : Result::kFailed;
   }
   auto merge = splice_.As<PdfMergeSpliteFunction>("fnPdfMergeSplite");
   if (merge == nullptr) return Result::kHelperMissing;
-  int count = pages_;
+  int count = pages;
   const std::string parts = base_ + ".pdf";
   return merge(path.c_str(), parts.c_str(), &count, kSpliceMerge, 0) == 0 && HasContent(path)
              ? Result::kOk

@@ -40,38 +40,37 @@ class PdfOutput {
   // '/') under names starting with `tempPrefix`.
   Result Start(int pageCount, const std::string& tempFolder, const std::string& tempPrefix);
 
-  // Makes the next page's PDF from the cleaned page and its text (items in `codePage`). `sourceImage`, when
-  // not empty, is a file holding exactly this page, whose encoded bytes are carried in place of the page
+  // The writers of a page's PDF, once Start succeeded. Each writes page `index` (0-based) into a file of its
+  // own, so that page workers write their pages side by side, in any order.
+
+  // Makes the page's PDF from the cleaned page and its text (items in `codePage`). `sourceImage`, when not
+  // empty, is a file holding exactly this page, whose encoded bytes are carried in place of the page
   // encoded again: a JPEG file for a grey or colour page, a one-page Group 4 TIFF for a black-and-white one.
-  Result AddPage(const imaging::Image& page, const PageText& text, uint32_t codePage,
-                 const std::string& sourceImage = {});
+  Result WritePage(int index, const imaging::Image& page, const PageText& text, uint32_t codePage,
+                   const std::string& sourceImage = {}) const;
 
-  // Makes the next page's PDF from its image already encoded (EncodePdfPageImage of the cleaned page, of
-  // `width` x `height` pixels) and its text: a page worker encodes its page, so the page's pixels need not
-  // wait for the calling thread.
-  Result AddEncodedPage(const PdfPageImage& image, int width, int height, const PageText& text,
-                        uint32_t codePage);
+  // Makes the page's PDF from its image already encoded (EncodePdfPageImage of the cleaned page, of
+  // `width` x `height` pixels) and its text: the page's pixels need not wait for the text.
+  Result WriteEncodedPage(int index, const PdfPageImage& image, int width, int height, const PageText& text,
+                          uint32_t codePage) const;
 
-  // Puts the pages made into `path`: the one page copied, several joined. An existing file is replaced only
-  // when the new one was written whole.
-  Result Finish(const std::string& path);
+  // Puts the first `pages` pages written into `path`: the one page copied, several joined. An existing
+  // file is replaced only when the new one was written whole.
+  Result Finish(const std::string& path, int pages);
 
  private:
-  std::string PagePdf(int number) const;
-  // Counts the next page, whose PDF is PagePdf(pages_); kHelperMissing when the writer is not loaded.
-  Result StartPage();
-  // Writes the current page's PDF with the image in the file `image`; false when it was not written whole.
-  bool WritePage(const std::string& image, int width, int height, const PageText& text, uint32_t codePage);
-  Result WriteEncodedPage(const PdfPageImage& image, int width, int height, const PageText& text,
-                          uint32_t codePage);
-  // The temporary image file for the next page (the previous one removed).
-  std::string NewImageFile(const std::string& extension);
+  std::string PagePdf(int index) const;
+  // Writes page `index`'s PDF with the image in the file `image`; false when it was not written whole.
+  bool WritePageFile(int index, const std::string& image, int width, int height, const PageText& text,
+                     uint32_t codePage) const;
+  // The temporary image file of page `index`, for an image of `extension`.
+  std::string ImageFile(int index, const std::string& extension) const;
+  bool Loaded() const;
 
   win::Module forge_;
   win::Module splice_;
-  std::string base_;       // page n is base_ + n + ".pdf"
-  std::string imageFile_;  // the temporary image file last written, never the input
-  int pages_ = 0;
+  std::string base_;  // page index i is base_ + (i + 1) + ".pdf"
+  int pageCount_ = 0;
 };
 
 }  // namespace ocrbridge

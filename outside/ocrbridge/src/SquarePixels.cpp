@@ -33,7 +33,7 @@ void SquareCopy::PlaceOnPage(std::vector<TextLine>& lines) const {
         (static_cast<long long>(value) * pageSide + copySide / 2) / std::max(copySide, 1);
     return static_cast<int>(std::clamp<long long>(scaled, 0, pageSide));
   };
-  const int copyWidth = copy_.Width(), copyHeight = copy_.Height();
+  const int copyWidth = copyWidth_, copyHeight = copyHeight_;
   for (TextLine& line : lines) {
     for (Glyph& glyph : line.glyphs) {
       glyph.left = scale(glyph.left, copyWidth, pageWidth_);

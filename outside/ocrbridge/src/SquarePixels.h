@@ -22,14 +22,22 @@ class SquareCopy {
 
   const imaging::Image& image() const { return copy_; }
 
+  // Lets the copy's pixels go once the engine has taken them; its places still map onto the page.
+  void DropImage() { copy_.Destroy(); }
+
   // Moves the glyphs of `lines`, placed on the copy, to where they lie on the page.
   void PlaceOnPage(std::vector<TextLine>& lines) const;
 
  private:
   SquareCopy(imaging::Image copy, int pageWidth, int pageHeight)
-      : copy_(std::move(copy)), pageWidth_(pageWidth), pageHeight_(pageHeight) {}
+      : copy_(std::move(copy)),
+        copyWidth_(copy_.Width()),
+        copyHeight_(copy_.Height()),
+        pageWidth_(pageWidth),
+        pageHeight_(pageHeight) {}
 
   imaging::Image copy_;
+  int copyWidth_, copyHeight_;
   int pageWidth_, pageHeight_;
 };
 

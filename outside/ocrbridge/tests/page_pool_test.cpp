@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "BridgeSettings.h"
 #include "MiniPdf.h"
 #include "PagePool.h"
 #include "TesseractEngine.h"
@@ -223,6 +227,90 @@ TEST_F(PdfPagePoolJob, ADamagedPageEndsTheJobThereAndLeavesNoOutput) {
   }
 }
 
+// The pool's own order of work, with steps that record what they are given and load nothing.
+struct StepLog {
+  struct Step {
+    char what;  // 'r' ready, 'h' hand over, 'c' complete
+    int index;
+  };
+  std::mutex mutex;
+  std::map<int, std::vector<Step>> byWorker;
+  std::atomic<int> taken = 0;
+  std::atomic<int> farthestAhead = 0;  // the most pages readied past those the caller took
+
+  void Add(int worker, char what, int index) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    byWorker[worker].push_back({what, index});
+  }
+  PagePool::Steps Steps(bool readyWhileRecognising) {
+    PagePool::Steps steps;
+    steps.ready = [this](int index, int worker) {
+      Add(worker, 'r', index);
+      int ahead = index + 1 - taken;
+      for (int seen = farthestAhead; ahead > seen && !farthestAhead.compare_exchange_weak(seen, ahead);) {
+      }
+      PageWork work;
+      work.loaded = true;
+      work.text.lines.emplace_back().text = u"page " + std::u16string(1, static_cast<char16_t>(u'a' + index));
+      return work;
+    };
+    steps.handOver = [this](int index, PageWork&, int worker) { Add(worker, 'h', index); };
+    steps.complete = [this](int index, PageWork& work, int worker) {
+      Add(worker, 'c', index);
+      work.recognised = true;
+    };
+    steps.readyWhileRecognising = readyWhileRecognising;
+    return steps;
+  }
+};
+
+TEST(PagePoolSteps, AWorkerWhoseEngineReadsElsewhereReadiesItsNextPageMeanwhile) {
+  constexpr int kWorkers = 3, kJobPages = 15;
+  for (bool overlap : {false, true}) {
+    SCOPED_TRACE(overlap ? "engines in processes of their own" : "engines in the workers' threads");
+    StepLog log;
+    {
+      PagePool pool(kJobPages, kWorkers, log.Steps(overlap));
+      for (int index = 0; index < kJobPages; ++index) {
+        log.taken = index + 1;  // never fewer than the pool counts as taken
+        const PageWork work = pool.Take(index);
+        ASSERT_EQ(work.text.lines.size(), 1u);
+        EXPECT_EQ(work.text.lines[0].text, u"page " + std::u16string(1, static_cast<char16_t>(u'a' + index)));
+        EXPECT_TRUE(work.recognised);
+      }
+    }
+    // Each worker readies, hands over and completes each of its pages in that order; between handing a page
+    // over and completing it, a worker whose engine reads elsewhere readies at most its next page, any other
+    // none. The workers stay within their lead on the caller: one page each, two when they overlap.
+    int overlapped = 0;
+    for (const auto& [worker, steps] : log.byWorker) {
+      std::map<int, std::string> order;
+      int readiedWhileRecognising = 0;
+      bool recognising = false;
+      for (const StepLog::Step& step : steps) {
+        order[step.index] += step.what;
+        if (step.what == 'h') recognising = true;
+        if (step.what == 'c') {
+          recognising = false;
+          readiedWhileRecognising = 0;
+        }
+        if (step.what == 'r' && recognising) {
+          ++readiedWhileRecognising;
+          ++overlapped;
+        }
+        EXPECT_LE(readiedWhileRecognising, overlap ? 1 : 0) << "worker " << worker;
+      }
+      for (const auto& [index, what] : order) EXPECT_EQ(what, "rhc") << "page " << index;
+    }
+    if (overlap) {
+      EXPECT_GT(overlapped, 0);
+    } else {
+      EXPECT_EQ(overlapped, 0);
+    }
+    EXPECT_LE(log.farthestAhead, kWorkers * (overlap ? 2 : 1));
+  }
+}
+
 // An A4 page at 300 dpi.
 constexpr long long kA4Pixels = 2480LL * 3508;
 
@@ -264,29 +352,72 @@ TEST(PageWorkerCount, TheBudgetCountsWhatAWorkerHoldsOfItsKindOfPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(PageWorkerCount(200, c.page, c.budgetMiB, kMaxWorkers), c.workers)
+    EXPECT_EQ(PageWorkerLimit(c.page, c.budgetMiB, kMaxWorkers), c.workers)
         << WorkerBytes(c.page) / (1 << 20) << " MiB a worker";
   }
 }
 
-TEST(PageWorkerCount, LongerJobsStartTheSamePool) {
-  // Below the limits each page has a worker; above them a job of 10 pages starts the pool one of 50 does,
-  // so the longer job's peak memory is the shorter one's.
+TEST(PageWorkerCount, LongerJobsStartNoLargerAPool) {
+  // Below the limits each page has a worker; above them no job starts more workers than the limits hold,
+  // and a long one all of them, so the longer job's peak memory is the shorter one's.
   const PageFootprint grey{kA4Pixels, 8, true};
   const int most = PageWorkerCount(1000, grey, 1024);
+  EXPECT_EQ(most, PageWorkerLimit(grey, 1024));
   for (int pages : {1, 2, 5, 8, 10, 16, 50}) {
     SCOPED_TRACE(pages);
-    EXPECT_EQ(PageWorkerCount(pages, grey, 1024), std::min(most, pages));
+    if (pages <= most) {
+      EXPECT_EQ(PageWorkerCount(pages, grey, 1024), pages);
+    }
+    EXPECT_LE(PageWorkerCount(pages, grey, 1024), most);
   }
-  EXPECT_EQ(PageWorkerCount(10, grey, 1024), PageWorkerCount(50, grey, 1024));
+  EXPECT_EQ(PageWorkerCount(50 * most, grey, 1024), most);
   // So with an engine process for each worker.
   const PageFootprint kvsdk{kA4Pixels, 1, true, PoolEngine::kKvsdk};
-  const int mostProcesses = PageWorkerCount(1000, kvsdk, 4096, 16);
-  EXPECT_EQ(mostProcesses, 16);
+  EXPECT_EQ(PageWorkerCount(1000, kvsdk, 4096, 16), 16);
   for (int pages : {1, 5, 12, 16, 50}) {
     SCOPED_TRACE(pages);
-    EXPECT_EQ(PageWorkerCount(pages, kvsdk, 4096, 16), std::min(mostProcesses, pages));
+    if (pages <= 16) {
+      EXPECT_EQ(PageWorkerCount(pages, kvsdk, 4096, 16), pages);
+    }
+    EXPECT_LE(PageWorkerCount(pages, kvsdk, 4096, 16), 16);
   }
+}
+
+TEST(PageWorkerCount, ThePagesAreSharedOutEvenly) {
+  // As few workers as take the pages in as many rounds as the most the cores hold would: the last round
+  // is no handful of pages alone while the other workers' engines sit loaded.
+  const PageFootprint kvsdk{kA4Pixels, 8, true, PoolEngine::kKvsdk};
+  struct Case {
+    int pages, cores, workers;
+  };
+  for (const Case c : {Case{12, 8, 6}, Case{9, 8, 5}, Case{16, 8, 8}, Case{17, 8, 6}, Case{50, 8, 8},
+                       Case{7, 8, 7}, Case{3, 2, 2}, Case{5, 4, 3}}) {
+    SCOPED_TRACE(std::to_string(c.pages) + " pages on " + std::to_string(c.cores) + " cores");
+    EXPECT_EQ(PageWorkerCount(c.pages, kvsdk, 1 << 20, c.cores), c.workers);
+  }
+}
+
+TEST(PoolBudget, HalfTheAvailableMemoryUnlessTheInfoFileSetsLess) {
+  const std::string folder = ::testing::TempDir() + "pool_budget_test";
+  std::filesystem::create_directories(folder);
+  const std::string info = folder + "/ocrbridge_info.ini";
+  std::remove(info.c_str());
+  EXPECT_EQ(PoolBudgetMiB("", 16000), 8000);
+  EXPECT_EQ(PoolBudgetMiB(info, 16000), 8000);
+  EXPECT_EQ(PoolBudgetMiB(info, 1), 1);
+  // A key above the share does not raise it; one that is no positive number sets nothing.
+  struct Case {
+    const char16_t* set;
+    long long budget;
+  };
+  for (const Case c : {Case{u"512", 512}, Case{u"4096", 4096}, Case{u"20000", 8000}, Case{u"0", 8000},
+                       Case{u"-5", 8000}, Case{u"lots", 8000}}) {
+    SCOPED_TRACE(c.budget);
+    ASSERT_TRUE(win::WritePrivateProfileString(u"ocrbridge-info", u"pool_memory_mb", c.set, info));
+    EXPECT_EQ(PoolBudgetMiB(info, 16000), c.budget);
+  }
+  EXPECT_GT(AvailableMemoryMiB(), 0);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
