@@ -29,10 +29,13 @@ bool PartsOfOneLine(const InkPicture& block, const Box& a, const Box& b, bool ve
   if (sharedAlong * 2 < std::min(a.Along(vertical), b.Along(vertical))) return false;
   const int64_t sharedAcross = int64_t{std::min(AcrossEnd(a, vertical), AcrossEnd(b, vertical))} -
                                std::max(AcrossStart(a, vertical), AcrossStart(b, vertical)) + 1;
-  // One inside the other: the smaller one's box lies in the larger one but for a few percent.
+  // One inside the other: the smaller one's box lies in the larger one but for a few percent, and is at
+  // least half as thick (a box the layout drew round a whole paragraph holds lines of its own).
   const int64_t sharedArea = std::max<int64_t>(sharedAcross, 0) * sharedAlong;
   const int64_t smaller = std::min(int64_t{a.Width()} * a.Height(), int64_t{b.Width()} * b.Height());
-  if (sharedArea * 100 >= smaller * kInsidePercent) return true;
+  const int thinner = std::min(a.Across(vertical), b.Across(vertical));
+  const int thicker = std::max(a.Across(vertical), b.Across(vertical));
+  if (sharedArea * 100 >= smaller * kInsidePercent) return int64_t{thinner} * 2 >= thicker;
   const Box joined{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                    std::max(a.bottom, b.bottom)};
   const int64_t thickness = joined.Across(vertical);

@@ -161,6 +161,8 @@ TEST(LineRules, PartsOfOneLineAreJoined) {
         {"a line inside a heading's", LineOfCharacters(10, 10, 4, 40, 10), {{10, 10, 199, 49}, {60, 12, 149, 40}},
          {{10, 10, 199, 49}}},
         {"two short lines set tight", tight.ink, tight.boxes, tight.boxes},
+        {"a paragraph's lines and a box round the paragraph", paragraph.ink,
+         Joined({{10, 58, 380, 130}}, paragraph.boxes), Joined({{10, 58, 380, 130}}, paragraph.boxes)},
         {"a long line over a short one", paragraph.ink, paragraph.boxes, paragraph.boxes},
         {"lines of a turned scan overlapping by half", paragraph.ink, {{10, 60, 380, 105}, {10, 83, 380, 128}},
          {{10, 60, 380, 105}, {10, 83, 380, 128}}},

@@ -61,8 +61,9 @@ int64_t CoveredPercent(const CRect& box, const std::vector<CRect>& covered) {
 
 // Whether two pieces are parts of one character set one above the other across the writing (the jamo of a
 // Korean syllable, the parts of 三 or 二): they share at least half of the narrower one's extent along
-// the writing and lie apart across it by at most kWidestGapInCharacterPercent of the wider one's extent
-// along it (a character's parts nearly touch; the lines of a paragraph lie a line gap apart).
+// the writing, lie apart across it by at most kWidestGapInCharacterPercent of the wider one's extent
+// along it (a character's parts nearly touch; the lines of a paragraph lie a line gap apart), and make
+// together a piece at most kTallestCharacterPercentOfWidth as tall across the writing as it is wide.
 bool StackedInOneCharacter(const CRect& a, const CRect& b, bool vertical) {
   const int64_t shared = int64_t{std::min(AlongEnd(a, vertical), AlongEnd(b, vertical))} -
                          std::max(AlongStart(a, vertical), AlongStart(b, vertical)) + 1;
@@ -71,7 +72,11 @@ bool StackedInOneCharacter(const CRect& a, const CRect& b, bool vertical) {
   const int64_t gap = std::max(AcrossStart(a, vertical), AcrossStart(b, vertical)) -
                       int64_t{std::min(AcrossEnd(a, vertical), AcrossEnd(b, vertical))} - 1;
   const int64_t wider = std::max(Along(a, vertical), Along(b, vertical));
-  return gap * 100 <= wider * kWidestGapInCharacterPercent;
+  if (gap * 100 > wider * kWidestGapInCharacterPercent) return false;
+  // Together no taller than a character is: the characters of two lines set tight are twice as tall.
+  const int64_t across = int64_t{std::max(AcrossEnd(a, vertical), AcrossEnd(b, vertical))} -
+                         std::min(AcrossStart(a, vertical), AcrossStart(b, vertical)) + 1;
+  return across * 100 <= wider * kTallestCharacterPercentOfWidth;
 }
 
 // Joins the pieces set one above the other into characters (until no two join), so that a line is built of

@@ -31,6 +31,9 @@ constexpr int kReadPiecePercent = 50;
 // share of the wider one's extent along the writing apart (the jamo of a Korean syllable, the strokes of
 // 三): lines of print lie farther apart.
 constexpr int kWidestGapInCharacterPercent = 20;
+// ... and together they are no taller across the writing than this share of their width: characters are
+// about square, and the characters of two lines set tight, one above the other, are twice as tall.
+constexpr int kTallestCharacterPercentOfWidth = 130;
 // Pieces of ink belong to one line when they share at least half of the thinner one's rows, and lie at
 // most this share of the line's thickness apart along it (a word space, a gap in a heading set wide).
 constexpr int kWidestGapInLinePercentOfThickness = 150;

@@ -143,6 +143,17 @@ TEST(UnreadInk, CharactersInPartsMakeALineAndCutEdgesOfReadLinesDoNot) {
   }
 }
 
+// Characters of two unread lines set tight, one above the other a tenth of their size apart, stay two
+// lines: joined they would be twice as tall as wide, which no character is.
+TEST(UnreadInk, CharactersOfTwoLinesSetTightAreNoOneCharacter) {
+  DrawnPage page(400, 300);
+  const std::vector<CRect> read = {page.Line(20, 20, 8, 30, 6)};
+  const CRect upper = page.Line(20, 100, 3, 30, 6), lower = page.Line(20, 133, 3, 30, 6);
+  std::vector<CRect> found = UnreadLines(page.Bits(), read, 30, false);
+  std::sort(found.begin(), found.end(), [](const CRect& a, const CRect& b) { return a.top < b.top; });
+  EXPECT_EQ(found, (std::vector<CRect>{upper, lower}));
+}
+
 // The copy left to read has the read lines' ink cleared, but an unread line keeps all its ink where the box
 // of a read line beside it reaches into it (its top would be cut off).
 TEST(UnreadInk, TheCopyToReadKeepsTheUnreadLinesWhole) {
