@@ -40,25 +40,38 @@ Families FamiliesOf(pagegen::Language language) {
 // The language and country OpenDocument marks the text with (for the CJK text the "asian" attributes).
 std::pair<std::string, std::string> LocaleOf(pagegen::Language language) {
   switch (language) {
-    case pagegen::Language::Japanese: return {"ja", "JP"};
-    case pagegen::Language::Korean: return {"ko", "KR"};
-    case pagegen::Language::SimplifiedChinese: return {"zh", "CN"};
-    case pagegen::Language::TraditionalChinese: return {"zh", "TW"};
-    case pagegen::Language::French: return {"fr", "FR"};
-    case pagegen::Language::German: return {"de", "DE"};
-    case pagegen::Language::Spanish: return {"es", "ES"};
-    default: return {"en", "US"};
+    case pagegen::Language::Japanese:
+      return {"ja", "JP"};
+    case pagegen::Language::Korean:
+      return {"ko", "KR"};
+    case pagegen::Language::SimplifiedChinese:
+      return {"zh", "CN"};
+    case pagegen::Language::TraditionalChinese:
+      return {"zh", "TW"};
+    case pagegen::Language::French:
+      return {"fr", "FR"};
+    case pagegen::Language::German:
+      return {"de", "DE"};
+    case pagegen::Language::Spanish:
+      return {"es", "ES"};
+    default:
+      return {"en", "US"};
   }
 }
 
 std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
   }
   return out;
 }
@@ -232,9 +245,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "office_page: cannot write %s\n", argv[3]);
     return 1;
   }
-  std::printf("office %s %gpt, heading %s %gpt bold, line spacing %.1f, %s%s, %d paragraphs, %d ending in "
-              "one word\n",
-              body.c_str(), bodyPoints, heading.c_str(), headingPoints, spacing / 100.0,
-              twoColumns ? "2 columns" : "1 column", table ? " with a table" : "", paragraphs, shortEnds);
+  std::printf(
+      "office %s %gpt, heading %s %gpt bold, line spacing %.1f, %s%s, %d paragraphs, %d ending in "
+      "one word\n",
+      body.c_str(), bodyPoints, heading.c_str(), headingPoints, spacing / 100.0,
+      twoColumns ? "2 columns" : "1 column", table ? " with a table" : "", paragraphs, shortEnds);
   return 0;
 }

@@ -115,8 +115,8 @@ TEST(LineRules, TheLayoutsLinesAreCutToInkAndTheInkItLeftOutAdded) {
   }
 }
 
-// A syllable 30 pixels square drawn as its three parts one above the other, as 끝 is (ㄲ, ㅡ, ㅌ), with a full
-// stop after it, from (`left`, `top`); in vertical writing the parts lie side by side, right to left.
+// A syllable 30 pixels square drawn as its three parts one above the other, as 끝 is (ㄲ, ㅡ, ㅌ), with a
+// full stop after it, from (`left`, `top`); in vertical writing the parts lie side by side, right to left.
 std::vector<Box> SyllableOfParts(int left, int top, bool vertical) {
   const std::vector<Box> across = {{0, 0, 29, 9}, {0, 13, 29, 15}, {2, 18, 27, 29}, {34, 26, 37, 29}};
   std::vector<Box> parts;
@@ -153,18 +153,24 @@ TEST(LineRules, PartsOfOneLineAreJoined) {
       std::vector<Box> lines;  // horizontal terms
       std::vector<Box> expected;
     } cases[] = {
-        {"a syllable alone, cut at its blank rows", syllable, {{10, 10, 39, 19}, {10, 23, 47, 39}},
+        {"a syllable alone, cut at its blank rows",
+         syllable,
+         {{10, 10, 39, 19}, {10, 23, 47, 39}},
          {{10, 10, 47, 39}}},
         {"under a paragraph", Joined(paragraph.ink, SyllableOfParts(10, 136, false)),
          Joined(paragraph.boxes, {{10, 136, 39, 145}, {10, 149, 47, 165}}),
          Joined(paragraph.boxes, {{10, 136, 47, 165}})},
-        {"a line inside a heading's", LineOfCharacters(10, 10, 4, 40, 10), {{10, 10, 199, 49}, {60, 12, 149, 40}},
+        {"a line inside a heading's",
+         LineOfCharacters(10, 10, 4, 40, 10),
+         {{10, 10, 199, 49}, {60, 12, 149, 40}},
          {{10, 10, 199, 49}}},
         {"two short lines set tight", tight.ink, tight.boxes, tight.boxes},
         {"a paragraph's lines and a box round the paragraph", paragraph.ink,
          Joined({{10, 58, 380, 130}}, paragraph.boxes), Joined({{10, 58, 380, 130}}, paragraph.boxes)},
         {"a long line over a short one", paragraph.ink, paragraph.boxes, paragraph.boxes},
-        {"lines of a turned scan overlapping by half", paragraph.ink, {{10, 60, 380, 105}, {10, 83, 380, 128}},
+        {"lines of a turned scan overlapping by half",
+         paragraph.ink,
+         {{10, 60, 380, 105}, {10, 83, 380, 128}},
          {{10, 60, 380, 105}, {10, 83, 380, 128}}},
     };
     for (const auto& c : cases) {

@@ -392,8 +392,7 @@ TEST(Rowsplit, ParagraphsOfShortAndFullLinesAreReadLineByLine) {
 // Korean set as tightly: over the short line below, the first line's band holds the tops of its
 // characters, which must not fill the word spaces of the first line.
 TEST(Rowsplit, KoreanWordSpacesOverATightlySetShortLine) {
-  const std::vector<std::string> lines = {"우리 회사는 매년 봄에 새로운 직원을 맞이합니다.",
-                                          "좋다."};
+  const std::vector<std::string> lines = {"우리 회사는 매년 봄에 새로운 직원을 맞이합니다.", "좋다."};
   imaging::Image image;
   image.Create(1800, 300, 8);
   image.Clear(255);
@@ -436,7 +435,8 @@ TEST(Rowsplit, AShortLastLineLeftOutOfTheLayoutIsRead) {
 // 끝 likewise), a paragraph's last line, alone in its block and under the paragraph's lines: one line, read
 // as printed. Cut at its blank rows, the halves of 끝 were read as "그" and "트 -".
 TEST(Rowsplit, ALineOfOneSyllableIsNotCutBetweenItsParts) {
-  const std::vector<std::string> lines = {"우리 가족은 매일 아침 일곱 시에 일어나 함께 밥을 먹습니다.", "글."};
+  const std::vector<std::string> lines = {"우리 가족은 매일 아침 일곱 시에 일어나 함께 밥을 먹습니다.",
+                                          "글."};
   imaging::Image image;
   image.Create(1800, 300, 8);
   image.Clear(255);

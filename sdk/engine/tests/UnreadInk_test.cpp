@@ -111,7 +111,8 @@ TEST(UnreadInk, CharactersInPartsMakeALineAndCutEdgesOfReadLinesDoNot) {
     std::vector<CRect> read;
     for (int k = 0; k < 4; ++k) {
       const int32_t across = 100 + 45 * k;
-      read.push_back(vertical ? page.Line(700 - across, 20, 12, 30, 6, true) : page.Line(20, across, 12, 30, 6));
+      read.push_back(vertical ? page.Line(700 - across, 20, 12, 30, 6, true)
+                              : page.Line(20, across, 12, 30, 6));
     }
     // Two characters 30 square after the paragraph, each a part 13 thick, a blank of 3 and a part 14 thick.
     CRect expected{0, 0, -1, -1};
@@ -134,7 +135,8 @@ TEST(UnreadInk, CharactersInPartsMakeALineAndCutEdgesOfReadLinesDoNot) {
     read.push_back(vertical ? CRect{heading.left + 20, heading.top, heading.right, heading.bottom}
                             : CRect{heading.left, heading.top, heading.right, heading.bottom - 20});
     // A Latin line of x-height letters alone ("so."): under half the size thick.
-    const CRect xHeight = vertical ? page.Line(700 - 360 - 13, 20, 3, 14, 3, true) : page.Line(20, 360, 3, 14, 3);
+    const CRect xHeight =
+        vertical ? page.Line(700 - 360 - 13, 20, 3, 14, 3, true) : page.Line(20, 360, 3, 14, 3);
     std::vector<CRect> found = UnreadLines(page.Bits(), read, 30, vertical);
     std::sort(found.begin(), found.end(), [vertical](const CRect& a, const CRect& b) {
       return vertical ? a.left > b.left : a.top < b.top;
@@ -162,7 +164,8 @@ TEST(UnreadInk, TheCopyToReadKeepsTheUnreadLinesWhole) {
   page.Fill({0, 0, 63, 4});
   page.Fill(unread);
   auto inked = [&](const std::vector<uint8_t>& bits, int32_t x, int32_t y) {
-    return (bits[static_cast<size_t>(y) * BitRowBytes(64) + static_cast<size_t>(x / 8)] & (0x80 >> (x % 8))) != 0;
+    return (bits[static_cast<size_t>(y) * BitRowBytes(64) + static_cast<size_t>(x / 8)] &
+            (0x80 >> (x % 8))) != 0;
   };
   const std::vector<uint8_t> cleared = BitsOutside(page.Bits(), {readLine});
   EXPECT_FALSE(inked(cleared, 10, 7));
