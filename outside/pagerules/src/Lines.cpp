@@ -2,6 +2,7 @@
 #include "pagerules/Lines.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -15,7 +16,58 @@ std::vector<int> ThicknessesOf(const std::vector<Box>& lines, bool vertical) {
   return thicknesses;
 }
 
+// Whether `a` and `b` are parts of one line of `block`: they lie over one another along the writing
+// (sharing at least half of the shorter one's extent), and one lies inside the other, or they lie
+// close across it and together make a short line of square characters: apart by at most
+// kGapInsideLineShareOfLine of the joined thickness, at most kLongestLineOfPartsInCharacters characters
+// long, the widest character of the joined line (a run of
+// inked columns) about as long as the line is thick. Two lines of print make a line much thicker than
+// their characters are long, or characters that run together along the lines.
+bool PartsOfOneLine(const InkPicture& block, const Box& a, const Box& b, bool vertical) {
+  const int64_t sharedAlong = int64_t{std::min(AlongEnd(a, vertical), AlongEnd(b, vertical))} -
+                              std::max(AlongStart(a, vertical), AlongStart(b, vertical)) + 1;
+  if (sharedAlong * 2 < std::min(a.Along(vertical), b.Along(vertical))) return false;
+  const int64_t sharedAcross = int64_t{std::min(AcrossEnd(a, vertical), AcrossEnd(b, vertical))} -
+                               std::max(AcrossStart(a, vertical), AcrossStart(b, vertical)) + 1;
+  // One inside the other: the smaller one's box lies in the larger one but for a few percent, and is at
+  // least half as thick (a box the layout drew round a whole paragraph holds lines of its own).
+  const int64_t sharedArea = std::max<int64_t>(sharedAcross, 0) * sharedAlong;
+  const int64_t smaller = std::min(int64_t{a.Width()} * a.Height(), int64_t{b.Width()} * b.Height());
+  const int thinner = std::min(a.Across(vertical), b.Across(vertical));
+  const int thicker = std::max(a.Across(vertical), b.Across(vertical));
+  if (sharedArea * 100 >= smaller * kInsidePercent) return int64_t{thinner} * 2 >= thicker;
+  const Box joined{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                   std::max(a.bottom, b.bottom)};
+  const int64_t thickness = joined.Across(vertical);
+  if (-sharedAcross * kGapInsideLineShareOfLine > thickness) return false;
+  if (joined.Along(vertical) > thickness * kLongestLineOfPartsInCharacters) return false;
+  int64_t widest = 0;
+  for (const Box& character : InkedRowRuns(block, joined, !vertical))
+    widest = std::max<int64_t>(widest, character.Along(vertical));
+  return widest * 100 >= thickness * (100 - kSquareTolerancePercent) &&
+         widest * 100 <= thickness * (100 + kSquareTolerancePercent);
+}
+
 }  // namespace
+
+std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> lines, bool vertical) {
+  if (lines.size() < 2) return lines;
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < lines.size() && !joined; ++i) {
+      for (size_t j = i + 1; j < lines.size() && !joined; ++j) {
+        if (!PartsOfOneLine(block, lines[i], lines[j], vertical)) continue;
+        lines[i] = {std::min(lines[i].left, lines[j].left), std::min(lines[i].top, lines[j].top),
+                    std::max(lines[i].right, lines[j].right), std::max(lines[i].bottom, lines[j].bottom)};
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
+    }
+  }
+  std::sort(lines.begin(), lines.end(),
+            [vertical](const Box& a, const Box& b) { return vertical ? a.right > b.right : a.top < b.top; });
+  return lines;
+}
 
 std::vector<Box> InkedRuns(const InkPicture& block, bool vertical) {
   return InkedRowRuns(block, block.Whole(), vertical);

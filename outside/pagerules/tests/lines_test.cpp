@@ -130,6 +130,73 @@ TEST(LineRules, TheLayoutsLinesAreCutToInkAndTheInkItLeftOutAdded) {
   }
 }
 
+// A syllable 30 pixels square drawn as its three parts one above the other, as 끝 is (ㄲ, ㅡ, ㅌ), with a
+// full stop after it, from (`left`, `top`); in vertical writing the parts lie side by side, right to left.
+std::vector<Box> SyllableOfParts(int left, int top, bool vertical) {
+  const std::vector<Box> across = {{0, 0, 29, 9}, {0, 13, 29, 15}, {2, 18, 27, 29}, {34, 26, 37, 29}};
+  std::vector<Box> parts;
+  for (const Box& b : across) {
+    parts.push_back(vertical ? Box{left + 29 - b.bottom, top + b.left, left + 29 - b.top, top + b.right}
+                             : Box{left + b.left, top + b.top, left + b.right, top + b.bottom});
+  }
+  return parts;
+}
+
+// A line of one or two characters whose parts lie one above the other (a Korean paragraph's last line
+// "끝.", 三) falls into a line for each part at the blank rows inside its characters, and the layout may
+// give a second line inside a heading's: such parts are joined into their line. Lines of print close
+// together stay apart: two short lines set tight, the lines of a turned scan whose boxes overlap by half,
+// a long line over a short one.
+TEST(LineRules, PartsOfOneLineAreJoined) {
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical);
+    // Boxes given across and along the writing: (along, across) in horizontal terms, turned for vertical.
+    auto turned = [vertical](const Box& b) {
+      return vertical ? Box{299 - b.bottom, b.left, 299 - b.top, b.right} : b;
+    };
+    auto allTurned = [&](const std::vector<Box>& boxes) {
+      std::vector<Box> out;
+      for (const Box& b : boxes) out.push_back(turned(b));
+      return out;
+    };
+    const std::vector<Box> syllable = SyllableOfParts(vertical ? 260 : 10, 10, vertical);
+    const Lines paragraph = LinesOf({30, 30}, 8, 60);
+    const Lines tight = LinesOf({30, 30}, 6, 10, 2);
+    const struct {
+      const char* what;
+      std::vector<Box> ink;
+      std::vector<Box> lines;  // horizontal terms
+      std::vector<Box> expected;
+    } cases[] = {
+        {"a syllable alone, cut at its blank rows",
+         syllable,
+         {{10, 10, 39, 19}, {10, 23, 47, 39}},
+         {{10, 10, 47, 39}}},
+        {"under a paragraph", Joined(paragraph.ink, SyllableOfParts(10, 136, false)),
+         Joined(paragraph.boxes, {{10, 136, 39, 145}, {10, 149, 47, 165}}),
+         Joined(paragraph.boxes, {{10, 136, 47, 165}})},
+        {"a line inside a heading's",
+         LineOfCharacters(10, 10, 4, 40, 10),
+         {{10, 10, 199, 49}, {60, 12, 149, 40}},
+         {{10, 10, 199, 49}}},
+        {"two short lines set tight", tight.ink, tight.boxes, tight.boxes},
+        {"a paragraph's lines and a box round the paragraph", paragraph.ink,
+         Joined({{10, 58, 380, 130}}, paragraph.boxes), Joined({{10, 58, 380, 130}}, paragraph.boxes)},
+        {"a long line over a short one", paragraph.ink, paragraph.boxes, paragraph.boxes},
+        {"lines of a turned scan overlapping by half",
+         paragraph.ink,
+         {{10, 60, 380, 105}, {10, 83, 380, 128}},
+         {{10, 60, 380, 105}, {10, 83, 380, 128}}},
+    };
+    for (const auto& c : cases) {
+      if (vertical && c.ink != syllable) continue;  // the vertical case is the syllable turned
+      const auto block = vertical ? Drawn(300, 300, c.ink) : Drawn(400, 300, c.ink);
+      EXPECT_EQ(pagerules::JoinPartsOfOneLine(block, allTurned(c.lines), vertical), allTurned(c.expected))
+          << c.what;
+    }
+  }
+}
+
 }  // namespace
 
 namespace pagerules::test {

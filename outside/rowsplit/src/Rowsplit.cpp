@@ -130,6 +130,7 @@ std::vector<Rect> LayoutLines(PIX* block, bool vertical) {
 std::vector<Rect> LinesOf(PIX* block, const pagerules::InkPicture& ink, bool vertical) {
   std::vector<Rect> lines = pagerules::BlankSeparatedLines(ink, vertical);
   if (lines.empty()) lines = pagerules::LinesFromLayout(ink, vertical, LayoutLines(block, vertical));
+  lines = pagerules::JoinPartsOfOneLine(ink, std::move(lines), vertical);
   return vertical ? pagerules::SplitColumnsSetSideBySide(ink, lines) : lines;
 }
 

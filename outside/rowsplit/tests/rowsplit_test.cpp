@@ -392,8 +392,7 @@ TEST(Rowsplit, ParagraphsOfShortAndFullLinesAreReadLineByLine) {
 // Korean set as tightly: over the short line below, the first line's band holds the tops of its
 // characters, which must not fill the word spaces of the first line.
 TEST(Rowsplit, KoreanWordSpacesOverATightlySetShortLine) {
-  const std::vector<std::string> lines = {"우리 회사는 매년 봄에 새로운 직원을 맞이합니다.",
-                                          "부서에서 일을 시작했습니다."};
+  const std::vector<std::string> lines = {"우리 회사는 매년 봄에 새로운 직원을 맞이합니다.", "좋다."};
   imaging::Image image;
   image.Create(1800, 300, 8);
   image.Clear(255);
@@ -450,6 +449,43 @@ TEST(Rowsplit, AShortLastLineLeftOutOfTheLayoutIsRead) {
   ASSERT_NE(seg, nullptr);
   EXPECT_EQ(seg->lineCount, 3);
   KV_CHN40_FreeSegInfo(seg);
+}
+
+// A line of one syllable whose parts lie one above the other with blank rows between them (글: ㄱ, ㅡ, ㄹ;
+// 끝 likewise), a paragraph's last line, alone in its block and under the paragraph's lines: one line, read
+// as printed. Cut at its blank rows, the halves of 끝 were read as "그" and "트 -".
+TEST(Rowsplit, ALineOfOneSyllableIsNotCutBetweenItsParts) {
+  const std::vector<std::string> lines = {"우리 가족은 매일 아침 일곱 시에 일어나 함께 밥을 먹습니다.",
+                                          "글."};
+  imaging::Image image;
+  image.Create(1800, 300, 8);
+  image.Clear(255);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(image.DrawTextWithFont(60, 300 - 1 - 60 - 80 * static_cast<int>(i), lines[i], 50,
+                                       kNanumGothic, 0, false, imaging::MakeRgb(0, 0, 0)));
+  }
+  Page page(image);
+  const struct {
+    const char* what;
+    _recblock block;
+    int lineCount;
+    std::string text;
+  } cases[] = {
+      {"alone", {0, 30, 125, 300, 210, nullptr}, 1, "글.\n"},
+      {"under the paragraph", {0, 30, 40, 1750, 210, nullptr}, 2, lines[0] + "\n" + lines[1] + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    _recblock block = c.block;
+    _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, 1800, 300, &block, kTessdata);
+    ASSERT_NE(seg, nullptr);
+    EXPECT_EQ(seg->lineCount, c.lineCount);
+    _regioninfo* result = KV_KR40_Recog(seg, page.handle, 1800, 300, kTessdata, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(TextOf(result, 949), c.text);
+    KV_KR40_FREERGNINFO(result);
+    KV_KR40_FreeSegInfo(seg);
+  }
 }
 
 // A table cell of two characters at 10 pt (42 pixels at 300 dpi): the Chinese line model reads "玉米"

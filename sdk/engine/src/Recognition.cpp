@@ -324,7 +324,7 @@ Region* WithUnreadInkRead(CRectRoot& root, const PageBits& page, Region* result,
   std::sort(unread.begin(), unread.end(), [vertical](const CRect& a, const CRect& b) {
     return vertical ? a.right > b.right : a.top < b.top;
   });
-  std::vector<uint8_t> left = BitsOutside(page, covered);
+  std::vector<uint8_t> left = BitsOutside(page, covered, unread);
   reading.again = read(left, unread, vertical);
   if (reading.again == nullptr || !MergeUnread(root, result, unread, vertical, reading.again, reading.merged))
     return result;

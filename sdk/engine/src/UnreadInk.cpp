@@ -48,6 +48,58 @@ bool IsNoCharacter(const Piece& piece, int32_t size, bool vertical) {
   return along >= across * kBarElongation && piece.pixels * 100 >= area * kBarFillPercent;
 }
 
+// The share, in percent, of `box`'s area that lies inside the rectangles of `covered` (overlaps counted
+// once for each rectangle, capped at the whole).
+int64_t CoveredPercent(const CRect& box, const std::vector<CRect>& covered) {
+  const int64_t area = (int64_t{box.right} - box.left + 1) * (int64_t{box.bottom} - box.top + 1);
+  int64_t inside = 0;
+  for (const CRect& r : covered) {
+    const int64_t w = int64_t{std::min(box.right, r.right)} - std::max(box.left, r.left) + 1;
+    const int64_t h = int64_t{std::min(box.bottom, r.bottom)} - std::max(box.top, r.top) + 1;
+    if (w > 0 && h > 0) inside += w * h;
+  }
+  return area > 0 ? std::min<int64_t>(inside, area) * 100 / area : 100;
+}
+
+// Whether two pieces are parts of one character set one above the other across the writing (the jamo of a
+// Korean syllable, the parts of 三 or 二): they share at least half of the narrower one's extent along
+// the writing, lie apart across it by at most kWidestGapInCharacterPercent of the wider one's extent
+// along it (a character's parts nearly touch; the lines of a paragraph lie a line gap apart), and make
+// together a piece at most kTallestCharacterPercentOfWidth as tall across the writing as it is wide.
+bool StackedInOneCharacter(const CRect& a, const CRect& b, bool vertical) {
+  const int64_t shared = int64_t{std::min(AlongEnd(a, vertical), AlongEnd(b, vertical))} -
+                         std::max(AlongStart(a, vertical), AlongStart(b, vertical)) + 1;
+  const int64_t narrower = std::min(Along(a, vertical), Along(b, vertical));
+  if (shared * 2 < narrower) return false;
+  const int64_t gap = std::max(AcrossStart(a, vertical), AcrossStart(b, vertical)) -
+                      int64_t{std::min(AcrossEnd(a, vertical), AcrossEnd(b, vertical))} - 1;
+  const int64_t wider = std::max(Along(a, vertical), Along(b, vertical));
+  if (gap * 100 > wider * kWidestGapInCharacterPercent) return false;
+  // Together no taller than a character is: the characters of two lines set tight are twice as tall.
+  const int64_t across = int64_t{std::max(AcrossEnd(a, vertical), AcrossEnd(b, vertical))} -
+                         std::min(AcrossStart(a, vertical), AcrossStart(b, vertical)) + 1;
+  return across * 100 <= wider * kTallestCharacterPercentOfWidth;
+}
+
+// Joins the pieces set one above the other into characters (until no two join), so that a line is built of
+// whole characters: a syllable whose parts lie apart would otherwise give two thin lines, each no line.
+std::vector<Piece> Characters(std::vector<Piece> pieces, bool vertical) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      for (size_t j = i + 1; j < pieces.size(); ++j) {
+        if (!StackedInOneCharacter(pieces[i].box, pieces[j].box, vertical)) continue;
+        pieces[i].box = Union(pieces[i].box, pieces[j].box);
+        pieces[i].pixels += pieces[j].pixels;
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+        --j;
+      }
+    }
+  }
+  return pieces;
+}
+
 // Whether `piece` continues the line `line`: they share at least half of the thinner one's rows and lie
 // near enough along the writing.
 bool Continues(const CRect& line, const CRect& piece, bool vertical) {
@@ -70,7 +122,8 @@ int32_t CharacterSizeOf(const std::vector<CRect>& readLines, bool vertical) {
   return static_cast<int32_t>(std::max<int64_t>(*middle, 0));
 }
 
-std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>& covered) {
+std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>& covered,
+                                 const std::vector<CRect>& kept) {
   if (!page.rows || page.width <= 0 || page.height <= 0) return {};
   const size_t stride = page.stride();
   std::vector<uint8_t> bits(page.rows, page.rows + stride * static_cast<size_t>(page.height));
@@ -82,24 +135,38 @@ std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>&
       for (int32_t x = left; x <= right; ++x) row[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
     }
   }
+  for (const CRect& r : kept) {
+    const int32_t left = std::max(r.left, 0), right = std::min(r.right, page.width - 1);
+    const int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, page.height - 1);
+    for (int32_t y = top; y <= bottom; ++y) {
+      const size_t row = static_cast<size_t>(y) * stride;
+      for (int32_t x = left; x <= right; ++x) {
+        const auto bit = static_cast<uint8_t>(0x80 >> (x % 8));
+        bits[row + static_cast<size_t>(x / 8)] |= page.rows[row + static_cast<size_t>(x / 8)] & bit;
+      }
+    }
+  }
   return bits;
 }
 
 std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& covered, int32_t size,
                                bool vertical) {
   std::vector<CRect> lines;
-  if (size <= 0) return lines;
-  const std::vector<uint8_t> left = BitsOutside(page, covered);
-  if (left.empty()) return lines;
+  if (size <= 0 || !page.rows || page.width <= 0 || page.height <= 0) return lines;
+  // The pieces of ink of the whole page: one that lies mostly in a read line is that line's (a character
+  // whose edge the line's box cut off); its remnant outside is no line of its own.
   CNCRec components;
-  if (!components.Setup(left.data(), page.width, page.height, kPageResolution) || !components.Run())
+  if (!components.Setup(page.rows, page.width, page.height, kPageResolution) || !components.Run())
     return lines;
   std::vector<Piece> pieces;
   for (int i = 0; i < components.Count(); ++i) {
     const NCBox& box = components.Boxes()[i];
-    Piece piece{{box.left, box.top, box.right, box.bottom}, box.pixels};
-    if (!IsNoCharacter(piece, size, vertical)) pieces.push_back(piece);
+    const CRect r{box.left, box.top, box.right, box.bottom};
+    const Piece piece{r, box.pixels};
+    if (CoveredPercent(r, covered) < kReadPiecePercent && !IsNoCharacter(piece, size, vertical))
+      pieces.push_back(piece);
   }
+  pieces = Characters(std::move(pieces), vertical);
   // Along the writing, each piece joins the thinnest line it continues (a full stop joins its own line, not
   // a heading beside it), or starts one.
   std::sort(pieces.begin(), pieces.end(), [vertical](const Piece& a, const Piece& b) {

@@ -18,11 +18,22 @@ namespace kvsdk {
 // scan); a line's own full stops and commas join it only through the characters beside them.
 constexpr int kSpeckPercentOfSize = 20;
 // An unread line at least this share of the character size thick holds characters of the page's size or
-// larger (a heading); thinner ink is part of a character the read line beside it cut off, a rule or an
-// underline.
-constexpr int kThinnestLinePercentOfSize = 60;
+// larger (a heading), or Latin letters of the x-height alone ("so.", "on."), under half the size; thinner
+// ink is a rule, an underline or dots. (The edge of a read character that its line's box cut off is that
+// line's: kReadPiecePercent.)
+constexpr int kThinnestLinePercentOfSize = 40;
 // ... and at most this many times as thick: larger ink is a picture or a logo, not a line of print.
 constexpr int kThickestLineTimesSize = 4;
+// A piece of ink at least this share of whose box lies in read lines (or pictures) is theirs: its part
+// outside is the edge of a read character that the line's box cut off.
+constexpr int kReadPiecePercent = 50;
+// Pieces set one above the other across the writing are parts of one character when they lie at most this
+// share of the wider one's extent along the writing apart (the jamo of a Korean syllable, the strokes of
+// 三): lines of print lie farther apart.
+constexpr int kWidestGapInCharacterPercent = 20;
+// ... and together they are no taller across the writing than this share of their width: characters are
+// about square, and the characters of two lines set tight, one above the other, are twice as tall.
+constexpr int kTallestCharacterPercentOfWidth = 130;
 // Pieces of ink belong to one line when they share at least half of the thinner one's rows, and lie at
 // most this share of the line's thickness apart along it (a word space, a gap in a heading set wide).
 constexpr int kWidestGapInLinePercentOfThickness = 150;
@@ -42,7 +53,9 @@ int32_t CharacterSizeOf(const std::vector<CRect>& readLines, bool vertical);
 std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& covered, int32_t size,
                                bool vertical);
 
-// A copy of `page`'s rows with every pixel inside one of `covered` cleared: what is left to read.
-std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>& covered);
+// A copy of `page`'s rows with every pixel inside one of `covered` cleared, but those inside one of `kept`
+// (the unread lines, whose edges may reach into a read line's box): what is left to read.
+std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>& covered,
+                                 const std::vector<CRect>& kept = {});
 
 }  // namespace kvsdk

@@ -100,6 +100,83 @@ TEST(UnreadInk, SpecksRulesBarsAndPicturesAreNoLines) {
   EXPECT_EQ(UnreadLines(page.Bits(), read, 30, false).size(), 2u);
 }
 
+// A line whose characters are each two parts one above the other with a blank between (the jamo of 끝, the
+// strokes of 三) is found whole, in both directions of writing: its parts alone are each too thin for a
+// line. A Latin line of x-height letters is found too. The edge of a read heading that its line's box cut
+// off is that line's, no line of its own.
+TEST(UnreadInk, CharactersInPartsMakeALineAndCutEdgesOfReadLinesDoNot) {
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical);
+    DrawnPage page(800, 800);
+    std::vector<CRect> read;
+    for (int k = 0; k < 4; ++k) {
+      const int32_t across = 100 + 45 * k;
+      read.push_back(vertical ? page.Line(700 - across, 20, 12, 30, 6, true)
+                              : page.Line(20, across, 12, 30, 6));
+    }
+    // Two characters 30 square after the paragraph, each a part 13 thick, a blank of 3 and a part 14 thick.
+    CRect expected{0, 0, -1, -1};
+    for (int i = 0; i < 2; ++i) {
+      const int32_t along = 20 + 36 * i, across = 300;
+      const CRect first = vertical ? CRect{700 - across - 29, along, 700 - across - 16, along + 29}
+                                   : CRect{along, across, along + 29, across + 12};
+      const CRect second = vertical ? CRect{700 - across - 12, along, 700 - across, along + 29}
+                                    : CRect{along, across + 16, along + 29, across + 29};
+      page.Fill(first);
+      page.Fill(second);
+      const CRect both{std::min(first.left, second.left), std::min(first.top, second.top),
+                       std::max(first.right, second.right), std::max(first.bottom, second.bottom)};
+      expected = i == 0 ? both
+                        : CRect{std::min(expected.left, both.left), std::min(expected.top, both.top),
+                                std::max(expected.right, both.right), std::max(expected.bottom, both.bottom)};
+    }
+    // A heading twice the body's size whose read box leaves out the last third of its characters.
+    const CRect heading = vertical ? page.Line(640, 20, 5, 60, 10, true) : page.Line(20, 20, 5, 60, 10);
+    read.push_back(vertical ? CRect{heading.left + 20, heading.top, heading.right, heading.bottom}
+                            : CRect{heading.left, heading.top, heading.right, heading.bottom - 20});
+    // A Latin line of x-height letters alone ("so."): under half the size thick.
+    const CRect xHeight =
+        vertical ? page.Line(700 - 360 - 13, 20, 3, 14, 3, true) : page.Line(20, 360, 3, 14, 3);
+    std::vector<CRect> found = UnreadLines(page.Bits(), read, 30, vertical);
+    std::sort(found.begin(), found.end(), [vertical](const CRect& a, const CRect& b) {
+      return vertical ? a.left > b.left : a.top < b.top;
+    });
+    EXPECT_EQ(found, (std::vector<CRect>{expected, xHeight}));
+  }
+}
+
+// Characters of two unread lines set tight, one above the other a tenth of their size apart, stay two
+// lines: joined they would be twice as tall as wide, which no character is.
+TEST(UnreadInk, CharactersOfTwoLinesSetTightAreNoOneCharacter) {
+  DrawnPage page(400, 300);
+  const std::vector<CRect> read = {page.Line(20, 20, 8, 30, 6)};
+  const CRect upper = page.Line(20, 100, 3, 30, 6), lower = page.Line(20, 133, 3, 30, 6);
+  std::vector<CRect> found = UnreadLines(page.Bits(), read, 30, false);
+  std::sort(found.begin(), found.end(), [](const CRect& a, const CRect& b) { return a.top < b.top; });
+  EXPECT_EQ(found, (std::vector<CRect>{upper, lower}));
+}
+
+// The copy left to read has the read lines' ink cleared, but an unread line keeps all its ink where the box
+// of a read line beside it reaches into it (its top would be cut off).
+TEST(UnreadInk, TheCopyToReadKeepsTheUnreadLinesWhole) {
+  DrawnPage page(64, 40);
+  const CRect readLine{0, 0, 63, 9}, unread{8, 6, 40, 30};
+  page.Fill({0, 0, 63, 4});
+  page.Fill(unread);
+  auto inked = [&](const std::vector<uint8_t>& bits, int32_t x, int32_t y) {
+    return (bits[static_cast<size_t>(y) * BitRowBytes(64) + static_cast<size_t>(x / 8)] &
+            (0x80 >> (x % 8))) != 0;
+  };
+  const std::vector<uint8_t> cleared = BitsOutside(page.Bits(), {readLine});
+  EXPECT_FALSE(inked(cleared, 10, 7));
+  EXPECT_FALSE(inked(cleared, 2, 2));
+  const std::vector<uint8_t> kept = BitsOutside(page.Bits(), {readLine}, {unread});
+  EXPECT_TRUE(inked(kept, 10, 7));
+  EXPECT_TRUE(inked(kept, 10, 20));
+  EXPECT_FALSE(inked(kept, 2, 2));
+  EXPECT_FALSE(inked(kept, 50, 2));
+}
+
 // The size is the read lines' lower median thickness; without read lines nothing is sought.
 TEST(UnreadInk, CharacterSizeIsTheReadLinesLowerMedian) {
   EXPECT_EQ(CharacterSizeOf({{0, 0, 99, 29}, {0, 40, 99, 69}, {0, 80, 99, 139}, {0, 150, 99, 209}}, false),

@@ -38,6 +38,24 @@ std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical);
 // without lines gives the runs of inked rows. In reading order: top to bottom, or right to left.
 std::vector<Box> LinesFromLayout(const InkPicture& block, bool vertical, const std::vector<Box>& layoutLines);
 
+// Lines that are parts of one line joined: the layout, or the blank rows of a block that holds one line,
+// give a line of one or two characters whose parts lie one above the other (끝, 三) as a line for each
+// part, or a second line inside a heading's. Two lines that lie over one another along the writing are
+// one when one lies inside the other (kInsidePercent of the smaller one's box; neighbour lines of a
+// turned scan overlap by half) and is at least half as thick (not a line of a paragraph the layout also
+// drew one box round), or when they lie at most kGapInsideLineShareOfLine of their
+// joined thickness apart and the widest character of the joined line (its longest run of inked columns,
+// rows in vertical writing) is as long as the joined line is thick, within kSquareTolerancePercent: CJK
+// characters are square, and two lines of print make a line twice as thick as its characters are long, or
+// characters that run into one another along it. Only a short line (at most
+// kLongestLineOfPartsInCharacters times as long as thick) falls apart so: in a longer one other
+// characters fill the blank rows. In reading order.
+constexpr int kGapInsideLineShareOfLine = 4;  // a quarter
+constexpr int kSquareTolerancePercent = 25;
+constexpr int kInsidePercent = 90;
+constexpr int kLongestLineOfPartsInCharacters = 3;
+std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> lines, bool vertical);
+
 // Vertical columns set side by side without a blank between them (a word processor's single spacing sets
 // them an em apart, as close as the characters down a column) make one run of inked columns. A vertical
 // line at least kSideBySideThicknessPercentOfCharacter as thick as its characters are long holds such
