@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "RealPages.h"
+#include "XmlText.h"
 #include "imaging/Image.h"
 #include "kvsdk.h"
 #include "ocrbridge/PageMeasures.h"
@@ -240,21 +241,6 @@ std::vector<PageSpec> Pages() {
   return pages;
 }
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
-  return out;
-}
-
 // A flat OpenDocument text: A4 with 2 cm margins, the paragraphs in the font at its size and line
 // spacing, a little space after each; in two columns after the first (a heading) when the page asks for
 // them; then the table, each cell ruled.
@@ -287,7 +273,7 @@ std::string FlatDocument(const PageSpec& page) {
       "<office:body><office:text>\n";
   for (size_t i = 0; i < page.paragraphs.size(); ++i) {
     if (page.twoColumns && i == 1) xml += "<text:section text:name=\"Columns\" text:style-name=\"S\">\n";
-    xml += "<text:p text:style-name=\"P\">" + Escaped(page.paragraphs[i]) + "</text:p>\n";
+    xml += "<text:p text:style-name=\"P\">" + bench::XmlEscaped(page.paragraphs[i]) + "</text:p>\n";
   }
   // An empty paragraph after the columns: LibreOffice sets a table that follows a section straight away on
   // a page of its own.
@@ -302,7 +288,7 @@ std::string FlatDocument(const PageSpec& page) {
         xml +=
             "<table:table-cell table:style-name=\"C\" office:value-type=\"string\"><text:p "
             "text:style-name=\"P\">" +
-            Escaped(cell) + "</text:p></table:table-cell>";
+            bench::XmlEscaped(cell) + "</text:p></table:table-cell>";
       }
       xml += "</table:table-row>\n";
     }

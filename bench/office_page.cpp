@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PageLanguages.h"
+#include "XmlText.h"
 
 namespace {
 
@@ -57,23 +58,6 @@ std::pair<std::string, std::string> LocaleOf(pagegen::Language language) {
     default:
       return {"en", "US"};
   }
-}
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
 }
 
 // The width of a text in ems, roughly: CJK characters one, others a half.
@@ -144,7 +128,7 @@ int main(int argc, char** argv) {
   const double areaCm = (twoColumns ? 2 : 1) * 24.0;
   std::ostringstream text;
   text << "<text:h text:style-name=\"Heading\" text:outline-level=\"1\">"
-       << Escaped(info.headings[pick(info.headings.size())]) << "</text:h>\n";
+       << bench::XmlEscaped(info.headings[pick(info.headings.size())]) << "</text:h>\n";
   if (twoColumns) text << "<text:section text:style-name=\"Columns\" text:name=\"Columns\">\n";
   int paragraphs = 0, shortEnds = 0;
   bool table = false;
@@ -176,14 +160,15 @@ int main(int argc, char** argv) {
     usedCm += lines * lineCm + 0.2;
     // A justified line before a line break would be stretched across the column: such paragraphs are
     // set ragged.
-    text << "<text:p text:style-name=\"" << (last.empty() ? "Body" : "Ragged") << "\">" << Escaped(paragraph);
-    if (!last.empty()) text << "<text:line-break/>" << Escaped(last);
+    text << "<text:p text:style-name=\"" << (last.empty() ? "Body" : "Ragged") << "\">"
+         << bench::XmlEscaped(paragraph);
+    if (!last.empty()) text << "<text:line-break/>" << bench::XmlEscaped(last);
     text << "</text:p>\n";
     ++paragraphs;
     // A second heading after the second paragraph, a table after the third on two-column pages.
     if (paragraphs == 2) {
       text << "<text:h text:style-name=\"Heading\" text:outline-level=\"1\">"
-           << Escaped(info.headings[pick(info.headings.size())]) << "</text:h>\n";
+           << bench::XmlEscaped(info.headings[pick(info.headings.size())]) << "</text:h>\n";
       usedCm += headingPoints * 2.0 * 2.54 / 72;
     }
     if (paragraphs == 3 && twoColumns) {
@@ -195,7 +180,7 @@ int main(int argc, char** argv) {
         for (int column = 0; column < 3; ++column)
           text << "<table:table-cell table:style-name=\"Cell\" office:value-type=\"string\"><text:p "
                   "text:style-name=\"Body\">"
-               << Escaped(info.words[pick(info.words.size())]) << "</text:p></table:table-cell>";
+               << bench::XmlEscaped(info.words[pick(info.words.size())]) << "</text:p></table:table-cell>";
         text << "</table:table-row>\n";
       }
       text << "</table:table>\n";
