@@ -58,6 +58,25 @@ std::vector<int16_t> RegionsOfRecords(const COCREditor& editor) {
   return regions;
 }
 
+// The drawing of a table of one cell over two columns and rows holding `line` (expanded) in the character
+// set of `output`; false when TableToText does not draw its three lines.
+bool DrawOneCellTable(const std::string& line, char output, std::vector<uint8_t>& drawing) {
+  TableTextCell cell;
+  cell.firstColumn = cell.firstRow = 0;
+  cell.lastColumn = cell.lastRow = 1;
+  cell.lineCount = 1;
+  cell.text = line + "\r\n";
+  const LinePosition position{10, 20};
+  const int32_t rowLines[] = {0, 100};
+  drawing.assign(4096, 0);
+  size_t length = 0;
+  if (TableToText(std::span(&cell, 1), 1, 1, std::span(&position, 1), rowLines, drawing, output, &length) !=
+      3)
+    return false;
+  drawing.resize(length);
+  return true;
+}
+
 // The escapes of the result text in text order; each must name a record holding its character.
 std::vector<uint16_t> EscapedRecords(const COCREditor& editor) {
   const TextBytes text = editor.text();
@@ -636,18 +655,8 @@ TEST(Export, TableFramesAreBoxDrawingInEveryCharacterSet) {
     SCOPED_TRACE(std::string(1, c.output) + c.langId);
     setenv("VTL_LANGID", c.langId, 1);
     // One cell holding "A" and, in a Latin result, the Windows-1252 letter \xE9 (a CJK one has '~').
-    TableTextCell cell;
-    cell.firstColumn = cell.firstRow = 0;
-    cell.lastColumn = cell.lastRow = 1;
-    cell.lineCount = 1;
-    cell.text = c.output == 'E' ? "A\xE9\r\n" : "A~\r\n";
-    const LinePosition line{10, 20};
-    const int32_t rowLines[] = {0, 100};
-    std::vector<uint8_t> drawing(4096, 0);
-    size_t length = 0;
-    ASSERT_EQ(
-        TableToText(std::span(&cell, 1), 1, 1, std::span(&line, 1), rowLines, drawing, c.output, &length), 3);
-    drawing.resize(length);
+    std::vector<uint8_t> drawing;
+    ASSERT_TRUE(DrawOneCellTable(c.output == 'E' ? "A\xE9" : "A~", c.output, drawing));
     for (char encoding : {'T', 'U'}) {
       COCREngine engine("", 'G', c.output, encoding);
       engine.SetContent(drawing, std::vector<uint8_t>(2 * kCharRecordSize, 0));
@@ -694,18 +703,8 @@ TEST(Export, LatinLettersAboveAsciiAreOneCharacterEachInATable) {
   testkit::TempFolder folder{"kvsdk-engine"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
-    TableTextCell cell;
-    cell.firstColumn = cell.firstRow = 0;
-    cell.lastColumn = cell.lastRow = 1;
-    cell.lineCount = 1;
-    cell.text = c.cell + "\r\n";
-    const LinePosition line{10, 20};
-    const int32_t rowLines[] = {0, 100};
-    std::vector<uint8_t> drawing(4096, 0);
-    size_t length = 0;
-    ASSERT_EQ(
-        TableToText(std::span(&cell, 1), 1, 1, std::span(&line, 1), rowLines, drawing, c.output, &length), 3);
-    drawing.resize(length);
+    std::vector<uint8_t> drawing;
+    ASSERT_TRUE(DrawOneCellTable(c.cell, c.output, drawing));
     std::vector<uint16_t> codes;
     size_t elements = 0;
     for (size_t pos = 0; WholeElementAt(drawing, pos); pos += ElementLength(drawing[pos]), ++elements) {
