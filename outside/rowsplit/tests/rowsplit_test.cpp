@@ -45,6 +45,20 @@ struct Page {
   win::HGLOBAL handle = nullptr;
 };
 
+// A grey page 1800 wide and `height` high of `lines` in 50-pixel type of `font` (face `face`), set
+// `pitch` pixels apart in the imaging kit's rows (counted from the bottom), the first 60 above the edge.
+imaging::Image LinesPage(const std::vector<std::string>& lines, int height, int pitch, const char* font,
+                         int face) {
+  imaging::Image image;
+  image.Create(1800, height, 8);
+  image.Clear(255);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(image.DrawTextWithFont(60, height - 1 - 60 - pitch * static_cast<int>(i), lines[i], 50, font,
+                                       face, false, imaging::MakeRgb(0, 0, 0)));
+  }
+  return image;
+}
+
 // The text of a result, lines joined with '\n', decoded from `codePage`.
 std::string TextOf(const _regioninfo* regions, uint32_t codePage) {
   std::string bytes;
@@ -393,14 +407,7 @@ TEST(Rowsplit, ParagraphsOfShortAndFullLinesAreReadLineByLine) {
 // characters, which must not fill the word spaces of the first line.
 TEST(Rowsplit, KoreanWordSpacesOverATightlySetShortLine) {
   const std::vector<std::string> lines = {"우리 회사는 매년 봄에 새로운 직원을 맞이합니다.", "좋다."};
-  imaging::Image image;
-  image.Create(1800, 300, 8);
-  image.Clear(255);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    ASSERT_TRUE(image.DrawTextWithFont(60, 300 - 1 - 60 - 52 * static_cast<int>(i), lines[i], 50,
-                                       kNanumGothic, 0, false, imaging::MakeRgb(0, 0, 0)));
-  }
-  Page page(image);
+  Page page(LinesPage(lines, 300, 52, kNanumGothic, 0));
   _recblock block{0, 30, 40, 1750, 220, nullptr};
   _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, 1800, 300, &block, kTessdata);
   ASSERT_NE(seg, nullptr);
@@ -436,14 +443,7 @@ TEST(Rowsplit, KoreanFullStopsAtTheEndOfSmallPrintAreRead) {
 TEST(Rowsplit, AShortLastLineLeftOutOfTheLayoutIsRead) {
   const std::vector<std::string> lines = {"网络信息安全是一个重要的问题。数据处理系统每天处理大量",
                                           "的信息。河水向东流去，两岸的风景非常美", "丽。"};
-  imaging::Image image;
-  image.Create(1800, 400, 8);
-  image.Clear(255);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    ASSERT_TRUE(image.DrawTextWithFont(60, 400 - 1 - 60 - 72 * static_cast<int>(i), lines[i], 50, kNotoSerif,
-                                       kNotoSimplified, false, imaging::MakeRgb(0, 0, 0)));
-  }
-  Page page(image);
+  Page page(LinesPage(lines, 400, 72, kNotoSerif, kNotoSimplified));
   _recblock block{0, 30, 40, 1750, 340, nullptr};
   _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, 1800, 400, &block, kTessdata);
   ASSERT_NE(seg, nullptr);
@@ -457,14 +457,7 @@ TEST(Rowsplit, AShortLastLineLeftOutOfTheLayoutIsRead) {
 TEST(Rowsplit, ALineOfOneSyllableIsNotCutBetweenItsParts) {
   const std::vector<std::string> lines = {"우리 가족은 매일 아침 일곱 시에 일어나 함께 밥을 먹습니다.",
                                           "글."};
-  imaging::Image image;
-  image.Create(1800, 300, 8);
-  image.Clear(255);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    ASSERT_TRUE(image.DrawTextWithFont(60, 300 - 1 - 60 - 80 * static_cast<int>(i), lines[i], 50,
-                                       kNanumGothic, 0, false, imaging::MakeRgb(0, 0, 0)));
-  }
-  Page page(image);
+  Page page(LinesPage(lines, 300, 80, kNanumGothic, 0));
   const struct {
     const char* what;
     _recblock block;
