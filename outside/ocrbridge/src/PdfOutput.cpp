@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -174,10 +173,6 @@ bool PdfOutput::WritePageFile(int index, const std::string& image, int width, in
   std::remove(pdf.c_str());
   const CharItem* first = items.empty() ? nullptr : items.data();
   const int count = static_cast<int>(items.size());
-  // The writer swaps the PDF library's process-wide settings (Poppler's globalParams) in and out while it
-  // builds a page, so the pool's workers write their pages one at a time.
-  static std::mutex writerInUse;
-  const std::lock_guard<std::mutex> oneWriterAtATime(writerInUse);
   const int built = IsCjkCodePage(codePage)
                         ? writeCjk(image.c_str(), width, height, first, count, pdf.c_str(),
                                    static_cast<int>(codePage), vertical.data())

@@ -80,7 +80,15 @@ std::string DefaultXpdfrcPath() {
   return {};
 }
 
-ReaderSettingsGuard::ReaderSettingsGuard(const char* path) : previous_(std::move(globalParams)) {
+namespace {
+std::recursive_mutex& SettingsInUse() {
+  static std::recursive_mutex inUse;
+  return inUse;
+}
+}  // namespace
+
+ReaderSettingsGuard::ReaderSettingsGuard(const char* path)
+    : hold_(SettingsInUse()), previous_(std::move(globalParams)) {
   globalParams = std::make_unique<GlobalParams>();
   globalParams->setErrQuiet(true);
   XpdfrcSettings settings;

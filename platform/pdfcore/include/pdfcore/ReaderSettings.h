@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,8 @@ std::string DefaultXpdfrcPath();
 // Installs a new settings object for the length of its life and restores the previous one (or none) on
 // destruction, on every path. The new object takes the settings of the file at path; with nullptr, or a
 // file that cannot be read, those of DefaultXpdfrcPath(). The reader's error messages are switched off.
+// Since the settings are the whole process's, a guard holds them for its thread: a guard made on another
+// thread waits until this one ends (guards nest on one thread). A guard ends on the thread that made it.
 class ReaderSettingsGuard {
  public:
   explicit ReaderSettingsGuard(const char* path);
@@ -43,6 +46,8 @@ class ReaderSettingsGuard {
   ReaderSettingsGuard& operator=(const ReaderSettingsGuard&) = delete;
 
  private:
+  // Taken before the settings are swapped in and let go after the previous ones are back.
+  std::unique_lock<std::recursive_mutex> hold_;
   std::unique_ptr<GlobalParams> previous_;
 };
 
