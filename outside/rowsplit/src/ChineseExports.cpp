@@ -10,6 +10,7 @@ rowsplit::Script ChineseScript(int outputCode, int traditional) {
   script.horizontal = traditional ? "chi_tra" : "chi_sim";
   script.vertical = traditional ? "chi_tra_vert" : "chi_sim_vert";
   script.codePage = outputCode == 'B' ? 950 : 936;
+  script.verticalMarksUnread = true;
   return script;
 }
 

@@ -17,6 +17,7 @@
 #include "pagerules/Cells.h"
 #include "pagerules/InkPicture.h"
 #include "pagerules/Lines.h"
+#include "pagerules/VerticalMarks.h"
 #include "recordlists/DeleteList.h"
 #include "tesskit/Tesskit.h"
 #include "win/cjk.h"
@@ -386,6 +387,118 @@ void ReadUnreadTail(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, co
   }
 }
 
+// How sure a mark read from its shape is: as sure as a character the model is sure of.
+constexpr float kMarkConfidence = 90;
+
+// The marks (full stops and commas) of a vertical line of a script whose vertical model leaves them unread,
+// in page coordinates, top to bottom; none for other lines.
+std::vector<pagerules::Mark> UnreadMarksOf(PIX* page, const Rect& area, bool vertical, const Script& script) {
+  if (!vertical || !script.verticalMarksUnread) return {};
+  std::vector<pagerules::Mark> marks = pagerules::VerticalMarksOf(InkOf(page, area), {0, 0, area.Width() - 1,
+                                                                                        area.Height() - 1});
+  for (pagerules::Mark& mark : marks) mark.box = Moved(mark.box, area.left, area.top);
+  return marks;
+}
+
+// A copy of the page without the marks' ink; null when memory runs out.
+PixPtr WithoutMarks(PIX* page, const std::vector<pagerules::Mark>& marks) {
+  PixPtr copy(pixCopy(nullptr, page));
+  if (!copy) return nullptr;
+  for (const pagerules::Mark& mark : marks) {
+    BOX* box = boxCreate(mark.box.left, mark.box.top, mark.box.Width(), mark.box.Height());
+    if (box == nullptr) return nullptr;
+    pixClearInRect(copy.get(), box);
+    boxDestroy(&box);
+  }
+  return copy;
+}
+
+// The character of a mark read from its shape, in the script's code page (with its box on the page).
+std::optional<std::pair<kvx::_charinfo, Break>> MarkCharacter(const pagerules::Mark& mark, const Script& script) {
+  const char* text = mark.kind == pagerules::MarkKind::kFullStop ? "\u3002"
+                     : mark.kind == pagerules::MarkKind::kComma  ? "\uFF0C"
+                                                                 : "\u3001";
+  const std::optional<uint16_t> code = CodeOf(text, script.codePage);
+  if (!code) return std::nullopt;
+  kvx::_charinfo info{};
+  info.left = mark.box.left;
+  info.top = mark.box.top;
+  info.right = mark.box.right;
+  info.bottom = mark.box.bottom;
+  info.flags = kTypeLetter | kVerticalBit;
+  info.codes[0] = *code;
+  info.scores[0] = DistanceOf(kMarkConfidence);
+  info.candidateCount = 1;
+  return std::pair{info, Break{false, 0, FirstCharacter(text)}};
+}
+
+// Puts the marks of a vertical line among its characters, read on `page` without the marks (`area` of it,
+// the characters top to bottom). When the line's cells there are as many as its characters, the characters
+// stand on them and each mark follows the last character above it; otherwise the line is an even row of ems
+// from its first ink to its last, the marks, and the characters in order, each taking one.
+void PutMarksAmongCharacters(PIX* page, const Rect& area, const std::vector<pagerules::Mark>& marks,
+                             const Script& script, std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
+  const pagerules::InkPicture ink = InkOf(page, area);
+  std::vector<Rect> cells = pagerules::CellsOf(ink, ink.Whole(), true);
+  for (Rect& cell : cells) cell = Moved(cell, area.left, area.top);
+  std::vector<Rect> places;
+  std::vector<int> markPlace;  // for each mark, its place among all of them
+  if (cells.size() == chars.size()) {
+    places = cells;
+    for (size_t m = 0; m < marks.size(); ++m) {
+      const auto above = std::count_if(cells.begin(), cells.end(),
+                                       [&](const Rect& cell) { return cell.top < marks[m].box.top; });
+      markPlace.push_back(static_cast<int>(above + m));
+    }
+  } else {
+    Rect span = marks.front().box;
+    for (const Rect& cell : cells) span = pagerules::Union(span, cell);
+    for (const pagerules::Mark& mark : marks) span = pagerules::Union(span, mark.box);
+    const int count = static_cast<int>(chars.size() + marks.size());
+    const std::vector<Rect> ems = pagerules::EvenShares(span, count, true);
+    int next = 0;
+    for (const pagerules::Mark& mark : marks) {
+      const int middle = (mark.box.top + mark.box.bottom) / 2;
+      int em = static_cast<int>(std::count_if(ems.begin(), ems.end(), [&](const Rect& e) { return e.bottom < middle; }));
+      em = std::clamp(em, next, count - static_cast<int>(marks.size() - markPlace.size()));
+      markPlace.push_back(em);
+      next = em + 1;
+    }
+    for (int em = 0, m = 0; em < count; ++em) {
+      if (m < static_cast<int>(markPlace.size()) && markPlace[static_cast<size_t>(m)] == em)
+        ++m;
+      else
+        places.push_back(ems[static_cast<size_t>(em)]);
+    }
+  }
+  std::vector<kvx::_charinfo> allChars;
+  std::vector<Break> allBreaks;
+  for (size_t i = 0, m = 0; i < chars.size() || m < marks.size();) {
+    if (m < marks.size() && markPlace[m] == static_cast<int>(i + m)) {
+      if (auto mark = MarkCharacter(marks[m], script)) {
+        allChars.push_back(mark->first);
+        allBreaks.push_back(mark->second);
+      }
+      ++m;
+      continue;
+    }
+    if (i >= chars.size()) { ++m; continue; }
+    kvx::_charinfo c = chars[i];
+    if (i < places.size()) {
+      c.left = places[i].left;
+      c.top = places[i].top;
+      c.right = places[i].right;
+      c.bottom = places[i].bottom;
+    }
+    allChars.push_back(c);
+    allBreaks.push_back(breaks[i]);
+    ++i;
+  }
+  if (allChars.size() > INT16_MAX) return;
+  chars = std::move(allChars);
+  breaks = std::move(allBreaks);
+}
+
 // Recognises one line of the page; its characters in reading order with page coordinates. A line the
 // line model reads as nothing is read again character cell by character cell, each cell alone as one
 // character: the Chinese models give nothing for some short lines whose characters they read one by one
@@ -396,6 +509,10 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
   const Rect area =
       ClipToPage(line, static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
   if (area.Empty()) return chars;
+  // The marks of a Chinese column are read from their shape; the model reads the column without them.
+  const std::vector<pagerules::Mark> marks = UnreadMarksOf(page, area, vertical, script);
+  PixPtr withoutMarks = marks.empty() ? nullptr : WithoutMarks(page, marks);
+  if (withoutMarks) page = withoutMarks.get();
   PixPtr cut = Cut(page, area);
   if (!cut) return chars;
   const std::vector<bool> ownInk = OwnInkAlong(cut.get(), vertical);
@@ -411,7 +528,10 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
                true, chars, breaks);
   }
   // Korean keeps Tesseract's boxes: its spaces and Latin words break the cells apart.
-  if (vertical || !script.spacedWords) PlaceOnInkCells(page, area, vertical, chars);
+  if (withoutMarks)
+    PutMarksAmongCharacters(page, area, marks, script, chars, breaks);
+  else if (vertical || !script.spacedWords)
+    PlaceOnInkCells(page, area, vertical, chars);
   // The gap is the blank printed between the two characters' middles: Tesseract's symbol boxes come
   // from its recogniser's steps and are often several pixels off either way.
   const int lineStart = vertical ? area.top : area.left;

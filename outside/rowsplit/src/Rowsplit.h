@@ -20,6 +20,10 @@ struct Script {
   // Whether words are set apart by spaces (Korean). Chinese and Japanese are not: no space stands
   // between two of their characters, only beside letters, digits and signs of other scripts.
   bool spacedWords = false;
+  // Whether the vertical model leaves the full stops and commas of a column unread (Chinese): they are then
+  // found on the column's ink (pagerules::VerticalMarksOf), read from their shape and the column is read
+  // without them.
+  bool verticalMarksUnread = false;
 };
 
 // Whether a space goes before a character that begins a word of Tesseract's, with `gap` blank pixels

@@ -1,0 +1,115 @@
+// The full stops and commas of a vertical Chinese line.
+#include "pagerules/VerticalMarks.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "pagerules/Cells.h"
+
+namespace pagerules {
+namespace {
+
+// The first and last inked pixel of row `y` from column `left` to `right`; empty (right < left) without ink.
+std::pair<int, int> InkedSpanOfRow(const InkPicture& picture, int y, int left, int right) {
+  int first = right + 1, last = left - 1;
+  for (int x = left; x <= right; ++x) {
+    if (!picture.At(x, y)) continue;
+    first = std::min(first, x);
+    last = x;
+  }
+  return {first, last};
+}
+
+// Whether `part` is at least `percent` percent of `whole` (without rounding).
+bool AtLeastShare(int part, int whole, int percent) {
+  return int64_t{part} * 100 >= int64_t{whole} * percent;
+}
+
+// Whether a run of ink of the line (`run`, drawn in to its ink) is a mark standing alone.
+bool IsLoneMark(const Box& run, int thickness) {
+  const int longer = std::max(run.Width(), run.Height()), shorter = std::min(run.Width(), run.Height());
+  return int64_t{longer} * 100 <= int64_t{thickness} * kLongestMarkPercentOfThickness &&
+         AtLeastShare(longer, thickness, kShortestMarkPercentOfThickness) &&
+         AtLeastShare(2 * shorter, thickness, kShortestMarkPercentOfThickness);
+}
+
+// The mark that touches the foot of a run of ink longer than a cell (`run`, of `line`): the run's last rows
+// while they are narrow enough for a mark; empty when they make no mark.
+Box TouchingMarkOf(const InkPicture& picture, const Box& line, const Box& run) {
+  const int thickness = line.Width();
+  if (!AtLeastShare(run.Height(), thickness, kLongestCellPercentOfThickness + 1)) return {};
+  const int widest = thickness * kLongestMarkPercentOfThickness / 100;
+  int top = run.bottom + 1;
+  while (top > run.top) {
+    const auto [first, last] = InkedSpanOfRow(picture, top - 1, line.left, line.right);
+    if (last < first || last - first + 1 > widest) break;
+    --top;
+  }
+  if (top > run.bottom) return {};
+  const Box tail = InkBounds(picture, {line.left, top, line.right, run.bottom});
+  const int middleTwice = line.left + line.right;
+  if (tail.Empty() || !IsLoneMark(tail, thickness) ||
+      !AtLeastShare(tail.left + tail.right - middleTwice, 2 * thickness, kMarkRightOfMiddlePercentOfThickness))
+    return {};
+  return tail;
+}
+
+}  // namespace
+
+MarkKind KindOfMark(const InkPicture& picture, const Box& box) {
+  int ringRows = 0;
+  // The sums of the ink's columns and its count, in the upper and the lower half of the mark.
+  int64_t sum[2] = {0, 0};
+  int64_t count[2] = {0, 0};
+  const int middle = (box.top + box.bottom) / 2;
+  for (int y = box.top; y <= box.bottom; ++y) {
+    int runs = 0;
+    bool inside = false;
+    for (int x = box.left; x <= box.right; ++x) {
+      const bool inked = picture.At(x, y);
+      if (inked && !inside) ++runs;
+      inside = inked;
+      if (!inked) continue;
+      const int half = y <= middle ? 0 : 1;
+      sum[half] += x;
+      ++count[half];
+    }
+    if (runs >= 2) ++ringRows;
+  }
+  if (AtLeastShare(ringRows, box.Height(), kRingRowsPercent) || count[0] == 0 || count[1] == 0)
+    return MarkKind::kFullStop;
+  // The lean, times the product of the counts: (lower middle - upper middle) * count[0] * count[1].
+  const int64_t lean = sum[1] * count[0] - sum[0] * count[1];
+  const int64_t least = int64_t{box.Width()} * kLeanPercentOfWidth * count[0] * count[1] / 100;
+  if (lean <= -least) return MarkKind::kComma;
+  if (lean >= least) return MarkKind::kEnumerationComma;
+  return MarkKind::kFullStop;
+}
+
+std::vector<Mark> VerticalMarksOf(const InkPicture& picture, const Box& line) {
+  const Box on = ClipTo(picture, line);
+  std::vector<Mark> marks;
+  if (on.Empty()) return marks;
+  const int thickness = on.Width();
+  // Runs of inked rows down the column, each drawn in to its ink.
+  const std::vector<Box> runs = InkedRowRuns(picture, on, false);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const bool last = i + 1 == runs.size();
+    const int blankAfter = last ? thickness : runs[i + 1].top - runs[i].bottom - 1;
+    if (!AtLeastShare(blankAfter, thickness, kBlankAfterMarkPercentOfThickness)) continue;
+    if (IsLoneMark(runs[i], thickness)) {
+      marks.push_back({runs[i], KindOfMark(picture, runs[i])});
+      continue;
+    }
+    const Box tail = TouchingMarkOf(picture, on, runs[i]);
+    if (tail.Empty()) continue;
+    // The tail is the mark's foot; the mark is about as tall as wide, its head among the character's ink.
+    Box mark = tail;
+    mark.top = std::max(runs[i].top, tail.bottom + 1 - std::max(tail.Width(), tail.Height()));
+    marks.push_back({mark, KindOfMark(picture, tail)});
+  }
+  return marks;
+}
+
+}  // namespace pagerules
