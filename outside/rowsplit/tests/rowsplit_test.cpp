@@ -168,6 +168,26 @@ TEST(Rowsplit, VerticalJapaneseColumnsRightToLeft) {
   KV_JPN40_FreeSegInfo(seg);
 }
 
+// Set down a column, a Chinese full stop or comma stands in the upper right of an em of its own, and one
+// after a character whose foot reaches the bottom of its em (上, 走) touches it. The vertical Chinese
+// models read them as nothing (a paragraph's last column "上。" came out as "上", "久。" as "义"): they are
+// read from their shape, in their place.
+TEST(Rowsplit, FullStopsAndCommasOfVerticalChineseAreRead) {
+  for (int pixels : {40, 48, 58}) {
+    SCOPED_TRACE(pixels);
+    Page page(testkit::FontTextPage({"我们走上。", "很久。"}, 400, 600, kNotoSans, kNotoSimplified,
+                                    pixels, true));
+    _recblock block{1, 0, 0, 399, 599, nullptr};
+    _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, 400, 600, &block, kTessdata);
+    ASSERT_NE(seg, nullptr);
+    _regioninfo* result = KV_CHN40_Recog(seg, page.handle, 400, 600, kTessdata, 'G', 0, 0, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(TextOf(result, 936), "我们走上。\n很久。\n");
+    KV_CHN40_FREERGNINFO(result);
+    KV_CHN40_FreeSegInfo(seg);
+  }
+}
+
 // Vertical Japanese set as a word processor sets it at single spacing: columns a little less than an em
 // apart (LibreOffice sets IPA Mincho's so), touching one another without a blank column between them. Each
 // column is read down, right to left, not across.

@@ -1,0 +1,66 @@
+// The marks of a vertical Chinese line on small drawn columns: characters as squares, full stops as rings,
+// commas as a head with a tail.
+#include <gtest/gtest.h>
+
+#include "Drawn.h"
+#include "pagerules/VerticalMarks.h"
+
+namespace {
+
+using pagerules::Box;
+using pagerules::MarkKind;
+using pagerules::test::Drawn;
+using pagerules::test::Joined;
+
+// A ring `size` across with its top left corner at (x, y), strokes 2 thick.
+std::vector<Box> Ring(int x, int y, int size) {
+  return {{x, y, x + size - 1, y + 1},
+          {x, y + size - 2, x + size - 1, y + size - 1},
+          {x, y, x + 1, y + size - 1},
+          {x + size - 2, y, x + size - 1, y + size - 1}};
+}
+
+// A column 40 thick (x 10 to 49), characters 40 long, marks in the upper right of an em of their own.
+TEST(VerticalMarks, FullStopsAndCommasOfAColumnAreFoundAndToldApart) {
+  const Box column{10, 0, 49, 299};
+  const Box first{10, 0, 49, 39};    // a character
+  const Box after{10, 84, 49, 123};  // the character of the em after the mark's
+  const struct {
+    const char* what;
+    std::vector<Box> ink;
+    std::vector<pagerules::Mark> marks;
+  } cases[] = {
+      {"a full stop between characters", Joined({first, after}, Ring(34, 44, 12)),
+       {{{34, 44, 45, 55}, MarkKind::kFullStop}}},
+      {"a full stop that ends the column", Joined({first}, Ring(34, 44, 12)),
+       {{{34, 44, 45, 55}, MarkKind::kFullStop}}},
+      {"a comma: a head, its tail down to the left",
+       {first, after, {37, 44, 44, 51}, {35, 52, 39, 55}, {33, 56, 36, 58}},
+       {{{33, 44, 44, 58}, MarkKind::kComma}}},
+      {"an enumeration comma: a stroke down to the right",
+       {first, after, {33, 44, 36, 47}, {36, 48, 39, 51}, {39, 52, 42, 55}},
+       {{{33, 44, 42, 55}, MarkKind::kEnumerationComma}}},
+      {"a full stop filled in by a blurred scan", {first, after, {34, 44, 45, 55}},
+       {{{34, 44, 45, 55}, MarkKind::kFullStop}}},
+      // 上。: the ring's head lies on the character's foot; the mark reaches up as far as it is wide.
+      {"a full stop touching the character before it",
+       Joined({{28, 0, 31, 39}, {10, 36, 49, 39}, after}, Ring(34, 38, 13)),
+       {{{34, 38, 46, 50}, MarkKind::kFullStop}}},
+      {"the dot that begins a character (主) stands close to the rest", {first, {28, 44, 33, 51}, {10, 54, 49, 93}},
+       {}},
+      {"a speck", {first, {30, 44, 32, 46}, after}, {}},
+      {"a character's narrow foot in the middle of the column (了)",
+       {{10, 0, 49, 39}, {10, 42, 49, 81}, {27, 82, 32, 92}}, {}},
+      {"a small character as wide as the column (一)", {first, {10, 60, 49, 64}, {10, 120, 49, 159}}, {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<pagerules::Mark> marks = pagerules::VerticalMarksOf(Drawn(60, 300, c.ink), column);
+    ASSERT_EQ(marks.size(), c.marks.size()) << c.what;
+    for (size_t i = 0; i < marks.size(); ++i) {
+      EXPECT_EQ(marks[i].box, c.marks[i].box) << c.what;
+      EXPECT_EQ(marks[i].kind, c.marks[i].kind) << c.what;
+    }
+  }
+}
+
+}  // namespace
