@@ -50,7 +50,8 @@ Box TouchingMarkOf(const InkPicture& picture, const Box& line, const Box& run) {
   const Box tail = InkBounds(picture, {line.left, top, line.right, run.bottom});
   const int middleTwice = line.left + line.right;
   if (tail.Empty() || !IsLoneMark(tail, thickness) ||
-      !AtLeastShare(tail.left + tail.right - middleTwice, 2 * thickness, kMarkRightOfMiddlePercentOfThickness))
+      !AtLeastShare(tail.left + tail.right - middleTwice, 2 * thickness,
+                    kMarkRightOfMiddlePercentOfThickness))
     return {};
   return tail;
 }

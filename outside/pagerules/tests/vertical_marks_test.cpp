@@ -30,9 +30,11 @@ TEST(VerticalMarks, FullStopsAndCommasOfAColumnAreFoundAndToldApart) {
     std::vector<Box> ink;
     std::vector<pagerules::Mark> marks;
   } cases[] = {
-      {"a full stop between characters", Joined({first, after}, Ring(34, 44, 12)),
+      {"a full stop between characters",
+       Joined({first, after}, Ring(34, 44, 12)),
        {{{34, 44, 45, 55}, MarkKind::kFullStop}}},
-      {"a full stop that ends the column", Joined({first}, Ring(34, 44, 12)),
+      {"a full stop that ends the column",
+       Joined({first}, Ring(34, 44, 12)),
        {{{34, 44, 45, 55}, MarkKind::kFullStop}}},
       {"a comma: a head, its tail down to the left",
        {first, after, {37, 44, 44, 51}, {35, 52, 39, 55}, {33, 56, 36, 58}},
@@ -40,17 +42,20 @@ TEST(VerticalMarks, FullStopsAndCommasOfAColumnAreFoundAndToldApart) {
       {"an enumeration comma: a stroke down to the right",
        {first, after, {33, 44, 36, 47}, {36, 48, 39, 51}, {39, 52, 42, 55}},
        {{{33, 44, 42, 55}, MarkKind::kEnumerationComma}}},
-      {"a full stop filled in by a blurred scan", {first, after, {34, 44, 45, 55}},
+      {"a full stop filled in by a blurred scan",
+       {first, after, {34, 44, 45, 55}},
        {{{34, 44, 45, 55}, MarkKind::kFullStop}}},
       // 上。: the ring's head lies on the character's foot; the mark reaches up as far as it is wide.
       {"a full stop touching the character before it",
        Joined({{28, 0, 31, 39}, {10, 36, 49, 39}, after}, Ring(34, 38, 13)),
        {{{34, 38, 46, 50}, MarkKind::kFullStop}}},
-      {"the dot that begins a character (主) stands close to the rest", {first, {28, 44, 33, 51}, {10, 54, 49, 93}},
+      {"the dot that begins a character (主) stands close to the rest",
+       {first, {28, 44, 33, 51}, {10, 54, 49, 93}},
        {}},
       {"a speck", {first, {30, 44, 32, 46}, after}, {}},
       {"a character's narrow foot in the middle of the column (了)",
-       {{10, 0, 49, 39}, {10, 42, 49, 81}, {27, 82, 32, 92}}, {}},
+       {{10, 0, 49, 39}, {10, 42, 49, 81}, {27, 82, 32, 92}},
+       {}},
       {"a small character as wide as the column (一)", {first, {10, 60, 49, 64}, {10, 120, 49, 159}}, {}},
   };
   for (const auto& c : cases) {

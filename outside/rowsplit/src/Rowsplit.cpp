@@ -394,8 +394,8 @@ constexpr float kMarkConfidence = 90;
 // in page coordinates, top to bottom; none for other lines.
 std::vector<pagerules::Mark> UnreadMarksOf(PIX* page, const Rect& area, bool vertical, const Script& script) {
   if (!vertical || !script.verticalMarksUnread) return {};
-  std::vector<pagerules::Mark> marks = pagerules::VerticalMarksOf(InkOf(page, area), {0, 0, area.Width() - 1,
-                                                                                        area.Height() - 1});
+  std::vector<pagerules::Mark> marks =
+      pagerules::VerticalMarksOf(InkOf(page, area), {0, 0, area.Width() - 1, area.Height() - 1});
   for (pagerules::Mark& mark : marks) mark.box = Moved(mark.box, area.left, area.top);
   return marks;
 }
@@ -414,7 +414,8 @@ PixPtr WithoutMarks(PIX* page, const std::vector<pagerules::Mark>& marks) {
 }
 
 // The character of a mark read from its shape, in the script's code page (with its box on the page).
-std::optional<std::pair<kvx::_charinfo, Break>> MarkCharacter(const pagerules::Mark& mark, const Script& script) {
+std::optional<std::pair<kvx::_charinfo, Break>> MarkCharacter(const pagerules::Mark& mark,
+                                                              const Script& script) {
   const char* text = mark.kind == pagerules::MarkKind::kFullStop ? "\u3002"
                      : mark.kind == pagerules::MarkKind::kComma  ? "\uFF0C"
                                                                  : "\u3001";
@@ -437,7 +438,8 @@ std::optional<std::pair<kvx::_charinfo, Break>> MarkCharacter(const pagerules::M
 // stand on them and each mark follows the last character above it; otherwise the line is an even row of ems
 // from its first ink to its last, the marks, and the characters in order, each taking one.
 void PutMarksAmongCharacters(PIX* page, const Rect& area, const std::vector<pagerules::Mark>& marks,
-                             const Script& script, std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
+                             const Script& script, std::vector<kvx::_charinfo>& chars,
+                             std::vector<Break>& breaks) {
   const pagerules::InkPicture ink = InkOf(page, area);
   std::vector<Rect> cells = pagerules::CellsOf(ink, ink.Whole(), true);
   for (Rect& cell : cells) cell = Moved(cell, area.left, area.top);
@@ -459,7 +461,8 @@ void PutMarksAmongCharacters(PIX* page, const Rect& area, const std::vector<page
     int next = 0;
     for (const pagerules::Mark& mark : marks) {
       const int middle = (mark.box.top + mark.box.bottom) / 2;
-      int em = static_cast<int>(std::count_if(ems.begin(), ems.end(), [&](const Rect& e) { return e.bottom < middle; }));
+      int em = static_cast<int>(
+          std::count_if(ems.begin(), ems.end(), [&](const Rect& e) { return e.bottom < middle; }));
       em = std::clamp(em, next, count - static_cast<int>(marks.size() - markPlace.size()));
       markPlace.push_back(em);
       next = em + 1;
@@ -482,7 +485,10 @@ void PutMarksAmongCharacters(PIX* page, const Rect& area, const std::vector<page
       ++m;
       continue;
     }
-    if (i >= chars.size()) { ++m; continue; }
+    if (i >= chars.size()) {
+      ++m;
+      continue;
+    }
     kvx::_charinfo c = chars[i];
     if (i < places.size()) {
       c.left = places[i].left;

@@ -175,8 +175,8 @@ TEST(Rowsplit, VerticalJapaneseColumnsRightToLeft) {
 TEST(Rowsplit, FullStopsAndCommasOfVerticalChineseAreRead) {
   for (int pixels : {40, 48, 58}) {
     SCOPED_TRACE(pixels);
-    Page page(testkit::FontTextPage({"我们走上。", "很久。"}, 400, 600, kNotoSans, kNotoSimplified,
-                                    pixels, true));
+    Page page(
+        testkit::FontTextPage({"我们走上。", "很久。"}, 400, 600, kNotoSans, kNotoSimplified, pixels, true));
     _recblock block{1, 0, 0, 399, 599, nullptr};
     _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, 400, 600, &block, kTessdata);
     ASSERT_NE(seg, nullptr);
