@@ -124,16 +124,24 @@ TEST(Rowsplit, SimplifiedChineseLinesAndBoxesInGb) {
   KV_CHN40_FreeSegInfo(seg);
 }
 
+// The text rowsplit reads on the whole of a Chinese page, its lines joined with '\n': Big5 for traditional
+// Chinese, GB otherwise.
+std::string ChineseTextOf(const Page& page, bool vertical, bool traditional) {
+  _recblock block{vertical ? 1 : 0, 0, 0, page.width - 1, page.height - 1, nullptr};
+  const auto w = static_cast<short>(page.width), h = static_cast<short>(page.height);
+  _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, w, h, &block, kTessdata);
+  if (seg == nullptr) return "(no segmentation)";
+  _regioninfo* result = KV_CHN40_Recog(seg, page.handle, w, h, kTessdata, traditional ? 'B' : 'G',
+                                       traditional ? 1 : 0, 0, nullptr, nullptr);
+  const std::string text = result ? TextOf(result, traditional ? 950 : 936) : "(no result)";
+  if (result) KV_CHN40_FREERGNINFO(result);
+  KV_CHN40_FreeSegInfo(seg);
+  return text;
+}
+
 TEST(Rowsplit, TraditionalChineseInBig5) {
   Page page({"傳統體育運動"}, kNotoSans, kNotoTraditional, false, 500, 200);
-  _recblock block{0, 0, 0, 499, 199, nullptr};
-  _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, 500, 200, &block, kTessdata);
-  ASSERT_NE(seg, nullptr);
-  _regioninfo* result = KV_CHN40_Recog(seg, page.handle, 500, 200, kTessdata, 'B', 1, 0, nullptr, nullptr);
-  ASSERT_NE(result, nullptr);
-  EXPECT_EQ(TextOf(result, 950), "傳統體育運動\n");
-  KV_CHN40_FREERGNINFO(result);
-  KV_CHN40_FreeSegInfo(seg);
+  EXPECT_EQ(ChineseTextOf(page, false, true), "傳統體育運動\n");
 }
 
 TEST(Rowsplit, VerticalJapaneseColumnsRightToLeft) {
@@ -168,23 +176,16 @@ TEST(Rowsplit, VerticalJapaneseColumnsRightToLeft) {
   KV_JPN40_FreeSegInfo(seg);
 }
 
-// Set down a column, a Chinese full stop or comma stands in the upper right of an em of its own, and one
-// after a character whose foot reaches the bottom of its em (上, 走) touches it. The vertical Chinese
-// models read them as nothing (a paragraph's last column "上。" came out as "上", "久。" as "义"): they are
-// read from their shape, in their place.
-TEST(Rowsplit, FullStopsAndCommasOfVerticalChineseAreRead) {
+// A Chinese column's full stop is read from its shape and the column is read without it: the vertical
+// models read the marks as nothing where a column sets them in the upper right of an em of their own, and a
+// mark beside a character spoils its reading ("很久。" set by the test kit, its full stop at the foot of the
+// column, came out as "很入。" at 40 and 58 pixels).
+TEST(Rowsplit, FullStopsOfVerticalChineseAreRead) {
   for (int pixels : {40, 48, 58}) {
     SCOPED_TRACE(pixels);
     Page page(
         testkit::FontTextPage({"我们走上。", "很久。"}, 400, 600, kNotoSans, kNotoSimplified, pixels, true));
-    _recblock block{1, 0, 0, 399, 599, nullptr};
-    _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, 400, 600, &block, kTessdata);
-    ASSERT_NE(seg, nullptr);
-    _regioninfo* result = KV_CHN40_Recog(seg, page.handle, 400, 600, kTessdata, 'G', 0, 0, nullptr, nullptr);
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(TextOf(result, 936), "我们走上。\n很久。\n");
-    KV_CHN40_FREERGNINFO(result);
-    KV_CHN40_FreeSegInfo(seg);
+    EXPECT_EQ(ChineseTextOf(page, true, false), "我们走上。\n很久。\n");
   }
 }
 
