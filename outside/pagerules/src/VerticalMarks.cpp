@@ -34,36 +34,9 @@ bool IsLoneMark(const Box& run, int thickness) {
          AtLeastShare(2 * shorter, thickness, kShortestMarkPercentOfThickness);
 }
 
-// The mark that touches the foot of a run of ink longer than a cell (`run`, of `line`): the run's last rows
-// while they are narrow enough for a mark; empty when they make no mark.
-Box TouchingMarkOf(const InkPicture& picture, const Box& line, const Box& run) {
-  const int thickness = line.Width();
-  if (!AtLeastShare(run.Height(), thickness, kLongestCellPercentOfThickness + 1)) return {};
-  const int widest = thickness * kLongestMarkPercentOfThickness / 100;
-  int top = run.bottom + 1;
-  while (top > run.top) {
-    const auto [first, last] = InkedSpanOfRow(picture, top - 1, line.left, line.right);
-    if (last < first || last - first + 1 > widest) break;
-    --top;
-  }
-  if (top > run.bottom) return {};
-  const Box tail = InkBounds(picture, {line.left, top, line.right, run.bottom});
-  const int middleTwice = line.left + line.right;
-  if (tail.Empty() || !IsLoneMark(tail, thickness) ||
-      !AtLeastShare(tail.left + tail.right - middleTwice, 2 * thickness,
-                    kMarkRightOfMiddlePercentOfThickness))
-    return {};
-  return tail;
-}
-
-}  // namespace
-
-MarkKind KindOfMark(const InkPicture& picture, const Box& box) {
-  int ringRows = 0;
-  // The sums of the ink's columns and its count, in the upper and the lower half of the mark.
-  int64_t sum[2] = {0, 0};
-  int64_t count[2] = {0, 0};
-  const int middle = (box.top + box.bottom) / 2;
+// The rows of `box` that cross its ink twice or more.
+int RowsCrossingTwice(const InkPicture& picture, const Box& box) {
+  int rows = 0;
   for (int y = box.top; y <= box.bottom; ++y) {
     int runs = 0;
     bool inside = false;
@@ -71,15 +44,58 @@ MarkKind KindOfMark(const InkPicture& picture, const Box& box) {
       const bool inked = picture.At(x, y);
       if (inked && !inside) ++runs;
       inside = inked;
-      if (!inked) continue;
+    }
+    if (runs >= 2) ++rows;
+  }
+  return rows;
+}
+
+bool IsRing(const InkPicture& picture, const Box& box) {
+  return AtLeastShare(RowsCrossingTwice(picture, box), box.Height(), kRingRowsPercent);
+}
+
+// The mark that touches the foot of a run of ink (`run`, of `line`): the run's last rows while they are
+// narrow enough for a mark, right of the line's middle; empty when they make no mark. In a run no longer
+// than a cell only a ring is taken (the foot of 九 or 儿 is no ring), in a longer one any mark.
+Box TouchingMarkOf(const InkPicture& picture, const Box& line, const Box& run) {
+  const int thickness = line.Width();
+  const bool longerThanACell = AtLeastShare(run.Height(), thickness, kLongestCellPercentOfThickness + 1);
+  const int widest = thickness * kLongestMarkPercentOfThickness / 100;
+  int top = run.bottom + 1;
+  while (top > run.top) {
+    const auto [first, last] = InkedSpanOfRow(picture, top - 1, line.left, line.right);
+    if (last < first || last - first + 1 > widest) break;
+    --top;
+  }
+  // The whole run narrow is a mark alone, not a mark's foot.
+  if (top > run.bottom || top == run.top) return {};
+  const Box tail = InkBounds(picture, {line.left, top, line.right, run.bottom});
+  const int middleTwice = line.left + line.right;
+  if (tail.Empty() || !IsLoneMark(tail, thickness) ||
+      !AtLeastShare(tail.left + tail.right - middleTwice, 2 * thickness,
+                    kMarkRightOfMiddlePercentOfThickness))
+    return {};
+  if (!longerThanACell && !IsRing(picture, tail)) return {};
+  return tail;
+}
+
+}  // namespace
+
+MarkKind KindOfMark(const InkPicture& picture, const Box& box) {
+  if (IsRing(picture, box)) return MarkKind::kFullStop;
+  // The sums of the ink's columns and its count, in the upper and the lower half of the mark.
+  int64_t sum[2] = {0, 0};
+  int64_t count[2] = {0, 0};
+  const int middle = (box.top + box.bottom) / 2;
+  for (int y = box.top; y <= box.bottom; ++y) {
+    for (int x = box.left; x <= box.right; ++x) {
+      if (!picture.At(x, y)) continue;
       const int half = y <= middle ? 0 : 1;
       sum[half] += x;
       ++count[half];
     }
-    if (runs >= 2) ++ringRows;
   }
-  if (AtLeastShare(ringRows, box.Height(), kRingRowsPercent) || count[0] == 0 || count[1] == 0)
-    return MarkKind::kFullStop;
+  if (count[0] == 0 || count[1] == 0) return MarkKind::kFullStop;
   // The lean, times the product of the counts: (lower middle - upper middle) * count[0] * count[1].
   const int64_t lean = sum[1] * count[0] - sum[0] * count[1];
   const int64_t least = int64_t{box.Width()} * kLeanPercentOfWidth * count[0] * count[1] / 100;

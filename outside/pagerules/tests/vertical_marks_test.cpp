@@ -49,6 +49,13 @@ TEST(VerticalMarks, FullStopsAndCommasOfAColumnAreFoundAndToldApart) {
       {"a full stop touching the character before it",
        Joined({{28, 0, 31, 39}, {10, 36, 49, 39}, after}, Ring(34, 38, 13)),
        {{{34, 38, 46, 50}, MarkKind::kFullStop}}},
+      // 兴。: the ring touches a leg of a character whose legs stand apart from the rest of it.
+      {"a full stop touching a character's foot in a run shorter than a cell",
+       Joined({{10, 0, 49, 15}, {12, 20, 17, 39}, {40, 20, 45, 35}, after}, Ring(30, 32, 12)),
+       {{{30, 32, 41, 43}, MarkKind::kFullStop}}},
+      {"a hook at the foot of the column's last character (九)",
+       {{12, 0, 17, 30}, {30, 0, 35, 39}, {36, 34, 45, 39}},
+       {}},
       {"the dot that begins a character (主) stands close to the rest",
        {first, {28, 44, 33, 51}, {10, 54, 49, 93}},
        {}},
