@@ -69,6 +69,39 @@ bool Ruled(PIX* lines, bool horizontal, const Ruling& ruling, int from, int to) 
   return covered * 100 >= (to - from + 1) * kRuledPercent;
 }
 
+// The rulings of `rulings` drawn along at least one whole band between two neighbouring rulings of the
+// other direction (`others`; kRuledPercent of it), as a table's rule is along the edge of a cell. The long
+// stroke of a character (the bar of 비, 이 or 一, in print as long as a sixth of a small table) lies inside
+// a cell and reaches across no band.
+std::vector<Ruling> DrawnAlongABand(PIX* lines, bool horizontal, const std::vector<Ruling>& rulings,
+                                    const std::vector<Ruling>& others) {
+  std::vector<Ruling> drawn;
+  for (const Ruling& ruling : rulings) {
+    for (size_t k = 0; k + 1 < others.size(); ++k) {
+      if (Ruled(lines, horizontal, ruling, others[k].last + 1, others[k + 1].first - 1)) {
+        drawn.push_back(ruling);
+        break;
+      }
+    }
+  }
+  return drawn;
+}
+
+// Clears from the line image the pixels of the rulings of `all` that `kept` leaves out.
+void ClearDropped(PIX* lines, bool horizontal, const std::vector<Ruling>& all,
+                  const std::vector<Ruling>& kept) {
+  for (const Ruling& ruling : all) {
+    if (std::any_of(kept.begin(), kept.end(), [&](const Ruling& k) { return k.first == ruling.first; }))
+      continue;
+    if (horizontal)
+      pixRasterop(lines, 0, ruling.first, static_cast<int>(pixGetWidth(lines)), ruling.Width(), PIX_CLR,
+                  nullptr, 0, 0);
+    else
+      pixRasterop(lines, ruling.first, 0, ruling.Width(), static_cast<int>(pixGetHeight(lines)), PIX_CLR,
+                  nullptr, 0, 0);
+  }
+}
+
 int InkIn(PIX* pix, int left, int top, int right, int bottom) {
   int count = 0;
   for (int y = std::max(top, 0); y <= bottom && y < static_cast<int>(pixGetHeight(pix)); ++y)
@@ -190,9 +223,19 @@ int FormstripAnalyzeTable(uint8_t* bits, int width, int height, int, TableGrid**
     PixPtr horizontalLines = LinePixels(table.get(), true, horizontalLength);
     PixPtr verticalLines = LinePixels(table.get(), false, verticalLength);
     if (!horizontalLines || !verticalLines) return 0;
-    const std::vector<Ruling> rows = RulingsOf(horizontalLines.get(), true);
-    const std::vector<Ruling> columns = RulingsOf(verticalLines.get(), false);
+    const std::vector<Ruling> rowRuns = RulingsOf(horizontalLines.get(), true);
+    const std::vector<Ruling> columnRuns = RulingsOf(verticalLines.get(), false);
+    // Only the runs drawn along a whole band of the grid are its rulings (taken until no more drop out): a
+    // long stroke of a character is no rule, and it stays with its character.
+    std::vector<Ruling> rows = rowRuns, columns = columnRuns;
+    for (size_t count = 0; count != rows.size() + columns.size();) {
+      count = rows.size() + columns.size();
+      rows = DrawnAlongABand(horizontalLines.get(), true, rows, columns);
+      columns = DrawnAlongABand(verticalLines.get(), false, columns, rows);
+    }
     if (rows.size() < 2 || columns.size() < 2) return 0;
+    ClearDropped(horizontalLines.get(), true, rowRuns, rows);
+    ClearDropped(verticalLines.get(), false, columnRuns, columns);
     // The table without its rulings.
     PixPtr clean(pixSubtract(nullptr, table.get(), horizontalLines.get()));
     if (!clean || pixSubtract(clean.get(), clean.get(), verticalLines.get()) == nullptr) return 0;

@@ -89,6 +89,51 @@ TEST(Formstrip, FindsTheGridAndRemovesItsLines) {
   EXPECT_EQ(grid, nullptr);
 }
 
+// The long strokes of characters in a table's cells (the bar of 비 or 이, of 一) are longer than a sixth of
+// a small table, as the rules are, but reach across no cell: they stay, and the grid is the ruled one.
+TEST(Formstrip, KeepsTheLongStrokesOfCharactersInItsCells) {
+  struct Stroke {
+    const char* what;
+    int left, top, right, bottom;
+  };
+  const Stroke strokes[] = {
+      {"a vertical bar in the first column", 40, 25, 42, 95},
+      {"a vertical bar in the last column", 560, 130, 563, 205},
+      {"a vertical bar beside a rule", 206, 235, 208, 295},
+      {"a horizontal bar", 30, 60, 160, 62},
+      {"a horizontal bar in a wide cell", 220, 150, 340, 153},
+  };
+  for (const Stroke& stroke : strokes) {
+    SCOPED_TRACE(stroke.what);
+    imaging::Image page;
+    page.Create(kWidth, kHeight, 8);
+    page.Clear(255);
+    const imaging::Rgb black = imaging::MakeRgb(0, 0, 0);
+    // Rows count from the bottom in drawing.
+    auto box = [&](int left, int top, int right, int bottom) {
+      for (int y = top; y <= bottom; ++y) page.DrawLine(left, kHeight - 1 - y, right, kHeight - 1 - y, black);
+    };
+    for (int y : {10, 110, 220, 320}) box(10, y - 1, 590, y + 1);
+    for (int x : {10, 200, 400, 590}) box(x - 1, 10, x + 1, 320);
+    box(stroke.left, stroke.top, stroke.right, stroke.bottom);
+    std::vector<uint8_t> bits = testkit::PageBitsOf(page);
+    TableGrid* grid = nullptr;
+    ASSERT_EQ(FormstripAnalyzeTable(bits.data(), kWidth, kHeight, 0, &grid), 1);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->rows, 3);
+    EXPECT_EQ(grid->columns, 3);
+    for (int32_t row = 0; row < grid->rows; ++row) EXPECT_EQ(grid->cellsPerRow[row], 3) << row;
+    // The stroke stays whole; the rules are gone.
+    int kept = 0, drawn = 0;
+    for (int y = stroke.top; y <= stroke.bottom; ++y)
+      for (int x = stroke.left; x <= stroke.right; ++x, ++drawn) kept += Black(bits, x, y) ? 1 : 0;
+    EXPECT_EQ(kept, drawn);
+    for (int x : {10, 200, 400, 590}) EXPECT_FALSE(Black(bits, x, 60)) << x;
+    for (int y : {10, 110, 220, 320}) EXPECT_FALSE(Black(bits, 300, y)) << y;
+    FormstripFreeGrid(&grid);
+  }
+}
+
 TEST(Formstrip, RefusesWhatHoldsNoGrid) {
   // Text without rulings, a one-pixel table, and bad arguments: no grid, pixels untouched.
   imaging::Image page = testkit::TextPage({"no table here"}, 400, 200);

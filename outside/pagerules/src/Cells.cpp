@@ -65,4 +65,41 @@ bool IsWordSpace(int gap, int size, double stroke) {
   return (gap + fattened) * 100 > (size - fattened) * kWordSpacePercentOfSize;
 }
 
+std::optional<double> WordSpaceSplit(std::vector<double> shares) {
+  if (shares.size() < kLeastBlanksToSplit) return std::nullopt;
+  for (double& share : shares) share = std::clamp(share, 0.0, kLargestBlankShare);
+  std::sort(shares.begin(), shares.end());
+  // Otsu's split: the one with the largest variance between the two kinds.
+  const size_t count = shares.size();
+  double total = 0;
+  for (double share : shares) total += share;
+  double below = 0, bestVariance = -1, split = 0, kindsApart = 0;
+  for (size_t i = 1; i < count; ++i) {
+    below += shares[i - 1];
+    if (shares[i] == shares[i - 1]) continue;
+    const double lower = below / static_cast<double>(i);
+    const double upper = (total - below) / static_cast<double>(count - i);
+    const double variance =
+        static_cast<double>(i) * static_cast<double>(count - i) * (upper - lower) * (upper - lower);
+    if (variance > bestVariance) {
+      bestVariance = variance;
+      split = (shares[i - 1] + shares[i]) / 2;
+      kindsApart = upper - lower;
+    }
+  }
+  if (bestVariance < 0 || kindsApart * 100 < kLeastKindsApartPercentOfSize) return std::nullopt;
+  // The middle of the widest stretch without a blank that reaches near that split.
+  const double reach = kValleyReachPercentOfSize / 100.0;
+  double widest = 0, valley = split;
+  for (size_t i = 1; i < count; ++i) {
+    const double from = shares[i - 1], to = shares[i];
+    if (to < split - reach || from > split + reach || to - from <= widest) continue;
+    widest = to - from;
+    valley = (from + to) / 2;
+  }
+  if (widest * 100 < kLeastValleyPercentOfSize) return std::nullopt;
+  if (valley * 100 < kLeastSplitPercentOfSize || valley * 100 > kMostSplitPercentOfSize) return std::nullopt;
+  return valley;
+}
+
 }  // namespace pagerules

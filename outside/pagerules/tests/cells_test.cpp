@@ -1,6 +1,10 @@
 // The cell rules on small pictures of square characters and their parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "Drawn.h"
 #include "pagerules/Cells.h"
 
@@ -158,6 +162,53 @@ TEST(CellRules, PrintedStrokesLeaveTheWordSpaceShareAsItIs) {
   // Strokes of a blurred 200 dpi scan (0.14 of the size) give the blank back: NanumBarunGothic's words.
   EXPECT_TRUE(pagerules::IsWordSpace(8, 31, 4.3));
   EXPECT_FALSE(pagerules::IsWordSpace(6, 31, 4.3));
+}
+
+// The blanks of a page, as shares of the size: `syllables` gaps spread evenly from `syllableFrom` to
+// `syllableTo` and `words` spaces from `wordFrom` to `wordTo`.
+std::vector<double> Blanks(int syllables, double syllableFrom, double syllableTo, int words, double wordFrom,
+                           double wordTo) {
+  std::vector<double> blanks;
+  for (int i = 0; i < syllables; ++i)
+    blanks.push_back(syllableFrom + (syllableTo - syllableFrom) * i / std::max(syllables - 1, 1));
+  for (int i = 0; i < words; ++i)
+    blanks.push_back(wordFrom + (wordTo - wordFrom) * i / std::max(words - 1, 1));
+  return blanks;
+}
+
+// The page's own blanks split between its syllable gaps and its word spaces wherever its face and scan set
+// them, in the stretch between the two; a page with too few blanks, or blanks of one kind, is left to the
+// blank alone.
+TEST(CellRules, WordSpacesAreSplitFromSyllableGapsByThePagesOwnBlanks) {
+  struct Case {
+    const char* page;
+    std::vector<double> blanks;
+    double lowest, highest;  // the split lies between; both 0: no split
+  };
+  const Case cases[] = {
+      // Nanum Myeongjo on a 200 dpi scan: syllables up to 0.30 of the size apart, words from 0.36.
+      {"serif scan", Blanks(60, 0.05, 0.30, 40, 0.36, 0.60), 0.30, 0.36},
+      // NanumBarunGothic on a blurred scan: words from 0.23.
+      {"close sans scan", Blanks(60, 0.02, 0.17, 40, 0.23, 0.45), 0.17, 0.23},
+      {"clean sans", Blanks(50, 0.10, 0.26, 30, 0.31, 0.50), 0.26, 0.31},
+      // Many wide word spaces and a few syllable gaps.
+      {"few syllable gaps", Blanks(10, 0.12, 0.20, 30, 0.33, 0.70), 0.20, 0.33},
+      {"too few blanks", Blanks(8, 0.05, 0.25, 6, 0.35, 0.5), 0, 0},
+      {"one kind of blank", Blanks(60, 0.30, 0.36, 0, 0, 0), 0, 0},
+      // Nothing sets its syllables or words so far apart: a split there is no page's.
+      {"blanks all wide", Blanks(30, 0.45, 0.50, 30, 0.70, 0.90), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::optional<double> split = pagerules::WordSpaceSplit(c.blanks);
+    if (c.highest == 0) {
+      EXPECT_FALSE(split.has_value());
+      continue;
+    }
+    ASSERT_TRUE(split.has_value());
+    EXPECT_GT(*split, c.lowest);
+    EXPECT_LT(*split, c.highest);
+  }
 }
 
 }  // namespace

@@ -504,25 +504,36 @@ void PutMarksAmongCharacters(PIX* page, const Rect& area, const std::vector<page
   chars = std::move(allChars);
   breaks = std::move(allBreaks);
 }
+// A line's characters in reading order with page coordinates, what decides the space before each, and the
+// measures of the line that decide it.
+struct LineReading {
+  std::vector<kvx::_charinfo> chars;
+  std::vector<Break> breaks;
+  int size = 1;       // the characters' size across the line
+  double stroke = 0;  // the strokes' thickness (spaced scripts)
+};
 
 // Recognises one line of the page; its characters in reading order with page coordinates. A line the
 // line model reads as nothing is read again character cell by character cell, each cell alone as one
 // character: the Chinese models give nothing for some short lines whose characters they read one by one
-// (玉米 alone in a table cell). A line that reads as nothing either way holds no character.
-std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line,
-                                          bool vertical, const Script& script) {
-  std::vector<kvx::_charinfo> chars;
+// (玉米 alone in a table cell). A line that reads as nothing either way holds no character. The spaces of a
+// script without spaced words are set here; those of a spaced script are left to the page's blanks
+// (SetWordSpaces).
+LineReading RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line, bool vertical,
+                          const Script& script) {
+  LineReading reading;
+  std::vector<kvx::_charinfo>& chars = reading.chars;
+  std::vector<Break>& breaks = reading.breaks;
   const Rect area =
       ClipToPage(line, static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
-  if (area.Empty()) return chars;
+  if (area.Empty()) return reading;
   // The marks of a Chinese column are read from their shape; the model reads the column without them.
   const std::vector<pagerules::Mark> marks = UnreadMarksOf(page, area, vertical, script);
   PixPtr withoutMarks = marks.empty() ? nullptr : WithoutMarks(page, marks);
   if (withoutMarks) page = withoutMarks.get();
   PixPtr cut = Cut(page, area);
-  if (!cut) return chars;
+  if (!cut) return reading;
   const std::vector<bool> ownInk = OwnInkAlong(cut.get(), vertical);
-  std::vector<Break> breaks;
   ReadArea(api, page, area, vertical, script,
            vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
            breaks);
@@ -559,18 +570,37 @@ std::vector<kvx::_charinfo> RecogniseLine(tesseract::TessBaseAPI& api, PIX* page
     }
   }
   if (!chars.empty()) {
-    const int size = CharacterSize(chars, vertical);
-    const double stroke =
-        script.spacedWords
-            ? pagerules::StrokeWidth(InkOf(page, area), {0, 0, area.Width() - 1, area.Height() - 1})
-            : 0;
-    for (size_t i = 1; i < chars.size(); ++i) {
-      if (breaks[i].wordStart &&
-          SpaceBefore(script, breaks[i - 1].character, breaks[i].character, breaks[i].gap, size, stroke))
+    reading.size = CharacterSize(chars, vertical);
+    if (script.spacedWords)
+      reading.stroke = pagerules::StrokeWidth(InkOf(page, area), {0, 0, area.Width() - 1, area.Height() - 1});
+    for (size_t i = 1; i < chars.size() && !script.spacedWords; ++i) {
+      if (breaks[i].wordStart && SpaceBefore(script, breaks[i - 1].character, breaks[i].character,
+                                             breaks[i].gap, reading.size, reading.stroke))
         chars[i].spacesBefore = 1;
     }
   }
-  return chars;
+  return reading;
+}
+
+// Sets the word spaces of the lines of a spaced script read on one page: each blank where Tesseract begins
+// a word is judged against the page's own blanks (pagerules::WordSpaceSplit), or alone (SpaceBefore) when
+// the page has too few of them to tell its syllable gaps from its word spaces.
+void SetWordSpaces(const Script& script, const std::vector<LineReading*>& lines) {
+  std::vector<double> shares;
+  for (const LineReading* line : lines)
+    for (size_t i = 1; i < line->chars.size(); ++i)
+      if (line->breaks[i].wordStart) shares.push_back(static_cast<double>(line->breaks[i].gap) / line->size);
+  const std::optional<double> split = pagerules::WordSpaceSplit(std::move(shares));
+  for (LineReading* line : lines) {
+    for (size_t i = 1; i < line->chars.size(); ++i) {
+      const Break& at = line->breaks[i];
+      if (!at.wordStart) continue;
+      const bool space = split ? at.gap > *split * line->size
+                               : SpaceBefore(script, line->breaks[i - 1].character, at.character, at.gap,
+                                             line->size, line->stroke);
+      if (space) line->chars[i].spacesBefore = 1;
+    }
+  }
 }
 
 }  // namespace
@@ -626,6 +656,7 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
     if (!page) return nullptr;
     tesskit::KeepOnThisThread();
     kvx::_regioninfo** tail = &first;
+    std::vector<std::pair<kvx::_lineinfo*, LineReading>> read;
     for (const kvx::_seg_regioninfo* seg = regions; seg != nullptr; seg = seg->next) {
       auto* region = new kvx::_regioninfo{};
       *tail = region;
@@ -652,8 +683,8 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
         const Rect lineRect =
             ClipToPage({segLine->left, segLine->top, segLine->right, segLine->bottom}, width, height);
         if (lineRect.Empty()) continue;
-        std::vector<kvx::_charinfo> chars = RecogniseLine(*api, page.get(), lineRect, vertical, script);
-        if (chars.empty() || region->lineCount == INT16_MAX) continue;
+        LineReading reading = RecogniseLine(*api, page.get(), lineRect, vertical, script);
+        if (reading.chars.empty() || region->lineCount == INT16_MAX) continue;
         auto* line = new kvx::_lineinfo{};
         *lineTail = line;
         lineTail = &line->next;
@@ -662,18 +693,27 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
         line->top = segLine->top;
         line->right = segLine->right;
         line->bottom = segLine->bottom;
-        std::string text;
-        kvx::_charinfo** charTail = &line->chars;
-        for (const kvx::_charinfo& info : chars) {
-          auto* node = new kvx::_charinfo(info);
-          *charTail = node;
-          charTail = &node->next;
-          ++line->charCount;
-          text.append(static_cast<size_t>(info.spacesBefore), ' ');
-          AppendCode(text, info.codes[0]);
-        }
-        if (onText != nullptr) onText(text.data());
+        read.emplace_back(line, std::move(reading));
       }
+    }
+    // The characters go into their lines once the page's word spaces are known.
+    if (script.spacedWords) {
+      std::vector<LineReading*> readings;
+      for (auto& [line, reading] : read) readings.push_back(&reading);
+      SetWordSpaces(script, readings);
+    }
+    for (auto& [line, reading] : read) {
+      std::string text;
+      kvx::_charinfo** charTail = &line->chars;
+      for (const kvx::_charinfo& info : reading.chars) {
+        auto* node = new kvx::_charinfo(info);
+        *charTail = node;
+        charTail = &node->next;
+        ++line->charCount;
+        text.append(static_cast<size_t>(info.spacesBefore), ' ');
+        AppendCode(text, info.codes[0]);
+      }
+      if (onText != nullptr) onText(text.data());
     }
     return first;
   } catch (...) {

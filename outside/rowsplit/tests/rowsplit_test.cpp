@@ -263,6 +263,117 @@ TEST(Rowsplit, SpacesBetweenWordsOfKoreanOnly) {
   }
 }
 
+// The spaces of a recognised line (`read`) against the printed one: blanks read as spaces inside the
+// printed words, and word spaces not read. Nothing is counted when the characters differ in number.
+struct SpaceErrors {
+  int inWords = 0, lost = 0;
+  bool compared = false;
+};
+SpaceErrors SpaceErrorsOf(const std::u32string& printed, const std::u32string& read) {
+  auto spacesOf = [](const std::u32string& text, std::u32string& letters) {
+    std::vector<bool> before;
+    bool space = false;
+    for (char32_t c : text) {
+      if (c == U' ') {
+        space = true;
+        continue;
+      }
+      letters += c;
+      before.push_back(space);
+      space = false;
+    }
+    return before;
+  };
+  std::u32string printedLetters, readLetters;
+  const std::vector<bool> printedSpaces = spacesOf(printed, printedLetters);
+  const std::vector<bool> readSpaces = spacesOf(read, readLetters);
+  SpaceErrors errors;
+  if (printedLetters.size() != readLetters.size()) return errors;
+  errors.compared = true;
+  for (size_t i = 0; i < printedSpaces.size(); ++i) {
+    errors.inWords += readSpaces[i] && !printedSpaces[i] ? 1 : 0;
+    errors.lost += printedSpaces[i] && !readSpaces[i] ? 1 : 0;
+  }
+  return errors;
+}
+
+// A scan of small Korean print at 200 dpi, made 1-bit on the 300 dpi copy the SDK reads: the blanks
+// between the syllables of a word and between words shift with the face, the size and the scan's blur, so
+// that a share of the size fixed for all of them put spaces inside words (a serif face's syllables stand
+// up to 0.30 of the size apart there) or lost them. Judged against the page's own blanks, the spaces are
+// as printed, in serif and sans faces, at several sizes, with strokes as printed and fattened.
+TEST(Rowsplit, KoreanWordSpacesOfASmallPrintScanAreAsPrinted) {
+  const std::vector<std::string> lines = {
+      "새로운 계획에 대해서는 다음 주 회의에서 자세히 설명할 예정입니다.",
+      "도서관에서 책을 빌려 주말에 집에서 천천히 읽으려고 합니다.",
+      "시청 민원실은 오전 아홉 시부터 오후 다섯 시까지 문을 엽니다.",
+      "선생님은 학생들의 질문에 친절하게 대답하고 다음 문제를 칠판에 썼습니다.",
+      "아이들은 강가에서 작은 물고기를 보고 매우 기뻐했습니다.",
+      "우리 가족은 매일 아침 일곱 시에 일어나 함께 밥을 먹습니다.",
+      "날씨가 좋은 날에는 바닷가 길을 자전거로 달리는 것을 좋아합니다.",
+      "긴 여행을 마치고 그는 고향 집에 돌아가 부모님과 이야기를 나누었습니다.",
+      "회사 앞에 새 가게가 생겨서 점심시간에 가는 사람이 많아졌습니다.",
+      "이 도시에는 오래된 절과 조용한 공원이 있어서 많은 사람들이 찾아옵니다."};
+  struct Case {
+    const char* face;
+    const char* font;
+    int index;
+    int pixels;     // the type's size at 200 dpi
+    uint8_t level;  // the grey at and under which the 300 dpi copy is ink: above mid-grey fattens strokes
+  };
+  const Case cases[] = {
+      {"Nanum Myeongjo 10 pt, as printed", "/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf", 0, 28, 128},
+      {"Nanum Gothic 8.5 pt", kNanumGothic, 0, 24, 200},
+      {"Noto Sans CJK 9.5 pt", kNotoSans, kNotoKorean, 26, 200},
+      {"Noto Serif CJK 11 pt, as printed", kNotoSerif, kNotoKorean, 31, 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    const int width = 1300, height = 60 + 40 * static_cast<int>(lines.size());
+    imaging::Image image;
+    image.Create(width, height, 8);
+    image.Clear(255);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      ASSERT_TRUE(image.DrawTextWithFont(30, height - 1 - 50 - 40 * static_cast<int>(i), lines[i], c.pixels,
+                                         c.font, c.index, false, imaging::MakeRgb(0, 0, 0)));
+    }
+    // The working copy: 1.5 times as large, smoothed, made 1-bit.
+    ASSERT_TRUE(image.Resample(width * 3 / 2, height * 3 / 2));
+    ASSERT_TRUE(image.Threshold(c.level));
+    Page page(image);
+    _recblock block{0,      0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1),
+                    nullptr};
+    _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, static_cast<short>(page.width),
+                                          static_cast<short>(page.height), &block, kTessdata);
+    ASSERT_NE(seg, nullptr);
+    _regioninfo* result =
+        KV_KR40_Recog(seg, page.handle, static_cast<short>(page.width), static_cast<short>(page.height),
+                      kTessdata, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    std::vector<std::string> read;
+    std::string text = TextOf(result, 949);
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      read.push_back(text.substr(start, end - start));
+    ASSERT_EQ(read.size(), lines.size()) << text;
+    SpaceErrors errors;
+    int compared = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::u16string printed16 = win::Utf8ToUtf16(lines[i]), read16 = win::Utf8ToUtf16(read[i]);
+      const SpaceErrors line = SpaceErrorsOf(std::u32string(printed16.begin(), printed16.end()),
+                                             std::u32string(read16.begin(), read16.end()));
+      compared += line.compared ? 1 : 0;
+      errors.inWords += line.inWords;
+      errors.lost += line.lost;
+    }
+    // Lines misread into more or fewer characters are not compared; most lines are read whole.
+    EXPECT_GE(compared, 6) << text;
+    EXPECT_EQ(errors.inWords, 0) << text;
+    EXPECT_EQ(errors.lost, 0) << text;
+    KV_KR40_FREERGNINFO(result);
+    KV_KR40_FreeSegInfo(seg);
+  }
+}
+
 // The size a line's word spaces are measured by is its characters' own: the lower median of the boxes'
 // extents across the line, so that as many brackets or boxes of two characters merged as characters (a
 // line of two words in brackets) do not set it; in vertical writing the boxes' widths.

@@ -37,12 +37,17 @@ struct Piece {
   int64_t pixels;
 };
 
+// Whether a piece is a speck: smaller than kSpeckPercentOfSize of the size both ways.
+bool IsSpeck(const Piece& piece, int32_t size, bool vertical) {
+  const int64_t least = int64_t{size} * kSpeckPercentOfSize;
+  return Across(piece.box, vertical) * 100 < least && Along(piece.box, vertical) * 100 < least;
+}
+
 // Whether a piece is no character nor part of one: a speck, a bar, or ink thicker than any line of print
 // (a picture, a logo), which would otherwise join the print beside it.
 bool IsNoCharacter(const Piece& piece, int32_t size, bool vertical) {
   const int64_t across = Across(piece.box, vertical), along = Along(piece.box, vertical);
-  const int64_t least = int64_t{size} * kSpeckPercentOfSize;
-  if (across * 100 < least && along * 100 < least) return true;
+  if (IsSpeck(piece, size, vertical)) return true;
   if (across > int64_t{size} * kThickestLineTimesSize) return true;
   const int64_t area = across * along;
   return along >= across * kBarElongation && piece.pixels * 100 >= area * kBarFillPercent;
@@ -111,6 +116,47 @@ bool Continues(const CRect& line, const CRect& piece, bool vertical) {
   return gap * 100 <= Across(line, vertical) * kWidestGapInLinePercentOfThickness;
 }
 
+// Whether the lines `a` and `b` are one: they share at least half of the thinner one's rows and overlap
+// along the writing or lie at most kWidestGapInLinePercentOfThickness of the thicker one's thickness apart.
+// A line's first syllable whose parts lie one above the other (긴: 기 over ㄴ) started a line of its top
+// part, and the rest of the line, sharing the rows of its lower part, another beside it.
+bool OneLine(const CRect& a, const CRect& b, bool vertical) {
+  const int64_t shared = int64_t{std::min(AcrossEnd(a, vertical), AcrossEnd(b, vertical))} -
+                         std::max(AcrossStart(a, vertical), AcrossStart(b, vertical)) + 1;
+  if (shared * 2 < std::min(Across(a, vertical), Across(b, vertical))) return false;
+  const int64_t gap = int64_t{std::max(AlongStart(a, vertical), AlongStart(b, vertical))} -
+                      std::min(AlongEnd(a, vertical), AlongEnd(b, vertical)) - 1;
+  return gap * 100 <= std::max(Across(a, vertical), Across(b, vertical)) * kWidestGapInLinePercentOfThickness;
+}
+
+// Joins the lines that are one (OneLine) until no two join.
+void JoinLinesThatAreOne(std::vector<CRect>& lines, bool vertical) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < lines.size() && !joined; ++i) {
+      for (size_t j = i + 1; j < lines.size() && !joined; ++j) {
+        if (!OneLine(lines[i], lines[j], vertical)) continue;
+        lines[i] = Union(lines[i], lines[j]);
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
+    }
+  }
+}
+
+// Takes into each line the specks that lie within its rows and beside or inside it along the writing (as
+// near as a line's own pieces lie, OneLine): a line's own full stops and commas, too small to be
+// characters, which its box left out and its reading lost.
+void TakeInSpecks(std::vector<CRect>& lines, const std::vector<CRect>& specks, bool vertical) {
+  for (CRect& line : lines) {
+    for (const CRect& speck : specks) {
+      const bool withinRows = AcrossStart(speck, vertical) >= AcrossStart(line, vertical) &&
+                              AcrossEnd(speck, vertical) <= AcrossEnd(line, vertical);
+      if (withinRows && OneLine(line, speck, vertical)) line = Union(line, speck);
+    }
+  }
+}
+
 }  // namespace
 
 int32_t CharacterSizeOf(const std::vector<CRect>& readLines, bool vertical) {
@@ -159,11 +205,15 @@ std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& c
   if (!components.Setup(page.rows, page.width, page.height, kPageResolution) || !components.Run())
     return lines;
   std::vector<Piece> pieces;
+  std::vector<CRect> specks;
   for (int i = 0; i < components.Count(); ++i) {
     const NCBox& box = components.Boxes()[i];
     const CRect r{box.left, box.top, box.right, box.bottom};
     const Piece piece{r, box.pixels};
-    if (CoveredPercent(r, covered) < kReadPiecePercent && !IsNoCharacter(piece, size, vertical))
+    if (CoveredPercent(r, covered) >= kReadPiecePercent) continue;
+    if (IsSpeck(piece, size, vertical))
+      specks.push_back(r);
+    else if (!IsNoCharacter(piece, size, vertical))
       pieces.push_back(piece);
   }
   pieces = Characters(std::move(pieces), vertical);
@@ -184,6 +234,8 @@ std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& c
     else
       found.push_back(piece.box);
   }
+  JoinLinesThatAreOne(found, vertical);
+  TakeInSpecks(found, specks, vertical);
   const int64_t thinnest = int64_t{size} * kThinnestLinePercentOfSize;
   const int64_t thickest = int64_t{size} * kThickestLineTimesSize;
   for (const CRect& line : found) {

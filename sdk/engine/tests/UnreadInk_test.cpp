@@ -10,6 +10,9 @@
 namespace kvsdk {
 namespace {
 
+// Where a box ends along the writing.
+int32_t AlongEndOf(const CRect& r, bool vertical) { return vertical ? r.bottom : r.right; }
+
 // A blank 1-bit page to draw boxes of ink on.
 struct DrawnPage {
   DrawnPage(int32_t w, int32_t h) : width(w), height(h), rows(BitRowBytes(w) * static_cast<size_t>(h), 0) {}
@@ -142,6 +145,39 @@ TEST(UnreadInk, CharactersInPartsMakeALineAndCutEdgesOfReadLinesDoNot) {
       return vertical ? a.left > b.left : a.top < b.top;
     });
     EXPECT_EQ(found, (std::vector<CRect>{expected, xHeight}));
+  }
+}
+
+// An unread line whose first syllable's parts lie one above the other and make a character taller than
+// wide (긴: 기 over ㄴ), and whose full stop is a speck, is one line with its full stop, in both directions
+// of writing: the top part started a line of its own, the rest of the line joined the lower part's, and
+// the full stop was left out of the line and of its reading. A speck far along the same rows stays out.
+TEST(UnreadInk, ALineIsFoundWholeWithItsFirstSyllableInPartsAndItsFullStop) {
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical);
+    DrawnPage page(800, 800);
+    // A box from along..alongEnd and across..acrossEnd in the writing's terms.
+    auto box = [vertical](int32_t along, int32_t alongEnd, int32_t across, int32_t acrossEnd) {
+      return vertical ? CRect{700 - acrossEnd, along, 700 - across, alongEnd}
+                      : CRect{along, across, alongEnd, acrossEnd};
+    };
+    std::vector<CRect> read;
+    for (int k = 0; k < 3; ++k) {
+      const int32_t across = 100 + 45 * k;
+      read.push_back(vertical ? page.Line(700 - across - 29, 20, 12, 30, 6, true)
+                              : page.Line(20, across, 12, 30, 6));
+    }
+    const CRect top = box(20, 39, 300, 323), bottom = box(20, 41, 327, 336);
+    page.Fill(top);
+    page.Fill(bottom);
+    // The rest of the line: three characters 37 square, then a full stop.
+    const CRect rest = vertical ? page.Line(700 - 336, 47, 3, 37, 6, true) : page.Line(47, 300, 3, 37, 6);
+    const CRect stop = box(AlongEndOf(rest, vertical) + 4, AlongEndOf(rest, vertical) + 7, 330, 333);
+    page.Fill(stop);
+    // A speck in the same rows far along the writing is no part of the line.
+    page.Fill(box(600, 603, 330, 333));
+    const std::vector<CRect> found = UnreadLines(page.Bits(), read, 30, vertical);
+    EXPECT_EQ(found, (std::vector<CRect>{box(20, AlongEndOf(stop, vertical), 300, 336)}));
   }
 }
 

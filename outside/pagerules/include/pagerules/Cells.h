@@ -3,6 +3,7 @@
 // columns trade places.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "pagerules/InkPicture.h"
@@ -56,5 +57,27 @@ constexpr int kWordSpacePercentOfSize = 27;
 // thickness beyond this share is given back to the blank and taken off the size.
 constexpr int kThickestPrintedStrokePerMilleOfSize = 115;
 bool IsWordSpace(int gap, int size, double stroke);
+
+// The blanks of one page judged against each other: the blanks at the places a recogniser may begin a
+// word (Tesseract's Korean model begins one at nearly every syllable), each a share of its line's character
+// size, fall into the page's own syllable gaps and its word spaces, and the split between the two suits its
+// face, size and scan where a fixed share does not (Nanum Myeongjo's syllables stand up to 0.30 of the
+// size apart on a scan, NanumBarunGothic's words 0.23 on another). `WordSpaceSplit` answers the share of
+// the size above which a blank is a word space: the split that sets the two kinds furthest apart (Otsu's;
+// blanks over kLargestBlankShare, wide in any face, taken as that), moved to the middle of the widest
+// stretch without a blank that reaches within kValleyReachPercentOfSize of it. Nothing when the page has
+// fewer than kLeastBlanksToSplit blanks, when the two kinds' means lie less than
+// kLeastKindsApartPercentOfSize apart (one kind only), when that stretch is narrower than
+// kLeastValleyPercentOfSize (the page's blanks do not fall into two kinds), or when the split falls outside
+// kLeastSplitPercentOfSize..kMostSplitPercentOfSize (no face sets its words or syllables so): IsWordSpace
+// then judges each blank alone.
+constexpr size_t kLeastBlanksToSplit = 16;
+constexpr double kLargestBlankShare = 0.5;
+constexpr int kValleyReachPercentOfSize = 5;
+constexpr int kLeastKindsApartPercentOfSize = 12;
+constexpr int kLeastValleyPercentOfSize = 4;
+constexpr int kLeastSplitPercentOfSize = 15;
+constexpr int kMostSplitPercentOfSize = 40;
+std::optional<double> WordSpaceSplit(std::vector<double> shares);
 
 }  // namespace pagerules
