@@ -191,7 +191,8 @@ void PagePreparer::ReportSteps(int flags, ProgressReporter& progress) {
   if ((flags & OCR_FLAG_ORIENTATION) != 0) progress.Percent(30);
 }
 
-PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker) const {
+PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker,
+                                     const StraightenedPage& straightened) const {
   PageCorrection done;
   const bool deskew = (flags & OCR_FLAG_DESKEW) != 0;
   const bool orientation = (flags & OCR_FLAG_ORIENTATION) != 0;
@@ -213,6 +214,7 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
     done.skew = Deskew(page);
     done.skewMs = MillisecondsSince(start);
   }
+  if (orientation && straightened) straightened(page);
   if (detectorLoaded.valid()) detectorLoaded.wait();
   if (orientation) {
     auto start = std::chrono::steady_clock::now();
