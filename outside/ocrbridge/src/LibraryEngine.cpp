@@ -1,17 +1,22 @@
 // Engines loaded by name.
 #include "LibraryEngine.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <utility>
 
 #include "EngineTextFile.h"
 #include "SdkResultPlaces.h"
 #include "StraightCopy.h"
+#include "kvexchange.h"
 #include "kvlanguages/KvLanguages.h"
 #include "kvsdk.h"
 #include "textmill.h"
+#include "leptpix/LeptonicaPix.h"
 #include "win/codepage.h"
+#include "win/globalmem.h"
 
 namespace ocrbridge {
 namespace {
@@ -64,7 +69,49 @@ bool LibraryEngine::Start() {
   // The SDK's data lies beside it, in the program folder.
   const std::string sdkFolder = kvlanguages::KvsdkFolderOf(reinterpret_cast<const void*>(init));
   kvsdkStarted_ = init(sdkFolder.c_str(), language.outputCode, language.language, kKvTextUtf16) == 0;
+  if (kvsdkStarted_) LoadLineModel(sdkFolder);
   return kvsdkStarted_;
+}
+
+// kvsdk's line recognisers (rowsplit's libraries, one per CJK language, loaded by kvsdk beside itself) load
+// their models when a page first reaches them, a sixth of a one-page job's path. Loaded here, as the
+// engine starts, the same library (one copy in the process, which kvsdk finds loaded) keeps the model for
+// that page, while the bridge still loads and cleans it. A block without lines makes the recogniser take
+// its model and read nothing; the model is then as any earlier page would have left it, so the pages read
+// the same. English pages go to another recogniser, whose model is smaller, and load it as they come.
+void LibraryEngine::LoadLineModel(const std::string& sdkFolder) {
+  struct Recogniser {
+    int language;
+    const char* library;
+    const char* recognise;
+    const char* free;
+    int traditional;
+  };
+  // By KVOCRInit's language: 0 GB, 1 BIG5, 3 JPN, 4 KOREA.
+  static constexpr Recogniser kRecognisers[] = {
+      {0, "rowsplit.dll", "KV_CHN40_Recog", "KV_CHN40_FREERGNINFO", 0},
+      {1, "rowsplit.dll", "KV_CHN40_Recog", "KV_CHN40_FREERGNINFO", 1},
+      {3, "rowsplitj.dll", "KV_JPN40_Recog", "KV_JPN40_FREERGNINFO", 0},
+      {4, "rowsplitk.dll", "KV_KR40_Recog", "KV_KR40_FREERGNINFO", 0},
+  };
+  const int language = kKvLanguages[languageIndex_].language;
+  const auto* recogniser = std::find_if(std::begin(kRecognisers), std::end(kRecognisers),
+                                        [&](const Recogniser& r) { return r.language == language; });
+  if (recogniser == std::end(kRecognisers) ||
+      !lineRecogniser_.LoadBeside(recogniser->library, reinterpret_cast<const void*>(&Anchor)))
+    return;
+  const auto recognise = lineRecogniser_.As<decltype(&kvx::KV_JPN40_Recog)>(recogniser->recognise);
+  const auto free = lineRecogniser_.As<decltype(&kvx::KV_JPN40_FREERGNINFO)>(recogniser->free);
+  if (recognise == nullptr || free == nullptr) return;
+  // A blank page of 8 x 8 pixels and one horizontal block on it, without lines.
+  constexpr short kSide = 8;
+  const win::HGLOBAL bits = win::GlobalAlloc(win::GHND, leptpix::PageBitsSize(kSide, kSide));
+  if (bits == nullptr) return;
+  kvx::_seg_regioninfo block{0, nullptr, 0, 0, kSide - 1, kSide - 1, 0, nullptr};
+  // The folder as kvsdk hands it over: the recognisers look for their data there.
+  const std::string folder = sdkFolder + "/";
+  free(recognise(&block, bits, kSide, kSide, folder.c_str(), 0, recogniser->traditional, 0, nullptr, nullptr));
+  win::GlobalFree(bits);
 }
 
 uint32_t LibraryEngine::CodePageOf(Kind kind, int languageIndex) {

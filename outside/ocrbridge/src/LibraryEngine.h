@@ -44,6 +44,8 @@ class LibraryEngine : public OcrEngine {
   static bool ReadsLatinScript(Kind kind, int languageIndex);
 
  private:
+  // Has the line recogniser of kvsdk's CJK language load its model now (see LibraryEngine.cpp).
+  void LoadLineModel(const std::string& sdkFolder);
   bool RunKvsdk(const std::string& image, const std::string& result);
   bool RunTextmill(const std::string& image, const std::string& result);
 
@@ -54,6 +56,7 @@ class LibraryEngine : public OcrEngine {
   bool pagesDeskewed_;
   bool kvsdkStarted_ = false;
   win::Module module_;
+  win::Module lineRecogniser_;  // kvsdk's own, loaded ahead of it (LoadLineModel)
 };
 
 }  // namespace ocrbridge
