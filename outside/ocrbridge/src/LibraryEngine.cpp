@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "EngineTextFile.h"
@@ -50,6 +51,7 @@ LibraryEngine::LibraryEngine(Kind kind, int languageIndex, std::string tempFolde
       pagesDeskewed_(pagesDeskewed) {}
 
 LibraryEngine::~LibraryEngine() {
+  JoinLineModelLoader();
   if (kvsdkStarted_) module_.As<KvTerm>("KVOCRTerm")();
 }
 
@@ -69,14 +71,25 @@ bool LibraryEngine::Start() {
   // The SDK's data lies beside it, in the program folder.
   const std::string sdkFolder = kvlanguages::KvsdkFolderOf(reinterpret_cast<const void*>(init));
   kvsdkStarted_ = init(sdkFolder.c_str(), language.outputCode, language.language, kKvTextUtf16) == 0;
-  if (kvsdkStarted_) LoadLineModel(sdkFolder);
+  if (kvsdkStarted_) {
+    // The model loads while the page is on its way: the start is answered at once.
+    try {
+      lineModelLoader_ = std::thread([this, sdkFolder] { LoadLineModel(sdkFolder); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the first page loads it.
+    }
+  }
   return kvsdkStarted_;
 }
 
+void LibraryEngine::JoinLineModelLoader() {
+  if (lineModelLoader_.joinable()) lineModelLoader_.join();
+}
+
 // kvsdk's line recognisers (rowsplit's libraries, one per CJK language, loaded by kvsdk beside itself) load
-// their models when a page first reaches them, a sixth of a one-page job's path. Loaded here, as the
-// engine starts, the same library (one copy in the process, which kvsdk finds loaded) keeps the model for
-// that page, while the bridge still loads and cleans it. A block without lines makes the recogniser take
+// their models when a page first reaches them, a tenth of a one-page job's path. Loaded here, on a thread
+// of its own once the engine has started, the same library (one copy in the process, which kvsdk finds
+// loaded) keeps the model for that page, while the bridge still loads and cleans it and hands it over. A block without lines makes the recogniser take
 // its model and read nothing; the model is then as any earlier page would have left it, so the pages read
 // the same. English pages go to another recogniser, whose model is smaller, and load it as they come.
 void LibraryEngine::LoadLineModel(const std::string& sdkFolder) {
@@ -127,6 +140,7 @@ bool LibraryEngine::ReadsLatinScript(Kind kind, int languageIndex) {
 }
 
 bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
+  JoinLineModelLoader();
   text.lines.clear();
   if (!module_.loaded() || (kind_ == Kind::kKvsdk && !kvsdkStarted_)) return false;
   TempFiles temp;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 
 #include "OcrEngine.h"
 #include "win/module.h"
@@ -46,6 +47,8 @@ class LibraryEngine : public OcrEngine {
  private:
   // Has the line recogniser of kvsdk's CJK language load its model now (see LibraryEngine.cpp).
   void LoadLineModel(const std::string& sdkFolder);
+  // Waits for the thread on which LoadLineModel runs.
+  void JoinLineModelLoader();
   bool RunKvsdk(const std::string& image, const std::string& result);
   bool RunTextmill(const std::string& image, const std::string& result);
 
@@ -57,6 +60,9 @@ class LibraryEngine : public OcrEngine {
   bool kvsdkStarted_ = false;
   win::Module module_;
   win::Module lineRecogniser_;  // kvsdk's own, loaded ahead of it (LoadLineModel)
+  // Runs LoadLineModel from the engine's start until the first page, which waits for it: the SDK is not
+  // called from two threads at once.
+  std::thread lineModelLoader_;
 };
 
 }  // namespace ocrbridge
