@@ -14,8 +14,8 @@
 #include "kvexchange.h"
 #include "kvlanguages/KvLanguages.h"
 #include "kvsdk.h"
-#include "textmill.h"
 #include "leptpix/LeptonicaPix.h"
+#include "textmill.h"
 #include "win/codepage.h"
 #include "win/globalmem.h"
 
@@ -89,9 +89,10 @@ void LibraryEngine::JoinLineModelLoader() {
 // kvsdk's line recognisers (rowsplit's libraries, one per CJK language, loaded by kvsdk beside itself) load
 // their models when a page first reaches them, a tenth of a one-page job's path. Loaded here, on a thread
 // of its own once the engine has started, the same library (one copy in the process, which kvsdk finds
-// loaded) keeps the model for that page, while the bridge still loads and cleans it and hands it over. A block without lines makes the recogniser take
-// its model and read nothing; the model is then as any earlier page would have left it, so the pages read
-// the same. English pages go to another recogniser, whose model is smaller, and load it as they come.
+// loaded) keeps the model for that page, while the bridge still loads and cleans it and hands it over. A
+// block without lines makes the recogniser take its model and read nothing; the model is then as any earlier
+// page would have left it, so the pages read the same. English pages go to another recogniser, whose model is
+// smaller, and load it as they come.
 void LibraryEngine::LoadLineModel(const std::string& sdkFolder) {
   struct Recogniser {
     int language;
@@ -123,7 +124,8 @@ void LibraryEngine::LoadLineModel(const std::string& sdkFolder) {
   kvx::_seg_regioninfo block{0, nullptr, 0, 0, kSide - 1, kSide - 1, 0, nullptr};
   // The folder as kvsdk hands it over: the recognisers look for their data there.
   const std::string folder = sdkFolder + "/";
-  free(recognise(&block, bits, kSide, kSide, folder.c_str(), 0, recogniser->traditional, 0, nullptr, nullptr));
+  free(
+      recognise(&block, bits, kSide, kSide, folder.c_str(), 0, recogniser->traditional, 0, nullptr, nullptr));
   win::GlobalFree(bits);
 }
 

@@ -95,8 +95,8 @@ TEST_F(EngineWorkerJob, APageSentEarlyIsReadAndOneTakenBackIsNot) {
   }
   ASSERT_NE(LineTexts(expectedFirst), LineTexts(expectedSecond));
 
-  EngineWorker engine(LibraryEngine::Kind::kKvsdk, kJapanese, WorkFolder(), "~w0_", true, kDefaultPageTimeLimit,
-                      worker);
+  EngineWorker engine(LibraryEngine::Kind::kKvsdk, kJapanese, WorkFolder(), "~w0_", true,
+                      kDefaultPageTimeLimit, worker);
   EXPECT_FALSE(engine.SendEarly(first)) << "a process not yet launched would end with the sender's thread";
   engine.Launch();
   ASSERT_TRUE(engine.SendEarly(first));
@@ -111,7 +111,8 @@ TEST_F(EngineWorkerJob, APageSentEarlyIsReadAndOneTakenBackIsNot) {
   const std::map<pid_t, std::string> before = WorkersWith(WorkFolder());
   ASSERT_EQ(before.size(), 1u);
   engine.Discard();
-  EXPECT_TRUE(WaitUntil([&] { return Gone(before.begin()->first); }, 10)) << "the first process is still there";
+  EXPECT_TRUE(WaitUntil([&] { return Gone(before.begin()->first); }, 10))
+      << "the first process is still there";
   EXPECT_FALSE(engine.Receive(text)) << "a page taken back has no text";
   ASSERT_TRUE(engine.Send(second)) << engine.Failure();
   ASSERT_TRUE(engine.Receive(text)) << engine.Failure();
