@@ -142,7 +142,6 @@ bool LibraryEngine::ReadsLatinScript(Kind kind, int languageIndex) {
 }
 
 bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
-  JoinLineModelLoader();
   text.lines.clear();
   if (!module_.loaded() || (kind_ == Kind::kKvsdk && !kvsdkStarted_)) return false;
   TempFiles temp;
@@ -152,11 +151,15 @@ bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
   temp.paths = {image, result, tempFolder_ + tempPrefix_ + "engine.PST",
                 tempFolder_ + tempPrefix_ + "engine.BKI"};
   std::remove(result.c_str());
-  // The SDK reads a page the job left turned from a straightened copy.
-  const std::optional<StraightCopy> straight =
-      kind_ == Kind::kKvsdk && !pagesDeskewed_ ? StraightCopy::Of(page) : std::nullopt;
+  // The SDK reads a page the job left turned from a straightened copy. Its skew is measured with
+  // Tesseract's layout analysis, which waits for the line model's loading, as the SDK does; the page's file
+  // is written meanwhile.
+  const bool straighten = kind_ == Kind::kKvsdk && !pagesDeskewed_;
+  if (straighten) JoinLineModelLoader();
+  const std::optional<StraightCopy> straight = straighten ? StraightCopy::Of(page) : std::nullopt;
   const imaging::Image& read = straight ? straight->image() : page;
   if (!read.Save(image, imaging::ImageFormat::Bmp)) return false;
+  JoinLineModelLoader();
   const bool ran = kind_ == Kind::kKvsdk ? RunKvsdk(image, result) : RunTextmill(image, result);
   if (!ran) return false;
   std::optional<std::u16string> recognised = ReadEngineTextFile(result);
