@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -33,6 +34,9 @@ EngineWorker::EngineWorker(LibraryEngine::Kind kind, int languageIndex, std::str
       program_(std::move(program)) {}
 
 EngineWorker::~EngineWorker() {
+  // The page worker's thread has joined the sender unless it ended early; a page going over takes no
+  // longer than the page time limit.
+  JoinSender();
   const bool ran = process_.running();
   process_.Stop();
   // A worker stopped in the middle of a page (the call ended early) leaves that page's files.
@@ -44,6 +48,11 @@ std::string EngineWorker::ProgramBesideBridge() {
 }
 
 void EngineWorker::Launch() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  LaunchLocked();
+}
+
+void EngineWorker::LaunchLocked() {
   if (launched_ || broken_) return;
   launched_ = true;
   const std::string name = NameOf(kind_);
@@ -58,8 +67,13 @@ void EngineWorker::Launch() {
 }
 
 bool EngineWorker::Start() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return StartLocked();
+}
+
+bool EngineWorker::StartLocked() {
   if (started_) return true;
-  Launch();
+  LaunchLocked();
   if (broken_) return false;
   // Starting the engine loads its models; it has the default page time limit, also where the info file
   // sets a shorter one for the pages.
@@ -81,15 +95,26 @@ bool EngineWorker::Start() {
   return true;
 }
 
+std::string EngineWorker::Failure() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return failure_;
+}
+
 bool EngineWorker::Recognise(const imaging::Image& page, PageText& text) {
   Send(page);
   return Receive(text);
 }
 
 bool EngineWorker::Send(const imaging::Image& page) {
+  JoinSender();
+  const std::lock_guard<std::mutex> lock(mutex_);
   pageSent_ = false;
-  if (!Start()) return false;
-  const std::vector<uint8_t> request = EncodePage(page);
+  if (!StartLocked()) return false;
+  return SendLocked(EncodePage(page));
+}
+
+bool EngineWorker::SendLocked(const std::vector<uint8_t>& request) {
+  pageSent_ = false;
   if (request.empty()) {
     failure_ = "the page is too large to hand to the engine's worker process";
     return false;
@@ -107,7 +132,43 @@ bool EngineWorker::Send(const imaging::Image& page) {
   return true;
 }
 
+bool EngineWorker::SendEarly(const imaging::Image& page) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // A process that is not yet launched would be started by the sender, and end with its thread.
+    if (pageSent_ || sender_.joinable() || !launched_ || broken_) return false;
+  }
+  std::vector<uint8_t> request = EncodePage(page);
+  try {
+    sender_ = std::thread([this, request = std::move(request)] {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (StartLocked()) SendLocked(request);
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+void EngineWorker::JoinSender() {
+  if (sender_.joinable()) sender_.join();
+}
+
+void EngineWorker::Discard() {
+  JoinSender();
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!pageSent_ || broken_) return;
+  pageSent_ = false;
+  process_.Stop();
+  RemoveTempFiles();
+  launched_ = false;
+  started_ = false;
+  LaunchLocked();
+}
+
 bool EngineWorker::Receive(PageText& text) {
+  JoinSender();
+  const std::lock_guard<std::mutex> lock(mutex_);
   text.lines.clear();
   if (!pageSent_) return false;
   pageSent_ = false;

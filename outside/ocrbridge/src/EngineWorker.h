@@ -7,10 +7,16 @@
 // step (Recognise) or two (Send, then Receive), so that the worker's thread readies its next page while the
 // process reads this one. A worker that dies, answers what cannot be read or gives no answer within the
 // page time limit fails its page, with the reason in Failure(); the worker's later pages then fail at once.
+// A page may also go over early (SendEarly), on a thread of its own, while the caller still measures it: a
+// page the caller then changes is taken back (Discard), the process read it in vain.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "LibraryEngine.h"
 #include "OcrEngine.h"
@@ -51,16 +57,33 @@ class EngineWorker : public OcrEngine {
   // page may go. False when the page could not be handed over; Receive then fails it.
   bool Send(const imaging::Image& page);
 
+  // Hands `page` over as Send does, when the process has no page in hand, but returns at once: its bytes
+  // are taken and go over on a thread of this object's own, once the engine has started, while the caller
+  // goes on. Returns false (nothing taken) when the process holds a page or no thread can be started. A
+  // page taken is read, and Receive gives its text, unless Discard takes it back.
+  bool SendEarly(const imaging::Image& page);
+
+  // Takes back the page SendEarly handed over, when the caller has since changed it: the process, busy
+  // reading it, is stopped and a new one started in its place (its engine loading while the caller goes
+  // on), so that the page as it now is can be sent. Does nothing when no page was handed over.
+  void Discard();
+
   // Waits for the text of the page Send handed over, no longer than the page time limit from the moment
   // it was sent. Returns false when the engine failed the page, the worker failed or no page was sent.
   bool Receive(PageText& text);
 
-  std::string Failure() const override { return failure_; }
+  std::string Failure() const override;
 
   // The worker program beside this library.
   static std::string ProgramBesideBridge();
 
  private:
+  // Launch, Start and Send with the lock held.
+  void LaunchLocked();
+  bool StartLocked();
+  bool SendLocked(const std::vector<uint8_t>& request);
+  // Waits until the bytes SendEarly took have gone over (or failed to).
+  void JoinSender();
   // Stops the worker after a failure, which `what` describes, adding how the process ended unless it was
   // `late` (it is then killed at once).
   void Abandon(const std::string& what, bool late = false);
@@ -83,6 +106,10 @@ class EngineWorker : public OcrEngine {
   WorkerClock::time_point pageDeadline_;
   bool broken_ = false;  // the worker failed; its later pages fail at once
   std::string failure_;
+  // The state above is shared by the thread that sends a page early, the page worker's thread and, for the
+  // first worker, the calling thread, which starts the engine; the sender is joined by the page worker's.
+  mutable std::mutex mutex_;
+  std::thread sender_;
 };
 
 }  // namespace ocrbridge

@@ -1,17 +1,23 @@
 // Engines loaded by name.
 #include "LibraryEngine.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "EngineTextFile.h"
 #include "SdkResultPlaces.h"
 #include "StraightCopy.h"
+#include "kvexchange.h"
 #include "kvlanguages/KvLanguages.h"
 #include "kvsdk.h"
+#include "leptpix/LeptonicaPix.h"
 #include "textmill.h"
 #include "win/codepage.h"
+#include "win/globalmem.h"
 
 namespace ocrbridge {
 namespace {
@@ -45,6 +51,7 @@ LibraryEngine::LibraryEngine(Kind kind, int languageIndex, std::string tempFolde
       pagesDeskewed_(pagesDeskewed) {}
 
 LibraryEngine::~LibraryEngine() {
+  JoinLineModelLoader();
   if (kvsdkStarted_) module_.As<KvTerm>("KVOCRTerm")();
 }
 
@@ -64,7 +71,62 @@ bool LibraryEngine::Start() {
   // The SDK's data lies beside it, in the program folder.
   const std::string sdkFolder = kvlanguages::KvsdkFolderOf(reinterpret_cast<const void*>(init));
   kvsdkStarted_ = init(sdkFolder.c_str(), language.outputCode, language.language, kKvTextUtf16) == 0;
+  if (kvsdkStarted_) {
+    // The model loads while the page is on its way: the start is answered at once.
+    try {
+      lineModelLoader_ = std::thread([this, sdkFolder] { LoadLineModel(sdkFolder); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the first page loads it.
+    }
+  }
   return kvsdkStarted_;
+}
+
+void LibraryEngine::JoinLineModelLoader() {
+  if (lineModelLoader_.joinable()) lineModelLoader_.join();
+}
+
+// kvsdk's line recognisers (rowsplit's libraries, one per CJK language, loaded by kvsdk beside itself) load
+// their models when a page first reaches them, a tenth of a one-page job's path. Loaded here, on a thread
+// of its own once the engine has started, the same library (one copy in the process, which kvsdk finds
+// loaded) keeps the model for that page, while the bridge still loads and cleans it and hands it over. A
+// block without lines makes the recogniser take its model and read nothing; the model is then as any earlier
+// page would have left it, so the pages read the same. English pages go to another recogniser, whose model is
+// smaller, and load it as they come.
+void LibraryEngine::LoadLineModel(const std::string& sdkFolder) {
+  struct Recogniser {
+    int language;
+    const char* library;
+    const char* recognise;
+    const char* free;
+    int traditional;
+  };
+  // By KVOCRInit's language: 0 GB, 1 BIG5, 3 JPN, 4 KOREA.
+  static constexpr Recogniser kRecognisers[] = {
+      {0, "rowsplit.dll", "KV_CHN40_Recog", "KV_CHN40_FREERGNINFO", 0},
+      {1, "rowsplit.dll", "KV_CHN40_Recog", "KV_CHN40_FREERGNINFO", 1},
+      {3, "rowsplitj.dll", "KV_JPN40_Recog", "KV_JPN40_FREERGNINFO", 0},
+      {4, "rowsplitk.dll", "KV_KR40_Recog", "KV_KR40_FREERGNINFO", 0},
+  };
+  const int language = kKvLanguages[languageIndex_].language;
+  const auto* recogniser = std::find_if(std::begin(kRecognisers), std::end(kRecognisers),
+                                        [&](const Recogniser& r) { return r.language == language; });
+  if (recogniser == std::end(kRecognisers) ||
+      !lineRecogniser_.LoadBeside(recogniser->library, reinterpret_cast<const void*>(&Anchor)))
+    return;
+  const auto recognise = lineRecogniser_.As<decltype(&kvx::KV_JPN40_Recog)>(recogniser->recognise);
+  const auto free = lineRecogniser_.As<decltype(&kvx::KV_JPN40_FREERGNINFO)>(recogniser->free);
+  if (recognise == nullptr || free == nullptr) return;
+  // A blank page of 8 x 8 pixels and one horizontal block on it, without lines.
+  constexpr short kSide = 8;
+  const win::HGLOBAL bits = win::GlobalAlloc(win::GHND, leptpix::PageBitsSize(kSide, kSide));
+  if (bits == nullptr) return;
+  kvx::_seg_regioninfo block{0, nullptr, 0, 0, kSide - 1, kSide - 1, 0, nullptr};
+  // The folder as kvsdk hands it over: the recognisers look for their data there.
+  const std::string folder = sdkFolder + "/";
+  free(
+      recognise(&block, bits, kSide, kSide, folder.c_str(), 0, recogniser->traditional, 0, nullptr, nullptr));
+  win::GlobalFree(bits);
 }
 
 uint32_t LibraryEngine::CodePageOf(Kind kind, int languageIndex) {
@@ -89,11 +151,15 @@ bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
   temp.paths = {image, result, tempFolder_ + tempPrefix_ + "engine.PST",
                 tempFolder_ + tempPrefix_ + "engine.BKI"};
   std::remove(result.c_str());
-  // The SDK reads a page the job left turned from a straightened copy.
-  const std::optional<StraightCopy> straight =
-      kind_ == Kind::kKvsdk && !pagesDeskewed_ ? StraightCopy::Of(page) : std::nullopt;
+  // The SDK reads a page the job left turned from a straightened copy. Its skew is measured with
+  // Tesseract's layout analysis, which waits for the line model's loading, as the SDK does; the page's file
+  // is written meanwhile.
+  const bool straighten = kind_ == Kind::kKvsdk && !pagesDeskewed_;
+  if (straighten) JoinLineModelLoader();
+  const std::optional<StraightCopy> straight = straighten ? StraightCopy::Of(page) : std::nullopt;
   const imaging::Image& read = straight ? straight->image() : page;
   if (!read.Save(image, imaging::ImageFormat::Bmp)) return false;
+  JoinLineModelLoader();
   const bool ran = kind_ == Kind::kKvsdk ? RunKvsdk(image, result) : RunTextmill(image, result);
   if (!ran) return false;
   std::optional<std::u16string> recognised = ReadEngineTextFile(result);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 
 #include "OcrEngine.h"
 #include "win/module.h"
@@ -44,6 +45,10 @@ class LibraryEngine : public OcrEngine {
   static bool ReadsLatinScript(Kind kind, int languageIndex);
 
  private:
+  // Has the line recogniser of kvsdk's CJK language load its model now (see LibraryEngine.cpp).
+  void LoadLineModel(const std::string& sdkFolder);
+  // Waits for the thread on which LoadLineModel runs.
+  void JoinLineModelLoader();
   bool RunKvsdk(const std::string& image, const std::string& result);
   bool RunTextmill(const std::string& image, const std::string& result);
 
@@ -54,6 +59,10 @@ class LibraryEngine : public OcrEngine {
   bool pagesDeskewed_;
   bool kvsdkStarted_ = false;
   win::Module module_;
+  win::Module lineRecogniser_;  // kvsdk's own, loaded ahead of it (LoadLineModel)
+  // Runs LoadLineModel from the engine's start until the first page, which waits for it: the SDK is not
+  // called from two threads at once.
+  std::thread lineModelLoader_;
 };
 
 }  // namespace ocrbridge

@@ -333,14 +333,34 @@ class OcrJob {
 
   // A worker's (or, without threads, the caller's) work on page `index`: load and clean it. A worker's
   // first page starts its engine's process, which loads its engine meanwhile (the first worker's is the
-  // caller's to start).
+  // caller's to start). An engine process with no page in hand takes the page as soon as it is deskewed
+  // and reads it while its orientation is measured, which is then off the page's path; a page the
+  // orientation turns is taken back and handed over turned.
   PageWork ReadyPage(int index, int worker) {
-    if (worker != 0) {
-      if (EngineWorker* process = EngineProcess(worker)) process->Launch();
-    }
+    EngineWorker* process = EngineProcess(worker);
+    if (worker != 0 && process != nullptr) process->Launch();
     PageWork work;
     work.loaded = source_.LoadPage(index, work.page);
-    if (work.loaded) work.correction = preparer_.Prepare(work.page, request_.flags, worker);
+    if (!work.loaded) return work;
+    PagePreparer::StraightenedPage straightened;
+    if (process != nullptr) {
+      straightened = [&](const imaging::Image& page) {
+        work.square = SquareCopy::Of(page);
+        if (!process->SendEarly(work.square ? work.square->image() : page)) {
+          work.square.reset();
+          return;
+        }
+        if (work.square) work.square->DropImage();
+        work.recognising = true;
+        work.handedOver = Clock::now();
+      };
+    }
+    work.correction = preparer_.Prepare(work.page, request_.flags, worker, straightened);
+    if (work.recognising && work.correction.orientation != 0) {
+      process->Discard();
+      work.recognising = false;
+      work.square.reset();
+    }
     return work;
   }
 
@@ -349,13 +369,17 @@ class OcrJob {
   // go unless the PDF carries the input's own bytes (which need them only when the writer refuses those).
   void HandOver(PageWork& work, int worker) {
     if (!work.loaded || !recognise_ || (worker == 0 && !firstEngine_.Wait())) return;
+    const bool handedOverEarly = work.recognising;
     work.recognising = true;
-    work.handedOver = Clock::now();
     if (EngineWorker* process = EngineProcess(worker)) {
-      work.square = SquareCopy::Of(work.page);
-      if (!process->Send(work.square ? work.square->image() : work.page)) return;
-      if (work.square) work.square->DropImage();
+      if (!handedOverEarly) {
+        work.handedOver = Clock::now();
+        work.square = SquareCopy::Of(work.page);
+        if (!process->Send(work.square ? work.square->image() : work.page)) return;
+        if (work.square) work.square->DropImage();
+      }
     } else {
+      work.handedOver = Clock::now();
       OcrEngine& engine = *engines_[static_cast<size_t>(worker)];
       work.recognised = RecogniseOnSquarePixels(engine, work.page, work.text);
       work.ocrMs = MillisecondsSince(work.handedOver);

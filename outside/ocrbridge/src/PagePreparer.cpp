@@ -14,6 +14,7 @@
 #include "TesseractEngine.h"
 #include "leptpix/LeptonicaPix.h"
 #include "ocrbridge.h"
+#include "tesskit/Tesskit.h"
 #include "tesslayout/LayoutBlocks.h"
 
 namespace ocrbridge {
@@ -191,7 +192,8 @@ void PagePreparer::ReportSteps(int flags, ProgressReporter& progress) {
   if ((flags & OCR_FLAG_ORIENTATION) != 0) progress.Percent(30);
 }
 
-PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker) const {
+PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker,
+                                     const StraightenedPage& straightened) const {
   PageCorrection done;
   const bool deskew = (flags & OCR_FLAG_DESKEW) != 0;
   const bool orientation = (flags & OCR_FLAG_ORIENTATION) != 0;
@@ -200,6 +202,9 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
   // is the same whichever thread loads it, and reads the page only once the skew is done.
   std::future<bool> detectorLoaded;
   if (deskew && orientation && !latinText_) {
+    // Tesseract's process-wide settings are set once, here, before the two threads use Tesseract: set by the
+    // detector's start while the skew's layout analysis writes its messages, they were a data race.
+    tesskit::SilenceTesseract();
     try {
       detectorLoaded = std::async(std::launch::async, [&folder = engineFolder_, worker] {
         return TesseractEngine::StartOrientation(folder, worker);
@@ -213,6 +218,7 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
     done.skew = Deskew(page);
     done.skewMs = MillisecondsSince(start);
   }
+  if (orientation && straightened) straightened(page);
   if (detectorLoaded.valid()) detectorLoaded.wait();
   if (orientation) {
     auto start = std::chrono::steady_clock::now();

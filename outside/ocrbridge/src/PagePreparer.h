@@ -5,6 +5,7 @@
 // as it was.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ProgressReporter.h"
@@ -28,10 +29,16 @@ class PagePreparer {
   explicit PagePreparer(std::string engineFolder, bool latinText = false)
       : engineFolder_(std::move(engineFolder)), latinText_(latinText) {}
 
+  // Called with the page once it is deskewed, when its orientation is read next: the page as the
+  // recogniser gets it unless the orientation turns it, which the caller learns from the correction. It
+  // may take the page's pixels, not keep a reference to them.
+  using StraightenedPage = std::function<void(const imaging::Image& page)>;
+
   // Deskews and/or turns `page` upright in place, as `flags` (OCR_FLAG_*) ask, with the orientation
   // detector of page worker `worker`. A step that finds nothing sure leaves the page as it is. Returns what
   // was done.
-  PageCorrection Prepare(imaging::Image& page, int flags, int worker = 0) const;
+  PageCorrection Prepare(imaging::Image& page, int flags, int worker = 0,
+                         const StraightenedPage& straightened = nullptr) const;
 
   // The progress of preparing a page as `flags` ask: percent 10 before deskewing, 30 before the
   // orientation.

@@ -74,6 +74,72 @@ TEST_F(EngineWorkerJob, NoWorkerOutlivesACallKilledInTheMiddle) {
   EXPECT_FALSE(Exists(output));
 }
 
+// The lines' texts of a page.
+std::vector<std::u16string> LineTexts(const PageText& text) {
+  std::vector<std::u16string> lines;
+  for (const TextLine& line : text.lines) lines.push_back(line.text);
+  return lines;
+}
+
+TEST_F(EngineWorkerJob, APageSentEarlyIsReadAndOneTakenBackIsNot) {
+  const std::string worker = std::string(VTL_BIN_DIR) + "/" + kWorkerProgram;
+  // The texts one page at a time give, from an engine of their own.
+  const imaging::Image first = JapanesePage(kJapanesePages[0]);
+  const imaging::Image second = JapanesePage(kJapanesePages[1]);
+  PageText expectedFirst, expectedSecond;
+  {
+    EngineWorker reference(LibraryEngine::Kind::kKvsdk, kJapanese, WorkFolder(), "~ref_", true,
+                           kDefaultPageTimeLimit, worker);
+    ASSERT_TRUE(reference.Recognise(first, expectedFirst)) << reference.Failure();
+    ASSERT_TRUE(reference.Recognise(second, expectedSecond)) << reference.Failure();
+  }
+  ASSERT_NE(LineTexts(expectedFirst), LineTexts(expectedSecond));
+
+  EngineWorker engine(LibraryEngine::Kind::kKvsdk, kJapanese, WorkFolder(), "~w0_", true,
+                      kDefaultPageTimeLimit, worker);
+  EXPECT_FALSE(engine.SendEarly(first)) << "a process not yet launched would end with the sender's thread";
+  engine.Launch();
+  ASSERT_TRUE(engine.SendEarly(first));
+  EXPECT_FALSE(engine.SendEarly(second)) << "the process holds a page";
+  PageText text;
+  ASSERT_TRUE(engine.Receive(text)) << engine.Failure();
+  EXPECT_EQ(LineTexts(text), LineTexts(expectedFirst));
+
+  // The first page changed after it went over: the process reading it is replaced, and the page sent
+  // after is the one read.
+  ASSERT_TRUE(engine.SendEarly(first));
+  const std::map<pid_t, std::string> before = WorkersWith(WorkFolder());
+  ASSERT_EQ(before.size(), 1u);
+  engine.Discard();
+  EXPECT_TRUE(WaitUntil([&] { return Gone(before.begin()->first); }, 10))
+      << "the first process is still there";
+  EXPECT_FALSE(engine.Receive(text)) << "a page taken back has no text";
+  ASSERT_TRUE(engine.Send(second)) << engine.Failure();
+  ASSERT_TRUE(engine.Receive(text)) << engine.Failure();
+  EXPECT_EQ(LineTexts(text), LineTexts(expectedSecond));
+}
+
+TEST_F(EngineWorkerJob, APageTheOrientationTurnsIsReadTurned) {
+  // The page goes to its engine process once deskewed, before its orientation is known; lying on its side,
+  // it is read as the page the right way up is.
+  std::vector<std::string> lines;
+  for (const auto& page : kJapanesePages) lines.insert(lines.end(), page.begin(), page.end());
+  const imaging::Image upright = JapanesePage(lines);
+  imaging::Image turned = upright;
+  ASSERT_TRUE(turned.RotateLeft());
+  const std::string uprightFile = temp_ / "upright.tif", turnedFile = temp_ / "turned.tif";
+  ASSERT_TRUE(upright.Save(uprightFile, imaging::ImageFormat::Tiff));
+  ASSERT_TRUE(turned.Save(turnedFile, imaging::ImageFormat::Tiff));
+  constexpr int kFlags = OCR_FLAG_DESKEW | OCR_FLAG_ORIENTATION;
+  ASSERT_EQ(Ocr(temp_ / "upright.txt", uprightFile, u"japanese", kFlags, OCR_ENGINE_KVSDK, kJapanese), 1);
+  ASSERT_EQ(Ocr(temp_ / "turned.txt", turnedFile, u"japanese", kFlags, OCR_ENGINE_KVSDK, kJapanese), 1);
+  const std::string expected = Utf16File(temp_ / "upright.txt");
+  EXPECT_LE(CharacterErrorRate(Joined(lines), PagesOf(expected).at(0)), 0.2) << expected;
+  EXPECT_TRUE(Utf16File(temp_ / "turned.txt") == expected) << Utf16File(temp_ / "turned.txt");
+  EXPECT_EQ(TempFiles(), std::vector<std::string>());
+  EXPECT_TRUE(WorkersWith(WorkFolder()).empty());
+}
+
 TEST(EngineWorker, AWorkerProgramThatCannotRunFailsWithItsReason) {
   TempFolder temp;
   EngineWorker engine(LibraryEngine::Kind::kKvsdk, kJapanese, temp.path(), "~w0_", false,
