@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "LoneWordContext.h"
 #include "RuleStrokes.h"
 #include "leptpix/LeptonicaPix.h"
 #include "tesskit/Tesskit.h"
@@ -232,6 +233,10 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
       if (endsParagraph) line->endsParagraph = true;
     } while (it->Next(kSymbol));
     for (const WordPlace& word : words) FitCharactersToInk(binary.get(), word, text);
+    // The page's results go before its lone words are read again, each on an image of its own.
+    it.reset();
+    api->Clear();
+    ReadLoneWordsInContext(*api, page, binary.get(), text.lines);
     LeaveRulesOutOfLayer(binary.get(), text.lines);
   }
   it.reset();
