@@ -136,14 +136,17 @@ PixPtr SetSideBySide(PIX* image, const LineExtent& above, const LineExtent& lone
   const int up = std::max(above.baseline - above.top, lone.baseline - lone.top);
   const int down = std::max(above.bottom - above.baseline, lone.bottom - lone.baseline);
   const int margin = std::max(above.Height() / 2, 1);
-  const int space = above.Height();
+  // A word space: a wider gap reads as a leader ("_").
+  const int space = std::max(above.Height() / 3, 2);
   // The lone word's band reaches the whole height of the line above (a comma under its baseline, a period
-  // its line left out) and as far right as a mark after it may stand, but not into the lines round it.
+  // its line left out) and as far right as a mark after it may stand, but not into the lines round it: no
+  // nearer to them than halfway, as their boxes may leave out their ink's faint edge, which would be read
+  // as a dash.
   word.left = std::max(lone.left - margin / 2, 0);
-  word.top = std::max({lone.baseline - up, above.bottom, 0});
+  word.top = std::max({lone.baseline - up, lone.top - (lone.top - above.bottom) / 2, 0});
   const int right = std::min(
       pageWidth, lone.right + static_cast<int>(kLoneWordTrailInLineHeights * above.Height()));
-  const int bottom = std::min({lone.baseline + down, below, pageHeight});
+  const int bottom = std::min({lone.baseline + down, lone.bottom + (below - lone.bottom) / 2, pageHeight});
   word.width = right - word.left;
   word.height = bottom - word.top;
   if (word.width <= 0 || word.height <= 0) return nullptr;
