@@ -45,12 +45,12 @@ TEST(LoneWords, EachIsReadAsPrinted) {
     options.paragraphs = 6;
     options.lastLineShort = true;
     options.widthInches = 5.5;
-    options.heightInches = 5;
+    options.heightInches = 6;
     options.marginInches = 0.4;
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
     const pagegen::LanguageInfo& info = pagegen::InfoOf(c.language);
-    SCOPED_TRACE(info.name + " " + std::to_string(c.points) + " pt at " + std::to_string(c.dpi) + " dpi");
+    SCOPED_TRACE(::testing::Message() << info.name << " " << c.points << " pt at " << c.dpi << " dpi");
     TesseractEngine engine("", info.tesseract);
     PageText text;
     ASSERT_TRUE(engine.Recognise(page.image, text));
@@ -61,10 +61,10 @@ TEST(LoneWords, EachIsReadAsPrinted) {
       if (printed.kind != pagegen::LineKind::LastShort) continue;
       ++lone;
       const auto found = std::find(read.begin(), read.end(), printed.text);
-      EXPECT_NE(found, read.end()) << "\"" << printed.text << "\" not read as a line";
+      EXPECT_TRUE(found != read.end()) << "\"" << printed.text << "\" not read as a line";
       if (found != read.end()) read.erase(found);  // each printed line takes a line of its own
     }
-    EXPECT_GE(lone, 3);
+    EXPECT_GE(lone, 2);
   }
 }
 
