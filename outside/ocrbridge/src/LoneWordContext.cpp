@@ -57,8 +57,7 @@ std::optional<LineExtent> ExtentOf(const TextLine& line) {
 bool IsLoneWordUnder(const LineExtent& lone, const LineExtent& above) {
   return lone.words == 1 && above.words >= 2 && lone.top >= above.bottom &&
          lone.top - above.bottom < above.Height() && lone.left >= above.left - above.Height() &&
-         lone.right <= above.right &&
-         lone.Height() <= kLoneWordMostHeightOfLineAbove * above.Height();
+         lone.right <= above.right && lone.Height() <= kLoneWordMostHeightOfLineAbove * above.Height();
 }
 
 // The lone word's rectangle of the page copied onto the line read: the page's (left, top) lands at
@@ -113,7 +112,8 @@ std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi
         if (glyph.startsWord) {
           std::array<int, 4> box{};
           it->BoundingBox(tesseract::RIL_WORD, &box[0], &box[1], &box[2], &box[3]);
-          box = {std::max(box[0] - word.x + word.left, word.left), std::max(box[1] - word.y + word.top, word.top),
+          box = {std::max(box[0] - word.x + word.left, word.left),
+                 std::max(box[1] - word.y + word.top, word.top),
                  std::min(box[2] - word.x + word.left, word.left + word.width),
                  std::min(box[3] - word.y + word.top, word.top + word.height)};
           tail->words.emplace_back(tail->glyphs.size(), box);
@@ -144,8 +144,8 @@ PixPtr SetSideBySide(PIX* image, const LineExtent& above, const LineExtent& lone
   // as a dash.
   word.left = std::max(lone.left - margin / 2, 0);
   word.top = std::max({lone.baseline - up, lone.top - (lone.top - above.bottom) / 2, 0});
-  const int right = std::min(
-      pageWidth, lone.right + static_cast<int>(kLoneWordTrailInLineHeights * above.Height()));
+  const int right =
+      std::min(pageWidth, lone.right + static_cast<int>(kLoneWordTrailInLineHeights * above.Height()));
   const int bottom = std::min({lone.baseline + down, lone.bottom + (below - lone.bottom) / 2, pageHeight});
   word.width = right - word.left;
   word.height = bottom - word.top;
