@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "TesseractEngine.h"
 #include "leptpix/LeptonicaPix.h"
-#include "tesskit/Tesskit.h"
 #include "win/codepage.h"
 
 namespace ocrbridge {
@@ -199,15 +199,9 @@ void ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const imaging::Image& p
     for (size_t w = 0; w < tail->words.size(); ++w) {
       const size_t first = tail->words[w].first;
       const size_t end = w + 1 < tail->words.size() ? tail->words[w + 1].first : line.glyphs.size();
-      std::span<Glyph> glyphs = std::span(line.glyphs).subspan(first, end - first);
-      std::vector<tesskit::CharacterSpan> spans;
-      for (const Glyph& glyph : glyphs) spans.push_back({glyph.left, glyph.right});
       const std::array<int, 4>& box = tail->words[w].second;
-      tesskit::FitCharactersToInk(binary, box[0], box[1], box[2], box[3], spans);
-      for (size_t g = 0; g < glyphs.size(); ++g) {
-        glyphs[g].left = spans[g].left;
-        glyphs[g].right = spans[g].right;
-      }
+      FitGlyphsToInk(binary, box[0], box[1], box[2], box[3],
+                     std::span(line.glyphs).subspan(first, end - first));
     }
   }
 }

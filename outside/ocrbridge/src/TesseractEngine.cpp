@@ -89,16 +89,10 @@ struct WordPlace {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The word's characters on their ink (tesskit::FitCharactersToInk).
+// The word's characters on their ink.
 void FitCharactersToInk(PIX* binary, const WordPlace& word, PageText& text) {
-  std::span<Glyph> glyphs = std::span(text.lines[word.line].glyphs).subspan(word.first, word.count);
-  std::vector<tesskit::CharacterSpan> spans;
-  for (const Glyph& glyph : glyphs) spans.push_back({glyph.left, glyph.right});
-  tesskit::FitCharactersToInk(binary, word.left, word.top, word.right, word.bottom, spans);
-  for (size_t i = 0; i < glyphs.size(); ++i) {
-    glyphs[i].left = spans[i].left;
-    glyphs[i].right = spans[i].right;
-  }
+  FitGlyphsToInk(binary, word.left, word.top, word.right, word.bottom,
+                 std::span(text.lines[word.line].glyphs).subspan(word.first, word.count));
 }
 
 // Makes `slot` hold an engine for (dataFolder, language), initialising a new one when it holds another.
@@ -242,6 +236,16 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   it.reset();
   api->Clear();
   return recognised;
+}
+
+void FitGlyphsToInk(PIX* binary, int left, int top, int right, int bottom, std::span<Glyph> glyphs) {
+  std::vector<tesskit::CharacterSpan> spans;
+  for (const Glyph& glyph : glyphs) spans.push_back({glyph.left, glyph.right});
+  tesskit::FitCharactersToInk(binary, left, top, right, bottom, spans);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    glyphs[i].left = spans[i].left;
+    glyphs[i].right = spans[i].right;
+  }
 }
 
 namespace {
