@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cwctype>
 #include <memory>
 #include <optional>
 #include <span>
@@ -167,6 +168,23 @@ PixPtr SetSideBySide(PIX* image, const LineExtent& above, const LineExtent& lone
   return canvas;
 }
 
+// Whether `reread` is `alone` with some of its small letters made capitals and nothing else: the line above
+// may end a sentence, after which the reading prefers a capital; the word's own height said otherwise.
+bool OnlyCapitalises(const std::vector<Glyph>& alone, const std::vector<Glyph>& reread) {
+  if (alone.size() != reread.size()) return false;
+  bool capitalises = false;
+  for (size_t i = 0; i < alone.size(); ++i) {
+    const std::u16string& was = alone[i].text;
+    const std::u16string& is = reread[i].text;
+    if (was == is) continue;
+    if (was.size() != 1 || is.size() != 1 || std::towupper(was[0]) != static_cast<wint_t>(is[0]) ||
+        std::towlower(is[0]) != static_cast<wint_t>(was[0]))
+      return false;
+    capitalises = true;
+  }
+  return capitalises;
+}
+
 }  // namespace
 
 void ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const imaging::Image& page, PIX* binary,
@@ -188,7 +206,7 @@ void ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const imaging::Image& p
     PixPtr canvas = SetSideBySide(image, *above, *lone, below, word);
     if (!canvas) continue;
     std::optional<Reread> tail = ReadTail(api, canvas.get(), page.XDpi(), above->words, word, lone->baseline);
-    if (!tail) continue;
+    if (!tail || OnlyCapitalises(lines[i].glyphs, tail->glyphs)) continue;
     TextLine& line = lines[i];
     line.glyphs = std::move(tail->glyphs);
     line.text.clear();
