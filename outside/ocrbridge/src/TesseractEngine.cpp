@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "LoneWordContext.h"
 #include "RuleStrokes.h"
 #include "leptpix/LeptonicaPix.h"
 #include "tesskit/Tesskit.h"
@@ -88,16 +89,10 @@ struct WordPlace {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The word's characters on their ink (tesskit::FitCharactersToInk).
+// The word's characters on their ink.
 void FitCharactersToInk(PIX* binary, const WordPlace& word, PageText& text) {
-  std::span<Glyph> glyphs = std::span(text.lines[word.line].glyphs).subspan(word.first, word.count);
-  std::vector<tesskit::CharacterSpan> spans;
-  for (const Glyph& glyph : glyphs) spans.push_back({glyph.left, glyph.right});
-  tesskit::FitCharactersToInk(binary, word.left, word.top, word.right, word.bottom, spans);
-  for (size_t i = 0; i < glyphs.size(); ++i) {
-    glyphs[i].left = spans[i].left;
-    glyphs[i].right = spans[i].right;
-  }
+  FitGlyphsToInk(binary, word.left, word.top, word.right, word.bottom,
+                 std::span(text.lines[word.line].glyphs).subspan(word.first, word.count));
 }
 
 // Makes `slot` hold an engine for (dataFolder, language), initialising a new one when it holds another.
@@ -232,11 +227,25 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
       if (endsParagraph) line->endsParagraph = true;
     } while (it->Next(kSymbol));
     for (const WordPlace& word : words) FitCharactersToInk(binary.get(), word, text);
+    // The page's results go before its lone words are read again, each on an image of its own.
+    it.reset();
+    api->Clear();
+    ReadLoneWordsInContext(*api, page, binary.get(), text.lines);
     LeaveRulesOutOfLayer(binary.get(), text.lines);
   }
   it.reset();
   api->Clear();
   return recognised;
+}
+
+void FitGlyphsToInk(PIX* binary, int left, int top, int right, int bottom, std::span<Glyph> glyphs) {
+  std::vector<tesskit::CharacterSpan> spans;
+  for (const Glyph& glyph : glyphs) spans.push_back({glyph.left, glyph.right});
+  tesskit::FitCharactersToInk(binary, left, top, right, bottom, spans);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    glyphs[i].left = spans[i].left;
+    glyphs[i].right = spans[i].right;
+  }
 }
 
 namespace {

@@ -7,11 +7,17 @@
 #include <leptonica/allheaders.h>
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "OcrEngine.h"
+#include "PageText.h"
 
 namespace ocrbridge {
+
+// Sets the glyphs of one word (in reading order) on the ink of `binary` (1 bit per pixel, 1 for ink) inside
+// Tesseract's box of the word (right and bottom exclusive), as tesskit::FitCharactersToInk does.
+void FitGlyphsToInk(PIX* binary, int left, int top, int right, int bottom, std::span<Glyph> glyphs);
 
 // The most page workers a call can have; each has engines of its own.
 inline constexpr int kMaxWorkers = 64;
