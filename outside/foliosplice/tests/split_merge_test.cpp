@@ -2,6 +2,8 @@
 // it), checked with qpdf and pdftotext.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,95 @@ TEST(MergePdfs, JoinsEveryPageOfTheNumberedFilesInOrder) {
   ASSERT_EQ(fnPdfMergeSplite(rejoined.c_str(), dir.File("again.pdf").c_str(), &pages, 1, 0), FOLIOSPLICE_OK);
   EXPECT_TRUE(Checks(rejoined));
   for (int p = 1; p <= 5; ++p) EXPECT_EQ(pdftest::PageText(rejoined, p), expected[p - 1]) << p;
+}
+
+// `bytes` as a zlib stream of stored (not compressed) blocks, as some writers leave pixels that deflate no
+// smaller: a merge that deflated it again would not keep these bytes.
+std::string StoredZlib(const std::string& bytes) {
+  std::string out = "\x78\x01";
+  uint32_t a = 1, b = 0;
+  for (size_t at = 0; at < bytes.size() || at == 0; at += 65535) {
+    const std::string block = bytes.substr(at, 65535);
+    const auto length = static_cast<uint16_t>(block.size());
+    out += static_cast<char>(at + block.size() >= bytes.size() ? 1 : 0);
+    for (uint16_t half : {length, static_cast<uint16_t>(~length)}) {
+      out += static_cast<char>(half & 0xFF);
+      out += static_cast<char>(half >> 8);
+    }
+    out += block;
+    if (block.empty()) break;
+  }
+  for (unsigned char c : bytes) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  for (int shift : {24, 16, 8, 0}) out += static_cast<char>((((b << 16) | a) >> shift) & 0xFF);
+  return out;
+}
+
+// A one-page PDF written by hand, as the searchable PDF writer lays out its pages: a grey image over the
+// page whose filter is listed ("/Filter [/FlateDecode]") and whose length is an object of its own.
+void WriteListedFilterImagePage(const std::string& path, const std::string& zlibPixels, int width,
+                                int height) {
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
+          "] /Resources << /XObject << /Im0 4 0 R >> >> /Contents 6 0 R >>",
+      "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+          std::to_string(height) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter [/FlateDecode] " +
+          "/DecodeParms [null] /Length 5 0 R >>\nstream\n" + zlibPixels + "\nendstream",
+      std::to_string(zlibPixels.size()),
+  };
+  const std::string content =
+      "q " + std::to_string(width) + " 0 0 " + std::to_string(height) + " 0 0 cm /Im0 Do Q";
+  objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                    "\nendstream");
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    const std::string number = std::to_string(offset);
+    pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  std::ofstream(path, std::ios::binary) << pdf;
+}
+
+TEST(MergePdfs, KeepsTheBytesOfAStreamWhoseOneFilterIsListed) {
+  pdftest::TempDir dir;
+  const int width = 64, height = 48;
+  std::string pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels += static_cast<char>(x < width / 2 && y < height / 2 ? 20 : 235);
+  }
+  const std::string zlibPixels = StoredZlib(pixels);
+  for (int part = 1; part <= 2; ++part)
+    WriteListedFilterImagePage(dir.File("part" + std::to_string(part) + ".pdf"), zlibPixels, width, height);
+  const std::string target = dir.File("out.pdf");
+  int count = 2;
+  ASSERT_EQ(fnPdfMergeSplite(target.c_str(), dir.File("part.pdf").c_str(), &count, 1, 0), FOLIOSPLICE_OK);
+  EXPECT_TRUE(Checks(target));
+  ASSERT_EQ(PageCount(target), 2);
+  // The image's deflated bytes stand in the merged file as they stood in the part.
+  const std::vector<uint8_t> merged = pdftest::ReadFile(target);
+  const std::string mergedText(merged.begin(), merged.end());
+  EXPECT_NE(mergedText.find(zlibPixels), std::string::npos);
+  // And they still show the pixels: pdftoppm draws the dark quarter and the white rest.
+  ASSERT_EQ(pdftest::Run("pdftoppm -r 72 -gray -f 2 -l 2 " + pdftest::Quote(target) + " " +
+                         pdftest::Quote(dir.File("shown"))),
+            0);
+  const std::vector<uint8_t> shown = pdftest::ReadFile(dir.File("shown-2.pgm"));
+  ASSERT_GT(shown.size(), static_cast<size_t>(width * height));
+  const size_t body = shown.size() - static_cast<size_t>(width * height);
+  EXPECT_LT(shown[body + static_cast<size_t>(width * 4 + 4)], 60);
+  EXPECT_GT(shown[body + static_cast<size_t>(width * (height - 4) + width - 4)], 200);
 }
 
 TEST(MergePdfs, FailuresLeaveTheTargetAsItWas) {
