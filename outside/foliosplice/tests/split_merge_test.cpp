@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HandMadePdf.h"
 #include "TestPdf.h"
 #include "foliosplice.h"
 
@@ -143,51 +144,22 @@ std::string StoredZlib(const std::string& bytes) {
   return out;
 }
 
-// A one-page PDF written by hand, as the searchable PDF writer lays out its pages: a grey image over the
-// page whose filter is listed ("/Filter [/FlateDecode]") and whose length is an object of its own.
-void WriteListedFilterImagePage(const std::string& path, const std::string& zlibPixels, int width,
-                                int height) {
-  std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
-          "] /Resources << /XObject << /Im0 4 0 R >> >> /Contents 6 0 R >>",
-      "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
-          std::to_string(height) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter [/FlateDecode] " +
-          "/DecodeParms [null] /Length 5 0 R >>\nstream\n" + zlibPixels + "\nendstream",
-      std::to_string(zlibPixels.size()),
-  };
-  const std::string content =
-      "q " + std::to_string(width) + " 0 0 " + std::to_string(height) + " 0 0 cm /Im0 Do Q";
-  objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                    "\nendstream");
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    const std::string number = std::to_string(offset);
-    pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  std::ofstream(path, std::ios::binary) << pdf;
-}
-
 TEST(MergePdfs, KeepsTheBytesOfAStreamWhoseOneFilterIsListed) {
   pdftest::TempDir dir;
+  // A grey image over the page whose one filter is listed, as the searchable PDF writer gives its pages.
   const int width = 64, height = 48;
   std::string pixels;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) pixels += static_cast<char>(x < width / 2 && y < height / 2 ? 20 : 235);
   }
   const std::string zlibPixels = StoredZlib(pixels);
-  for (int part = 1; part <= 2; ++part)
-    WriteListedFilterImagePage(dir.File("part" + std::to_string(part) + ".pdf"), zlibPixels, width, height);
+  const std::string part =
+      pdfbytes::HandMadePdf("q 288 0 0 72 0 0 cm /Im0 Do Q",
+                            "/Width 64 /Height 48 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter "
+                            "[/FlateDecode] /DecodeParms [null]",
+                            zlibPixels);
+  for (int number = 1; number <= 2; ++number)
+    std::ofstream(dir.File("part" + std::to_string(number) + ".pdf"), std::ios::binary) << part;
   const std::string target = dir.File("out.pdf");
   int count = 2;
   ASSERT_EQ(fnPdfMergeSplite(target.c_str(), dir.File("part.pdf").c_str(), &count, 1, 0), FOLIOSPLICE_OK);
@@ -195,17 +167,17 @@ TEST(MergePdfs, KeepsTheBytesOfAStreamWhoseOneFilterIsListed) {
   ASSERT_EQ(PageCount(target), 2);
   // The image's deflated bytes stand in the merged file as they stood in the part.
   const std::vector<uint8_t> merged = pdftest::ReadFile(target);
-  const std::string mergedText(merged.begin(), merged.end());
-  EXPECT_NE(mergedText.find(zlibPixels), std::string::npos);
+  EXPECT_NE(std::string(merged.begin(), merged.end()).find(zlibPixels), std::string::npos);
   // And they still show the pixels: pdftoppm draws the dark quarter and the white rest.
   ASSERT_EQ(pdftest::Run("pdftoppm -r 72 -gray -f 2 -l 2 " + pdftest::Quote(target) + " " +
                          pdftest::Quote(dir.File("shown"))),
             0);
   const std::vector<uint8_t> shown = pdftest::ReadFile(dir.File("shown-2.pgm"));
-  ASSERT_GT(shown.size(), static_cast<size_t>(width * height));
-  const size_t body = shown.size() - static_cast<size_t>(width * height);
-  EXPECT_LT(shown[body + static_cast<size_t>(width * 4 + 4)], 60);
-  EXPECT_GT(shown[body + static_cast<size_t>(width * (height - 4) + width - 4)], 200);
+  const size_t pagePixels = 288 * 72;
+  ASSERT_GT(shown.size(), pagePixels);
+  const size_t body = shown.size() - pagePixels;
+  EXPECT_LT(shown[body + 10 * 288 + 10], 60);
+  EXPECT_GT(shown[body + 65 * 288 + 280], 200);
 }
 
 TEST(MergePdfs, FailuresLeaveTheTargetAsItWas) {
