@@ -18,6 +18,32 @@ std::string PartName(const std::string& base, int number) {
   return pdfcommon::WithoutPdfExtension(base) + std::to_string(number) + ".pdf";
 }
 
+// Writes the one filter of a stream listed as an array of one ("/Filter [/FlateDecode]", as the PDF
+// writer gives its images) as a name, with its parameters beside it, which PDF readers take the same way.
+// qpdf's writer leaves a stream already deflated as it is only when its filter is a name; a listed one it
+// inflates and deflates again, which cost a merge of scanned pages some 70 ms of processor time a page (an
+// A4 grey page at 300 dpi) and changed none of its pixels.
+void NameSingleFilters(QPDF& pdf) {
+  for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+    if (!object.isStream()) continue;
+    QPDFObjectHandle dict = object.getDict();
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (!filter.isArray() || filter.getArrayNItems() != 1 || !filter.getArrayItem(0).isName()) continue;
+    QPDFObjectHandle parameters = dict.getKey("/DecodeParms");
+    if (parameters.isArray()) {
+      if (parameters.getArrayNItems() > 1) continue;
+      QPDFObjectHandle only =
+          parameters.getArrayNItems() == 1 ? parameters.getArrayItem(0) : QPDFObjectHandle::newNull();
+      if (only.isNull()) {
+        dict.removeKey("/DecodeParms");
+      } else {
+        dict.replaceKey("/DecodeParms", only);
+      }
+    }
+    dict.replaceKey("/Filter", filter.getArrayItem(0));
+  }
+}
+
 }  // namespace
 
 int SplitPdf(const std::string& source, const std::string& base, int& pageCount) {
@@ -78,6 +104,7 @@ int MergePdfs(const std::string& target, const std::string& partsBase, int count
         return FOLIOSPLICE_READ_FAILED;
       }
     }
+    NameSingleFilters(*merged);
     // The writer keeps the highest of the minimum versions it is given. Packing the many small objects of
     // the pages' text layers into object streams keeps a merged document small (it raises the version
     // to 1.5).

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BmpReader.h"
+#include "HandMadePdf.h"
 #include "TestPdf.h"
 #include "foliosplice.h"
 #include "imaging/Image.h"
@@ -198,33 +199,6 @@ TEST(RenderPage, FailuresSayWhyAndLeaveNoBitmap) {
   EXPECT_EQ(fnPdfMergeSpliteX(u"a", u"b", nullptr, 2, 0), FOLIOSPLICE_BAD_ARGUMENT);
 }
 
-// A one-page PDF written byte by byte: a 288 x 72 point page that runs `content` with the image XObject
-// /Im0 of the dictionary entries `image` holding `data`.
-std::string HandMadePdf(const std::string& content, const std::string& image, const std::string& data) {
-  const std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 72] /Resources << /XObject << /Im0 5 0 R >> >> "
-      "/Contents 4 0 R >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-      "<< /Type /XObject /Subtype /Image " + image + " /Length " + std::to_string(data.size()) +
-          " >>\nstream\n" + data + "\nendstream"};
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t k = 0; k < objects.size(); ++k) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    pdf += line;
-  }
-  return pdf + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-}
-
 TEST(RenderPage, RefusesPagesThatWouldKeepItBusy) {
   pdftest::TempDir dir;
   struct Case {
@@ -249,8 +223,8 @@ TEST(RenderPage, RefusesPagesThatWouldKeepItBusy) {
     const std::string pdf = dir.File("hostile.pdf");
     std::FILE* file = std::fopen(pdf.c_str(), "wb");
     ASSERT_NE(file, nullptr);
-    const std::string bytes = HandMadePdf(c.content, c.size + " /ColorSpace /DeviceGray /BitsPerComponent 8",
-                                          std::string(c.data, '\x80'));
+    const std::string bytes = pdfbytes::HandMadePdf(
+        c.content, c.size + " /ColorSpace /DeviceGray /BitsPerComponent 8", std::string(c.data, '\x80'));
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     int count = 1;
@@ -295,7 +269,7 @@ TEST(RenderPage, ADamagedJpegImagePrintsNothing) {
   const std::string pdf = dir.File("damaged.pdf");
   std::FILE* file = std::fopen(pdf.c_str(), "wb");
   ASSERT_NE(file, nullptr);
-  const std::string bytes = HandMadePdf(
+  const std::string bytes = pdfbytes::HandMadePdf(
       "q 288 0 0 72 0 0 cm /Im0 Do Q",
       "/Width 64 /Height 48 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode", damaged);
   std::fwrite(bytes.data(), 1, bytes.size(), file);

@@ -2,9 +2,12 @@
 // it), checked with qpdf and pdftotext.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "HandMadePdf.h"
 #include "TestPdf.h"
 #include "foliosplice.h"
 
@@ -115,6 +118,66 @@ TEST(MergePdfs, JoinsEveryPageOfTheNumberedFilesInOrder) {
   ASSERT_EQ(fnPdfMergeSplite(rejoined.c_str(), dir.File("again.pdf").c_str(), &pages, 1, 0), FOLIOSPLICE_OK);
   EXPECT_TRUE(Checks(rejoined));
   for (int p = 1; p <= 5; ++p) EXPECT_EQ(pdftest::PageText(rejoined, p), expected[p - 1]) << p;
+}
+
+// `bytes` as a zlib stream of stored (not compressed) blocks, as some writers leave pixels that deflate no
+// smaller: a merge that deflated it again would not keep these bytes.
+std::string StoredZlib(const std::string& bytes) {
+  std::string out = "\x78\x01";
+  uint32_t a = 1, b = 0;
+  for (size_t at = 0; at < bytes.size() || at == 0; at += 65535) {
+    const std::string block = bytes.substr(at, 65535);
+    const auto length = static_cast<uint16_t>(block.size());
+    out += static_cast<char>(at + block.size() >= bytes.size() ? 1 : 0);
+    for (uint16_t half : {length, static_cast<uint16_t>(~length)}) {
+      out += static_cast<char>(half & 0xFF);
+      out += static_cast<char>(half >> 8);
+    }
+    out += block;
+    if (block.empty()) break;
+  }
+  for (unsigned char c : bytes) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  for (int shift : {24, 16, 8, 0}) out += static_cast<char>((((b << 16) | a) >> shift) & 0xFF);
+  return out;
+}
+
+TEST(MergePdfs, KeepsTheBytesOfAStreamWhoseOneFilterIsListed) {
+  pdftest::TempDir dir;
+  // A grey image over the page whose one filter is listed, as the searchable PDF writer gives its pages.
+  const int width = 64, height = 48;
+  std::string pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels += static_cast<char>(x < width / 2 && y < height / 2 ? 20 : 235);
+  }
+  const std::string zlibPixels = StoredZlib(pixels);
+  const std::string part =
+      pdfbytes::HandMadePdf("q 288 0 0 72 0 0 cm /Im0 Do Q",
+                            "/Width 64 /Height 48 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter "
+                            "[/FlateDecode] /DecodeParms [null]",
+                            zlibPixels);
+  for (int number = 1; number <= 2; ++number)
+    std::ofstream(dir.File("part" + std::to_string(number) + ".pdf"), std::ios::binary) << part;
+  const std::string target = dir.File("out.pdf");
+  int count = 2;
+  ASSERT_EQ(fnPdfMergeSplite(target.c_str(), dir.File("part.pdf").c_str(), &count, 1, 0), FOLIOSPLICE_OK);
+  EXPECT_TRUE(Checks(target));
+  ASSERT_EQ(PageCount(target), 2);
+  // The image's deflated bytes stand in the merged file as they stood in the part.
+  const std::vector<uint8_t> merged = pdftest::ReadFile(target);
+  EXPECT_NE(std::string(merged.begin(), merged.end()).find(zlibPixels), std::string::npos);
+  // And they still show the pixels: pdftoppm draws the dark quarter and the white rest.
+  ASSERT_EQ(pdftest::Run("pdftoppm -r 72 -gray -f 2 -l 2 " + pdftest::Quote(target) + " " +
+                         pdftest::Quote(dir.File("shown"))),
+            0);
+  const std::vector<uint8_t> shown = pdftest::ReadFile(dir.File("shown-2.pgm"));
+  const size_t pagePixels = 288 * 72;
+  ASSERT_GT(shown.size(), pagePixels);
+  const size_t body = shown.size() - pagePixels;
+  EXPECT_LT(shown[body + 10 * 288 + 10], 60);
+  EXPECT_GT(shown[body + 65 * 288 + 280], 200);
 }
 
 TEST(MergePdfs, FailuresLeaveTheTargetAsItWas) {

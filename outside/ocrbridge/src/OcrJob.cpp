@@ -320,7 +320,8 @@ class OcrJob {
     PagePool::Steps steps;
     steps.ready = [this](int index, int worker) { return ReadyPage(index, worker); };
     steps.handOver = [this](int, PageWork& work, int worker) { HandOver(work, worker); };
-    steps.complete = [this](int index, PageWork& work, int worker) { Complete(index, work, worker); };
+    steps.complete = [this](int, PageWork& work, int worker) { Complete(work, worker); };
+    steps.finish = [this](int index, PageWork& work, int) { WritePdfPage(index, work); };
     steps.readyWhileRecognising = recognise_ && EngineProcess(0) != nullptr;
     pool_.emplace(pageCount_, workers, std::move(steps));
   }
@@ -394,9 +395,9 @@ class OcrJob {
     work.page.Destroy();
   }
 
-  // Takes the page's text from the worker's engine process and writes the page's part of a PDF output. An
-  // engine process's time on the page is counted from its hand-over until its text is in hand.
-  void Complete(int index, PageWork& work, int worker) {
+  // Takes the page's text from the worker's engine process. An engine process's time on the page is counted
+  // from its hand-over until its text is in hand.
+  void Complete(PageWork& work, int worker) {
     if (!work.recognising) return;
     OcrEngine& engine = *engines_[static_cast<size_t>(worker)];
     if (EngineWorker* process = EngineProcess(worker)) {
@@ -405,10 +406,12 @@ class OcrJob {
       work.ocrMs = MillisecondsSince(work.handedOver);
     }
     work.square.reset();
-    if (!work.recognised) {
-      work.failure = engine.Failure();
-      return;
-    }
+    if (!work.recognised) work.failure = engine.Failure();
+  }
+
+  // Writes the page's part of a PDF output, once the worker's engine has its next page.
+  void WritePdfPage(int index, PageWork& work) {
+    if (!work.recognised) return;
     if (kind_ == OutputKind::kPdf && pdfStarted_.Wait()) {
       const PageText& text = work.text;
       if (work.pdfImage) {

@@ -94,15 +94,17 @@ void PagePool::Run(int worker) {
         following = Page{*index, steps_.ready(*index, worker)};
     }
     steps_.complete(current->index, current->work, worker);
-    Hand(current->index, std::move(current->work));
-    current = std::move(following);
-    if (current) {
+    // The engine takes the next page before this one's outputs are made.
+    if (following) {
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) return;
       }
-      steps_.handOver(current->index, current->work, worker);
+      steps_.handOver(following->index, following->work, worker);
     }
+    if (steps_.finish) steps_.finish(current->index, current->work, worker);
+    Hand(current->index, std::move(current->work));
+    current = std::move(following);
   }
 }
 
@@ -111,6 +113,7 @@ PageWork PagePool::Take(int index) {
     PageWork work = steps_.ready(index, 0);
     steps_.handOver(index, work, 0);
     steps_.complete(index, work, 0);
+    if (steps_.finish) steps_.finish(index, work, 0);
     return work;
   }
   std::unique_lock<std::mutex> lock(mutex_);

@@ -2,7 +2,8 @@
 // N worker threads (each with engines of its own), and the results are handed to the calling thread in page
 // order, which sends the progress and writes the outputs as a one-page-at-a-time call would. A worker whose
 // engine reads in a process of its own readies its next page while that process reads the one it handed
-// over. At most N pages (2 N with such workers) are in work or waiting at any time, so memory stays flat
+// over, and hands it over as soon as the text is back, before it writes what the outputs need of the page
+// read. At most N pages (2 N with such workers) are in work or waiting at any time, so memory stays flat
 // however long the document. With no workers no thread is started: each page is worked on the calling
 // thread when it is asked for.
 #pragma once
@@ -55,8 +56,12 @@ class PagePool {
     std::function<PageWork(int index, int worker)> ready;
     // Hands the page to the worker's engine.
     std::function<void(int index, PageWork& work, int worker)> handOver;
-    // Takes its text from the engine and makes what the outputs need of it.
+    // Takes its text from the engine.
     std::function<void(int index, PageWork& work, int worker)> complete;
+    // Makes what the outputs need of the page (its part of a PDF output). A worker that readied its next
+    // page while the engine read this one hands that page over first, so that its engine does not wait
+    // while this one is written. May be empty.
+    std::function<void(int index, PageWork& work, int worker)> finish;
     // The worker readies its next page between handing a page over and completing it: its engine reads in
     // a process of its own, and handing over returns at once.
     bool readyWhileRecognising = false;

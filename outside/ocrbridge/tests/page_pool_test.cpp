@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -230,7 +231,7 @@ TEST_F(PdfPagePoolJob, ADamagedPageEndsTheJobThereAndLeavesNoOutput) {
 // The pool's own order of work, with steps that record what they are given and load nothing.
 struct StepLog {
   struct Step {
-    char what;  // 'r' ready, 'h' hand over, 'c' complete
+    char what;  // 'r' ready, 'h' hand over, 'c' complete, 'f' finish
     int index;
   };
   std::mutex mutex;
@@ -259,6 +260,7 @@ struct StepLog {
       Add(worker, 'c', index);
       work.recognised = true;
     };
+    steps.finish = [this](int index, PageWork&, int worker) { Add(worker, 'f', index); };
     steps.readyWhileRecognising = readyWhileRecognising;
     return steps;
   }
@@ -279,14 +281,17 @@ TEST(PagePoolSteps, AWorkerWhoseEngineReadsElsewhereReadiesItsNextPageMeanwhile)
         EXPECT_TRUE(work.recognised);
       }
     }
-    // Each worker readies, hands over and completes each of its pages in that order; between handing a page
-    // over and completing it, a worker whose engine reads elsewhere readies at most its next page, any other
-    // none. The workers stay within their lead on the caller: one page each, two when they overlap.
+    // Each worker readies, hands over, completes and finishes each of its pages in that order; between
+    // handing a page over and completing it, a worker whose engine reads elsewhere readies at most its next
+    // page, any other none, and hands that page over before it finishes the one completed, so that its
+    // engine does not wait for the outputs. The workers stay within their lead on the caller: one page
+    // each, two when they overlap.
     int overlapped = 0;
     for (const auto& [worker, steps] : log.byWorker) {
       std::map<int, std::string> order;
       int readiedWhileRecognising = 0;
       bool recognising = false;
+      std::optional<int> readiedNext;  // the page readied while the engine read another
       for (const StepLog::Step& step : steps) {
         order[step.index] += step.what;
         if (step.what == 'h') recognising = true;
@@ -297,10 +302,15 @@ TEST(PagePoolSteps, AWorkerWhoseEngineReadsElsewhereReadiesItsNextPageMeanwhile)
         if (step.what == 'r' && recognising) {
           ++readiedWhileRecognising;
           ++overlapped;
+          readiedNext = step.index;
+        }
+        if (step.what == 'f' && readiedNext) {
+          EXPECT_EQ(order[*readiedNext], "rh") << "worker " << worker << ", page " << step.index;
+          readiedNext.reset();
         }
         EXPECT_LE(readiedWhileRecognising, overlap ? 1 : 0) << "worker " << worker;
       }
-      for (const auto& [index, what] : order) EXPECT_EQ(what, "rhc") << "page " << index;
+      for (const auto& [index, what] : order) EXPECT_EQ(what, "rhcf") << "page " << index;
     }
     if (overlap) {
       EXPECT_GT(overlapped, 0);
