@@ -427,9 +427,9 @@ TEST(PdfOutput, EveryCharacterSitsAtItsBoxOnItsWordsBaselineWithASpaceAtTheGap) 
                               // of the height).
                               {"x", 0, 375},
                               {"y", 500, 375}};
-  const Expected japanese[] = {{"a", 32, 59},    {" ", 50, 59},    {"\x84G", 70, 60}, {" ", 90, 60},
-                               {"w", 100, 60},   {"i", 108, 60},   {"l", 140, 60},    {" ", 150, 60},
-                               {"z", 1000, 0},   {" ", 1000, 0},   {"x", 0, 375},     {"y", 500, 375}};
+  const Expected japanese[] = {{"a", 32, 59},  {" ", 50, 59},  {"\x84G", 70, 60}, {" ", 90, 60},
+                               {"w", 100, 60}, {"i", 108, 60}, {"l", 140, 60},    {" ", 150, 60},
+                               {"z", 1000, 0}, {" ", 1000, 0}, {"x", 0, 375},     {"y", 500, 375}};
   for (const auto& [codePage, expected] :
        {std::pair{uint32_t{win::kCodePageWestern}, std::span<const Expected>(western)},
         std::pair{uint32_t{932}, std::span<const Expected>(japanese)}}) {

@@ -185,8 +185,9 @@ TEST_F(TextLayer, PdftotextReadsNoStandInForCharactersTheFontLacks) {
 // column's lines stood within a size of the left column's and pdftotext read the two columns' lines in
 // turn. Each glyph now ends where its character is printed: the layer reads column by column.
 TEST_F(TextLayer, ColumnsOfCjkTextReadColumnByColumn) {
-  const std::u16string kCharacters = u"\u6625\u5929\u5230\u4e86\u5c71\u4e0a\u7684\u82b1\u90fd\u5f00\u6574\u4e2a"
-                                     u"\u57ce\u5e02\u53d8\u5f97\u660e\u4eae\u8d77\u6765\u8001\u5e08\u8ba4\u771f";
+  const std::u16string kCharacters =
+      u"\u6625\u5929\u5230\u4e86\u5c71\u4e0a\u7684\u82b1\u90fd\u5f00\u6574\u4e2a"
+      u"\u57ce\u5e02\u53d8\u5f97\u660e\u4eae\u8d77\u6765\u8001\u5e08\u8ba4\u771f";
   constexpr int kEm = 40, kPitch = 64, kGutter = 60, kPerLine = 20, kRows = 8;
   imaging::Image image = BlankPage(2000, 900, 300);
   PageText page;
@@ -200,7 +201,8 @@ TEST_F(TextLayer, ColumnsOfCjkTextReadColumnByColumn) {
       TextLine line;
       const int baseline = 120 + row * kPitch;
       for (int i = 0; i < kPerLine; ++i) {
-        const std::u16string character(1, kCharacters[static_cast<size_t>(column * 7 + row * 3 + i) % kCharacters.size()]);
+        const std::u16string character(
+            1, kCharacters[static_cast<size_t>(column * 7 + row * 3 + i) % kCharacters.size()]);
         line.text += character;
         line.glyphs.push_back({character, left + i * kEm, baseline - kEm + 4, left + (i + 1) * kEm - 2,
                                baseline + 4, baseline, i == 0});

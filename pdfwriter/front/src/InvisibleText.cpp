@@ -154,8 +154,9 @@ double LineEnd(const LayerLine& line, const std::vector<int64_t>& xs, const std:
 
 // The room beside the lines first..end-1 at `size`: the smallest distance along from their glyphs to a
 // glyph of another horizontal line whose baseline lies within `size` of theirs; `limit` without one.
-double RoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end, const std::vector<int64_t>& xs,
-                  const std::vector<int>& widths, const std::vector<bool>& blank, double size, double limit) {
+double RoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end,
+                  const std::vector<int64_t>& xs, const std::vector<int>& widths,
+                  const std::vector<bool>& blank, double size, double limit) {
   int64_t low = lines[first].baseline, high = low;
   double left = static_cast<double>(lines[first].left), right = 0;
   for (size_t i = first; i < end; ++i) {
@@ -171,7 +172,8 @@ double RoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end,
         static_cast<double>(other.baseline) > high + size) {
       continue;
     }
-    if (static_cast<double>(other.left) >= right) room = std::min(room, static_cast<double>(other.left) - right);
+    if (static_cast<double>(other.left) >= right)
+      room = std::min(room, static_cast<double>(other.left) - right);
     const double otherEnd = LineEnd(other, xs, widths, blank, other.size);
     if (otherEnd <= left) room = std::min(room, left - otherEnd);
   }
@@ -182,17 +184,17 @@ double RoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end,
 // that joins them into one block in a text extractor: each line the next below the one before and
 // overlapping it along the line, none a table row (`rows`), of nearly one size (within kEvenSpan, so that a
 // heading keeps its own), and no two more than kJoinedLineSpacing times kMostJoinedOfWidthSize of their
-// width size (`byWidth`, the median of the run) apart. A column's paragraphs stand farther apart than its lines:
-// as blocks of their own, the paragraphs of two columns that start on one baseline are read across the
+// width size (`byWidth`, the median of the run) apart. A column's paragraphs stand farther apart than its
+// lines: as blocks of their own, the paragraphs of two columns that start on one baseline are read across the
 // page, a paragraph of each column in turn. The run's size is the largest of its lines' sizes and of its
 // widest step over kJoinedLineSpacing, but no more than kMostJoinedOfWidthSize of its width size nor
 // `largest`,
 // and less than the room beside the run (kColumnRoom): a text extractor takes the words that stand within
 // a size of a block's side into the block, which would join two columns' lines. Vertical lines keep their
 // sizes.
-void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, const std::vector<int>& widths,
-                    const std::vector<bool>& blank, const std::vector<double>& byWidth,
-                    const std::vector<bool>& rows, double largest) {
+void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs,
+                    const std::vector<int>& widths, const std::vector<bool>& blank,
+                    const std::vector<double>& byWidth, const std::vector<bool>& rows, double largest) {
   auto widthSizeOf = [&](size_t first, size_t end) {
     std::vector<double> sizes;
     for (size_t i = first; i < end; ++i)
@@ -223,7 +225,8 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
       size = std::min({size, kMostJoinedOfWidthSize * widthSizeOf(first, end), largest});
       size = std::ceil(size * 10) / 10;
       // The largest size that leaves the run its room, found in steps down from the wanted one.
-      while (size > current && size * kColumnRoom >= RoomBeside(lines, first, end, xs, widths, blank, size, largest * 2))
+      while (size > current &&
+             size * kColumnRoom >= RoomBeside(lines, first, end, xs, widths, blank, size, largest * 2))
         size = std::max(current, std::floor(size * 0.95 * 10) / 10);
       for (size_t i = first; i < end; ++i) lines[i].size = size;
     }
