@@ -185,13 +185,12 @@ double RoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end,
 // overlapping it along the line, none a table row (`rows`), of nearly one size (within kEvenSpan, so that a
 // heading keeps its own), and no two more than kJoinedLineSpacing times kMostJoinedOfWidthSize of their
 // width size (`byWidth`, the median of the run) apart. A column's paragraphs stand farther apart than its
-// lines: as blocks of their own, the paragraphs of two columns that start on one baseline are read across the
-// page, a paragraph of each column in turn. The run's size is the largest of its lines' sizes and of its
-// widest step over kJoinedLineSpacing, but no more than kMostJoinedOfWidthSize of its width size nor
-// `largest`,
-// and less than the room beside the run (kColumnRoom): a text extractor takes the words that stand within
-// a size of a block's side into the block, which would join two columns' lines. Vertical lines keep their
-// sizes.
+// lines: as blocks of their own, the paragraphs of two columns that start on one baseline are read across
+// the page, a paragraph of each column in turn. The run's size is the largest of its lines' sizes and of
+// its widest step over kJoinedLineSpacing, but no more than kMostJoinedOfWidthSize of its width size nor
+// `largest`, and less than the room beside the run over kColumnRoom: a text extractor takes the words that
+// stand within a size of a block's side into the block, which would join two columns' lines. Vertical
+// lines keep their sizes.
 void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs,
                     const std::vector<int>& widths, const std::vector<bool>& blank,
                     const std::vector<double>& byWidth, const std::vector<bool>& rows, double largest) {
