@@ -43,8 +43,6 @@ constexpr double kEvenStep = 1.12;
 constexpr double kEvenSpan = 1.3;
 constexpr double kSmallestSize = 1;
 constexpr double kLargestSize = 3000;
-// Lines of print stand at least this share of their width size apart.
-constexpr double kLeastLineSpacing = 0.5;
 // Lines looked at on either side of a line, in baseline order, for its nearest neighbour in its column.
 constexpr size_t kNeighbourSearch = 64;
 // A text extractor joins a line to the block of the lines above it while their baselines stand no more
@@ -105,17 +103,16 @@ bool HasCellGap(const LayerLine& line, const std::vector<int64_t>& xs, const std
   return false;
 }
 
-// The distance to the nearest other line whose horizontal extent overlaps this one's, at least `least`
-// away; 0 without one. `order` lists the lines by baseline and `at` is this line's place in it.
-int64_t NeighbourDistance(const std::vector<LayerLine>& lines, const std::vector<size_t>& order, size_t at,
-                          double least) {
+// The distance to the nearest other line whose horizontal extent overlaps this one's; 0 without one.
+// `order` lists the lines by baseline and `at` is this line's place in it.
+int64_t NeighbourDistance(const std::vector<LayerLine>& lines, const std::vector<size_t>& order, size_t at) {
   const LayerLine& line = lines[order[at]];
   int64_t nearest = 0;
   auto consider = [&](size_t other) {
     const LayerLine& candidate = lines[order[other]];
     const int64_t distance = std::llabs(candidate.baseline - line.baseline);
-    if (distance == 0 || static_cast<double>(distance) < least || candidate.vertical != line.vertical ||
-        candidate.right < line.left || candidate.left > line.right)
+    if (distance == 0 || candidate.vertical != line.vertical || candidate.right < line.left ||
+        candidate.left > line.right)
       return;
     if (nearest == 0 || distance < nearest) nearest = distance;
   };
@@ -270,9 +267,7 @@ void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, co
   for (size_t at = 0; at < order.size(); ++at) {
     LayerLine& line = lines[order[at]];
     const double byWidth = WidthSize(line, xs, widths);
-    // A fragment closer than half a character (a stray mark read as a line of its own) is no neighbour.
-    const double byLeading =
-        static_cast<double>(NeighbourDistance(lines, order, at, byWidth * kLeastLineSpacing)) / kLeading;
+    const double byLeading = static_cast<double>(NeighbourDistance(lines, order, at)) / kLeading;
     widthSizes[order[at]] = byWidth;
     rows[order[at]] = byWidth > 0 && HasCellGap(line, xs, widths, byWidth);
     double size = fallback;
