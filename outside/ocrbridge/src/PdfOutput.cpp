@@ -33,6 +33,19 @@ bool IsCjkCodePage(uint32_t codePage) {
 using PdfMergeSpliteFunction = decltype(&fnPdfMergeSplite);
 constexpr int kSpliceMerge = FOLIOSPLICE_MERGE;
 
+// The least extent of a line's last glyph along the line, as a share of the line's character height.
+constexpr double kLeastLastGlyphExtent = 0.25;
+
+// The median height of the glyphs' boxes.
+int MedianHeight(std::span<const Glyph> glyphs) {
+  std::vector<int> heights;
+  for (const Glyph& glyph : glyphs) heights.push_back(glyph.bottom - glyph.top);
+  if (heights.empty()) return 0;
+  std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                   heights.end());
+  return heights[heights.size() / 2];
+}
+
 // An item of the character's bytes in the layer's code page (the caller knows the layer carries it).
 CharItem MakeItem(std::string_view bytes, int x, int y) {
   CharItem item{};
@@ -91,6 +104,7 @@ std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage, std::
                     : MakeItem(character, along, baseline, codePage);
       };
       int previousBaseline = 0;
+      int lastStart = 0;
       for (size_t start = 0; start < glyphs.size();) {
         size_t end = start + 1;
         while (end < glyphs.size() && !glyphs[end].startsWord) ++end;
@@ -106,7 +120,17 @@ std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage, std::
         for (size_t i = 0; i < word.size(); ++i)
           items.push_back(item(word[i].text, starts[i], word.front().baseline));
         previousBaseline = word.front().baseline;
+        lastStart = starts.back();
         start = end;
+      }
+      // A space where a line across the page ends: the writer stretches each glyph to the item after it,
+      // so the last one too ends where it is printed instead of running on at the layer font's width, into
+      // the next column, where a text extractor would read the two columns' lines as one.
+      // A last box without width (a recogniser's box of a full stop may have none) ends a share of the
+      // line's character height on, at least a pixel.
+      if (!down) {
+        const int least = std::max(1, static_cast<int>(kLeastLastGlyphExtent * MedianHeight(glyphs)));
+        items.push_back(item(u" ", std::max(glyphs.back().right, lastStart + least), previousBaseline));
       }
       if (vertical != nullptr) vertical->resize(items.size(), down ? 1 : 0);
       continue;

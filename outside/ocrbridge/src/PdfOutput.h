@@ -18,7 +18,8 @@ namespace ocrbridge {
 
 // The items of a page: every recognised character at the left edge of its box, on the baseline of its word,
 // with a space between words at the start of the gap (the end of the word before), so that text
-// extraction finds the word breaks; the PDF writer stretches each item's glyph to the next one. Lines an
+// extraction finds the word breaks, and one where the line's last character ends; the PDF writer stretches
+// each item's glyph to the next one, so every glyph ends where its character is printed. Lines an
 // engine gives without boxes are laid out evenly over the page, one row per line. Only what the layer shows
 // becomes an item (LayerGlyphs): no character the layer's code page lacks, nor a table's rule. A line of
 // vertical glyphs runs down the page: its items stand on the column's middle, each at the top of its

@@ -231,7 +231,8 @@ TEST(SdkResultPlaces, TableRulesStayOutOfTheLayerAndCellsKeepTheirWords) {
     EXPECT_EQ(cells.glyphs[i].left, expected[i].left) << i;
     EXPECT_EQ(cells.glyphs[i].startsWord, expected[i].startsWord) << i;
   }
-  // The layer holds the cells' words and the space between them, nothing at the page's left edge.
+  // The layer holds the cells' words, the space between them and one where the line ends, nothing at the
+  // page's left edge.
   PageText placed;
   placed.width = page.Width();
   placed.height = page.Height();
@@ -241,7 +242,7 @@ TEST(SdkResultPlaces, TableRulesStayOutOfTheLayerAndCellsKeepTheirWords) {
     shown += item.text;
     EXPECT_GE(item.x, 110) << item.text;
   }
-  EXPECT_EQ(shown, "ab cd");
+  EXPECT_EQ(shown, "ab cd ");
 }
 
 // Vertical lines whose records give no usable box stand on their region's columns of ink, right to left.
@@ -336,9 +337,9 @@ TEST(PdfOutput, VerticalLinesRunDownTheirColumn) {
   page.lines = {column, TextLine{u"x", {{u"x", 10, 10, 20, 30, 30, true, false}}, false}};
   std::vector<uint8_t> vertical;
   const std::vector<CharItem> items = CharItemsOf(page, 932, &vertical);
-  ASSERT_EQ(items.size(), 5u);
-  EXPECT_EQ(vertical, (std::vector<uint8_t>{1, 1, 1, 1, 0}));
-  const int expected[][2] = {{520, 100}, {520, 130}, {520, 170}, {520, 200}, {10, 30}};
+  ASSERT_EQ(items.size(), 6u);
+  EXPECT_EQ(vertical, (std::vector<uint8_t>{1, 1, 1, 1, 0, 0}));
+  const int expected[][2] = {{520, 100}, {520, 130}, {520, 170}, {520, 200}, {10, 30}, {20, 30}};
   for (size_t i = 0; i < items.size(); ++i) {
     EXPECT_EQ(items[i].x, expected[i][0]) << i;
     EXPECT_EQ(items[i].y, expected[i][1]) << i;
@@ -411,21 +412,24 @@ TEST(PdfOutput, EveryCharacterSitsAtItsBoxOnItsWordsBaselineWithASpaceAtTheGap) 
     int y;
   };
   // A character the code page lacks is left out of the layer, never written as "?": Windows-1252 has no
-  // Cyrillic, Shift-JIS no e acute (the word then starts at its next character).
+  // Cyrillic, Shift-JIS no e acute (the word then starts at its next character). A space stands where a
+  // line's last shown character ends.
   const Expected western[] = {{"\xe9", 10, 58},
                               {"a", 32, 58},
+                              {" ", 50, 58},
                               {"w", 100, 60},
                               {"i", 108, 60},
                               {"l", 140, 60},
                               {" ", 150, 60},
                               {"z", 1000, 0},
+                              {" ", 1000, 0},
                               // A line without boxes: one row per line over the page (row 3 of 3 at 3/4
                               // of the height).
                               {"x", 0, 375},
                               {"y", 500, 375}};
-  const Expected japanese[] = {{"a", 32, 59},  {" ", 50, 59},  {"\x84G", 70, 60}, {"w", 100, 60},
-                               {"i", 108, 60}, {"l", 140, 60}, {" ", 150, 60},    {"z", 1000, 0},
-                               {"x", 0, 375},  {"y", 500, 375}};
+  const Expected japanese[] = {{"a", 32, 59},  {" ", 50, 59},  {"\x84G", 70, 60}, {" ", 90, 60},
+                               {"w", 100, 60}, {"i", 108, 60}, {"l", 140, 60},    {" ", 150, 60},
+                               {"z", 1000, 0}, {" ", 1000, 0}, {"x", 0, 375},     {"y", 500, 375}};
   for (const auto& [codePage, expected] :
        {std::pair{uint32_t{win::kCodePageWestern}, std::span<const Expected>(western)},
         std::pair{uint32_t{932}, std::span<const Expected>(japanese)}}) {

@@ -76,7 +76,7 @@ TEST(TextLayerCharacters, AGlyphItsFontCannotEncodeIsLeftOutNeverReplaced) {
     }
     if (codePage == win::kCodePageWestern) {
       // Windows-1252 has é and € but neither Hebrew nor Cyrillic; a word keeps what its font encodes.
-      EXPECT_EQ(shown, "caf\u00e9 xy \u20ac5 Total  12 ");
+      EXPECT_EQ(shown, "caf\u00e9 xy \u20ac5  Total  12 ");
     } else {
       // GBK has Cyrillic and box-drawing characters, but rules are no text.
       EXPECT_EQ(shown.find("\u2502"), std::string::npos) << shown;
@@ -176,6 +176,55 @@ TEST_F(TextLayer, PdftotextReadsNoStandInForCharactersTheFontLacks) {
                              "caf\xc3\xa9", "Total", "12"})
       EXPECT_NE(layer.find(word), std::string::npos) << word << "\n" << layer;
   }
+  dlclose(library);
+}
+
+// Two columns of CJK text in the SDK's code page, 40 pixels a character at 300 dpi (9.6 points), lines 1.6
+// characters apart and a gutter of 1.5 characters: the layer's text, sized to the spacing of its lines, is
+// larger than the print, and a line's last glyph ran on at that size into the gutter, until the right
+// column's lines stood within a size of the left column's and pdftotext read the two columns' lines in
+// turn. Each glyph now ends where its character is printed: the layer reads column by column.
+TEST_F(TextLayer, ColumnsOfCjkTextReadColumnByColumn) {
+  const std::u16string kCharacters =
+      u"\u6625\u5929\u5230\u4e86\u5c71\u4e0a\u7684\u82b1\u90fd\u5f00\u6574\u4e2a"
+      u"\u57ce\u5e02\u53d8\u5f97\u660e\u4eae\u8d77\u6765\u8001\u5e08\u8ba4\u771f";
+  constexpr int kEm = 40, kPitch = 64, kGutter = 60, kPerLine = 20, kRows = 8;
+  imaging::Image image = BlankPage(2000, 900, 300);
+  PageText page;
+  page.width = image.Width();
+  page.height = image.Height();
+  page.xDpi = page.yDpi = 300;
+  std::u16string expected;
+  for (int column = 0; column < 2; ++column) {
+    const int left = 100 + column * (kPerLine * kEm + kGutter);
+    for (int row = 0; row < kRows; ++row) {
+      TextLine line;
+      const int baseline = 120 + row * kPitch;
+      for (int i = 0; i < kPerLine; ++i) {
+        const std::u16string character(
+            1, kCharacters[static_cast<size_t>(column * 7 + row * 3 + i) % kCharacters.size()]);
+        line.text += character;
+        line.glyphs.push_back({character, left + i * kEm, baseline - kEm + 4, left + (i + 1) * kEm - 2,
+                               baseline + 4, baseline, i == 0});
+      }
+      line.placed = true;
+      expected += line.text;
+      page.lines.push_back(line);
+    }
+  }
+  const std::string png = Save(image, "columns.png");
+  void* library = dlopen((std::string(VTL_BIN_DIR) + "/libfolioforge.so").c_str(), RTLD_NOW);
+  ASSERT_NE(library, nullptr);
+  auto write = reinterpret_cast<decltype(&Write2PdfCodePage)>(dlsym(library, "Write2PdfCodePage"));
+  ASSERT_NE(write, nullptr);
+  const std::vector<CharItem> items = CharItemsOf(page, win::kCodePageGbk);
+  const std::string pdf = temp_ / "columns.pdf";
+  ASSERT_EQ(write(png.c_str(), image.Width(), image.Height(), items.data(), static_cast<int>(items.size()),
+                  pdf.c_str(), static_cast<int>(win::kCodePageGbk)),
+            1);
+  std::string read = LayerText(pdf);
+  std::erase_if(read, [](char c) { return c == ' ' || c == '\n'; });
+  EXPECT_EQ(read, win::Utf16ToUtf8(expected));
   dlclose(library);
 }
 

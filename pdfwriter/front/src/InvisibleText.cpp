@@ -45,6 +45,16 @@ constexpr double kSmallestSize = 1;
 constexpr double kLargestSize = 3000;
 // Lines looked at on either side of a line, in baseline order, for its nearest neighbour in its column.
 constexpr size_t kNeighbourSearch = 64;
+// A text extractor joins a line to the block of the lines above it while their baselines stand no more
+// than 1.5 sizes apart (and their sizes differ by less than 5 %); the lines of a column are sized to stand
+// at most this many sizes apart, a little less for the rounding of places and sizes.
+constexpr double kJoinedLineSpacing = 1.45;
+// A text extractor takes a word that stands within one size beside a block into the block; a column's size
+// stays below the room beside it by this factor.
+constexpr double kColumnRoom = 1.1;
+// A column's lines are joined at no more than this factor of their width size: a blank line between
+// paragraphs at one and a half times the spacing of print sets two lines some 2.7 sizes apart.
+constexpr double kMostJoinedOfWidthSize = 2;
 
 // The longest move written: the largest number the content writer writes.
 constexpr int64_t kLargestMove = 32767;
@@ -134,6 +144,95 @@ void EvenSizes(std::vector<LayerLine>& lines) {
   }
 }
 
+// Where a line's glyphs end along it at `size`: its last item's place and, unless that shows no glyph (a
+// blank, `blank`), its glyph's width.
+double LineEnd(const LayerLine& line, const std::vector<int64_t>& xs, const std::vector<int>& widths,
+               const std::vector<bool>& blank, double size) {
+  const size_t last = static_cast<size_t>(line.last);
+  return static_cast<double>(xs[last]) + (blank[last] ? 0 : widths[last] * size / 1000);
+}
+
+// The room beside the lines first..end-1 at `size`: the smallest distance along from their glyphs to a
+// glyph of another horizontal line whose baseline lies within `size` of theirs; `limit` without one.
+double RoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end,
+                  const std::vector<int64_t>& xs, const std::vector<int>& widths,
+                  const std::vector<bool>& blank, double size, double limit) {
+  int64_t low = lines[first].baseline, high = low;
+  double left = static_cast<double>(lines[first].left), right = 0;
+  for (size_t i = first; i < end; ++i) {
+    low = std::min(low, lines[i].baseline);
+    high = std::max(high, lines[i].baseline);
+    left = std::min(left, static_cast<double>(lines[i].left));
+    right = std::max(right, LineEnd(lines[i], xs, widths, blank, size));
+  }
+  double room = limit;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const LayerLine& other = lines[i];
+    if ((i >= first && i < end) || other.vertical || static_cast<double>(other.baseline) < low - size ||
+        static_cast<double>(other.baseline) > high + size) {
+      continue;
+    }
+    if (static_cast<double>(other.left) >= right)
+      room = std::min(room, static_cast<double>(other.left) - right);
+    const double otherEnd = LineEnd(other, xs, widths, blank, other.size);
+    if (otherEnd <= left) room = std::min(room, left - otherEnd);
+  }
+  return room;
+}
+
+// Gives the lines that follow one another down a column, in the items' order (the reading order), one size
+// that joins them into one block in a text extractor: each line the next below the one before and
+// overlapping it along the line, none a table row (`rows`), of nearly one size (within kEvenSpan, so that a
+// heading keeps its own), and no two more than kJoinedLineSpacing times kMostJoinedOfWidthSize of their
+// width size (`byWidth`, the median of the run) apart. A column's paragraphs stand farther apart than its
+// lines: as blocks of their own, the paragraphs of two columns that start on one baseline are read across
+// the page, a paragraph of each column in turn. The run's size is the largest of its lines' sizes and of
+// its widest step over kJoinedLineSpacing, but no more than kMostJoinedOfWidthSize of its width size nor
+// `largest`, and less than the room beside the run over kColumnRoom: a text extractor takes the words that
+// stand within a size of a block's side into the block, which would join two columns' lines. Vertical
+// lines keep their sizes.
+void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs,
+                    const std::vector<int>& widths, const std::vector<bool>& blank,
+                    const std::vector<double>& byWidth, const std::vector<bool>& rows, double largest) {
+  auto widthSizeOf = [&](size_t first, size_t end) {
+    std::vector<double> sizes;
+    for (size_t i = first; i < end; ++i)
+      if (byWidth[i] > 0) sizes.push_back(byWidth[i]);
+    return Median(sizes);
+  };
+  for (size_t first = 0; first < lines.size();) {
+    size_t end = first + 1;
+    int64_t widest = 0;
+    while (end < lines.size() && !rows[end - 1] && !rows[end]) {
+      const LayerLine& above = lines[end - 1];
+      const LayerLine& below = lines[end];
+      const int64_t step = above.baseline - below.baseline;
+      const double widthSize = widthSizeOf(first, end + 1);
+      const double larger = std::max(above.size, below.size), smaller = std::min(above.size, below.size);
+      if (above.vertical || below.vertical || step <= 0 || below.left > above.right ||
+          below.right < above.left || widthSize <= 0 || larger > smaller * kEvenSpan ||
+          static_cast<double>(step) > kJoinedLineSpacing * kMostJoinedOfWidthSize * widthSize) {
+        break;
+      }
+      widest = std::max(widest, step);
+      ++end;
+    }
+    if (end - first > 1) {
+      double current = 0;
+      for (size_t i = first; i < end; ++i) current = std::max(current, lines[i].size);
+      double size = std::max(current, static_cast<double>(widest) / kJoinedLineSpacing);
+      size = std::min({size, kMostJoinedOfWidthSize * widthSizeOf(first, end), largest});
+      size = std::ceil(size * 10) / 10;
+      // The largest size that leaves the run its room, found in steps down from the wanted one.
+      while (size > current &&
+             size * kColumnRoom >= RoomBeside(lines, first, end, xs, widths, blank, size, largest * 2))
+        size = std::max(current, std::floor(size * 0.95 * 10) / 10);
+      for (size_t i = first; i < end; ++i) lines[i].size = size;
+    }
+    first = end;
+  }
+}
+
 }  // namespace
 
 std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std::vector<int64_t>& ys,
@@ -158,17 +257,21 @@ std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std:
 }
 
 void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, const std::vector<int>& widths,
-               double fallback) {
+               const std::vector<bool>& blank, double fallback) {
   std::vector<size_t> order(lines.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return lines[a].baseline < lines[b].baseline; });
+  std::vector<double> widthSizes(lines.size());
+  std::vector<bool> rows(lines.size());
   for (size_t at = 0; at < order.size(); ++at) {
     LayerLine& line = lines[order[at]];
     const double byWidth = WidthSize(line, xs, widths);
     const double byLeading = static_cast<double>(NeighbourDistance(lines, order, at)) / kLeading;
+    widthSizes[order[at]] = byWidth;
+    rows[order[at]] = byWidth > 0 && HasCellGap(line, xs, widths, byWidth);
     double size = fallback;
-    if (byWidth > 0 && byLeading > 0 && HasCellGap(line, xs, widths, byWidth)) {
+    if (byWidth > 0 && byLeading > 0 && rows[order[at]]) {
       // A table row: its size keeps it apart from the rows above and below, so that the table reads row
       // by row rather than as columns of cells.
       size = std::min(byWidth, byLeading * kLeading / kRowsApart);
@@ -183,6 +286,8 @@ void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, co
     line.size = std::clamp(std::round(size * 10) / 10, kSmallestSize, kLargestSize);
   }
   EvenSizes(lines);
+  JoinColumnRuns(lines, xs, widths, blank, widthSizes, rows,
+                 std::clamp(fallback * kMostOfFallback, kSmallestSize, kLargestSize));
 }
 
 void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int imageWidth, int imageHeight,
@@ -220,7 +325,9 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
   const double boxMiddle = font != nullptr ? (font->GetAscent() + font->GetDescent()) / 2000.0 : 0;
   std::vector<LayerLine> lines = SplitIntoLines(along, across, tolerance, down);
   if (perLine) {
-    SizeLines(lines, along, widths, std::min(kDefaultSize * scale, kLargestSize));
+    std::vector<bool> blank(n);
+    for (size_t i = 0; i < n; ++i) blank[i] = texts[i].find_first_not_of(' ') == std::string::npos;
+    SizeLines(lines, along, widths, blank, std::min(kDefaultSize * scale, kLargestSize));
   } else {
     for (LayerLine& line : lines) line.size = fontSize;
   }

@@ -56,9 +56,12 @@ std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std:
 // `fallback` and 8 times it, rounded to a tenth of a point and kept within 1 to 3000 points. Lines of nearly
 // the same size (each within 12 % of the next smaller, all within 30 % of the smallest) then take one size,
 // their median, so that the lines of one column, whose distances differ by a point where places are rounded
-// to whole points, keep one size.
+// to whole points, keep one size. Last, the horizontal lines that follow one another down a column in the
+// items' order take one size that joins them into one block in a text extractor, as far as the room beside
+// them allows (the extent of a line's last item counts nothing where `blank`, a flag per item, marks it as
+// showing no glyph).
 void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, const std::vector<int>& widths,
-               double fallback);
+               const std::vector<bool>& blank, double fallback);
 
 // Writes count items with the current font in one text object ("BT", "Tr" 3, the items, "ET"): each item a
 // "Td" from the place of the item before (the first from the origin), and, when it has text, a horizontal

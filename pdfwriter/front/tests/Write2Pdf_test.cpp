@@ -342,8 +342,9 @@ void AppendLine(std::vector<CharItem>& items, const std::string& line, double x,
 }
 
 // Two columns of 10-point text, 12 points from baseline to baseline, on an A4 page at `dpi`; the text read
-// column by column is returned in `text`.
-std::vector<CharItem> TwoColumnItems(int dpi, std::string& text) {
+// column by column is returned in `text`. With `paragraphRows`, a blank line follows every so many lines,
+// in both columns alike, so that the paragraphs of the two columns start on the same baselines.
+std::vector<CharItem> TwoColumnItems(int dpi, std::string& text, int paragraphRows = 0) {
   static const char* const kWords[] = {"river", "bank",  "morning", "baker", "opens", "shop", "bread", "will",
                                        "meet",  "quick", "brown",   "fox",   "jumps", "over", "lazy"};
   std::vector<CharItem> items;
@@ -357,7 +358,8 @@ std::vector<CharItem> TwoColumnItems(int dpi, std::string& text) {
         line += std::string(line.empty() ? "" : " ") + kWords[(state >> 16) % std::size(kWords)];
       }
       columns[column] += line + "\n";
-      AppendLine(items, line, 60 + column * 290, 80 + row * 12, 10, dpi);
+      const int blanks = paragraphRows > 0 ? row / paragraphRows : 0;
+      AppendLine(items, line, 60 + column * 290, 80 + (row + blanks) * 12, 10, dpi);
     }
   }
   text = columns[0] + columns[1];
@@ -390,12 +392,15 @@ std::string SpacedWords(const std::string& text) {
 
 // The layer's text is sized to the printed lines whatever the page's scale: the items of a 300-dpi scan
 // on the page its image gives when tagged 72 to 600 dots per inch (from 4 times to half the printed size)
-// read the same words through pdftotext in its default mode: two columns column by column, a table row by
-// row.
+// read the same words through pdftotext in its default mode: two columns column by column, also when their
+// paragraphs, a blank line apart, start on the same baselines (the lines of a column take one size that
+// joins them into one block: as blocks of their own, the paragraphs were read across the page, a paragraph
+// of each column in turn), a table row by row.
 TEST(Write2PdfTextSize, ColumnsAndTablesReadInOrderAtEveryResolution) {
   TempDir dir;
-  std::string columns, table;
+  std::string columns, paragraphs, table;
   const std::vector<CharItem> columnItems = TwoColumnItems(300, columns);
+  const std::vector<CharItem> paragraphItems = TwoColumnItems(300, paragraphs, 5);
   const std::vector<CharItem> tableItems = TableItems(300, table);
   const std::string pdf = dir.File("out.pdf");
   for (int dpi : {72, 96, 150, 200, 300, 600}) {
@@ -408,7 +413,8 @@ TEST(Write2PdfTextSize, ColumnsAndTablesReadInOrderAtEveryResolution) {
     const std::string jpeg = dir.File("page" + std::to_string(dpi) + ".jpg");
     ASSERT_TRUE(pdftest::WriteJpeg(jpeg, spec));
     for (const auto& [items, expected] :
-         {std::pair{&columnItems, &columns}, std::pair{&tableItems, &table}}) {
+         {std::pair{&columnItems, &columns}, std::pair{&paragraphItems, &paragraphs},
+          std::pair{&tableItems, &table}}) {
       SCOPED_TRACE(std::to_string(dpi) + " dpi: " + expected->substr(0, 10));
       ASSERT_EQ(
           Write2Pdf(jpeg.c_str(), 2480, 3508, items->data(), static_cast<int>(items->size()), pdf.c_str()),
