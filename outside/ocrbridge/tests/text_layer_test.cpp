@@ -179,8 +179,9 @@ TEST_F(TextLayer, PdftotextReadsNoStandInForCharactersTheFontLacks) {
   dlclose(library);
 }
 
-// Two columns of CJK text in the SDK's code page, 40 pixels a character at 300 dpi (9.6 points), lines 1.6
-// characters apart and a gutter of 1.5 characters: the layer's text, sized to the spacing of its lines, is
+// Two columns of CJK text in the SDK's code page, 40 pixels a character at 300 dpi (9.6 points), each
+// character's box a little narrower than its em (as a recogniser's boxes are), lines 1.6 characters apart
+// and a gutter of 1.2 characters: the layer's text, sized to the spacing of its lines, is
 // larger than the print, and a line's last glyph ran on at that size into the gutter, until the right
 // column's lines stood within a size of the left column's and pdftotext read the two columns' lines in
 // turn. Each glyph now ends where its character is printed: the layer reads column by column.
@@ -188,7 +189,7 @@ TEST_F(TextLayer, ColumnsOfCjkTextReadColumnByColumn) {
   const std::u16string kCharacters =
       u"\u6625\u5929\u5230\u4e86\u5c71\u4e0a\u7684\u82b1\u90fd\u5f00\u6574\u4e2a"
       u"\u57ce\u5e02\u53d8\u5f97\u660e\u4eae\u8d77\u6765\u8001\u5e08\u8ba4\u771f";
-  constexpr int kEm = 40, kPitch = 64, kGutter = 60, kPerLine = 20, kRows = 8;
+  constexpr int kEm = 40, kPitch = 64, kGutter = 48, kPerLine = 20, kRows = 8;
   imaging::Image image = BlankPage(2000, 900, 300);
   PageText page;
   page.width = image.Width();
@@ -204,7 +205,7 @@ TEST_F(TextLayer, ColumnsOfCjkTextReadColumnByColumn) {
         const std::u16string character(
             1, kCharacters[static_cast<size_t>(column * 7 + row * 3 + i) % kCharacters.size()]);
         line.text += character;
-        line.glyphs.push_back({character, left + i * kEm, baseline - kEm + 4, left + (i + 1) * kEm - 2,
+        line.glyphs.push_back({character, left + i * kEm, baseline - kEm + 4, left + (i + 1) * kEm - 12,
                                baseline + 4, baseline, i == 0});
       }
       line.placed = true;
