@@ -226,8 +226,8 @@ TEST(UnreadInk, TheCopyToReadGivesBackOnlyTheUnreadLinesOwnInk) {
     // left whose characters, in the heading's gaps, reach a third of the body's size into its box.
     const int32_t headingLeft = 4 * size;
     const CRect headingLine = page.Line(headingLeft, size, 6, heading, heading, true);
-    const CRect read = page.Line(headingLeft + overlap - size, size + heading + size / 4, 5, size,
-                                 2 * heading - size, true);
+    const CRect read =
+        page.Line(headingLeft + overlap - size, size + heading + size / 4, 5, size, 2 * heading - size, true);
     std::vector<CRect> ink;
     const std::vector<CRect> found = UnreadLines(page.Bits(), {read}, size, true, &ink);
     ASSERT_EQ(found, (std::vector<CRect>{headingLine}));
