@@ -319,12 +319,14 @@ Region* WithUnreadInkRead(CRectRoot& root, const PageBits& page, Region* result,
   const bool vertical = down > across;
   const int32_t size = CharacterSizeOf(readLines, vertical);
   covered.insert(covered.end(), readLines.begin(), readLines.end());
-  std::vector<CRect> unread = UnreadLines(page, covered, size, vertical);
+  std::vector<CRect> unreadInk;
+  std::vector<CRect> unread = UnreadLines(page, covered, size, vertical, &unreadInk);
   if (unread.empty()) return result;
   std::sort(unread.begin(), unread.end(), [vertical](const CRect& a, const CRect& b) {
     return vertical ? a.right > b.right : a.top < b.top;
   });
-  std::vector<uint8_t> left = BitsOutside(page, covered, unread);
+  // Only the unread lines' own ink comes back: the read ink their boxes reach over is read once.
+  std::vector<uint8_t> left = BitsOutside(page, covered, unreadInk);
   reading.again = read(left, unread, vertical);
   if (reading.again == nullptr || !MergeUnread(root, result, unread, vertical, reading.again, reading.merged))
     return result;

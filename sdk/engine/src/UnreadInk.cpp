@@ -196,8 +196,9 @@ std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>&
 }
 
 std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& covered, int32_t size,
-                               bool vertical) {
+                               bool vertical, std::vector<CRect>* ink) {
   std::vector<CRect> lines;
+  if (ink) ink->clear();
   if (size <= 0 || !page.rows || page.width <= 0 || page.height <= 0) return lines;
   // The pieces of ink of the whole page: one that lies mostly in a read line is that line's (a character
   // whose edge the line's box cut off); its remnant outside is no line of its own.
@@ -217,6 +218,8 @@ std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& c
       pieces.push_back(piece);
   }
   pieces = Characters(std::move(pieces), vertical);
+  std::vector<CRect> unreadInk = specks;
+  for (const Piece& piece : pieces) unreadInk.push_back(piece.box);
   // Along the writing, each piece joins the thinnest line it continues (a full stop joins its own line, not
   // a heading beside it), or starts one.
   std::sort(pieces.begin(), pieces.end(), [vertical](const Piece& a, const Piece& b) {
@@ -241,6 +244,15 @@ std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& c
   for (const CRect& line : found) {
     const int64_t across = Across(line, vertical);
     if (across * 100 >= thinnest && across <= thickest) lines.push_back(line);
+  }
+  if (ink) {
+    for (const CRect& piece : unreadInk) {
+      const bool inALine = std::any_of(lines.begin(), lines.end(), [&piece](const CRect& line) {
+        return piece.left >= line.left && piece.right <= line.right && piece.top >= line.top &&
+               piece.bottom <= line.bottom;
+      });
+      if (inALine) ink->push_back(piece);
+    }
   }
   return lines;
 }

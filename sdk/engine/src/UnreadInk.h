@@ -48,13 +48,15 @@ int32_t CharacterSizeOf(const std::vector<CRect>& readLines, bool vertical);
 
 // The lines of text-like ink of `page` outside every one of `covered` (the read lines, and the areas whose
 // ink is no text: pictures), on a page whose characters are `size` pixels across their lines and whose
-// lines run down when `vertical`. Each line is the box of its ink, in no particular order. `page` is
-// left as it is.
+// lines run down when `vertical`. Each line is the box of its ink, in no particular order. `ink`, when
+// given, receives the boxes of the pieces of ink the lines are made of: a line's box reaches over the
+// read ink beside it (columns set tight), which is read once, in its own line. `page` is left as it is.
 std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& covered, int32_t size,
-                               bool vertical);
+                               bool vertical, std::vector<CRect>* ink = nullptr);
 
 // A copy of `page`'s rows with every pixel inside one of `covered` cleared, but those inside one of `kept`
-// (the unread lines, whose edges may reach into a read line's box): what is left to read.
+// (the pieces of ink of the unread lines, whose edges may reach into a read line's box): what is left to
+// read.
 std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>& covered,
                                  const std::vector<CRect>& kept = {});
 

@@ -213,6 +213,42 @@ TEST(UnreadInk, TheCopyToReadKeepsTheUnreadLinesWhole) {
   EXPECT_FALSE(inked(kept, 50, 2));
 }
 
+// A piece of ink is read once: where columns are set tight, an unread line's box reaches over the read
+// column beside it, and the copy left to read gives back only the unread line's own pieces, not the read
+// characters between them (read again with the line, they made up lines of broken characters). Drawn at
+// three scales, every place a share of the body's character size.
+TEST(UnreadInk, TheCopyToReadGivesBackOnlyTheUnreadLinesOwnInk) {
+  for (int32_t size : {20, 30, 45}) {
+    SCOPED_TRACE(size);
+    const int32_t heading = size * 3 / 2, overlap = size / 3;
+    DrawnPage page(10 * size, 30 * size);
+    // A heading column set wide (a character's height between its characters), and the read column to its
+    // left whose characters, in the heading's gaps, reach a third of the body's size into its box.
+    const int32_t headingLeft = 4 * size;
+    const CRect headingLine = page.Line(headingLeft, size, 6, heading, heading, true);
+    const CRect read =
+        page.Line(headingLeft + overlap - size, size + heading + size / 4, 5, size, 2 * heading - size, true);
+    std::vector<CRect> ink;
+    const std::vector<CRect> found = UnreadLines(page.Bits(), {read}, size, true, &ink);
+    ASSERT_EQ(found, (std::vector<CRect>{headingLine}));
+    const std::vector<uint8_t> left = BitsOutside(page.Bits(), {read}, ink);
+    auto inked = [&](int32_t x, int32_t y) {
+      return (left[static_cast<size_t>(y) * BitRowBytes(page.width) + static_cast<size_t>(x / 8)] &
+              (0x80 >> (x % 8))) != 0;
+    };
+    // The heading is whole, its left strokes inside the read column's box too; the read characters' right
+    // strokes inside the heading's box are not given back.
+    EXPECT_TRUE(inked(headingLeft, size));
+    EXPECT_TRUE(inked(headingLine.right, size));
+    for (int32_t y = read.top; y <= headingLine.bottom; ++y) {
+      const bool betweenHeadingCharacters = (y - size) % (2 * heading) >= heading;
+      if (betweenHeadingCharacters) {
+        EXPECT_FALSE(inked(read.right, y)) << "row " << y;
+      }
+    }
+  }
+}
+
 // The size is the read lines' lower median thickness; without read lines nothing is sought.
 TEST(UnreadInk, CharacterSizeIsTheReadLinesLowerMedian) {
   EXPECT_EQ(CharacterSizeOf({{0, 0, 99, 29}, {0, 40, 99, 69}, {0, 80, 99, 139}, {0, 150, 99, 209}}, false),
