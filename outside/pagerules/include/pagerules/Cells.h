@@ -76,6 +76,7 @@ constexpr double kLargestBlankShare = 0.5;
 constexpr int kValleyReachPercentOfSize = 5;
 constexpr int kLeastKindsApartPercentOfSize = 12;
 constexpr int kLeastValleyPercentOfSize = 4;
+constexpr double kLeastValleySteps = 1.5;
 constexpr int kLeastSplitPercentOfSize = 15;
 constexpr int kMostSplitPercentOfSize = 40;
 std::optional<double> WordSpaceSplit(std::vector<double> shares);
