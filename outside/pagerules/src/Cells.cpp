@@ -139,11 +139,11 @@ std::optional<double> WordSpaceSplit(std::vector<double> shares) {
   // copy enlarged from a page of low resolution): a stretch no wider than kLeastValleySteps steps lies
   // between two neighbouring measured shares and is no valley. The valley of blanks in such steps is the
   // measured share near the split that the fewest blanks lie within half a step of; a blank there is a
-  // syllable gap.
+  // syllable gap, and the split lies half a step above it.
   const double step = MeasuringStep(shares);
   if (widest < step * kLeastValleySteps) {
     if (step * 100 < kLeastValleyPercentOfSize) return std::nullopt;
-    valley = FewestNear(shares, split, reach + step, step / 2);
+    valley = FewestNear(shares, split, reach + step, step / 2) + step / 2;
   } else if (widest * 100 < kLeastValleyPercentOfSize) {
     return std::nullopt;
   }
