@@ -69,14 +69,16 @@ bool IsWordSpace(int gap, int size, double stroke) {
 
 namespace {
 
-// The step in which `shares` (sorted) were measured: the lower median of the distances between neighbouring
-// distinct shares. Blanks are whole pixels of the copy they were measured on, so on a copy enlarged from a
-// page of lower resolution (150 dpi brought to 300) they come in the enlargement's steps, a page pixel
-// each.
+// The step in which `shares` (sorted) were measured: the lower median, over the blanks, of the distance from
+// each to the next larger share. Blanks are whole pixels of the copy they were measured on, so on a copy
+// enlarged from a page of lower resolution (150 dpi brought to 300) they come in the enlargement's steps, a
+// page pixel each, with a few between (a stroke's edge falling between two pixels).
 double MeasuringStep(const std::vector<double>& shares) {
   std::vector<double> steps;
-  for (size_t i = 1; i < shares.size(); ++i)
-    if (shares[i] > shares[i - 1]) steps.push_back(shares[i] - shares[i - 1]);
+  for (size_t i = 0, next = 0; i < shares.size(); ++i) {
+    while (next < shares.size() && shares[next] <= shares[i]) ++next;
+    if (next < shares.size()) steps.push_back(shares[next] - shares[i]);
+  }
   if (steps.empty()) return 0;
   std::sort(steps.begin(), steps.end());
   return steps[(steps.size() - 1) / 2];

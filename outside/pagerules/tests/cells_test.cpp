@@ -208,6 +208,11 @@ TEST(CellRules, WordSpacesAreSplitFromSyllableGapsByThePagesOwnBlanks) {
       // the fewest blanks lie, the words 12 and more.
       {"150 dpi serif", SteppedBlanks(32, 2, {8, 23, 18, 26, 21, 7, 26, 20, 11, 17, 7}), 10.0 / 32,
        12.0 / 32},
+      // The same on a page whose blanks fall a pixel of the copy between the steps now and then.
+      {"150 dpi serif, a few blanks between steps",
+       SteppedBlanks(32, 1,
+                     {37, 17, 134, 6, 114, 4, 131, 0, 107, 0, 41, 0, 163, 0, 128, 0, 84, 0, 132, 0, 25}),
+       10.0 / 32, 12.0 / 32},
       {"too few blanks", Blanks(8, 0.05, 0.25, 6, 0.35, 0.5), 0, 0},
       {"one kind of blank", Blanks(60, 0.30, 0.36, 0, 0, 0), 0, 0},
       // Nothing sets its syllables or words so far apart: a split there is no page's.
