@@ -72,9 +72,9 @@ bool IsWordSpace(int gap, int size, double stroke);
 // kLeastSplitPercentOfSize..kMostSplitPercentOfSize (no face sets its words or syllables so): IsWordSpace
 // then judges each blank alone. Blanks are whole pixels of the copy they were measured on, in steps of a
 // page pixel on a copy enlarged from a page of low resolution (a 150 dpi page brought to 300 dpi): a stretch
-// no wider than kLeastValleySteps of those steps (the lower median distance between neighbouring distinct
-// blanks) is no valley, and such blanks split half a step above the one near the split that the fewest
-// blanks lie within half a step of.
+// no wider than kLeastValleySteps of those steps (the lower median, over the blanks, of the distance from
+// each to the next larger one) is no valley, and such blanks split half a step above the one near the split
+// that the fewest blanks lie within half a step of.
 constexpr size_t kLeastBlanksToSplit = 16;
 constexpr double kLargestBlankShare = 0.5;
 constexpr int kValleyReachPercentOfSize = 5;
