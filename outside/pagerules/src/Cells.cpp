@@ -2,7 +2,9 @@
 #include "pagerules/Cells.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace pagerules {
 
@@ -65,6 +67,44 @@ bool IsWordSpace(int gap, int size, double stroke) {
   return (gap + fattened) * 100 > (size - fattened) * kWordSpacePercentOfSize;
 }
 
+namespace {
+
+// The step in which `shares` (sorted) were measured: the lower median, over the blanks, of the distance from
+// each to the next larger share. Blanks are whole pixels of the copy they were measured on, so on a copy
+// enlarged from a page of lower resolution (150 dpi brought to 300) they come in the enlargement's steps, a
+// page pixel each, with a few between (a stroke's edge falling between two pixels).
+double MeasuringStep(const std::vector<double>& shares) {
+  std::vector<double> steps;
+  for (size_t i = 0, next = 0; i < shares.size(); ++i) {
+    while (next < shares.size() && shares[next] <= shares[i]) ++next;
+    if (next < shares.size()) steps.push_back(shares[next] - shares[i]);
+  }
+  if (steps.empty()) return 0;
+  std::sort(steps.begin(), steps.end());
+  return steps[(steps.size() - 1) / 2];
+}
+
+// Of the `shares` (sorted) within `reach` of `split`, the one with the fewest shares within `half` of it
+// (the nearest to the split of those).
+double FewestNear(const std::vector<double>& shares, double split, double reach, double half) {
+  const double tolerance = half * 1e-6;
+  double fewest = split;
+  size_t fewestCount = SIZE_MAX;
+  for (double share : shares) {
+    if (std::abs(share - split) > reach) continue;
+    const auto from = std::lower_bound(shares.begin(), shares.end(), share - half - tolerance);
+    const auto to = std::upper_bound(shares.begin(), shares.end(), share + half + tolerance);
+    const size_t count = static_cast<size_t>(to - from);
+    if (count < fewestCount || (count == fewestCount && std::abs(share - split) < std::abs(fewest - split))) {
+      fewestCount = count;
+      fewest = share;
+    }
+  }
+  return fewest;
+}
+
+}  // namespace
+
 std::optional<double> WordSpaceSplit(std::vector<double> shares) {
   if (shares.size() < kLeastBlanksToSplit) return std::nullopt;
   for (double& share : shares) share = std::clamp(share, 0.0, kLargestBlankShare);
@@ -97,7 +137,18 @@ std::optional<double> WordSpaceSplit(std::vector<double> shares) {
     widest = to - from;
     valley = (from + to) / 2;
   }
-  if (widest * 100 < kLeastValleyPercentOfSize) return std::nullopt;
+  // Blanks are measured in steps (whole pixels of the copy they were measured on, a page pixel each on a
+  // copy enlarged from a page of low resolution): a stretch no wider than kLeastValleySteps steps lies
+  // between two neighbouring measured shares and is no valley. The valley of blanks in such steps is the
+  // measured share near the split that the fewest blanks lie within half a step of; a blank there is a
+  // syllable gap, and the split lies half a step above it.
+  const double step = MeasuringStep(shares);
+  if (widest < step * kLeastValleySteps) {
+    if (step * 100 < kLeastValleyPercentOfSize) return std::nullopt;
+    valley = FewestNear(shares, split, reach + step, step / 2) + step / 2;
+  } else if (widest * 100 < kLeastValleyPercentOfSize) {
+    return std::nullopt;
+  }
   if (valley * 100 < kLeastSplitPercentOfSize || valley * 100 > kMostSplitPercentOfSize) return std::nullopt;
   return valley;
 }

@@ -176,6 +176,15 @@ std::vector<double> Blanks(int syllables, double syllableFrom, double syllableTo
   return blanks;
 }
 
+// The blanks of a page measured on a copy enlarged from it, as shares of a `size` pixels high: `counts[k]`
+// blanks of k steps of `step` pixels each.
+std::vector<double> SteppedBlanks(int size, int step, const std::vector<int>& counts) {
+  std::vector<double> blanks;
+  for (size_t k = 0; k < counts.size(); ++k)
+    blanks.insert(blanks.end(), static_cast<size_t>(counts[k]), static_cast<double>(step * k) / size);
+  return blanks;
+}
+
 // The page's own blanks split between its syllable gaps and its word spaces wherever its face and scan set
 // them, in the stretch between the two; a page with too few blanks, or blanks of one kind, is left to the
 // blank alone.
@@ -193,6 +202,17 @@ TEST(CellRules, WordSpacesAreSplitFromSyllableGapsByThePagesOwnBlanks) {
       {"clean sans", Blanks(50, 0.10, 0.26, 30, 0.31, 0.50), 0.26, 0.31},
       // Many wide word spaces and a few syllable gaps.
       {"few syllable gaps", Blanks(10, 0.12, 0.20, 30, 0.33, 0.70), 0.20, 0.33},
+      // Nanum Myeongjo 8.5 pt at 150 dpi on the 300 dpi copy: blanks in steps of two pixels, 0.06 of the
+      // size,
+      // so every stretch between two of them is as wide; the syllables stand up to 10 pixels apart, where
+      // the fewest blanks lie, the words 12 and more.
+      {"150 dpi serif", SteppedBlanks(32, 2, {8, 23, 18, 26, 21, 7, 26, 20, 11, 17, 7}), 10.0 / 32,
+       12.0 / 32},
+      // The same on a page whose blanks fall a pixel of the copy between the steps now and then.
+      {"150 dpi serif, a few blanks between steps",
+       SteppedBlanks(32, 1,
+                     {37, 17, 134, 6, 114, 4, 131, 0, 107, 0, 41, 0, 163, 0, 128, 0, 84, 0, 132, 0, 25}),
+       10.0 / 32, 12.0 / 32},
       {"too few blanks", Blanks(8, 0.05, 0.25, 6, 0.35, 0.5), 0, 0},
       {"one kind of blank", Blanks(60, 0.30, 0.36, 0, 0, 0), 0, 0},
       // Nothing sets its syllables or words so far apart: a split there is no page's.

@@ -24,6 +24,7 @@ constexpr int kNotoKorean = 1, kNotoSimplified = 2, kNotoTraditional = 3;
 constexpr char kIpaGothic[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 constexpr char kIpaMincho[] = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
 constexpr char kNanumGothic[] = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+constexpr char kNanumMyeongjo[] = "/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf";
 constexpr char kTessdata[] = "/usr/share/tesseract-ocr/5/tessdata";
 
 // A rendered page as the SDK hands it over: page bits in a moveable global-memory block.
@@ -302,7 +303,10 @@ SpaceErrors SpaceErrorsOf(const std::u32string& printed, const std::u32string& r
 // that a share of the size fixed for all of them put spaces inside words (a serif face's syllables stand
 // up to 0.30 of the size apart there) or lost them. Judged against the page's own blanks, the spaces are
 // as printed, in serif and sans faces, at several sizes, with strokes as printed and fattened.
-TEST(Rowsplit, KoreanWordSpacesOfASmallPrintScanAreAsPrinted) {
+// Ten lines of Korean print in `font` (face `index`), `pixels` high at `dpi`, brought to the 300 dpi the
+// SDK reads as it does (smoothed and made 1-bit, ink at and under grey `level`: above mid-grey fattens
+// strokes as a blurred scan does), read by the Korean recogniser: no space inside a word, none lost.
+void ExpectKoreanWordSpacesAsPrinted(const char* font, int index, int pixels, int dpi, uint8_t level) {
   const std::vector<std::string> lines = {
       "새로운 계획에 대해서는 다음 주 회의에서 자세히 설명할 예정입니다.",
       "도서관에서 책을 빌려 주말에 집에서 천천히 읽으려고 합니다.",
@@ -314,63 +318,95 @@ TEST(Rowsplit, KoreanWordSpacesOfASmallPrintScanAreAsPrinted) {
       "긴 여행을 마치고 그는 고향 집에 돌아가 부모님과 이야기를 나누었습니다.",
       "회사 앞에 새 가게가 생겨서 점심시간에 가는 사람이 많아졌습니다.",
       "이 도시에는 오래된 절과 조용한 공원이 있어서 많은 사람들이 찾아옵니다."};
+  // 1300 x 60 + 40 per line at 200 dpi, the lines 30 from the left and the first 50 above the foot.
+  const int pitch = 40 * dpi / 200, width = 1300 * dpi / 200;
+  const int height = 60 * dpi / 200 + pitch * static_cast<int>(lines.size());
+  imaging::Image image;
+  image.Create(width, height, 8);
+  image.Clear(255);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(image.DrawTextWithFont(30 * dpi / 200,
+                                       height - 1 - 50 * dpi / 200 - pitch * static_cast<int>(i), lines[i],
+                                       pixels, font, index, false, imaging::MakeRgb(0, 0, 0)));
+  }
+  ASSERT_TRUE(image.Resample(width * 300 / dpi, height * 300 / dpi));
+  ASSERT_TRUE(image.Threshold(level));
+  Page page(image);
+  _recblock block{0,      0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1),
+                  nullptr};
+  _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, static_cast<short>(page.width),
+                                        static_cast<short>(page.height), &block, kTessdata);
+  ASSERT_NE(seg, nullptr);
+  _regioninfo* result = KV_KR40_Recog(seg, page.handle, static_cast<short>(page.width),
+                                      static_cast<short>(page.height), kTessdata, 0, 0, 0, nullptr, nullptr);
+  ASSERT_NE(result, nullptr);
+  std::vector<std::string> read;
+  std::string text = TextOf(result, 949);
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    read.push_back(text.substr(start, end - start));
+  ASSERT_EQ(read.size(), lines.size()) << text;
+  SpaceErrors errors;
+  int compared = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::u16string printed16 = win::Utf8ToUtf16(lines[i]), read16 = win::Utf8ToUtf16(read[i]);
+    const SpaceErrors line = SpaceErrorsOf(std::u32string(printed16.begin(), printed16.end()),
+                                           std::u32string(read16.begin(), read16.end()));
+    compared += line.compared ? 1 : 0;
+    errors.inWords += line.inWords;
+    errors.lost += line.lost;
+  }
+  // Lines misread into more or fewer characters are not compared; most lines are read whole.
+  EXPECT_GE(compared, 6) << text;
+  EXPECT_EQ(errors.inWords, 0) << text;
+  EXPECT_EQ(errors.lost, 0) << text;
+  KV_KR40_FREERGNINFO(result);
+  KV_KR40_FreeSegInfo(seg);
+}
+
+TEST(Rowsplit, KoreanWordSpacesOfASmallPrintScanAreAsPrinted) {
   struct Case {
     const char* face;
     const char* font;
     int index;
     int pixels;     // the type's size at 200 dpi
-    uint8_t level;  // the grey at and under which the 300 dpi copy is ink: above mid-grey fattens strokes
+    uint8_t level;  // the grey at and under which the 300 dpi copy is ink
   };
   const Case cases[] = {
-      {"Nanum Myeongjo 10 pt, as printed", "/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf", 0, 28, 128},
+      {"Nanum Myeongjo 10 pt, as printed", kNanumMyeongjo, 0, 28, 128},
       {"Nanum Gothic 8.5 pt", kNanumGothic, 0, 24, 200},
       {"Noto Sans CJK 9.5 pt", kNotoSans, kNotoKorean, 26, 200},
       {"Noto Serif CJK 11 pt, as printed", kNotoSerif, kNotoKorean, 31, 128},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
-    const int width = 1300, height = 60 + 40 * static_cast<int>(lines.size());
-    imaging::Image image;
-    image.Create(width, height, 8);
-    image.Clear(255);
-    for (size_t i = 0; i < lines.size(); ++i) {
-      ASSERT_TRUE(image.DrawTextWithFont(30, height - 1 - 50 - 40 * static_cast<int>(i), lines[i], c.pixels,
-                                         c.font, c.index, false, imaging::MakeRgb(0, 0, 0)));
-    }
-    // The working copy: 1.5 times as large, smoothed, made 1-bit.
-    ASSERT_TRUE(image.Resample(width * 3 / 2, height * 3 / 2));
-    ASSERT_TRUE(image.Threshold(c.level));
-    Page page(image);
-    _recblock block{0,      0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1),
-                    nullptr};
-    _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, static_cast<short>(page.width),
-                                          static_cast<short>(page.height), &block, kTessdata);
-    ASSERT_NE(seg, nullptr);
-    _regioninfo* result =
-        KV_KR40_Recog(seg, page.handle, static_cast<short>(page.width), static_cast<short>(page.height),
-                      kTessdata, 0, 0, 0, nullptr, nullptr);
-    ASSERT_NE(result, nullptr);
-    std::vector<std::string> read;
-    std::string text = TextOf(result, 949);
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-      read.push_back(text.substr(start, end - start));
-    ASSERT_EQ(read.size(), lines.size()) << text;
-    SpaceErrors errors;
-    int compared = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const std::u16string printed16 = win::Utf8ToUtf16(lines[i]), read16 = win::Utf8ToUtf16(read[i]);
-      const SpaceErrors line = SpaceErrorsOf(std::u32string(printed16.begin(), printed16.end()),
-                                             std::u32string(read16.begin(), read16.end()));
-      compared += line.compared ? 1 : 0;
-      errors.inWords += line.inWords;
-      errors.lost += line.lost;
-    }
-    // Lines misread into more or fewer characters are not compared; most lines are read whole.
-    EXPECT_GE(compared, 6) << text;
-    EXPECT_EQ(errors.inWords, 0) << text;
-    EXPECT_EQ(errors.lost, 0) << text;
-    KV_KR40_FREERGNINFO(result);
-    KV_KR40_FreeSegInfo(seg);
+    ExpectKoreanWordSpacesAsPrinted(c.font, c.index, c.pixels, 200, c.level);
+  }
+}
+
+// Clean pages of small Korean print at 150 and 200 dpi, read on the SDK's 300 dpi copy: the copy enlarges
+// every blank by the same factor, so that the blanks between syllables and between words come in the
+// enlargement's steps, yet the spaces are as printed, in serif and sans faces at several sizes.
+TEST(Rowsplit, KoreanWordSpacesOfSmallPrintAtLowResolutionsAreAsPrinted) {
+  const struct {
+    const char* face;
+    const char* font;
+    int index;
+    int dpi;
+    double points;
+  } cases[] = {
+      {"Nanum Myeongjo 8.5 pt at 150 dpi", kNanumMyeongjo, 0, 150, 8.5},
+      {"Nanum Myeongjo 10 pt at 150 dpi", kNanumMyeongjo, 0, 150, 10},
+      {"Nanum Gothic 9 pt at 150 dpi", kNanumGothic, 0, 150, 9},
+      {"Nanum Gothic 8 pt at 150 dpi", kNanumGothic, 0, 150, 8},
+      {"Noto Sans CJK 8.5 pt at 150 dpi", kNotoSans, kNotoKorean, 150, 8.5},
+      {"Nanum Myeongjo 8 pt at 200 dpi", kNanumMyeongjo, 0, 200, 8},
+      {"Nanum Myeongjo 7.5 pt at 200 dpi", kNanumMyeongjo, 0, 200, 7.5},
+      {"Nanum Gothic 8 pt at 200 dpi", kNanumGothic, 0, 200, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    ExpectKoreanWordSpacesAsPrinted(c.font, c.index, static_cast<int>(c.points * c.dpi / 72 + 0.5), c.dpi,
+                                    128);
   }
 }
 

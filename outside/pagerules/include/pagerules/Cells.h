@@ -70,12 +70,17 @@ bool IsWordSpace(int gap, int size, double stroke);
 // kLeastKindsApartPercentOfSize apart (one kind only), when that stretch is narrower than
 // kLeastValleyPercentOfSize (the page's blanks do not fall into two kinds), or when the split falls outside
 // kLeastSplitPercentOfSize..kMostSplitPercentOfSize (no face sets its words or syllables so): IsWordSpace
-// then judges each blank alone.
+// then judges each blank alone. Blanks are whole pixels of the copy they were measured on, in steps of a
+// page pixel on a copy enlarged from a page of low resolution (a 150 dpi page brought to 300 dpi): a stretch
+// no wider than kLeastValleySteps of those steps (the lower median, over the blanks, of the distance from
+// each to the next larger one) is no valley, and such blanks split half a step above the one near the split
+// that the fewest blanks lie within half a step of.
 constexpr size_t kLeastBlanksToSplit = 16;
 constexpr double kLargestBlankShare = 0.5;
 constexpr int kValleyReachPercentOfSize = 5;
 constexpr int kLeastKindsApartPercentOfSize = 12;
 constexpr int kLeastValleyPercentOfSize = 4;
+constexpr double kLeastValleySteps = 1.5;
 constexpr int kLeastSplitPercentOfSize = 15;
 constexpr int kMostSplitPercentOfSize = 40;
 std::optional<double> WordSpaceSplit(std::vector<double> shares);
