@@ -215,12 +215,8 @@ _regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _re
       glyph.startsWord = word->charCount == 1;
       glyph.baseline = glyph.bottom;
       if (hasBaseline) {
-        // The baseline under the character's middle, kept within the line's box.
-        const int middle = (glyph.left + glyph.right) / 2;
-        const long long height =
-            baseY1 + static_cast<long long>(baseY2 - baseY1) * (middle - baseX1) / (baseX2 - baseX1);
-        glyph.baseline =
-            static_cast<int>(std::clamp<long long>(height, lineTop, std::max(lineTop, lineBottom)));
+        glyph.baseline = tesskit::BaselineUnder(glyph.left, glyph.right, baseX1, baseY1, baseX2, baseY2,
+                                                lineTop, lineBottom);
       }
       readLines.back().push_back(std::move(glyph));
       lineChars.back().push_back(info);

@@ -32,8 +32,7 @@ struct LineExtent {
 
 std::optional<LineExtent> ExtentOf(const ReadLine& line) {
   if (line.empty()) return std::nullopt;
-  LineExtent extent{line.front().left, line.front().top, line.front().right,
-                    line.front().bottom};
+  LineExtent extent{line.front().left, line.front().top, line.front().right, line.front().bottom};
   std::vector<int> baselines;
   for (const ReadGlyph& glyph : line) {
     if (glyph.vertical) return std::nullopt;
@@ -185,7 +184,8 @@ bool OnlyCapitalises(const ReadLine& alone, const ReadLine& reread) {
 }
 
 // Sets the characters of each word of `line` on the ink of `binary` inside the word's box.
-void FitWordsToInk(PIX* binary, const std::vector<std::pair<size_t, std::array<int, 4>>>& words, ReadLine& line) {
+void FitWordsToInk(PIX* binary, const std::vector<std::pair<size_t, std::array<int, 4>>>& words,
+                   ReadLine& line) {
   for (size_t w = 0; w < words.size(); ++w) {
     const size_t first = words[w].first;
     const size_t end = w + 1 < words.size() ? words[w + 1].first : line.size();
