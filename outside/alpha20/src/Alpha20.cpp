@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kvexchange.h"
 #include "leptpix/LeptonicaPix.h"
 #include "recordlists/DeleteList.h"
+#include "tesskit/LoneWords.h"
 #include "tesskit/Tesskit.h"
 #include "win/codepage.h"
 
@@ -35,15 +38,18 @@ uint16_t DistanceOf(float confidence) {
   return static_cast<uint16_t>(std::lround((100.0f - clamped) * 6.25f));
 }
 
-// The Windows-1252 code of the first character of `utf8`; nothing when the code page lacks it.
-std::optional<uint16_t> CodeOf(const char* utf8) {
-  if (utf8 == nullptr) return std::nullopt;
-  const std::u16string text = win::Utf8ToUtf16(utf8);
+// The Windows-1252 code of the first character of `text`; nothing when the code page lacks it.
+std::optional<uint16_t> CodeOf(std::u16string_view text) {
   if (text.empty()) return std::nullopt;
   const std::optional<std::string> bytes =
       win::FromUtf16(std::u16string_view(text).substr(0, 1), win::kCodePageWestern, win::OnInvalid::kFail);
   if (!bytes || bytes->size() != 1) return std::nullopt;
   return static_cast<uint8_t>((*bytes)[0]);
+}
+
+std::optional<uint16_t> CodeOf(const char* utf8) {
+  if (utf8 == nullptr) return std::nullopt;
+  return CodeOf(win::Utf8ToUtf16(utf8));
 }
 
 int16_t Short(int value) { return static_cast<int16_t>(std::clamp(value, 0, 32767)); }
@@ -81,6 +87,43 @@ _charinfoeng* NewChar(tesseract::ResultIterator& it, int dx, int dy) {
   return info;
 }
 
+// Replaces the words of `line` by `glyphs` (a line read again, in pixels of the framed block that is
+// (dx, dy) on the page), one word from each glyph that starts one; the line's box takes them in.
+void SetLineWords(_lineinfoeng& line, const tesskit::ReadLine& glyphs, int dx, int dy) {
+  recordlists::DeleteList(line.words, [](_wordinfoeng& word) { recordlists::DeleteList(word.chars); });
+  line.words = nullptr;
+  _wordinfoeng** wordTail = &line.words;
+  _wordinfoeng* word = nullptr;
+  _charinfoeng** charTail = nullptr;
+  for (const tesskit::ReadGlyph& glyph : glyphs) {
+    if (word == nullptr || glyph.startsWord) {
+      word = new _wordinfoeng{};
+      word->spacesBefore = line.words == nullptr ? 0 : 1;
+      *wordTail = word;
+      wordTail = &word->next;
+      charTail = &word->chars;
+    }
+    if (word->charCount == INT16_MAX) continue;
+    auto* info = new _charinfoeng{};
+    info->left = Short(dx + glyph.left);
+    info->top = Short(dy + glyph.top);
+    info->right = Short(dx + glyph.right - 1);
+    info->bottom = Short(dy + glyph.bottom - 1);
+    info->type = kTypeLetter;
+    const std::optional<uint16_t> code = CodeOf(glyph.text);
+    info->codes[0] = code.value_or(kUnknownCode);
+    info->distance = code ? DistanceOf(glyph.confidence) : kUnknownDistance;
+    info->candidateCount = 1;
+    *charTail = info;
+    charTail = &info->next;
+    ++word->charCount;
+    line.left = std::min(line.left, info->left);
+    line.top = std::min(line.top, info->top);
+    line.right = std::max(line.right, info->right);
+    line.bottom = std::max(line.bottom, info->bottom);
+  }
+}
+
 // Recognises one block of the page into a new region record (page coordinates).
 _regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _recblockeng& block) {
   auto* region = new _regioninfoeng{};
@@ -106,6 +149,13 @@ _regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _re
   // The characters of the word being read and its box in the framed block: when the word is complete,
   // its characters are set on its ink, as Tesseract's own character boxes are approximate.
   std::vector<_charinfoeng*> wordChars;
+  // Each line's characters as read (in the framed block) and their records, for its lone words.
+  std::vector<tesskit::ReadLine> readLines;
+  std::vector<std::vector<_charinfoeng*>> lineChars;
+  std::vector<_lineinfoeng*> lineRecords;
+  int baseX1 = 0, baseY1 = 0, baseX2 = 0, baseY2 = 0;
+  int lineTop = 0, lineBottom = 0;  // the line's box in the framed block
+  bool hasBaseline = false;
   int wordLeft = 0, wordTop = 0, wordRight = 0, wordBottom = 0;
   auto fitWord = [&]() {
     std::vector<tesskit::CharacterSpan> spans;
@@ -127,6 +177,14 @@ _regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _re
         ++region->lineCount;
         int left = 0, top = 0, right = 0, bottom = 0;
         it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
+        lineTop = top;
+        lineBottom = bottom;
+        // Only a baseline that runs across the block places the characters.
+        hasBaseline = it->Baseline(tesseract::RIL_TEXTLINE, &baseX1, &baseY1, &baseX2, &baseY2) &&
+                      std::abs(baseY2 - baseY1) < std::abs(baseX2 - baseX1);
+        readLines.emplace_back();
+        lineChars.emplace_back();
+        lineRecords.push_back(line);
         line->left = Short(dx + left);
         line->top = Short(dy + top);
         line->right = Short(dx + right - 1);
@@ -150,9 +208,33 @@ _regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _re
       charTail = &info->next;
       ++word->charCount;
       wordChars.push_back(info);
+      tesskit::ReadGlyph glyph;
+      std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+      if (text) glyph.text = win::Utf8ToUtf16(text.get());
+      it->BoundingBox(tesseract::RIL_SYMBOL, &glyph.left, &glyph.top, &glyph.right, &glyph.bottom);
+      glyph.startsWord = word->charCount == 1;
+      glyph.baseline = glyph.bottom;
+      if (hasBaseline) {
+        glyph.baseline = tesskit::BaselineUnder(glyph.left, glyph.right, baseX1, baseY1, baseX2, baseY2,
+                                                lineTop, lineBottom);
+      }
+      readLines.back().push_back(std::move(glyph));
+      lineChars.back().push_back(info);
     } while (it->Next(tesseract::RIL_SYMBOL));
     fitWord();
   }
+  it.reset();
+  // A paragraph's last line of one short word is read again beside the line above it, with the
+  // characters' extents as fitted to the ink.
+  for (size_t i = 0; i < readLines.size(); ++i) {
+    for (size_t g = 0; g < readLines[i].size(); ++g) {
+      readLines[i][g].left = lineChars[i][g]->left - dx;
+      readLines[i][g].right = lineChars[i][g]->right + 1 - dx;
+    }
+  }
+  const auto image = [&framed]() -> PIX* { return framed.get(); };
+  for (const size_t i : tesskit::ReadLoneWordsInContext(api, image, kResolution, framed.get(), readLines))
+    SetLineWords(*lineRecords[i], readLines[i], dx, dy);
   api.Clear();
   return region;
 }

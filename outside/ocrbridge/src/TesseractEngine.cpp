@@ -208,12 +208,8 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
       it->BoundingBox(kSymbol, &glyph.left, &glyph.top, &glyph.right, &glyph.bottom);
       glyph.baseline = glyph.bottom;
       if (hasBaseline) {
-        // The baseline under the glyph's middle, kept within the line's box.
-        const int middle = (glyph.left + glyph.right) / 2;
-        const long long height =
-            baseY1 + static_cast<long long>(baseY2 - baseY1) * (middle - baseX1) / (baseX2 - baseX1);
-        glyph.baseline =
-            static_cast<int>(std::clamp<long long>(height, lineTop, std::max(lineTop, lineBottom)));
+        glyph.baseline = tesskit::BaselineUnder(glyph.left, glyph.right, baseX1, baseY1, baseX2, baseY2,
+                                                lineTop, lineBottom);
       }
       const size_t lineIndex = text.lines.size() - 1;
       if (glyph.startsWord || words.empty() || words.back().line != lineIndex) {

@@ -56,15 +56,13 @@ TEST(LoneWords, EachIsReadAsPrinted) {
     ASSERT_TRUE(engine.Recognise(page.image, text));
     std::vector<std::string> read;
     for (const TextLine& line : text.lines) read.push_back(win::Utf16ToUtf8(line.text));
-    int lone = 0;
-    for (const pagegen::TruthLine& printed : page.lines) {
-      if (printed.kind != pagegen::LineKind::LastShort) continue;
-      ++lone;
-      const auto found = std::find(read.begin(), read.end(), printed.text);
-      EXPECT_TRUE(found != read.end()) << "\"" << printed.text << "\" not read as a line";
-      if (found != read.end()) read.erase(found);  // each printed line takes a line of its own
-    }
-    EXPECT_GE(lone, 2);
+    for (const std::string& missing :
+         pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, read))
+      ADD_FAILURE() << "\"" << missing << "\" not read as a line";
+    EXPECT_GE(std::count_if(
+                  page.lines.begin(), page.lines.end(),
+                  [](const pagegen::TruthLine& line) { return line.kind == pagegen::LineKind::LastShort; }),
+              2);
   }
 }
 

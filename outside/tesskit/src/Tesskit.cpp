@@ -182,4 +182,10 @@ void FitCharactersToInk(PIX* binary, int left, int top, int right, int bottom,
   }
 }
 
+int BaselineUnder(int left, int right, int x1, int y1, int x2, int y2, int top, int bottom) {
+  const int middle = (left + right) / 2;
+  const long long height = y1 + static_cast<long long>(y2 - y1) * (middle - x1) / (x2 - x1);
+  return static_cast<int>(std::clamp<long long>(height, top, std::max(top, bottom)));
+}
+
 }  // namespace tesskit

@@ -542,6 +542,20 @@ std::vector<std::string> TextsOf(const std::vector<TruthLine>& lines) {
   return texts;
 }
 
+std::vector<std::string> LinesNotReadAsPrinted(const std::vector<TruthLine>& printed, LineKind kind,
+                                               std::vector<std::string> read) {
+  std::vector<std::string> missing;
+  for (const TruthLine& line : printed) {
+    if (line.kind != kind) continue;
+    const auto found = std::find(read.begin(), read.end(), line.text);
+    if (found == read.end())
+      missing.push_back(line.text);
+    else
+      read.erase(found);
+  }
+  return missing;
+}
+
 PageOptions RandomPageOptions(Language language, uint32_t seed) {
   Random random(seed * 2654435761u + static_cast<uint32_t>(language) * 40503u + 1u);
   const LanguageInfo& info = InfoOf(language);

@@ -78,6 +78,11 @@ GeneratedPage GeneratePage(const PageOptions& options);
 // The texts of the lines, in their order (what LineRecall takes).
 std::vector<std::string> TextsOf(const std::vector<TruthLine>& lines);
 
+// The texts of the lines of `kind` among `printed` that no line of `read` (the lines an engine read, in any
+// order) gives exactly; each line read stands for one printed line only.
+std::vector<std::string> LinesNotReadAsPrinted(const std::vector<TruthLine>& printed, LineKind kind,
+                                               std::vector<std::string> read);
+
 // Options drawn from `seed` for a page in `language`: serif or sans, 8 to 16 point body, a heading 1.2 to
 // 2 times it on most pages, one or two columns, vertical writing at 1, 1.2 or 1.5 times the body's pitch
 // on some Japanese and Chinese pages, paragraphs ending in a short line, a list, a ruled or unruled table

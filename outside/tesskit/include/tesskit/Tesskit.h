@@ -65,6 +65,11 @@ struct CharacterSpan {
 void FitCharactersToInk(PIX* binary, int left, int top, int right, int bottom,
                         std::span<CharacterSpan> characters);
 
+// The height of a text line's baseline, running across from (x1, y1) to (x2, y2) as Tesseract's iterator
+// gives it, under the middle of a character from `left` to `right`, kept within the line's rows `top` to
+// `bottom`.
+int BaselineUnder(int left, int right, int x1, int y1, int x2, int y2, int top, int bottom);
+
 // Keeps Tesseract on the calling thread (no active OpenMP parallel level), whatever the environment says.
 void KeepOnThisThread();
 

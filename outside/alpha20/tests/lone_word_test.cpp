@@ -1,0 +1,90 @@
+// A paragraph's last line of one short word, read by alpha20 on generated English pages of several faces,
+// sizes and resolutions: read alone, Tesseract scales the word to its own height, and "so." came out as
+// "SO." or "50.", or lost its period.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GeneratedPages.h"
+#include "kvexchange.h"
+#include "testkit/TestImages.h"
+
+namespace {
+
+using namespace kvx;
+
+struct LoneWordCase {
+  pagegen::FaceStyle style;
+  int typeface;
+  double points;
+  int dpi;
+};
+
+// The text of each line of `region` (Windows-1252 codes; the pages' English is ASCII).
+std::vector<std::string> LinesOf(const _regioninfoeng* region) {
+  std::vector<std::string> lines;
+  for (const _lineinfoeng* line = region->lines; line != nullptr; line = line->next) {
+    std::string text;
+    for (const _wordinfoeng* word = line->words; word != nullptr; word = word->next) {
+      text.append(static_cast<size_t>(word->spacesBefore), ' ');
+      for (const _charinfoeng* c = word->chars; c != nullptr; c = c->next) {
+        text += static_cast<char>(c->codes[0]);
+        EXPECT_GE(c->left, line->left);
+        EXPECT_LE(c->right, line->right);
+        EXPECT_GE(c->top, line->top);
+        EXPECT_LE(c->bottom, line->bottom);
+      }
+    }
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+// Each lone word of the page's block is read as a line of its own, exactly as printed.
+TEST(Alpha20LoneWords, EachIsReadAsPrinted) {
+  const LoneWordCase cases[] = {
+      {pagegen::FaceStyle::Serif, 0, 15, 300}, {pagegen::FaceStyle::Sans, 0, 12, 400},
+      {pagegen::FaceStyle::Serif, 1, 10, 200}, {pagegen::FaceStyle::Sans, 1, 9, 300},
+      {pagegen::FaceStyle::Serif, 0, 13, 200},
+  };
+  uint32_t seed = 11;
+  for (const LoneWordCase& c : cases) {
+    pagegen::PageOptions options;
+    options.language = pagegen::Language::English;
+    options.seed = ++seed;
+    options.style = c.style;
+    options.typeface = c.typeface;
+    options.bodyPoints = c.points;
+    options.dpi = c.dpi;
+    options.paragraphs = 6;
+    options.lastLineShort = true;
+    options.widthInches = 5.5;
+    options.heightInches = 6;
+    options.marginInches = 0.4;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message() << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ")
+                                      << c.typeface << ", " << c.points << " pt at " << c.dpi << " dpi");
+    std::vector<uint8_t> bits = testkit::PageBitsOf(page.image);
+    const int width = page.image.Width(), height = page.image.Height();
+    // One block over the text, as kvsdk hands a column.
+    _recblockeng block{static_cast<int16_t>(height / 20), static_cast<int16_t>(height - height / 20),
+                       static_cast<int16_t>(width / 20), static_cast<int16_t>(width - width / 20), nullptr};
+    _regioninfoeng* region = KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), static_cast<short>(width),
+                                                        static_cast<short>(height), &block, nullptr, nullptr);
+    ASSERT_NE(region, nullptr);
+    std::vector<std::string> read = LinesOf(region);
+    KV_ALPHA20_FREERGNINFO_ENGSTR(region);
+    for (const std::string& missing :
+         pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, read))
+      ADD_FAILURE() << "\"" << missing << "\" not read as a line";
+    EXPECT_GE(std::count_if(
+                  page.lines.begin(), page.lines.end(),
+                  [](const pagegen::TruthLine& line) { return line.kind == pagegen::LineKind::LastShort; }),
+              2);
+  }
+}
+
+}  // namespace

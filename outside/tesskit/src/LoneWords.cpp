@@ -1,0 +1,232 @@
+// A line of one short word read again beside the line before it.
+#include "tesskit/LoneWords.h"
+
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <array>
+#include <cwctype>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "leptpix/LeptonicaPix.h"
+#include "tesskit/Tesskit.h"
+#include "win/codepage.h"
+
+namespace tesskit {
+
+using leptpix::PixPtr;
+
+namespace {
+
+// The ink box of a line's glyphs and the median of their baselines.
+struct LineExtent {
+  int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+  int baseline = 0;
+  int words = 0;
+  int Height() const { return bottom - top; }
+  int Width() const { return right - left; }
+};
+
+std::optional<LineExtent> ExtentOf(const ReadLine& line) {
+  if (line.empty()) return std::nullopt;
+  LineExtent extent{line.front().left, line.front().top, line.front().right, line.front().bottom};
+  std::vector<int> baselines;
+  for (const ReadGlyph& glyph : line) {
+    if (glyph.vertical) return std::nullopt;
+    extent.left = std::min(extent.left, glyph.left);
+    extent.top = std::min(extent.top, glyph.top);
+    extent.right = std::max(extent.right, glyph.right);
+    extent.bottom = std::max(extent.bottom, glyph.bottom);
+    baselines.push_back(glyph.baseline);
+    if (glyph.startsWord) ++extent.words;
+  }
+  if (extent.Width() <= 0 || extent.Height() <= 0) return std::nullopt;
+  std::nth_element(baselines.begin(), baselines.begin() + baselines.size() / 2, baselines.end());
+  extent.baseline = std::clamp(baselines[baselines.size() / 2], extent.top, extent.bottom);
+  return extent;
+}
+
+// Whether `lone` is a line of one word that belongs to the paragraph of `above`, the line before it: of
+// one word, below `above` by less than its height, inside its width, and no taller than it (a heading of
+// one word is taller than the lines of the paragraph before it).
+bool IsLoneWordUnder(const LineExtent& lone, const LineExtent& above) {
+  return lone.words == 1 && above.words >= 2 && lone.top >= above.bottom &&
+         lone.top - above.bottom < above.Height() && lone.left >= above.left - above.Height() &&
+         lone.right <= above.right && lone.Height() <= kLoneWordMostHeightOfLineAbove * above.Height();
+}
+
+// The lone word's rectangle of the page copied onto the line read: the page's (left, top) lands at
+// (x, y); what is read left of `boundary` (the middle of the space before it) belongs to the line above.
+struct Placement {
+  int left = 0, top = 0, width = 0, height = 0;
+  int x = 0, y = 0;
+  int boundary = 0;
+};
+
+// The words read after the line above's, their glyphs in page pixels, and their boxes for the ink fit.
+struct Reread {
+  ReadLine glyphs;
+  std::vector<std::pair<size_t, std::array<int, 4>>> words;  // first glyph, Tesseract's box
+};
+
+// Reads `canvas` as one line and returns the words after the first `skip`, placed back on the page
+// through `word`; none when the reading does not give the line above `skip` words or puts a later word
+// outside the lone word's place.
+std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi, int skip,
+                               const Placement& word, int baseline) {
+  api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+  api.SetImage(canvas);
+  api.SetSourceResolution(dpi);
+  std::optional<Reread> tail;
+  if (api.Recognize(nullptr) == 0) {
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (it) {
+      tail.emplace();
+      int words = 0;
+      bool valid = true;
+      it->Begin();
+      do {
+        if (it->Empty(tesseract::RIL_SYMBOL)) continue;
+        const bool startsWord = it->IsAtBeginningOf(tesseract::RIL_WORD);
+        if (startsWord) ++words;
+        if (words <= skip) continue;
+        std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+        if (!symbol) continue;
+        ReadGlyph glyph;
+        glyph.text = win::Utf8ToUtf16(symbol.get());
+        if (glyph.text.empty() || glyph.text == u" ") continue;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom);
+        if (left < word.boundary) valid = false;
+        glyph.left = std::max(left - word.x + word.left, word.left);
+        glyph.right = std::min(right - word.x + word.left, word.left + word.width);
+        glyph.top = std::max(top - word.y + word.top, word.top);
+        glyph.bottom = std::min(bottom - word.y + word.top, word.top + word.height);
+        glyph.baseline = baseline;
+        glyph.startsWord = startsWord || tail->glyphs.empty();
+        glyph.confidence = it->Confidence(tesseract::RIL_SYMBOL);
+        if (glyph.startsWord) {
+          std::array<int, 4> box{};
+          it->BoundingBox(tesseract::RIL_WORD, &box[0], &box[1], &box[2], &box[3]);
+          box = {std::max(box[0] - word.x + word.left, word.left),
+                 std::max(box[1] - word.y + word.top, word.top),
+                 std::min(box[2] - word.x + word.left, word.left + word.width),
+                 std::min(box[3] - word.y + word.top, word.top + word.height)};
+          tail->words.emplace_back(tail->glyphs.size(), box);
+        }
+        tail->glyphs.push_back(std::move(glyph));
+      } while (it->Next(tesseract::RIL_SYMBOL));
+      if (!valid || words <= skip || tail->glyphs.empty()) tail.reset();
+    }
+  }
+  api.Clear();
+  return tail;
+}
+
+// The line above and the lone word under it on one line of a blank image, on a shared baseline, with a
+// word space between them and a margin round them. Sets `word` to where the lone word's rectangle went.
+PixPtr SetSideBySide(PIX* image, const LineExtent& above, const LineExtent& lone, int below,
+                     Placement& word) {
+  const int pageWidth = static_cast<int>(pixGetWidth(image));
+  const int pageHeight = static_cast<int>(pixGetHeight(image));
+  const int up = std::max(above.baseline - above.top, lone.baseline - lone.top);
+  const int down = std::max(above.bottom - above.baseline, lone.bottom - lone.baseline);
+  const int margin = std::max(above.Height() / 2, 1);
+  // A word space: a wider gap reads as a leader ("_").
+  const int space = std::max(above.Height() / 3, 2);
+  // The lone word's band reaches the whole height of the line above (a comma under its baseline, a period
+  // its line left out) and as far right as a mark after it may stand, but not into the lines round it: no
+  // nearer to them than halfway, as their boxes may leave out their ink's faint edge, which would be read
+  // as a dash.
+  word.left = std::max(lone.left - margin / 2, 0);
+  word.top = std::max({lone.baseline - up, lone.top - (lone.top - above.bottom) / 2, 0});
+  const int right =
+      std::min(pageWidth, lone.right + static_cast<int>(kLoneWordTrailInLineHeights * above.Height()));
+  const int bottom = std::min({lone.baseline + down, lone.bottom + (below - lone.bottom) / 2, pageHeight});
+  word.width = right - word.left;
+  word.height = bottom - word.top;
+  if (word.width <= 0 || word.height <= 0) return nullptr;
+  const int height = 2 * margin + up + down;
+  const int width = 2 * margin + above.Width() + space + word.width;
+  PixPtr canvas(pixCreate(width, height, static_cast<l_int32>(pixGetDepth(image))));
+  if (!canvas) return nullptr;
+  // White: 255 in grey, 0 in 1 bit (where 1 is ink).
+  if (pixGetDepth(image) == 8) pixSetAll(canvas.get());
+  pixCopyResolution(canvas.get(), image);
+  const int baselineRow = margin + up;
+  pixRasterop(canvas.get(), margin, baselineRow - (above.baseline - above.top), above.Width(), above.Height(),
+              PIX_SRC, image, above.left, above.top);
+  word.x = margin + above.Width() + space;
+  word.boundary = margin + above.Width() + space / 2;
+  word.y = baselineRow - (lone.baseline - word.top);
+  pixRasterop(canvas.get(), word.x, word.y, word.width, word.height, PIX_SRC, image, word.left, word.top);
+  return canvas;
+}
+
+// Whether `reread` is `alone` with some of its small letters made capitals and nothing else: the line above
+// may end a sentence, after which the reading prefers a capital; the word's own height said otherwise.
+bool OnlyCapitalises(const ReadLine& alone, const ReadLine& reread) {
+  if (alone.size() != reread.size()) return false;
+  bool capitalises = false;
+  for (size_t i = 0; i < alone.size(); ++i) {
+    const std::u16string& was = alone[i].text;
+    const std::u16string& is = reread[i].text;
+    if (was == is) continue;
+    if (was.size() != 1 || is.size() != 1 || std::towupper(was[0]) != static_cast<wint_t>(is[0]) ||
+        std::towlower(is[0]) != static_cast<wint_t>(was[0]))
+      return false;
+    capitalises = true;
+  }
+  return capitalises;
+}
+
+// Sets the characters of each word of `line` on the ink of `binary` inside the word's box.
+void FitWordsToInk(PIX* binary, const std::vector<std::pair<size_t, std::array<int, 4>>>& words,
+                   ReadLine& line) {
+  for (size_t w = 0; w < words.size(); ++w) {
+    const size_t first = words[w].first;
+    const size_t end = w + 1 < words.size() ? words[w + 1].first : line.size();
+    const std::array<int, 4>& box = words[w].second;
+    std::vector<CharacterSpan> spans;
+    for (size_t g = first; g < end; ++g) spans.push_back({line[g].left, line[g].right});
+    FitCharactersToInk(binary, box[0], box[1], box[2], box[3], spans);
+    for (size_t g = first; g < end; ++g) {
+      line[g].left = spans[g - first].left;
+      line[g].right = spans[g - first].right;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const std::function<PIX*()>& page,
+                                           int dpi, PIX* binary, std::vector<ReadLine>& lines) {
+  std::vector<size_t> replaced;
+  PIX* image = nullptr;  // asked for at the first lone word only
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::optional<LineExtent> above = ExtentOf(lines[i - 1]);
+    const std::optional<LineExtent> lone = ExtentOf(lines[i]);
+    if (!above || !lone || !IsLoneWordUnder(*lone, *above)) continue;
+    if (image == nullptr && (image = page()) == nullptr) break;
+    // The next line's top bounds the word's band from below.
+    int below = static_cast<int>(pixGetHeight(image));
+    if (i + 1 < lines.size()) {
+      const std::optional<LineExtent> next = ExtentOf(lines[i + 1]);
+      if (next && next->top >= lone->bottom) below = next->top;
+    }
+    Placement word;
+    PixPtr canvas = SetSideBySide(image, *above, *lone, below, word);
+    if (!canvas) continue;
+    std::optional<Reread> tail = ReadTail(api, canvas.get(), dpi, above->words, word, lone->baseline);
+    if (!tail || OnlyCapitalises(lines[i], tail->glyphs)) continue;
+    lines[i] = std::move(tail->glyphs);
+    FitWordsToInk(binary, tail->words, lines[i]);
+    replaced.push_back(i);
+  }
+  return replaced;
+}
+
+}  // namespace tesskit
