@@ -51,19 +51,8 @@ TEST(Alpha20LoneWords, EachIsReadAsPrinted) {
   };
   uint32_t seed = 11;
   for (const LoneWordCase& c : cases) {
-    pagegen::PageOptions options;
-    options.language = pagegen::Language::English;
-    options.seed = ++seed;
-    options.style = c.style;
-    options.typeface = c.typeface;
-    options.bodyPoints = c.points;
-    options.dpi = c.dpi;
-    options.paragraphs = 6;
-    options.lastLineShort = true;
-    options.widthInches = 5.5;
-    options.heightInches = 6;
-    options.marginInches = 0.4;
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(pagegen::ShortLastLinesPage(
+        pagegen::Language::English, ++seed, c.style, c.typeface, c.points, c.dpi));
     ASSERT_TRUE(page.ok()) << page.error;
     SCOPED_TRACE(::testing::Message() << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ")
                                       << c.typeface << ", " << c.points << " pt at " << c.dpi << " dpi");

@@ -35,19 +35,8 @@ TEST(LoneWords, EachIsReadAsPrinted) {
   };
   int seed = 3;
   for (const LoneWordCase& c : cases) {
-    pagegen::PageOptions options;
-    options.language = c.language;
-    options.seed = static_cast<uint32_t>(++seed);
-    options.style = c.style;
-    options.typeface = c.typeface;
-    options.bodyPoints = c.points;
-    options.dpi = c.dpi;
-    options.paragraphs = 6;
-    options.lastLineShort = true;
-    options.widthInches = 5.5;
-    options.heightInches = 6;
-    options.marginInches = 0.4;
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(pagegen::ShortLastLinesPage(
+        c.language, static_cast<uint32_t>(++seed), c.style, c.typeface, c.points, c.dpi));
     ASSERT_TRUE(page.ok()) << page.error;
     const pagegen::LanguageInfo& info = pagegen::InfoOf(c.language);
     SCOPED_TRACE(::testing::Message() << info.name << " " << c.points << " pt at " << c.dpi << " dpi");

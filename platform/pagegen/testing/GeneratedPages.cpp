@@ -542,6 +542,23 @@ std::vector<std::string> TextsOf(const std::vector<TruthLine>& lines) {
   return texts;
 }
 
+PageOptions ShortLastLinesPage(Language language, uint32_t seed, FaceStyle style, int typeface, double points,
+                               int dpi) {
+  PageOptions options;
+  options.language = language;
+  options.seed = seed;
+  options.style = style;
+  options.typeface = typeface;
+  options.bodyPoints = points;
+  options.dpi = dpi;
+  options.paragraphs = 6;
+  options.lastLineShort = true;
+  options.widthInches = 5.5;
+  options.heightInches = 6;
+  options.marginInches = 0.4;
+  return options;
+}
+
 std::vector<std::string> LinesNotReadAsPrinted(const std::vector<TruthLine>& printed, LineKind kind,
                                                std::vector<std::string> read) {
   std::vector<std::string> missing;

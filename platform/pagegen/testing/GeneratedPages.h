@@ -83,6 +83,11 @@ std::vector<std::string> TextsOf(const std::vector<TruthLine>& lines);
 std::vector<std::string> LinesNotReadAsPrinted(const std::vector<TruthLine>& printed, LineKind kind,
                                                std::vector<std::string> read);
 
+// The options of a small page (5.5 x 6 inches, margins of 0.4) of six paragraphs in `language`, each
+// ending in a line of one short word.
+PageOptions ShortLastLinesPage(Language language, uint32_t seed, FaceStyle style, int typeface, double points,
+                               int dpi);
+
 // Options drawn from `seed` for a page in `language`: serif or sans, 8 to 16 point body, a heading 1.2 to
 // 2 times it on most pages, one or two columns, vertical writing at 1, 1.2 or 1.5 times the body's pitch
 // on some Japanese and Chinese pages, paragraphs ending in a short line, a list, a ruled or unruled table
