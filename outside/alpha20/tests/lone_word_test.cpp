@@ -3,7 +3,6 @@
 // "SO." or "50.", or lost its period.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,10 +68,7 @@ TEST(Alpha20LoneWords, EachIsReadAsPrinted) {
     for (const std::string& missing :
          pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, read))
       ADD_FAILURE() << "\"" << missing << "\" not read as a line";
-    EXPECT_GE(std::count_if(
-                  page.lines.begin(), page.lines.end(),
-                  [](const pagegen::TruthLine& line) { return line.kind == pagegen::LineKind::LastShort; }),
-              2);
+    EXPECT_GE(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 2);
   }
 }
 

@@ -2,7 +2,6 @@
 // and resolutions: read alone, "so." came out as "SO." or "50." and "ya." lost its period.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,10 +47,7 @@ TEST(LoneWords, EachIsReadAsPrinted) {
     for (const std::string& missing :
          pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, read))
       ADD_FAILURE() << "\"" << missing << "\" not read as a line";
-    EXPECT_GE(std::count_if(
-                  page.lines.begin(), page.lines.end(),
-                  [](const pagegen::TruthLine& line) { return line.kind == pagegen::LineKind::LastShort; }),
-              2);
+    EXPECT_GE(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 2);
   }
 }
 

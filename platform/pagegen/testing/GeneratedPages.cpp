@@ -542,6 +542,11 @@ std::vector<std::string> TextsOf(const std::vector<TruthLine>& lines) {
   return texts;
 }
 
+int CountOfKind(const std::vector<TruthLine>& lines, LineKind kind) {
+  return static_cast<int>(
+      std::count_if(lines.begin(), lines.end(), [kind](const TruthLine& line) { return line.kind == kind; }));
+}
+
 PageOptions ShortLastLinesPage(Language language, uint32_t seed, FaceStyle style, int typeface, double points,
                                int dpi) {
   PageOptions options;

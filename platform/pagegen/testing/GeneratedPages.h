@@ -83,6 +83,9 @@ std::vector<std::string> TextsOf(const std::vector<TruthLine>& lines);
 std::vector<std::string> LinesNotReadAsPrinted(const std::vector<TruthLine>& printed, LineKind kind,
                                                std::vector<std::string> read);
 
+// How many of `lines` are of `kind`.
+int CountOfKind(const std::vector<TruthLine>& lines, LineKind kind);
+
 // The options of a small page (5.5 x 6 inches, margins of 0.4) of six paragraphs in `language`, each
 // ending in a line of one short word.
 PageOptions ShortLastLinesPage(Language language, uint32_t seed, FaceStyle style, int typeface, double points,
