@@ -16,13 +16,24 @@ std::vector<int> ThicknessesOf(const std::vector<Box>& lines, bool vertical) {
   return thicknesses;
 }
 
+// Whether the ink of `line` makes one line of square characters: its widest character (a run of inked
+// columns, rows in vertical writing) is as long as the line is thick, within kSquareTolerancePercent.
+// Two lines of print make a line much thicker than their characters are long, or characters that run
+// together along the lines.
+bool IsOneLineOfSquareCharacters(const InkPicture& block, const Box& line, bool vertical) {
+  const int64_t thickness = line.Across(vertical);
+  int64_t widest = 0;
+  for (const Box& character : InkedRowRuns(block, line, !vertical))
+    widest = std::max<int64_t>(widest, character.Along(vertical));
+  return widest * 100 >= thickness * (100 - kSquareTolerancePercent) &&
+         widest * 100 <= thickness * (100 + kSquareTolerancePercent);
+}
+
 // Whether `a` and `b` are parts of one line of `block`: they lie over one another along the writing
 // (sharing at least half of the shorter one's extent), and one lies inside the other, or they lie
 // close across it and together make a short line of square characters: apart by at most
 // kGapInsideLineShareOfLine of the joined thickness, at most kLongestLineOfPartsInCharacters characters
-// long, the widest character of the joined line (a run of
-// inked columns) about as long as the line is thick. Two lines of print make a line much thicker than
-// their characters are long, or characters that run together along the lines.
+// long.
 bool PartsOfOneLine(const InkPicture& block, const Box& a, const Box& b, bool vertical) {
   const int64_t sharedAlong = int64_t{std::min(AlongEnd(a, vertical), AlongEnd(b, vertical))} -
                               std::max(AlongStart(a, vertical), AlongStart(b, vertical)) + 1;
@@ -35,17 +46,17 @@ bool PartsOfOneLine(const InkPicture& block, const Box& a, const Box& b, bool ve
   const int64_t smaller = std::min(int64_t{a.Width()} * a.Height(), int64_t{b.Width()} * b.Height());
   const int thinner = std::min(a.Across(vertical), b.Across(vertical));
   const int thicker = std::max(a.Across(vertical), b.Across(vertical));
-  if (sharedArea * 100 >= smaller * kInsidePercent) return int64_t{thinner} * 2 >= thicker;
+  // A part less than half as thick (the top half of a bold heading's characters) is one still when the
+  // larger box is a single line of square characters, not a paragraph's lines.
+  if (sharedArea * 100 >= smaller * kInsidePercent)
+    return int64_t{thinner} * 2 >= thicker ||
+           IsOneLineOfSquareCharacters(block, a.Across(vertical) > b.Across(vertical) ? a : b, vertical);
   const Box joined{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                    std::max(a.bottom, b.bottom)};
   const int64_t thickness = joined.Across(vertical);
   if (-sharedAcross * kGapInsideLineShareOfLine > thickness) return false;
   if (joined.Along(vertical) > thickness * kLongestLineOfPartsInCharacters) return false;
-  int64_t widest = 0;
-  for (const Box& character : InkedRowRuns(block, joined, !vertical))
-    widest = std::max<int64_t>(widest, character.Along(vertical));
-  return widest * 100 >= thickness * (100 - kSquareTolerancePercent) &&
-         widest * 100 <= thickness * (100 + kSquareTolerancePercent);
+  return IsOneLineOfSquareCharacters(block, joined, vertical);
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ std::vector<Box> SyllableOfParts(int left, int top, bool vertical) {
 
 // A line of one or two characters whose parts lie one above the other (a Korean paragraph's last line
 // "끝.", 三) falls into a line for each part at the blank rows inside its characters, and the layout may
-// give a second line inside a heading's: such parts are joined into their line. Lines of print close
+// give a second line inside a heading's (the top half of its characters, less than half as thick): such parts
+// are joined into their line. Lines of print close
 // together stay apart: two short lines set tight, the lines of a turned scan whose boxes overlap by half,
 // a long line over a short one.
 TEST(LineRules, PartsOfOneLineAreJoined) {
@@ -178,6 +179,10 @@ TEST(LineRules, PartsOfOneLineAreJoined) {
         {"a line inside a heading's",
          LineOfCharacters(10, 10, 4, 40, 10),
          {{10, 10, 199, 49}, {60, 12, 149, 40}},
+         {{10, 10, 199, 49}}},
+        {"the top half of a bold heading's characters inside the heading's line",
+         LineOfCharacters(10, 10, 4, 40, 10),
+         {{10, 10, 199, 49}, {10, 10, 199, 27}},
          {{10, 10, 199, 49}}},
         {"two short lines set tight", tight.ink, tight.boxes, tight.boxes},
         {"a paragraph's lines and a box round the paragraph", paragraph.ink,

@@ -106,7 +106,7 @@ void PrepareTables(CRectRoot& root, const PageBits& bits, int dpi) {
       ClearRuleRemnants(*table, bits, dpi);
     }
   }
-  CutTextOutOfTables(root);
+  CutTextOutOfTables(root, bits);
 }
 
 // Links a vector of records into a list; null when it is empty.

@@ -7,6 +7,7 @@
 
 #include "CRectRoot.h"
 #include "CTable.h"
+#include "PageBits.h"
 
 namespace kvsdk {
 namespace {
@@ -19,22 +20,33 @@ bool SharePixels(const CRect& a, const CRect& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+// The black pixels of `page` inside `rect` (edges inclusive; what lies off the page is white).
+int64_t InkIn(const PageBits& page, const CRect& rect) {
+  int64_t ink = 0;
+  for (int64_t y = std::max<int64_t>(rect.top, 0); y <= std::min<int64_t>(rect.bottom, page.height - 1); ++y)
+    for (int64_t x = std::max<int64_t>(rect.left, 0); x <= std::min<int64_t>(rect.right, page.width - 1); ++x)
+      ink += IsInk(page, x, y) ? 1 : 0;
+  return ink;
+}
+
 }  // namespace
 
-std::vector<CRect> PartsOutside(const CRect& text, const CRect& table) {
+std::vector<CRect> PartsOutside(const CRect& text, const CRect& table,
+                                const std::function<int64_t(const CRect&)>& inkIn) {
   if (!SharePixels(text, table)) return {text};
   std::vector<CRect> across, beside;
   if (text.top < table.top) across.push_back({text.left, text.top, text.right, table.top - 1});
   if (text.bottom > table.bottom) across.push_back({text.left, table.bottom + 1, text.right, text.bottom});
   if (text.left < table.left) beside.push_back({text.left, text.top, table.left - 1, text.bottom});
   if (text.right > table.right) beside.push_back({table.right + 1, text.top, text.right, text.bottom});
-  int64_t acrossArea = 0, besideArea = 0;
-  for (const CRect& part : across) acrossArea += Area(part);
-  for (const CRect& part : beside) besideArea += Area(part);
-  return besideArea > acrossArea ? beside : across;
+  const std::function<int64_t(const CRect&)> measure = inkIn ? inkIn : Area;
+  int64_t acrossInk = 0, besideInk = 0;
+  for (const CRect& part : across) acrossInk += measure(part);
+  for (const CRect& part : beside) besideInk += measure(part);
+  return besideInk > acrossInk ? beside : across;
 }
 
-void CutTextOutOfTables(CRectRoot& root) {
+void CutTextOutOfTables(CRectRoot& root, const PageBits& page) {
   std::vector<CRect> tables;
   for (int i = 0; i < root.Count(); ++i) {
     CRectRoot* child = root.GetAt(i);
@@ -53,7 +65,8 @@ void CutTextOutOfTables(CRectRoot& root) {
     for (const CRect& table : tables) {
       std::vector<CRect> cut;
       for (const CRect& part : parts) {
-        const std::vector<CRect> outside = PartsOutside(part, table);
+        const std::vector<CRect> outside =
+            PartsOutside(part, table, [&page](const CRect& band) { return InkIn(page, band); });
         cut.insert(cut.end(), outside.begin(), outside.end());
       }
       parts = std::move(cut);

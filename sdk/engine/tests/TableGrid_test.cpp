@@ -206,7 +206,7 @@ TEST(CutTextOutOfTables, ColumnsReachingIntoATableWithAGridKeepTheirPartsOutside
       EXPECT_EQ(root.GetAt(i)->GetKind(), children[static_cast<size_t>(i)].second) << i;
     }
   };
-  CutTextOutOfTables(root);
+  CutTextOutOfTables(root, page.bits);
   expect({{{100, 20, 899, 80}, kKindHorizontal},
           {{90, 100, 910, 700}, kKindHorizontal},
           {{100, 200, 899, 599}, kKindTable},
@@ -214,12 +214,45 @@ TEST(CutTextOutOfTables, ColumnsReachingIntoATableWithAGridKeepTheirPartsOutside
   auto* table = dynamic_cast<CTable*>(root.GetAt(2));
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->DetectGrid(page.bits), 1);
-  CutTextOutOfTables(root);
+  CutTextOutOfTables(root, page.bits);
   expect({{{100, 20, 899, 80}, kKindHorizontal},
           {{90, 100, 910, 199}, kKindHorizontal},
           {{90, 600, 910, 700}, kKindHorizontal},
           {{100, 200, 899, 599}, kKindTable},
           {{100, 620, 899, 680}, kKindVertical}});
+}
+
+// Lines printed under a narrow table that the layout took into one text block with the table's rows: the
+// band beside the table's rows is wider than the lines under it, but holds no ink, so the block is cut down
+// to the lines under the table, whole. (Cut by area, each line kept only its part right of the table.)
+TEST(CutTextOutOfTables, LinesUnderANarrowTableStayWhole) {
+  ScriptedFormstrip formstrip;
+  formstrip.WillReturn(1, {{Cell(0, 0, 1, 1, CRect{0, 0, 299, 199}, 1)}});
+  const int32_t width = 1000, height = 1000;
+  std::vector<uint8_t> rows(BitRowBytes(width) * height, 0);
+  const PageBits bits{rows.data(), width, height};
+  const auto draw = [&](const CRect& r) {
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+      for (int32_t x = r.left; x <= r.right; ++x) rows[y * bits.stride() + x / 8] |= 0x80 >> (x % 8);
+  };
+  // The table's frame, and three lines of print under it across the page.
+  draw({100, 200, 399, 201});
+  draw({100, 398, 399, 399});
+  draw({100, 200, 101, 399});
+  draw({398, 200, 399, 399});
+  for (int32_t line = 0; line < 3; ++line)
+    for (int32_t x = 100; x < 900; x += 30) draw({x, 450 + line * 60, x + 20, 470 + line * 60});
+  CImageBound root(CRect{0, 0, width - 1, height - 1});
+  ASSERT_EQ(root.AddRegion(CRect{90, 190, 910, 600}, kKindHorizontal), 1);
+  ASSERT_EQ(root.AddRegion(CRect{100, 200, 399, 399}, kKindTable), 1);
+  auto* table = dynamic_cast<CTable*>(root.GetAt(1));
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->DetectGrid(bits), 1);
+  CutTextOutOfTables(root, bits);
+  ASSERT_EQ(root.Count(), 3);
+  EXPECT_TRUE(SameRect(root.GetAt(0)->rect(), CRect{90, 190, 910, 199}));
+  EXPECT_TRUE(SameRect(root.GetAt(1)->rect(), CRect{90, 400, 910, 600}));
+  EXPECT_EQ(root.GetAt(2)->GetKind(), kKindTable);
 }
 
 }  // namespace

@@ -43,11 +43,12 @@ std::vector<Box> LinesFromLayout(const InkPicture& block, bool vertical, const s
 // part, or a second line inside a heading's. Two lines that lie over one another along the writing are
 // one when one lies inside the other (kInsidePercent of the smaller one's box; neighbour lines of a
 // turned scan overlap by half) and is at least half as thick (not a line of a paragraph the layout also
-// drew one box round), or when they lie at most kGapInsideLineShareOfLine of their
-// joined thickness apart and the widest character of the joined line (its longest run of inked columns,
-// rows in vertical writing) is as long as the joined line is thick, within kSquareTolerancePercent: CJK
-// characters are square, and two lines of print make a line twice as thick as its characters are long, or
-// characters that run into one another along it. Only a short line (at most
+// drew one box round) or the larger is one line of square characters (as below: a bold heading whose
+// characters' top half the layout took for a line of its own, read twice), or when they lie at most
+// kGapInsideLineShareOfLine of their joined thickness apart and the widest character of the joined line (its
+// longest run of inked columns, rows in vertical writing) is as long as the joined line is thick, within
+// kSquareTolerancePercent: CJK characters are square, and two lines of print make a line twice as thick as
+// its characters are long, or characters that run into one another along it. Only a short line (at most
 // kLongestLineOfPartsInCharacters times as long as thick) falls apart so: in a longer one other
 // characters fill the blank rows. In reading order.
 constexpr int kGapInsideLineShareOfLine = 4;  // a quarter
