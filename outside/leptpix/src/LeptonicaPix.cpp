@@ -55,8 +55,8 @@ void GreyRow(const uint8_t* source, int width, int bpp, const std::array<uint8_t
           line[x >> 2] = WordOf(source[x], source[x + 1], source[x + 2], source[x + 3]);
       } else {
         for (; x + 4 <= width; x += 4) {
-          line[x >> 2] = WordOf(paletteGrey[source[x]], paletteGrey[source[x + 1]], paletteGrey[source[x + 2]],
-                                paletteGrey[source[x + 3]]);
+          line[x >> 2] = WordOf(paletteGrey[source[x]], paletteGrey[source[x + 1]],
+                                paletteGrey[source[x + 2]], paletteGrey[source[x + 3]]);
         }
       }
       for (; x < width; ++x) SET_DATA_BYTE(line, x, paletteGrey[source[x]]);

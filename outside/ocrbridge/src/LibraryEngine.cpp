@@ -116,8 +116,10 @@ void LibraryEngine::LoadLineModel(const std::string& sdkFolder) {
   const void* anchor = reinterpret_cast<const void*>(&Anchor);
   if (language == kvlanguages::kKvLanguageEnglish) {
     if (!lineRecogniser_.LoadBeside("alpha20.dll", anchor)) return;
-    const auto recognise = lineRecogniser_.As<decltype(&kvx::KV_ALPHA20_RECOGIMG_ENGSTR)>("KV_ALPHA20_RECOGIMG_ENGSTR");
-    const auto free = lineRecogniser_.As<decltype(&kvx::KV_ALPHA20_FREERGNINFO_ENGSTR)>("KV_ALPHA20_FREERGNINFO_ENGSTR");
+    const auto recognise =
+        lineRecogniser_.As<decltype(&kvx::KV_ALPHA20_RECOGIMG_ENGSTR)>("KV_ALPHA20_RECOGIMG_ENGSTR");
+    const auto free =
+        lineRecogniser_.As<decltype(&kvx::KV_ALPHA20_FREERGNINFO_ENGSTR)>("KV_ALPHA20_FREERGNINFO_ENGSTR");
     if (recognise == nullptr || free == nullptr) return;
     std::vector<unsigned char> bits(leptpix::PageBitsSize(kSide, kSide));
     kvx::_recblockeng block{0, kSide - 1, 0, kSide - 1, nullptr};
@@ -126,7 +128,8 @@ void LibraryEngine::LoadLineModel(const std::string& sdkFolder) {
   }
   const auto* recogniser = std::find_if(std::begin(kRecognisers), std::end(kRecognisers),
                                         [&](const Recogniser& r) { return r.language == language; });
-  if (recogniser == std::end(kRecognisers) || !lineRecogniser_.LoadBeside(recogniser->library, anchor)) return;
+  if (recogniser == std::end(kRecognisers) || !lineRecogniser_.LoadBeside(recogniser->library, anchor))
+    return;
   const auto recognise = lineRecogniser_.As<decltype(&kvx::KV_JPN40_Recog)>(recogniser->recognise);
   const auto free = lineRecogniser_.As<decltype(&kvx::KV_JPN40_FREERGNINFO)>(recogniser->free);
   if (recognise == nullptr || free == nullptr) return;

@@ -130,7 +130,8 @@ TEST(CleanupCopies, TheGreyAndOneBitCopiesArePixelForPixelTheGreyFormula) {
     for (int y = 0; y < page.Height() && same; ++y) {
       const l_uint32* line = pixGetData(grey.get()) + static_cast<size_t>(y) * pixGetWpl(grey.get());
       for (int x = 0; x < page.Width(); ++x)
-        same = same && GET_DATA_BYTE(line, x) == imaging::GreyOf(page.GetPixelColor(x, page.Height() - 1 - y));
+        same =
+            same && GET_DATA_BYTE(line, x) == imaging::GreyOf(page.GetPixelColor(x, page.Height() - 1 - y));
     }
     EXPECT_TRUE(same);
     for (const int threshold : {0, 1, 128, 255, 256}) {
