@@ -94,34 +94,16 @@ void ThresholdRow(const l_uint32* grey, int width, int threshold, l_uint32* bina
   }
 }
 
-// BinaryPixOf of a page of more than 1 bit: each row's grey levels, as GreyPixOf gives them, thresholded
-// as they come, without a full-size grey copy.
-PixPtr BinaryPixOfGrey(const imaging::Image& page, int threshold) {
-  const int width = page.Width();
-  const int height = page.Height();
-  PixPtr pix(pixCreate(width, height, 1));
-  if (!pix) return nullptr;
-  pixSetResolution(pix.get(), page.XDpi(), page.YDpi());
-  const int bpp = page.BitsPerPixel();
-  const std::array<uint8_t, 256> paletteGrey = PaletteGreys(page);
-  const bool greyRamp = bpp == 8 && IsEachItsOwnGrey(paletteGrey);
-  std::vector<l_uint32> grey(static_cast<size_t>(width + 3) / 4);
-  const l_int32 wordsPerLine = pixGetWpl(pix.get());
-  l_uint32* data = pixGetData(pix.get());
-  for (int row = 0; row < height; ++row) {
-    GreyRow(page.Row(height - 1 - row), width, bpp, paletteGrey, greyRamp, grey.data());
-    ThresholdRow(grey.data(), width, threshold, data + static_cast<size_t>(row) * wordsPerLine);
-  }
-  return pix;
-}
-
-}  // namespace
-
-PixPtr GreyPixOf(const imaging::Image& page) {
+// A PIX of `depth` bits with the size and resolution of `page`, each of its rows (top-down, `wordsPerLine`
+// words) made by `fill(greyRow, line, wordsPerLine)`, where `greyRow(target)` writes the grey levels of the
+// page's row into `target`, as GreyPixOf has them.
+template <typename Fill>
+PixPtr PixFromGreyRows(const imaging::Image& page, int depth, Fill fill) {
   if (!page.IsValid()) return nullptr;
   const int width = page.Width();
   const int height = page.Height();
-  PixPtr pix(pixCreateNoInit(width, height, 8));
+  // An 8-bit copy has every word written; a 1-bit one sets bits in a cleared image.
+  PixPtr pix(depth == 8 ? pixCreateNoInit(width, height, 8) : pixCreate(width, height, depth));
   if (!pix) return nullptr;
   pixSetResolution(pix.get(), page.XDpi(), page.YDpi());
   const int bpp = page.BitsPerPixel();
@@ -131,13 +113,24 @@ PixPtr GreyPixOf(const imaging::Image& page) {
   const l_int32 wordsPerLine = pixGetWpl(pix.get());
   l_uint32* data = pixGetData(pix.get());
   for (int row = 0; row < height; ++row) {
-    // Leptonica's rows run from the top; the kit's rows from the bottom. The padding of a row is zeroed,
-    // as pixCreate leaves it.
-    l_uint32* line = data + static_cast<size_t>(row) * wordsPerLine;
-    line[wordsPerLine - 1] = 0;
-    GreyRow(page.Row(height - 1 - row), width, bpp, paletteGrey, greyRamp, line);
+    // Leptonica's rows run from the top; the kit's rows from the bottom.
+    const uint8_t* source = page.Row(height - 1 - row);
+    const auto greyRow = [&](l_uint32* target) {
+      GreyRow(source, width, bpp, paletteGrey, greyRamp, target);
+    };
+    fill(greyRow, data + static_cast<size_t>(row) * wordsPerLine, wordsPerLine);
   }
   return pix;
+}
+
+}  // namespace
+
+PixPtr GreyPixOf(const imaging::Image& page) {
+  return PixFromGreyRows(page, 8, [](const auto& greyRow, l_uint32* line, l_int32 wordsPerLine) {
+    // The padding of a row is zeroed, as pixCreate leaves it.
+    line[wordsPerLine - 1] = 0;
+    greyRow(line);
+  });
 }
 
 PixPtr HalfGreyPixOf(const imaging::Image& page) {
@@ -190,7 +183,14 @@ PixPtr HalfGreyPixOf(const imaging::Image& page) {
 
 PixPtr BinaryPixOf(const imaging::Image& page, int threshold) {
   if (!page.IsValid()) return nullptr;
-  if (page.BitsPerPixel() != 1) return BinaryPixOfGrey(page, threshold);
+  if (page.BitsPerPixel() != 1) {
+    // Each row's grey levels thresholded as they come, without a full-size grey copy.
+    std::vector<l_uint32> grey(static_cast<size_t>(page.Width() + 3) / 4);
+    return PixFromGreyRows(page, 1, [&](const auto& greyRow, l_uint32* line, l_int32 /*wordsPerLine*/) {
+      greyRow(grey.data());
+      ThresholdRow(grey.data(), page.Width(), threshold, line);
+    });
+  }
   // A 1-bit page maps byte for byte: each of its two colours is ink or not.
   const int width = page.Width();
   const int height = page.Height();
