@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace leptpix {
 
@@ -18,54 +20,117 @@ std::array<uint8_t, 256> PaletteGreys(const imaging::Image& page) {
   return greys;
 }
 
-// Writes the grey levels of one row of `page` (`width` pixels of `bpp` bits) to `line`.
+// Whether every index is its own grey level, as in an 8-bit page with a full grey ramp.
+bool IsEachItsOwnGrey(const std::array<uint8_t, 256>& paletteGrey) {
+  for (size_t i = 0; i < paletteGrey.size(); ++i) {
+    if (paletteGrey[i] != i) return false;
+  }
+  return true;
+}
+
+// Leptonica keeps a row's bytes in 32-bit words, the first pixel in the most significant byte: four grey
+// levels in reading order as one word.
+constexpr l_uint32 WordOf(uint8_t first, uint8_t second, uint8_t third, uint8_t fourth) {
+  return static_cast<l_uint32>(first) << 24 | static_cast<l_uint32>(second) << 16 |
+         static_cast<l_uint32>(third) << 8 | fourth;
+}
+
+// Writes the grey levels of one row of `page` (`width` pixels of `bpp` bits) to `line`. Whole words are
+// written at once (the copy of an A4 page at 300 dpi went from some 18 instructions a pixel to a few); the
+// pixels after the last whole word one at a time.
 void GreyRow(const uint8_t* source, int width, int bpp, const std::array<uint8_t, 256>& paletteGrey,
-             l_uint32* line) {
+             bool greyRamp, l_uint32* line) {
+  int x = 0;
   switch (bpp) {
     case 1:
-      for (int x = 0; x < width; ++x)
-        SET_DATA_BYTE(line, x, paletteGrey[(source[x >> 3] >> (7 - (x & 7))) & 1]);
+      for (; x < width; ++x) SET_DATA_BYTE(line, x, paletteGrey[(source[x >> 3] >> (7 - (x & 7))) & 1]);
       break;
     case 4:
-      for (int x = 0; x < width; ++x)
-        SET_DATA_BYTE(line, x, paletteGrey[(source[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]);
+      for (; x < width; ++x) SET_DATA_BYTE(line, x, paletteGrey[(source[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]);
       break;
     case 8:
-      for (int x = 0; x < width; ++x) SET_DATA_BYTE(line, x, paletteGrey[source[x]]);
+      if (greyRamp) {
+        // Each byte is its own grey level.
+        for (; x + 4 <= width; x += 4)
+          line[x >> 2] = WordOf(source[x], source[x + 1], source[x + 2], source[x + 3]);
+      } else {
+        for (; x + 4 <= width; x += 4) {
+          line[x >> 2] = WordOf(paletteGrey[source[x]], paletteGrey[source[x + 1]],
+                                paletteGrey[source[x + 2]], paletteGrey[source[x + 3]]);
+        }
+      }
+      for (; x < width; ++x) SET_DATA_BYTE(line, x, paletteGrey[source[x]]);
       break;
-    case 24:
-      for (int x = 0; x < width; ++x)
-        SET_DATA_BYTE(line, x, imaging::GreyOf(source[3 * x + 2], source[3 * x + 1], source[3 * x]));
+    default: {  // 24 bits (blue, green, red) or 32 (and alpha)
+      const int step = bpp / 8;
+      const auto grey = [source, step](int i) {
+        const uint8_t* pixel = source + static_cast<ptrdiff_t>(step) * i;
+        return imaging::GreyOf(pixel[2], pixel[1], pixel[0]);
+      };
+      for (; x + 4 <= width; x += 4) line[x >> 2] = WordOf(grey(x), grey(x + 1), grey(x + 2), grey(x + 3));
+      for (; x < width; ++x) SET_DATA_BYTE(line, x, grey(x));
       break;
-    default:  // 32 bits: blue, green, red, alpha
-      for (int x = 0; x < width; ++x)
-        SET_DATA_BYTE(line, x, imaging::GreyOf(source[4 * x + 2], source[4 * x + 1], source[4 * x]));
-      break;
+    }
   }
 }
 
-}  // namespace
+// Sets in `binary` (a 1-bit row, zeroed) the pixels of the 8-bit row `grey` darker than `threshold`, as
+// pixThresholdToBinary does: 32 pixels to a word, from 8 words of grey levels.
+void ThresholdRow(const l_uint32* grey, int width, int threshold, l_uint32* binary) {
+  const int wholeWords = width / 32;
+  const auto dark = [threshold](l_uint32 word, int byte) {
+    return static_cast<l_uint32>(static_cast<int>((word >> (24 - 8 * byte)) & 0xFF) < threshold);
+  };
+  for (int w = 0; w < wholeWords; ++w) {
+    l_uint32 bits = 0;
+    for (int k = 0; k < 8; ++k) {
+      const l_uint32 word = grey[8 * w + k];
+      bits = bits << 4 | dark(word, 0) << 3 | dark(word, 1) << 2 | dark(word, 2) << 1 | dark(word, 3);
+    }
+    binary[w] = bits;
+  }
+  for (int x = 32 * wholeWords; x < width; ++x) {
+    if (static_cast<int>(GET_DATA_BYTE(grey, x)) < threshold) SET_DATA_BIT(binary, x);
+  }
+}
 
-PixPtr GreyPixOf(const imaging::Image& page) {
+// A PIX of `depth` bits with the size and resolution of `page`, each of its rows (top-down, `wordsPerLine`
+// words) made by `fill(greyRow, line, wordsPerLine)`, where `greyRow(target)` writes the grey levels of the
+// page's row into `target`, as GreyPixOf has them.
+template <typename Fill>
+PixPtr PixFromGreyRows(const imaging::Image& page, int depth, Fill fill) {
   if (!page.IsValid()) return nullptr;
   const int width = page.Width();
   const int height = page.Height();
-  PixPtr pix(pixCreateNoInit(width, height, 8));
+  // An 8-bit copy has every word written; a 1-bit one sets bits in a cleared image.
+  PixPtr pix(depth == 8 ? pixCreateNoInit(width, height, 8) : pixCreate(width, height, depth));
   if (!pix) return nullptr;
   pixSetResolution(pix.get(), page.XDpi(), page.YDpi());
   const int bpp = page.BitsPerPixel();
   // Indexed pages go through a grey table of their palette.
   const std::array<uint8_t, 256> paletteGrey = PaletteGreys(page);
+  const bool greyRamp = bpp == 8 && IsEachItsOwnGrey(paletteGrey);
   const l_int32 wordsPerLine = pixGetWpl(pix.get());
   l_uint32* data = pixGetData(pix.get());
   for (int row = 0; row < height; ++row) {
-    // Leptonica's rows run from the top; the kit's rows from the bottom. The padding of a row is zeroed,
-    // as pixCreate leaves it.
-    l_uint32* line = data + static_cast<size_t>(row) * wordsPerLine;
-    line[wordsPerLine - 1] = 0;
-    GreyRow(page.Row(height - 1 - row), width, bpp, paletteGrey, line);
+    // Leptonica's rows run from the top; the kit's rows from the bottom.
+    const uint8_t* source = page.Row(height - 1 - row);
+    const auto greyRow = [&](l_uint32* target) {
+      GreyRow(source, width, bpp, paletteGrey, greyRamp, target);
+    };
+    fill(greyRow, data + static_cast<size_t>(row) * wordsPerLine, wordsPerLine);
   }
   return pix;
+}
+
+}  // namespace
+
+PixPtr GreyPixOf(const imaging::Image& page) {
+  return PixFromGreyRows(page, 8, [](const auto& greyRow, l_uint32* line, l_int32 wordsPerLine) {
+    // The padding of a row is zeroed, as pixCreate leaves it.
+    line[wordsPerLine - 1] = 0;
+    greyRow(line);
+  });
 }
 
 PixPtr HalfGreyPixOf(const imaging::Image& page) {
@@ -119,8 +184,12 @@ PixPtr HalfGreyPixOf(const imaging::Image& page) {
 PixPtr BinaryPixOf(const imaging::Image& page, int threshold) {
   if (!page.IsValid()) return nullptr;
   if (page.BitsPerPixel() != 1) {
-    PixPtr grey = GreyPixOf(page);
-    return grey ? PixPtr(pixConvertTo1(grey.get(), threshold)) : nullptr;
+    // Each row's grey levels thresholded as they come, without a full-size grey copy.
+    std::vector<l_uint32> grey(static_cast<size_t>(page.Width() + 3) / 4);
+    return PixFromGreyRows(page, 1, [&](const auto& greyRow, l_uint32* line, l_int32 /*wordsPerLine*/) {
+      greyRow(grey.data());
+      ThresholdRow(grey.data(), page.Width(), threshold, line);
+    });
   }
   // A 1-bit page maps byte for byte: each of its two colours is ink or not.
   const int width = page.Width();
@@ -143,6 +212,25 @@ PixPtr BinaryPixOf(const imaging::Image& page, int threshold) {
       if (i == bytes - 1) ink &= lastMask;  // no ink beyond the page's width
       SET_DATA_BYTE(line, i, ink);
     }
+  }
+  return pix;
+}
+
+PixPtr ThresholdToBinary(PIX* grey, int threshold) {
+  if (grey == nullptr || pixGetDepth(grey) != 8 || pixGetColormap(grey) != nullptr)
+    return PixPtr(pixThresholdToBinary(grey, threshold));
+  const int width = pixGetWidth(grey);
+  const int height = pixGetHeight(grey);
+  PixPtr pix(pixCreate(width, height, 1));
+  if (!pix) return nullptr;
+  pixCopyResolution(pix.get(), grey);
+  pixCopyInputFormat(pix.get(), grey);
+  const l_int32 greyWords = pixGetWpl(grey), wordsPerLine = pixGetWpl(pix.get());
+  const l_uint32* source = pixGetData(grey);
+  l_uint32* data = pixGetData(pix.get());
+  for (int row = 0; row < height; ++row) {
+    ThresholdRow(source + static_cast<size_t>(row) * greyWords, width, threshold,
+                 data + static_cast<size_t>(row) * wordsPerLine);
   }
   return pix;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "EngineTextFile.h"
 #include "SdkResultPlaces.h"
@@ -86,13 +87,14 @@ void LibraryEngine::JoinLineModelLoader() {
   if (lineModelLoader_.joinable()) lineModelLoader_.join();
 }
 
-// kvsdk's line recognisers (rowsplit's libraries, one per CJK language, loaded by kvsdk beside itself) load
-// their models when a page first reaches them, a tenth of a one-page job's path. Loaded here, on a thread
-// of its own once the engine has started, the same library (one copy in the process, which kvsdk finds
-// loaded) keeps the model for that page, while the bridge still loads and cleans it and hands it over. A
-// block without lines makes the recogniser take its model and read nothing; the model is then as any earlier
-// page would have left it, so the pages read the same. English pages go to another recogniser, whose model is
-// smaller, and load it as they come.
+// kvsdk's line recognisers (rowsplit's libraries, one per CJK language, and alpha20 for English, loaded by
+// kvsdk beside itself) load their models when a page first reaches them: for a CJK page a tenth of a
+// one-page job's path, for an English page some 0.5 G instructions (Tesseract's English model), the most of
+// any single step of the worker's page after the SDK's own layout. Loaded here, on a thread of its own once
+// the engine has started, the same library (one copy in the process, which kvsdk finds loaded) keeps the
+// model for that page, while the bridge still loads and cleans it and hands it over. A block without lines
+// makes the recogniser take its model and read nothing; the model is then as any earlier page would have left
+// it, so the pages read the same.
 void LibraryEngine::LoadLineModel(const std::string& sdkFolder) {
   struct Recogniser {
     int language;
@@ -101,24 +103,36 @@ void LibraryEngine::LoadLineModel(const std::string& sdkFolder) {
     const char* free;
     int traditional;
   };
-  // By KVOCRInit's language: 0 GB, 1 BIG5, 3 JPN, 4 KOREA.
+  // By KVOCRInit's language: 0 GB, 1 BIG5, 3 JPN, 4 KOREA; English goes to alpha20 below.
   static constexpr Recogniser kRecognisers[] = {
       {0, "rowsplit.dll", "KV_CHN40_Recog", "KV_CHN40_FREERGNINFO", 0},
       {1, "rowsplit.dll", "KV_CHN40_Recog", "KV_CHN40_FREERGNINFO", 1},
       {3, "rowsplitj.dll", "KV_JPN40_Recog", "KV_JPN40_FREERGNINFO", 0},
       {4, "rowsplitk.dll", "KV_KR40_Recog", "KV_KR40_FREERGNINFO", 0},
   };
+  // A blank page of 8 x 8 pixels and one block on it, without lines.
+  constexpr short kSide = 8;
   const int language = kKvLanguages[languageIndex_].language;
+  const void* anchor = reinterpret_cast<const void*>(&Anchor);
+  if (language == kvlanguages::kKvLanguageEnglish) {
+    if (!lineRecogniser_.LoadBeside("alpha20.dll", anchor)) return;
+    const auto recognise =
+        lineRecogniser_.As<decltype(&kvx::KV_ALPHA20_RECOGIMG_ENGSTR)>("KV_ALPHA20_RECOGIMG_ENGSTR");
+    const auto free =
+        lineRecogniser_.As<decltype(&kvx::KV_ALPHA20_FREERGNINFO_ENGSTR)>("KV_ALPHA20_FREERGNINFO_ENGSTR");
+    if (recognise == nullptr || free == nullptr) return;
+    std::vector<unsigned char> bits(leptpix::PageBitsSize(kSide, kSide));
+    kvx::_recblockeng block{0, kSide - 1, 0, kSide - 1, nullptr};
+    free(recognise(bits.data(), kSide, kSide, &block, nullptr, nullptr));
+    return;
+  }
   const auto* recogniser = std::find_if(std::begin(kRecognisers), std::end(kRecognisers),
                                         [&](const Recogniser& r) { return r.language == language; });
-  if (recogniser == std::end(kRecognisers) ||
-      !lineRecogniser_.LoadBeside(recogniser->library, reinterpret_cast<const void*>(&Anchor)))
+  if (recogniser == std::end(kRecognisers) || !lineRecogniser_.LoadBeside(recogniser->library, anchor))
     return;
   const auto recognise = lineRecogniser_.As<decltype(&kvx::KV_JPN40_Recog)>(recogniser->recognise);
   const auto free = lineRecogniser_.As<decltype(&kvx::KV_JPN40_FREERGNINFO)>(recogniser->free);
   if (recognise == nullptr || free == nullptr) return;
-  // A blank page of 8 x 8 pixels and one horizontal block on it, without lines.
-  constexpr short kSide = 8;
   const win::HGLOBAL bits = win::GlobalAlloc(win::GHND, leptpix::PageBitsSize(kSide, kSide));
   if (bits == nullptr) return;
   kvx::_seg_regioninfo block{0, nullptr, 0, 0, kSide - 1, kSide - 1, 0, nullptr};

@@ -45,7 +45,8 @@ class LibraryEngine : public OcrEngine {
   static bool ReadsLatinScript(Kind kind, int languageIndex);
 
  private:
-  // Has the line recogniser of kvsdk's CJK language load its model now (see LibraryEngine.cpp).
+  // Has the line recogniser of kvsdk's language (rowsplit's for CJK, alpha20 for English) load its model now
+  // (see LibraryEngine.cpp).
   void LoadLineModel(const std::string& sdkFolder);
   // Waits for the thread on which LoadLineModel runs.
   void JoinLineModelLoader();

@@ -125,7 +125,7 @@ PixPtr SkewCopy(const imaging::Image& page) {
   PixPtr even(pixBackgroundNormSimple(grey.get(), nullptr, nullptr));
   grey.reset();  // one full-size grey copy at a time
   if (!even) return BinaryPixOf(page, 128);
-  return PixPtr(pixThresholdToBinary(even.get(), 128));
+  return leptpix::ThresholdToBinary(even.get(), 128);
 }
 
 }  // namespace

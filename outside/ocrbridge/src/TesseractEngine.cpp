@@ -155,7 +155,7 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
   // would threshold back into the same bits. The ink, where the characters of a word are found, is the
   // page thresholded.
   PixPtr grey = page.BitsPerPixel() == 1 ? nullptr : GreyPixOf(page);
-  PixPtr binary = grey ? PixPtr(pixConvertTo1(grey.get(), kInkLevel)) : BinaryPixOf(page, kInkLevel);
+  PixPtr binary = grey ? leptpix::ThresholdToBinary(grey.get(), kInkLevel) : BinaryPixOf(page, kInkLevel);
   if (!binary) return false;
   // Full page layout analysis, as the tesseract command does (the library's default is one text block).
   api->SetPageSegMode(tesseract::PSM_AUTO);

@@ -6,6 +6,7 @@
 #include <tesseract/baseapi.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -80,6 +81,71 @@ TEST(CleanupCopies, TheSkewsOneBitCopyIsTheGreyPageThresholded) {
     ExpectSamePix(BinaryPixOf(c.page, 128).get(), ThresholdedGrey(c.page).get());
   }
   EXPECT_NEAR(PagePreparer::MeasureSkew(pages.bilevel), -2.5, 0.2);
+}
+
+// Pages of every depth the kit holds, with pixels of every value: a grey ramp, an 8-bit palette of shuffled
+// colours and one of fewer entries than 256, 4 and 1 bit, 24 and 32 bits. Widths that end a row inside
+// Leptonica's 32-bit word and a byte, and whole words.
+std::vector<std::pair<std::string, imaging::Image>> PagesOfEveryDepth() {
+  std::vector<std::pair<std::string, imaging::Image>> pages;
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  for (const int width : {1, 3, 5, 31, 32, 33, 67, 200}) {
+    for (const int bpp : {1, 4, 8, 24, 32}) {
+      imaging::Image page;
+      EXPECT_TRUE(page.Create(width, 7, bpp));
+      page.SetXDpi(300);
+      page.SetYDpi(200);
+      for (uint8_t& byte : page.Bits()) byte = next();
+      if (bpp == 8) {
+        pages.emplace_back("8-bit grey ramp, width " + std::to_string(width), page);
+        imaging::Image shuffled = page;
+        for (int i = 0; i < 256; ++i) shuffled.SetPaletteColor(i, next(), next(), next());
+        pages.emplace_back("8-bit palette of colours, width " + std::to_string(width), shuffled);
+        imaging::Image ramp = page;
+        for (int i = 1; i < 256; ++i) ramp.SetPaletteColor(i, static_cast<uint8_t>(i - 1), 0, 0);
+        pages.emplace_back("8-bit ramp one off, width " + std::to_string(width), ramp);
+      } else {
+        for (int i = 0; i < page.PaletteSize(); ++i) page.SetPaletteColor(i, next(), next(), next());
+        pages.emplace_back(std::to_string(bpp) + "-bit, width " + std::to_string(width), page);
+      }
+    }
+  }
+  return pages;
+}
+
+// The grey copy, the 1-bit copy and the threshold are written a word at a time; they give what the grey
+// formula gives pixel by pixel, and what Leptonica's own thresholding gives, bit for bit and pad bits clear.
+TEST(CleanupCopies, TheGreyAndOneBitCopiesArePixelForPixelTheGreyFormula) {
+  for (const auto& [name, page] : PagesOfEveryDepth()) {
+    SCOPED_TRACE(name);
+    PixPtr grey = GreyPixOf(page);
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(pixGetXRes(grey.get()), 300);
+    EXPECT_EQ(pixGetYRes(grey.get()), 200);
+    bool same = true;
+    for (int y = 0; y < page.Height() && same; ++y) {
+      const l_uint32* line = pixGetData(grey.get()) + static_cast<size_t>(y) * pixGetWpl(grey.get());
+      for (int x = 0; x < page.Width(); ++x)
+        same =
+            same && GET_DATA_BYTE(line, x) == imaging::GreyOf(page.GetPixelColor(x, page.Height() - 1 - y));
+    }
+    EXPECT_TRUE(same);
+    for (const int threshold : {0, 1, 128, 255, 256}) {
+      SCOPED_TRACE(threshold);
+      PixPtr reference(pixThresholdToBinary(grey.get(), threshold));
+      PixPtr fast = leptpix::ThresholdToBinary(grey.get(), threshold);
+      PixPtr direct = BinaryPixOf(page, threshold);
+      ASSERT_TRUE(reference && fast && direct);
+      const size_t bytes = sizeof(l_uint32) * pixGetWpl(reference.get()) * pixGetHeight(reference.get());
+      EXPECT_EQ(std::memcmp(pixGetData(fast.get()), pixGetData(reference.get()), bytes), 0);
+      EXPECT_EQ(pixGetXRes(fast.get()), 300);
+      EXPECT_EQ(std::memcmp(pixGetData(direct.get()), pixGetData(reference.get()), bytes), 0);
+    }
+  }
 }
 
 // The orientation finder reads the page halved; a 1-bit page is halved without its full-size grey copy,

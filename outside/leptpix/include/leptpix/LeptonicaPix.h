@@ -27,8 +27,14 @@ PixPtr GreyPixOf(const imaging::Image& page);
 PixPtr HalfGreyPixOf(const imaging::Image& page);
 
 // Returns a 1-bit image of `page` whose set pixels are those darker than `threshold` in GreyPixOf's image
-// (as pixConvertTo1 gives it), or null as GreyPixOf. A 1-bit page is mapped directly, without the grey copy.
+// (as pixConvertTo1 gives it), or null as GreyPixOf. No full-size grey copy is made: a 1-bit page is mapped
+// directly, another thresholded row by row.
 PixPtr BinaryPixOf(const imaging::Image& page, int threshold);
+
+// Returns pixThresholdToBinary's image of the 8-bit `grey`: set where a pixel is darker than `threshold`, pad
+// bits clear, the resolution and input format kept; in a few instructions a pixel where Leptonica takes
+// some 20. Another depth or a colour map goes to Leptonica itself. Null for a null `grey`.
+PixPtr ThresholdToBinary(PIX* grey, int threshold);
 
 // Fills `image` with an 8-bit grey-ramp image of the 8-bit `pix` at its resolution. False for a pix of
 // another depth or when memory runs out.
