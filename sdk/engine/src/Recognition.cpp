@@ -269,8 +269,9 @@ bool IsReadAgain(const CRect& line, const std::vector<CRect>& cut, const std::ve
 }
 
 template <typename Region, typename Line>
-bool MergeUnread(CRectRoot& root, Region* result, const std::vector<CRect>& unread, const std::vector<CRect>& cut,
-                 bool vertical, const Region* again, MergedResult<Region, Line>& merged) {
+bool MergeUnread(CRectRoot& root, Region* result, const std::vector<CRect>& unread,
+                 const std::vector<CRect>& cut, bool vertical, const Region* again,
+                 MergedResult<Region, Line>& merged) {
   std::vector<std::pair<CColumn*, Region*>> paired;
   Region* record = result;
   ForEachTextColumn(root, [&](CColumn& column) {
@@ -340,7 +341,8 @@ Region* WithUnreadInkRead(CRectRoot& root, const PageBits& page, Region* result,
   const std::vector<CRect> cut = CutReadLines(readLines, unread, size, vertical);
   if (!cut.empty()) {
     for (const CRect& line : cut) {
-      if (const auto at = std::find(covered.begin(), covered.end(), line); at != covered.end()) covered.erase(at);
+      if (const auto at = std::find(covered.begin(), covered.end(), line); at != covered.end())
+        covered.erase(at);
     }
     unread = UnreadLines(page, covered, size, vertical, &unreadInk);
   }
@@ -351,7 +353,8 @@ Region* WithUnreadInkRead(CRectRoot& root, const PageBits& page, Region* result,
   // Only the unread lines' own ink comes back: the read ink their boxes reach over is read once.
   std::vector<uint8_t> left = BitsOutside(page, covered, unreadInk);
   reading.again = read(left, unread, vertical);
-  if (reading.again == nullptr || !MergeUnread(root, result, unread, cut, vertical, reading.again, reading.merged))
+  if (reading.again == nullptr ||
+      !MergeUnread(root, result, unread, cut, vertical, reading.again, reading.merged))
     return result;
   return reading.merged.first();
 }

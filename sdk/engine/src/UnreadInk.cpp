@@ -186,7 +186,8 @@ std::vector<CRect> CutReadLines(const std::vector<CRect>& readLines, const std::
     const CRect& read = readLines[i];
     bool parts = std::any_of(unread.begin(), unread.end(),
                              [&](const CRect& other) { return partsOfOneLine(read, other); });
-    for (size_t j = 0; j < readLines.size() && !parts; ++j) parts = j != i && partsOfOneLine(read, readLines[j]);
+    for (size_t j = 0; j < readLines.size() && !parts; ++j)
+      parts = j != i && partsOfOneLine(read, readLines[j]);
     if (parts) cut.push_back(read);
   }
   return cut;
