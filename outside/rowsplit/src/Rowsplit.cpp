@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -410,6 +411,11 @@ void ReadShortLineAgainRaw(tesseract::TessBaseAPI& api, PIX* page, const Rect& a
   std::vector<Break> rawBreaks;
   ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, raw, rawBreaks);
   if (raw.empty() || WorstDistance(raw) >= worst) return;
+  // The raw reading begins a word of its own at a line's last full stop; a sign that closes a word belongs
+  // to the word before it.
+  for (Break& at : rawBreaks) {
+    if (std::u32string_view(U".,!?;:)").find(at.character) != std::u32string_view::npos) at.wordStart = false;
+  }
   chars = std::move(raw);
   breaks = std::move(rawBreaks);
 }
