@@ -253,11 +253,6 @@ bool IsVerticalRegion(const Region& region) {
     return false;
 }
 
-// Puts the lines read from unread ink (`again`, one region per line of `unread`, in that order) into the
-// result: a line lying in a text column joins the lines of that column's region in reading order; any
-// other becomes a text column of its own in the layout. A read line of `cut` (a part of a line that was
-// read again whole) goes when a line read again holds it. `merged` receives the result; false when the
-// lists do not pair up (the result then stays as it was).
 // Whether `line` is one of the `cut` read lines and a line read again (one of `readAgain`, which took its
 // ink) meets it.
 bool IsReadAgain(const CRect& line, const std::vector<CRect>& cut, const std::vector<CRect>& readAgain) {
@@ -268,6 +263,11 @@ bool IsReadAgain(const CRect& line, const std::vector<CRect>& cut, const std::ve
   });
 }
 
+// Puts the lines read from unread ink (`again`, one region per line of `unread`, in that order) into the
+// result: a line lying in a text column joins the lines of that column's region in reading order; any
+// other becomes a text column of its own in the layout. A read line of `cut` (a part of a line that was
+// read again whole) goes when a line read again meets it. `merged` receives the result; false when the
+// lists do not pair up (the result then stays as it was).
 template <typename Region, typename Line>
 bool MergeUnread(CRectRoot& root, Region* result, const std::vector<CRect>& unread,
                  const std::vector<CRect>& cut, bool vertical, const Region* again,
