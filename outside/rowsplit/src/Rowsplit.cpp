@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,12 @@ constexpr int kHalvedThickness = kResolution * 2 / 15;
 // was left unread: Tesseract's line finding takes a line's last full stop in small print (a speck of two
 // or three pixels) for noise and leaves it out of the last word, which is all the line model sees.
 constexpr int kUnreadTailShareOfSize = 5;  // a fifth
+// A horizontal line at most this many times as long as it is thick is short (a paragraph's last word, "끝."):
+// the line model finds the line's band inside the picture before it reads it, and on a line of one or two
+// syllables and a full stop it misplaces that band often enough to misread the syllable (끝 as 곧 or 글,
+// often rated sure). Such a line is read again raw, the whole picture taken as the line, and the reading
+// whose least sure character is surer is kept.
+constexpr int kShortLineLengthInThicknesses = 4;
 // The code that stands for a character the code page cannot hold, rated wrong.
 constexpr uint16_t kUnknownCode = '?';
 constexpr uint16_t kUnknownDistance = 999;
@@ -387,6 +394,32 @@ void ReadUnreadTail(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, co
   }
 }
 
+// The distance of the least sure character of a reading (0 for none).
+uint16_t WorstDistance(const std::vector<kvx::_charinfo>& chars) {
+  uint16_t worst = 0;
+  for (const kvx::_charinfo& c : chars) worst = std::max(worst, c.scores[0]);
+  return worst;
+}
+
+// Reads a short horizontal line (kShortLineLengthInThicknesses) again raw and keeps the reading whose least
+// sure character is surer.
+void ReadShortLineAgainRaw(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, const Script& script,
+                           std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
+  if (int64_t{area.Width()} > int64_t{area.Height()} * kShortLineLengthInThicknesses) return;
+  const uint16_t worst = WorstDistance(chars);
+  std::vector<kvx::_charinfo> raw;
+  std::vector<Break> rawBreaks;
+  ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, raw, rawBreaks);
+  if (raw.empty() || WorstDistance(raw) >= worst) return;
+  // The raw reading begins a word of its own at a line's last full stop; a sign that closes a word belongs
+  // to the word before it.
+  for (Break& at : rawBreaks) {
+    if (std::u32string_view(U".,!?;:)").find(at.character) != std::u32string_view::npos) at.wordStart = false;
+  }
+  chars = std::move(raw);
+  breaks = std::move(rawBreaks);
+}
+
 // How sure a mark read from its shape is: as sure as a character the model is sure of.
 constexpr float kMarkConfidence = 90;
 
@@ -537,7 +570,10 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& li
   ReadArea(api, page, area, vertical, script,
            vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
            breaks);
-  if (!vertical && !chars.empty()) ReadUnreadTail(api, page, area, ownInk, script, chars, breaks);
+  if (!vertical && !chars.empty()) {
+    ReadUnreadTail(api, page, area, ownInk, script, chars, breaks);
+    ReadShortLineAgainRaw(api, page, area, script, chars, breaks);
+  }
   if (chars.empty()) {
     const pagerules::InkPicture ink = InkOf(page, area);
     for (const Rect& cell : pagerules::CellsOf(ink, ink.Whole(), vertical))

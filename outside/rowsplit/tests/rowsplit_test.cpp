@@ -303,6 +303,25 @@ SpaceErrors SpaceErrorsOf(const std::u32string& printed, const std::u32string& r
 // that a share of the size fixed for all of them put spaces inside words (a serif face's syllables stand
 // up to 0.30 of the size apart there) or lost them. Judged against the page's own blanks, the spaces are
 // as printed, in serif and sans faces, at several sizes, with strokes as printed and fattened.
+// The text the Korean recogniser reads on the 1-bit `image` taken as one block (lines joined with '\n');
+// empty when it reads nothing.
+std::string ReadAsOneKoreanBlock(const imaging::Image& image) {
+  Page page(image);
+  _recblock block{0,      0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1),
+                  nullptr};
+  _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, static_cast<short>(page.width),
+                                        static_cast<short>(page.height), &block, kTessdata);
+  EXPECT_NE(seg, nullptr);
+  if (seg == nullptr) return {};
+  _regioninfo* result = KV_KR40_Recog(seg, page.handle, static_cast<short>(page.width),
+                                      static_cast<short>(page.height), kTessdata, 0, 0, 0, nullptr, nullptr);
+  EXPECT_NE(result, nullptr);
+  const std::string text = result ? TextOf(result, 949) : std::string();
+  if (result) KV_KR40_FREERGNINFO(result);
+  KV_KR40_FreeSegInfo(seg);
+  return text;
+}
+
 // Ten lines of Korean print in `font` (face `index`), `pixels` high at `dpi`, brought to the 300 dpi the
 // SDK reads as it does (smoothed and made 1-bit, ink at and under grey `level`: above mid-grey fattens
 // strokes as a blurred scan does), read by the Korean recogniser: no space inside a word, none lost.
@@ -331,17 +350,8 @@ void ExpectKoreanWordSpacesAsPrinted(const char* font, int index, int pixels, in
   }
   ASSERT_TRUE(image.Resample(width * 300 / dpi, height * 300 / dpi));
   ASSERT_TRUE(image.Threshold(level));
-  Page page(image);
-  _recblock block{0,      0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1),
-                  nullptr};
-  _seg_regioninfo* seg = KV_KR40_SegImg(page.handle, static_cast<short>(page.width),
-                                        static_cast<short>(page.height), &block, kTessdata);
-  ASSERT_NE(seg, nullptr);
-  _regioninfo* result = KV_KR40_Recog(seg, page.handle, static_cast<short>(page.width),
-                                      static_cast<short>(page.height), kTessdata, 0, 0, 0, nullptr, nullptr);
-  ASSERT_NE(result, nullptr);
+  const std::string text = ReadAsOneKoreanBlock(image);
   std::vector<std::string> read;
-  std::string text = TextOf(result, 949);
   for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
     read.push_back(text.substr(start, end - start));
   ASSERT_EQ(read.size(), lines.size()) << text;
@@ -359,8 +369,6 @@ void ExpectKoreanWordSpacesAsPrinted(const char* font, int index, int pixels, in
   EXPECT_GE(compared, 6) << text;
   EXPECT_EQ(errors.inWords, 0) << text;
   EXPECT_EQ(errors.lost, 0) << text;
-  KV_KR40_FREERGNINFO(result);
-  KV_KR40_FreeSegInfo(seg);
 }
 
 TEST(Rowsplit, KoreanWordSpacesOfASmallPrintScanAreAsPrinted) {
@@ -764,3 +772,37 @@ TEST(Rowsplit, InitFindsTheChineseModelsWhereTheyLoadFrom) {
 }
 
 }  // namespace
+
+// A paragraph's last line of one word ("끝.", "주십시오.") alone in its block, printed at `points` in `font`
+// on a page of `dpi` and brought to the SDK's 300 dpi 1-bit copy: the line model, finding the short line's
+// band inside the picture, read 끝 as 곧 or 글 (rated sure). Each such line reads as printed.
+TEST(Rowsplit, ShortLastLinesOfKoreanReadAsPrinted) {
+  const struct {
+    const char* face;
+    const char* font;
+    int index;
+    double points;
+    int dpi;
+    const char* line;
+  } cases[] = {
+      {"Nanum Gothic 14.5 pt, 400 dpi", kNanumGothic, 0, 14.5, 400, "끝."},
+      {"Noto Sans CJK 11 pt, 200 dpi", kNotoSans, kNotoKorean, 11, 200, "끝."},
+      {"Nanum Gothic 14.5 pt, 300 dpi", kNanumGothic, 0, 14.5, 300, "끝."},
+      {"Noto Serif CJK 9.5 pt, 200 dpi", kNotoSerif, kNotoKorean, 9.5, 200, "끝."},
+      {"Nanum Myeongjo 11 pt, 300 dpi", kNanumMyeongjo, 0, 11, 300, "주십시오."},
+      {"Nanum Myeongjo 13 pt, 150 dpi", kNanumMyeongjo, 0, 13, 150, "끝."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    const int pixels = static_cast<int>(c.points * c.dpi / 72 + 0.5);
+    const int width = pixels * 8, height = pixels * 3;
+    imaging::Image image;
+    image.Create(width, height, 8);
+    image.Clear(255);
+    ASSERT_TRUE(image.DrawTextWithFont(pixels, height - 1 - pixels, c.line, pixels, c.font, c.index, false,
+                                       imaging::MakeRgb(0, 0, 0)));
+    ASSERT_TRUE(image.Resample(width * 300 / c.dpi, height * 300 / c.dpi));
+    ASSERT_TRUE(image.Threshold(128));
+    EXPECT_EQ(ReadAsOneKoreanBlock(image), std::string(c.line) + "\n");
+  }
+}

@@ -253,13 +253,25 @@ bool IsVerticalRegion(const Region& region) {
     return false;
 }
 
+// Whether `line` is one of the `cut` read lines and a line read again (one of `readAgain`, which took its
+// ink) meets it.
+bool IsReadAgain(const CRect& line, const std::vector<CRect>& cut, const std::vector<CRect>& readAgain) {
+  if (std::find(cut.begin(), cut.end(), line) == cut.end()) return false;
+  return std::any_of(readAgain.begin(), readAgain.end(), [&line](const CRect& whole) {
+    return line.left <= whole.right && whole.left <= line.right && line.top <= whole.bottom &&
+           whole.top <= line.bottom;
+  });
+}
+
 // Puts the lines read from unread ink (`again`, one region per line of `unread`, in that order) into the
 // result: a line lying in a text column joins the lines of that column's region in reading order; any
-// other becomes a text column of its own in the layout. `merged` receives the result; false when the lists
-// do not pair up (the result then stays as it was).
+// other becomes a text column of its own in the layout. A read line of `cut` (a part of a line that was
+// read again whole) goes when a line read again meets it. `merged` receives the result; false when the
+// lists do not pair up (the result then stays as it was).
 template <typename Region, typename Line>
-bool MergeUnread(CRectRoot& root, Region* result, const std::vector<CRect>& unread, bool vertical,
-                 const Region* again, MergedResult<Region, Line>& merged) {
+bool MergeUnread(CRectRoot& root, Region* result, const std::vector<CRect>& unread,
+                 const std::vector<CRect>& cut, bool vertical, const Region* again,
+                 MergedResult<Region, Line>& merged) {
   std::vector<std::pair<CColumn*, Region*>> paired;
   Region* record = result;
   ForEachTextColumn(root, [&](CColumn& column) {
@@ -272,11 +284,13 @@ bool MergeUnread(CRectRoot& root, Region* result, const std::vector<CRect>& unre
   if (read.size() != unread.size()) return false;
   std::vector<std::pair<CColumn*, std::vector<const Line*>>> hosted;
   std::vector<std::pair<CColumn*, const Region*>> added;
+  std::vector<CRect> readAgain;
   for (size_t i = 0; i < unread.size(); ++i) {
     std::vector<const Line*> lines;
     for (const Line* line = read[i]->lines; line; line = line->next)
       if (IsReadWithConfidence(*line)) lines.push_back(line);
     if (lines.empty()) continue;
+    readAgain.push_back(unread[i]);
     if (CColumn* host = HostOf(paired, unread[i])) {
       hosted.emplace_back(host, std::move(lines));
     } else if (CColumn* column = InsertColumnFor(root, unread[i], vertical)) {
@@ -297,7 +311,8 @@ bool MergeUnread(CRectRoot& root, Region* result, const std::vector<CRect>& unre
     for (const auto& [original, region] : paired) {
       if (original != &column || region == nullptr) continue;
       std::vector<const Line*> lines;
-      for (const Line* line = region->lines; line; line = line->next) lines.push_back(line);
+      for (const Line* line = region->lines; line; line = line->next)
+        if (!IsReadAgain(RectOf(*line), cut, readAgain)) lines.push_back(line);
       for (const auto& [host, more] : hosted)
         if (host == &column) lines.insert(lines.end(), more.begin(), more.end());
       merged.Add(*region, std::move(lines), IsVerticalRegion(*region));
@@ -321,6 +336,16 @@ Region* WithUnreadInkRead(CRectRoot& root, const PageBits& page, Region* result,
   covered.insert(covered.end(), readLines.begin(), readLines.end());
   std::vector<CRect> unreadInk;
   std::vector<CRect> unread = UnreadLines(page, covered, size, vertical, &unreadInk);
+  // A read line that is only a part of a line (a block's edge cut through its characters) is read again
+  // whole, with the parts left out.
+  const std::vector<CRect> cut = CutReadLines(readLines, unread, size, vertical);
+  if (!cut.empty()) {
+    for (const CRect& line : cut) {
+      if (const auto at = std::find(covered.begin(), covered.end(), line); at != covered.end())
+        covered.erase(at);
+    }
+    unread = UnreadLines(page, covered, size, vertical, &unreadInk);
+  }
   if (unread.empty()) return result;
   std::sort(unread.begin(), unread.end(), [vertical](const CRect& a, const CRect& b) {
     return vertical ? a.right > b.right : a.top < b.top;
@@ -328,7 +353,8 @@ Region* WithUnreadInkRead(CRectRoot& root, const PageBits& page, Region* result,
   // Only the unread lines' own ink comes back: the read ink their boxes reach over is read once.
   std::vector<uint8_t> left = BitsOutside(page, covered, unreadInk);
   reading.again = read(left, unread, vertical);
-  if (reading.again == nullptr || !MergeUnread(root, result, unread, vertical, reading.again, reading.merged))
+  if (reading.again == nullptr ||
+      !MergeUnread(root, result, unread, cut, vertical, reading.again, reading.merged))
     return result;
   return reading.merged.first();
 }

@@ -168,6 +168,31 @@ int32_t CharacterSizeOf(const std::vector<CRect>& readLines, bool vertical) {
   return static_cast<int32_t>(std::max<int64_t>(*middle, 0));
 }
 
+std::vector<CRect> CutReadLines(const std::vector<CRect>& readLines, const std::vector<CRect>& unread,
+                                int32_t size, bool vertical) {
+  std::vector<CRect> cut;
+  if (size <= 0) return cut;
+  const auto partsOfOneLine = [size, vertical](const CRect& read, const CRect& other) {
+    if (Across(read, vertical) * 100 >= int64_t{size} * kCutLinePercentOfSize) return false;
+    const int64_t shared = int64_t{std::min(AlongEnd(read, vertical), AlongEnd(other, vertical))} -
+                           std::max(AlongStart(read, vertical), AlongStart(other, vertical)) + 1;
+    if (shared * 2 < std::min(Along(read, vertical), Along(other, vertical))) return false;
+    const int64_t gap = std::max(AcrossStart(read, vertical), AcrossStart(other, vertical)) -
+                        int64_t{std::min(AcrossEnd(read, vertical), AcrossEnd(other, vertical))} - 1;
+    if (gap * 100 > int64_t{size} * kWidestGapInCutLinePercentOfSize) return false;
+    return Across(Union(read, other), vertical) * 100 <= int64_t{size} * kTallestCharacterPercentOfWidth;
+  };
+  for (size_t i = 0; i < readLines.size(); ++i) {
+    const CRect& read = readLines[i];
+    bool parts = std::any_of(unread.begin(), unread.end(),
+                             [&](const CRect& other) { return partsOfOneLine(read, other); });
+    for (size_t j = 0; j < readLines.size() && !parts; ++j)
+      parts = j != i && partsOfOneLine(read, readLines[j]);
+    if (parts) cut.push_back(read);
+  }
+  return cut;
+}
+
 std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>& covered,
                                  const std::vector<CRect>& kept) {
   if (!page.rows || page.width <= 0 || page.height <= 0) return {};

@@ -42,6 +42,15 @@ constexpr int kWidestGapInLinePercentOfThickness = 150;
 constexpr int kBarElongation = 4;
 constexpr int kBarFillPercent = 80;
 
+// A read line thinner than this share of the character size holds parts of characters only when unread
+// ink is stacked on it (CutReadLines): a block's edge that ran through a line (through 끝, between its ㅡ
+// and its ㅌ) left the line's lower parts to be read as one line and its upper parts as another.
+constexpr int kCutLinePercentOfSize = 75;
+// ... the two lie at most this share of the character size apart across the writing (a syllable's parts
+// nearly touch; lines lie a line gap apart) and together are no thicker than kTallestCharacterPercentOfWidth
+// of the size (one line of characters, not two).
+constexpr int kWidestGapInCutLinePercentOfSize = 20;
+
 // The page's character size: the lower median thickness of the read lines (across their writing); 0
 // when there is none.
 int32_t CharacterSizeOf(const std::vector<CRect>& readLines, bool vertical);
@@ -53,6 +62,15 @@ int32_t CharacterSizeOf(const std::vector<CRect>& readLines, bool vertical);
 // read ink beside it (columns set tight), which is read once, in its own line. `page` is left as it is.
 std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& covered, int32_t size,
                                bool vertical, std::vector<CRect>* ink = nullptr);
+
+// The read lines (of `readLines`) that are parts of a line cut apart across the writing, its other parts
+// being lines of `unread` or other read lines (two blocks' edges, or a segmenter, that ran between its
+// parts): a read line thinner than kCutLinePercentOfSize of the size, sharing at least half of the shorter
+// one's extent along the writing with another part, at most
+// kWidestGapInCutLinePercentOfSize of the size away from it and together no thicker than
+// kTallestCharacterPercentOfWidth of the size. Such a line is read again whole, with its unread parts.
+std::vector<CRect> CutReadLines(const std::vector<CRect>& readLines, const std::vector<CRect>& unread,
+                                int32_t size, bool vertical);
 
 // A copy of `page`'s rows with every pixel inside one of `covered` cleared, but those inside one of `kept`
 // (the pieces of ink of the unread lines, whose edges may reach into a read line's box): what is left to

@@ -234,6 +234,47 @@ struct InkedPage : Page {
   }
 };
 
+// A 400 x 300 page inked in the given rectangles (edges inclusive).
+struct PageOfBars : Page {
+  PageOfBars(char language, const std::vector<CRect>& bars) : Page(language, language) {
+    std::vector<std::vector<uint8_t>> rows(300, std::vector<uint8_t>(52, 0));
+    for (const CRect& bar : bars) {
+      for (int32_t y = bar.top; y <= bar.bottom; ++y)
+        for (int32_t x = bar.left; x <= bar.right; ++x)
+          rows[static_cast<size_t>(y)][static_cast<size_t>(x / 8)] |= 0x80 >> (x % 8);
+    }
+    EXPECT_EQ(engine.OpenImage(MakeDib(400, 300, 1, {0xFFFFFF, 0}, rows)), 1);
+    engine.ImagePath = folder.File("page.bmp");
+  }
+};
+
+// A block's edge that runs through a line, between the upper and lower parts of its characters (the ㅡ
+// and the ㅌ of 끝), left the lower parts to be read as a line and the upper parts unread: the line is read
+// again whole, in the place of the part that was read, and neither part is read alone.
+TEST(Recognition, ALineABlocksEdgeCutThroughIsReadWhole) {
+  ScriptedRecognizers script;
+  std::vector<CRect> bars;
+  for (int32_t left = 10; left + 10 <= 90; left += 13) {
+    bars.push_back({left, 20, left + 9, 29});  // two whole lines of square characters
+    bars.push_back({left, 40, left + 9, 49});
+    bars.push_back({left, 60, left + 9, 63});  // the upper parts of the third line's characters
+    bars.push_back({left, 66, left + 9, 69});  // and their lower parts, 2 pixels below
+  }
+  PageOfBars page('G', bars);
+  script.regionTops = {20, 66};
+  script.lineHeights = {10, 4};
+  script.recognitions.push_back({{{{kZhong}}, {{kZhong}}}, {{{kWen}}}});
+  script.recognitions.push_back({{{{kZhong}, {kZhong}}}});
+  ASSERT_EQ(page.Recognize({{5, 15, 200, 52, 0}, {5, 65, 200, 75, 0}}), KVOCR_OK);
+  ASSERT_EQ(script.segmentCalls.size(), 2u);
+  ASSERT_EQ(script.segmentCalls[1].blocks.size(), 1u);
+  EXPECT_EQ(script.segmentCalls[1].blocks[0].top, 60);
+  EXPECT_EQ(script.segmentCalls[1].blocks[0].bottom, 69);
+  EXPECT_EQ(page.Text(), "\xD6\xD0\r\n\xD6\xD0\r\n\xD6\xD0\xD6\xD0\r\n");
+  EscapedRecords(page.engine);
+  EXPECT_EQ(script.liveLists, 0);
+}
+
 // Every printed line ends up in a read line: ink the layout left out of every region (a heading above
 // the text, lines below it) is read as a line of its own in its place in the reading order, a new text
 // column of the layout; a line the segmenter left out of its region joins that region's lines in order.

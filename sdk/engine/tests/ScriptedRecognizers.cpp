@@ -49,11 +49,12 @@ kvx::_regioninfo* Recog(kvx::_seg_regioninfo* /*regions*/, void* bits, short /*w
     region->lineCount = static_cast<int16_t>(lines.size());
     kvx::_lineinfo** lineTail = &region->lines;
     int32_t y = r < S().regionTops.size() ? S().regionTops[r] : 0;
+    const int32_t height = r < S().lineHeights.size() ? S().lineHeights[r] : 10;
     for (const ScriptLine& chars : lines) {
       auto* line = new kvx::_lineinfo{};
       line->charCount = static_cast<int16_t>(chars.size());
       line->top = y;
-      line->bottom = y + 9;
+      line->bottom = y + height - 1;
       line->right = 100;
       y += 20;
       kvx::_charinfo** charTail = &line->chars;

@@ -71,8 +71,10 @@ class ScriptedRecognizers {
   // The recogniser's answers, one region per segmented block, in call order (none left: null).
   std::deque<std::vector<ScriptRegion>> recognitions;
   // The page top of each answered region's first line, by the region's place in an answer (missing
-  // entries: 0); its lines lie 20 pixels apart, 10 pixels high.
+  // entries: 0); its lines lie 20 pixels apart, 10 pixels high unless `lineHeights` says otherwise.
   std::vector<int32_t> regionTops;
+  // The thickness of each answered region's lines, by the region's place (missing entries: 10).
+  std::vector<int32_t> lineHeights;
   // alpha20's answers: per block the lines, each line its words (letters), in call order.
   std::deque<std::vector<std::vector<std::vector<std::string>>>> latin;
   // What outwriter answers: 1 written, 0 not.
