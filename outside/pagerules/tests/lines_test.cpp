@@ -140,7 +140,8 @@ TEST(LineRules, ThePartOfACharacterTheLayoutCutOffJoinsItsColumn) {
   for (int left : {400, 340, 280}) columns.push_back({left, 60, left + 39, 579});
   std::vector<Box> fullColumns;
   for (const Box& column : columns)
-    fullColumns = Joined(fullColumns, {{column.left, 60, column.right, 99}, {column.left, 106, column.right, 579}});
+    fullColumns =
+        Joined(fullColumns, {{column.left, 60, column.right, 99}, {column.left, 106, column.right, 579}});
   const Box shortColumn{210, 20, 229, 59};  // the left strokes of た, all the layout gives
   const auto withPart = [&](const Box& part) { return Joined(Joined(fullColumns, {shortColumn}), {part}); };
   const std::vector<Box> layout = Joined(columns, {shortColumn});
