@@ -93,9 +93,27 @@ void AddLinesLeftOut(const InkPicture& block, bool vertical, std::vector<Box>& l
     const int last = std::min(AcrossEnd(line, vertical), static_cast<int>(open.size()) - 1);
     for (int i = first; i <= last; ++i) open[static_cast<size_t>(i)] = 0;
   }
-  const int least = std::max(LowerMedian(ThicknessesOf(lines, vertical)) / kLeftOutLineShareOfMedian, 1);
+  const int median = LowerMedian(ThicknessesOf(lines, vertical));
+  const int least = std::max(median / kLeftOutLineShareOfMedian, 1);
+  const size_t laidOut = lines.size();
   for (const auto& [start, end] : RunsAbove(open, 0)) {
-    if (end - start + 1 >= least) lines.push_back(InkBounds(block, RowsOf(whole, start, end, vertical)));
+    const Box piece = InkBounds(block, RowsOf(whole, start, end, vertical));
+    if (end - start + 1 >= least) {
+      lines.push_back(piece);
+      continue;
+    }
+    if (!vertical || piece.Empty()) continue;
+    // Too thin for a column: the part of a character beside a column that the layout's box cut off (the
+    // strokes right of た's in a light face at a low resolution) joins the column it touches.
+    for (size_t i = 0; i < laidOut; ++i) {
+      Box& line = lines[i];
+      const int sharedAlong = std::min(line.bottom, piece.bottom) - std::max(line.top, piece.top) + 1;
+      const int apart = std::max(piece.left - line.right, line.left - piece.right) - 1;
+      if (sharedAlong * 2 >= piece.Height() && apart * kPartBesideColumnShareOfMedian <= median) {
+        line = Union(line, piece);
+        break;
+      }
+    }
   }
 }
 

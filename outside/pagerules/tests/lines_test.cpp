@@ -130,6 +130,45 @@ TEST(LineRules, TheLayoutsLinesAreCutToInkAndTheInkItLeftOutAdded) {
   }
 }
 
+// In vertical writing the layout's box of a paragraph's short last column may cut off the strokes right of
+// its character, apart from the rest in a light face at a low resolution (た of IPA Mincho at 150 dpi): too
+// thin for a column of their own, they join the column they touch, and read apart came out as "【[". Ink
+// that thin further from any column, or beside no column's rows, stays out, and so does a speck under a
+// line across.
+TEST(LineRules, ThePartOfACharacterTheLayoutCutOffJoinsItsColumn) {
+  std::vector<Box> columns;
+  for (int left : {400, 340, 280}) columns.push_back({left, 60, left + 39, 579});
+  std::vector<Box> fullColumns;
+  for (const Box& column : columns)
+    fullColumns =
+        Joined(fullColumns, {{column.left, 60, column.right, 99}, {column.left, 106, column.right, 579}});
+  const Box shortColumn{210, 20, 229, 59};  // the left strokes of た, all the layout gives
+  const auto withPart = [&](const Box& part) { return Joined(Joined(fullColumns, {shortColumn}), {part}); };
+  const std::vector<Box> layout = Joined(columns, {shortColumn});
+  const struct {
+    const char* what;
+    Box part;
+    Box expectedShortColumn;
+    size_t expectedLines;
+  } cases[] = {
+      {"touching the short column", {230, 26, 241, 50}, {210, 20, 241, 59}, 4},
+      {"a pixel from it", {232, 26, 241, 50}, {210, 20, 241, 59}, 4},
+      {"half a column from it", {250, 26, 261, 50}, shortColumn, 4},
+      {"beside no column's rows", {180, 600, 191, 620}, shortColumn, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto block = Drawn(500, 640, withPart(c.part));
+    const std::vector<Box> found = pagerules::LinesFromLayout(block, true, layout);
+    ASSERT_EQ(found.size(), c.expectedLines);
+    EXPECT_EQ(found.back(), c.expectedShortColumn);
+  }
+  // Across, a thin speck under the lines is no part of them.
+  const Lines four = LinesOf({40, 40, 40, 40}, 10);
+  const auto across = Drawn(600, 300, Joined(four.ink, {{10, 207, 30, 210}}));
+  EXPECT_EQ(pagerules::LinesFromLayout(across, false, four.boxes), four.boxes);
+}
+
 // A syllable 30 pixels square drawn as its three parts one above the other, as 끝 is (ㄲ, ㅡ, ㅌ), with a
 // full stop after it, from (`left`, `top`); in vertical writing the parts lie side by side, right to left.
 std::vector<Box> SyllableOfParts(int left, int top, bool vertical) {

@@ -80,7 +80,12 @@ constexpr int kCutReachShareOfCharacter = 4;  // a quarter
 std::vector<Box> InkedRuns(const InkPicture& block, bool vertical);
 
 // Each run of the block's inked rows that no line reaches, at least kLeftOutLineShareOfMedian of the
-// lines' median thickness, added as a line of its own, drawn in to its ink.
+// lines' median thickness, added as a line of its own, drawn in to its ink. In vertical writing a thinner
+// run beside a column (sharing at least half of its rows with it, at most
+// kPartBesideColumnShareOfMedian of the median thickness across from it) is the part of the column's
+// characters that the layout's box cut off, and the column takes it in: read apart, the strokes right of
+// a short column's た came out as "【[" or "co".
 void AddLinesLeftOut(const InkPicture& block, bool vertical, std::vector<Box>& lines);
+constexpr int kPartBesideColumnShareOfMedian = 8;  // an eighth
 
 }  // namespace pagerules
