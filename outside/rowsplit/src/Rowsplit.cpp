@@ -328,7 +328,10 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
   // half the size, each pixel the share of ink of the four it stands for, which gives back the soft edges;
   // the boxes Tesseract reports there are scaled back to the page. Korean lines keep the page's pixels:
   // its words, which its spaces follow, begin less reliably in the grey copy.
-  const int shrink = thickness >= kHalvedThickness && !script.spacedWords ? 2 : 1;
+  // A character read alone keeps the page's pixels: alone in the grey copy, a character at 12.5 pt (饭) reads
+  // as nothing.
+  const int shrink =
+      thickness >= kHalvedThickness && !script.spacedWords && mode != tesseract::PSM_SINGLE_CHAR ? 2 : 1;
   PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : pixClone(framed.get()));
   if (!shown) return;
   pixSetResolution(shown.get(), kResolution / shrink, kResolution / shrink);
@@ -513,7 +516,8 @@ constexpr int kCellsSideBySideGapShareOfThickness = 8;  // an eighth
 // cell), each in the middle across (一 stays a stroke in the middle of its em) and
 // kCellsSideBySideGapShareOfThickness of the thickness after the one before, with where each cell begins
 // along it; null when memory runs out.
-PixPtr CellsSideBySide(PIX* page, const Rect& column, const std::vector<Rect>& cells, std::vector<int>& starts) {
+PixPtr CellsSideBySide(PIX* page, const Rect& column, const std::vector<Rect>& cells,
+                       std::vector<int>& starts) {
   const int gap = std::max(column.Width() / kCellsSideBySideGapShareOfThickness, 1);
   int length = 0, thickness = column.Width();
   for (const Rect& cell : cells) {
@@ -549,6 +553,14 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
                    static_cast<int>(pixGetHeight(strip.get())) - 1};
   const size_t before = chars.size();
   ReadArea(across, strip.get(), whole, false, script, tesseract::PSM_SINGLE_LINE, false, chars, breaks);
+  // The line model reads some lines of one or two characters as nothing (饭 alone at 12.5 pt): each cell is
+  // then read alone as one character.
+  if (chars.size() == before) {
+    for (size_t k = 0; k < cells.size(); ++k) {
+      const Rect cell{starts[k], whole.top, starts[k] + cells[k].Width() - 1, whole.bottom};
+      ReadArea(across, strip.get(), cell, false, script, tesseract::PSM_SINGLE_CHAR, true, chars, breaks);
+    }
+  }
   for (size_t i = before; i < chars.size(); ++i) {
     kvx::_charinfo& c = chars[i];
     const int middle = Middle(c, false);
@@ -560,6 +572,13 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
     c.bottom = cell.bottom;
     c.flags = kTypeLetter | kVerticalBit;
   }
+}
+
+// The mean distance of the best choices of a reading (smaller is surer).
+double MeanDistance(const std::vector<kvx::_charinfo>& chars) {
+  double sum = 0;
+  for (const kvx::_charinfo& c : chars) sum += c.scores[0];
+  return chars.empty() ? 0 : sum / static_cast<double>(chars.size());
 }
 
 // A line's characters in reading order with page coordinates, what decides the space before each, and the
@@ -592,12 +611,19 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   PixPtr cut = Cut(page, area);
   if (!cut) return reading;
   const std::vector<bool> ownInk = OwnInkAlong(cut.get(), vertical);
-  if (vertical && across != nullptr)
-    ReadColumnAcross(*across, page, area, script, chars, breaks);
-  else
-    ReadArea(api, page, area, vertical, script,
-             vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
-             breaks);
+  ReadArea(api, page, area, vertical, script,
+           vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
+           breaks);
+  if (vertical && across != nullptr) {
+    // The column is read across too, and the reading the models are surer of is kept.
+    std::vector<kvx::_charinfo> acrossChars;
+    std::vector<Break> acrossBreaks;
+    ReadColumnAcross(*across, page, area, script, acrossChars, acrossBreaks);
+    if (!acrossChars.empty() && (chars.empty() || MeanDistance(acrossChars) <= MeanDistance(chars))) {
+      chars = std::move(acrossChars);
+      breaks = std::move(acrossBreaks);
+    }
+  }
   if (!vertical && !chars.empty()) ReadUnreadTail(api, page, area, ownInk, script, chars, breaks);
   if (chars.empty()) {
     const pagerules::InkPicture ink = InkOf(page, area);
