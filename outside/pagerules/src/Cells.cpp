@@ -18,6 +18,42 @@ std::vector<Box> CellsOf(const InkPicture& picture, const Box& line, bool vertic
   return InkedRowRuns(picture, on, !vertical, widestGap, longest);
 }
 
+std::vector<Box> CharacterCellsOfColumn(const InkPicture& picture, const Box& column) {
+  constexpr bool kVertical = true;
+  const Box on = ClipTo(picture, column);
+  if (on.Empty()) return {};
+  const int thickness = on.Across(kVertical);
+  std::vector<Box> cells;
+  for (const Box& cell : CellsOf(picture, on, kVertical)) {
+    const int length = cell.Along(kVertical);
+    const int characters = (length + thickness / 2) / thickness;
+    if (length * 100 <= thickness * kLongestCellPercentOfThickness || characters < 2) {
+      cells.push_back(cell);
+      continue;
+    }
+    const std::vector<int> ink = InkPerRow(picture, cell, !kVertical);  // top to bottom
+    const int reach = std::max(thickness / kColumnCutReachShareOfThickness, 1);
+    int first = 0;
+    for (int k = 1; k <= characters; ++k) {
+      int cut = length;
+      if (k < characters) {
+        // The next character begins at the faintest row within reach, the nearest to the even share of
+        // those alike.
+        const int even = length * k / characters;
+        cut = even;
+        for (int i = std::max(even - reach, first + 1); i <= std::min(even + reach, length - 1); ++i) {
+          const int here = ink[static_cast<size_t>(i)], best = ink[static_cast<size_t>(cut)];
+          if (here < best || (here == best && std::abs(i - even) < std::abs(cut - even))) cut = i;
+        }
+      }
+      const Box part = InkBounds(picture, RowsOf(cell, cell.top + first, cell.top + cut - 1, !kVertical));
+      if (!part.Empty()) cells.push_back(part);
+      first = cut;
+    }
+  }
+  return cells;
+}
+
 std::vector<Box> EvenShares(const Box& span, int count, bool vertical) {
   std::vector<Box> shares;
   const int start = AlongStart(span, vertical), length = span.Along(vertical);

@@ -46,6 +46,37 @@ TEST(CellRules, ALinesRunsOfInkAreJoinedIntoSquareCells) {
             (std::vector<Box>{{10, 10, 49, 31}, {10, 60, 49, 99}}));
 }
 
+// A column 40 pixels thick: a cell longer than 46 (115 %) holds characters that touch down the column (a
+// fax's small print) and is cut into as many as it holds characters (its length over 40, rounded), each cut
+// at the faintest row within 10 (a quarter) of its even share; a character in parts stays whole.
+TEST(CellRules, ACellOfCharactersThatTouchDownAColumnIsCutIntoCharacters) {
+  const Box column{10, 0, 49, 399};
+  const struct {
+    const char* what;
+    std::vector<Box> ink;
+    std::vector<Box> cells;
+  } cases[] = {
+      {"characters 8 apart", {{10, 10, 49, 45}, {10, 54, 49, 89}}, {{10, 10, 49, 45}, {10, 54, 49, 89}}},
+      {"a character of two strokes (二)", {{14, 14, 45, 19}, {10, 36, 49, 41}}, {{10, 14, 49, 41}}},
+      {"a character 46 long", {{10, 10, 49, 55}}, {{10, 10, 49, 55}}},
+      // Two characters 38 long touching by a stroke 4 thick in the middle of the column: cut where it is.
+      {"two characters that touch",
+       {{10, 10, 49, 47}, {28, 48, 31, 51}, {10, 52, 49, 89}},
+       {{10, 10, 49, 49}, {10, 50, 49, 89}}},
+      // The faint rows lie 12 and more rows off the even share (row 56): beyond reach, the cut falls at
+      // the even share.
+      {"a faint row out of reach",
+       {{10, 10, 49, 35}, {28, 36, 31, 44}, {10, 45, 49, 66}, {20, 67, 39, 102}},
+       {{10, 10, 49, 55}, {10, 56, 49, 102}}},
+      {"three characters that touch",
+       {{10, 10, 49, 129}},
+       {{10, 10, 49, 49}, {10, 50, 49, 89}, {10, 90, 49, 129}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pagerules::CharacterCellsOfColumn(Drawn(60, 400, c.ink), column), c.cells) << c.what;
+  }
+}
+
 // Characters stand on their cells when there are as many; a vertical line's characters otherwise take
 // even shares of its inked length; a horizontal line's are left to the caller.
 TEST(CellRules, CharactersArePlacedOnTheirCells) {

@@ -11,6 +11,7 @@ rowsplit::Script ChineseScript(int outputCode, int traditional) {
   script.vertical = traditional ? "chi_tra_vert" : "chi_sim_vert";
   script.codePage = outputCode == 'B' ? 950 : 936;
   script.verticalMarksUnread = true;
+  script.verticalReadAcross = true;
   return script;
 }
 

@@ -335,7 +335,10 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
   // half the size, each pixel the share of ink of the four it stands for, which gives back the soft edges;
   // the boxes Tesseract reports there are scaled back to the page. Korean lines keep the page's pixels:
   // its words, which its spaces follow, begin less reliably in the grey copy.
-  const int shrink = thickness >= kHalvedThickness && !script.spacedWords ? 2 : 1;
+  // A character read alone keeps the page's pixels: alone in the grey copy, a character at 12.5 pt (饭) reads
+  // as nothing.
+  const int shrink =
+      thickness >= kHalvedThickness && !script.spacedWords && mode != tesseract::PSM_SINGLE_CHAR ? 2 : 1;
   PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : pixClone(framed.get()));
   if (!shown) return;
   pixSetResolution(shown.get(), kResolution / shrink, kResolution / shrink);
@@ -537,6 +540,80 @@ void PutMarksAmongCharacters(PIX* page, const Rect& area, const std::vector<page
   chars = std::move(allChars);
   breaks = std::move(allBreaks);
 }
+// The blank set between two character cells of a column laid side by side: an eighth of the column's
+// thickness, about the blank between two characters of horizontal CJK print.
+constexpr int kCellsSideBySideGapShareOfThickness = 8;  // an eighth
+
+// The character cells of a vertical column (`cells` of the page, top to bottom, each drawn in to its ink)
+// set side by side, left to right, in one horizontal line as thick as the column is wide (or its longest
+// cell), each in the middle across (一 stays a stroke in the middle of its em) and
+// kCellsSideBySideGapShareOfThickness of the thickness after the one before, with where each cell begins
+// along it; null when memory runs out.
+PixPtr CellsSideBySide(PIX* page, const Rect& column, const std::vector<Rect>& cells,
+                       std::vector<int>& starts) {
+  const int gap = std::max(column.Width() / kCellsSideBySideGapShareOfThickness, 1);
+  int length = 0, thickness = column.Width();
+  for (const Rect& cell : cells) {
+    length += cell.Width() + gap;
+    thickness = std::max(thickness, cell.Height());
+  }
+  PixPtr strip(pixCreate(std::max(length, 1), thickness, 1));
+  if (!strip) return nullptr;
+  int x = 0;
+  for (const Rect& cell : cells) {
+    starts.push_back(x);
+    pixRasterop(strip.get(), x, (thickness - cell.Height()) / 2, cell.Width(), cell.Height(), PIX_SRC, page,
+                cell.left, cell.top);
+    x += cell.Width() + gap;
+  }
+  pixSetResolution(strip.get(), kResolution, kResolution);
+  return strip;
+}
+
+// Reads a vertical column (`area` of the page) by the horizontal model `across`, its character cells
+// (pagerules::CharacterCellsOfColumn) set side by side (CellsSideBySide), and appends its characters, top to
+// bottom, each on the cell its middle fell in.
+void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& area, const Script& script,
+                      std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
+  const pagerules::InkPicture ink = InkOf(page, area);
+  std::vector<Rect> cells = pagerules::CharacterCellsOfColumn(ink, ink.Whole());
+  if (cells.empty()) return;
+  for (Rect& cell : cells) cell = Moved(cell, area.left, area.top);
+  std::vector<int> starts;
+  PixPtr strip = CellsSideBySide(page, area, cells, starts);
+  if (!strip) return;
+  const Rect whole{0, 0, static_cast<int>(pixGetWidth(strip.get())) - 1,
+                   static_cast<int>(pixGetHeight(strip.get())) - 1};
+  const size_t before = chars.size();
+  ReadArea(across, strip.get(), whole, false, script, tesseract::PSM_SINGLE_LINE, false, chars, breaks);
+  // The line model reads some lines of one or two characters as nothing (饭 alone at 12.5 pt): each cell is
+  // then read alone as one character.
+  if (chars.size() == before) {
+    for (size_t k = 0; k < cells.size(); ++k) {
+      const Rect cell{starts[k], whole.top, starts[k] + cells[k].Width() - 1, whole.bottom};
+      ReadArea(across, strip.get(), cell, false, script, tesseract::PSM_SINGLE_CHAR, true, chars, breaks);
+    }
+  }
+  for (size_t i = before; i < chars.size(); ++i) {
+    kvx::_charinfo& c = chars[i];
+    const int middle = Middle(c, false);
+    const auto after = std::upper_bound(starts.begin(), starts.end(), middle);
+    const Rect& cell = cells[static_cast<size_t>(std::max(after - starts.begin() - 1, std::ptrdiff_t{0}))];
+    c.left = area.left;
+    c.right = area.right;
+    c.top = cell.top;
+    c.bottom = cell.bottom;
+    c.flags = kTypeLetter | kVerticalBit;
+  }
+}
+
+// The mean distance of the best choices of a reading (smaller is surer).
+double MeanDistance(const std::vector<kvx::_charinfo>& chars) {
+  double sum = 0;
+  for (const kvx::_charinfo& c : chars) sum += c.scores[0];
+  return chars.empty() ? 0 : sum / static_cast<double>(chars.size());
+}
+
 // A line's characters in reading order with page coordinates, what decides the space before each, and the
 // measures of the line that decide it.
 struct LineReading {
@@ -552,8 +629,8 @@ struct LineReading {
 // (玉米 alone in a table cell). A line that reads as nothing either way holds no character. The spaces of a
 // script without spaced words are set here; those of a spaced script are left to the page's blanks
 // (SetWordSpaces).
-LineReading RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& line, bool vertical,
-                          const Script& script) {
+LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* across, PIX* page,
+                          const Rect& line, bool vertical, const Script& script) {
   LineReading reading;
   std::vector<kvx::_charinfo>& chars = reading.chars;
   std::vector<Break>& breaks = reading.breaks;
@@ -570,6 +647,16 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, PIX* page, const Rect& li
   ReadArea(api, page, area, vertical, script,
            vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
            breaks);
+  if (vertical && across != nullptr) {
+    // The column is read across too, and the reading the models are surer of is kept.
+    std::vector<kvx::_charinfo> acrossChars;
+    std::vector<Break> acrossBreaks;
+    ReadColumnAcross(*across, page, area, script, acrossChars, acrossBreaks);
+    if (!acrossChars.empty() && (chars.empty() || MeanDistance(acrossChars) <= MeanDistance(chars))) {
+      chars = std::move(acrossChars);
+      breaks = std::move(acrossBreaks);
+    }
+  }
   if (!vertical && !chars.empty()) {
     ReadUnreadTail(api, page, area, ownInk, script, chars, breaks);
     ReadShortLineAgainRaw(api, page, area, script, chars, breaks);
@@ -704,7 +791,9 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
       region->attributes = seg->attributes;
       const bool vertical = (seg->attributes & 1) != 0;
       tesseract::TessBaseAPI* api = Recogniser(folder, vertical ? script.vertical : script.horizontal);
-      if (api == nullptr) {
+      tesseract::TessBaseAPI* across =
+          vertical && script.verticalReadAcross ? Recogniser(folder, script.horizontal) : nullptr;
+      if (api == nullptr || (vertical && script.verticalReadAcross && across == nullptr)) {
         FreeRecognition(first);
         return nullptr;
       }
@@ -719,7 +808,7 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
         const Rect lineRect =
             ClipToPage({segLine->left, segLine->top, segLine->right, segLine->bottom}, width, height);
         if (lineRect.Empty()) continue;
-        LineReading reading = RecogniseLine(*api, page.get(), lineRect, vertical, script);
+        LineReading reading = RecogniseLine(*api, across, page.get(), lineRect, vertical, script);
         if (reading.chars.empty() || region->lineCount == INT16_MAX) continue;
         auto* line = new kvx::_lineinfo{};
         *lineTail = line;

@@ -24,6 +24,10 @@ struct Script {
   // found on the column's ink (pagerules::VerticalMarksOf), read from their shape and the column is read
   // without them.
   bool verticalMarksUnread = false;
+  // Whether a vertical column is read by the horizontal model, its character cells set side by side in one
+  // horizontal line (Chinese): the vertical models misread a column of one or a few characters (a
+  // paragraph's last column, 饭 as "瞩", 兴 as "兴N/"), which the horizontal models read as printed.
+  bool verticalReadAcross = false;
 };
 
 // Whether a space goes before a character that begins a word of Tesseract's, with `gap` blank pixels

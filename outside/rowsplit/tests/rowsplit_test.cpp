@@ -190,6 +190,67 @@ TEST(Rowsplit, FullStopsOfVerticalChineseAreRead) {
   }
 }
 
+// Paragraphs of vertical Chinese whose last columns hold one or two characters (饭, 兴。): the vertical
+// models misread such a column (饭 as "瞩" or nothing, 兴 as "兴N/" or "六", 興 as "汐"), which the
+// horizontal models read as printed from the column's cells set side by side. Every column is a line and the
+// short ones are read as printed, in serif and sans faces, simplified and traditional, at 150, 200 and 300
+// dpi and as a fax (200 x 100 dpi), each brought to the 300 dpi copy the SDK reads (smoothed, made 1-bit).
+TEST(Rowsplit, ShortLastColumnsOfVerticalChineseAreRead) {
+  const std::vector<std::string> simplified = {"我们全家每天早上七点起床，一起吃早", "饭。",
+                                               "孩子们在河边看到了小鱼，感到非常高", "兴",
+                                               "天气好的时候，我喜欢沿着海边的小路", "走。"};
+  const std::vector<std::string> traditional = {"我們全家每天早上七點起床，一起吃早", "飯。",
+                                                "孩子們在河邊看到了小魚，感到非常高", "興",
+                                                "市政府的服務窗口從上午九點開放到五", "點。"};
+  const struct {
+    const char* face;
+    const char* font;
+    int index;
+    double points;
+    int dpi;
+    bool fax;
+  } cases[] = {
+      {"Noto Serif SC 12.5 pt at 200 dpi", kNotoSerif, kNotoSimplified, 12.5, 200, false},
+      {"Noto Sans SC 10 pt at 300 dpi", kNotoSans, kNotoSimplified, 10, 300, false},
+      {"Noto Serif TC 15 pt at 150 dpi", kNotoSerif, kNotoTraditional, 15, 150, false},
+      {"Noto Sans TC 9 pt at 300 dpi", kNotoSans, kNotoTraditional, 9, 300, false},
+      {"Noto Serif SC 10 pt fax", kNotoSerif, kNotoSimplified, 10, 200, true},
+      {"Noto Sans TC 11 pt fax", kNotoSans, kNotoTraditional, 11, 200, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    const bool isTraditional = c.index == kNotoTraditional;
+    const std::vector<std::string>& columns = isTraditional ? traditional : simplified;
+    // Columns an em and a fifth apart, right to left, from a third of an inch below the top.
+    const int em = static_cast<int>(c.points * c.dpi / 72 + 0.5), pitch = em * 6 / 5;
+    const int width = pitch * static_cast<int>(columns.size()) + c.dpi / 2, height = em * 19 + c.dpi / 2;
+    imaging::Image image;
+    ASSERT_TRUE(image.Create(width, height, 8));
+    image.Clear(255);
+    for (size_t i = 0; i < columns.size(); ++i) {
+      ASSERT_TRUE(image.DrawTextWithFont(width - c.dpi / 4 - pitch * static_cast<int>(i + 1),
+                                         height - 1 - c.dpi / 3, columns[i], em, c.font, c.index, true,
+                                         imaging::MakeRgb(0, 0, 0)));
+    }
+    if (c.fax) {
+      // Sent as a fax: half the rows, 1-bit.
+      ASSERT_TRUE(image.Resample(width, height / 2));
+      ASSERT_TRUE(image.Threshold(128));
+      ASSERT_TRUE(image.GrayScale());
+    }
+    ASSERT_TRUE(image.Resample(width * 300 / c.dpi, height * 300 / c.dpi));
+    ASSERT_TRUE(image.Threshold(128));
+    Page page(image);
+    const std::string text = ChineseTextOf(page, true, isTraditional);
+    std::vector<std::string> read;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      read.push_back(text.substr(start, end - start));
+    ASSERT_EQ(read.size(), columns.size()) << text;
+    // Every column is a line; the short last columns are as printed.
+    for (size_t i = 1; i < columns.size(); i += 2) EXPECT_EQ(read[i], columns[i]) << text;
+  }
+}
+
 // Vertical Japanese set as a word processor sets it at single spacing: columns a little less than an em
 // apart (LibreOffice sets IPA Mincho's so), touching one another without a blank column between them. Each
 // column is read down, right to left, not across.

@@ -22,6 +22,14 @@ constexpr int kWidestGapInCellPercentOfThickness = 40;
 // order along the line.
 std::vector<Box> CellsOf(const InkPicture& picture, const Box& line, bool vertical);
 
+// The character cells of a vertical column (`column`), top to bottom: its cells (CellsOf), and a cell longer
+// than a character (kLongestCellPercentOfThickness of the column's thickness; characters that touch down
+// the column, as a fax's small print does) cut into as many as it holds characters (its length over the
+// thickness, rounded), each cut at the faintest row within kColumnCutReachShareOfThickness of the thickness
+// from its even share.
+constexpr int kColumnCutReachShareOfThickness = 4;  // a quarter
+std::vector<Box> CharacterCellsOfColumn(const InkPicture& picture, const Box& column);
+
 // `count` boxes, each an even share of `span` along the writing, in order: the places of characters that
 // stand an em apart down a column when nothing better tells them apart. Empty for a count below one.
 std::vector<Box> EvenShares(const Box& span, int count, bool vertical);
