@@ -59,6 +59,8 @@ constexpr int kManyBeside = 5;
 // A column's lines are joined at no more than this factor of their width size: a blank line between
 // paragraphs at one and a half times the spacing of print sets two lines some 2.7 sizes apart.
 constexpr double kMostJoinedOfWidthSize = 2;
+// A line of the other writing direction of at most this many items inside a column's run is passed over.
+constexpr int kPassengerItems = 3;
 
 // The longest move written: the largest number the content writer writes.
 constexpr int64_t kLargestMove = 32767;
@@ -159,6 +161,14 @@ double LineEnd(const LayerLine& line, const std::vector<int64_t>& xs, const std:
   return static_cast<double>(xs[last]) + (blank[last] ? 0 : widths[last] * size / 1000);
 }
 
+// How far along a line stands beside the lines before and after it at `size`: to its glyphs' end
+// (LineEnd), and a vertical line (a column) an em farther, where the first column of the next paragraph,
+// indented by a character, starts below a paragraph's short last column.
+double ReachAlong(const LayerLine& line, const std::vector<int64_t>& xs, const std::vector<int>& widths,
+                  const std::vector<bool>& blank, double size) {
+  return LineEnd(line, xs, widths, blank, size) + (line.vertical ? size : 0);
+}
+
 // True when the lines first..end-1 at `size` leave a text extractor no word of another line to take into
 // their block from beside them: each line of their writing direction whose baseline lies within `size`
 // of theirs stands more than kColumnRoom sizes along from their glyphs, and, on each side, either none or
@@ -218,52 +228,66 @@ bool LeavesRoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t 
 void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs,
                     const std::vector<int>& widths, const std::vector<bool>& blank,
                     const std::vector<double>& byWidth, const std::vector<bool>& rows, double largest) {
-  auto widthSizeOf = [&](size_t first, size_t end) {
-    std::vector<double> sizes;
-    for (size_t i = first; i < end; ++i)
-      if (byWidth[i] > 0) sizes.push_back(byWidth[i]);
-    return Median(sizes);
-  };
   for (size_t first = 0; first < lines.size();) {
+    // The run's lines are those of its first line's writing direction; a line of the other direction of
+    // at most kPassengerItems items inside it (a speck read as a character between two columns) is
+    // passed over and keeps its size.
+    auto member = [&](size_t i) { return lines[i].vertical == lines[first].vertical; };
+    auto widthSizeOf = [&](size_t end) {
+      std::vector<double> sizes;
+      for (size_t i = first; i < end; ++i)
+        if (member(i) && byWidth[i] > 0) sizes.push_back(byWidth[i]);
+      return Median(sizes);
+    };
     size_t end = first + 1;
+    size_t lastMember = first;
     int64_t widest = 0;
     // The size of the run's last line with a width size.
     double sized = byWidth[first] > 0 ? lines[first].size : 0;
-    while (end < lines.size() && !rows[end - 1] && !rows[end]) {
-      const LayerLine& above = lines[end - 1];
+    while (end < lines.size() && !rows[lastMember] && !rows[end]) {
+      const LayerLine& above = lines[lastMember];
       const LayerLine& below = lines[end];
+      if (!member(end) && below.last - below.first < kPassengerItems) {
+        ++end;
+        continue;
+      }
       const int64_t step = above.baseline - below.baseline;
-      const double widthSize = widthSizeOf(first, end + 1);
+      const double widthSize = widthSizeOf(end + 1);
       const bool sizesDiffer = sized > 0 && byWidth[end] > 0 &&
                                std::max(sized, below.size) > std::min(sized, below.size) * kEvenSpan;
-      // Along the line, each reaches to its last glyph's end: a column of one character has no extent
-      // between its items.
-      if (above.vertical != below.vertical || step <= 0 ||
-          static_cast<double>(below.left) > LineEnd(above, xs, widths, blank, above.size) ||
-          LineEnd(below, xs, widths, blank, below.size) < static_cast<double>(above.left) || widthSize <= 0 ||
+      // Along the line, each reaches to its last glyph's end (a column of one character has no extent
+      // between its items), and a column an em on (ReachAlong).
+      if (!member(end) || step <= 0 ||
+          static_cast<double>(below.left) > ReachAlong(above, xs, widths, blank, above.size) ||
+          ReachAlong(below, xs, widths, blank, below.size) < static_cast<double>(above.left) ||
+          widthSize <= 0 ||
           sizesDiffer ||
           static_cast<double>(step) > kJoinedLineSpacing * kMostJoinedOfWidthSize * widthSize) {
         break;
       }
       widest = std::max(widest, step);
       if (byWidth[end] > 0) sized = below.size;
+      lastMember = end;
       ++end;
     }
+    end = lastMember + 1;
     if (end - first > 1) {
       double current = 0, anySize = 0;
       for (size_t i = first; i < end; ++i) {
+        if (!member(i)) continue;
         anySize = std::max(anySize, lines[i].size);
         if (byWidth[i] > 0) current = std::max(current, lines[i].size);
       }
       if (current == 0) current = anySize;
       double size = std::max(current, static_cast<double>(widest) / kJoinedLineSpacing);
-      size = std::min({size, kMostJoinedOfWidthSize * widthSizeOf(first, end), largest});
+      size = std::min({size, kMostJoinedOfWidthSize * widthSizeOf(end), largest});
       size = std::ceil(size * 10) / 10;
       // The largest size that leaves the lines beside the run their room, found in steps down from the
       // wanted one.
       while (size > current && !LeavesRoomBeside(lines, first, end, xs, widths, blank, size))
         size = std::max(current, std::floor(size * 0.95 * 10) / 10);
-      for (size_t i = first; i < end; ++i) lines[i].size = size;
+      for (size_t i = first; i < end; ++i)
+        if (member(i)) lines[i].size = size;
     }
     first = end;
   }
@@ -300,10 +324,9 @@ void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, co
                    [&](size_t a, size_t b) { return lines[a].baseline < lines[b].baseline; });
   std::vector<double> widthSizes(lines.size()), ends(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
-    // A line without a width size (a column of one character) reaches a glyph of the default size on.
+    // At its width size; a line without one, such as a column of one character, at the default size.
     widthSizes[i] = WidthSize(lines[i], xs, widths);
-    const double size = widthSizes[i] > 0 ? widthSizes[i] : fallback;
-    ends[i] = static_cast<double>(lines[i].right) + widths[static_cast<size_t>(lines[i].last)] * size / 1000;
+    ends[i] = ReachAlong(lines[i], xs, widths, blank, widthSizes[i] > 0 ? widthSizes[i] : fallback);
   }
   std::vector<bool> rows(lines.size());
   for (size_t at = 0; at < order.size(); ++at) {
