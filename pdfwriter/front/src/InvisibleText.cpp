@@ -171,11 +171,12 @@ double ReachAlong(const LayerLine& line, const std::vector<int64_t>& xs, const s
 
 // True when the lines first..end-1 at `size` leave a text extractor no word of another line to take into
 // their block from beside them: each line of their writing direction whose baseline lies within `size`
-// of theirs stands more than kColumnRoom sizes along from their glyphs, and, on each side, either none or
-// at least kManyBeside of those lines stand within kColumnRoomBesideFew sizes.
+// of theirs stands more than kColumnRoom sizes along from their glyphs, and, on each side, none of those
+// lines stands within kColumnRoomBesideFew sizes, or, where the lines form `oneBlock` (no step between
+// them beyond what the extractor joins), at least kManyBeside do.
 bool LeavesRoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end,
                       const std::vector<int64_t>& xs, const std::vector<int>& widths,
-                      const std::vector<bool>& blank, double size) {
+                      const std::vector<bool>& blank, double size, bool oneBlock) {
   int64_t low = lines[first].baseline, high = low;
   double left = static_cast<double>(lines[first].left), right = 0;
   for (size_t i = first; i < end; ++i) {
@@ -206,7 +207,7 @@ bool LeavesRoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t 
     if (room <= kColumnRoom * size) return false;
     if (room <= kColumnRoomBesideFew * size) ++*near;
   }
-  auto fine = [](int near) { return near == 0 || near >= kManyBeside; };
+  auto fine = [&](int near) { return near == 0 || (oneBlock && near >= kManyBeside); };
   return fine(nearBefore) && fine(nearAfter);
 }
 
@@ -242,8 +243,9 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
     size_t end = first + 1;
     size_t lastMember = first;
     int64_t widest = 0;
-    // The size of the run's last line with a width size.
-    double sized = byWidth[first] > 0 ? lines[first].size : 0;
+    // The run's last line with a width size, and that size.
+    size_t lastSized = first;
+    double sized = byWidth[first];
     while (end < lines.size() && !rows[lastMember] && !rows[end]) {
       const LayerLine& above = lines[lastMember];
       const LayerLine& below = lines[end];
@@ -253,8 +255,12 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
       }
       const int64_t step = above.baseline - below.baseline;
       const double widthSize = widthSizeOf(end + 1);
-      const bool sizesDiffer = sized > 0 && byWidth[end] > 0 &&
-                               std::max(sized, below.size) > std::min(sized, below.size) * kEvenSpan;
+      // A heading differs from the lines around it both in its characters' size and in its own: a
+      // paragraph of one line differs in the second alone (its neighbour is a paragraph's gap away), a short
+      // last line in the first alone (the step to its end is one glyph's box).
+      auto differ = [](double a, double b) { return std::max(a, b) > std::min(a, b) * kEvenSpan; };
+      const bool sizesDiffer = sized > 0 && byWidth[end] > 0 && differ(sized, byWidth[end]) &&
+                               differ(lines[lastSized].size, below.size);
       // Along the line, each reaches to its last glyph's end (a column of one character has no extent
       // between its items), and a column an em on (ReachAlong).
       if (!member(end) || step <= 0 ||
@@ -266,25 +272,32 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
         break;
       }
       widest = std::max(widest, step);
-      if (byWidth[end] > 0) sized = below.size;
+      if (byWidth[end] > 0) {
+        sized = byWidth[end];
+        lastSized = end;
+      }
       lastMember = end;
       ++end;
     }
     end = lastMember + 1;
     if (end - first > 1) {
-      double current = 0, anySize = 0;
+      // The run's own size: the median of its lines' sizes (a line's size from the distance to its
+      // neighbour is too large where that is the gap after a paragraph of one line), those with a width
+      // size where there are any.
+      std::vector<double> own, any;
       for (size_t i = first; i < end; ++i) {
         if (!member(i)) continue;
-        anySize = std::max(anySize, lines[i].size);
-        if (byWidth[i] > 0) current = std::max(current, lines[i].size);
+        any.push_back(lines[i].size);
+        if (byWidth[i] > 0) own.push_back(lines[i].size);
       }
-      if (current == 0) current = anySize;
+      const double current = Median(own.empty() ? any : own);
       double size = std::max(current, static_cast<double>(widest) / kJoinedLineSpacing);
       size = std::min({size, kMostJoinedOfWidthSize * widthSizeOf(end), largest});
       size = std::ceil(size * 10) / 10;
       // The largest size that leaves the lines beside the run their room, found in steps down from the
       // wanted one.
-      while (size > current && !LeavesRoomBeside(lines, first, end, xs, widths, blank, size))
+      auto oneBlock = [&](double at) { return static_cast<double>(widest) <= kJoinedLineSpacing * at; };
+      while (size > current && !LeavesRoomBeside(lines, first, end, xs, widths, blank, size, oneBlock(size)))
         size = std::max(current, std::floor(size * 0.95 * 10) / 10);
       for (size_t i = first; i < end; ++i)
         if (member(i)) lines[i].size = size;
