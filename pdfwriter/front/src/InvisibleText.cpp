@@ -189,7 +189,8 @@ bool LeavesRoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t 
   for (size_t i = 0; i < lines.size(); ++i) {
     const LayerLine& other = lines[i];
     if ((i >= first && i < end) || other.vertical != lines[first].vertical ||
-        static_cast<double>(other.baseline) < low - size || static_cast<double>(other.baseline) > high + size) {
+        static_cast<double>(other.baseline) < low - size ||
+        static_cast<double>(other.baseline) > high + size) {
       continue;
     }
     const double otherEnd = LineEnd(other, xs, widths, blank, other.size);
@@ -266,8 +267,7 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
       if (!member(end) || step <= 0 ||
           static_cast<double>(below.left) > ReachAlong(above, xs, widths, blank, above.size) ||
           ReachAlong(below, xs, widths, blank, below.size) < static_cast<double>(above.left) ||
-          widthSize <= 0 ||
-          sizesDiffer ||
+          widthSize <= 0 || sizesDiffer ||
           static_cast<double>(step) > kJoinedLineSpacing * kMostJoinedOfWidthSize * widthSize) {
         break;
       }

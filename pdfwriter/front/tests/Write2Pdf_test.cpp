@@ -713,7 +713,8 @@ struct CjkColumnsPage {
 
 CjkColumnsPage CjkColumns(const std::vector<std::vector<int>>& lengths, double size, double pitch, double gap,
                           double columnStep, int lineLength, bool vertical) {
-  static const char16_t kCharacters[] = u"天地玄黃宇宙洪荒日月盈昃辰宿列張寒來暑往秋收冬藏閏餘成歲律呂調陽雲騰致雨";
+  static const char16_t kCharacters[] =
+      u"天地玄黃宇宙洪荒日月盈昃辰宿列張寒來暑往秋收冬藏閏餘成歲律呂調陽雲騰致雨";
   const double pixels = 300.0 / 72;
   CjkColumnsPage page;
   unsigned state = 7;
