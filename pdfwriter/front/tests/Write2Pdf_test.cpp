@@ -695,4 +695,117 @@ TEST(Write2PdfCodePageVertical, ColumnsReadTopToBottomWhereTheyStand) {
   EXPECT_EQ(PageContent(pdf), PageContent(plain));
 }
 
+// A page of full-width characters in code page 950, `size` points each at 300 dpi, set as paragraphs of
+// the given numbers of lines (`lengths`, per column) of `lineLength` characters, the last of each half as
+// long: horizontal lines `pitch` points apart with `gap` points more between paragraphs, each line a space
+// item at its end (as the OCR bridge writes them), in columns `columnStep` points apart; or, `vertical`,
+// columns `pitch` points apart from right to left, a paragraph's first column a character lower than its
+// others and its last column of one character, and a speck (kSpeck, a line across of its own) between two
+// columns near the top. The text in reading order (UTF-8, no breaks, without the speck) goes to `text`.
+// The speck's character, "○" (0xA1B3 in code page 950).
+constexpr const char* kSpeck = "\xE2\x97\x8B";
+
+struct CjkColumnsPage {
+  std::vector<CharItem> items;
+  std::vector<uint8_t> vertical;
+  std::string text;
+};
+
+CjkColumnsPage CjkColumns(const std::vector<std::vector<int>>& lengths, double size, double pitch, double gap,
+                          double columnStep, int lineLength, bool vertical) {
+  static const char16_t kCharacters[] =
+      u"天地玄黃宇宙洪荒日月盈昃辰宿列張寒來暑往秋收冬藏閏餘成歲律呂調陽雲騰致雨";
+  const double pixels = 300.0 / 72;
+  CjkColumnsPage page;
+  unsigned state = 7;
+  bool specked = false;
+  double across = 540;  // a vertical line's x, a horizontal line's baseline
+  for (size_t column = 0; column < lengths.size(); ++column) {
+    // Horizontal columns side by side, the second starting lower, so that their paragraphs start on other
+    // baselines; vertical ones follow one another leftward.
+    if (!vertical) across = 80 + column * 5;
+    for (int paragraph : lengths[column]) {
+      for (int line = 0; line < paragraph; ++line) {
+        const bool last = line == paragraph - 1;
+        const int count = vertical && last ? 1 : lineLength - (last ? lineLength / 2 : 0);
+        const double indent = vertical && line == 0 ? size : 0;
+        for (int i = 0; i < count; ++i) {
+          state = state * 1103515245u + 12345u;
+          const std::u16string character(1, kCharacters[(state >> 16) % (std::size(kCharacters) - 1)]);
+          const std::optional<std::string> code = win::FromUtf16(character, 950);
+          CharItem item{};
+          if (code) std::memcpy(item.text, code->data(), std::min<size_t>(code->size(), 3));
+          const double along = (vertical ? 80 : 60 + column * columnStep) + indent + i * size;
+          item.x = static_cast<int32_t>((vertical ? across : along) * pixels);
+          item.y = static_cast<int32_t>((vertical ? along : across) * pixels);
+          page.items.push_back(item);
+          page.vertical.push_back(vertical ? 1 : 0);
+          page.text += win::Utf16ToUtf8(character);
+        }
+        if (!vertical) {
+          CharItem space{};
+          space.text[0] = ' ';
+          space.x = static_cast<int32_t>((60 + column * columnStep + count * size) * pixels);
+          space.y = static_cast<int32_t>(across * pixels);
+          page.items.push_back(space);
+          page.vertical.push_back(0);
+        }
+        across += vertical ? -pitch : pitch;
+      }
+      across += vertical ? -gap : gap;
+      if (vertical && page.items.size() > 200 && !specked) {
+        // A speck read as a character between two columns, as a line across of its own.
+        for (const char* text : {"\xA1\xB3", " "}) {
+          CharItem item{};
+          std::memcpy(item.text, text, std::strlen(text));
+          item.x = static_cast<int32_t>((across + pitch / 2) * pixels);
+          item.y = static_cast<int32_t>((120 + (text[0] == ' ' ? size / 2 : 0)) * pixels);
+          page.items.push_back(item);
+          page.vertical.push_back(0);
+        }
+        specked = true;
+      }
+    }
+  }
+  return page;
+}
+
+// The layer of a CJK page reads as its text does, whatever lines of another column stand beside its lines:
+// - two columns of paragraphs a gutter of one and a half characters apart, their paragraphs starting on other
+//   baselines (the lines of a column were sized to stand a full size from the other column, too small to
+//   join its paragraphs into one block; pdftotext then took a paragraph beside the other column's gap
+//   between two paragraphs for one spanning both columns, and read the columns a paragraph of each in
+//   turn);
+// - vertical columns 1.5 characters apart, each paragraph ending in a column of one character (the columns
+//   of one character, having no steps to size them by, took sizes of their own, and pdftotext read the
+//   columns of different sizes out of their order).
+TEST(Write2PdfCodePageVertical, ColumnsOfParagraphsReadInTheirOrder) {
+  TempDir dir;
+  const std::string jpeg = SmallJpeg(dir, "a4.jpg", 2480, 3508);
+  const std::string pdf = dir.File("out.pdf");
+  const struct {
+    const char* name;
+    CjkColumnsPage page;
+  } cases[] = {
+      {"two columns",
+       CjkColumns({{3, 1, 3, 2, 1, 3, 2, 3}, {2, 3, 1, 3, 2, 3, 1, 2}}, 10.5, 15, 12, 247, 22, false)},
+      {"vertical at 1.5 characters",
+       CjkColumns({{2, 2, 3, 2, 2, 2}, {2, 3, 2, 2, 2}}, 13, 19.5, 0, 0, 40, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Write2PdfCodePageVertical(jpeg.c_str(), 2480, 3508, c.page.items.data(),
+                                        static_cast<int>(c.page.items.size()), pdf.c_str(), 950,
+                                        c.page.vertical.data()),
+              1);
+    std::string text = RunCommand("pdftotext -q -enc UTF-8 '" + pdf + "' -").output;
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char ch) { return ch == ' ' || ch == '\n' || ch == '\f'; }),
+               text.end());
+    // The speck is read somewhere, as a line of its own.
+    if (const size_t speck = text.find(kSpeck); speck != std::string::npos) text.erase(speck, 3);
+    EXPECT_EQ(text, c.page.text);
+  }
+}
+
 }  // namespace
