@@ -31,21 +31,12 @@ std::vector<Box> CharacterCellsOfColumn(const InkPicture& picture, const Box& co
       cells.push_back(cell);
       continue;
     }
-    const std::vector<int> ink = InkPerRow(picture, cell, !kVertical);  // top to bottom
-    const int reach = std::max(thickness / kColumnCutReachShareOfThickness, 1);
+    // The next character begins at the faintest row within reach of its even share.
+    std::vector<int> cuts = CutsNearEvenShares(InkPerRow(picture, cell, !kVertical), characters,
+                                               std::max(thickness / kColumnCutReachShareOfThickness, 1));
+    cuts.push_back(length);
     int first = 0;
-    for (int k = 1; k <= characters; ++k) {
-      int cut = length;
-      if (k < characters) {
-        // The next character begins at the faintest row within reach, the nearest to the even share of
-        // those alike.
-        const int even = length * k / characters;
-        cut = even;
-        for (int i = std::max(even - reach, first + 1); i <= std::min(even + reach, length - 1); ++i) {
-          const int here = ink[static_cast<size_t>(i)], best = ink[static_cast<size_t>(cut)];
-          if (here < best || (here == best && std::abs(i - even) < std::abs(cut - even))) cut = i;
-        }
-      }
+    for (const int cut : cuts) {
       const Box part = InkBounds(picture, RowsOf(cell, cell.top + first, cell.top + cut - 1, !kVertical));
       if (!part.Empty()) cells.push_back(part);
       first = cut;

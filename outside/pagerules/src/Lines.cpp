@@ -164,19 +164,12 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
       continue;
     }
     const int columns = (thickness + character / 2) / character;
-    const std::vector<int> ink = InkPerRow(block, line, kVertical);  // left to right across the line
-    const int reach = std::max(character / kCutReachShareOfCharacter, 1);
+    // The next column begins at the faintest column within reach of its even share.
+    const std::vector<int> cuts = CutsNearEvenShares(InkPerRow(block, line, kVertical), columns,
+                                                     std::max(character / kCutReachShareOfCharacter, 1));
     std::vector<Box> parts;
     int first = 0;
-    for (int k = 1; k < columns; ++k) {
-      const int even = thickness * k / columns;
-      // The next column begins at the faintest column within reach, the nearest to the even share of those
-      // alike.
-      int cut = even;
-      for (int i = std::max(even - reach, first + 1); i <= std::min(even + reach, thickness - 1); ++i) {
-        const int here = ink[static_cast<size_t>(i)], best = ink[static_cast<size_t>(cut)];
-        if (here < best || (here == best && std::abs(i - even) < std::abs(cut - even))) cut = i;
-      }
+    for (const int cut : cuts) {
       parts.push_back(InkBounds(block, RowsOf(line, line.left + first, line.left + cut - 1, kVertical)));
       first = cut;
     }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 
 namespace pagerules {
 
@@ -42,6 +44,23 @@ std::vector<std::pair<int, int>> RunsAbove(const std::vector<int>& counts, int l
     }
   }
   return runs;
+}
+
+std::vector<int> CutsNearEvenShares(const std::vector<int>& counts, int shares, int reach) {
+  std::vector<int> cuts;
+  const int length = static_cast<int>(counts.size());
+  int first = 0;
+  for (int k = 1; k < shares; ++k) {
+    const int even = static_cast<int>(int64_t{length} * k / shares);
+    int cut = even;
+    for (int i = std::max(even - reach, first + 1); i <= std::min(even + reach, length - 1); ++i) {
+      const int here = counts[static_cast<size_t>(i)], best = counts[static_cast<size_t>(cut)];
+      if (here < best || (here == best && std::abs(i - even) < std::abs(cut - even))) cut = i;
+    }
+    cuts.push_back(cut);
+    first = cut;
+  }
+  return cuts;
 }
 
 }  // namespace pagerules

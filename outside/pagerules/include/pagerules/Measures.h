@@ -56,4 +56,10 @@ struct Inches {
 // The runs of consecutive entries above `limit` in `counts`, as index pairs (first, last), inclusive.
 std::vector<std::pair<int, int>> RunsAbove(const std::vector<int>& counts, int limit);
 
+// Where rows 0 .. counts.size() - 1, whose ink is `counts`, are cut into `shares` parts about even (pieces
+// of print that touch: characters down a column, columns set side by side): the first row of each part
+// after the first, in order. Each cut falls on the faintest row within `reach` rows of its even share and
+// after the cut before it, the nearest to the even share of those alike.
+std::vector<int> CutsNearEvenShares(const std::vector<int>& counts, int shares, int reach);
+
 }  // namespace pagerules
