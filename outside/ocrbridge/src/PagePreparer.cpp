@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "ShortLines.h"
 #include "SquarePixels.h"
 #include "TesseractEngine.h"
 #include "leptpix/LeptonicaPix.h"
@@ -163,6 +164,32 @@ bool PagePreparer::UprightLatinText(const imaging::Image& page) {
   return AcrossOverDown(binary.get()) >= kAcrossOverDown;
 }
 
+bool PagePreparer::UprightByShortLines(const imaging::Image& page) {
+  // Line heights and blanks are measured across and down alike: on square pixels.
+  if (const std::optional<SquareCopy> square = SquareCopy::Of(page)) return UprightByShortLines(square->image());
+  SilenceLeptonica();
+  tesskit::SilenceTesseract();
+  PixPtr grey = ReducedForOrientation(page);
+  if (!grey) return false;
+  int dpi = page.XDpi();
+  while (dpi >= 2 * kOrientationDpi) dpi /= 2;
+  return ShortLinesShowUpright(grey.get(), dpi);
+}
+
+bool PagePreparer::WritesLeftToRight(const std::string& tesseractLanguages) {
+  static constexpr std::array<std::string_view, 14> kRightToLeft = {
+      "ara", "heb", "fas", "urd", "yid", "syr", "div", "pus", "snd", "uig",
+      "script/Arabic", "script/Hebrew", "script/Syriac", "script/Thaana"};
+  std::string_view rest = tesseractLanguages;
+  for (;;) {
+    const size_t plus = rest.find('+');
+    if (std::find(kRightToLeft.begin(), kRightToLeft.end(), rest.substr(0, plus)) != kRightToLeft.end())
+      return false;
+    if (plus == std::string_view::npos) return true;
+    rest.remove_prefix(plus + 1);
+  }
+}
+
 bool PagePreparer::IsLatinScript(const std::string& tesseractLanguages) {
   static constexpr std::array<std::string_view, 8> kLatin = {"eng", "fra", "deu", "ita",
                                                              "nld", "por", "spa", "vie"};
@@ -232,6 +259,7 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
       start = std::chrono::steady_clock::now();
       int clockwise = 0;
       if (DetectOrientation(page, engineFolder_, clockwise, worker)) {
+        if (clockwise == 180 && leftToRight_ && UprightByShortLines(page)) clockwise = 0;
         const bool turned = clockwise == 90    ? page.RotateRight()
                             : clockwise == 180 ? page.Rotate180()
                             : clockwise == 270 ? page.RotateLeft()
