@@ -129,6 +129,18 @@ PixPtr SkewCopy(const imaging::Image& page) {
   return PixPtr(pixThresholdToBinary(even.get(), 128));
 }
 
+// True when `is` holds for every language of a Tesseract language list ("deu+fra"; an empty one between
+// two '+' counts as a language).
+template <typename Predicate>
+bool EveryLanguage(std::string_view languages, Predicate is) {
+  for (;;) {
+    const size_t plus = languages.find('+');
+    if (!is(languages.substr(0, plus))) return false;
+    if (plus == std::string_view::npos) return true;
+    languages.remove_prefix(plus + 1);
+  }
+}
+
 }  // namespace
 
 double PagePreparer::MeasureSkew(const imaging::Image& page) {
@@ -166,7 +178,8 @@ bool PagePreparer::UprightLatinText(const imaging::Image& page) {
 
 bool PagePreparer::UprightByShortLines(const imaging::Image& page) {
   // Line heights and blanks are measured across and down alike: on square pixels.
-  if (const std::optional<SquareCopy> square = SquareCopy::Of(page)) return UprightByShortLines(square->image());
+  if (const std::optional<SquareCopy> square = SquareCopy::Of(page))
+    return UprightByShortLines(square->image());
   SilenceLeptonica();
   tesskit::SilenceTesseract();
   PixPtr grey = ReducedForOrientation(page);
@@ -178,30 +191,19 @@ bool PagePreparer::UprightByShortLines(const imaging::Image& page) {
 
 bool PagePreparer::WritesLeftToRight(const std::string& tesseractLanguages) {
   static constexpr std::array<std::string_view, 14> kRightToLeft = {
-      "ara", "heb", "fas", "urd", "yid", "syr", "div", "pus", "snd", "uig",
-      "script/Arabic", "script/Hebrew", "script/Syriac", "script/Thaana"};
-  std::string_view rest = tesseractLanguages;
-  for (;;) {
-    const size_t plus = rest.find('+');
-    if (std::find(kRightToLeft.begin(), kRightToLeft.end(), rest.substr(0, plus)) != kRightToLeft.end())
-      return false;
-    if (plus == std::string_view::npos) return true;
-    rest.remove_prefix(plus + 1);
-  }
+      "ara", "heb", "fas", "urd",           "yid",           "syr",           "div",
+      "pus", "snd", "uig", "script/Arabic", "script/Hebrew", "script/Syriac", "script/Thaana"};
+  return EveryLanguage(tesseractLanguages, [](std::string_view language) {
+    return std::find(kRightToLeft.begin(), kRightToLeft.end(), language) == kRightToLeft.end();
+  });
 }
 
 bool PagePreparer::IsLatinScript(const std::string& tesseractLanguages) {
   static constexpr std::array<std::string_view, 8> kLatin = {"eng", "fra", "deu", "ita",
                                                              "nld", "por", "spa", "vie"};
-  std::string_view rest = tesseractLanguages;
-  if (rest.empty()) return false;
-  for (;;) {
-    const size_t plus = rest.find('+');
-    const std::string_view language = rest.substr(0, plus);
-    if (std::find(kLatin.begin(), kLatin.end(), language) == kLatin.end()) return false;
-    if (plus == std::string_view::npos) return true;
-    rest.remove_prefix(plus + 1);
-  }
+  return !tesseractLanguages.empty() && EveryLanguage(tesseractLanguages, [](std::string_view language) {
+    return std::find(kLatin.begin(), kLatin.end(), language) != kLatin.end();
+  });
 }
 
 bool PagePreparer::DetectOrientation(const imaging::Image& page, const std::string& engineFolder,

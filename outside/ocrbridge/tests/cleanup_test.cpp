@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "LibraryEngine.h"
 #include "GeneratedPages.h"
+#include "LibraryEngine.h"
 #include "PagePreparer.h"
 #include "ShortLines.h"
 #include "StraightCopy.h"
@@ -317,27 +317,46 @@ TEST(ShortLines, CountedByTheSideTheirBlankIsOn) {
       {"paragraphs ending short, the next one indented",
        {across(0, 100, 1099), across(1, 100, 400), across(2, 180, 1099), across(3, 100, 1099),
         across(4, 110, 300)},
-       2, 0, true},
+       2,
+       0,
+       true},
       {"indented first lines (two line heights) are no short lines",
-       {across(0, 180, 1099), across(1, 100, 1099), across(2, 180, 1099), across(3, 100, 1099)}, 0, 0, false},
+       {across(0, 180, 1099), across(1, 100, 1099), across(2, 180, 1099), across(3, 100, 1099)},
+       0,
+       0,
+       false},
       {"centred lines", {across(0, 100, 1099), across(1, 400, 800), across(2, 450, 750)}, 0, 0, false},
-      {"one short line is too few", {across(0, 100, 1099), across(1, 100, 400), across(2, 100, 1099)}, 1, 0,
+      {"one short line is too few",
+       {across(0, 100, 1099), across(1, 100, 400), across(2, 100, 1099)},
+       1,
+       0,
        false},
       {"short lines far from any other line",
-       {across(0, 100, 1099), across(3, 100, 400), across(6, 100, 1099), across(9, 100, 300)}, 0, 0, false},
+       {across(0, 100, 1099), across(3, 100, 400), across(6, 100, 1099), across(9, 100, 300)},
+       0,
+       0,
+       false},
       {"short lines on both sides",
        {across(0, 100, 1099), across(1, 100, 400), across(2, 100, 1099), across(3, 100, 300),
         across(4, 100, 1099), across(5, 799, 1099)},
-       2, 1, false},
+       2,
+       1,
+       false},
       {"two columns, each line compared within its own",
-       {across(0, 100, 1099), across(1, 100, 400), across(0, 1300, 2299), across(1, 1300, 1600)}, 2, 0, true},
+       {across(0, 100, 1099), across(1, 100, 400), across(0, 1300, 2299), across(1, 1300, 1600)},
+       2,
+       0,
+       true},
       {"columns down ending short at the foot",
-       {down(0, 100, 1099), down(1, 100, 350), down(2, 100, 1099), down(3, 100, 1099), down(4, 100, 300)}, 2,
-       0, true},
+       {down(0, 100, 1099), down(1, 100, 350), down(2, 100, 1099), down(3, 100, 1099), down(4, 100, 300)},
+       2,
+       0,
+       true},
   };
   // The same lines on a page of 2600 x 1400 pixels turned half round.
   const auto turned = [](std::vector<TextLineBox> lines) {
-    for (TextLineBox& line : lines) line = {2599 - line.right, 1399 - line.bottom, 2599 - line.left, 1399 - line.top};
+    for (TextLineBox& line : lines)
+      line = {2599 - line.right, 1399 - line.bottom, 2599 - line.left, 1399 - line.top};
     return lines;
   };
   for (const auto& c : cases) {
@@ -357,8 +376,9 @@ TEST(ShortLines, RightToLeftLanguageLists) {
   const struct {
     const char* languages;
     bool leftToRight;
-  } cases[] = {{"eng", true},       {"chi_tra", true},  {"jpn_vert", true}, {"", true},
-               {"heb", false},      {"eng+ara", false}, {"fas+eng", false}, {"script/Hebrew", false},
+  } cases[] = {
+      {"eng", true},  {"chi_tra", true},  {"jpn_vert", true}, {"", true},
+      {"heb", false}, {"eng+ara", false}, {"fas+eng", false}, {"script/Hebrew", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(PagePreparer::WritesLeftToRight(c.languages), c.leftToRight) << c.languages;
