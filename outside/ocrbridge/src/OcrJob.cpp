@@ -188,6 +188,13 @@ bool ReadsLatinScript(const JobRequest& request) {
          LibraryEngine::ReadsLatinScript(LibraryEngine::Kind::kKvsdk, request.languageIndex);
 }
 
+// Whether the request's pages are written left to right (or down in columns): every kvsdk language, and
+// Tesseract's languages but Arabic, Hebrew and the like; textmill reads Hebrew.
+bool ReadsLeftToRight(const JobRequest& request) {
+  if (request.engine == OCR_ENGINE_TESSERACT) return PagePreparer::WritesLeftToRight(request.languageCode);
+  return request.engine == OCR_ENGINE_KVSDK;
+}
+
 // Whether the cleaning left the page as it was loaded.
 bool Unturned(const PageCorrection& correction) {
   return correction.skew == 0 && correction.orientation == 0;
@@ -263,7 +270,7 @@ class OcrJob {
         folders_(std::move(folders)),
         codePage_(chosen.codePage),
         progress_(Settings().progress),
-        preparer_(folders_.engine, ReadsLatinScript(request)),
+        preparer_(folders_.engine, ReadsLatinScript(request), ReadsLeftToRight(request)),
         imageFormat_(ImageFormatOf(request.outputPath)),
         tiffFrames_(kind == OutputKind::kImage && imageFormat_ == imaging::ImageFormat::Tiff) {
     engines_.push_back(std::move(chosen.engine));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "ShortLines.h"
 #include "SquarePixels.h"
 #include "TesseractEngine.h"
 #include "leptpix/LeptonicaPix.h"
@@ -128,6 +129,18 @@ PixPtr SkewCopy(const imaging::Image& page) {
   return leptpix::ThresholdToBinary(even.get(), 128);
 }
 
+// True when `is` holds for every language of a Tesseract language list ("deu+fra"; an empty one between
+// two '+' counts as a language).
+template <typename Predicate>
+bool EveryLanguage(std::string_view languages, Predicate is) {
+  for (;;) {
+    const size_t plus = languages.find('+');
+    if (!is(languages.substr(0, plus))) return false;
+    if (plus == std::string_view::npos) return true;
+    languages.remove_prefix(plus + 1);
+  }
+}
+
 }  // namespace
 
 double PagePreparer::MeasureSkew(const imaging::Image& page) {
@@ -163,18 +176,34 @@ bool PagePreparer::UprightLatinText(const imaging::Image& page) {
   return AcrossOverDown(binary.get()) >= kAcrossOverDown;
 }
 
+bool PagePreparer::UprightByShortLines(const imaging::Image& page) {
+  // Line heights and blanks are measured across and down alike: on square pixels.
+  if (const std::optional<SquareCopy> square = SquareCopy::Of(page))
+    return UprightByShortLines(square->image());
+  SilenceLeptonica();
+  tesskit::SilenceTesseract();
+  PixPtr grey = ReducedForOrientation(page);
+  if (!grey) return false;
+  int dpi = page.XDpi();
+  while (dpi >= 2 * kOrientationDpi) dpi /= 2;
+  return ShortLinesShowUpright(grey.get(), dpi);
+}
+
+bool PagePreparer::WritesLeftToRight(const std::string& tesseractLanguages) {
+  static constexpr std::array<std::string_view, 14> kRightToLeft = {
+      "ara", "heb", "fas", "urd",           "yid",           "syr",           "div",
+      "pus", "snd", "uig", "script/Arabic", "script/Hebrew", "script/Syriac", "script/Thaana"};
+  return EveryLanguage(tesseractLanguages, [](std::string_view language) {
+    return std::find(kRightToLeft.begin(), kRightToLeft.end(), language) == kRightToLeft.end();
+  });
+}
+
 bool PagePreparer::IsLatinScript(const std::string& tesseractLanguages) {
   static constexpr std::array<std::string_view, 8> kLatin = {"eng", "fra", "deu", "ita",
                                                              "nld", "por", "spa", "vie"};
-  std::string_view rest = tesseractLanguages;
-  if (rest.empty()) return false;
-  for (;;) {
-    const size_t plus = rest.find('+');
-    const std::string_view language = rest.substr(0, plus);
-    if (std::find(kLatin.begin(), kLatin.end(), language) == kLatin.end()) return false;
-    if (plus == std::string_view::npos) return true;
-    rest.remove_prefix(plus + 1);
-  }
+  return !tesseractLanguages.empty() && EveryLanguage(tesseractLanguages, [](std::string_view language) {
+    return std::find(kLatin.begin(), kLatin.end(), language) != kLatin.end();
+  });
 }
 
 bool PagePreparer::DetectOrientation(const imaging::Image& page, const std::string& engineFolder,
@@ -232,6 +261,7 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
       start = std::chrono::steady_clock::now();
       int clockwise = 0;
       if (DetectOrientation(page, engineFolder_, clockwise, worker)) {
+        if (clockwise == 180 && leftToRight_ && UprightByShortLines(page)) clockwise = 0;
         const bool turned = clockwise == 90    ? page.RotateRight()
                             : clockwise == 180 ? page.Rotate180()
                             : clockwise == 270 ? page.RotateLeft()

@@ -1,6 +1,7 @@
 // Cleaning a page before recognition, as the option flags ask: deskew (Leptonica's skew finder, then the
 // page is turned by the angle found when that is 0.1 degree or more) and orientation (Tesseract's
-// orientation detection, then a quarter or half turn; an upright page of Latin text is told without it).
+// orientation detection, then a quarter or half turn; an upright page of Latin text is told without it, and
+// a half turn is not made on a page whose short lines show it upright).
 // Turns use the imaging kit, so the cleaned page keeps its depth; a page that needs no turn is left exactly
 // as it was.
 #pragma once
@@ -26,8 +27,10 @@ class PagePreparer {
  public:
   // `engineFolder` is where the orientation data is looked for (see TesseractEngine::DataFolderFor).
   // `latinText`: the pages are in languages written in the Latin script (see IsLatinScript).
-  explicit PagePreparer(std::string engineFolder, bool latinText = false)
-      : engineFolder_(std::move(engineFolder)), latinText_(latinText) {}
+  // `leftToRight`: their lines run left to right (or down in columns), so a half turn the detector proposes
+  // is checked against the page's short lines (see UprightByShortLines).
+  explicit PagePreparer(std::string engineFolder, bool latinText = false, bool leftToRight = false)
+      : engineFolder_(std::move(engineFolder)), latinText_(latinText), leftToRight_(leftToRight) {}
 
   // Called with the page once it is deskewed, when its orientation is read next: the page as the
   // recogniser gets it unless the orientation turns it, which the caller learns from the correction. It
@@ -67,6 +70,16 @@ class PagePreparer {
   // too little text, or whose script has no such balance, which the detector then reads.
   static bool UprightLatinText(const imaging::Image& page);
 
+  // True when the short lines of `page` (paragraphs' last lines) clearly show it the right way up for
+  // writing that runs left to right or down in columns (see ShortLines.h), read on a copy with square pixels
+  // reduced to no less than 150 dpi. The orientation detector can take a page of thin strokes at a fax's
+  // coarse resolution for one turned half round: its half turn is not made when this says the page is
+  // upright already.
+  static bool UprightByShortLines(const imaging::Image& page);
+
+  // True when no language of a Tesseract language list is written right to left (Arabic, Hebrew, ...).
+  static bool WritesLeftToRight(const std::string& tesseractLanguages);
+
   // True when every language of a Tesseract language list ("eng", "deu+fra") is one of the program's
   // languages written in the Latin script.
   static bool IsLatinScript(const std::string& tesseractLanguages);
@@ -74,6 +87,7 @@ class PagePreparer {
  private:
   std::string engineFolder_;
   bool latinText_ = false;
+  bool leftToRight_ = false;
 };
 
 }  // namespace ocrbridge

@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "GeneratedPages.h"
 #include "LibraryEngine.h"
 #include "PagePreparer.h"
+#include "ShortLines.h"
 #include "StraightCopy.h"
 #include "TesseractEngine.h"
 #include "TestPages.h"
@@ -356,6 +358,159 @@ TEST(CleanupCopies, LatinScriptOfTheLibraryEngines) {
                {Kind::kKvsdk, 5, false}, {Kind::kTextmill, 0, false}};
   for (const auto& c : cases)
     EXPECT_EQ(LibraryEngine::ReadsLatinScript(c.kind, c.languageIndex), c.latin) << c.languageIndex;
+}
+
+// A paragraph's last line that starts with the line next to it and leaves its blank at the end counts for
+// an upright page, the same line turned half round for a turned one; indented first lines, centred lines
+// and lines with no line next to them count for neither. Each case is counted as drawn and turned half
+// round.
+TEST(ShortLines, CountedByTheSideTheirBlankIsOn) {
+  using tesslayout::TextLineBox;
+  // Lines 40 pixels tall, 60 apart, of a column from x 100 to 1099 (or another column from 1300).
+  const auto across = [](int row, int left, int right) {
+    return TextLineBox{left, 100 + 60 * row, right, 139 + 60 * row};
+  };
+  // Columns down 40 pixels wide, 60 apart, right to left, from y 100 to 1099.
+  const auto down = [](int column, int top, int bottom) {
+    return TextLineBox{2000 - 60 * column, top, 2039 - 60 * column, bottom};
+  };
+  const struct {
+    const char* name;
+    std::vector<TextLineBox> lines;
+    int blankAtEnd, blankAtStart;
+    bool upright;
+  } cases[] = {
+      {"paragraphs ending short, the next one indented",
+       {across(0, 100, 1099), across(1, 100, 400), across(2, 180, 1099), across(3, 100, 1099),
+        across(4, 110, 300)},
+       2,
+       0,
+       true},
+      {"indented first lines (two line heights) are no short lines",
+       {across(0, 180, 1099), across(1, 100, 1099), across(2, 180, 1099), across(3, 100, 1099)},
+       0,
+       0,
+       false},
+      {"centred lines", {across(0, 100, 1099), across(1, 400, 800), across(2, 450, 750)}, 0, 0, false},
+      {"one short line is too few",
+       {across(0, 100, 1099), across(1, 100, 400), across(2, 100, 1099)},
+       1,
+       0,
+       false},
+      {"short lines far from any other line",
+       {across(0, 100, 1099), across(3, 100, 400), across(6, 100, 1099), across(9, 100, 300)},
+       0,
+       0,
+       false},
+      {"short lines on both sides",
+       {across(0, 100, 1099), across(1, 100, 400), across(2, 100, 1099), across(3, 100, 300),
+        across(4, 100, 1099), across(5, 799, 1099)},
+       2,
+       1,
+       false},
+      {"two columns, each line compared within its own",
+       {across(0, 100, 1099), across(1, 100, 400), across(0, 1300, 2299), across(1, 1300, 1600)},
+       2,
+       0,
+       true},
+      {"columns down ending short at the foot",
+       {down(0, 100, 1099), down(1, 100, 350), down(2, 100, 1099), down(3, 100, 1099), down(4, 100, 300)},
+       2,
+       0,
+       true},
+  };
+  // The same lines on a page of 2600 x 1400 pixels turned half round.
+  const auto turned = [](std::vector<TextLineBox> lines) {
+    for (TextLineBox& line : lines)
+      line = {2599 - line.right, 1399 - line.bottom, 2599 - line.left, 1399 - line.top};
+    return lines;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShortLineCounts counts = CountShortLines(c.lines);
+    EXPECT_EQ(counts.blankAtEnd, c.blankAtEnd);
+    EXPECT_EQ(counts.blankAtStart, c.blankAtStart);
+    EXPECT_EQ(ShortLinesShowUpright(counts), c.upright);
+    const ShortLineCounts turnedCounts = CountShortLines(turned(c.lines));
+    EXPECT_EQ(turnedCounts.blankAtEnd, c.blankAtStart);
+    EXPECT_EQ(turnedCounts.blankAtStart, c.blankAtEnd);
+    EXPECT_FALSE(ShortLinesShowUpright(turnedCounts));
+  }
+}
+
+TEST(ShortLines, RightToLeftLanguageLists) {
+  const struct {
+    const char* languages;
+    bool leftToRight;
+  } cases[] = {
+      {"eng", true},  {"chi_tra", true},  {"jpn_vert", true}, {"", true},
+      {"heb", false}, {"eng+ara", false}, {"fas+eng", false}, {"script/Hebrew", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PagePreparer::WritesLeftToRight(c.languages), c.leftToRight) << c.languages;
+}
+
+// A fax made as a printer driver makes one from a page drawn at its horizontal resolution: every two rows
+// averaged into one and thresholded at half. A thin horizontal stroke, one row of ink, comes out grey and
+// is lost, and what is left of a serif CJK face misleads the orientation detector.
+imaging::Image AveragedFax(const imaging::Image& grey) {
+  imaging::Image fax;
+  const int width = grey.Width(), height = grey.Height() / 2;
+  if (!fax.Create(width, height, 8)) return fax;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* before = grey.Row(std::max(2 * y - 1, 0));
+    const uint8_t* first = grey.Row(2 * y);
+    const uint8_t* second = grey.Row(2 * y + 1);
+    const uint8_t* after = grey.Row(std::min(2 * y + 2, grey.Height() - 1));
+    uint8_t* to = fax.Row(y);
+    for (int x = 0; x < width; ++x)
+      to[x] = static_cast<uint8_t>((before[x] + 3 * first[x] + 3 * second[x] + after[x] + 4) / 8);
+  }
+  EXPECT_TRUE(fax.Threshold(128));
+  fax.SetXDpi(grey.XDpi());
+  fax.SetYDpi(grey.YDpi() / 2);
+  return fax;
+}
+
+// Faxes of Traditional Chinese in a serif face (10 points at 1.5 times spacing, 12.5 at 2.0) that the
+// orientation detector takes for pages turned half round: their paragraphs' short last lines, which start
+// at the left, keep them as they are. The same pages truly turned half round are still turned.
+TEST(ShortLines, AFaxTheDetectorTakesForTurnedKeepsItsWayUp) {
+  const std::string folder = std::string(OCRBRIDGE_TESSDATA) + "/";
+  const PagePreparer detectorAlone(folder), checked(folder, false, true);
+  const struct {
+    uint32_t seed;
+    double points, spacing;
+  } cases[] = {{1, 10, 1.5}, {2, 12.5, 2.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.points);
+    pagegen::PageOptions options;
+    options.language = pagegen::Language::TraditionalChinese;
+    options.seed = c.seed;
+    options.style = pagegen::FaceStyle::Serif;
+    options.bodyPoints = c.points;
+    options.lineSpacing = c.spacing;
+    options.lastLineShort = true;
+    options.dpi = 200;
+    const pagegen::GeneratedPage drawn = pagegen::GeneratePage(options);
+    ASSERT_TRUE(drawn.ok()) << drawn.error;
+    const imaging::Image fax = AveragedFax(drawn.image);
+    ASSERT_EQ(fax.BitsPerPixel(), 1);
+    // The fault: the detector alone turns the upright fax.
+    int clockwise = 0;
+    ASSERT_TRUE(PagePreparer::DetectOrientation(fax, folder, clockwise));
+    EXPECT_EQ(clockwise, 180);
+    imaging::Image upright = fax;
+    EXPECT_EQ(checked.Prepare(upright, OCR_FLAG_ORIENTATION).orientation, 0);
+    // Writing right to left, a page's short lines say nothing of its way up: the detector's answer stands.
+    imaging::Image unchecked = fax;
+    EXPECT_EQ(detectorAlone.Prepare(unchecked, OCR_FLAG_ORIENTATION).orientation, 180);
+    // A page truly upside down is turned: the page as drawn, whose strokes the detector reads (upside down,
+    // the fax fools it the other way, taken for upright).
+    imaging::Image turned = drawn.image;
+    ASSERT_TRUE(turned.Rotate180());
+    EXPECT_EQ(checked.Prepare(turned, OCR_FLAG_ORIENTATION).orientation, 180);
+  }
 }
 
 }  // namespace

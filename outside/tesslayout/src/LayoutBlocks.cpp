@@ -38,6 +38,19 @@ std::vector<double> BaselineSlopes(PIX* page, int resolution, int shortest) {
   return slopes;
 }
 
+std::vector<TextLineBox> TextLines(PIX* page, int resolution) {
+  std::vector<TextLineBox> lines;
+  tesseract::TessBaseAPI api;
+  std::unique_ptr<tesseract::PageIterator> it = Analyse(api, page, resolution);
+  if (!it) return lines;
+  do {
+    int left, top, right, bottom;
+    if (!it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
+    lines.push_back({left, top, right - 1, bottom - 1});
+  } while (it->Next(tesseract::RIL_TEXTLINE));
+  return lines;
+}
+
 bool LinesAgreeOnSlope(PIX* page, int resolution, double slope) {
   if (page == nullptr || resolution <= 0) return false;
   const int shortest = std::min(static_cast<int>(pixGetWidth(page)) / 4, resolution * 3 / 2);

@@ -18,6 +18,18 @@ struct LayoutBlock {
 // language data. Empty when the page holds none or the analysis fails.
 std::vector<LayoutBlock> AnalyseLayout(PIX* page, int resolution);
 
+// A text line Tesseract's layout analysis finds: its bounding box in pixels, inclusive, rows counted from
+// the top.
+struct TextLineBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+};
+
+// The text lines Tesseract's layout analysis finds on `page` at `resolution` dpi, without language data, in
+// its reading order. Empty when there is none or the analysis fails.
+std::vector<TextLineBox> TextLines(PIX* page, int resolution);
+
 // The slopes of the baselines of the text lines Tesseract's layout analysis finds on `page` (rows counted
 // down: a line that falls to the right has a positive slope), one for each line whose baseline runs at
 // least `shortest` pixels across. Empty when there is none or the analysis fails.
