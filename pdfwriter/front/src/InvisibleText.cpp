@@ -49,18 +49,12 @@ constexpr size_t kNeighbourSearch = 64;
 // than 1.5 sizes apart (and their sizes differ by less than 5 %); the lines of a column are sized to stand
 // at most this many sizes apart, a little less for the rounding of places and sizes.
 constexpr double kJoinedLineSpacing = 1.45;
-// A text extractor takes into a block every word on the block's lines that stands within 0.7 sizes of its
-// side, and, where no more than three of its lines have one, the words within one size. A column's size
-// keeps the lines beside it farther than this many sizes...
-constexpr double kColumnRoom = 0.8;
-// ... and, where fewer than kManyBeside lines on one side stand within one size, farther than this.
-constexpr double kColumnRoomBesideFew = 1.1;
-constexpr int kManyBeside = 5;
+// A text extractor takes a word that stands within one size beside a block into the block; a column's size
+// stays below the room beside it by this factor.
+constexpr double kColumnRoom = 1.1;
 // A column's lines are joined at no more than this factor of their width size: a blank line between
 // paragraphs at one and a half times the spacing of print sets two lines some 2.7 sizes apart.
 constexpr double kMostJoinedOfWidthSize = 2;
-// A line of the other writing direction of at most this many items inside a column's run is passed over.
-constexpr int kPassengerItems = 3;
 
 // The longest move written: the largest number the content writer writes.
 constexpr int64_t kLargestMove = 32767;
@@ -109,19 +103,16 @@ bool HasCellGap(const LayerLine& line, const std::vector<int64_t>& xs, const std
   return false;
 }
 
-// The distance to the nearest other line whose extent along the line overlaps this one's, each reaching
-// to its last glyph's end (`ends`, a place along per line); 0 without one. `order` lists the lines by
-// baseline and `at` is this line's place in it.
-int64_t NeighbourDistance(const std::vector<LayerLine>& lines, const std::vector<double>& ends,
-                          const std::vector<size_t>& order, size_t at) {
+// The distance to the nearest other line whose horizontal extent overlaps this one's; 0 without one.
+// `order` lists the lines by baseline and `at` is this line's place in it.
+int64_t NeighbourDistance(const std::vector<LayerLine>& lines, const std::vector<size_t>& order, size_t at) {
   const LayerLine& line = lines[order[at]];
   int64_t nearest = 0;
   auto consider = [&](size_t other) {
     const LayerLine& candidate = lines[order[other]];
     const int64_t distance = std::llabs(candidate.baseline - line.baseline);
-    if (distance == 0 || candidate.vertical != line.vertical ||
-        ends[order[other]] < static_cast<double>(line.left) ||
-        static_cast<double>(candidate.left) > ends[order[at]])
+    if (distance == 0 || candidate.vertical != line.vertical || candidate.right < line.left ||
+        candidate.left > line.right)
       return;
     if (nearest == 0 || distance < nearest) nearest = distance;
   };
@@ -161,22 +152,11 @@ double LineEnd(const LayerLine& line, const std::vector<int64_t>& xs, const std:
   return static_cast<double>(xs[last]) + (blank[last] ? 0 : widths[last] * size / 1000);
 }
 
-// How far along a line stands beside the lines before and after it at `size`: to its glyphs' end
-// (LineEnd), and a vertical line (a column) an em farther, where the first column of the next paragraph,
-// indented by a character, starts below a paragraph's short last column.
-double ReachAlong(const LayerLine& line, const std::vector<int64_t>& xs, const std::vector<int>& widths,
-                  const std::vector<bool>& blank, double size) {
-  return LineEnd(line, xs, widths, blank, size) + (line.vertical ? size : 0);
-}
-
-// True when the lines first..end-1 at `size` leave a text extractor no word of another line to take into
-// their block from beside them: each line of their writing direction whose baseline lies within `size`
-// of theirs stands more than kColumnRoom sizes along from their glyphs, and, on each side, none of those
-// lines stands within kColumnRoomBesideFew sizes, or, where the lines form `oneBlock` (no step between
-// them beyond what the extractor joins), at least kManyBeside do.
-bool LeavesRoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end,
-                      const std::vector<int64_t>& xs, const std::vector<int>& widths,
-                      const std::vector<bool>& blank, double size, bool oneBlock) {
+// The room beside the lines first..end-1 at `size`: the smallest distance along from their glyphs to a
+// glyph of another horizontal line whose baseline lies within `size` of theirs; `limit` without one.
+double RoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end,
+                  const std::vector<int64_t>& xs, const std::vector<int>& widths,
+                  const std::vector<bool>& blank, double size, double limit) {
   int64_t low = lines[first].baseline, high = low;
   double left = static_cast<double>(lines[first].left), right = 0;
   for (size_t i = first; i < end; ++i) {
@@ -185,122 +165,69 @@ bool LeavesRoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t 
     left = std::min(left, static_cast<double>(lines[i].left));
     right = std::max(right, LineEnd(lines[i], xs, widths, blank, size));
   }
-  int nearBefore = 0, nearAfter = 0;
+  double room = limit;
   for (size_t i = 0; i < lines.size(); ++i) {
     const LayerLine& other = lines[i];
-    if ((i >= first && i < end) || other.vertical != lines[first].vertical ||
-        static_cast<double>(other.baseline) < low - size ||
+    if ((i >= first && i < end) || other.vertical || static_cast<double>(other.baseline) < low - size ||
         static_cast<double>(other.baseline) > high + size) {
       continue;
     }
+    if (static_cast<double>(other.left) >= right)
+      room = std::min(room, static_cast<double>(other.left) - right);
     const double otherEnd = LineEnd(other, xs, widths, blank, other.size);
-    double room = 0;
-    int* near = nullptr;
-    if (static_cast<double>(other.left) >= right) {
-      room = static_cast<double>(other.left) - right;
-      near = &nearAfter;
-    } else if (otherEnd <= left) {
-      room = left - otherEnd;
-      near = &nearBefore;
-    } else {
-      continue;
-    }
-    if (room <= kColumnRoom * size) return false;
-    if (room <= kColumnRoomBesideFew * size) ++*near;
+    if (otherEnd <= left) room = std::min(room, left - otherEnd);
   }
-  auto fine = [&](int near) { return near == 0 || (oneBlock && near >= kManyBeside); };
-  return fine(nearBefore) && fine(nearAfter);
+  return room;
 }
 
-// Gives the lines that follow one another down a column (or, set vertically, the columns that follow one
-// another leftward), in the items' order (the reading order), one size that joins them into one block in
-// a text extractor: each line the next below (left of) the one before, of its writing direction and
-// overlapping it along the line, none a table row (`rows`), of nearly one size (within kEvenSpan, so that
-// a heading keeps its own; a line without a width size, `byWidth` 0, such as a column of one character,
-// takes the run's), and no two more than kJoinedLineSpacing times kMostJoinedOfWidthSize of their width
-// size (the median of the run) apart. A column's paragraphs stand farther apart than its lines: as blocks
-// of their own, the paragraphs of two columns were read across the page, a paragraph of each column in
-// turn, wherever a paragraph of one column stood beside the gap between two of the other (the extractor
-// then takes the paragraph for one spanning both columns); and vertical columns of different sizes, a
-// paragraph's short last column among them, were read out of their order. The run's size is the largest
-// of its lines' sizes (those with a width size) and of its widest step over kJoinedLineSpacing, but no
-// more than kMostJoinedOfWidthSize of its width size nor `largest`, and small enough that it leaves the
-// lines beside it their room (LeavesRoomBeside): a text extractor takes the words close to a block's side
-// into the block, which would join two columns' lines.
+// Gives the lines that follow one another down a column, in the items' order (the reading order), one size
+// that joins them into one block in a text extractor: each line the next below the one before and
+// overlapping it along the line, none a table row (`rows`), of nearly one size (within kEvenSpan, so that a
+// heading keeps its own), and no two more than kJoinedLineSpacing times kMostJoinedOfWidthSize of their
+// width size (`byWidth`, the median of the run) apart. A column's paragraphs stand farther apart than its
+// lines: as blocks of their own, the paragraphs of two columns that start on one baseline are read across
+// the page, a paragraph of each column in turn. The run's size is the largest of its lines' sizes and of
+// its widest step over kJoinedLineSpacing, but no more than kMostJoinedOfWidthSize of its width size nor
+// `largest`, and less than the room beside the run over kColumnRoom: a text extractor takes the words that
+// stand within a size of a block's side into the block, which would join two columns' lines. Vertical
+// lines keep their sizes.
 void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs,
                     const std::vector<int>& widths, const std::vector<bool>& blank,
                     const std::vector<double>& byWidth, const std::vector<bool>& rows, double largest) {
+  auto widthSizeOf = [&](size_t first, size_t end) {
+    std::vector<double> sizes;
+    for (size_t i = first; i < end; ++i)
+      if (byWidth[i] > 0) sizes.push_back(byWidth[i]);
+    return Median(sizes);
+  };
   for (size_t first = 0; first < lines.size();) {
-    // The run's lines are those of its first line's writing direction; a line of the other direction of
-    // at most kPassengerItems items inside it (a speck read as a character between two columns) is
-    // passed over and keeps its size.
-    auto member = [&](size_t i) { return lines[i].vertical == lines[first].vertical; };
-    auto widthSizeOf = [&](size_t end) {
-      std::vector<double> sizes;
-      for (size_t i = first; i < end; ++i)
-        if (member(i) && byWidth[i] > 0) sizes.push_back(byWidth[i]);
-      return Median(sizes);
-    };
     size_t end = first + 1;
-    size_t lastMember = first;
     int64_t widest = 0;
-    // The run's last line with a width size, and that size.
-    size_t lastSized = first;
-    double sized = byWidth[first];
-    while (end < lines.size() && !rows[lastMember] && !rows[end]) {
-      const LayerLine& above = lines[lastMember];
+    while (end < lines.size() && !rows[end - 1] && !rows[end]) {
+      const LayerLine& above = lines[end - 1];
       const LayerLine& below = lines[end];
-      if (!member(end) && below.last - below.first < kPassengerItems) {
-        ++end;
-        continue;
-      }
       const int64_t step = above.baseline - below.baseline;
-      const double widthSize = widthSizeOf(end + 1);
-      // A heading differs from the lines around it both in its characters' size and in its own: a
-      // paragraph of one line differs in the second alone (its neighbour is a paragraph's gap away), a short
-      // last line in the first alone (the step to its end is one glyph's box).
-      auto differ = [](double a, double b) { return std::max(a, b) > std::min(a, b) * kEvenSpan; };
-      const bool sizesDiffer = sized > 0 && byWidth[end] > 0 && differ(sized, byWidth[end]) &&
-                               differ(lines[lastSized].size, below.size);
-      // Along the line, each reaches to its last glyph's end (a column of one character has no extent
-      // between its items), and a column an em on (ReachAlong).
-      if (!member(end) || step <= 0 ||
-          static_cast<double>(below.left) > ReachAlong(above, xs, widths, blank, above.size) ||
-          ReachAlong(below, xs, widths, blank, below.size) < static_cast<double>(above.left) ||
-          widthSize <= 0 || sizesDiffer ||
+      const double widthSize = widthSizeOf(first, end + 1);
+      const double larger = std::max(above.size, below.size), smaller = std::min(above.size, below.size);
+      if (above.vertical || below.vertical || step <= 0 || below.left > above.right ||
+          below.right < above.left || widthSize <= 0 || larger > smaller * kEvenSpan ||
           static_cast<double>(step) > kJoinedLineSpacing * kMostJoinedOfWidthSize * widthSize) {
         break;
       }
       widest = std::max(widest, step);
-      if (byWidth[end] > 0) {
-        sized = byWidth[end];
-        lastSized = end;
-      }
-      lastMember = end;
       ++end;
     }
-    end = lastMember + 1;
     if (end - first > 1) {
-      // The run's own size: the median of its lines' sizes (a line's size from the distance to its
-      // neighbour is too large where that is the gap after a paragraph of one line), those with a width
-      // size where there are any.
-      std::vector<double> own, any;
-      for (size_t i = first; i < end; ++i) {
-        if (!member(i)) continue;
-        any.push_back(lines[i].size);
-        if (byWidth[i] > 0) own.push_back(lines[i].size);
-      }
-      const double current = Median(own.empty() ? any : own);
+      double current = 0;
+      for (size_t i = first; i < end; ++i) current = std::max(current, lines[i].size);
       double size = std::max(current, static_cast<double>(widest) / kJoinedLineSpacing);
-      size = std::min({size, kMostJoinedOfWidthSize * widthSizeOf(end), largest});
+      size = std::min({size, kMostJoinedOfWidthSize * widthSizeOf(first, end), largest});
       size = std::ceil(size * 10) / 10;
-      // The largest size that leaves the lines beside the run their room, found in steps down from the
-      // wanted one.
-      auto oneBlock = [&](double at) { return static_cast<double>(widest) <= kJoinedLineSpacing * at; };
-      while (size > current && !LeavesRoomBeside(lines, first, end, xs, widths, blank, size, oneBlock(size)))
+      // The largest size that leaves the run its room, found in steps down from the wanted one.
+      while (size > current &&
+             size * kColumnRoom >= RoomBeside(lines, first, end, xs, widths, blank, size, largest * 2))
         size = std::max(current, std::floor(size * 0.95 * 10) / 10);
-      for (size_t i = first; i < end; ++i)
-        if (member(i)) lines[i].size = size;
+      for (size_t i = first; i < end; ++i) lines[i].size = size;
     }
     first = end;
   }
@@ -335,17 +262,13 @@ void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, co
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return lines[a].baseline < lines[b].baseline; });
-  std::vector<double> widthSizes(lines.size()), ends(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    // At its width size; a line without one, such as a column of one character, at the default size.
-    widthSizes[i] = WidthSize(lines[i], xs, widths);
-    ends[i] = ReachAlong(lines[i], xs, widths, blank, widthSizes[i] > 0 ? widthSizes[i] : fallback);
-  }
+  std::vector<double> widthSizes(lines.size());
   std::vector<bool> rows(lines.size());
   for (size_t at = 0; at < order.size(); ++at) {
     LayerLine& line = lines[order[at]];
-    const double byWidth = widthSizes[order[at]];
-    const double byLeading = static_cast<double>(NeighbourDistance(lines, ends, order, at)) / kLeading;
+    const double byWidth = WidthSize(line, xs, widths);
+    const double byLeading = static_cast<double>(NeighbourDistance(lines, order, at)) / kLeading;
+    widthSizes[order[at]] = byWidth;
     rows[order[at]] = byWidth > 0 && HasCellGap(line, xs, widths, byWidth);
     double size = fallback;
     if (byWidth > 0 && byLeading > 0 && rows[order[at]]) {

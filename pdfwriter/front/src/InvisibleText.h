@@ -52,15 +52,14 @@ std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std:
 // to item (the median over the line). A line with a step of more than its glyph and two ems (a table row)
 // takes the width-based size, but at most its neighbour's distance over 1.8, so that the rows of a table
 // stand apart and read row by row. A line without a neighbour takes the width-based size, one with
-// neither `fallback`. Neighbours are lines of the same writing direction whose extents along the line
-// overlap, each reaching to its last glyph's end, and a vertical line an em on. Sizes are kept within a
-// quarter of `fallback` and 8 times it, rounded to a tenth of a point and kept within 1 to 3000 points. Lines
-// of nearly the same size (each within 12 % of the next smaller, all within 30 % of the smallest) then take
-// one size, their median, so that the lines of one column, whose distances differ by a point where places are
-// rounded to whole points, keep one size. Last, the lines that follow one another down a column in the items'
-// order (or vertical columns leftward) take one size that joins them into one block in a text extractor,
-// as far as the room beside them allows (the extent of a line's last item counts nothing where `blank`, a
-// flag per item, marks it as showing no glyph).
+// neither `fallback`. Neighbours are lines of the same writing direction. Sizes are kept within a quarter of
+// `fallback` and 8 times it, rounded to a tenth of a point and kept within 1 to 3000 points. Lines of nearly
+// the same size (each within 12 % of the next smaller, all within 30 % of the smallest) then take one size,
+// their median, so that the lines of one column, whose distances differ by a point where places are rounded
+// to whole points, keep one size. Last, the horizontal lines that follow one another down a column in the
+// items' order take one size that joins them into one block in a text extractor, as far as the room beside
+// them allows (the extent of a line's last item counts nothing where `blank`, a flag per item, marks it as
+// showing no glyph).
 void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, const std::vector<int>& widths,
                const std::vector<bool>& blank, double fallback);
 
