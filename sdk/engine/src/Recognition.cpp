@@ -12,6 +12,7 @@
 #include "CColumn.h"
 #include "COCREngine.h"
 #include "CTable.h"
+#include "CharBoxLines.h"
 #include "MergedResult.h"
 #include "RegionKinds.h"
 #include "ResultFile.h"
@@ -257,10 +258,8 @@ bool IsVerticalRegion(const Region& region) {
 // ink) meets it.
 bool IsReadAgain(const CRect& line, const std::vector<CRect>& cut, const std::vector<CRect>& readAgain) {
   if (std::find(cut.begin(), cut.end(), line) == cut.end()) return false;
-  return std::any_of(readAgain.begin(), readAgain.end(), [&line](const CRect& whole) {
-    return line.left <= whole.right && whole.left <= line.right && line.top <= whole.bottom &&
-           whole.top <= line.bottom;
-  });
+  return std::any_of(readAgain.begin(), readAgain.end(),
+                     [&line](const CRect& whole) { return SharesPixels(line, whole); });
 }
 
 // Puts the lines read from unread ink (`again`, one region per line of `unread`, in that order) into the

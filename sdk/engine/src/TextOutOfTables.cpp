@@ -7,6 +7,7 @@
 
 #include "CRectRoot.h"
 #include "CTable.h"
+#include "CharBoxLines.h"
 #include "PageBits.h"
 
 namespace kvsdk {
@@ -14,10 +15,6 @@ namespace {
 
 int64_t Area(const CRect& r) {
   return static_cast<int64_t>(r.right - r.left + 1) * static_cast<int64_t>(r.bottom - r.top + 1);
-}
-
-bool SharePixels(const CRect& a, const CRect& b) {
-  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
 // The black pixels of `page` inside `rect` (edges inclusive; what lies off the page is white).
@@ -33,7 +30,7 @@ int64_t InkIn(const PageBits& page, const CRect& rect) {
 
 std::vector<CRect> PartsOutside(const CRect& text, const CRect& table,
                                 const std::function<int64_t(const CRect&)>& inkIn) {
-  if (!SharePixels(text, table)) return {text};
+  if (!SharesPixels(text, table)) return {text};
   std::vector<CRect> across, beside;
   if (text.top < table.top) across.push_back({text.left, text.top, text.right, table.top - 1});
   if (text.bottom > table.bottom) across.push_back({text.left, table.bottom + 1, text.right, text.bottom});
