@@ -319,7 +319,7 @@ struct Break {
 // own word starts mark the breaks, and `area`'s first character when `startsWord`.
 void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool vertical, const Script& script,
               tesseract::PageSegMode mode, bool startsWord, std::vector<kvx::_charinfo>& chars,
-              std::vector<Break>& breaks) {
+              std::vector<Break>& breaks, bool keepPagePixels = false) {
   const int thickness = vertical ? area.Width() : area.Height();
   // The area alone, in a white margin of a quarter of its thickness and the border: the ink around it
   // belongs to the lines beside it, which a word processor sets a few pixels away, and parts of them read
@@ -335,10 +335,9 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
   // half the size, each pixel the share of ink of the four it stands for, which gives back the soft edges;
   // the boxes Tesseract reports there are scaled back to the page. Korean lines keep the page's pixels:
   // its words, which its spaces follow, begin less reliably in the grey copy.
-  // A character read alone keeps the page's pixels: alone in the grey copy, a character at 12.5 pt (饭) reads
-  // as nothing.
-  const int shrink =
-      thickness >= kHalvedThickness && !script.spacedWords && mode != tesseract::PSM_SINGLE_CHAR ? 2 : 1;
+  // A caller may keep the page's pixels: a column's character read alone across (饭 at 12.5 pt) reads as
+  // nothing in the grey copy.
+  const int shrink = thickness >= kHalvedThickness && !script.spacedWords && !keepPagePixels ? 2 : 1;
   PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : pixClone(framed.get()));
   if (!shown) return;
   pixSetResolution(shown.get(), kResolution / shrink, kResolution / shrink);
@@ -591,7 +590,8 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
   if (chars.size() == before) {
     for (size_t k = 0; k < cells.size(); ++k) {
       const Rect cell{starts[k], whole.top, starts[k] + cells[k].Width() - 1, whole.bottom};
-      ReadArea(across, strip.get(), cell, false, script, tesseract::PSM_SINGLE_CHAR, true, chars, breaks);
+      ReadArea(across, strip.get(), cell, false, script, tesseract::PSM_SINGLE_CHAR, true, chars, breaks,
+               true);
     }
   }
   for (size_t i = before; i < chars.size(); ++i) {
