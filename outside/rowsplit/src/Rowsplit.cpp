@@ -624,10 +624,10 @@ struct LineReading {
 };
 
 // Recognises one line of the page; its characters in reading order with page coordinates. A line the
-// line model reads as nothing is read again character cell by character cell, each cell alone as one
-// character: the Chinese models give nothing for some short lines whose characters they read one by one
-// (玉米 alone in a table cell). A line that reads as nothing either way holds no character. The spaces of a
-// script without spaced words are set here; those of a spaced script are left to the page's blanks
+// line model reads as nothing, also raw, is read again character cell by character cell, each cell alone
+// as one character: the Chinese models give nothing for some short lines whose characters they read one by
+// one (玉米 alone in a table cell). A line that reads as nothing either way holds no character. The spaces of
+// a script without spaced words are set here; those of a spaced script are left to the page's blanks
 // (SetWordSpaces).
 LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* across, PIX* page,
                           const Rect& line, bool vertical, const Script& script) {
@@ -661,6 +661,12 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
     ReadUnreadTail(api, page, area, ownInk, script, chars, breaks);
     ReadShortLineAgainRaw(api, page, area, script, chars, breaks);
   }
+  // A horizontal line the line model reads as nothing is read again raw, the whole picture taken as the
+  // line: with Tesseract's own line finding in the picture the model gives nothing for some short lines
+  // and headings it reads whole raw ("黑板" of Noto Sans CJK 12 pt at 200 dpi, a 28 pt bold heading at
+  // 150 dpi).
+  if (chars.empty() && !vertical)
+    ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, chars, breaks);
   if (chars.empty()) {
     const pagerules::InkPicture ink = InkOf(page, area);
     for (const Rect& cell : pagerules::CellsOf(ink, ink.Whole(), vertical))

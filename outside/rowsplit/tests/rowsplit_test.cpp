@@ -20,6 +20,7 @@ using namespace kvx;
 
 constexpr char kNotoSans[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr char kNotoSerif[] = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc";
+constexpr char kNotoSerifBold[] = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc";
 constexpr int kNotoKorean = 1, kNotoSimplified = 2, kNotoTraditional = 3;
 constexpr char kIpaGothic[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 constexpr char kIpaMincho[] = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
@@ -865,5 +866,55 @@ TEST(Rowsplit, ShortLastLinesOfKoreanReadAsPrinted) {
     ASSERT_TRUE(image.Resample(width * 300 / c.dpi, height * 300 / c.dpi));
     ASSERT_TRUE(image.Threshold(128));
     EXPECT_EQ(ReadAsOneKoreanBlock(image), std::string(c.line) + "\n");
+  }
+}
+
+// A paragraph's short last line, or a bold heading, under a full line as a word processor sets them, at
+// the sizes and resolutions of office pages brought to 300 dpi: every character is read. The line model
+// reads "黑板" (Noto Sans CJK TC 12 pt at 200 dpi) and the heading as nothing, and read cell by cell they
+// lost a character ("黑", "春季活通知").
+TEST(Rowsplit, ShortLinesAndHeadingsTheLineModelReadsAsNothingAreReadWhole) {
+  const struct {
+    const char* face;
+    const char* font;
+    int index;
+    double points;
+    int dpi;
+    bool traditional;
+    const char* full;
+    const char* last;
+  } cases[] = {
+      {"Noto Serif CJK TC 16 pt, 150 dpi", kNotoSerif, kNotoTraditional, 16, 150, true,
+       "生的問題，然後把下一道題寫在", "黑板"},
+      {"Noto Sans CJK TC 12 pt, 200 dpi", kNotoSans, kNotoTraditional, 12, 200, true,
+       "生的問題，然後把下一道題寫在", "黑板"},
+      {"Noto Serif CJK SC 10.5 pt, 300 dpi", kNotoSerif, kNotoSimplified, 10.5, 300, false,
+       "老师认真地回答了学生的问题，然后", "黑板"},
+      {"Noto Sans CJK SC 14 pt, 150 dpi", kNotoSans, kNotoSimplified, 14, 150, false,
+       "我们全家每天早上七点起床，一起吃", "早饭"},
+      {"Noto Serif CJK TC 9.5 pt, 200 dpi", kNotoSerif, kNotoTraditional, 9.5, 200, true,
+       "我從圖書館借了幾本書，打算週末在", "家裡"},
+      {"Noto Serif CJK TC Bold 28 pt, 150 dpi", kNotoSerifBold, kNotoTraditional, 28, 150, true,
+       "我從圖書館借了幾本書", "春季活動通知"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    const int pixels = static_cast<int>(c.points * c.dpi / 72 + 0.5);
+    const int width = pixels * 18, height = pixels * 6;
+    imaging::Image image;
+    image.Create(width, height, 8);
+    image.Clear(255);
+    ASSERT_TRUE(image.DrawTextWithFont(pixels, height - 1 - pixels * 2, c.full, pixels, c.font, c.index,
+                                       false, imaging::MakeRgb(0, 0, 0)));
+    ASSERT_TRUE(image.DrawTextWithFont(pixels, height - 1 - pixels * 4, c.last, pixels, c.font, c.index,
+                                       false, imaging::MakeRgb(0, 0, 0)));
+    ASSERT_TRUE(image.Resample(width * 300 / c.dpi, height * 300 / c.dpi));
+    ASSERT_TRUE(image.Threshold(128));
+    Page page(image);
+    // The full line's own misreadings are not what this is about: its last line is.
+    const std::string text = ChineseTextOf(page, false, c.traditional);
+    const size_t lastLine = text.rfind('\n', text.size() - 2);
+    ASSERT_NE(lastLine, std::string::npos) << text;
+    EXPECT_EQ(text.substr(lastLine + 1), std::string(c.last) + "\n");
   }
 }
