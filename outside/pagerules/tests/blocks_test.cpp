@@ -389,23 +389,11 @@ TEST(BlockRules, TheLayoutsBlocksAreArranged) {
   }
 }
 
-// `lines` lines of `count` characters of 20 pixels, 4 apart, 12 between the lines, from `left` and 10 from
-// the top.
-std::vector<Box> LinesFrom(int left, int lines, int count) {
-  std::vector<Box> ink;
-  for (int i = 0; i < lines; ++i) {
-    const std::vector<Box> line = Characters(left, 10 + i * 32, count, 20, 4, false);
-    ink.insert(ink.end(), line.begin(), line.end());
-  }
-  return ink;
-}
-
-// `columns` columns of `count` characters of 20 pixels on a grid, 4 apart both ways, from `left`.
-std::vector<Box> Grid(int left, int columns, int count) {
-  std::vector<Box> ink;
-  for (int i = 0; i < columns; ++i) {
-    const std::vector<Box> column = Characters(left + i * 24, 10, count, 20, 4, true);
-    ink.insert(ink.end(), column.begin(), column.end());
+// `ink` moved `right` pixels to the right.
+std::vector<Box> Shifted(std::vector<Box> ink, int right) {
+  for (Box& box : ink) {
+    box.left += right;
+    box.right += right;
   }
   return ink;
 }
@@ -426,7 +414,7 @@ TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
     std::vector<Block> layout;
     BlockKind first;  // the first block's kind after the rule
   };
-  const std::vector<Box> paragraph = LinesFrom(10, 5, 30);
+  const std::vector<Box> paragraph = Lines(5, 30, 20, 4, 12, false);
   // A last line of one character under the paragraph, in the first column.
   const std::vector<Box> lastLine = Joined(paragraph, {{10, 170, 29, 189}});
   const Case cases[] = {
@@ -439,19 +427,19 @@ TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
        {{{10, 10, 40, 189}, kVertical}, {{34, 10, 725, 157}, kText}},
        kText},
       {"the first characters of two lines only",
-       LinesFrom(10, 2, 30),
+       Lines(2, 30, 20, 4, 12, false),
        {{{10, 10, 29, 61}, kVertical}, {{34, 10, 725, 61}, kText}},
        kVertical},
       {"a column at its own pitch beside the lines",
-       Joined(Characters(10, 10, 7, 20, 4, true), LinesFrom(40, 5, 28)),
+       Joined(Characters(10, 10, 7, 20, 4, true), Shifted(Lines(5, 28, 20, 4, 12, false), 30)),
        {{{10, 10, 29, 173}, kVertical}, {{40, 10, 711, 157}, kText}},
        kVertical},
       {"a column beside characters on a grid",
-       Joined(Characters(10, 10, 7, 20, 4, true), Grid(34, 4, 7)),
+       Joined(Characters(10, 10, 7, 20, 4, true), Shifted(Lines(4, 7, 20, 4, 4, true), 24)),
        {{{10, 10, 29, 173}, kVertical}, {{34, 10, 129, 173}, kText}},
        kVertical},
       {"a column more than a word gap away",
-       Joined(Characters(10, 10, 5, 20, 12, true), LinesFrom(90, 5, 25)),
+       Joined(Characters(10, 10, 5, 20, 12, true), Shifted(Lines(5, 25, 20, 4, 12, false), 80)),
        {{{10, 10, 29, 157}, kVertical}, {{90, 10, 685, 157}, kText}},
        kVertical},
   };
