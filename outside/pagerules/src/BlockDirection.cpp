@@ -81,8 +81,6 @@ double RaggedEnds(const Profile& profile, int start, int length) {
   return lines > 0 ? blank / lines / length : 0;
 }
 
-}  // namespace
-
 // Tesseract's analysis without language data takes short vertical CJK blocks for horizontal ones and
 // fragments of tightly set horizontal lines for vertical ones; a rule of gaps alone (the widest blank
 // column against the widest blank row) took blocks of two horizontal lines, a few pixels apart, for
@@ -92,13 +90,9 @@ double RaggedEnds(const Profile& profile, int start, int length) {
 // block it calls vertical but that is wider than tall turns horizontal unless its lines clearly run down:
 // tightly set horizontal paragraphs of several lines, their characters lined up in columns, were taken for
 // vertical writing.
-BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind) {
-  const Box whole{0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1};
-  box = Intersection(box, whole);
-  if (box.Empty()) return tesseractKind;
-  const size_t height = static_cast<size_t>(box.Height());
-  const size_t width = static_cast<size_t>(box.Width());
-  Profile rows(height), columns(width);
+// The ink of `box` (inside the page) seen along its rows and along its columns.
+std::pair<Profile, Profile> ProfilesOf(PIX* page, const Box& box) {
+  Profile rows(static_cast<size_t>(box.Height())), columns(static_cast<size_t>(box.Width()));
   const l_uint32* data = pixGetData(page);
   const int wpl = pixGetWpl(page);
   for (int y = box.top; y <= box.bottom; ++y) {
@@ -109,6 +103,29 @@ BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind) {
       columns.Add(static_cast<size_t>(x - box.left), y);
     }
   }
+  return {std::move(rows), std::move(columns)};
+}
+
+Box OnPage(PIX* page, const Box& box) {
+  return Intersection(
+      box, {0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1});
+}
+
+}  // namespace
+
+bool RunsAcrossBeyondDoubt(PIX* page, Box box) {
+  box = OnPage(page, box);
+  if (box.Empty()) return false;
+  const auto [rows, columns] = ProfilesOf(page, box);
+  return LineScore(rows) > LineScore(columns) * kBetterBeyondDoubt;
+}
+
+BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind) {
+  box = OnPage(page, box);
+  if (box.Empty()) return tesseractKind;
+  const size_t height = static_cast<size_t>(box.Height());
+  const size_t width = static_cast<size_t>(box.Width());
+  const auto [rows, columns] = ProfilesOf(page, box);
   const double across = LineScore(rows), down = LineScore(columns);
   if (tesseractKind == BlockKind::kVertical) {
     const bool clearlyDown = down > across * kClearlyBetterScore;

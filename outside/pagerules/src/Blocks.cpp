@@ -113,7 +113,58 @@ bool InTable(const Box& box, const std::vector<Box>& tables, int resolution) {
   });
 }
 
+// The ink of each row of `box` on the 1-bit `page`.
+std::vector<int> RowInk(PIX* page, const Box& box) {
+  std::vector<int> counts(static_cast<size_t>(std::max(box.Height(), 0)), 0);
+  const l_uint32* data = pixGetData(page);
+  const int wpl = pixGetWpl(page);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    const l_uint32* line = data + static_cast<size_t>(y) * wpl;
+    for (int x = box.left; x <= box.right; ++x)
+      counts[static_cast<size_t>(y - box.top)] += GET_DATA_BIT(line, x);
+  }
+  return counts;
+}
+
+// Whether the vertical block `strip` holds the ends of the lines of the horizontal text block `lines`
+// (both inside the page), cut off as a column (see TurnLineStartsAcross).
+bool StartOfLines(PIX* page, const Box& strip, const Box& lines, int resolution) {
+  const int gap = strip.left > lines.right ? strip.left - lines.right : lines.left - strip.right;
+  if (gap > kWidestWordGap.Pixels(resolution) || Intersection(strip, lines).Height() <= 0) return false;
+  const std::vector<int> stripInk = RowInk(page, strip), linesInk = RowInk(page, lines);
+  const std::vector<std::pair<int, int>> bands = RunsAbove(stripInk, FaintLimit(stripInk));
+  const int faint = FaintLimit(linesInk);
+  int matched = 0;
+  for (size_t b = 1; b < bands.size(); ++b) {
+    const int from = strip.top + bands[b - 1].second + 1, to = strip.top + bands[b].first - 1;
+    if (from < lines.top || to > lines.bottom) continue;
+    for (int y = from; y <= to; ++y)
+      if (linesInk[static_cast<size_t>(y - lines.top)] > faint) return false;
+    ++matched;
+  }
+  return matched >= kLeastLineGapsMatched;
+}
+
 }  // namespace
+
+void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks) {
+  const Box whole{0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1};
+  for (bool turned = true; turned;) {
+    turned = false;
+    for (Block& strip : blocks) {
+      if (strip.kind != BlockKind::kVertical) continue;
+      for (const Block& lines : blocks) {
+        if (!IsHorizontalText(lines) ||
+            !StartOfLines(page, Intersection(strip.box, whole), Intersection(lines.box, whole), resolution) ||
+            !RunsAcrossBeyondDoubt(page, lines.box))
+          continue;
+        strip.kind = BlockKind::kText;
+        turned = true;
+        break;
+      }
+    }
+  }
+}
 
 leptpix::PixPtr JoinStrokes(PIX* page, int resolution) {
   const int size = std::max(kStrokeJoin.Pixels(resolution), 1);
@@ -211,6 +262,7 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
     if (IsTextKind(block.kind)) block.kind = DirectionOfLines(page, block.box, block.kind);
   }
   JoinColumnTops(blocks);
+  TurnLineStartsAcross(page, resolution, blocks);
   ExtendOverLineEnds(page, resolution, blocks);
   DropNestedBlocks(blocks);
   // A block that grew over one nested in it may now overlap another.

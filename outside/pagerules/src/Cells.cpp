@@ -155,11 +155,13 @@ std::optional<double> WordSpaceSplit(std::vector<double> shares) {
     }
   }
   if (bestVariance < 0 || kindsApart * 100 < kLeastKindsApartPercentOfSize) return std::nullopt;
-  // The middle of the widest stretch without a blank that reaches near that split.
+  // The middle of the widest stretch that reaches near that split and holds no more than a few stray
+  // blanks (a box the recogniser misplaced, a sign's blank), so that they do not close the valley.
   const double reach = kValleyReachPercentOfSize / 100.0;
+  const size_t strays = count * kValleyStraysPerMilleOfBlanks / 1000;
   double widest = 0, valley = split;
-  for (size_t i = 1; i < count; ++i) {
-    const double from = shares[i - 1], to = shares[i];
+  for (size_t i = strays + 1; i < count; ++i) {
+    const double from = shares[i - strays - 1], to = shares[i];
     if (to < split - reach || from > split + reach || to - from <= widest) continue;
     widest = to - from;
     valley = (from + to) / 2;

@@ -389,6 +389,76 @@ TEST(BlockRules, TheLayoutsBlocksAreArranged) {
   }
 }
 
+// `ink` moved `right` pixels to the right.
+std::vector<Box> Shifted(std::vector<Box> ink, int right) {
+  for (Box& box : ink) {
+    box.left += right;
+    box.right += right;
+  }
+  return ink;
+}
+
+std::vector<Box> Joined(std::vector<Box> a, const std::vector<Box>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The analysis cuts the first characters of a paragraph's lines, where they stand in columns, off as
+// narrow vertical blocks: such a block, whose blanks all fall between the lines beside it, runs across
+// (at 300 dpi and twice that); a column whose characters run down at their own pitch, and one beside a
+// block whose ink does not run across beyond doubt (characters on a grid), stay down.
+TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    std::vector<Block> layout;
+    BlockKind first;  // the first block's kind after the rule
+  };
+  const std::vector<Box> paragraph = Lines(5, 30, 20, 4, 12, false);
+  // A last line of one character under the paragraph, in the first column.
+  const std::vector<Box> lastLine = Joined(paragraph, {{10, 170, 29, 189}});
+  const Case cases[] = {
+      {"the first characters of five lines",
+       paragraph,
+       {{{10, 10, 29, 157}, kVertical}, {{34, 10, 725, 157}, kText}},
+       kText},
+      {"the first characters overlapping the lines' block, and a last line below it",
+       lastLine,
+       {{{10, 10, 40, 189}, kVertical}, {{34, 10, 725, 157}, kText}},
+       kText},
+      {"the first characters of two lines only",
+       Lines(2, 30, 20, 4, 12, false),
+       {{{10, 10, 29, 61}, kVertical}, {{34, 10, 725, 61}, kText}},
+       kVertical},
+      {"a column at its own pitch beside the lines",
+       Joined(Characters(10, 10, 7, 20, 4, true), Shifted(Lines(5, 28, 20, 4, 12, false), 30)),
+       {{{10, 10, 29, 173}, kVertical}, {{40, 10, 711, 157}, kText}},
+       kVertical},
+      {"a column beside characters on a grid",
+       Joined(Characters(10, 10, 7, 20, 4, true), Shifted(Lines(4, 7, 20, 4, 4, true), 24)),
+       {{{10, 10, 29, 173}, kVertical}, {{34, 10, 129, 173}, kText}},
+       kVertical},
+      {"a column more than a word gap away",
+       Joined(Characters(10, 10, 5, 20, 12, true), Shifted(Lines(5, 25, 20, 4, 12, false), 80)),
+       {{{10, 10, 29, 157}, kVertical}, {{90, 10, 685, 157}, kText}},
+       kVertical},
+  };
+  for (int scale : {1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", scale " << scale);
+      const leptpix::PixPtr page = DrawnPage(800, 300, c.ink, scale);
+      std::vector<Block> blocks = Scaled(c.layout, scale);
+      TurnLineStartsAcross(page.get(), kDpi * scale, blocks);
+      EXPECT_EQ(blocks.front().kind, c.first);
+    }
+  }
+  // Turned across, the column joins the lines: the paragraph is one block.
+  const leptpix::PixPtr page = DrawnPage(800, 300, lastLine);
+  EXPECT_EQ(
+      ArrangeBlocks(page.get(), kDpi, {{{10, 10, 40, 189}, kVertical}, {{34, 10, 725, 157}, kText}}, {}),
+      (std::vector<Block>{{{10, 10, 725, 189}, kText}}));
+}
+
 // Strokes a pixel or two apart at 300 dpi, twice that at 600, join before the layout analysis sees them;
 // strokes further apart do not.
 TEST(BlockRules, StrokesCloseTogetherJoinAtEveryResolution) {

@@ -244,6 +244,12 @@ TEST(CellRules, WordSpacesAreSplitFromSyllableGapsByThePagesOwnBlanks) {
        SteppedBlanks(32, 1,
                      {37, 17, 134, 6, 114, 4, 131, 0, 107, 0, 41, 0, 163, 0, 128, 0, 84, 0, 132, 0, 25}),
        10.0 / 32, 12.0 / 32},
+      // Noto Serif CJK 8.5 pt on a blurred 150 dpi scan, made 1-bit on the 300 dpi copy: blanks in steps of
+      // a pixel of the copy, the syllables up to 7 pixels apart, the words 11 and more, and a few blanks
+      // (under a hundredth of them: a misplaced box, a sign's) strayed between.
+      {"blurred 150 dpi serif scan, a few blanks strayed between the kinds",
+       SteppedBlanks(37, 1, {89, 60, 114, 111, 168, 111, 61, 29, 3, 2, 5, 47, 148, 92, 97, 126, 89, 45, 4}),
+       7.0 / 37, 11.0 / 37},
       {"too few blanks", Blanks(8, 0.05, 0.25, 6, 0.35, 0.5), 0, 0},
       {"one kind of blank", Blanks(60, 0.30, 0.36, 0, 0, 0), 0, 0},
       // Nothing sets its syllables or words so far apart: a split there is no page's.

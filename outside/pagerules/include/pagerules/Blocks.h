@@ -92,6 +92,20 @@ void ExtendOverLineEnds(PIX* page, int resolution, std::vector<Block>& blocks);
 // Tesseract's kind of the block, mended where the ink clearly says otherwise.
 BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind);
 
+// Whether the ink of `box` on the 1-bit `page` runs across beyond doubt: its line score across (see
+// DirectionOfLines) more than kBetterBeyondDoubt times its score down.
+bool RunsAcrossBeyondDoubt(PIX* page, Box box);
+
+// Tesseract's analysis cuts the first syllables of a paragraph's lines, where they stand in columns, off
+// as narrow vertical blocks of their own. A vertical block beside a horizontal text block whose ink runs
+// across beyond doubt (RunsAcrossBeyondDoubt; at most kWidestWordGap away, or overlapping it), whose
+// blanks between its bands of inked rows are all blank across that block's lines too, at least
+// kLeastLineGapsMatched of them, holds the ends of those lines and turns horizontal (ExtendOverLineEnds
+// then joins it to them); again while one turns. The characters of a column run down at their own pitch,
+// so their blanks do not all fall between the lines of a paragraph beside it.
+inline constexpr int kLeastLineGapsMatched = 2;
+void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks);
+
 // Joins each horizontal text block wider than high to the vertical blocks that start within its rows,
 // below its top, and are more than kColumnsPerTopRow times as high: the row is the tops of their columns,
 // and the joined block, in the place of the first of its parts, is vertical. The blocks taken in leave the

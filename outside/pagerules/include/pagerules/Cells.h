@@ -73,7 +73,9 @@ bool IsWordSpace(int gap, int size, double stroke);
 // size apart on a scan, NanumBarunGothic's words 0.23 on another). `WordSpaceSplit` answers the share of
 // the size above which a blank is a word space: the split that sets the two kinds furthest apart (Otsu's;
 // blanks over kLargestBlankShare, wide in any face, taken as that), moved to the middle of the widest
-// stretch without a blank that reaches within kValleyReachPercentOfSize of it. Nothing when the page has
+// stretch that reaches within kValleyReachPercentOfSize of it and holds at most kValleyStraysPerMilleOfBlanks
+// of the page's blanks (on a blurred 150 dpi scan a few blanks, a misplaced box's or a sign's, stray between
+// the syllable gaps and the word spaces and left no stretch without a blank). Nothing when the page has
 // fewer than kLeastBlanksToSplit blanks, when the two kinds' means lie less than
 // kLeastKindsApartPercentOfSize apart (one kind only), when that stretch is narrower than
 // kLeastValleyPercentOfSize (the page's blanks do not fall into two kinds), or when the split falls outside
@@ -86,6 +88,7 @@ bool IsWordSpace(int gap, int size, double stroke);
 constexpr size_t kLeastBlanksToSplit = 16;
 constexpr double kLargestBlankShare = 0.5;
 constexpr int kValleyReachPercentOfSize = 5;
+constexpr size_t kValleyStraysPerMilleOfBlanks = 10;
 constexpr int kLeastKindsApartPercentOfSize = 12;
 constexpr int kLeastValleyPercentOfSize = 4;
 constexpr double kLeastValleySteps = 1.5;
