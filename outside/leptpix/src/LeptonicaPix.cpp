@@ -74,24 +74,33 @@ void GreyRow(const uint8_t* source, int width, int bpp, const std::array<uint8_t
   }
 }
 
-// Sets in `binary` (a 1-bit row, zeroed) the pixels of the 8-bit row `grey` darker than `threshold`, as
-// pixThresholdToBinary does: 32 pixels to a word, from 8 words of grey levels.
-void ThresholdRow(const l_uint32* grey, int width, int threshold, l_uint32* binary) {
+// Sets in `binary` (a 1-bit row, zeroed) the pixels of the 8-bit row `grey` darker than their cut,
+// `cutOf(x)` for pixel x, as pixThresholdToBinary does: 32 pixels to a word, from 8 words of grey levels.
+template <typename CutOf>
+void ThresholdRowBy(const l_uint32* grey, int width, CutOf cutOf, l_uint32* binary) {
   const int wholeWords = width / 32;
-  const auto dark = [threshold](l_uint32 word, int byte) {
-    return static_cast<l_uint32>(static_cast<int>((word >> (24 - 8 * byte)) & 0xFF) < threshold);
+  const auto dark = [&cutOf](l_uint32 word, int byte, int x) {
+    return static_cast<l_uint32>(static_cast<int>((word >> (24 - 8 * byte)) & 0xFF) < cutOf(x));
   };
   for (int w = 0; w < wholeWords; ++w) {
     l_uint32 bits = 0;
     for (int k = 0; k < 8; ++k) {
       const l_uint32 word = grey[8 * w + k];
-      bits = bits << 4 | dark(word, 0) << 3 | dark(word, 1) << 2 | dark(word, 2) << 1 | dark(word, 3);
+      const int x = 32 * w + 4 * k;
+      bits = bits << 4 | dark(word, 0, x) << 3 | dark(word, 1, x + 1) << 2 | dark(word, 2, x + 2) << 1 |
+             dark(word, 3, x + 3);
     }
     binary[w] = bits;
   }
   for (int x = 32 * wholeWords; x < width; ++x) {
-    if (static_cast<int>(GET_DATA_BYTE(grey, x)) < threshold) SET_DATA_BIT(binary, x);
+    if (static_cast<int>(GET_DATA_BYTE(grey, x)) < cutOf(x)) SET_DATA_BIT(binary, x);
   }
+}
+
+// The pixels of the 8-bit row `grey` darker than `threshold`, as ThresholdRowBy sets them.
+void ThresholdRow(const l_uint32* grey, int width, int threshold, l_uint32* binary) {
+  ThresholdRowBy(
+      grey, width, [threshold](int) { return threshold; }, binary);
 }
 
 // A PIX of `depth` bits with the size and resolution of `page`, each of its rows (top-down, `wordsPerLine`
@@ -258,28 +267,6 @@ int EvenedOutCut(unsigned factor, int threshold) {
   return static_cast<int>(std::min((limit + factor - 1) / factor, 256u));
 }
 
-// Sets in `binary` (a 1-bit row, zeroed) the pixels of the 8-bit row `grey` below their own `cuts`: as
-// ThresholdRow, 32 pixels to a word from 8 words of grey levels.
-void ThresholdRowByCuts(const l_uint32* grey, int width, const uint16_t* cuts, l_uint32* binary) {
-  const int wholeWords = width / 32;
-  const auto dark = [](l_uint32 word, int byte, uint16_t cut) {
-    return static_cast<l_uint32>(((word >> (24 - 8 * byte)) & 0xFF) < cut);
-  };
-  for (int w = 0; w < wholeWords; ++w) {
-    l_uint32 bits = 0;
-    for (int k = 0; k < 8; ++k) {
-      const l_uint32 word = grey[8 * w + k];
-      const uint16_t* cut = cuts + 32 * w + 4 * k;
-      bits = bits << 4 | dark(word, 0, cut[0]) << 3 | dark(word, 1, cut[1]) << 2 |
-             dark(word, 2, cut[2]) << 1 | dark(word, 3, cut[3]);
-    }
-    binary[w] = bits;
-  }
-  for (int x = 32 * wholeWords; x < width; ++x) {
-    if (GET_DATA_BYTE(grey, x) < cuts[x]) SET_DATA_BIT(binary, x);
-  }
-}
-
 }  // namespace
 
 PixPtr EvenedOutBinary(PIX* grey, int threshold) {
@@ -323,8 +310,9 @@ PixPtr EvenedOutBinary(PIX* grey, int threshold) {
                   cut);
       }
     }
-    ThresholdRowByCuts(source + static_cast<size_t>(row) * greyWords, width, cuts.data(),
-                       data + static_cast<size_t>(row) * wordsPerLine);
+    ThresholdRowBy(
+        source + static_cast<size_t>(row) * greyWords, width, [&cuts](int x) { return cuts[x]; },
+        data + static_cast<size_t>(row) * wordsPerLine);
   }
   return pix;
 }
