@@ -74,24 +74,33 @@ void GreyRow(const uint8_t* source, int width, int bpp, const std::array<uint8_t
   }
 }
 
-// Sets in `binary` (a 1-bit row, zeroed) the pixels of the 8-bit row `grey` darker than `threshold`, as
-// pixThresholdToBinary does: 32 pixels to a word, from 8 words of grey levels.
-void ThresholdRow(const l_uint32* grey, int width, int threshold, l_uint32* binary) {
+// Sets in `binary` (a 1-bit row, zeroed) the pixels of the 8-bit row `grey` darker than their cut,
+// `cutOf(x)` for pixel x, as pixThresholdToBinary does: 32 pixels to a word, from 8 words of grey levels.
+template <typename CutOf>
+void ThresholdRowBy(const l_uint32* grey, int width, CutOf cutOf, l_uint32* binary) {
   const int wholeWords = width / 32;
-  const auto dark = [threshold](l_uint32 word, int byte) {
-    return static_cast<l_uint32>(static_cast<int>((word >> (24 - 8 * byte)) & 0xFF) < threshold);
+  const auto dark = [&cutOf](l_uint32 word, int byte, int x) {
+    return static_cast<l_uint32>(static_cast<int>((word >> (24 - 8 * byte)) & 0xFF) < cutOf(x));
   };
   for (int w = 0; w < wholeWords; ++w) {
     l_uint32 bits = 0;
     for (int k = 0; k < 8; ++k) {
       const l_uint32 word = grey[8 * w + k];
-      bits = bits << 4 | dark(word, 0) << 3 | dark(word, 1) << 2 | dark(word, 2) << 1 | dark(word, 3);
+      const int x = 32 * w + 4 * k;
+      bits = bits << 4 | dark(word, 0, x) << 3 | dark(word, 1, x + 1) << 2 | dark(word, 2, x + 2) << 1 |
+             dark(word, 3, x + 3);
     }
     binary[w] = bits;
   }
   for (int x = 32 * wholeWords; x < width; ++x) {
-    if (static_cast<int>(GET_DATA_BYTE(grey, x)) < threshold) SET_DATA_BIT(binary, x);
+    if (static_cast<int>(GET_DATA_BYTE(grey, x)) < cutOf(x)) SET_DATA_BIT(binary, x);
   }
+}
+
+// The pixels of the 8-bit row `grey` darker than `threshold`, as ThresholdRowBy sets them.
+void ThresholdRow(const l_uint32* grey, int width, int threshold, l_uint32* binary) {
+  ThresholdRowBy(
+      grey, width, [threshold](int) { return threshold; }, binary);
 }
 
 // A PIX of `depth` bits with the size and resolution of `page`, each of its rows (top-down, `wordsPerLine`
@@ -231,6 +240,79 @@ PixPtr ThresholdToBinary(PIX* grey, int threshold) {
   for (int row = 0; row < height; ++row) {
     ThresholdRow(source + static_cast<size_t>(row) * greyWords, width, threshold,
                  data + static_cast<size_t>(row) * wordsPerLine);
+  }
+  return pix;
+}
+
+namespace {
+
+// pixBackgroundNormSimple's settings, as Leptonica passes them on to pixBackgroundNorm: tiles of 10 x 15
+// pixels, foreground darker than 60, a tile's background measured on at least 40 of its pixels, brought to
+// 200, the map smoothed over 2 tiles across and 1 down.
+constexpr l_int32 kTileWidth = 10;
+constexpr l_int32 kTileHeight = 15;
+constexpr l_int32 kForegroundBelow = 60;
+constexpr l_int32 kMinBackgroundPixels = 40;
+constexpr l_int32 kBackgroundLevel = 200;
+constexpr l_int32 kSmoothTilesAcross = 2;
+constexpr l_int32 kSmoothTilesDown = 1;
+
+// The grey levels below which a pixel of a tile with the inverse map's `factor` comes out darker than
+// `threshold`: the normalisation makes a level v into min(v * factor / 256, 255) (integer division), which
+// is below a threshold t of 1..255 exactly when v * factor < 256 t. 256 sets every level, 0 none.
+int EvenedOutCut(unsigned factor, int threshold) {
+  if (threshold <= 0) return 0;
+  if (threshold > 255 || factor == 0) return 256;
+  const unsigned limit = 256u * static_cast<unsigned>(threshold);
+  return static_cast<int>(std::min((limit + factor - 1) / factor, 256u));
+}
+
+}  // namespace
+
+PixPtr EvenedOutBinary(PIX* grey, int threshold) {
+  if (grey == nullptr || pixGetDepth(grey) != 8 || pixGetColormap(grey) != nullptr) {
+    PixPtr even(grey ? pixBackgroundNormSimple(grey, nullptr, nullptr) : nullptr);
+    return even ? ThresholdToBinary(even.get(), threshold) : nullptr;
+  }
+  PIX* rawMap = nullptr;
+  pixGetBackgroundGrayMap(grey, nullptr, kTileWidth, kTileHeight, kForegroundBelow, kMinBackgroundPixels,
+                          &rawMap);
+  const PixPtr map(rawMap);
+  const PixPtr inverse(
+      map ? pixGetInvBackgroundMap(map.get(), kBackgroundLevel, kSmoothTilesAcross, kSmoothTilesDown)
+          : nullptr);
+  if (!inverse) return ThresholdToBinary(grey, threshold);
+  const int width = pixGetWidth(grey);
+  const int height = pixGetHeight(grey);
+  PixPtr pix(pixCreate(width, height, 1));
+  if (!pix) return nullptr;
+  pixCopyResolution(pix.get(), grey);
+  pixCopyInputFormat(pix.get(), grey);
+  // Leptonica scales the pixels its map's tiles cover; those beyond them it leaves black (level 0).
+  const int tilesAcross = pixGetWidth(inverse.get());
+  const int tilesDown = pixGetHeight(inverse.get());
+  const int covered = std::min(width, tilesAcross * kTileWidth);
+  std::vector<uint16_t> cuts(static_cast<size_t>(width), static_cast<uint16_t>(EvenedOutCut(0, threshold)));
+  const l_int32 greyWords = pixGetWpl(grey), wordsPerLine = pixGetWpl(pix.get());
+  const l_int32 mapWords = pixGetWpl(inverse.get());
+  const l_uint32* source = pixGetData(grey);
+  const l_uint32* factors = pixGetData(inverse.get());
+  l_uint32* data = pixGetData(pix.get());
+  for (int row = 0; row < height; ++row) {
+    const int tileRow = row / kTileHeight;
+    if (row % kTileHeight == 0) {
+      // The cuts of this band of tiles, a pixel each; a band below the map's is left black.
+      const l_uint32* factorLine = factors + static_cast<size_t>(tileRow) * mapWords;
+      for (int tile = 0; tile * kTileWidth < covered; ++tile) {
+        const unsigned factor = tileRow < tilesDown ? GET_DATA_TWO_BYTES(factorLine, tile) : 0;
+        const auto cut = static_cast<uint16_t>(EvenedOutCut(factor, threshold));
+        std::fill(cuts.begin() + tile * kTileWidth, cuts.begin() + std::min(covered, (tile + 1) * kTileWidth),
+                  cut);
+      }
+    }
+    ThresholdRowBy(
+        source + static_cast<size_t>(row) * greyWords, width, [&cuts](int x) { return cuts[x]; },
+        data + static_cast<size_t>(row) * wordsPerLine);
   }
   return pix;
 }

@@ -123,10 +123,10 @@ PixPtr SkewCopy(const imaging::Image& page) {
   if (page.BitsPerPixel() == 1) return BinaryPixOf(page, 128);
   PixPtr grey = GreyPixOf(page);
   if (!grey) return nullptr;
-  PixPtr even(pixBackgroundNormSimple(grey.get(), nullptr, nullptr));
-  grey.reset();  // one full-size grey copy at a time
-  if (!even) return BinaryPixOf(page, 128);
-  return leptpix::ThresholdToBinary(even.get(), 128);
+  // Evened out and thresholded in one pass, without a full-size evened-out copy.
+  PixPtr binary = leptpix::EvenedOutBinary(grey.get(), 128);
+  grey.reset();
+  return binary ? std::move(binary) : BinaryPixOf(page, 128);
 }
 
 // True when `is` holds for every language of a Tesseract language list ("deu+fra"; an empty one between

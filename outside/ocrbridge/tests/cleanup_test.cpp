@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <tesseract/baseapi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -83,6 +85,63 @@ TEST(CleanupCopies, TheSkewsOneBitCopyIsTheGreyPageThresholded) {
     ExpectSamePix(BinaryPixOf(c.page, 128).get(), ThresholdedGrey(c.page).get());
   }
   EXPECT_NEAR(PagePreparer::MeasureSkew(pages.bilevel), -2.5, 0.2);
+}
+
+// Leptonica's background normalisation of `grey` thresholded, as the skew's copy was once made: the
+// evened-out page in full, then thresholded.
+PixPtr NormalisedThenThresholded(PIX* grey, int threshold) {
+  PixPtr even(pixBackgroundNormSimple(grey, nullptr, nullptr));
+  return even ? PixPtr(pixThresholdToBinary(even.get(), threshold)) : nullptr;
+}
+
+// The skew's copy of a grey page is evened out and thresholded in one pass; it gives Leptonica's
+// normalisation thresholded, bit for bit and pad bits clear: under light that dims across the page (each
+// tile its own factor), at sizes that end inside a tile, a 32-bit word and a map's band, on a page smaller
+// than a tile, one without background (no map: the page itself thresholded) and one without ink.
+TEST(CleanupCopies, TheEvenedOutCopyIsLeptonicasNormalisationThresholded) {
+  struct Case {
+    std::string name;
+    imaging::Image page;
+  };
+  std::vector<Case> cases;
+  for (const auto& [width, height] : {std::pair{1001, 467}, std::pair{640, 450}, std::pair{333, 181}}) {
+    imaging::Image page = RenderPage({"Straight lines of text under dim light.", "A second line below it.",
+                                      "And a third one, darker still."},
+                                     width, height);
+    // Light that falls from 255 at the top left to a third of it at the bottom right, with some noise.
+    uint32_t seed = 99;
+    for (int y = 0; y < page.Height(); ++y) {
+      uint8_t* row = page.Row(y);
+      for (int x = 0; x < page.Width(); ++x) {
+        seed = seed * 1103515245u + 12345u;
+        const double light = 1.0 - 0.66 * (x + (page.Height() - 1 - y)) / (page.Width() + page.Height());
+        row[x] =
+            static_cast<uint8_t>(std::clamp(row[x] * light + static_cast<int>(seed >> 28) - 8, 0.0, 255.0));
+      }
+    }
+    cases.push_back({"dimming light, " + std::to_string(width) + " x " + std::to_string(height), page});
+  }
+  for (const auto& [name, level, width, height] :
+       {std::tuple{"smaller than a tile", 230, 7, 9}, std::tuple{"all ink", 20, 120, 90},
+        std::tuple{"all paper", 240, 95, 61}}) {
+    imaging::Image page;
+    ASSERT_TRUE(page.Create(width, height, 8));
+    page.SetGreyPalette();
+    page.Clear(static_cast<uint8_t>(level));
+    page.SetXDpi(300);
+    page.SetYDpi(300);
+    cases.push_back({name, page});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PixPtr grey = GreyPixOf(c.page);
+    ASSERT_TRUE(grey);
+    for (const int threshold : {0, 1, 100, 128, 200, 255, 256}) {
+      SCOPED_TRACE(threshold);
+      ExpectSamePix(leptpix::EvenedOutBinary(grey.get(), threshold).get(),
+                    NormalisedThenThresholded(grey.get(), threshold).get());
+    }
+  }
 }
 
 // Pages of every depth the kit holds, with pixels of every value: a grey ramp, an 8-bit palette of shuffled

@@ -36,6 +36,14 @@ PixPtr BinaryPixOf(const imaging::Image& page, int threshold);
 // some 20. Another depth or a colour map goes to Leptonica itself. Null for a null `grey`.
 PixPtr ThresholdToBinary(PIX* grey, int threshold);
 
+// Returns ThresholdToBinary's image of the 8-bit `grey` evened out by Leptonica's background normalisation
+// (pixBackgroundNormSimple: each tile of the page scaled so that its background comes to one level), bit for
+// bit, without the full-size evened-out copy: Leptonica's map of the background is taken as it is, and each
+// pixel is scaled by its tile's factor and thresholded as it comes. Where Leptonica makes no map (it finds
+// no background) the grey page itself is thresholded, as the normalisation then hands back a copy of it.
+// Another depth or a colour map goes to Leptonica itself. Null for a null `grey`.
+PixPtr EvenedOutBinary(PIX* grey, int threshold);
+
 // Fills `image` with an 8-bit grey-ramp image of the 8-bit `pix` at its resolution. False for a pix of
 // another depth or when memory runs out.
 bool GreyImageOf(PIX* pix, imaging::Image& image);
