@@ -302,9 +302,10 @@ PixPtr EvenedOutBinary(PIX* grey, int threshold) {
     const int tileRow = row / kTileHeight;
     if (row % kTileHeight == 0) {
       // The cuts of this band of tiles, a pixel each; a band below the map's is left black.
-      const l_uint32* factorLine = factors + static_cast<size_t>(tileRow) * mapWords;
+      const l_uint32* factorLine =
+          tileRow < tilesDown ? factors + static_cast<size_t>(tileRow) * mapWords : nullptr;
       for (int tile = 0; tile * kTileWidth < covered; ++tile) {
-        const unsigned factor = tileRow < tilesDown ? GET_DATA_TWO_BYTES(factorLine, tile) : 0;
+        const unsigned factor = factorLine && tile < tilesAcross ? GET_DATA_TWO_BYTES(factorLine, tile) : 0;
         const auto cut = static_cast<uint16_t>(EvenedOutCut(factor, threshold));
         std::fill(cuts.begin() + tile * kTileWidth, cuts.begin() + std::min(covered, (tile + 1) * kTileWidth),
                   cut);
