@@ -42,6 +42,14 @@ TEST(VerticalMarks, FullStopsAndCommasOfAColumnAreFoundAndToldApart) {
       {"an enumeration comma: a stroke down to the right",
        {first, after, {33, 44, 36, 47}, {36, 48, 39, 51}, {39, 52, 42, 55}},
        {{{33, 44, 42, 55}, MarkKind::kEnumerationComma}}},
+      // Traditional Chinese sets its marks in the middle of their em: a third of the em is left blank below.
+      {"a comma in the middle of its em",
+       {{10, 0, 49, 37}, {27, 54, 34, 61}, {25, 62, 29, 65}, {23, 66, 26, 68}, {10, 82, 49, 121}},
+       {{{23, 54, 34, 68}, MarkKind::kComma}}},
+      // A 9 pt comma at 150 dpi on the 300 dpi copy: a head of four pixels, its tail down the right side.
+      {"a small comma whose tail leans right is told by its height",
+       {first, after, {40, 44, 43, 47}, {42, 48, 43, 51}},
+       {{{40, 44, 43, 51}, MarkKind::kComma}}},
       {"a full stop filled in by a blurred scan",
        {first, after, {34, 44, 45, 55}},
        {{{34, 44, 45, 55}, MarkKind::kFullStop}}},
