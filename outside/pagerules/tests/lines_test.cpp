@@ -278,6 +278,14 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
       {"a short column of a character and its full stop",
        {{100, 20, 139, 59}, {100, 66, 112, 78}},
        {{100, 20, 139, 78}}},
+      // 小路走。: 走 falls apart into 土 over the rest, the full stop stands in the middle of its em.
+      {"a short column whose last character falls apart, and its full stop",
+       {{100, 20, 139, 59},
+        {100, 66, 139, 105},
+        {102, 112, 137, 126},
+        {100, 131, 139, 151},
+        {114, 165, 125, 175}},
+       {{100, 20, 139, 175}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

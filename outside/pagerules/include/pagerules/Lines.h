@@ -69,9 +69,10 @@ std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> li
 // to left); so is the answer.
 std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& lines);
 constexpr int kSideBySideThicknessPercentOfCharacter = 175;
-// A line of fewer runs than this is never cut: a paragraph's short last column ("た。") measures its full
-// stop as long as its character.
-constexpr size_t kLeastCharactersToCut = 4;
+// A line of fewer runs than this is never cut: the lower median of a few runs is thrown by a full stop and a
+// character that falls apart into two (a paragraph's last column "た。" measures its full stop as long as its
+// character; "小路走。" with its full stop in the middle of its em measures 走's lower half, half an em).
+constexpr size_t kLeastCharactersToCut = 6;
 constexpr int kCutReachShareOfCharacter = 4;  // a quarter
 
 // The passes LinesFromLayout makes, for tests and for callers that make their own.
