@@ -47,18 +47,12 @@ TEST(VerticalMarks, TheMarksOfGeneratedColumnsAreFoundAndToldApart) {
       {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Sans, 10, 200, true},
   };
   for (const auto& c : cases) {
-    pagegen::PageOptions options;
-    options.language = c.language;
-    options.style = c.style;
-    options.bodyPoints = c.points;
-    options.dpi = c.dpi;
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, 1, c.style, 0, c.points, c.dpi);
     options.fax = c.fax;
     options.vertical = true;
     options.columnSpacing = 1.2;
-    options.lastLineShort = true;
     options.widthInches = 3;
     options.heightInches = 3;
-    options.marginInches = 0.3;
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
     SCOPED_TRACE(pagegen::Describe(options));
