@@ -307,5 +307,38 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
   EXPECT_EQ(SplitColumnsSetSideBySide(apart, lines), lines);
 }
 
+// A paragraph's last column and its full stop, which the layout set apart below it, are one column; a column
+// further down, or a character below a column, stays apart.
+TEST(LineRules, AColumnsFullStopSetApartIsTheColumns) {
+  const std::vector<Box> column = {{10, 10, 49, 49}, {10, 56, 49, 95}};
+  const Box stop{36, 106, 47, 117};  // in the upper right of the em after the last character
+  const struct {
+    const char* what;
+    std::vector<Box> ink;
+    std::vector<Box> lines;
+    std::vector<Box> expected;
+  } cases[] = {
+      {"its full stop", Joined(column, {stop}), {{10, 10, 49, 95}, stop}, {{10, 10, 49, 117}}},
+      {"its full stop in the middle of its em",
+       Joined(column, {{24, 112, 35, 123}}),
+       {{10, 10, 49, 95}, {24, 112, 35, 123}},
+       {{10, 10, 49, 123}}},
+      {"a column further down",
+       Joined(column, {{10, 160, 49, 199}}),
+       {{10, 10, 49, 95}, {10, 160, 49, 199}},
+       {{10, 10, 49, 95}, {10, 160, 49, 199}}},
+      {"a mark an em and more below",
+       Joined(column, {{36, 150, 47, 161}}),
+       {{10, 10, 49, 95}, {36, 150, 47, 161}},
+       {{10, 10, 49, 95}, {36, 150, 47, 161}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Box> joined = pagerules::JoinPartsOfOneLine(Drawn(100, 300, c.ink), c.lines, true);
+    EXPECT_EQ(joined.size(), c.expected.size()) << c.what;
+    for (const Box& box : c.expected)
+      EXPECT_NE(std::find(joined.begin(), joined.end(), box), joined.end()) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace pagerules::test
