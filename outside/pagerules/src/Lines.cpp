@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "pagerules/VerticalMarks.h"
+
 namespace pagerules {
 namespace {
 
@@ -29,12 +31,27 @@ bool IsOneLineOfSquareCharacters(const InkPicture& block, const Box& line, bool 
          widest * 100 <= thickness * (100 + kSquareTolerancePercent);
 }
 
+// Whether `mark` is the full stop or comma of the vertical `column` that the layout set apart from it: no
+// longer and no wider than a mark (kLongestMarkPercentOfThickness of the column's thickness), inside the
+// column across, and below its last character (or above its first) by at most kMarkApartShareOfThickness.
+bool IsMarkAfterColumn(const Box& mark, const Box& column) {
+  const int64_t thickness = column.Width();
+  if (int64_t{std::max(mark.Width(), mark.Height())} * 100 > thickness * kLongestMarkPercentOfThickness)
+    return false;
+  const int64_t sharedAcross =
+      int64_t{std::min(mark.right, column.right)} - std::max(mark.left, column.left) + 1;
+  if (sharedAcross * 100 < int64_t{mark.Width()} * kInsidePercent) return false;
+  const int64_t apart = int64_t{std::max(mark.top - column.bottom, column.top - mark.bottom)} - 1;
+  return apart >= 0 && apart * kMarkApartShareOfThickness <= thickness;
+}
+
 // Whether `a` and `b` are parts of one line of `block`: they lie over one another along the writing
 // (sharing at least half of the shorter one's extent), and one lies inside the other, or they lie
 // close across it and together make a short line of square characters: apart by at most
 // kGapInsideLineShareOfLine of the joined thickness, at most kLongestLineOfPartsInCharacters characters
 // long.
 bool PartsOfOneLine(const InkPicture& block, const Box& a, const Box& b, bool vertical) {
+  if (vertical && (IsMarkAfterColumn(a, b) || IsMarkAfterColumn(b, a))) return true;
   const int64_t sharedAlong = int64_t{std::min(AlongEnd(a, vertical), AlongEnd(b, vertical))} -
                               std::max(AlongStart(a, vertical), AlongStart(b, vertical)) + 1;
   if (sharedAlong * 2 < std::min(a.Along(vertical), b.Along(vertical))) return false;

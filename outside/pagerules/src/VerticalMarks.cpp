@@ -83,6 +83,8 @@ Box TouchingMarkOf(const InkPicture& picture, const Box& line, const Box& run) {
 
 MarkKind KindOfMark(const InkPicture& picture, const Box& box) {
   if (IsRing(picture, box)) return MarkKind::kFullStop;
+  if (AtLeastShare(box.Height() - box.Width(), box.Width(), kCommaExcessHeightPercentOfWidth))
+    return MarkKind::kComma;
   // The sums of the ink's columns and its count, in the upper and the lower half of the mark.
   int64_t sum[2] = {0, 0};
   int64_t count[2] = {0, 0};

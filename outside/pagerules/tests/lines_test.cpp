@@ -278,6 +278,14 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
       {"a short column of a character and its full stop",
        {{100, 20, 139, 59}, {100, 66, 112, 78}},
        {{100, 20, 139, 78}}},
+      // 小路走。: 走 falls apart into 土 over the rest, the full stop stands in the middle of its em.
+      {"a short column whose last character falls apart, and its full stop",
+       {{100, 20, 139, 59},
+        {100, 66, 139, 105},
+        {102, 112, 137, 126},
+        {100, 131, 139, 151},
+        {114, 165, 125, 175}},
+       {{100, 20, 139, 175}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,6 +305,39 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
       Drawn(400, 420, Joined(ColumnOfCharacters(100, 8, 40), ColumnOfCharacters(150, 8, 40)));
   const std::vector<Box> lines = BlankSeparatedLines(apart, true);
   EXPECT_EQ(SplitColumnsSetSideBySide(apart, lines), lines);
+}
+
+// A paragraph's last column and its full stop, which the layout set apart below it, are one column; a column
+// further down, or a character below a column, stays apart.
+TEST(LineRules, AColumnsFullStopSetApartIsTheColumns) {
+  const std::vector<Box> column = {{10, 10, 49, 49}, {10, 56, 49, 95}};
+  const Box stop{36, 106, 47, 117};  // in the upper right of the em after the last character
+  const struct {
+    const char* what;
+    std::vector<Box> ink;
+    std::vector<Box> lines;
+    std::vector<Box> expected;
+  } cases[] = {
+      {"its full stop", Joined(column, {stop}), {{10, 10, 49, 95}, stop}, {{10, 10, 49, 117}}},
+      {"its full stop in the middle of its em",
+       Joined(column, {{24, 112, 35, 123}}),
+       {{10, 10, 49, 95}, {24, 112, 35, 123}},
+       {{10, 10, 49, 123}}},
+      {"a column further down",
+       Joined(column, {{10, 160, 49, 199}}),
+       {{10, 10, 49, 95}, {10, 160, 49, 199}},
+       {{10, 10, 49, 95}, {10, 160, 49, 199}}},
+      {"a mark an em and more below",
+       Joined(column, {{36, 150, 47, 161}}),
+       {{10, 10, 49, 95}, {36, 150, 47, 161}},
+       {{10, 10, 49, 95}, {36, 150, 47, 161}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Box> joined = pagerules::JoinPartsOfOneLine(Drawn(100, 300, c.ink), c.lines, true);
+    EXPECT_EQ(joined.size(), c.expected.size()) << c.what;
+    for (const Box& box : c.expected)
+      EXPECT_NE(std::find(joined.begin(), joined.end(), box), joined.end()) << c.what;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 // commas as a head with a tail.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Drawn.h"
+#include "GeneratedPages.h"
+#include "InkDrawing.h"
 #include "pagerules/VerticalMarks.h"
 
 namespace {
@@ -18,6 +23,68 @@ std::vector<Box> Ring(int x, int y, int size) {
           {x, y + size - 2, x + size - 1, y + size - 1},
           {x, y, x + 1, y + size - 1},
           {x + size - 2, y, x + size - 1, y + size - 1}};
+}
+
+// The marks of generated vertical Chinese columns (platform/pagegen: Noto Serif and Sans, Simplified and
+// Traditional, 9 to 15.5 pt, 150 to 300 dpi and faxes), each page brought to the 300 dpi copy with square
+// pixels that the recogniser reads (smoothed, made 1-bit): every column's marks are found, in order, each
+// of the kind printed, and nothing else is taken for one. Traditional Chinese sets its marks in the middle
+// of their em (a third of it blank below), and a small comma's tail leans either way in a few pixels.
+TEST(VerticalMarks, TheMarksOfGeneratedColumnsAreFoundAndToldApart) {
+  const struct {
+    pagegen::Language language;
+    pagegen::FaceStyle style;
+    double points;
+    int dpi;
+    bool fax;
+  } cases[] = {
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Sans, 9, 150, false},
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Serif, 12, 300, false},
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Sans, 15.5, 300, false},
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Serif, 14, 200, true},
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Serif, 9, 150, false},
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Sans, 12, 200, false},
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Sans, 10, 200, true},
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, 1, c.style, 0, c.points, c.dpi);
+    options.fax = c.fax;
+    options.vertical = true;
+    options.columnSpacing = 1.2;
+    options.widthInches = 3;
+    options.heightInches = 3;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(pagegen::Describe(options));
+    imaging::Image image = page.image;
+    const int down = c.fax ? c.dpi / 2 : c.dpi;
+    ASSERT_TRUE(image.GrayScale());
+    ASSERT_TRUE(image.Resample(image.Width() * 300 / c.dpi, image.Height() * 300 / down));
+    ASSERT_TRUE(image.Threshold(128));
+    ASSERT_TRUE(image.GrayScale());
+    pagerules::InkPicture ink(image.Width(), image.Height());
+    for (int y = 0; y < image.Height(); ++y) {
+      const uint8_t* row = image.Row(image.Height() - 1 - y);
+      for (int x = 0; x < image.Width(); ++x)
+        if (row[x] < 128) ink.Set(x, y);
+    }
+    int columns = 0;
+    for (const pagegen::TruthLine& line : page.lines) {
+      if (line.kind != pagegen::LineKind::Vertical && line.kind != pagegen::LineKind::LastShort) continue;
+      ++columns;
+      std::u32string printed;
+      for (char32_t ch : pagegen::ToUtf32(line.text))
+        if (ch == U'。' || ch == U'，' || ch == U'、') printed += ch;
+      // The column's box on the 300 dpi copy, a pixel wider on every side.
+      const Box box{line.box.left * 300 / c.dpi - 1, line.box.top * 300 / down - 1,
+                    line.box.right * 300 / c.dpi, line.box.bottom * 300 / down};
+      std::u32string found;
+      for (const pagerules::Mark& mark : pagerules::VerticalMarksOf(ink, box))
+        found += mark.kind == MarkKind::kFullStop ? U'。' : mark.kind == MarkKind::kComma ? U'，' : U'、';
+      EXPECT_EQ(pagegen::ToUtf8(found), pagegen::ToUtf8(printed)) << line.text;
+    }
+    EXPECT_GT(columns, 3);
+  }
 }
 
 // A column 40 thick (x 10 to 49), characters 40 long, marks in the upper right of an em of their own.
@@ -42,6 +109,14 @@ TEST(VerticalMarks, FullStopsAndCommasOfAColumnAreFoundAndToldApart) {
       {"an enumeration comma: a stroke down to the right",
        {first, after, {33, 44, 36, 47}, {36, 48, 39, 51}, {39, 52, 42, 55}},
        {{{33, 44, 42, 55}, MarkKind::kEnumerationComma}}},
+      // Traditional Chinese sets its marks in the middle of their em: a third of the em is left blank below.
+      {"a comma in the middle of its em",
+       {{10, 0, 49, 37}, {27, 54, 34, 61}, {25, 62, 29, 65}, {23, 66, 26, 68}, {10, 82, 49, 121}},
+       {{{23, 54, 34, 68}, MarkKind::kComma}}},
+      // A 9 pt comma at 150 dpi on the 300 dpi copy: a head of four pixels, its tail down the right side.
+      {"a small comma whose tail leans right is told by its height",
+       {first, after, {40, 44, 43, 47}, {42, 48, 43, 51}},
+       {{{40, 44, 43, 51}, MarkKind::kComma}}},
       {"a full stop filled in by a blurred scan",
        {first, after, {34, 44, 45, 55}},
        {{{34, 44, 45, 55}, MarkKind::kFullStop}}},

@@ -221,7 +221,7 @@ class PageMaker {
 
   bool Draw(int x, int top, const std::u32string& text, const Font& font, LineKind kind, bool down = false) {
     bool drawn = false;
-    const Box box = down ? DrawDown(page_.image, x, top, text, font, drawn)
+    const Box box = down ? DrawDown(page_.image, x, top, text, font, AdvancesOf(font), drawn)
                          : DrawAcross(page_.image, x, top, text, font, AdvancesOf(font), drawn);
     if (!drawn) {
       page_.error = "cannot draw with the font " + font.face.path;

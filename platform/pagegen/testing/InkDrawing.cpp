@@ -3,8 +3,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cmath>
 
 namespace pagegen {
 
@@ -39,6 +41,18 @@ int GlyphAdvances::Advance(char32_t c) {
       FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0 ? static_cast<int>(face->glyph->advance.x >> 6) : 0;
   cache_.emplace(c, advance);
   return advance;
+}
+
+int GlyphAdvances::SquareDrop() const {
+  if (face_ == nullptr) return 0;
+  const FT_Face face = static_cast<FT_Face>(face_);
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 == nullptr || face->units_per_EM == 0) return 0;
+  // The drawer puts the baseline one ascender (the size's, in whole pixels) below the text box's top.
+  const long ascender = face->size->metrics.ascender >> 6;
+  const long squareTop =
+      std::lround(static_cast<double>(os2->sTypoAscender) * face->size->metrics.y_ppem / face->units_per_EM);
+  return static_cast<int>(std::max(0L, ascender - squareTop));
 }
 
 int GlyphAdvances::Width(const std::u32string& text) {
@@ -178,13 +192,14 @@ Box DrawAcross(imaging::Image& page, int x, int top, const std::u32string& text,
 }
 
 Box DrawDown(imaging::Image& page, int x, int top, const std::u32string& text, const Font& font,
-             bool& drawn) {
+             GlyphAdvances& advances, bool& drawn) {
   const int em = font.pixels, margin = font.pixels;
+  const int drop = advances.SquareDrop();
   const int count = static_cast<int>(text.size());
-  imaging::Image scratch = Scratch(em + 2 * margin + font.boldShift, (count + 2) * em);
+  imaging::Image scratch = Scratch(em + 2 * margin + font.boldShift, (count + 2) * em + drop);
   drawn = scratch.IsValid();
   // Runs of ordinary characters go down in one call; each stop is drawn across on a scratch of its own and
-  // its ink moved into the top right quarter of its square.
+  // its ink moved into the square the drawer would have set a character in.
   for (int start = 0; drawn && start < count;) {
     const int cellTop = margin + start * em;
     if (IsCjkStop(text[static_cast<size_t>(start)])) {
@@ -193,8 +208,13 @@ Box DrawDown(imaging::Image& page, int x, int top, const std::u32string& text, c
               KitDraw(stop, em, em, ToUtf8(text.substr(static_cast<size_t>(start), 1)), font, false);
       const Box ink = drawn ? InkBox(stop) : Box{};
       if (!ink.Empty()) {
-        const int toRight = margin + em - em / 8, toTop = cellTop + em / 8;
-        CopyInk(stop, ink, scratch, toRight - ink.right, toTop - ink.top);
+        // The square across is (em, em + drop) of the stop's scratch; down it is (margin, cellTop + drop).
+        const int squareTop = cellTop + drop;
+        const bool centred =
+            3 * (ink.left + ink.right - 2 * em) > 2 * em && 3 * (ink.left + ink.right - 2 * em) < 4 * em;
+        const int toLeft = centred ? margin + ink.left - em : margin + em - em / 8 - (ink.right - ink.left);
+        const int toTop = centred ? squareTop + ink.top - em - drop : squareTop + em / 8;
+        CopyInk(stop, ink, scratch, toLeft - ink.left, toTop - ink.top);
       }
       ++start;
       continue;

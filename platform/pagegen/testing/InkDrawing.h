@@ -23,6 +23,11 @@ class GlyphAdvances {
   bool ok() const { return face_ != nullptr; }
   int Advance(char32_t c);
   int Width(const std::u32string& text);
+  // How far below the top of the drawer's text box (one ascender of the face above the baseline) the top of
+  // a CJK character's square lies, in pixels: the square is the ideographic em box, whose top the face's
+  // typographic ascender gives (Noto CJK's ascender is 1.16 em, its square's top 0.88 em above the baseline;
+  // IPA's are one). 0 for a face without that measure.
+  int SquareDrop() const;
 
  private:
   struct Library;
@@ -45,9 +50,13 @@ Box DrawAcross(imaging::Image& page, int x, int top, const std::u32string& text,
                GlyphAdvances& advances, bool& drawn);
 
 // Draws `text` down the page, one character below the other one em apart, in the column of one em's width
-// whose top left corner is (x, top). The commas and full stops of CJK writing stand in the top right
-// quarter of their square, as vertical setting places them.
-Box DrawDown(imaging::Image& page, int x, int top, const std::u32string& text, const Font& font, bool& drawn);
+// whose top left corner is (x, top) (the drawer sets each character's square `advances.SquareDrop()` below
+// its text box's top). The commas and full stops of CJK writing stand in the square the next character
+// would take, as vertical setting places them: where a face sets them in the middle of the square across
+// (Traditional Chinese) they stay there, and one set in the bottom left corner across stands in the top
+// right quarter.
+Box DrawDown(imaging::Image& page, int x, int top, const std::u32string& text, const Font& font,
+             GlyphAdvances& advances, bool& drawn);
 
 // Paints the box black and returns it clipped to the page.
 Box FillBox(imaging::Image& page, Box box);

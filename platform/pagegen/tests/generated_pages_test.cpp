@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "GeneratedPages.h"
 #include "InkDrawing.h"
@@ -145,6 +146,72 @@ TEST(GeneratedPages, VerticalColumnsRunRightToLeftWithTheirInkInTheirBoxes) {
       EXPECT_GT(page.lines[n].box.bottom - page.lines[n].box.top,
                 page.lines[n].box.right - page.lines[n].box.left)
           << page.lines[n].text;
+    }
+  }
+}
+
+// The runs of inked rows of `box` of the image, top to bottom, each as its first and last row and the first
+// and last inked column over those rows.
+std::vector<Box> InkedRowRunsOf(const imaging::Image& image, const Box& box) {
+  std::vector<Box> runs;
+  for (int y = box.top; y < box.bottom; ++y) {
+    int first = box.right, last = box.left - 1;
+    for (int x = box.left; x < box.right; ++x) {
+      if (!Inked(image, x, y)) continue;
+      first = std::min(first, x);
+      last = x;
+    }
+    if (last < first) continue;
+    if (runs.empty() || runs.back().bottom != y) {
+      runs.push_back({first, y, last + 1, y + 1});
+    } else {
+      runs.back().left = std::min(runs.back().left, first);
+      runs.back().right = std::max(runs.back().right, last + 1);
+      runs.back().bottom = y + 1;
+    }
+  }
+  return runs;
+}
+
+// A full stop or comma set down a column stands in the square after the character before it, as vertical
+// setting places it, whatever the face's ascender: Noto CJK's is 1.16 em where its squares' tops lie 0.88 em
+// above the baseline, so its characters are drawn a quarter of an em below their nominal squares, and stops
+// set on those squares fell on the foot of the character before (上。 one run of ink). Traditional Chinese
+// faces set the stop in the middle of its square, the others in its top right quarter.
+TEST(GeneratedPages, AStopDownAColumnStandsInASquareOfItsOwn) {
+  const struct {
+    const char* what;
+    Typeface face;
+    bool centred;
+  } faces[] = {{"Noto Sans SC", InfoOf(Language::SimplifiedChinese).sans.front(), false},
+               {"Noto Serif TC", InfoOf(Language::TraditionalChinese).serif.front(), true},
+               {"Noto Sans TC", InfoOf(Language::TraditionalChinese).sans.front(), true},
+               {"IPA Mincho", InfoOf(Language::Japanese).serif.front(), false}};
+  for (const auto& f : faces) {
+    for (int em : {25, 50}) {
+      SCOPED_TRACE(testing::Message() << f.what << " at " << em << " pixels");
+      imaging::Image page;
+      ASSERT_TRUE(page.Create(4 * em, 8 * em, 8));
+      page.Clear(255);
+      const Font font{f.face.regular, em, 0};
+      GlyphAdvances advances(font.face, em);
+      bool drawn = false;
+      const Box column = DrawDown(page, em, em, U"上。下，山", font, advances, drawn);
+      ASSERT_TRUE(drawn);
+      // Five runs of ink: each stop apart from the character above it, a character square after it.
+      const std::vector<Box> runs = InkedRowRunsOf(page, column);
+      ASSERT_EQ(runs.size(), 5u);
+      for (size_t stop : {1u, 3u}) {
+        const Box& mark = runs[stop];
+        EXPECT_GT(mark.top - runs[stop - 1].bottom, em / 20) << stop;
+        EXPECT_GT(runs[stop + 1].top - mark.top, em / 2) << stop;
+        const int middleTwice = mark.left + mark.right - 2 * em;  // twice the middle across the column
+        if (f.centred) {
+          EXPECT_NEAR(middleTwice, em, em / 4) << stop;
+        } else {
+          EXPECT_GT(middleTwice, em * 5 / 4) << stop;
+        }
+      }
     }
   }
 }

@@ -51,7 +51,12 @@ std::vector<Box> LinesFromLayout(const InkPicture& block, bool vertical, const s
 // its characters are long, or characters that run into one another along it. Only a short line (at most
 // kLongestLineOfPartsInCharacters times as long as thick) falls apart so: in a longer one other
 // characters fill the blank rows. In reading order.
-constexpr int kGapInsideLineShareOfLine = 4;  // a quarter
+// In vertical writing a mark that the layout set apart below a column's last character (a paragraph's last
+// column "走。" read as "走" and a line "O") is the column's, when it lies inside the column across and at
+// most kMarkApartShareOfThickness of the column's thickness below it: a mark stands in the upper right or
+// the middle of the em after the character.
+constexpr int kMarkApartShareOfThickness = 2;  // a half
+constexpr int kGapInsideLineShareOfLine = 4;   // a quarter
 constexpr int kSquareTolerancePercent = 25;
 constexpr int kInsidePercent = 90;
 constexpr int kLongestLineOfPartsInCharacters = 3;
@@ -69,9 +74,10 @@ std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> li
 // to left); so is the answer.
 std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& lines);
 constexpr int kSideBySideThicknessPercentOfCharacter = 175;
-// A line of fewer runs than this is never cut: a paragraph's short last column ("た。") measures its full
-// stop as long as its character.
-constexpr size_t kLeastCharactersToCut = 4;
+// A line of fewer runs than this is never cut: the lower median of a few runs is thrown by a full stop and a
+// character that falls apart into two (a paragraph's last column "た。" measures its full stop as long as its
+// character; "小路走。" with its full stop in the middle of its em measures 走's lower half, half an em).
+constexpr size_t kLeastCharactersToCut = 6;
 constexpr int kCutReachShareOfCharacter = 4;  // a quarter
 
 // The passes LinesFromLayout makes, for tests and for callers that make their own.

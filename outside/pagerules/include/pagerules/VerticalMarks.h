@@ -1,9 +1,9 @@
 // The full stops and commas of a vertical Chinese line, found on its ink. Set down a column they stand in
-// the upper right of an em of their own, the rest of the em blank, and a mark that follows a character
-// whose foot reaches the bottom of its em (上。) touches it. Tesseract's vertical Chinese models read them
-// as nothing, and a mark that touches a character spoils that character's reading (久。 read as 义); the
-// recogniser reads them here instead, on the line without them. Every size is a share of the line's
-// thickness.
+// the upper right of an em of their own (Traditional Chinese: in its middle), the rest of the em blank, and
+// a mark that follows a character whose foot reaches the bottom of its em (上。) touches it. Tesseract's
+// vertical Chinese models read them as nothing, and a mark that touches a character spoils that character's
+// reading (久。 read as 义); the recogniser reads them here instead, on the line without them. Every size is
+// a share of the line's thickness.
 #pragma once
 
 #include <vector>
@@ -18,16 +18,23 @@ constexpr int kLongestMarkPercentOfThickness = 50;
 // ... and at least this share on its longer side and half of it on its shorter side (smaller ink is a speck).
 constexpr int kShortestMarkPercentOfThickness = 20;
 // The blank after a mark, down to the next ink of the line, is at least this share of the line's thickness
-// (the rest of its em), unless the line ends with it: a dot that begins a character (主, 六) stands closer.
-constexpr int kBlankAfterMarkPercentOfThickness = 35;
+// (the rest of its em), unless the line ends with it: a dot that begins a character (主, 六) stands within
+// a tenth or so of the rest, while a mark set in the middle of its em (Traditional Chinese) leaves about a
+// third of it blank below.
+constexpr int kBlankAfterMarkPercentOfThickness = 25;
 // A mark that touches the character before it is the narrow foot of a run of ink longer than a cell
 // (kLongestCellPercentOfThickness) and lies right of the line's middle by at least this share of the line's
 // thickness (the hook of 了 or 子 lies in the middle).
 constexpr int kMarkRightOfMiddlePercentOfThickness = 10;
 // A full stop is a ring: at least this share of its rows cross its ink twice.
 constexpr int kRingRowsPercent = 25;
-// A comma's tail, and the stroke of an enumeration comma, lean: the middle of the ink of the mark's lower
-// half lies at least this share of its width left (comma) or right (enumeration comma) of that of its
+// A mark taller than wide by at least this share of its width is a comma: its tail hangs below its head
+// (Noto's commas are 1.6 to 2 times as tall as wide, its full stops round and its enumeration commas about
+// square). Which way a small comma's tail leans is lost in a few pixels (a 9 pt comma at 150 dpi leans right
+// on the 300 dpi copy).
+constexpr int kCommaExcessHeightPercentOfWidth = 30;
+// Otherwise a comma's tail, and the stroke of an enumeration comma, lean: the middle of the ink of the mark's
+// lower half lies at least this share of its width left (comma) or right (enumeration comma) of that of its
 // upper half. A mark that leans less is a full stop filled in (a blurred scan).
 constexpr int kLeanPercentOfWidth = 15;
 
