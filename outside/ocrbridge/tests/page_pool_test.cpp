@@ -344,8 +344,9 @@ TEST(PagePoolSteps, AWorkerLearnsOnceThatNoPageIsLeftForIt) {
         EXPECT_EQ(std::count(order.begin(), order.end(), 'n'), 1) << "worker " << worker << ": " << order;
         // A worker the pages do not reach is told at once.
         const size_t lastReady = order.rfind('r');
-        if (lastReady != std::string::npos)
+        if (lastReady != std::string::npos) {
           EXPECT_GT(order.find('n'), lastReady) << "worker " << worker << ": " << order;
+        }
       }
       if (pages == 1) {
         std::string order;
