@@ -5,12 +5,15 @@
 # when a short-lived process was larger than any sample. A command that fails stops the benchmark with its
 # standard error. `median` prints the median of the numbers on its input, one a line.
 
-# The sum of the resident sizes (KiB) of process $1 and all its descendants.
+# The sum of the resident sizes (KiB) of process $1 and all its descendants. A process that posix_spawn has
+# made and not yet turned into its program shares its parent's memory (glibc clones it with the parent's
+# address space): ps shows it with its parent's name and sizes, and its memory is its parent's, counted once.
 tree_rss() {
-  ps -e -o pid=,ppid=,rss= | awk -v root="$1" '
-    { parent[$1] = $2; rss[$1] = $3 }
+  ps -e -o pid=,ppid=,rss=,vsz=,comm= | awk -v root="$1" '
+    { parent[$1] = $2; rss[$1] = $3; shape[$1] = $3 " " $4 " " $5 }
     END {
       for (p in rss) {
+        if (p != root && parent[p] in shape && shape[p] == shape[parent[p]]) continue
         q = p
         for (hops = 0; q != root && q in parent && hops < 64; ++hops) q = parent[q]
         if (q == root) sum += rss[p]

@@ -1,4 +1,6 @@
 // vtlocr: the desktop OCR program.
+#include <malloc.h>
+
 #include <QApplication>
 
 #include <clocale>
@@ -15,7 +17,15 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
   return "leak:libtesseract\nleak:libfontconfig\n";
 }
 
+// Blocks of this size and more (a page and its copies: a grey A4 page at 300 dpi is 8.7 MB) are mapped each
+// on its own and go back to the system when freed. glibc's default raises this bar past the largest such
+// block freed so far, and then keeps every page-sized block freed in the arena of the thread that used it:
+// with a page worker per core, a 12-page job held some 200 MB of freed page copies that way. Smaller blocks,
+// such as Tesseract's, are left to the arenas, where they are reused without a system call.
+constexpr int kOwnMappingBytes = 4 << 20;
+
 int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   const std::string programFolder = vtlocr::ProgramFolder();
   vtlocr::CVTLOCRApp::InstallCrashReporter(programFolder);
   // The display is looked at before Qt starts: Qt aborts a start whose display does not open.

@@ -156,6 +156,14 @@ bool LibraryEngine::ReadsLatinScript(Kind kind, int languageIndex) {
 }
 
 bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
+  return RecognisePage(page, nullptr, text);
+}
+
+bool LibraryEngine::RecogniseReleasing(imaging::Image& page, PageText& text) {
+  return RecognisePage(page, &page, text);
+}
+
+bool LibraryEngine::RecognisePage(const imaging::Image& page, imaging::Image* release, PageText& text) {
   text.lines.clear();
   if (!module_.loaded() || (kind_ == Kind::kKvsdk && !kvsdkStarted_)) return false;
   TempFiles temp;
@@ -170,9 +178,16 @@ bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
   // is written meanwhile.
   const bool straighten = kind_ == Kind::kKvsdk && !pagesDeskewed_;
   if (straighten) JoinLineModelLoader();
-  const std::optional<StraightCopy> straight = straighten ? StraightCopy::Of(page) : std::nullopt;
-  const imaging::Image& read = straight ? straight->image() : page;
-  if (!read.Save(image, imaging::ImageFormat::Bmp)) return false;
+  std::optional<StraightCopy> straight = straighten ? StraightCopy::Of(page) : std::nullopt;
+  if (!(straight ? straight->image() : page).Save(image, imaging::ImageFormat::Bmp)) return false;
+  // The pixels read, or none once they may go: the engine reads its own copy of the file, and a page of
+  // A4 at 300 dpi is some 9 MB in grey.
+  imaging::Image reloaded;
+  if (release != nullptr) {
+    if (straight) straight->DropImage();
+    release->Destroy();
+  }
+  const imaging::Image& read = release != nullptr ? reloaded : straight ? straight->image() : page;
   JoinLineModelLoader();
   const bool ran = kind_ == Kind::kKvsdk ? RunKvsdk(image, result) : RunTextmill(image, result);
   if (!ran) return false;
@@ -183,6 +198,7 @@ bool LibraryEngine::Recognise(const imaging::Image& page, PageText& text) {
   std::optional<std::vector<TextLine>> placed;
   if (kind_ == Kind::kKvsdk) {
     if (std::optional<SdkPlaces> places = ReadSdkResultPlaces(module_, image)) {
+      if (release != nullptr && !reloaded.Load(image, imaging::ImageFormat::Bmp)) return false;
       placed = LinesWithPlaces(*recognised, *places, read);
     }
     if (placed && straight) straight->PlaceOnPage(*placed);

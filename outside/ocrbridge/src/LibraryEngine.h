@@ -35,6 +35,11 @@ class LibraryEngine : public OcrEngine {
   bool Start() override;
 
   bool Recognise(const imaging::Image& page, PageText& text) override;
+  // As Recognise, but the page's pixels (and those of a straightened copy) go once the engine's image file
+  // is written, instead of staying beside the engine's own copies while it reads; the characters' places
+  // are then drawn in to the ink of the pixels loaded back from that file, which holds them exactly. The
+  // page is left empty.
+  bool RecogniseReleasing(imaging::Image& page, PageText& text);
 
   // The code page of the script of engine `kind` in language `languageIndex`, for the PDF's character
   // items.
@@ -50,6 +55,8 @@ class LibraryEngine : public OcrEngine {
   void LoadLineModel(const std::string& sdkFolder);
   // Waits for the thread on which LoadLineModel runs.
   void JoinLineModelLoader();
+  // Recognise; `release`, when given, is `page`, whose pixels may go once written.
+  bool RecognisePage(const imaging::Image& page, imaging::Image* release, PageText& text);
   bool RunKvsdk(const std::string& image, const std::string& result);
   bool RunTextmill(const std::string& image, const std::string& result);
 

@@ -329,6 +329,8 @@ class OcrJob {
     steps.handOver = [this](int, PageWork& work, int worker) { HandOver(work, worker); };
     steps.complete = [this](int, PageWork& work, int worker) { Complete(work, worker); };
     steps.finish = [this](int index, PageWork& work, int) { WritePdfPage(index, work); };
+    // A worker's orientation detector goes with its last page's orientation, not with the process.
+    steps.noPagesLeft = [](int worker) { TesseractEngine::ReleaseOrientation(worker); };
     steps.readyWhileRecognising = recognise_ && EngineProcess(0) != nullptr;
     pool_.emplace(pageCount_, workers, std::move(steps));
   }

@@ -66,6 +66,11 @@ std::optional<int> PagePool::NextPage(bool wait) {
   return next_++;
 }
 
+bool PagePool::AllPagesTaken() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return stopping_ || next_ >= pageCount_;
+}
+
 void PagePool::Hand(int index, PageWork work) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -80,18 +85,30 @@ void PagePool::Run(int worker) {
     PageWork work;
   };
   std::optional<Page> current;
+  bool lastPageReadied = false;
+  auto noPagesLeft = [&] {
+    if (lastPageReadied) return;
+    lastPageReadied = true;
+    if (steps_.noPagesLeft) steps_.noPagesLeft(worker);
+  };
   for (;;) {
     if (!current) {
       const std::optional<int> index = NextPage(/*wait=*/true);
-      if (!index) return;
+      if (!index) {
+        noPagesLeft();
+        return;
+      }
       current = Page{*index, steps_.ready(*index, worker)};
       steps_.handOver(current->index, current->work, worker);
     }
     // The next page is readied while the engine reads this one, when the pool may hold it.
     std::optional<Page> following;
     if (steps_.readyWhileRecognising) {
-      if (const std::optional<int> index = NextPage(/*wait=*/false))
+      if (const std::optional<int> index = NextPage(/*wait=*/false)) {
         following = Page{*index, steps_.ready(*index, worker)};
+      } else if (AllPagesTaken()) {
+        noPagesLeft();
+      }
     }
     steps_.complete(current->index, current->work, worker);
     // The engine takes the next page before this one's outputs are made.

@@ -62,6 +62,9 @@ class PagePool {
     // page while the engine read this one hands that page over first, so that its engine does not wait
     // while this one is written. May be empty.
     std::function<void(int index, PageWork& work, int worker)> finish;
+    // Called once when the worker finds no page left for it in the call, before it completes the last page
+    // it handed over: it may let go what it kept for readying its pages. May be empty.
+    std::function<void(int worker)> noPagesLeft;
     // The worker readies its next page between handing a page over and completing it: its engine reads in
     // a process of its own, and handing over returns at once.
     bool readyWhileRecognising = false;
@@ -83,6 +86,8 @@ class PagePool {
   // The next page for a worker to take: waiting while the workers are as far ahead of the caller as they
   // may be when `wait`, else nothing then. Nothing once every page is taken or the pool stops.
   std::optional<int> NextPage(bool wait);
+  // Whether every page is taken by a worker (or the pool stops).
+  bool AllPagesTaken();
   void Hand(int index, PageWork work);
 
   const int pageCount_;

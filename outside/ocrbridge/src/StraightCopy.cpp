@@ -25,7 +25,7 @@ std::pair<double, double> StraightCopy::PagePoint(double x, double y) const {
   // the copy's middle, is the page's point, from the page's middle, turned by the angle.
   const double radians = angle_ * M_PI / 180.0;
   const double c = std::cos(radians), s = std::sin(radians);
-  const double dx = x + 0.5 - copy_.Width() / 2.0, dy = y + 0.5 - copy_.Height() / 2.0;
+  const double dx = x + 0.5 - copyWidth_ / 2.0, dy = y + 0.5 - copyHeight_ / 2.0;
   return {dx * c + dy * s + pageWidth_ / 2.0 - 0.5, -dx * s + dy * c + pageHeight_ / 2.0 - 0.5};
 }
 

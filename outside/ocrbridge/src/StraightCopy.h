@@ -23,6 +23,8 @@ class StraightCopy {
 
   const imaging::Image& image() const { return copy_; }
   double angle() const { return angle_; }
+  // Lets the copy's pixels go once they are read or written elsewhere; the places are still mapped.
+  void DropImage() { copy_.Destroy(); }
 
   // The point of the page that point (x, y) of the copy shows, in pixels.
   std::pair<double, double> PagePoint(double x, double y) const;
@@ -32,10 +34,16 @@ class StraightCopy {
 
  private:
   StraightCopy(imaging::Image copy, double angle, int pageWidth, int pageHeight)
-      : copy_(std::move(copy)), angle_(angle), pageWidth_(pageWidth), pageHeight_(pageHeight) {}
+      : copy_(std::move(copy)),
+        angle_(angle),
+        copyWidth_(copy_.Width()),
+        copyHeight_(copy_.Height()),
+        pageWidth_(pageWidth),
+        pageHeight_(pageHeight) {}
 
   imaging::Image copy_;
   double angle_;
+  int copyWidth_, copyHeight_;
   int pageWidth_, pageHeight_;
 };
 

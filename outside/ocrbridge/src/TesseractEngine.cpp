@@ -1,6 +1,7 @@
 // Tesseract recognition and orientation detection.
 #include "TesseractEngine.h"
 
+#include <malloc.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -256,6 +257,14 @@ tesseract::TessBaseAPI* OrientationDetector(const std::string& engineFolder, int
 
 bool TesseractEngine::StartOrientation(const std::string& engineFolder, int worker) {
   return OrientationDetector(engineFolder, worker) != nullptr;
+}
+
+void TesseractEngine::ReleaseOrientation(int worker) {
+  KeptEngine& slot = OrientationSlot(worker);
+  if (!slot.api) return;
+  slot.api.reset();
+  // The detector is many small blocks, which the allocator would otherwise keep for the process.
+  malloc_trim(0);
 }
 
 bool TesseractEngine::DetectOrientation(const std::string& engineFolder, PIX* grey, int& clockwise,

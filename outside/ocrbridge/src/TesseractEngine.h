@@ -43,6 +43,9 @@ class TesseractEngine : public OcrEngine {
   // Loads the orientation detector of page worker `worker` ahead of its first page (or keeps the one it
   // has). Returns false when the orientation data is missing or cannot be loaded.
   static bool StartOrientation(const std::string& engineFolder, int worker);
+  // Frees the orientation detector of page worker `worker` (some 30 MB), once the worker has no page left
+  // to turn, and hands the memory freed back to the system. The next call that needs it loads it again.
+  static void ReleaseOrientation(int worker);
 
   // Detects the orientation of the grey page `grey` with Tesseract's orientation data ("osd"). On success
   // sets `clockwise` to the clockwise turn (0, 90, 180 or 270 degrees) that makes the page upright and

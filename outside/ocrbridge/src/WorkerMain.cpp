@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t>().swap(request.body);
     ocrbridge::PageText text;
-    const bool recognised = engine.Recognise(page, text);
-    page.Destroy();
+    // The page goes once the engine's file of it is written, while the engine reads.
+    const bool recognised = engine.RecogniseReleasing(page, text);
     if (!bridge.Send(ocrbridge::EncodeText(recognised, text))) _exit(1);
   }
 }

@@ -231,7 +231,7 @@ TEST_F(PdfPagePoolJob, ADamagedPageEndsTheJobThereAndLeavesNoOutput) {
 // The pool's own order of work, with steps that record what they are given and load nothing.
 struct StepLog {
   struct Step {
-    char what;  // 'r' ready, 'h' hand over, 'c' complete, 'f' finish
+    char what;  // 'r' ready, 'h' hand over, 'c' complete, 'f' finish, 'n' no pages left (index -1)
     int index;
   };
   std::mutex mutex;
@@ -261,6 +261,7 @@ struct StepLog {
       work.recognised = true;
     };
     steps.finish = [this](int index, PageWork&, int worker) { Add(worker, 'f', index); };
+    steps.noPagesLeft = [this](int worker) { Add(worker, 'n', -1); };
     steps.readyWhileRecognising = readyWhileRecognising;
     return steps;
   }
@@ -293,6 +294,7 @@ TEST(PagePoolSteps, AWorkerWhoseEngineReadsElsewhereReadiesItsNextPageMeanwhile)
       bool recognising = false;
       std::optional<int> readiedNext;  // the page readied while the engine read another
       for (const StepLog::Step& step : steps) {
+        if (step.what == 'n') continue;
         order[step.index] += step.what;
         if (step.what == 'h') recognising = true;
         if (step.what == 'c') {
@@ -318,6 +320,40 @@ TEST(PagePoolSteps, AWorkerWhoseEngineReadsElsewhereReadiesItsNextPageMeanwhile)
       EXPECT_EQ(overlapped, 0);
     }
     EXPECT_LE(log.farthestAhead, kWorkers * (overlap ? 2 : 1));
+  }
+}
+
+TEST(PagePoolSteps, AWorkerLearnsOnceThatNoPageIsLeftForIt) {
+  // Told after readying its last page, a worker lets go what it kept for readying pages (the orientation
+  // detector). One whose engine reads elsewhere is told while that engine reads its last page.
+  for (const auto& [workers, pages] : {std::pair{1, 1}, std::pair{3, 15}, std::pair{4, 2}}) {
+    for (bool overlap : {false, true}) {
+      SCOPED_TRACE(std::to_string(pages) + " pages on " + std::to_string(workers) + " workers" +
+                   (overlap ? ", engines in processes of their own" : ""));
+      StepLog log;
+      {
+        PagePool pool(pages, workers, log.Steps(overlap));
+        for (int index = 0; index < pages; ++index) {
+          log.taken = index + 1;
+          pool.Take(index);
+        }
+      }
+      for (const auto& [worker, steps] : log.byWorker) {
+        std::string order;
+        for (const StepLog::Step& step : steps) order += step.what;
+        EXPECT_EQ(std::count(order.begin(), order.end(), 'n'), 1) << "worker " << worker << ": " << order;
+        // A worker the pages do not reach is told at once.
+        const size_t lastReady = order.rfind('r');
+        if (lastReady != std::string::npos) {
+          EXPECT_GT(order.find('n'), lastReady) << "worker " << worker << ": " << order;
+        }
+      }
+      if (pages == 1) {
+        std::string order;
+        for (const StepLog::Step& step : log.byWorker[0]) order += step.what;
+        EXPECT_EQ(order, overlap ? "rhncf" : "rhcfn");
+      }
+    }
   }
 }
 
