@@ -50,7 +50,7 @@ TEST(Alpha20LoneWords, EachIsReadAsPrinted) {
       {pagegen::FaceStyle::Serif, 0, 15, 300, 1.3},  {pagegen::FaceStyle::Sans, 0, 12, 400, 1.3},
       {pagegen::FaceStyle::Serif, 1, 10, 200, 1.3},  {pagegen::FaceStyle::Sans, 1, 9, 300, 1.3},
       {pagegen::FaceStyle::Serif, 0, 13, 200, 1.3},  {pagegen::FaceStyle::Sans, 0, 12.5, 300, 2.3},
-      {pagegen::FaceStyle::Serif, 1, 11, 300, 2.3},  {pagegen::FaceStyle::Sans, 1, 14.5, 300, 1.75},
+      {pagegen::FaceStyle::Serif, 1, 11, 300, 2.3},  {pagegen::FaceStyle::Sans, 1, 11, 300, 1.75},
       {pagegen::FaceStyle::Serif, 0, 16, 400, 1.75},
   };
   uint32_t seed = 11;

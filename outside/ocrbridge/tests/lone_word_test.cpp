@@ -34,9 +34,9 @@ TEST(LoneWords, EachIsReadAsPrinted) {
       {pagegen::Language::Spanish, pagegen::FaceStyle::Serif, 1, 9, 150, 1.3},
       {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 1, 8, 400, 1.3},
       {pagegen::Language::German, pagegen::FaceStyle::Sans, 0, 13, 200, 1.3},
-      {pagegen::Language::English, pagegen::FaceStyle::Serif, 0, 16, 300, 2.3},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 0, 12, 300, 2.3},
       {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 0, 10, 300, 2.3},
-      {pagegen::Language::French, pagegen::FaceStyle::Sans, 1, 15, 300, 2.3},
+      {pagegen::Language::French, pagegen::FaceStyle::Sans, 1, 11, 300, 2.3},
       {pagegen::Language::German, pagegen::FaceStyle::Serif, 0, 9, 300, 1.75},
       {pagegen::Language::English, pagegen::FaceStyle::Serif, 1, 11, 150, 1.75},
   };
