@@ -54,12 +54,14 @@ std::optional<uint16_t> CodeOf(const char* utf8) {
 
 int16_t Short(int value) { return static_cast<int16_t>(std::clamp(value, 0, 32767)); }
 
-void FreeRegions(_regioninfoeng* regions) {
-  recordlists::DeleteList(regions, [](_regioninfoeng& region) {
-    recordlists::DeleteList(region.lines, [](_lineinfoeng& line) {
-      recordlists::DeleteList(line.words, [](_wordinfoeng& word) { recordlists::DeleteList(word.chars); });
-    });
+void DeleteLines(_lineinfoeng* lines) {
+  recordlists::DeleteList(lines, [](_lineinfoeng& line) {
+    recordlists::DeleteList(line.words, [](_wordinfoeng& word) { recordlists::DeleteList(word.chars); });
   });
+}
+
+void FreeRegions(_regioninfoeng* regions) {
+  recordlists::DeleteList(regions, [](_regioninfoeng& region) { DeleteLines(region.lines); });
 }
 
 _charinfoeng* NewChar(tesseract::ResultIterator& it, int dx, int dy) {
@@ -233,8 +235,20 @@ _regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _re
     }
   }
   const auto image = [&framed]() -> PIX* { return framed.get(); };
-  for (const size_t i : tesskit::ReadLoneWordsInContext(api, image, kResolution, framed.get(), readLines))
-    SetLineWords(*lineRecords[i], readLines[i], dx, dy);
+  for (const size_t i : tesskit::ReadLoneWordsInContext(api, image, kResolution, framed.get(), readLines)) {
+    if (readLines[i].empty()) {
+      // A mark read into the word under it (an accent) leaves no line.
+      _lineinfoeng** link = &region->lines;
+      while (*link != nullptr && *link != lineRecords[i]) link = &(*link)->next;
+      if (*link == nullptr) continue;
+      *link = lineRecords[i]->next;
+      lineRecords[i]->next = nullptr;
+      DeleteLines(lineRecords[i]);
+      --region->lineCount;
+    } else {
+      SetLineWords(*lineRecords[i], readLines[i], dx, dy);
+    }
+  }
   api.Clear();
   return region;
 }

@@ -1,6 +1,8 @@
 // A paragraph's last line of one short word, read by alpha20 on generated English pages of several faces,
 // sizes and resolutions: read alone, Tesseract scales the word to its own height, and "so." came out as
-// "SO." or "50.", or lost its period.
+// "SO." or "50.", or lost its period. Set at 1.5 or 2 times its size (lines about 1.75 and 2.3 times it
+// apart), a paragraph leaves more than a line's height between its lines' ink, and its last word was read
+// alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +21,7 @@ struct LoneWordCase {
   int typeface;
   double points;
   int dpi;
+  double lineSpacing;  // line pitch over the body size
 };
 
 // The text of each line of `region` (Windows-1252 codes; the pages' English is ASCII).
@@ -44,17 +47,22 @@ std::vector<std::string> LinesOf(const _regioninfoeng* region) {
 // Each lone word of the page's block is read as a line of its own, exactly as printed.
 TEST(Alpha20LoneWords, EachIsReadAsPrinted) {
   const LoneWordCase cases[] = {
-      {pagegen::FaceStyle::Serif, 0, 15, 300}, {pagegen::FaceStyle::Sans, 0, 12, 400},
-      {pagegen::FaceStyle::Serif, 1, 10, 200}, {pagegen::FaceStyle::Sans, 1, 9, 300},
-      {pagegen::FaceStyle::Serif, 0, 13, 200},
+      {pagegen::FaceStyle::Serif, 0, 15, 300, 1.3},  {pagegen::FaceStyle::Sans, 0, 12, 400, 1.3},
+      {pagegen::FaceStyle::Serif, 1, 10, 200, 1.3},  {pagegen::FaceStyle::Sans, 1, 9, 300, 1.3},
+      {pagegen::FaceStyle::Serif, 0, 13, 200, 1.3},  {pagegen::FaceStyle::Sans, 0, 12.5, 300, 2.3},
+      {pagegen::FaceStyle::Serif, 1, 11, 300, 2.3},  {pagegen::FaceStyle::Sans, 1, 11, 300, 1.75},
+      {pagegen::FaceStyle::Serif, 0, 16, 400, 1.75},
   };
   uint32_t seed = 11;
   for (const LoneWordCase& c : cases) {
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(pagegen::ShortLastLinesPage(
-        pagegen::Language::English, ++seed, c.style, c.typeface, c.points, c.dpi));
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(pagegen::Language::English, ++seed, c.style, c.typeface, c.points, c.dpi);
+    options.lineSpacing = c.lineSpacing;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
-    SCOPED_TRACE(::testing::Message() << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ")
-                                      << c.typeface << ", " << c.points << " pt at " << c.dpi << " dpi");
+    SCOPED_TRACE(::testing::Message()
+                 << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ") << c.typeface << ", "
+                 << c.points << " pt at " << c.dpi << " dpi, lines " << c.lineSpacing << " apart");
     std::vector<uint8_t> bits = testkit::PageBitsOf(page.image);
     const int width = page.image.Width(), height = page.image.Height();
     // One block over the text, as kvsdk hands a column.

@@ -22,7 +22,8 @@ void ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const imaging::Image& p
     grey = leptpix::GreyPixOf(page);
     return grey.get();
   };
-  for (const size_t i : tesskit::ReadLoneWordsInContext(api, image, page.XDpi(), binary, read)) {
+  const std::vector<size_t> replaced = tesskit::ReadLoneWordsInContext(api, image, page.XDpi(), binary, read);
+  for (const size_t i : replaced) {
     TextLine& line = lines[i];
     line.glyphs.clear();
     line.text.clear();
@@ -32,6 +33,10 @@ void ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const imaging::Image& p
       line.glyphs.push_back(Glyph{std::move(glyph.text), glyph.left, glyph.top, glyph.right, glyph.bottom,
                                   glyph.baseline, glyph.startsWord, glyph.vertical});
     }
+  }
+  // A mark read into the word under it leaves no line.
+  for (auto i = replaced.rbegin(); i != replaced.rend(); ++i) {
+    if (lines[*i].glyphs.empty()) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*i));
   }
 }
 

@@ -13,9 +13,10 @@
 namespace ocrbridge {
 
 // Reads again, with `api` (initialised, its page done with), each line of `lines` that holds one word
-// just under a line of several words (tesskit::ReadLoneWordsInContext), the line above and the word copied
+// under a line of its paragraph (tesskit::ReadLoneWordsInContext), the line above and the word copied
 // from `page` (the page Tesseract read: grey, or 1 bit as it is), the new words' boxes fitted to the ink
-// of `binary` (1 bit per pixel, 1 for ink).
+// of `binary` (1 bit per pixel, 1 for ink). A line that held only a mark of the word (an accent) is
+// dropped.
 void ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const imaging::Image& page, PIX* binary,
                             std::vector<TextLine>& lines);
 

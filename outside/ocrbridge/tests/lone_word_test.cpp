@@ -1,5 +1,7 @@
 // A paragraph's last line of one short word, read by Tesseract on generated pages of several faces, sizes
-// and resolutions: read alone, "so." came out as "SO." or "50." and "ya." lost its period.
+// and resolutions: read alone, "so." came out as "SO." or "50." and "ya." lost its period. Set at 1.5 or 2
+// times its size (as a word processor's 1.5 and double spacing set lines about 1.75 and 2.3 times it apart),
+// a paragraph leaves more than a line's height between its lines' ink, and its last word was read alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,25 +22,34 @@ struct LoneWordCase {
   int typeface;
   double points;
   int dpi;
+  double lineSpacing;  // line pitch over the body size
 };
 
 // Each lone word of the page is read as a line of its own, exactly as printed.
 TEST(LoneWords, EachIsReadAsPrinted) {
   const LoneWordCase cases[] = {
-      {pagegen::Language::English, pagegen::FaceStyle::Serif, 0, 15, 300},
-      {pagegen::Language::English, pagegen::FaceStyle::Sans, 0, 12, 400},
-      {pagegen::Language::English, pagegen::FaceStyle::Serif, 1, 10, 200},
-      {pagegen::Language::Spanish, pagegen::FaceStyle::Serif, 1, 9, 150},
-      {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 1, 8, 400},
-      {pagegen::Language::German, pagegen::FaceStyle::Sans, 0, 13, 200},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 0, 15, 300, 1.3},
+      {pagegen::Language::English, pagegen::FaceStyle::Sans, 0, 12, 400, 1.3},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 1, 10, 200, 1.3},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Serif, 1, 9, 150, 1.3},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 1, 8, 400, 1.3},
+      {pagegen::Language::German, pagegen::FaceStyle::Sans, 0, 13, 200, 1.3},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 0, 12, 300, 2.3},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 0, 10, 300, 2.3},
+      {pagegen::Language::French, pagegen::FaceStyle::Sans, 1, 11, 300, 2.3},
+      {pagegen::Language::German, pagegen::FaceStyle::Serif, 0, 9, 300, 1.75},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 1, 11, 150, 1.75},
   };
   int seed = 3;
   for (const LoneWordCase& c : cases) {
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(pagegen::ShortLastLinesPage(
-        c.language, static_cast<uint32_t>(++seed), c.style, c.typeface, c.points, c.dpi));
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, static_cast<uint32_t>(++seed),
+                                                               c.style, c.typeface, c.points, c.dpi);
+    options.lineSpacing = c.lineSpacing;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
     const pagegen::LanguageInfo& info = pagegen::InfoOf(c.language);
-    SCOPED_TRACE(::testing::Message() << info.name << " " << c.points << " pt at " << c.dpi << " dpi");
+    SCOPED_TRACE(::testing::Message() << info.name << " " << c.points << " pt at " << c.dpi << " dpi, lines "
+                                      << c.lineSpacing << " apart");
     TesseractEngine engine("", info.tesseract);
     PageText text;
     ASSERT_TRUE(engine.Recognise(page.image, text));

@@ -49,13 +49,52 @@ std::optional<LineExtent> ExtentOf(const ReadLine& line) {
   return extent;
 }
 
-// Whether `lone` is a line of one word that belongs to the paragraph of `above`, the line before it: of
-// one word, below `above` by less than its height, inside its width, and no taller than it (a heading of
-// one word is taller than the lines of the paragraph before it).
-bool IsLoneWordUnder(const LineExtent& lone, const LineExtent& above) {
-  return lone.words == 1 && above.words >= 2 && lone.top >= above.bottom &&
-         lone.top - above.bottom < above.Height() && lone.left >= above.left - above.Height() &&
-         lone.right <= above.right && lone.Height() <= kLoneWordMostHeightOfLineAbove * above.Height();
+// Whether `line` starts before `other` ends across the page and ends after it starts.
+bool OverlapsAcross(const LineExtent& line, const LineExtent& other) {
+  return line.left < other.right && other.left < line.right;
+}
+
+// The height of the paragraph's lines over `lone`: the line above's, or the line before it's where that is
+// taller (a line above of one word, "return.", may lack the ascenders and descenders of its paragraph).
+int ParagraphLineHeight(const LineExtent& above, const LineExtent* before) {
+  return before != nullptr && above.words < 2 ? std::max(above.Height(), before->Height()) : above.Height();
+}
+
+// Whether `lone` stands as near under `above` as a line of its paragraph: its top less than a line height
+// below the line above's ink, or its baseline no more than kLoneWordMostLinePitches of the paragraph's pitch
+// below the line above's, the pitch measured from `before`, the line before `above`, when that is a line of
+// several words of the same column (a paragraph set at 1.5 or 2 times its size leaves more than a line
+// height between the lines' ink).
+bool StandsInParagraphUnder(const LineExtent& lone, const LineExtent& above, const LineExtent* before) {
+  if (above.words >= 2 && lone.top - above.bottom < above.Height()) return true;
+  if (before == nullptr || before->words < 2 || before->bottom > above.top || !OverlapsAcross(*before, above))
+    return false;
+  const int pitch = above.baseline - before->baseline;
+  return pitch > 0 && pitch <= kLoneWordMostPitchInLineHeights * ParagraphLineHeight(above, before) &&
+         lone.baseline - above.baseline <= kLoneWordMostLinePitches * pitch;
+}
+
+// Whether `lone` is a line of one word that belongs to the paragraph of `above`, the line before it
+// (`before` the line before that, or none): of one word, near under `above` (a line of several words, or of
+// one under a line of several, as a paragraph may end in two lines of one word), inside the paragraph's
+// width, and no taller than its lines (a heading of one word is taller than the lines of the paragraph
+// before it).
+bool IsLoneWordUnder(const LineExtent& lone, const LineExtent& above, const LineExtent* before) {
+  if (lone.words != 1 || lone.top < above.bottom || !StandsInParagraphUnder(lone, above, before))
+    return false;
+  const int height = ParagraphLineHeight(above, before);
+  const int right = above.words < 2 ? std::max(above.right, before->right) : above.right;
+  return lone.left >= above.left - height && lone.right <= right &&
+         lone.Height() <= kLoneWordMostHeightOfLineAbove * height;
+}
+
+// Whether `mark` is a mark of `word` that Tesseract set apart as a line of its own, as it may the accent of
+// a lone "sí.": of one word, at most kLoneWordMarkMostHeight of the word's height, within its width, and over
+// it by less than half its height.
+bool IsMarkOver(const LineExtent& mark, const LineExtent& word) {
+  return mark.words == 1 && mark.Height() <= kLoneWordMarkMostHeight * word.Height() &&
+         mark.bottom <= word.top && 2 * (word.top - mark.bottom) < word.Height() && mark.left >= word.left &&
+         mark.right <= word.right;
 }
 
 // The lone word's rectangle of the page copied onto the line read: the page's (left, top) lands at
@@ -126,9 +165,10 @@ std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi
   return tail;
 }
 
-// The line above and the lone word under it on one line of a blank image, on a shared baseline, with a
-// word space between them and a margin round them. Sets `word` to where the lone word's rectangle went.
-PixPtr SetSideBySide(PIX* image, const LineExtent& above, const LineExtent& lone, int below,
+// A line of the paragraph (`above`) and the lone word under it on one line of a blank image, on a shared
+// baseline, with a word space between them and a margin round them; the lone word's band reaches no higher
+// than halfway to `over`, the ink just over it. Sets `word` to where the lone word's rectangle went.
+PixPtr SetSideBySide(PIX* image, const LineExtent& above, const LineExtent& lone, int over, int below,
                      Placement& word) {
   const int pageWidth = static_cast<int>(pixGetWidth(image));
   const int pageHeight = static_cast<int>(pixGetHeight(image));
@@ -142,7 +182,7 @@ PixPtr SetSideBySide(PIX* image, const LineExtent& above, const LineExtent& lone
   // nearer to them than halfway, as their boxes may leave out their ink's faint edge, which would be read
   // as a dash.
   word.left = std::max(lone.left - margin / 2, 0);
-  word.top = std::max({lone.baseline - up, lone.top - (lone.top - above.bottom) / 2, 0});
+  word.top = std::max({lone.baseline - up, lone.top - (lone.top - over) / 2, 0});
   const int right =
       std::min(pageWidth, lone.right + static_cast<int>(kLoneWordTrailInLineHeights * above.Height()));
   const int bottom = std::min({lone.baseline + down, lone.bottom + (below - lone.bottom) / 2, pageHeight});
@@ -206,24 +246,43 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
                                            int dpi, PIX* binary, std::vector<ReadLine>& lines) {
   std::vector<size_t> replaced;
   PIX* image = nullptr;  // asked for at the first lone word only
+  const auto extent = [&lines](size_t k) { return k < lines.size() ? ExtentOf(lines[k]) : std::nullopt; };
   for (size_t i = 1; i < lines.size(); ++i) {
-    const std::optional<LineExtent> above = ExtentOf(lines[i - 1]);
-    const std::optional<LineExtent> lone = ExtentOf(lines[i]);
-    if (!above || !lone || !IsLoneWordUnder(*lone, *above)) continue;
+    std::optional<LineExtent> lone = extent(i);
+    if (!lone) continue;
+    // A mark over the next line is read with it.
+    const std::optional<LineExtent> next = extent(i + 1);
+    if (next && IsMarkOver(*lone, *next)) continue;
+    // A mark over the word is part of it: the line above is the one before the mark.
+    size_t a = i - 1;
+    const std::optional<LineExtent> mark = extent(a);
+    const bool marked = mark && a >= 1 && IsMarkOver(*mark, *lone);
+    if (marked) {
+      lone->top = mark->top;
+      --a;
+    }
+    const std::optional<LineExtent> above = extent(a);
+    const std::optional<LineExtent> before = a >= 1 ? extent(a - 1) : std::nullopt;
+    const LineExtent* const beforeAbove = before ? &*before : nullptr;
+    if (!above || !IsLoneWordUnder(*lone, *above, beforeAbove)) continue;
     if (image == nullptr && (image = page()) == nullptr) break;
     // The next line's top bounds the word's band from below.
     int below = static_cast<int>(pixGetHeight(image));
-    if (i + 1 < lines.size()) {
-      const std::optional<LineExtent> next = ExtentOf(lines[i + 1]);
-      if (next && next->top >= lone->bottom) below = next->top;
-    }
+    if (next && next->top >= lone->bottom) below = next->top;
     Placement word;
-    PixPtr canvas = SetSideBySide(image, *above, *lone, below, word);
+    // A line above of one word gives the word little to be read beside: the line before it, of several
+    // words, is set beside it instead.
+    const LineExtent& context = above->words >= 2 ? *above : *before;
+    PixPtr canvas = SetSideBySide(image, context, *lone, above->bottom, below, word);
     if (!canvas) continue;
-    std::optional<Reread> tail = ReadTail(api, canvas.get(), dpi, above->words, word, lone->baseline);
-    if (!tail || OnlyCapitalises(lines[i], tail->glyphs)) continue;
+    std::optional<Reread> tail = ReadTail(api, canvas.get(), dpi, context.words, word, lone->baseline);
+    if (!tail || (!marked && OnlyCapitalises(lines[i], tail->glyphs))) continue;
     lines[i] = std::move(tail->glyphs);
     FitWordsToInk(binary, tail->words, lines[i]);
+    if (marked) {
+      lines[i - 1].clear();
+      replaced.push_back(i - 1);
+    }
     replaced.push_back(i);
   }
   return replaced;

@@ -20,6 +20,18 @@ namespace tesskit {
 
 // The room searched right of a lone word for a mark its line left out, in heights of the line above.
 inline constexpr double kLoneWordTrailInLineHeights = 0.5;
+// A lone word whose ink starts a line height or more below the line above's still belongs to its paragraph
+// when its baseline lies no more than this many of the paragraph's line pitches below the line above's (a
+// paragraph's line pitch is the same down to its last line; the next paragraph's first line may stand a
+// little further down, where reading it beside the line above does no harm)...
+inline constexpr double kLoneWordMostLinePitches = 1.25;
+// ...and that pitch, measured between the line above and the line before it, is a paragraph's at most this
+// many heights of the line above (lines set at twice their size; a heading or a block further up is not
+// the line before in the paragraph).
+inline constexpr double kLoneWordMostPitchInLineHeights = 3.5;
+// A line no taller than this share of the word under it is a mark of the word (an accent) when it stands
+// just over it.
+inline constexpr double kLoneWordMarkMostHeight = 0.5;
 // A lone word taller than this share of the line above is no part of its paragraph (a heading).
 inline constexpr double kLoneWordMostHeightOfLineAbove = 1.15;
 
@@ -37,13 +49,16 @@ struct ReadGlyph {
 using ReadLine = std::vector<ReadGlyph>;
 
 // Reads again, with `api` (initialised, its page done with), each line of `lines` that holds one word
-// just under a line of several words that it does not outgrow: the line above and the word, with the room
+// under a line of several words that it does not outgrow, less than a line height below its ink or no
+// further than the paragraph's line pitch allows (a line above of one word counts when it stands so under a
+// line of several, which is then the line set beside the word): the line above and the word, with the room
 // right of it, are copied from the page (the image Tesseract read, grey or 1 bit as it is, at `dpi`; asked
 // of `page` at the first such word only, none stops the search) onto one line of a blank image, on a shared
 // baseline, and read as a single line. When that reading gives the line above as many words as it had, and
 // does more than make small letters capitals, the words after them replace the lone word, their boxes taken
-// back to the page and fitted to the ink of `binary` (1 bit per pixel, 1 for ink). Returns the indexes of
-// the lines replaced.
+// back to the page and fitted to the ink of `binary` (1 bit per pixel, 1 for ink). A mark of the word that
+// was read as a line of its own just over it (the accent of "sí.") is read as part of the word, and its line
+// left empty. Returns the indexes of the lines replaced, those left empty among them.
 std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const std::function<PIX*()>& page,
                                            int dpi, PIX* binary, std::vector<ReadLine>& lines);
 
