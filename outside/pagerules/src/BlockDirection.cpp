@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "pagerules/Blocks.h"
+#include "pagerules/RuledTables.h"
 
 namespace pagerules {
 namespace {
@@ -81,6 +82,84 @@ double RaggedEnds(const Profile& profile, int start, int length) {
   return lines > 0 ? blank / lines / length : 0;
 }
 
+// Whether any pixel of `area` of the page holds ink (off the page is blank).
+bool InkIn(PIX* page, Box area) {
+  area = Intersection(area, {0, 0, static_cast<int>(pixGetWidth(page)) - 1,
+                             static_cast<int>(pixGetHeight(page)) - 1});
+  const l_uint32* data = pixGetData(page);
+  const int wpl = pixGetWpl(page);
+  for (int y = area.top; y <= area.bottom; ++y) {
+    const l_uint32* line = data + static_cast<size_t>(y) * wpl;
+    for (int x = area.left; x <= area.right; ++x) {
+      if (GET_DATA_BIT(line, x) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// Whether the ink of `mark` (on the page) is a ring: its middle blank, with ink on each of the four sides
+// of the middle along its row and its column. A full stop is a ring; the strokes of a voicing mark, a
+// kana's short stroke or a kanji's dot, as small and as free of other ink, are not.
+bool IsRing(PIX* page, const Box& mark) {
+  const int x = (mark.left + mark.right) / 2, y = (mark.top + mark.bottom) / 2;
+  auto inked = [&](int px, int py) {
+    return GET_DATA_BIT(pixGetData(page) + static_cast<size_t>(py) * pixGetWpl(page), px) != 0;
+  };
+  if (inked(x, y)) return false;
+  auto reaches = [&](int dx, int dy) {
+    for (int px = x + dx, py = y + dy; px >= mark.left && px <= mark.right && py >= mark.top && py <= mark.bottom;
+         px += dx, py += dy) {
+      if (inked(px, py)) return true;
+    }
+    return false;
+  };
+  return reaches(1, 0) && reaches(-1, 0) && reaches(0, 1) && reaches(0, -1);
+}
+
+// The marks of a block (see kMarkShare) set as in horizontal writing and as in vertical writing.
+struct MarkSides {
+  int across = 0, down = 0;
+};
+
+// Where the full stops and commas of the block `box` sit in their squares. The character size is the
+// upper quartile of the pieces' longer sides: a kana is one piece of a character's size, a kanji often
+// several smaller ones. The blanks and the ink around a mark are looked for on the whole page, so that a
+// mark at the block's edge is judged as one inside.
+MarkSides PunctuationSides(PIX* page, const Box& box) {
+  MarkSides sides;
+  const leptpix::PixPtr block = leptpix::ClipPix(page, box.left, box.top, box.right, box.bottom);
+  if (!block) return sides;
+  const std::vector<Box> pieces = ComponentBoxes(block.get());
+  std::vector<int> longer;
+  for (const Box& piece : pieces) longer.push_back(std::max(piece.Width(), piece.Height()));
+  if (longer.empty()) return sides;
+  std::sort(longer.begin(), longer.end());
+  const double size = longer[longer.size() * 3 / 4];
+  const int blank = static_cast<int>(size * kMarkBlankShare);
+  if (blank < 1) return sides;
+  auto within = [&](int length, double share) { return length <= size * share; };
+  for (Box mark : pieces) {
+    if (!within(mark.Width(), kMarkShare) || !within(mark.Height(), kMarkShare) ||
+        within(mark.Width(), kSpeckShare) || within(mark.Height(), kSpeckShare))
+      continue;
+    mark = {mark.left + box.left, mark.top + box.top, mark.right + box.left, mark.bottom + box.top};
+    if (!IsRing(page, mark)) continue;
+    const bool blankRight = !InkIn(page, {mark.right + 1, mark.top, mark.right + blank, mark.bottom});
+    const bool blankAbove = !InkIn(page, {mark.left, mark.top - blank, mark.right, mark.top - 1});
+    const bool blankLeft = !InkIn(page, {mark.left - blank, mark.top, mark.left - 1, mark.bottom});
+    const bool blankBelow = !InkIn(page, {mark.left, mark.bottom + 1, mark.right, mark.bottom + blank});
+    // The character a mark follows: before it on its line (reaching up to the line's middle), or above it
+    // in its column (reaching left to the column's middle).
+    const int half = static_cast<int>(size / 2);
+    const bool inkBefore = InkIn(page, {mark.left - blank, mark.top - half, mark.left - 1, mark.bottom});
+    const bool inkAbove = InkIn(page, {mark.left - half, mark.top - blank, mark.right, mark.top - 1});
+    const bool across = blankRight && blankAbove && inkBefore;
+    const bool down = blankLeft && blankBelow && inkAbove;
+    if (across != down) ++(across ? sides.across : sides.down);
+  }
+  return sides;
+}
+
 }  // namespace
 
 // Tesseract's analysis without language data takes short vertical CJK blocks for horizontal ones and
@@ -109,6 +188,12 @@ BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind) {
       columns.Add(static_cast<size_t>(x - box.left), y);
     }
   }
+  // Punctuation in its squares is the surest sign, when a block holds enough of it.
+  const MarkSides marks = PunctuationSides(page, box);
+  if (marks.across >= kLeastDecidingMarks && marks.across >= marks.down * kClearlyMoreMarks)
+    return BlockKind::kText;
+  if (marks.down >= kLeastDecidingMarks && marks.down >= marks.across * kClearlyMoreMarks)
+    return BlockKind::kVertical;
   const double across = LineScore(rows), down = LineScore(columns);
   if (tesseractKind == BlockKind::kVertical) {
     const bool clearlyDown = down > across * kClearlyBetterScore;
