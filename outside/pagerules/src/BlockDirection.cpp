@@ -84,8 +84,8 @@ double RaggedEnds(const Profile& profile, int start, int length) {
 
 // Whether any pixel of `area` of the page holds ink (off the page is blank).
 bool InkIn(PIX* page, Box area) {
-  area = Intersection(area, {0, 0, static_cast<int>(pixGetWidth(page)) - 1,
-                             static_cast<int>(pixGetHeight(page)) - 1});
+  area = Intersection(
+      area, {0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1});
   const l_uint32* data = pixGetData(page);
   const int wpl = pixGetWpl(page);
   for (int y = area.top; y <= area.bottom; ++y) {
@@ -107,8 +107,8 @@ bool IsRing(PIX* page, const Box& mark) {
   };
   if (inked(x, y)) return false;
   auto reaches = [&](int dx, int dy) {
-    for (int px = x + dx, py = y + dy; px >= mark.left && px <= mark.right && py >= mark.top && py <= mark.bottom;
-         px += dx, py += dy) {
+    for (int px = x + dx, py = y + dy;
+         px >= mark.left && px <= mark.right && py >= mark.top && py <= mark.bottom; px += dx, py += dy) {
       if (inked(px, py)) return true;
     }
     return false;

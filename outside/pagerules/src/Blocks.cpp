@@ -135,7 +135,8 @@ Box OutsideTables(Box box, const std::vector<Box>& tables) {
 }
 
 // Whether the `columns` of `blocks` lie under at least kLeastColumnsUnderTopRow of the width of `row`.
-bool ColumnsUnderMostOf(const std::vector<Block>& blocks, const std::vector<size_t>& columns, const Box& row) {
+bool ColumnsUnderMostOf(const std::vector<Block>& blocks, const std::vector<size_t>& columns,
+                        const Box& row) {
   std::vector<std::pair<int, int>> spans;
   for (size_t c : columns) {
     const Box& column = blocks[c].box;

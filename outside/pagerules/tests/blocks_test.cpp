@@ -245,7 +245,9 @@ std::vector<Box> TouchingParagraphs(int lines, int count, int size, bool down) {
 std::vector<Box> FullStop(int left, int top, int size, bool ring = true) {
   const int right = left + size - 1, bottom = top + size - 1;
   if (!ring) return {{left, top, right, bottom}};
-  return {{left, top, right, top + 1}, {left, bottom - 1, right, bottom}, {left, top, left + 1, bottom},
+  return {{left, top, right, top + 1},
+          {left, bottom - 1, right, bottom},
+          {left, top, left + 1, bottom},
           {right - 1, top, right, bottom}};
 }
 
@@ -348,7 +350,8 @@ TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
        GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {{1, 5, true}, {3, 5, true}})), kVertical,
        kText},
       {"full stops not clearly more often one way decide nothing",
-       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {{1, 5, true}, {3, 5, true}, {5, 5, true}})),
+       GridWithStops(12, 8, false,
+                     EveryOtherLine(12, false, true, {{1, 5, true}, {3, 5, true}, {5, 5, true}})),
        kVertical, kVertical},
   };
   for (const Case& c : cases) {
