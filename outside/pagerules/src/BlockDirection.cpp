@@ -145,14 +145,16 @@ MarkSides PunctuationSides(PIX* page, const Box& box) {
     mark = {mark.left + box.left, mark.top + box.top, mark.right + box.left, mark.bottom + box.top};
     if (!IsRing(page, mark)) continue;
     const bool blankRight = !InkIn(page, {mark.right + 1, mark.top, mark.right + blank, mark.bottom});
-    const bool blankAbove = !InkIn(page, {mark.left, mark.top - blank, mark.right, mark.top - 1});
+    // Above a full stop of a line (and above right: the rest of its square) is blank; above right of one
+    // set up left under its character in a column stands that character.
+    const bool blankAbove = !InkIn(page, {mark.left, mark.top - blank, mark.right + blank, mark.top - 1});
     const bool blankLeft = !InkIn(page, {mark.left - blank, mark.top, mark.left - 1, mark.bottom});
-    const bool blankBelow = !InkIn(page, {mark.left, mark.bottom + 1, mark.right, mark.bottom + blank});
-    // The character a mark follows: before it on its line (reaching up to the line's middle), or above it
-    // in its column (reaching left to the column's middle).
-    const int half = static_cast<int>(size / 2);
-    const bool inkBefore = InkIn(page, {mark.left - blank, mark.top - half, mark.left - 1, mark.bottom});
-    const bool inkAbove = InkIn(page, {mark.left - half, mark.top - blank, mark.right, mark.top - 1});
+    const bool blankBelow = !InkIn(page, {mark.left - blank, mark.bottom + 1, mark.right, mark.bottom + blank});
+    // The character a mark follows: beside it in its own rows before it on its line, or above it in its
+    // own columns in a column (a character that ends above a mark set beside the column is not the one
+    // it follows on a line).
+    const bool inkBefore = InkIn(page, {mark.left - blank, mark.top, mark.left - 1, mark.bottom});
+    const bool inkAbove = InkIn(page, {mark.left, mark.top - blank, mark.right, mark.top - 1});
     const bool across = blankRight && blankAbove && inkBefore;
     const bool down = blankLeft && blankBelow && inkAbove;
     if (across != down) ++(across ? sides.across : sides.down);
