@@ -149,7 +149,8 @@ MarkSides PunctuationSides(PIX* page, const Box& box) {
     // set up left under its character in a column stands that character.
     const bool blankAbove = !InkIn(page, {mark.left, mark.top - blank, mark.right + blank, mark.top - 1});
     const bool blankLeft = !InkIn(page, {mark.left - blank, mark.top, mark.left - 1, mark.bottom});
-    const bool blankBelow = !InkIn(page, {mark.left - blank, mark.bottom + 1, mark.right, mark.bottom + blank});
+    const bool blankBelow =
+        !InkIn(page, {mark.left - blank, mark.bottom + 1, mark.right, mark.bottom + blank});
     // The character a mark follows: beside it in its own rows before it on its line, or above it in its
     // own columns in a column (a character that ends above a mark set beside the column is not the one
     // it follows on a line).
