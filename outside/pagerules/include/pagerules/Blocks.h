@@ -59,9 +59,10 @@ inline constexpr double kClearlyMoreRagged = 3.0;
 
 // Where a block's full stops sit in their character squares tells its writing direction when the lines'
 // shapes do not (lines set as tightly as their characters line up in a grid both ways): a full stop of
-// horizontal writing follows its character on the line, in the lower left of its square, blank to its
-// right and above it; in vertical writing it follows its character down the column, in the upper right of
-// its square, blank to its left and below it. A full stop is a ring (blank in its middle) at most
+// horizontal writing follows its character on the line (ink beside it in its own rows), in the lower left
+// of its square, blank to its right, above and above right; in vertical writing it follows its character
+// down the column (ink above it in its own columns), in the upper right of its square, blank to its left,
+// below and below left. A full stop is a ring (blank in its middle) at most
 // kMarkShare of the block's character size both ways and more than kSpeckShare; blank means no ink for
 // kMarkBlankShare of the size beside it, and it follows its character when ink lies within
 // kMarkBlankShare before it. The full stops decide when at least kLeastDecidingMarks sit one way and
