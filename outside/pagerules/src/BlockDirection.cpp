@@ -195,7 +195,9 @@ BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind) {
   const MarkSides marks = PunctuationSides(page, box);
   if (marks.across >= kLeastDecidingMarks && marks.across >= marks.down * kClearlyMoreMarks)
     return BlockKind::kText;
-  if (marks.down >= kLeastDecidingMarks && marks.down >= marks.across * kClearlyMoreMarks)
+  // A wide block turns down only by its lines' shapes: on a fax brought to square pixels the full stops of
+  // wide blocks of lines across were taken for those of columns.
+  if (marks.down >= kLeastDecidingMarks && marks.down >= marks.across * kClearlyMoreMarks && height > width)
     return BlockKind::kVertical;
   const double across = LineScore(rows), down = LineScore(columns);
   if (tesseractKind == BlockKind::kVertical) {

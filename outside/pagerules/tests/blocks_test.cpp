@@ -339,12 +339,14 @@ TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
       // word and the block's shape.
       {"a tall grid Tesseract calls vertical whose full stops sit as across runs across",
        GridWithStops(12, 8, false, EveryOtherLine(12, false)), kVertical, kText},
-      {"a wide grid Tesseract calls horizontal whose full stops sit as down runs down",
-       GridWithStops(12, 8, true, EveryOtherLine(12, true)), kText, kVertical},
+      {"a tall grid Tesseract calls horizontal whose full stops sit as down runs down",
+       GridWithStops(8, 12, true, EveryOtherLine(8, true)), kText, kVertical},
+      {"a wide grid Tesseract calls horizontal whose full stops sit as down stays across",
+       GridWithStops(12, 8, true, EveryOtherLine(12, true)), kText, kText},
       {"dots in a full stop's place are no full stops: a tall grid Tesseract calls vertical stays down",
        GridWithStops(12, 8, false, EveryOtherLine(12, false, false)), kVertical, kVertical},
-      {"one full stop decides nothing", GridWithStops(12, 8, true, {{4, 3, true}}), kText, kText},
-      {"two full stops decide", GridWithStops(12, 8, true, {{4, 3, true}, {8, 3, true}}), kText, kVertical},
+      {"one full stop decides nothing", GridWithStops(8, 12, true, {{4, 3, true}}), kText, kText},
+      {"two full stops decide", GridWithStops(8, 12, true, {{4, 3, true}, {6, 3, true}}), kText, kVertical},
       // Six full stops across against two down decide, against three not.
       {"full stops clearly more often one way decide",
        GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {{1, 5, true}, {3, 5, true}})), kVertical,
