@@ -66,7 +66,7 @@ inline constexpr double kClearlyMoreRagged = 3.0;
 // kMarkShare of the block's character size both ways and more than kSpeckShare; blank means no ink for
 // kMarkBlankShare of the size beside it, and it follows its character when ink lies within
 // kMarkBlankShare before it. The full stops decide when at least kLeastDecidingMarks sit one way and
-// kClearlyMoreMarks times as many as the other way.
+// kClearlyMoreMarks times as many as the other way (down only for a block taller than wide).
 inline constexpr double kMarkShare = 0.4;
 inline constexpr double kSpeckShare = 0.1;
 inline constexpr double kMarkBlankShare = 0.3;
