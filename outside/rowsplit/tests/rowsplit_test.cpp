@@ -835,6 +835,35 @@ TEST(Rowsplit, InitFindsTheChineseModelsWhereTheyLoadFrom) {
 
 }  // namespace
 
+namespace {
+
+// Where lines stand on a page, in ems of the type: the page's width and height, the first line's top
+// below the page's, and the pitch from each line to the next.
+struct EmLayout {
+  int width, height, first, pitch;
+};
+
+// `lines` printed at `points` in `font` (face `index`) on a page of `dpi` laid out as `layout`, and brought
+// to the SDK's 300 dpi 1-bit copy (resampled, then made 1-bit at mid-grey).
+imaging::Image PrintedAt300(const std::vector<std::string>& lines, const char* font, int index, double points,
+                            int dpi, const EmLayout& layout) {
+  const int pixels = static_cast<int>(points * dpi / 72 + 0.5);
+  const int width = pixels * layout.width, height = pixels * layout.height;
+  imaging::Image image;
+  image.Create(width, height, 8);
+  image.Clear(255);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int top = pixels * (layout.first + layout.pitch * static_cast<int>(i));
+    EXPECT_TRUE(image.DrawTextWithFont(pixels, height - 1 - top, lines[i], pixels, font, index, false,
+                                       imaging::MakeRgb(0, 0, 0)));
+  }
+  EXPECT_TRUE(image.Resample(width * 300 / dpi, height * 300 / dpi));
+  EXPECT_TRUE(image.Threshold(128));
+  return image;
+}
+
+}  // namespace
+
 // A paragraph's last line of one word ("끝.", "주십시오.") alone in its block, printed at `points` in `font`
 // on a page of `dpi` and brought to the SDK's 300 dpi 1-bit copy: the line model, finding the short line's
 // band inside the picture, read 끝 as 곧 or 글 (rated sure). Each such line reads as printed.
@@ -856,15 +885,7 @@ TEST(Rowsplit, ShortLastLinesOfKoreanReadAsPrinted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.face);
-    const int pixels = static_cast<int>(c.points * c.dpi / 72 + 0.5);
-    const int width = pixels * 8, height = pixels * 3;
-    imaging::Image image;
-    image.Create(width, height, 8);
-    image.Clear(255);
-    ASSERT_TRUE(image.DrawTextWithFont(pixels, height - 1 - pixels, c.line, pixels, c.font, c.index, false,
-                                       imaging::MakeRgb(0, 0, 0)));
-    ASSERT_TRUE(image.Resample(width * 300 / c.dpi, height * 300 / c.dpi));
-    ASSERT_TRUE(image.Threshold(128));
+    const imaging::Image image = PrintedAt300({c.line}, c.font, c.index, c.points, c.dpi, {8, 3, 1, 0});
     EXPECT_EQ(ReadAsOneKoreanBlock(image), std::string(c.line) + "\n");
   }
 }
@@ -899,18 +920,7 @@ TEST(Rowsplit, ShortLinesAndHeadingsTheLineModelReadsAsNothingAreReadWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.face);
-    const int pixels = static_cast<int>(c.points * c.dpi / 72 + 0.5);
-    const int width = pixels * 18, height = pixels * 6;
-    imaging::Image image;
-    image.Create(width, height, 8);
-    image.Clear(255);
-    ASSERT_TRUE(image.DrawTextWithFont(pixels, height - 1 - pixels * 2, c.full, pixels, c.font, c.index,
-                                       false, imaging::MakeRgb(0, 0, 0)));
-    ASSERT_TRUE(image.DrawTextWithFont(pixels, height - 1 - pixels * 4, c.last, pixels, c.font, c.index,
-                                       false, imaging::MakeRgb(0, 0, 0)));
-    ASSERT_TRUE(image.Resample(width * 300 / c.dpi, height * 300 / c.dpi));
-    ASSERT_TRUE(image.Threshold(128));
-    Page page(image);
+    Page page(PrintedAt300({c.full, c.last}, c.font, c.index, c.points, c.dpi, {18, 6, 2, 2}));
     // The full line's own misreadings are not what this is about: its last line is.
     const std::string text = ChineseTextOf(page, false, c.traditional);
     const size_t lastLine = text.rfind('\n', text.size() - 2);
