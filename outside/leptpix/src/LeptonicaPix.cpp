@@ -225,15 +225,26 @@ PixPtr BinaryPixOf(const imaging::Image& page, int threshold) {
   return pix;
 }
 
+namespace {
+
+// A blank 1-bit PIX of the size, resolution and input format of `grey`; null when memory runs out.
+PixPtr BlankBinaryLike(PIX* grey) {
+  PixPtr pix(pixCreate(pixGetWidth(grey), pixGetHeight(grey), 1));
+  if (!pix) return nullptr;
+  pixCopyResolution(pix.get(), grey);
+  pixCopyInputFormat(pix.get(), grey);
+  return pix;
+}
+
+}  // namespace
+
 PixPtr ThresholdToBinary(PIX* grey, int threshold) {
   if (grey == nullptr || pixGetDepth(grey) != 8 || pixGetColormap(grey) != nullptr)
     return PixPtr(pixThresholdToBinary(grey, threshold));
   const int width = pixGetWidth(grey);
   const int height = pixGetHeight(grey);
-  PixPtr pix(pixCreate(width, height, 1));
+  PixPtr pix = BlankBinaryLike(grey);
   if (!pix) return nullptr;
-  pixCopyResolution(pix.get(), grey);
-  pixCopyInputFormat(pix.get(), grey);
   const l_int32 greyWords = pixGetWpl(grey), wordsPerLine = pixGetWpl(pix.get());
   const l_uint32* source = pixGetData(grey);
   l_uint32* data = pixGetData(pix.get());
@@ -284,10 +295,8 @@ PixPtr EvenedOutBinary(PIX* grey, int threshold) {
   if (!inverse) return ThresholdToBinary(grey, threshold);
   const int width = pixGetWidth(grey);
   const int height = pixGetHeight(grey);
-  PixPtr pix(pixCreate(width, height, 1));
+  PixPtr pix = BlankBinaryLike(grey);
   if (!pix) return nullptr;
-  pixCopyResolution(pix.get(), grey);
-  pixCopyInputFormat(pix.get(), grey);
   // Leptonica scales the pixels its map's tiles cover; those beyond them it leaves black (level 0).
   const int tilesAcross = pixGetWidth(inverse.get());
   const int tilesDown = pixGetHeight(inverse.get());
