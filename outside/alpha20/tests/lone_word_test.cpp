@@ -44,6 +44,23 @@ std::vector<std::string> LinesOf(const _regioninfoeng* region) {
   return lines;
 }
 
+// The lines alpha20 reads in one block over the page's text, as kvsdk hands a column.
+std::vector<std::string> ReadAsOneBlock(const pagegen::GeneratedPage& page) {
+  std::vector<uint8_t> bits = testkit::PageBitsOf(page.image);
+  const int width = page.image.Width(), height = page.image.Height();
+  _recblockeng block{static_cast<int16_t>(height / 20), static_cast<int16_t>(height - height / 20),
+                     static_cast<int16_t>(width / 20), static_cast<int16_t>(width - width / 20), nullptr};
+  _regioninfoeng* region = KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), static_cast<short>(width),
+                                                      static_cast<short>(height), &block, nullptr, nullptr);
+  if (region == nullptr) {
+    ADD_FAILURE() << "alpha20 read no region";
+    return {};
+  }
+  std::vector<std::string> read = LinesOf(region);
+  KV_ALPHA20_FREERGNINFO_ENGSTR(region);
+  return read;
+}
+
 // Each lone word of the page's block is read as a line of its own, exactly as printed.
 TEST(Alpha20LoneWords, EachIsReadAsPrinted) {
   const LoneWordCase cases[] = {
@@ -63,20 +80,37 @@ TEST(Alpha20LoneWords, EachIsReadAsPrinted) {
     SCOPED_TRACE(::testing::Message()
                  << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ") << c.typeface << ", "
                  << c.points << " pt at " << c.dpi << " dpi, lines " << c.lineSpacing << " apart");
-    std::vector<uint8_t> bits = testkit::PageBitsOf(page.image);
-    const int width = page.image.Width(), height = page.image.Height();
-    // One block over the text, as kvsdk hands a column.
-    _recblockeng block{static_cast<int16_t>(height / 20), static_cast<int16_t>(height - height / 20),
-                       static_cast<int16_t>(width / 20), static_cast<int16_t>(width - width / 20), nullptr};
-    _regioninfoeng* region = KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), static_cast<short>(width),
-                                                        static_cast<short>(height), &block, nullptr, nullptr);
-    ASSERT_NE(region, nullptr);
-    std::vector<std::string> read = LinesOf(region);
-    KV_ALPHA20_FREERGNINFO_ENGSTR(region);
+    const std::vector<std::string> read = ReadAsOneBlock(page);
     for (const std::string& missing :
          pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, read))
       ADD_FAILURE() << "\"" << missing << "\" not read as a line";
     EXPECT_GE(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 2);
+  }
+}
+
+// A narrow column wraps a long word onto a line of its own and the paragraph's last word onto the next:
+// the last word is read beside the line of several words above the long one, as the long word alone gives
+// it no paragraph's scale ("so." read alone came out "SO.").
+TEST(Alpha20LoneWords, UnderALineOfOneWordIsReadAsPrinted) {
+  const LoneWordCase cases[] = {
+      {pagegen::FaceStyle::Serif, 0, 12, 300, 2.3},  {pagegen::FaceStyle::Sans, 0, 12, 300, 2.3},
+      {pagegen::FaceStyle::Serif, 1, 11, 300, 1.75}, {pagegen::FaceStyle::Sans, 1, 10, 200, 2.3},
+      {pagegen::FaceStyle::Serif, 0, 14, 400, 1.3},  {pagegen::FaceStyle::Sans, 0, 9, 300, 1.3},
+  };
+  for (const LoneWordCase& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(pagegen::Language::English, 1, c.style, c.typeface, c.points, c.dpi);
+    options.lineSpacing = c.lineSpacing;
+    options.paragraphs = 1;
+    options.paragraphLines = {"answers came back", "misunderstandings", "so."};
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message()
+                 << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ") << c.typeface << ", "
+                 << c.points << " pt at " << c.dpi << " dpi, lines " << c.lineSpacing << " apart");
+    for (const std::string& missing :
+         pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, ReadAsOneBlock(page)))
+      ADD_FAILURE() << "\"" << missing << "\" not read as a line";
   }
 }
 

@@ -62,5 +62,42 @@ TEST(LoneWords, EachIsReadAsPrinted) {
   }
 }
 
+// A paragraph's last word with an accent ("sí.", "él."), in several faces, sizes and spacings, is read as
+// printed, its accent with it, and no line of the accent alone is left: Tesseract may set the accent apart
+// as a line of its own (read "," or "-"), over the word, or beside an ascender as high as it ("él.").
+TEST(LoneWords, AnAccentedLoneWordIsReadWithItsAccent) {
+  const LoneWordCase cases[] = {
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Serif, 0, 12, 300, 2.3},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 0, 12, 300, 2.3},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Serif, 1, 11, 300, 1.75},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 1, 10, 200, 1.75},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Serif, 0, 14, 400, 1.3},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 0, 9, 300, 1.3},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Serif, 1, 16, 150, 2.3},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 1, 8, 400, 2.3},
+  };
+  for (const LoneWordCase& c : cases) {
+    TesseractEngine engine("", pagegen::InfoOf(c.language).tesseract);
+    for (const char* word : {"sí.", "mí.", "él.", "tú."}) {
+      pagegen::PageOptions options =
+          pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
+      options.lineSpacing = c.lineSpacing;
+      options.paragraphs = 1;
+      options.paragraphLines = {"la respuesta que nos dieron", "al final fue que", word};
+      const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+      ASSERT_TRUE(page.ok()) << page.error;
+      SCOPED_TRACE(::testing::Message()
+                   << word << " " << c.points << " pt at " << c.dpi << " dpi, lines " << c.lineSpacing
+                   << " apart, " << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ")
+                   << c.typeface);
+      PageText text;
+      ASSERT_TRUE(engine.Recognise(page.image, text));
+      std::vector<std::string> read;
+      for (const TextLine& line : text.lines) read.push_back(win::Utf16ToUtf8(line.text));
+      EXPECT_EQ(read, options.paragraphLines);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ocrbridge::testing

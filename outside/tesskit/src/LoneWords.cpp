@@ -78,23 +78,38 @@ bool StandsInParagraphUnder(const LineExtent& lone, const LineExtent& above, con
 // (`before` the line before that, or none): of one word, near under `above` (a line of several words, or of
 // one under a line of several, as a paragraph may end in two lines of one word), inside the paragraph's
 // width, and no taller than its lines (a heading of one word is taller than the lines of the paragraph
-// before it).
-bool IsLoneWordUnder(const LineExtent& lone, const LineExtent& above, const LineExtent* before) {
+// before it). `ownHeight` is the word's height without a mark over it that was set apart (the acute of a
+// serif "í" rises above the ascenders).
+bool IsLoneWordUnder(const LineExtent& lone, int ownHeight, const LineExtent& above,
+                     const LineExtent* before) {
   if (lone.words != 1 || lone.top < above.bottom || !StandsInParagraphUnder(lone, above, before))
     return false;
   const int height = ParagraphLineHeight(above, before);
   const int right = above.words < 2 ? std::max(above.right, before->right) : above.right;
   return lone.left >= above.left - height && lone.right <= right &&
-         lone.Height() <= kLoneWordMostHeightOfLineAbove * height;
+         ownHeight <= kLoneWordMostHeightOfLineAbove * height;
 }
 
-// Whether `mark` is a mark of `word` that Tesseract set apart as a line of its own, as it may the accent of
-// a lone "sí.": of one word, at most kLoneWordMarkMostHeight of the word's height, within its width, and over
-// it by less than half its height.
-bool IsMarkOver(const LineExtent& mark, const LineExtent& word) {
-  return mark.words == 1 && mark.Height() <= kLoneWordMarkMostHeight * word.Height() &&
-         mark.bottom <= word.top && 2 * (word.top - mark.bottom) < word.Height() && mark.left >= word.left &&
-         mark.right <= word.right;
+// Whether `mark` is a mark of `word` (whose characters `glyphs` are) that Tesseract set apart as a line of
+// its own, as it may the accent of a lone "sí.": of one word, at most kLoneWordMarkMostHeight of the word's
+// height, within its width, and over the character under it by less than half the word's height.
+// That character's top, not the word's, is what the mark stands on: the ascender of "él." rises beside the
+// accent of its "é", level with it or higher.
+bool IsMarkOver(const LineExtent& mark, const LineExtent& word, const ReadLine& glyphs) {
+  if (mark.words != 1 || mark.Height() > kLoneWordMarkMostHeight * word.Height() || mark.left < word.left ||
+      mark.right > word.right)
+    return false;
+  // The character the mark overlaps most across: an acute leans right, over the gap after its stem.
+  std::optional<int> under;  // its top
+  int most = 0;
+  for (const ReadGlyph& glyph : glyphs) {
+    const int overlap = std::min(mark.right, glyph.right) - std::max(mark.left, glyph.left);
+    if (overlap > most) {
+      most = overlap;
+      under = glyph.top;
+    }
+  }
+  return under && mark.bottom <= *under && 2 * (*under - mark.bottom) < word.Height();
 }
 
 // The lone word's rectangle of the page copied onto the line read: the page's (left, top) lands at
@@ -252,11 +267,12 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
     if (!lone) continue;
     // A mark over the next line is read with it.
     const std::optional<LineExtent> next = extent(i + 1);
-    if (next && IsMarkOver(*lone, *next)) continue;
+    if (next && IsMarkOver(*lone, *next, lines[i + 1])) continue;
     // A mark over the word is part of it: the line above is the one before the mark.
     size_t a = i - 1;
     const std::optional<LineExtent> mark = extent(a);
-    const bool marked = mark && a >= 1 && IsMarkOver(*mark, *lone);
+    const bool marked = mark && a >= 1 && IsMarkOver(*mark, *lone, lines[i]);
+    const int ownHeight = lone->Height();
     if (marked) {
       lone->top = mark->top;
       --a;
@@ -264,7 +280,7 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
     const std::optional<LineExtent> above = extent(a);
     const std::optional<LineExtent> before = a >= 1 ? extent(a - 1) : std::nullopt;
     const LineExtent* const beforeAbove = before ? &*before : nullptr;
-    if (!above || !IsLoneWordUnder(*lone, *above, beforeAbove)) continue;
+    if (!above || !IsLoneWordUnder(*lone, ownHeight, *above, beforeAbove)) continue;
     if (image == nullptr && (image = page()) == nullptr) break;
     // The next line's top bounds the word's band from below.
     int below = static_cast<int>(pixGetHeight(image));

@@ -171,6 +171,11 @@ class PageMaker {
 
   // The lines of a paragraph, its last line one short word when the options ask for it.
   std::vector<std::u32string> ParagraphLines(int width, const Font& font) {
+    if (!options_.paragraphLines.empty()) {
+      std::vector<std::u32string> lines;
+      for (const std::string& line : options_.paragraphLines) lines.push_back(ToUtf32(line));
+      return lines;
+    }
     std::u32string text = Paragraph(2 + random_.Below(3));
     if (!options_.lastLineShort) return Wrap(text, width, font, AdvancesOf(font), info_.spacing);
     if (info_.spacing == Spacing::None) {

@@ -63,6 +63,9 @@ struct PageOptions {
   // A fax: drawn at `dpi` across and half of it down the page (200 x 100 for a fine fax's 200), stored at
   // 1 bit (save it as a Group 4 TIFF), its resolution tags unequal.
   bool fax = false;
+  // When set, every paragraph is these lines as they stand, one under the other (a fixture that needs lines
+  // of its own, such as a long word wrapped alone); `lastLineShort` marks the last one's kind.
+  std::vector<std::string> paragraphLines;
 };
 
 struct GeneratedPage {
