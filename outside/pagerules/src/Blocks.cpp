@@ -127,8 +127,11 @@ std::vector<int> RowInk(PIX* page, const Box& box) {
 }
 
 // Whether the vertical block `strip` holds the ends of the lines of the horizontal text block `lines`
-// (both inside the page), cut off as a column (see TurnLineStartsAcross).
+// (both inside the page), cut off as a column (see TurnLineStartsAcross). A strip as wide as the lines or
+// wider is no piece of them: it holds them (a few rows of the tops of columns set on a grid, which the
+// analysis gave as a block across inside the block of the columns).
 bool StartOfLines(PIX* page, const Box& strip, const Box& lines, int resolution) {
+  if (strip.Width() >= lines.Width()) return false;
   const int gap = strip.left > lines.right ? strip.left - lines.right : lines.left - strip.right;
   if (gap > kWidestWordGap.Pixels(resolution) || Intersection(strip, lines).Height() <= 0) return false;
   const std::vector<int> stripInk = RowInk(page, strip), linesInk = RowInk(page, lines);
@@ -228,11 +231,12 @@ void JoinColumnTops(std::vector<Block>& blocks) {
   for (size_t r = 0; r < blocks.size(); ++r) {
     const Box row = blocks[r].box;
     if (!IsHorizontalText(blocks[r]) || row.Width() <= row.Height()) continue;
+    const int lowestStart = row.bottom + 1 + row.Height() * kMostBlankUnderTopRowPercent / 100;
     std::vector<size_t> joined;
     for (size_t c = 0; c < blocks.size(); ++c) {
       const Box& box = blocks[c].box;
       if (blocks[c].kind == BlockKind::kVertical && box.left <= row.right && row.left <= box.right &&
-          row.top < box.top && box.top <= row.bottom &&
+          row.top < box.top && box.top <= lowestStart &&
           int64_t{row.Height()} * kColumnsPerTopRow < box.Height())
         joined.push_back(c);
     }

@@ -65,9 +65,9 @@ TEST(BlockRules, BlocksInsideOtherBlocksAreReadWithThem) {
 }
 
 // The tops of vertical columns, which the analysis gives as a line across above the rest of the columns:
-// the row joins the vertical blocks that start within its rows, in the place of the first of them, and
-// the joined block is vertical; a line across that stops above them, or that is more than a quarter as high
-// as they, stays.
+// the row joins the vertical blocks that start within its rows or right under it, in the place of the first
+// of them, and the joined block is vertical; a line across that stops above them, a blank of more than a
+// quarter of its height, or that is more than a quarter as high as they, stays.
 TEST(BlockRules, RowsOfColumnTopsJoinTheirColumns) {
   struct Case {
     const char* name;
@@ -84,9 +84,17 @@ TEST(BlockRules, RowsOfColumnTopsJoinTheirColumns) {
       {"a row over the tops of two blocks of columns",
        {{{10, 10, 500, 60}, kText}, columns, {{420, 30, 500, 700}, kVertical}},
        {{{10, 10, 500, 800}, kVertical}}},
-      {"a line across above the columns stays",
+      // The columns start right under the row (each full column the first of a paragraph, set a character
+      // lower), or a blank of a quarter of the row's height below it.
+      {"a row over columns that start under it",
        {{{10, 10, 500, 39}, kText}, columns},
-       {{{10, 10, 500, 39}, kText}, columns}},
+       {{{10, 10, 500, 800}, kVertical}}},
+      {"a row over columns that start a blank of a quarter of its height under it",
+       {{{10, 10, 500, 33}, kText}, columns},
+       {{{10, 10, 500, 800}, kVertical}}},
+      {"a line across above the columns, a wider blank, stays",
+       {{{10, 10, 500, 32}, kText}, columns},
+       {{{10, 10, 500, 32}, kText}, columns}},
       {"a block across as high as a quarter of the columns stays",
        {{{10, 10, 500, 200}, kText}, columns},
        {{{10, 10, 500, 200}, kText}, columns}},
@@ -406,7 +414,8 @@ std::vector<Box> Joined(std::vector<Box> a, const std::vector<Box>& b) {
 // The analysis cuts the first characters of a paragraph's lines, where they stand in columns, off as
 // narrow vertical blocks: such a block, whose blanks all fall between the lines beside it, runs across
 // (at 300 dpi and twice that); a column whose characters run down at their own pitch, and one beside a
-// block whose ink does not run across beyond doubt (characters on a grid), stay down.
+// block whose ink does not run across beyond doubt (characters on a grid), and a block of columns round a
+// block across, stay down.
 TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
   struct Case {
     const char* name;
@@ -441,6 +450,12 @@ TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
       {"a column more than a word gap away",
        Joined(Characters(10, 10, 5, 20, 12, true), Shifted(Lines(5, 25, 20, 4, 12, false), 80)),
        {{{10, 10, 29, 157}, kVertical}, {{90, 10, 685, 157}, kText}},
+       kVertical},
+      // Three rows of the characters of columns set touching on a grid, wide enough to run across beyond doubt, that
+      // the analysis gave as a block across inside the block of the columns.
+      {"a block of columns round a few rows of their characters",
+       Lines(14, 12, 20, 2, 2, true),
+       {{{10, 10, 315, 271}, kVertical}, {{10, 76, 293, 139}, kText}},
        kVertical},
   };
   for (int scale : {1, 2}) {
