@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <iterator>
 
 namespace pagerules {
@@ -227,6 +229,21 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables) {
   }
 }
 
+void TurnShortColumnsDown(std::vector<Block>& blocks) {
+  for (Block& block : blocks) {
+    const Box& box = block.box;
+    if (!IsHorizontalText(block) || box.Height() <= box.Width()) continue;
+    const int64_t reach = int64_t{box.Width()} * kShortColumnReachPercentOfWidth / 100;
+    const bool besideColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
+      const Box& c = columns.box;
+      const int gap = box.left > c.right ? box.left - c.right - 1 : c.left - box.right - 1;
+      return columns.kind == BlockKind::kVertical && gap >= 0 && gap <= reach &&
+             std::abs(box.top - c.top) <= reach && int64_t{box.Height()} * kColumnsPerTopRow <= c.Height();
+    });
+    if (besideColumns) block.kind = BlockKind::kVertical;
+  }
+}
+
 void JoinColumnTops(std::vector<Block>& blocks) {
   for (size_t r = 0; r < blocks.size(); ++r) {
     const Box row = blocks[r].box;
@@ -268,6 +285,8 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   JoinColumnTops(blocks);
   TurnLineStartsAcross(page, resolution, blocks);
   ExtendOverLineEnds(page, resolution, blocks);
+  // After the pieces of a short column's characters (言 and 賣 of 讀) joined across.
+  TurnShortColumnsDown(blocks);
   DropNestedBlocks(blocks);
   // A block that grew over one nested in it may now overlap another.
   MergeOverlapping(blocks, BlockKind::kText);

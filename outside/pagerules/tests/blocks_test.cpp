@@ -109,6 +109,32 @@ TEST(BlockRules, RowsOfColumnTopsJoinTheirColumns) {
   }
 }
 
+// A paragraph's short last column, a block of its own that the analysis called horizontal, beside the top of
+// a block of columns turns down; a block wider than tall, one further from the columns or their top than its
+// width, and one more than a quarter as high as the columns stay across.
+TEST(BlockRules, ShortColumnsBesideColumnsTurnDown) {
+  struct Case {
+    const char* name;
+    Block block;
+    BlockKind expected;
+  };
+  const Block columns{{100, 40, 400, 800}, kVertical};
+  const Case cases[] = {
+      {"a character and its full stop left of the columns", {{50, 40, 89, 109}, kText}, kVertical},
+      {"right of them, its top a character lower", {{440, 80, 479, 149}, kText}, kVertical},
+      {"a column a character's width away", {{20, 40, 59, 109}, kText}, kVertical},
+      {"one further away", {{19, 40, 58, 109}, kText}, kText},
+      {"one whose top is lower by more than a character", {{50, 81, 89, 150}, kText}, kText},
+      {"a block wider than tall", {{20, 40, 89, 99}, kText}, kText},
+      {"a block more than a quarter as high as the columns", {{50, 40, 89, 231}, kText}, kText},
+  };
+  for (const Case& c : cases) {
+    std::vector<Block> blocks = {columns, c.block};
+    TurnShortColumnsDown(blocks);
+    EXPECT_EQ(blocks[1].kind, c.expected) << c.name;
+  }
+}
+
 // The ends of lines Tesseract leaves out of a block, or gives as blocks of their own after a word space,
 // are read with the block: ink and blocks at most a word gap away and within the line's rows are taken in,
 // the halves of a paragraph cut at a narrow river join, and nothing further.

@@ -121,6 +121,15 @@ void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks)
 // list.
 void JoinColumnTops(std::vector<Block>& blocks);
 
+// The analysis gives a paragraph's short last column (a character or two and a full stop, at the top of the
+// page beside the columns) as a block of its own and calls it horizontal: read across, its full stop became
+// a line of its own ("O"). A horizontal text block taller than wide whose side lies at most
+// kShortColumnReachPercentOfWidth of its width (a character) from a vertical block's, its top as near to
+// that block's top, and that is at most a kColumnsPerTopRow-th as high as that block, is a column: it
+// turns vertical.
+inline constexpr int kShortColumnReachPercentOfWidth = 100;
+void TurnShortColumnsDown(std::vector<Block>& blocks);
+
 // The box around the ink of the 1-bit `page`; empty when it holds none.
 Box InkBox(PIX* page);
 
@@ -130,8 +139,9 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
 // The page's blocks in reading order, from the blocks of the layout analysis of the 1-bit `page` at
 // `resolution` dpi (in its reading order; text, vertical text and pictures) and the page's ruled tables:
 // blocks within kTableMargin of a table's edges are left out, each text block's direction told from its
-// ink, the ends of lines taken in, nested blocks dropped (once, after the blocks have grown), and the
-// tables placed. A page where the analysis found nothing, but ink, gets one text block around the ink.
+// ink, the ends of lines taken in, short columns beside columns turned down (once the pieces of their
+// characters joined across), nested blocks dropped (once, after the blocks have grown), and the tables
+// placed. A page where the analysis found nothing, but ink, gets one text block around the ink.
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
                                  const std::vector<Box>& tables);
 
