@@ -229,6 +229,27 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables) {
   }
 }
 
+void TurnDoubtfulBlocksBesideColumnsDown(PIX* page, int resolution, std::vector<Block>& blocks) {
+  const int widestGap = kWidestWordGap.Pixels(resolution);
+  for (bool turned = true; turned;) {
+    turned = false;
+    for (Block& block : blocks) {
+      const Box& box = block.box;
+      if (!IsHorizontalText(block) || box.Height() <= box.Width()) continue;
+      const bool besideColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
+        const Box& c = columns.box;
+        const int gap = box.left > c.right ? box.left - c.right - 1 : c.left - box.right - 1;
+        const int sharedRows = std::min(box.bottom, c.bottom) - std::max(box.top, c.top) + 1;
+        return columns.kind == BlockKind::kVertical && gap >= 0 && gap <= widestGap &&
+               MostOf(sharedRows, box.Height());
+      });
+      if (!besideColumns || RunsAcrossBeyondDoubt(page, box)) continue;
+      block.kind = BlockKind::kVertical;
+      turned = true;
+    }
+  }
+}
+
 void TurnShortColumnsDown(std::vector<Block>& blocks) {
   for (Block& block : blocks) {
     const Box& box = block.box;
@@ -284,6 +305,7 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   }
   JoinColumnTops(blocks);
   TurnLineStartsAcross(page, resolution, blocks);
+  TurnDoubtfulBlocksBesideColumnsDown(page, resolution, blocks);
   ExtendOverLineEnds(page, resolution, blocks);
   // After the pieces of a short column's characters (言 and 賣 of 讀) joined across.
   TurnShortColumnsDown(blocks);

@@ -437,6 +437,33 @@ std::vector<Box> Joined(std::vector<Box> a, const std::vector<Box>& b) {
   return a;
 }
 
+// A tall block of columns set touching, whose direction its ink leaves in doubt, beside a block of columns
+// turns down; a block whose lines run across beyond doubt, one more than a word gap away and one beside
+// fewer than half of its rows stay across.
+TEST(BlockRules, TallBlocksInDoubtBesideColumnsTurnDown) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    Box box;
+    BlockKind expected;
+  };
+  const std::vector<Box> columns = TouchingParagraphs(6, 20, 20, true);  // 10..139 across, 10..447 down
+  std::vector<Box> thinLines;  // lines across of thin strokes, 30 pixels apart
+  for (int y = 10; y < 450; y += 30) thinLines.push_back({150, y, 249, y + 9});
+  const Case cases[] = {
+      {"columns in doubt beside columns", Shifted(columns, 140), {150, 10, 279, 447}, kVertical},
+      {"lines across beyond doubt", thinLines, {150, 10, 249, 439}, kText},
+      {"columns more than a word gap away", Shifted(columns, 181), {191, 10, 320, 447}, kText},
+      {"columns beside fewer than half of their rows", Shifted(columns, 140), {150, 10, 279, 900}, kText},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(400, 950, Joined(columns, c.ink));
+    std::vector<Block> blocks = {{{10, 10, 139, 447}, kVertical}, {c.box, kText}};
+    TurnDoubtfulBlocksBesideColumnsDown(page.get(), kDpi, blocks);
+    EXPECT_EQ(blocks[1].kind, c.expected) << c.name;
+  }
+}
+
 // The analysis cuts the first characters of a paragraph's lines, where they stand in columns, off as
 // narrow vertical blocks: such a block, whose blanks all fall between the lines beside it, runs across
 // (at 300 dpi and twice that); a column whose characters run down at their own pitch, and one beside a

@@ -121,6 +121,13 @@ void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks)
 // list.
 void JoinColumnTops(std::vector<Block>& blocks);
 
+// Columns set touching on a grid look alike both ways, and a tall block of them whose paragraphs end near
+// its foot on both sides (small print, 8 pt at single spacing) leaves its direction in doubt. A horizontal
+// text block taller than wide whose ink does not run across beyond doubt (RunsAcrossBeyondDoubt), beside a
+// vertical block (at most kWidestWordGap apart) that shares more than half its rows, is more of the page's
+// columns: it turns vertical; again while one turns.
+void TurnDoubtfulBlocksBesideColumnsDown(PIX* page, int resolution, std::vector<Block>& blocks);
+
 // The analysis gives a paragraph's short last column (a character or two and a full stop, at the top of the
 // page beside the columns) as a block of its own and calls it horizontal: read across, its full stop became
 // a line of its own ("O"). A horizontal text block taller than wide whose side lies at most
@@ -139,7 +146,8 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
 // The page's blocks in reading order, from the blocks of the layout analysis of the 1-bit `page` at
 // `resolution` dpi (in its reading order; text, vertical text and pictures) and the page's ruled tables:
 // blocks within kTableMargin of a table's edges are left out, each text block's direction told from its
-// ink, the ends of lines taken in, short columns beside columns turned down (once the pieces of their
+// ink, tall blocks in doubt beside columns turned down, the ends of lines taken in, short columns beside
+// columns turned down (once the pieces of their
 // characters joined across), nested blocks dropped (once, after the blocks have grown), and the tables
 // placed. A page where the analysis found nothing, but ink, gets one text block around the ink.
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
