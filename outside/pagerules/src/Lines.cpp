@@ -172,7 +172,8 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
   std::vector<std::vector<int>> lengths(lines.size());
   std::vector<int> blockLengths;
   for (size_t i = 0; i < lines.size(); ++i) {
-    for (const Box& run : InkedRowRuns(block, lines[i], !kVertical)) lengths[i].push_back(run.Along(kVertical));
+    for (const Box& run : InkedRowRuns(block, lines[i], !kVertical))
+      lengths[i].push_back(run.Along(kVertical));
     blockLengths.insert(blockLengths.end(), lengths[i].begin(), lengths[i].end());
   }
   const int blockCharacter = LowerMedian(blockLengths);

@@ -504,8 +504,8 @@ TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
        Joined(Characters(10, 10, 5, 20, 12, true), Shifted(Lines(5, 25, 20, 4, 12, false), 80)),
        {{{10, 10, 29, 157}, kVertical}, {{90, 10, 685, 157}, kText}},
        kVertical},
-      // Three rows of the characters of columns set touching on a grid, wide enough to run across beyond doubt, that
-      // the analysis gave as a block across inside the block of the columns.
+      // Three rows of the characters of columns set touching on a grid, wide enough to run across beyond
+      // doubt, that the analysis gave as a block across inside the block of the columns.
       {"a block of columns round a few rows of their characters",
        Lines(14, 12, 20, 2, 2, true),
        {{{10, 10, 315, 271}, kVertical}, {{10, 76, 293, 139}, kText}},

@@ -308,8 +308,8 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
   // A paragraph's short last column whose characters fall apart into parts one over another (亮 of a sans
   // face: 亠, 口, 冖, 几), and its full stop, measures its characters by their parts; the block's characters,
   // measured on the full columns beside it, are as long as the column is thick, and it stays whole.
-  const std::vector<Box> fallenApart = {{200, 20, 239, 30}, {200, 34, 239, 44}, {200, 48, 239, 59},
-                                        {200, 66, 239, 76}, {200, 80, 239, 90}, {200, 94, 239, 105},
+  const std::vector<Box> fallenApart = {{200, 20, 239, 30},  {200, 34, 239, 44}, {200, 48, 239, 59},
+                                        {200, 66, 239, 76},  {200, 80, 239, 90}, {200, 94, 239, 105},
                                         {214, 112, 225, 122}};
   const InkPicture withShortColumn = Drawn(
       400, 420, Joined(Joined(ColumnOfCharacters(100, 8, 40), ColumnOfCharacters(150, 8, 40)), fallenApart));
