@@ -266,9 +266,9 @@ TEST(Rowsplit, MarksOfAVerticalChineseColumnFollowTheCharactersAboveThem) {
   ASSERT_TRUE(image.Create(width, height, 8));
   image.Clear(255);
   for (size_t i = 0; i < columns.size(); ++i) {
-    ASSERT_TRUE(image.DrawTextWithFont(width - dpi / 4 - pitch * static_cast<int>(i + 1), height - 1 - dpi / 3,
-                                       columns[i], em, kNotoSans, kNotoTraditional, true,
-                                       imaging::MakeRgb(0, 0, 0)));
+    ASSERT_TRUE(image.DrawTextWithFont(width - dpi / 4 - pitch * static_cast<int>(i + 1),
+                                       height - 1 - dpi / 3, columns[i], em, kNotoSans, kNotoTraditional,
+                                       true, imaging::MakeRgb(0, 0, 0)));
   }
   ASSERT_TRUE(image.Resample(width * 300 / dpi, height * 300 / dpi));
   ASSERT_TRUE(image.Threshold(128));
