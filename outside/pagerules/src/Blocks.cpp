@@ -13,6 +13,11 @@ namespace {
 
 bool IsHorizontalText(const Block& block) { return block.kind == BlockKind::kText; }
 
+// The blank columns between two boxes side by side; negative when they overlap across.
+int BlankColumnsBetween(const Box& a, const Box& b) {
+  return a.left > b.right ? a.left - b.right - 1 : b.left - a.right - 1;
+}
+
 // Whether `part` is more than half of `whole`: two blocks that share most of the smaller one are one.
 bool MostOf(int64_t part, int64_t whole) { return part * 2 > whole; }
 
@@ -238,7 +243,7 @@ void TurnDoubtfulBlocksBesideColumnsDown(PIX* page, int resolution, std::vector<
       if (!IsHorizontalText(block) || box.Height() <= box.Width()) continue;
       const bool besideColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
         const Box& c = columns.box;
-        const int gap = box.left > c.right ? box.left - c.right - 1 : c.left - box.right - 1;
+        const int gap = BlankColumnsBetween(box, c);
         const int sharedRows = std::min(box.bottom, c.bottom) - std::max(box.top, c.top) + 1;
         return columns.kind == BlockKind::kVertical && gap >= 0 && gap <= widestGap &&
                MostOf(sharedRows, box.Height());
@@ -257,7 +262,7 @@ void TurnShortColumnsDown(std::vector<Block>& blocks) {
     const int64_t reach = int64_t{box.Width()} * kShortColumnReachPercentOfWidth / 100;
     const bool besideColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
       const Box& c = columns.box;
-      const int gap = box.left > c.right ? box.left - c.right - 1 : c.left - box.right - 1;
+      const int gap = BlankColumnsBetween(box, c);
       return columns.kind == BlockKind::kVertical && gap >= 0 && gap <= reach &&
              std::abs(box.top - c.top) <= reach && int64_t{box.Height()} * kColumnsPerTopRow <= c.Height();
     });
