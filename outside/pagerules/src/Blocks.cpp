@@ -4,12 +4,19 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <iterator>
 
 namespace pagerules {
 namespace {
 
 bool IsHorizontalText(const Block& block) { return block.kind == BlockKind::kText; }
+
+// The blank columns between two boxes side by side; negative when they overlap across.
+int BlankColumnsBetween(const Box& a, const Box& b) {
+  return a.left > b.right ? a.left - b.right - 1 : b.left - a.right - 1;
+}
 
 // Whether `part` is more than half of `whole`: two blocks that share most of the smaller one are one.
 bool MostOf(int64_t part, int64_t whole) { return part * 2 > whole; }
@@ -127,8 +134,11 @@ std::vector<int> RowInk(PIX* page, const Box& box) {
 }
 
 // Whether the vertical block `strip` holds the ends of the lines of the horizontal text block `lines`
-// (both inside the page), cut off as a column (see TurnLineStartsAcross).
+// (both inside the page), cut off as a column (see TurnLineStartsAcross). A strip as wide as the lines or
+// wider is no piece of them: it holds them (a few rows of the tops of columns set on a grid, which the
+// analysis gave as a block across inside the block of the columns).
 bool StartOfLines(PIX* page, const Box& strip, const Box& lines, int resolution) {
+  if (strip.Width() >= lines.Width()) return false;
   const int gap = strip.left > lines.right ? strip.left - lines.right : lines.left - strip.right;
   if (gap > kWidestWordGap.Pixels(resolution) || Intersection(strip, lines).Height() <= 0) return false;
   const std::vector<int> stripInk = RowInk(page, strip), linesInk = RowInk(page, lines);
@@ -224,15 +234,52 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables) {
   }
 }
 
+void TurnDoubtfulBlocksBesideColumnsDown(PIX* page, int resolution, std::vector<Block>& blocks) {
+  const int widestGap = kWidestWordGap.Pixels(resolution);
+  for (bool turned = true; turned;) {
+    turned = false;
+    for (Block& block : blocks) {
+      const Box& box = block.box;
+      if (!IsHorizontalText(block) || box.Height() <= box.Width()) continue;
+      const bool besideColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
+        const Box& c = columns.box;
+        const int gap = BlankColumnsBetween(box, c);
+        const int sharedRows = std::min(box.bottom, c.bottom) - std::max(box.top, c.top) + 1;
+        return columns.kind == BlockKind::kVertical && gap >= 0 && gap <= widestGap &&
+               MostOf(sharedRows, box.Height());
+      });
+      if (!besideColumns || RunsAcrossBeyondDoubt(page, box)) continue;
+      block.kind = BlockKind::kVertical;
+      turned = true;
+    }
+  }
+}
+
+void TurnShortColumnsDown(std::vector<Block>& blocks) {
+  for (Block& block : blocks) {
+    const Box& box = block.box;
+    if (!IsHorizontalText(block) || box.Height() <= box.Width()) continue;
+    const int64_t reach = int64_t{box.Width()} * kShortColumnReachPercentOfWidth / 100;
+    const bool besideColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
+      const Box& c = columns.box;
+      const int gap = BlankColumnsBetween(box, c);
+      return columns.kind == BlockKind::kVertical && gap >= 0 && gap <= reach &&
+             std::abs(box.top - c.top) <= reach && int64_t{box.Height()} * kColumnsPerTopRow <= c.Height();
+    });
+    if (besideColumns) block.kind = BlockKind::kVertical;
+  }
+}
+
 void JoinColumnTops(std::vector<Block>& blocks) {
   for (size_t r = 0; r < blocks.size(); ++r) {
     const Box row = blocks[r].box;
     if (!IsHorizontalText(blocks[r]) || row.Width() <= row.Height()) continue;
+    const int lowestStart = row.bottom + 1 + row.Height() * kMostBlankUnderTopRowPercent / 100;
     std::vector<size_t> joined;
     for (size_t c = 0; c < blocks.size(); ++c) {
       const Box& box = blocks[c].box;
       if (blocks[c].kind == BlockKind::kVertical && box.left <= row.right && row.left <= box.right &&
-          row.top < box.top && box.top <= row.bottom &&
+          row.top < box.top && box.top <= lowestStart &&
           int64_t{row.Height()} * kColumnsPerTopRow < box.Height())
         joined.push_back(c);
     }
@@ -263,7 +310,10 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   }
   JoinColumnTops(blocks);
   TurnLineStartsAcross(page, resolution, blocks);
+  TurnDoubtfulBlocksBesideColumnsDown(page, resolution, blocks);
   ExtendOverLineEnds(page, resolution, blocks);
+  // After the pieces of a short column's characters (言 and 賣 of 讀) joined across.
+  TurnShortColumnsDown(blocks);
   DropNestedBlocks(blocks);
   // A block that grew over one nested in it may now overlap another.
   MergeOverlapping(blocks, BlockKind::kText);

@@ -168,14 +168,21 @@ std::vector<Box> LinesFromLayout(const InkPicture& block, bool vertical,
 
 std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& lines) {
   constexpr bool kVertical = true;
+  // A vertical line's runs of inked pixel rows are the runs along it, each a character or a part of one.
+  std::vector<std::vector<int>> lengths(lines.size());
+  std::vector<int> blockLengths;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (const Box& run : InkedRowRuns(block, lines[i], !kVertical))
+      lengths[i].push_back(run.Along(kVertical));
+    blockLengths.insert(blockLengths.end(), lengths[i].begin(), lengths[i].end());
+  }
+  const int blockCharacter = LowerMedian(blockLengths);
   std::vector<Box> split;
-  for (const Box& line : lines) {
-    std::vector<int> lengths;
-    // A vertical line's runs of inked pixel rows are the runs along it, each a character or a part of one.
-    for (const Box& run : InkedRowRuns(block, line, !kVertical)) lengths.push_back(run.Along(kVertical));
-    const int character = LowerMedian(lengths);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Box& line = lines[i];
+    const int character = std::max(LowerMedian(lengths[i]), blockCharacter);
     const int thickness = line.Across(kVertical);
-    if (lengths.size() < kLeastCharactersToCut || character <= 0 ||
+    if (lengths[i].size() < kLeastCharactersToCut || character <= 0 ||
         int64_t{thickness} * 100 < int64_t{character} * kSideBySideThicknessPercentOfCharacter) {
       split.push_back(line);
       continue;

@@ -65,9 +65,9 @@ TEST(BlockRules, BlocksInsideOtherBlocksAreReadWithThem) {
 }
 
 // The tops of vertical columns, which the analysis gives as a line across above the rest of the columns:
-// the row joins the vertical blocks that start within its rows, in the place of the first of them, and
-// the joined block is vertical; a line across that stops above them, or that is more than a quarter as high
-// as they, stays.
+// the row joins the vertical blocks that start within its rows or right under it, in the place of the first
+// of them, and the joined block is vertical; a line across that stops above them, a blank of more than a
+// quarter of its height, or that is more than a quarter as high as they, stays.
 TEST(BlockRules, RowsOfColumnTopsJoinTheirColumns) {
   struct Case {
     const char* name;
@@ -84,9 +84,17 @@ TEST(BlockRules, RowsOfColumnTopsJoinTheirColumns) {
       {"a row over the tops of two blocks of columns",
        {{{10, 10, 500, 60}, kText}, columns, {{420, 30, 500, 700}, kVertical}},
        {{{10, 10, 500, 800}, kVertical}}},
-      {"a line across above the columns stays",
+      // The columns start right under the row (each full column the first of a paragraph, set a character
+      // lower), or a blank of a quarter of the row's height below it.
+      {"a row over columns that start under it",
        {{{10, 10, 500, 39}, kText}, columns},
-       {{{10, 10, 500, 39}, kText}, columns}},
+       {{{10, 10, 500, 800}, kVertical}}},
+      {"a row over columns that start a blank of a quarter of its height under it",
+       {{{10, 10, 500, 33}, kText}, columns},
+       {{{10, 10, 500, 800}, kVertical}}},
+      {"a line across above the columns, a wider blank, stays",
+       {{{10, 10, 500, 32}, kText}, columns},
+       {{{10, 10, 500, 32}, kText}, columns}},
       {"a block across as high as a quarter of the columns stays",
        {{{10, 10, 500, 200}, kText}, columns},
        {{{10, 10, 500, 200}, kText}, columns}},
@@ -98,6 +106,32 @@ TEST(BlockRules, RowsOfColumnTopsJoinTheirColumns) {
     std::vector<Block> blocks = c.blocks;
     JoinColumnTops(blocks);
     EXPECT_EQ(blocks, c.expected) << c.name;
+  }
+}
+
+// A paragraph's short last column, a block of its own that the analysis called horizontal, beside the top of
+// a block of columns turns down; a block wider than tall, one further from the columns or their top than its
+// width, and one more than a quarter as high as the columns stay across.
+TEST(BlockRules, ShortColumnsBesideColumnsTurnDown) {
+  struct Case {
+    const char* name;
+    Block block;
+    BlockKind expected;
+  };
+  const Block columns{{100, 40, 400, 800}, kVertical};
+  const Case cases[] = {
+      {"a character and its full stop left of the columns", {{50, 40, 89, 109}, kText}, kVertical},
+      {"right of them, its top a character lower", {{440, 80, 479, 149}, kText}, kVertical},
+      {"a column a character's width away", {{20, 40, 59, 109}, kText}, kVertical},
+      {"one further away", {{19, 40, 58, 109}, kText}, kText},
+      {"one whose top is lower by more than a character", {{50, 81, 89, 150}, kText}, kText},
+      {"a block wider than tall", {{20, 40, 89, 99}, kText}, kText},
+      {"a block more than a quarter as high as the columns", {{50, 40, 89, 231}, kText}, kText},
+  };
+  for (const Case& c : cases) {
+    std::vector<Block> blocks = {columns, c.block};
+    TurnShortColumnsDown(blocks);
+    EXPECT_EQ(blocks[1].kind, c.expected) << c.name;
   }
 }
 
@@ -403,10 +437,38 @@ std::vector<Box> Joined(std::vector<Box> a, const std::vector<Box>& b) {
   return a;
 }
 
+// A tall block of columns set touching, whose direction its ink leaves in doubt, beside a block of columns
+// turns down; a block whose lines run across beyond doubt, one more than a word gap away and one beside
+// fewer than half of its rows stay across.
+TEST(BlockRules, TallBlocksInDoubtBesideColumnsTurnDown) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    Box box;
+    BlockKind expected;
+  };
+  const std::vector<Box> columns = TouchingParagraphs(6, 20, 20, true);  // 10..139 across, 10..447 down
+  std::vector<Box> thinLines;  // lines across of thin strokes, 30 pixels apart
+  for (int y = 10; y < 450; y += 30) thinLines.push_back({150, y, 249, y + 9});
+  const Case cases[] = {
+      {"columns in doubt beside columns", Shifted(columns, 140), {150, 10, 279, 447}, kVertical},
+      {"lines across beyond doubt", thinLines, {150, 10, 249, 439}, kText},
+      {"columns more than a word gap away", Shifted(columns, 181), {191, 10, 320, 447}, kText},
+      {"columns beside fewer than half of their rows", Shifted(columns, 140), {150, 10, 279, 900}, kText},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(400, 950, Joined(columns, c.ink));
+    std::vector<Block> blocks = {{{10, 10, 139, 447}, kVertical}, {c.box, kText}};
+    TurnDoubtfulBlocksBesideColumnsDown(page.get(), kDpi, blocks);
+    EXPECT_EQ(blocks[1].kind, c.expected) << c.name;
+  }
+}
+
 // The analysis cuts the first characters of a paragraph's lines, where they stand in columns, off as
 // narrow vertical blocks: such a block, whose blanks all fall between the lines beside it, runs across
 // (at 300 dpi and twice that); a column whose characters run down at their own pitch, and one beside a
-// block whose ink does not run across beyond doubt (characters on a grid), stay down.
+// block whose ink does not run across beyond doubt (characters on a grid), and a block of columns round a
+// block across, stay down.
 TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
   struct Case {
     const char* name;
@@ -441,6 +503,12 @@ TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
       {"a column more than a word gap away",
        Joined(Characters(10, 10, 5, 20, 12, true), Shifted(Lines(5, 25, 20, 4, 12, false), 80)),
        {{{10, 10, 29, 157}, kVertical}, {{90, 10, 685, 157}, kText}},
+       kVertical},
+      // Three rows of the characters of columns set touching on a grid, wide enough to run across beyond
+      // doubt, that the analysis gave as a block across inside the block of the columns.
+      {"a block of columns round a few rows of their characters",
+       Lines(14, 12, 20, 2, 2, true),
+       {{{10, 10, 315, 271}, kVertical}, {{10, 76, 293, 139}, kText}},
        kVertical},
   };
   for (int scale : {1, 2}) {

@@ -261,8 +261,8 @@ std::vector<Box> ColumnOfCharacters(int left, int count, int size, const std::ve
 
 // Vertical columns set an em apart touch and make one run of inked columns: a line that thick is cut into
 // as many columns as it holds characters across, right to left, between the columns; a column as thick as its
-// characters are long, one with a few thin characters among them, and columns with blanks between stay as
-// they are.
+// characters are long, one with a few thin characters among them, columns with blanks between, and a short
+// column whose characters fall apart beside full ones stay as they are.
 TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
   const std::vector<Box> two = Joined(ColumnOfCharacters(100, 8, 40), ColumnOfCharacters(140, 6, 40));
   const std::vector<Box> three = Joined(two, ColumnOfCharacters(180, 8, 40));
@@ -305,6 +305,17 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
       Drawn(400, 420, Joined(ColumnOfCharacters(100, 8, 40), ColumnOfCharacters(150, 8, 40)));
   const std::vector<Box> lines = BlankSeparatedLines(apart, true);
   EXPECT_EQ(SplitColumnsSetSideBySide(apart, lines), lines);
+  // A paragraph's short last column whose characters fall apart into parts one over another (亮 of a sans
+  // face: 亠, 口, 冖, 几), and its full stop, measures its characters by their parts; the block's characters,
+  // measured on the full columns beside it, are as long as the column is thick, and it stays whole.
+  const std::vector<Box> fallenApart = {{200, 20, 239, 30},  {200, 34, 239, 44}, {200, 48, 239, 59},
+                                        {200, 66, 239, 76},  {200, 80, 239, 90}, {200, 94, 239, 105},
+                                        {214, 112, 225, 122}};
+  const InkPicture withShortColumn = Drawn(
+      400, 420, Joined(Joined(ColumnOfCharacters(100, 8, 40), ColumnOfCharacters(150, 8, 40)), fallenApart));
+  const std::vector<Box> columns = BlankSeparatedLines(withShortColumn, true);
+  ASSERT_EQ(columns.size(), 3u);
+  EXPECT_EQ(SplitColumnsSetSideBySide(withShortColumn, columns), columns);
 }
 
 // A paragraph's last column and its full stop, which the layout set apart below it, are one column; a column

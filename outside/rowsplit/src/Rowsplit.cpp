@@ -469,11 +469,14 @@ std::optional<std::pair<kvx::_charinfo, Break>> MarkCharacter(const pagerules::M
 }
 
 // Puts the marks of a vertical line among its characters, read on `page` without the marks (`area` of it,
-// the characters top to bottom). When the line's cells there are as many as its characters, the characters
-// stand on them and each mark follows the last character above it; otherwise the line is an even row of ems
-// from its first ink to its last, the marks, and the characters in order, each taking one.
+// the characters top to bottom). When the line's cells are as many as its characters, the characters stand
+// on them and each mark follows the last character above it. Otherwise characters that already stand on
+// their character cells (`onCells`: the column read across) keep them, and each mark follows the characters
+// whose middle lies above its own: a reading that merged two characters into one or lost one moved every
+// mark after it by a character in an even row of ems. Else the line is an even row of ems from its first
+// ink to its last, the marks, and the characters in order, each taking one.
 void PutMarksAmongCharacters(PIX* page, const Rect& area, const std::vector<pagerules::Mark>& marks,
-                             const Script& script, std::vector<kvx::_charinfo>& chars,
+                             const Script& script, bool onCells, std::vector<kvx::_charinfo>& chars,
                              std::vector<Break>& breaks) {
   const pagerules::InkPicture ink = InkOf(page, area);
   std::vector<Rect> cells = pagerules::CellsOf(ink, ink.Whole(), true);
@@ -485,6 +488,14 @@ void PutMarksAmongCharacters(PIX* page, const Rect& area, const std::vector<page
     for (size_t m = 0; m < marks.size(); ++m) {
       const auto above = std::count_if(cells.begin(), cells.end(),
                                        [&](const Rect& cell) { return cell.top < marks[m].box.top; });
+      markPlace.push_back(static_cast<int>(above + m));
+    }
+  } else if (onCells) {
+    for (const kvx::_charinfo& c : chars) places.push_back({c.left, c.top, c.right, c.bottom});
+    for (size_t m = 0; m < marks.size(); ++m) {
+      const int middle = (marks[m].box.top + marks[m].box.bottom) / 2;
+      const auto above = std::count_if(chars.begin(), chars.end(),
+                                       [&](const kvx::_charinfo& c) { return Middle(c, true) < middle; });
       markPlace.push_back(static_cast<int>(above + m));
     }
   } else {
@@ -644,6 +655,7 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   PixPtr cut = Cut(page, area);
   if (!cut) return reading;
   const std::vector<bool> ownInk = OwnInkAlong(cut.get(), vertical);
+  bool onCells = false;  // the characters stand on the column's character cells (read across)
   ReadArea(api, page, area, vertical, script,
            vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
            breaks);
@@ -655,6 +667,7 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
     if (!acrossChars.empty() && (chars.empty() || MeanDistance(acrossChars) <= MeanDistance(chars))) {
       chars = std::move(acrossChars);
       breaks = std::move(acrossBreaks);
+      onCells = true;
     }
   }
   if (!vertical && !chars.empty()) {
@@ -675,7 +688,7 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   }
   // Korean keeps Tesseract's boxes: its spaces and Latin words break the cells apart.
   if (withoutMarks)
-    PutMarksAmongCharacters(page, area, marks, script, chars, breaks);
+    PutMarksAmongCharacters(page, area, marks, script, onCells, chars, breaks);
   else if (vertical || !script.spacedWords)
     PlaceOnInkCells(page, area, vertical, chars);
   // The gap is the blank printed between the two characters' middles: Tesseract's symbol boxes come

@@ -252,6 +252,34 @@ TEST(Rowsplit, ShortLastColumnsOfVerticalChineseAreRead) {
   }
 }
 
+// The full stops and commas of a vertical Chinese column read across stand after the characters read above
+// them on the column's cells, also where the reading merged two characters into one or lost one (公司門口
+// read as "公短蕊" in Noto Sans TC 9.5 pt at 150 dpi, columns an em and a half apart): set in an even row of
+// ems, every mark after such a place moved down by a character ("商店中，午").
+TEST(Rowsplit, MarksOfAVerticalChineseColumnFollowTheCharactersAboveThem) {
+  const std::vector<std::string> columns = {
+      "公司門口開了一家新商店，中午去買東西的人越來越多。今天早上下雨了，我們坐公共汽車去學校。",
+      "天氣好的時候，我喜歡騎自行車沿著海邊的小路走。公司門口開了一家新商店，中午去買東西"};
+  const int dpi = 150, em = static_cast<int>(9.5 * dpi / 72 + 0.5), pitch = em * 3 / 2;
+  const int width = pitch * static_cast<int>(columns.size()) + dpi / 2, height = em * 46 + dpi / 2;
+  imaging::Image image;
+  ASSERT_TRUE(image.Create(width, height, 8));
+  image.Clear(255);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    ASSERT_TRUE(image.DrawTextWithFont(width - dpi / 4 - pitch * static_cast<int>(i + 1),
+                                       height - 1 - dpi / 3, columns[i], em, kNotoSans, kNotoTraditional,
+                                       true, imaging::MakeRgb(0, 0, 0)));
+  }
+  ASSERT_TRUE(image.Resample(width * 300 / dpi, height * 300 / dpi));
+  ASSERT_TRUE(image.Threshold(128));
+  Page page(image);
+  const std::string text = ChineseTextOf(page, true, true);
+  // The commas of the first column after the place the reading lost a character, each between the
+  // characters printed either side of it, and its last full stop.
+  for (const char* marked : {"店，中", "了，我", "校。"})
+    EXPECT_NE(text.find(marked), std::string::npos) << marked << " in " << text;
+}
+
 // Vertical Japanese set as a word processor sets it at single spacing: columns a little less than an em
 // apart (LibreOffice sets IPA Mincho's so), touching one another without a blank column between them. Each
 // column is read down, right to left, not across.

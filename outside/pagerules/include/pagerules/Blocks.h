@@ -66,6 +66,12 @@ inline constexpr double kMostElongation = 40.0;
 // of the columns below it as vertical blocks that start within its rows. Such a row is at most a
 // kColumnsPerTopRow-th (a quarter) as high as the columns it heads.
 inline constexpr int kColumnsPerTopRow = 4;
+// The analysis may also cut the columns at the row's foot: where every full column of the row is the first
+// of a paragraph, set a character lower than the short last columns beside it, the columns start right
+// under the row. Columns that start below the row by at most this share of its height (about the blank
+// between two characters down a column) are headed by it too; a line across set above columns leaves a
+// wider blank.
+inline constexpr int kMostBlankUnderTopRowPercent = 25;
 
 // Returns the page as the layout analysis is to be given it: `page` (1 bit) with strokes up to
 // kStrokeJoin apart joined; null when Leptonica fails (the caller then gives the page as it is).
@@ -97,8 +103,10 @@ BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind);
 bool RunsAcrossBeyondDoubt(PIX* page, Box box);
 
 // Tesseract's analysis cuts the first syllables of a paragraph's lines, where they stand in columns, off
-// as narrow vertical blocks of their own. A vertical block beside a horizontal text block whose ink runs
-// across beyond doubt (RunsAcrossBeyondDoubt; at most kWidestWordGap away, or overlapping it), whose
+// as narrow vertical blocks of their own. A vertical block narrower than a horizontal text block beside it
+// whose ink runs across beyond doubt (RunsAcrossBeyondDoubt; at most kWidestWordGap away, or overlapping
+// it; a block of columns round a few rows of their characters that the analysis gave as a block across
+// holds them and stays down), whose
 // blanks between its bands of inked rows are all blank across that block's lines too, at least
 // kLeastLineGapsMatched of them, holds the ends of those lines and turns horizontal (ExtendOverLineEnds
 // then joins it to them); again while one turns. The characters of a column run down at their own pitch,
@@ -107,10 +115,27 @@ inline constexpr int kLeastLineGapsMatched = 2;
 void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks);
 
 // Joins each horizontal text block wider than high to the vertical blocks that start within its rows,
-// below its top, and are more than kColumnsPerTopRow times as high: the row is the tops of their columns,
+// below its top, or under it within kMostBlankUnderTopRowPercent of its height, and are more than
+// kColumnsPerTopRow times as high: the row is the tops of their columns,
 // and the joined block, in the place of the first of its parts, is vertical. The blocks taken in leave the
 // list.
 void JoinColumnTops(std::vector<Block>& blocks);
+
+// Columns set touching on a grid look alike both ways, and a tall block of them whose paragraphs end near
+// its foot on both sides (small print, 8 pt at single spacing) leaves its direction in doubt. A horizontal
+// text block taller than wide whose ink does not run across beyond doubt (RunsAcrossBeyondDoubt), beside a
+// vertical block (at most kWidestWordGap apart) that shares more than half its rows, is more of the page's
+// columns: it turns vertical; again while one turns.
+void TurnDoubtfulBlocksBesideColumnsDown(PIX* page, int resolution, std::vector<Block>& blocks);
+
+// The analysis gives a paragraph's short last column (a character or two and a full stop, at the top of the
+// page beside the columns) as a block of its own and calls it horizontal: read across, its full stop became
+// a line of its own ("O"). A horizontal text block taller than wide whose side lies at most
+// kShortColumnReachPercentOfWidth of its width (a character) from a vertical block's, its top as near to
+// that block's top, and that is at most a kColumnsPerTopRow-th as high as that block, is a column: it
+// turns vertical.
+inline constexpr int kShortColumnReachPercentOfWidth = 100;
+void TurnShortColumnsDown(std::vector<Block>& blocks);
 
 // The box around the ink of the 1-bit `page`; empty when it holds none.
 Box InkBox(PIX* page);
@@ -121,8 +146,10 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
 // The page's blocks in reading order, from the blocks of the layout analysis of the 1-bit `page` at
 // `resolution` dpi (in its reading order; text, vertical text and pictures) and the page's ruled tables:
 // blocks within kTableMargin of a table's edges are left out, each text block's direction told from its
-// ink, the ends of lines taken in, nested blocks dropped (once, after the blocks have grown), and the
-// tables placed. A page where the analysis found nothing, but ink, gets one text block around the ink.
+// ink, tall blocks in doubt beside columns turned down, the ends of lines taken in, short columns beside
+// columns turned down (once the pieces of their
+// characters joined across), nested blocks dropped (once, after the blocks have grown), and the tables
+// placed. A page where the analysis found nothing, but ink, gets one text block around the ink.
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
                                  const std::vector<Box>& tables);
 

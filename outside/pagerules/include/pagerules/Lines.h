@@ -70,8 +70,11 @@ std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> li
 // character's length is the lower median length of the line's runs of inked rows, not joined: CJK
 // characters are square and most fill every row of their cell; in columns side by side the characters
 // beside one another fill each other's blank rows, while a single column's characters with blank rows
-// of their own (二, 章) measure short, down to about 0.6 of their width. `lines` in reading order (right
-// to left); so is the answer.
+// of their own (二, 章) measure short, down to about 0.6 of their width. A line's characters are at least as
+// long as the block's, the lower median over the runs of all its lines: a paragraph's short last column
+// whose few characters fall apart into parts one over another (亮起来。 of a sans face) measures them by
+// their parts and was cut lengthwise into lines of strokes. `lines` in reading order (right to left); so is
+// the answer.
 std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& lines);
 constexpr int kSideBySideThicknessPercentOfCharacter = 175;
 // A line of fewer runs than this is never cut: the lower median of a few runs is thrown by a full stop and a
