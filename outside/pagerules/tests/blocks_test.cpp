@@ -2,7 +2,9 @@
 // that a rule removed or its constant changed turns a case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DrawnPages.h"
@@ -93,6 +95,16 @@ TEST(BlockRules, RowsOfColumnTopsJoinTheirColumns) {
       {"a row beside the columns stays",
        {{{500, 10, 900, 60}, kText}, columns},
        {{{500, 10, 900, 60}, kText}, columns}},
+      // The row is 491 pixels wide: columns under 246 of them are under half of it, under 245 not.
+      {"a row over columns under half of it joins",
+       {{{10, 10, 500, 60}, kText}, {{100, 40, 345, 800}, kVertical}},
+       {{{10, 10, 500, 800}, kVertical}}},
+      {"a row over columns under less than half of it stays",
+       {{{10, 10, 500, 60}, kText}, {{100, 40, 344, 800}, kVertical}},
+       {{{10, 10, 500, 60}, kText}, {{100, 40, 344, 800}, kVertical}}},
+      {"the ends of lines given as a column a character wide are no columns the line heads",
+       {{{10, 10, 500, 60}, kText}, {{470, 40, 500, 800}, kVertical}},
+       {{{10, 10, 500, 60}, kText}, {{470, 40, 500, 800}, kVertical}}},
   };
   for (const Case& c : cases) {
     std::vector<Block> blocks = c.blocks;
@@ -229,6 +241,54 @@ std::vector<Box> TouchingParagraphs(int lines, int count, int size, bool down) {
   return ink;
 }
 
+// A full stop of `size` pixels drawn as a ring two pixels thick, from (left, top); or a solid dot there.
+std::vector<Box> FullStop(int left, int top, int size, bool ring = true) {
+  const int right = left + size - 1, bottom = top + size - 1;
+  if (!ring) return {{left, top, right, bottom}};
+  return {{left, top, right, top + 1},
+          {left, bottom - 1, right, bottom},
+          {left, top, left + 1, bottom},
+          {right - 1, top, right, bottom}};
+}
+
+// A character of a grid replaced by a full stop: at `place` of `line`, set where vertical writing sets it
+// (`down`: the upper right of its square) or horizontal writing (the lower left); a solid dot when not
+// `ring`.
+struct Stop {
+  int line, place;
+  bool down, ring = true;
+};
+
+// Lines set touching on a grid (characters of 20 pixels, 2 apart both ways), across from the top or down
+// from the left, `lines` of `count` characters: the lines look alike both ways. The `stops` take the
+// places of characters as full stops of 7 pixels.
+std::vector<Box> GridWithStops(int lines, int count, bool down, const std::vector<Stop>& stops) {
+  constexpr int kSize = 20, kStop = 7;
+  std::vector<Box> ink;
+  for (const Box& character : Lines(lines, count, kSize, 2, 2, down)) {
+    const int line = ((down ? character.left : character.top) - 10) / (kSize + 2);
+    const int place = ((down ? character.top : character.left) - 10) / (kSize + 2);
+    const auto stop = std::find_if(stops.begin(), stops.end(),
+                                   [&](const Stop& s) { return s.line == line && s.place == place; });
+    if (stop == stops.end()) {
+      ink.push_back(character);
+      continue;
+    }
+    const std::vector<Box> drawn =
+        stop->down ? FullStop(character.right - kStop + 1, character.top, kStop, stop->ring)
+                   : FullStop(character.left, character.bottom - kStop + 1, kStop, stop->ring);
+    ink.insert(ink.end(), drawn.begin(), drawn.end());
+  }
+  return ink;
+}
+
+// The fourth character of every other line of a grid as a full stop, all set one way, and the `more`.
+std::vector<Stop> EveryOtherLine(int lines, bool down, bool ring = true, std::vector<Stop> more = {}) {
+  std::vector<Stop> stops = std::move(more);
+  for (int line = 0; line < lines; line += 2) stops.push_back({line, 3, down, ring});
+  return stops;
+}
+
 // Which way a block's lines run, from its ink, against Tesseract's word.
 TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
   struct Case {
@@ -275,6 +335,26 @@ TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
       {"columns of a wide block Tesseract calls vertical that run clearly down stay down",
        Lines(5, 4, 20, 0, 20, true), kVertical, kVertical},
       {"a tall block Tesseract calls vertical stays down", Lines(3, 4, 20, 3, 6, true), kVertical, kVertical},
+      // Lines touching on a grid: where their full stops sit in their squares tells, against Tesseract's
+      // word and the block's shape.
+      {"a tall grid Tesseract calls vertical whose full stops sit as across runs across",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false)), kVertical, kText},
+      {"a tall grid Tesseract calls horizontal whose full stops sit as down runs down",
+       GridWithStops(8, 12, true, EveryOtherLine(8, true)), kText, kVertical},
+      {"a wide grid Tesseract calls horizontal whose full stops sit as down stays across",
+       GridWithStops(12, 8, true, EveryOtherLine(12, true)), kText, kText},
+      {"dots in a full stop's place are no full stops: a tall grid Tesseract calls vertical stays down",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, false)), kVertical, kVertical},
+      {"one full stop decides nothing", GridWithStops(8, 12, true, {{4, 3, true}}), kText, kText},
+      {"two full stops decide", GridWithStops(8, 12, true, {{4, 3, true}, {6, 3, true}}), kText, kVertical},
+      // Six full stops across against two down decide, against three not.
+      {"full stops clearly more often one way decide",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {{1, 5, true}, {3, 5, true}})), kVertical,
+       kText},
+      {"full stops not clearly more often one way decide nothing",
+       GridWithStops(12, 8, false,
+                     EveryOtherLine(12, false, true, {{1, 5, true}, {3, 5, true}, {5, 5, true}})),
+       kVertical, kVertical},
   };
   for (const Case& c : cases) {
     const leptpix::PixPtr page = DrawnPage(700, 700, c.ink);
@@ -380,6 +460,13 @@ TEST(BlockRules, TheLayoutsBlocksAreArranged) {
        {{{10, 10, 400, 100}, kText}, {{300, 20, 360, 130}, kVertical}, {{100, 105, 250, 200}, kText}},
        {},
        {{{10, 10, 400, 200}, kText}}},
+      // The block reaches into the table below its lines: told from the lines alone, the block (taller
+      // than wide, called vertical) runs across.
+      {"a block's lines run as its ink outside a table that crosses it says",
+       Lines(3, 8, 20, 4, 12, false),
+       {{{10, 10, 197, 300}, kVertical}},
+       {{5, 120, 205, 300}},
+       {{{10, 10, 197, 300}, kText}, {{5, 120, 205, 300}, kTable}}},
       {"a page of tables alone gets no text block", {{50, 60, 70, 80}}, {}, {table}, {{table, kTable}}},
       {"a blank page has no blocks", {}, {}, {}, {}},
   };

@@ -57,6 +57,22 @@ inline constexpr double kBetterBeyondDoubt = 3.0;
 inline constexpr double kLeastRaggedEnds = 0.1;
 inline constexpr double kClearlyMoreRagged = 3.0;
 
+// Where a block's full stops sit in their character squares tells its writing direction when the lines'
+// shapes do not (lines set as tightly as their characters line up in a grid both ways): a full stop of
+// horizontal writing follows its character on the line (ink beside it in its own rows), in the lower left
+// of its square, blank to its right, above and above right; in vertical writing it follows its character
+// down the column (ink above it in its own columns), in the upper right of its square, blank to its left,
+// below and below left. A full stop is a ring (blank in its middle) at most
+// kMarkShare of the block's character size both ways and more than kSpeckShare; blank means no ink for
+// kMarkBlankShare of the size beside it, and it follows its character when ink lies within
+// kMarkBlankShare before it. The full stops decide when at least kLeastDecidingMarks sit one way and
+// kClearlyMoreMarks times as many as the other way (down only for a block taller than wide).
+inline constexpr double kMarkShare = 0.4;
+inline constexpr double kSpeckShare = 0.1;
+inline constexpr double kMarkBlankShare = 0.3;
+inline constexpr int kLeastDecidingMarks = 2;
+inline constexpr int kClearlyMoreMarks = 3;
+
 // A band of ink is scored as at most this many times as long as it is thick, so that a rule or a long
 // line of text cannot outweigh the rest of a block.
 inline constexpr double kMostElongation = 40.0;
@@ -66,6 +82,10 @@ inline constexpr double kMostElongation = 40.0;
 // of the columns below it as vertical blocks that start within its rows. Such a row is at most a
 // kColumnsPerTopRow-th (a quarter) as high as the columns it heads.
 inline constexpr int kColumnsPerTopRow = 4;
+// The columns a row heads lie under at least this share of its width (half): a row of column tops spans
+// its columns, while the ends of horizontal lines set flush in a grid, which the analysis gives as a
+// column a character wide under the first line of a paragraph, lie under a sliver of it.
+inline constexpr double kLeastColumnsUnderTopRow = 0.5;
 
 // Returns the page as the layout analysis is to be given it: `page` (1 bit) with strokes up to
 // kStrokeJoin apart joined; null when Leptonica fails (the caller then gives the page as it is).
@@ -107,7 +127,8 @@ inline constexpr int kLeastLineGapsMatched = 2;
 void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks);
 
 // Joins each horizontal text block wider than high to the vertical blocks that start within its rows,
-// below its top, and are more than kColumnsPerTopRow times as high: the row is the tops of their columns,
+// below its top, and are more than kColumnsPerTopRow times as high, when they lie under
+// kLeastColumnsUnderTopRow of its width: the row is the tops of their columns,
 // and the joined block, in the place of the first of its parts, is vertical. The blocks taken in leave the
 // list.
 void JoinColumnTops(std::vector<Block>& blocks);
