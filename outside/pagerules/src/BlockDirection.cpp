@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 
 #include "pagerules/Blocks.h"
 #include "pagerules/RuledTables.h"
@@ -116,6 +117,46 @@ bool IsRing(PIX* page, const Box& mark) {
   return reaches(1, 0) && reaches(-1, 0) && reaches(0, 1) && reaches(0, -1);
 }
 
+// The character a mark follows: the box around the `pieces` that lie wholly before the mark (left of it on
+// a line, `down` false; above it in a column) and reach within `blank` of it in its own rows (columns),
+// grown by the pieces before the mark that overlap the box (a character's other strokes). Empty when no
+// piece reaches.
+Box CharacterFollowed(const std::vector<Box>& pieces, const Box& mark, int blank, bool down) {
+  const Box strip = down ? Box{mark.left, mark.top - blank, mark.right, mark.top - 1}
+                         : Box{mark.left - blank, mark.top, mark.left - 1, mark.bottom};
+  auto before = [&](const Box& piece) { return down ? piece.bottom < mark.top : piece.right < mark.left; };
+  Box followed;
+  for (const Box& piece : pieces) {
+    if (before(piece) && !Intersection(piece, strip).Empty()) followed = Union(followed, piece);
+  }
+  for (int pass = 0; pass < 2 && !followed.Empty(); ++pass) {
+    Box grown = followed;
+    for (const Box& piece : pieces) {
+      if (before(piece) && !Intersection(piece, followed).Empty()) grown = Union(grown, piece);
+    }
+    followed = grown;
+  }
+  return followed;
+}
+
+// Whether `mark` sits in the lower left of its square after the character `before` on a line (see
+// kMarkCornerShare): the character at least kFollowedShare of the size wide, its foot level with the mark's,
+// and rising above the mark.
+bool InLowerLeft(const Box& mark, const Box& before, double size) {
+  return before.Width() >= size * kFollowedShare &&
+         std::abs(before.bottom - mark.bottom) <= size * kMarkCornerShare &&
+         mark.top - before.top >= size * kMarkRiseShare;
+}
+
+// Whether `mark` sits in the upper right of its square under the character `above` in a column: the
+// character at least kFollowedShare of the size high, its right side level with the mark's, and reaching
+// left of the mark.
+bool InUpperRight(const Box& mark, const Box& above, double size) {
+  return above.Height() >= size * kFollowedShare &&
+         std::abs(above.right - mark.right) <= size * kMarkCornerShare &&
+         mark.left - above.left >= size * kMarkRiseShare;
+}
+
 // The marks of a block (see kMarkShare) set as in horizontal writing and as in vertical writing.
 struct MarkSides {
   int across = 0, down = 0;
@@ -129,7 +170,9 @@ MarkSides PunctuationSides(PIX* page, const Box& box) {
   MarkSides sides;
   const leptpix::PixPtr block = leptpix::ClipPix(page, box.left, box.top, box.right, box.bottom);
   if (!block) return sides;
-  const std::vector<Box> pieces = ComponentBoxes(block.get());
+  std::vector<Box> pieces = ComponentBoxes(block.get());  // on the page
+  for (Box& piece : pieces)
+    piece = {piece.left + box.left, piece.top + box.top, piece.right + box.left, piece.bottom + box.top};
   std::vector<int> longer;
   for (const Box& piece : pieces) longer.push_back(std::max(piece.Width(), piece.Height()));
   if (longer.empty()) return sides;
@@ -138,11 +181,10 @@ MarkSides PunctuationSides(PIX* page, const Box& box) {
   const int blank = static_cast<int>(size * kMarkBlankShare);
   if (blank < 1) return sides;
   auto within = [&](int length, double share) { return length <= size * share; };
-  for (Box mark : pieces) {
+  for (const Box& mark : pieces) {
     if (!within(mark.Width(), kMarkShare) || !within(mark.Height(), kMarkShare) ||
         within(mark.Width(), kSpeckShare) || within(mark.Height(), kSpeckShare))
       continue;
-    mark = {mark.left + box.left, mark.top + box.top, mark.right + box.left, mark.bottom + box.top};
     if (!IsRing(page, mark)) continue;
     const bool blankRight = !InkIn(page, {mark.right + 1, mark.top, mark.right + blank, mark.bottom});
     // Above a full stop of a line (and above right: the rest of its square) is blank; above right of one
@@ -151,13 +193,11 @@ MarkSides PunctuationSides(PIX* page, const Box& box) {
     const bool blankLeft = !InkIn(page, {mark.left - blank, mark.top, mark.left - 1, mark.bottom});
     const bool blankBelow =
         !InkIn(page, {mark.left - blank, mark.bottom + 1, mark.right, mark.bottom + blank});
-    // The character a mark follows: beside it in its own rows before it on its line, or above it in its
-    // own columns in a column (a character that ends above a mark set beside the column is not the one
-    // it follows on a line).
-    const bool inkBefore = InkIn(page, {mark.left - blank, mark.top, mark.left - 1, mark.bottom});
-    const bool inkAbove = InkIn(page, {mark.left, mark.top - blank, mark.right, mark.top - 1});
-    const bool across = blankRight && blankAbove && inkBefore;
-    const bool down = blankLeft && blankBelow && inkAbove;
+    // The character a mark follows: before it on its line, or above it in its column.
+    const bool across =
+        blankRight && blankAbove && InLowerLeft(mark, CharacterFollowed(pieces, mark, blank, false), size);
+    const bool down =
+        blankLeft && blankBelow && InUpperRight(mark, CharacterFollowed(pieces, mark, blank, true), size);
     if (across != down) ++(across ? sides.across : sides.down);
   }
   return sides;

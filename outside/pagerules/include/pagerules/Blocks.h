@@ -59,17 +59,26 @@ inline constexpr double kClearlyMoreRagged = 3.0;
 
 // Where a block's full stops sit in their character squares tells its writing direction when the lines'
 // shapes do not (lines set as tightly as their characters line up in a grid both ways): a full stop of
-// horizontal writing follows its character on the line (ink beside it in its own rows), in the lower left
-// of its square, blank to its right, above and above right; in vertical writing it follows its character
-// down the column (ink above it in its own columns), in the upper right of its square, blank to its left,
-// below and below left. A full stop is a ring (blank in its middle) at most
-// kMarkShare of the block's character size both ways and more than kSpeckShare; blank means no ink for
-// kMarkBlankShare of the size beside it, and it follows its character when ink lies within
-// kMarkBlankShare before it. The full stops decide when at least kLeastDecidingMarks sit one way and
-// kClearlyMoreMarks times as many as the other way (down only for a block taller than wide).
+// horizontal writing follows its character on the line, in the lower left of its square, blank to its
+// right, above and above right; in vertical writing it follows its character down the column, in the upper
+// right of its square, blank to its left, below and below left. A full stop is a ring (blank in its middle)
+// at most kMarkShare of the block's character size both ways and more than kSpeckShare; blank means no ink
+// for kMarkBlankShare of the size beside it. The character it follows is the ink wholly before it (left of
+// it on a line, above it in a column) that reaches within kMarkBlankShare of it, with the strokes that
+// overlap that ink: at least kFollowedShare of the size long along the writing, its foot (its right side in
+// a column) within kMarkCornerShare of the size of the mark's, and reaching kMarkRiseShare of the size
+// beyond the mark's top (left side). Only a mark in a corner of its square speaks: a full stop set in the
+// middle of its square (Traditional Chinese) stands above its character's foot and left of its right side;
+// a Latin full stop of Korean is a solid dot; the closed strokes of a Hangul syllable or a kanji (ㅇ, ㅁ, 口)
+// under the rest of it follow no whole character set level with them. The full stops decide when at least
+// kLeastDecidingMarks sit one way and kClearlyMoreMarks times as many as the other way (down only for a
+// block taller than wide).
 inline constexpr double kMarkShare = 0.4;
 inline constexpr double kSpeckShare = 0.1;
 inline constexpr double kMarkBlankShare = 0.3;
+inline constexpr double kFollowedShare = 0.7;
+inline constexpr double kMarkCornerShare = 0.15;
+inline constexpr double kMarkRiseShare = 0.4;
 inline constexpr int kLeastDecidingMarks = 2;
 inline constexpr int kClearlyMoreMarks = 3;
 
