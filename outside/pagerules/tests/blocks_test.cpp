@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "DrawnPages.h"
+#include "GeneratedPages.h"
+#include "imaging/Image.h"
 #include "pagerules/Blocks.h"
 #include "pagerules/RuledTables.h"
 
@@ -388,6 +390,75 @@ std::vector<Block> Arranged(const DrawnLayout& drawn, int scale) {
   const int resolution = kDpi * scale;
   return ArrangeBlocks(page.get(), resolution, Scaled(drawn.layout, scale),
                        FindRuledTables(page.get(), resolution));
+}
+
+// A block of generated print (platform/pagegen: Debian's fonts), taller than wide, on the 1-bit copy at
+// 300 dpi with square pixels that the block rules are given, and Tesseract's word for it the wrong way:
+// where its full stops sit tells the direction of lines set so tightly that their shapes do not, and full
+// stops that sit in no corner of their squares tell nothing. Korean sets Latin full stops (solid dots on a
+// baseline above the syllables' feet) and its syllables hold rings (ㅇ, ㅁ) under the rest of them;
+// Traditional Chinese sets 。 in the middle of its square; kanji hold rings (口) under their tops.
+TEST(BlockRules, TheFullStopsOfGeneratedPrintTellItsDirection) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    const char* what;
+    Language language;
+    FaceStyle style;
+    int typeface;  // of the style (see pagegen's PageLanguages)
+    double points, spacing;  // the body and the pitch of its lines (columns) over it
+    bool vertical;
+    int dpi;
+    BlockKind tesseractKind, expected;
+  };
+  const Case cases[] = {
+      {"Japanese lines set touching (IPA Gothic) run across", Language::Japanese, FaceStyle::Sans, 0, 10, 1.0,
+       false, 200, kVertical, kText},
+      {"Japanese lines set touching (IPA Mincho) run across", Language::Japanese, FaceStyle::Serif, 0, 12, 1.0,
+       false, 300, kVertical, kText},
+      {"Japanese lines set touching (Noto Sans) run across", Language::Japanese, FaceStyle::Sans, 1, 11, 1.0,
+       false, 150, kVertical, kText},
+      {"Korean lines double spaced (Noto Serif) stay across", Language::Korean, FaceStyle::Serif, 1, 10, 2.0,
+       false, 300, kText, kText},
+      {"Korean lines at single spacing (Noto Serif) stay across", Language::Korean, FaceStyle::Serif, 1, 10,
+       1.45, false, 200, kText, kText},
+      {"Traditional Chinese lines at single spacing (Noto Sans) stay across", Language::TraditionalChinese,
+       FaceStyle::Sans, 0, 14.5, 1.45, false, 300, kText, kText},
+      {"Traditional Chinese lines double spaced (Noto Sans) stay across", Language::TraditionalChinese,
+       FaceStyle::Sans, 0, 10, 2.0, false, 200, kText, kText},
+      {"Japanese columns set touching (IPA Mincho) run down", Language::Japanese, FaceStyle::Serif, 0, 12, 1.0,
+       true, 300, kText, kVertical},
+      {"Japanese columns set touching (Noto Sans) run down", Language::Japanese, FaceStyle::Sans, 1, 10, 1.0,
+       true, 200, kText, kVertical},
+      {"Simplified Chinese columns set touching run down", Language::SimplifiedChinese, FaceStyle::Serif, 0,
+       12.5, 1.0, true, 200, kText, kVertical},
+      {"Traditional Chinese columns set touching run down", Language::TraditionalChinese, FaceStyle::Sans, 0,
+       15.5, 1.0, true, 300, kText, kVertical},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
+    options.vertical = c.vertical;
+    options.lineSpacing = c.spacing;
+    options.columnSpacing = c.spacing;
+    options.widthInches = 2.6;
+    options.heightInches = 4.4;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    imaging::Image image = page.image;
+    ASSERT_TRUE(image.GrayScale());
+    ASSERT_TRUE(image.Resample(image.Width() * kDpi / c.dpi, image.Height() * kDpi / c.dpi));
+    const leptpix::PixPtr pix = leptpix::BinaryPixOf(image, 128);
+    ASSERT_TRUE(pix);
+    // The block: the box around every printed line, on the 300 dpi copy.
+    Box block;
+    for (const pagegen::TruthLine& line : page.lines) {
+      block = Union(block, {line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
+                            line.box.right * kDpi / c.dpi - 1, line.box.bottom * kDpi / c.dpi - 1});
+    }
+    ASSERT_GT(block.Height(), block.Width());
+    EXPECT_EQ(DirectionOfLines(pix.get(), block, c.tesseractKind), c.expected);
+  }
 }
 
 TEST(BlockRules, ThePageIsArrangedAlikeAtEveryResolution) {
