@@ -257,8 +257,18 @@ std::vector<Box> FullStop(int left, int top, int size, bool ring = true) {
 // (`down`: the upper right of its square) or horizontal writing (the lower left); a solid dot when not
 // `ring`.
 struct Stop {
-  int line, place;
-  bool down, ring = true;
+  int line = 0, place = 0;
+  bool down = false, ring = true;
+  // Pixels the stop stands off the foot of its square (off its right side, down), and the length along the
+  // line and the thickness across it of the character it follows (the grid's other characters are 20
+  // square), which keeps its foot (right side) and the side next to the stop.
+  int lift = 0, followedAlong = 20, followedAcross = 20;
+  // The character it follows on a line drawn in two pieces (as た): a cup 11 high at its foot, which
+  // reaches the stop, and a stroke inside the cup's box up to the top, which does not.
+  bool followedInPieces = false;
+  // The character above it in a column drawn as 厂 over it: a bar at its foot and a stroke down its left
+  // side on to the foot of the stop's square.
+  bool followedBent = false;
 };
 
 // Lines set touching on a grid (characters of 20 pixels, 2 apart both ways), across from the top or down
@@ -272,22 +282,61 @@ std::vector<Box> GridWithStops(int lines, int count, bool down, const std::vecto
     const int place = ((down ? character.top : character.left) - 10) / (kSize + 2);
     const auto stop = std::find_if(stops.begin(), stops.end(),
                                    [&](const Stop& s) { return s.line == line && s.place == place; });
-    if (stop == stops.end()) {
+    const auto follower = std::find_if(stops.begin(), stops.end(),
+                                       [&](const Stop& s) { return s.line == line && s.place == place + 1; });
+    if (stop == stops.end() && follower == stops.end()) {
       ink.push_back(character);
       continue;
     }
+    if (stop == stops.end() && follower->followedInPieces) {
+      const int left = character.left + 4, right = character.right, bottom = character.bottom;
+      const std::vector<Box> pieces = {{left, bottom - 1, right, bottom},
+                                       {left, bottom - 10, left + 1, bottom},
+                                       {right - 1, bottom - 10, right, bottom},
+                                       {left + 6, character.top, left + 8, bottom - 5}};
+      ink.insert(ink.end(), pieces.begin(), pieces.end());
+      continue;
+    }
+    if (stop == stops.end() && follower->followedBent) {
+      const std::vector<Box> pieces = {{character.left, character.bottom - 3, character.right, character.bottom},
+                                       {character.left, character.top, character.left + 1,
+                                        character.bottom + kSize + 2}};
+      ink.insert(ink.end(), pieces.begin(), pieces.end());
+      continue;
+    }
+    if (stop == stops.end()) {
+      Box followed = character;
+      if (follower->down) {
+        followed.top = followed.bottom - follower->followedAlong + 1;
+        followed.left = followed.right - follower->followedAcross + 1;
+      } else {
+        followed.left = followed.right - follower->followedAlong + 1;
+        followed.top = followed.bottom - follower->followedAcross + 1;
+      }
+      ink.push_back(followed);
+      continue;
+    }
     const std::vector<Box> drawn =
-        stop->down ? FullStop(character.right - kStop + 1, character.top, kStop, stop->ring)
-                   : FullStop(character.left, character.bottom - kStop + 1, kStop, stop->ring);
+        stop->down ? FullStop(character.right - kStop + 1 - stop->lift, character.top, kStop, stop->ring)
+                   : FullStop(character.left, character.bottom - kStop + 1 - stop->lift, kStop, stop->ring);
     ink.insert(ink.end(), drawn.begin(), drawn.end());
   }
   return ink;
 }
 
-// The fourth character of every other line of a grid as a full stop, all set one way, and the `more`.
-std::vector<Stop> EveryOtherLine(int lines, bool down, bool ring = true, std::vector<Stop> more = {}) {
+// The fourth character of every other line of a grid as a full stop, all set one way, and the `more`;
+// `shape` gives their lift and the shape of the characters they follow.
+std::vector<Stop> EveryOtherLine(int lines, bool down, bool ring = true, std::vector<Stop> more = {},
+                                 Stop shape = {}) {
   std::vector<Stop> stops = std::move(more);
-  for (int line = 0; line < lines; line += 2) stops.push_back({line, 3, down, ring});
+  for (int line = 0; line < lines; line += 2) {
+    Stop stop = shape;
+    stop.line = line;
+    stop.place = 3;
+    stop.down = down;
+    stop.ring = ring;
+    stops.push_back(stop);
+  }
   return stops;
 }
 
@@ -357,39 +406,43 @@ TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
        GridWithStops(12, 8, false,
                      EveryOtherLine(12, false, true, {{1, 5, true}, {3, 5, true}, {5, 5, true}})),
        kVertical, kVertical},
+      // A full stop speaks only from a corner of its square, after a whole character set level with it:
+      // its foot within 3 pixels (a share of 0.15 of the characters' 20) of the character's, the character
+      // 14 long along the line (0.7 of them) and rising 8 above the stop (0.4 of them), which stands 7 high.
+      {"full stops 3 pixels above their character's foot decide",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.lift = 3})), kVertical, kText},
+      {"full stops 4 pixels above their character's foot, towards the middle of their squares, say nothing",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.lift = 4})), kVertical, kVertical},
+      {"full stops 3 pixels left of their character's right side decide",
+       GridWithStops(8, 12, true, EveryOtherLine(8, true, true, {}, {.lift = 3})), kText, kVertical},
+      {"full stops 4 pixels left of their character's right side say nothing",
+       GridWithStops(8, 12, true, EveryOtherLine(8, true, true, {}, {.lift = 4})), kText, kText},
+      {"full stops after characters 14 long decide",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.followedAlong = 14})), kVertical,
+       kText},
+      {"full stops after characters 13 long say nothing",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.followedAlong = 13})), kVertical,
+       kVertical},
+      // A ring under the top of a character (口 under 人 in 合) follows no whole character.
+      {"rings under the tops of characters 13 high say nothing",
+       GridWithStops(8, 12, true, EveryOtherLine(8, true, true, {}, {.followedAlong = 13})), kText, kText},
+      {"full stops after characters of two pieces, one reaching them, decide",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.followedInPieces = true})), kVertical,
+       kText},
+      {"rings under the bar of a character that reaches down beside them (厂 over 口) say nothing",
+       GridWithStops(8, 12, true, EveryOtherLine(8, true, true, {}, {.followedBent = true})), kText, kText},
+      {"full stops after characters rising 8 above them decide",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.followedAcross = 15})), kVertical,
+       kText},
+      {"full stops after characters rising 7 above them say nothing",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.followedAcross = 14})), kVertical,
+       kVertical},
   };
   for (const Case& c : cases) {
     const leptpix::PixPtr page = DrawnPage(700, 700, c.ink);
     const Box ink = InkBox(page.get());
     EXPECT_EQ(DirectionOfLines(page.get(), ink, c.tesseract), c.expected) << c.name;
   }
-}
-
-// A page through every block rule after the layout analysis, drawn at 300 dpi and at twice that: a line
-// whose next word Tesseract gives as a block reaching a little above it and whose last word it leaves out,
-// and a ruled table whose vertical rules stop a little short of its bottom rule, under a block of
-// Tesseract's that reaches a little beyond the table.
-struct DrawnLayout {
-  std::vector<Box> ink;
-  std::vector<Block> layout, expected;
-};
-
-DrawnLayout LineAndTable() {
-  DrawnLayout page;
-  page.ink = {{10, 20, 100, 60},    {131, 16, 200, 56},   {240, 20, 300, 60},   {100, 300, 700, 302},
-              {100, 400, 700, 402}, {100, 500, 700, 502}, {100, 300, 102, 496}, {400, 300, 402, 496},
-              {698, 300, 700, 496}, {150, 320, 350, 380}};
-  page.layout = {{{10, 20, 100, 60}, kText}, {{131, 16, 200, 56}, kText}, {{94, 294, 706, 508}, kText}};
-  // The table's box reaches a join (two pixels at 300 dpi) beyond its rules.
-  page.expected = {{{10, 16, 300, 60}, kText}, {{98, 298, 702, 504}, kTable}};
-  return page;
-}
-
-std::vector<Block> Arranged(const DrawnLayout& drawn, int scale) {
-  const leptpix::PixPtr page = DrawnPage(800, 600, drawn.ink, scale);
-  const int resolution = kDpi * scale;
-  return ArrangeBlocks(page.get(), resolution, Scaled(drawn.layout, scale),
-                       FindRuledTables(page.get(), resolution));
 }
 
 // A block of generated print (platform/pagegen: Debian's fonts), taller than wide, on the 1-bit copy at
@@ -459,6 +512,33 @@ TEST(BlockRules, TheFullStopsOfGeneratedPrintTellItsDirection) {
     ASSERT_GT(block.Height(), block.Width());
     EXPECT_EQ(DirectionOfLines(pix.get(), block, c.tesseractKind), c.expected);
   }
+}
+
+// A page through every block rule after the layout analysis, drawn at 300 dpi and at twice that: a line
+// whose next word Tesseract gives as a block reaching a little above it and whose last word it leaves out,
+// and a ruled table whose vertical rules stop a little short of its bottom rule, under a block of
+// Tesseract's that reaches a little beyond the table.
+struct DrawnLayout {
+  std::vector<Box> ink;
+  std::vector<Block> layout, expected;
+};
+
+DrawnLayout LineAndTable() {
+  DrawnLayout page;
+  page.ink = {{10, 20, 100, 60},    {131, 16, 200, 56},   {240, 20, 300, 60},   {100, 300, 700, 302},
+              {100, 400, 700, 402}, {100, 500, 700, 502}, {100, 300, 102, 496}, {400, 300, 402, 496},
+              {698, 300, 700, 496}, {150, 320, 350, 380}};
+  page.layout = {{{10, 20, 100, 60}, kText}, {{131, 16, 200, 56}, kText}, {{94, 294, 706, 508}, kText}};
+  // The table's box reaches a join (two pixels at 300 dpi) beyond its rules.
+  page.expected = {{{10, 16, 300, 60}, kText}, {{98, 298, 702, 504}, kTable}};
+  return page;
+}
+
+std::vector<Block> Arranged(const DrawnLayout& drawn, int scale) {
+  const leptpix::PixPtr page = DrawnPage(800, 600, drawn.ink, scale);
+  const int resolution = kDpi * scale;
+  return ArrangeBlocks(page.get(), resolution, Scaled(drawn.layout, scale),
+                       FindRuledTables(page.get(), resolution));
 }
 
 TEST(BlockRules, ThePageIsArrangedAlikeAtEveryResolution) {
