@@ -298,9 +298,9 @@ std::vector<Box> GridWithStops(int lines, int count, bool down, const std::vecto
       continue;
     }
     if (stop == stops.end() && follower->followedBent) {
-      const std::vector<Box> pieces = {{character.left, character.bottom - 3, character.right, character.bottom},
-                                       {character.left, character.top, character.left + 1,
-                                        character.bottom + kSize + 2}};
+      const std::vector<Box> pieces = {
+          {character.left, character.bottom - 3, character.right, character.bottom},
+          {character.left, character.top, character.left + 1, character.bottom + kSize + 2}};
       ink.insert(ink.end(), pieces.begin(), pieces.end());
       continue;
     }
@@ -427,8 +427,8 @@ TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
       {"rings under the tops of characters 13 high say nothing",
        GridWithStops(8, 12, true, EveryOtherLine(8, true, true, {}, {.followedAlong = 13})), kText, kText},
       {"full stops after characters of two pieces, one reaching them, decide",
-       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.followedInPieces = true})), kVertical,
-       kText},
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.followedInPieces = true})),
+       kVertical, kText},
       {"rings under the bar of a character that reaches down beside them (厂 over 口) say nothing",
        GridWithStops(8, 12, true, EveryOtherLine(8, true, true, {}, {.followedBent = true})), kText, kText},
       {"full stops after characters rising 8 above them decide",
@@ -458,7 +458,7 @@ TEST(BlockRules, TheFullStopsOfGeneratedPrintTellItsDirection) {
     const char* what;
     Language language;
     FaceStyle style;
-    int typeface;  // of the style (see pagegen's PageLanguages)
+    int typeface;            // of the style (see pagegen's PageLanguages)
     double points, spacing;  // the body and the pitch of its lines (columns) over it
     bool vertical;
     int dpi;
@@ -467,8 +467,8 @@ TEST(BlockRules, TheFullStopsOfGeneratedPrintTellItsDirection) {
   const Case cases[] = {
       {"Japanese lines set touching (IPA Gothic) run across", Language::Japanese, FaceStyle::Sans, 0, 10, 1.0,
        false, 200, kVertical, kText},
-      {"Japanese lines set touching (IPA Mincho) run across", Language::Japanese, FaceStyle::Serif, 0, 12, 1.0,
-       false, 300, kVertical, kText},
+      {"Japanese lines set touching (IPA Mincho) run across", Language::Japanese, FaceStyle::Serif, 0, 12,
+       1.0, false, 300, kVertical, kText},
       {"Japanese lines set touching (Noto Sans) run across", Language::Japanese, FaceStyle::Sans, 1, 11, 1.0,
        false, 150, kVertical, kText},
       {"Korean lines double spaced (Noto Serif) stay across", Language::Korean, FaceStyle::Serif, 1, 10, 2.0,
@@ -479,8 +479,8 @@ TEST(BlockRules, TheFullStopsOfGeneratedPrintTellItsDirection) {
        FaceStyle::Sans, 0, 14.5, 1.45, false, 300, kText, kText},
       {"Traditional Chinese lines double spaced (Noto Sans) stay across", Language::TraditionalChinese,
        FaceStyle::Sans, 0, 10, 2.0, false, 200, kText, kText},
-      {"Japanese columns set touching (IPA Mincho) run down", Language::Japanese, FaceStyle::Serif, 0, 12, 1.0,
-       true, 300, kText, kVertical},
+      {"Japanese columns set touching (IPA Mincho) run down", Language::Japanese, FaceStyle::Serif, 0, 12,
+       1.0, true, 300, kText, kVertical},
       {"Japanese columns set touching (Noto Sans) run down", Language::Japanese, FaceStyle::Sans, 1, 10, 1.0,
        true, 200, kText, kVertical},
       {"Simplified Chinese columns set touching run down", Language::SimplifiedChinese, FaceStyle::Serif, 0,
@@ -490,7 +490,8 @@ TEST(BlockRules, TheFullStopsOfGeneratedPrintTellItsDirection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
     options.vertical = c.vertical;
     options.lineSpacing = c.spacing;
     options.columnSpacing = c.spacing;
