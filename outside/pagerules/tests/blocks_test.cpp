@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "imaging/Image.h"
 #include "pagerules/Blocks.h"
 #include "pagerules/RuledTables.h"
+#include "testkit/TestKit.h"
 
 namespace pagerules {
 namespace {
@@ -512,6 +514,76 @@ TEST(BlockRules, TheFullStopsOfGeneratedPrintTellItsDirection) {
     }
     ASSERT_GT(block.Height(), block.Width());
     EXPECT_EQ(DirectionOfLines(pix.get(), block, c.tesseractKind), c.expected);
+  }
+}
+
+// Pages LibreOffice sets (8 x 16 cm, margins of 1 cm: the text a block taller than wide) in Debian's fonts,
+// printed at 300 dpi, whose text block Tesseract's word gives the wrong way: Japanese set at single spacing
+// (IPA Gothic's lines touch) runs across; Korean with its Latin full stops and Traditional Chinese with 。
+// in the middle of its square stay across; a vertical page set at single spacing stays down.
+TEST(BlockRules, TheFullStopsOfLibreOfficePagesTellTheirDirection) {
+  using pagegen::Language;
+  struct Case {
+    const char* name;  // of the document
+    Language language;
+    const char* font;
+    double points;
+    int lineHeight;  // per cent of single spacing
+    bool vertical;
+    BlockKind tesseractKind, expected;
+  };
+  const Case cases[] = {
+      {"japanese", Language::Japanese, "IPAGothic", 10, 100, false, kVertical, kText},
+      {"korean", Language::Korean, "Noto Serif CJK KR", 10, 100, false, kText, kText},
+      {"tchinese", Language::TraditionalChinese, "Noto Serif CJK TC", 14.5, 100, false, kText, kText},
+      {"japanesevertical", Language::Japanese, "IPAMincho", 12, 100, true, kText, kVertical},
+  };
+  const testkit::TempFolder folder("pagerulesoffice");
+  ASSERT_FALSE(folder.path().empty());
+  for (const Case& c : cases) {
+    const std::string size = std::to_string(c.points) + "pt";
+    std::string document =
+        testkit::FlatDocumentStart(c.font) +
+        "<office:automatic-styles>\n<style:style style:name=\"P\" style:family=\"paragraph\">"
+        "<style:paragraph-properties fo:line-height=\"" +
+        std::to_string(c.lineHeight) +
+        "%\" fo:margin-bottom=\"0.2cm\"/><style:text-properties style:font-name=\"F\" fo:font-size=\"" +
+        size + "\" style:font-name-asian=\"F\" style:font-size-asian=\"" + size +
+        "\"/></style:style>\n<style:page-layout style:name=\"L\"><style:page-layout-properties "
+        "fo:page-width=\"8cm\" fo:page-height=\"16cm\" fo:margin-top=\"1cm\" fo:margin-bottom=\"1cm\" "
+        "fo:margin-left=\"1cm\" fo:margin-right=\"1cm\"" +
+        (c.vertical ? " style:writing-mode=\"tb-rl\"" : "") +
+        "/></style:page-layout>\n</office:automatic-styles>\n<office:master-styles><style:master-page "
+        "style:name=\"Standard\" style:page-layout-name=\"L\"/></office:master-styles>\n"
+        "<office:body><office:text>\n";
+    const std::vector<std::string>& sentences = pagegen::InfoOf(c.language).sentences;
+    const std::string space = c.language == Language::Korean ? " " : "";
+    for (size_t first = 0; first + 3 <= sentences.size() && first < 12; first += 3) {
+      document += "<text:p text:style-name=\"P\">" + sentences[first] + space + sentences[first + 1] + space +
+                  sentences[first + 2] + "</text:p>\n";
+    }
+    document += "</office:text></office:body></office:document>\n";
+    std::ofstream(folder.File(std::string(c.name) + ".fodt")) << document;
+  }
+  ASSERT_EQ(testkit::RunCommand("cd " + testkit::Quoted(folder.path()) +
+                                " && soffice -env:UserInstallation=file://" + folder.path() +
+                                "/lo --headless --convert-to pdf *.fodt >/dev/null 2>&1"),
+            0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stem = folder.File(c.name);
+    ASSERT_EQ(testkit::RunCommand("pdftoppm -r 300 -gray -png -singlefile -f 1 -l 1 " +
+                                  testkit::Quoted(stem + ".pdf") + " " + testkit::Quoted(stem)),
+              0);
+    const leptpix::PixPtr read(pixRead((stem + ".png").c_str()));
+    ASSERT_TRUE(read);
+    const leptpix::PixPtr grey(pixConvertTo8(read.get(), 0));
+    ASSERT_TRUE(grey);
+    const leptpix::PixPtr page = leptpix::ThresholdToBinary(grey.get(), 128);
+    ASSERT_TRUE(page);
+    const Box block = InkBox(page.get());
+    ASSERT_GT(block.Height(), block.Width());
+    EXPECT_EQ(DirectionOfLines(page.get(), block, c.tesseractKind), c.expected);
   }
 }
 
