@@ -155,6 +155,45 @@ bool StartOfLines(PIX* page, const Box& strip, const Box& lines, int resolution)
   return matched >= kLeastLineGapsMatched;
 }
 
+// The part of `box` whose ink the direction of its lines is told from: where a ruled table crosses the
+// whole block, only the larger part beside it, above or below (left or right of a table as tall as the
+// block). The table's cells are read apart from the block, and a table's ink, set on a grid of cells,
+// says nothing of the way the block's lines run.
+Box OutsideTables(Box box, const std::vector<Box>& tables) {
+  for (const Box& table : tables) {
+    if (Intersection(box, table).Empty()) continue;
+    if (table.left <= box.left && table.right >= box.right) {
+      const Box above{box.left, box.top, box.right, table.top - 1};
+      const Box below{box.left, table.bottom + 1, box.right, box.bottom};
+      box = above.Area() >= below.Area() ? above : below;
+    } else if (table.top <= box.top && table.bottom >= box.bottom) {
+      const Box before{box.left, box.top, table.left - 1, box.bottom};
+      const Box after{table.right + 1, box.top, box.right, box.bottom};
+      box = before.Area() >= after.Area() ? before : after;
+    }
+    if (box.Empty()) return box;
+  }
+  return box;
+}
+
+// Whether the `columns` of `blocks` lie under at least kLeastColumnsUnderTopRow of the width of `row`.
+bool ColumnsUnderMostOf(const std::vector<Block>& blocks, const std::vector<size_t>& columns,
+                        const Box& row) {
+  std::vector<std::pair<int, int>> spans;
+  for (size_t c : columns) {
+    const Box& column = blocks[c].box;
+    const int left = std::max(column.left, row.left), right = std::min(column.right, row.right);
+    if (left <= right) spans.emplace_back(left, right);
+  }
+  std::sort(spans.begin(), spans.end());
+  int covered = 0, reached = row.left - 1;
+  for (const auto& [left, right] : spans) {
+    if (right > reached) covered += right - std::max(left, reached + 1) + 1;
+    reached = std::max(reached, right);
+  }
+  return covered >= row.Width() * kLeastColumnsUnderTopRow;
+}
+
 }  // namespace
 
 void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks) {
@@ -283,7 +322,7 @@ void JoinColumnTops(std::vector<Block>& blocks) {
           int64_t{row.Height()} * kColumnsPerTopRow < box.Height())
         joined.push_back(c);
     }
-    if (joined.empty()) continue;
+    if (joined.empty() || !ColumnsUnderMostOf(blocks, joined, row)) continue;
     // The joined block is read where the first of its parts was.
     const size_t first = std::min(r, joined.front());
     Box whole = row;
@@ -306,7 +345,8 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   std::copy_if(layout.begin(), layout.end(), std::back_inserter(blocks),
                [&](const Block& b) { return !InTable(b.box, tables, resolution); });
   for (Block& block : blocks) {
-    if (IsTextKind(block.kind)) block.kind = DirectionOfLines(page, block.box, block.kind);
+    const Box judged = OutsideTables(block.box, tables);
+    if (IsTextKind(block.kind) && !judged.Empty()) block.kind = DirectionOfLines(page, judged, block.kind);
   }
   JoinColumnTops(blocks);
   TurnLineStartsAcross(page, resolution, blocks);

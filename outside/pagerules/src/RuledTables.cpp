@@ -14,7 +14,8 @@ struct BoxaDeleter {
 };
 using BoxaPtr = std::unique_ptr<BOXA, BoxaDeleter>;
 
-// The boxes of the connected components of `pix` (8-connected).
+}  // namespace
+
 std::vector<Box> ComponentBoxes(PIX* pix) {
   std::vector<Box> boxes;
   BoxaPtr boxa(pix != nullptr ? pixConnComp(pix, nullptr, 8) : nullptr);
@@ -24,8 +25,6 @@ std::vector<Box> ComponentBoxes(PIX* pix) {
   }
   return boxes;
 }
-
-}  // namespace
 
 std::vector<Box> FindRuledTables(PIX* page, int resolution) {
   const int reach = kShortestRule.Pixels(resolution);

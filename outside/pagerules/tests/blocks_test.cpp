@@ -2,12 +2,18 @@
 // that a rule removed or its constant changed turns a case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DrawnPages.h"
+#include "GeneratedPages.h"
+#include "imaging/Image.h"
 #include "pagerules/Blocks.h"
 #include "pagerules/RuledTables.h"
+#include "testkit/TestKit.h"
 
 namespace pagerules {
 namespace {
@@ -101,6 +107,16 @@ TEST(BlockRules, RowsOfColumnTopsJoinTheirColumns) {
       {"a row beside the columns stays",
        {{{500, 10, 900, 60}, kText}, columns},
        {{{500, 10, 900, 60}, kText}, columns}},
+      // The row is 491 pixels wide: columns under 246 of them are under half of it, under 245 not.
+      {"a row over columns under half of it joins",
+       {{{10, 10, 500, 60}, kText}, {{100, 40, 345, 800}, kVertical}},
+       {{{10, 10, 500, 800}, kVertical}}},
+      {"a row over columns under less than half of it stays",
+       {{{10, 10, 500, 60}, kText}, {{100, 40, 344, 800}, kVertical}},
+       {{{10, 10, 500, 60}, kText}, {{100, 40, 344, 800}, kVertical}}},
+      {"the ends of lines given as a column a character wide are no columns the line heads",
+       {{{10, 10, 500, 60}, kText}, {{470, 40, 500, 800}, kVertical}},
+       {{{10, 10, 500, 60}, kText}, {{470, 40, 500, 800}, kVertical}}},
   };
   for (const Case& c : cases) {
     std::vector<Block> blocks = c.blocks;
@@ -263,6 +279,103 @@ std::vector<Box> TouchingParagraphs(int lines, int count, int size, bool down) {
   return ink;
 }
 
+// A full stop of `size` pixels drawn as a ring two pixels thick, from (left, top); or a solid dot there.
+std::vector<Box> FullStop(int left, int top, int size, bool ring = true) {
+  const int right = left + size - 1, bottom = top + size - 1;
+  if (!ring) return {{left, top, right, bottom}};
+  return {{left, top, right, top + 1},
+          {left, bottom - 1, right, bottom},
+          {left, top, left + 1, bottom},
+          {right - 1, top, right, bottom}};
+}
+
+// A character of a grid replaced by a full stop: at `place` of `line`, set where vertical writing sets it
+// (`down`: the upper right of its square) or horizontal writing (the lower left); a solid dot when not
+// `ring`.
+struct Stop {
+  int line = 0, place = 0;
+  bool down = false, ring = true;
+  // Pixels the stop stands off the foot of its square (off its right side, down), and the length along the
+  // line and the thickness across it of the character it follows (the grid's other characters are 20
+  // square), which keeps its foot (right side) and the side next to the stop.
+  int lift = 0, followedAlong = 20, followedAcross = 20;
+  // The character it follows on a line drawn in two pieces (as た): a cup 11 high at its foot, which
+  // reaches the stop, and a stroke inside the cup's box up to the top, which does not.
+  bool followedInPieces = false;
+  // The character above it in a column drawn as 厂 over it: a bar at its foot and a stroke down its left
+  // side on to the foot of the stop's square.
+  bool followedBent = false;
+};
+
+// Lines set touching on a grid (characters of 20 pixels, 2 apart both ways), across from the top or down
+// from the left, `lines` of `count` characters: the lines look alike both ways. The `stops` take the
+// places of characters as full stops of 7 pixels.
+std::vector<Box> GridWithStops(int lines, int count, bool down, const std::vector<Stop>& stops) {
+  constexpr int kSize = 20, kStop = 7;
+  std::vector<Box> ink;
+  for (const Box& character : Lines(lines, count, kSize, 2, 2, down)) {
+    const int line = ((down ? character.left : character.top) - 10) / (kSize + 2);
+    const int place = ((down ? character.top : character.left) - 10) / (kSize + 2);
+    const auto stop = std::find_if(stops.begin(), stops.end(),
+                                   [&](const Stop& s) { return s.line == line && s.place == place; });
+    const auto follower = std::find_if(stops.begin(), stops.end(),
+                                       [&](const Stop& s) { return s.line == line && s.place == place + 1; });
+    if (stop == stops.end() && follower == stops.end()) {
+      ink.push_back(character);
+      continue;
+    }
+    if (stop == stops.end() && follower->followedInPieces) {
+      const int left = character.left + 4, right = character.right, bottom = character.bottom;
+      const std::vector<Box> pieces = {{left, bottom - 1, right, bottom},
+                                       {left, bottom - 10, left + 1, bottom},
+                                       {right - 1, bottom - 10, right, bottom},
+                                       {left + 6, character.top, left + 8, bottom - 5}};
+      ink.insert(ink.end(), pieces.begin(), pieces.end());
+      continue;
+    }
+    if (stop == stops.end() && follower->followedBent) {
+      const std::vector<Box> pieces = {
+          {character.left, character.bottom - 3, character.right, character.bottom},
+          {character.left, character.top, character.left + 1, character.bottom + kSize + 2}};
+      ink.insert(ink.end(), pieces.begin(), pieces.end());
+      continue;
+    }
+    if (stop == stops.end()) {
+      Box followed = character;
+      if (follower->down) {
+        followed.top = followed.bottom - follower->followedAlong + 1;
+        followed.left = followed.right - follower->followedAcross + 1;
+      } else {
+        followed.left = followed.right - follower->followedAlong + 1;
+        followed.top = followed.bottom - follower->followedAcross + 1;
+      }
+      ink.push_back(followed);
+      continue;
+    }
+    const std::vector<Box> drawn =
+        stop->down ? FullStop(character.right - kStop + 1 - stop->lift, character.top, kStop, stop->ring)
+                   : FullStop(character.left, character.bottom - kStop + 1 - stop->lift, kStop, stop->ring);
+    ink.insert(ink.end(), drawn.begin(), drawn.end());
+  }
+  return ink;
+}
+
+// The fourth character of every other line of a grid as a full stop, all set one way, and the `more`;
+// `shape` gives their lift and the shape of the characters they follow.
+std::vector<Stop> EveryOtherLine(int lines, bool down, bool ring = true, std::vector<Stop> more = {},
+                                 Stop shape = {}) {
+  std::vector<Stop> stops = std::move(more);
+  for (int line = 0; line < lines; line += 2) {
+    Stop stop = shape;
+    stop.line = line;
+    stop.place = 3;
+    stop.down = down;
+    stop.ring = ring;
+    stops.push_back(stop);
+  }
+  return stops;
+}
+
 // Which way a block's lines run, from its ink, against Tesseract's word.
 TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
   struct Case {
@@ -309,11 +422,202 @@ TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
       {"columns of a wide block Tesseract calls vertical that run clearly down stay down",
        Lines(5, 4, 20, 0, 20, true), kVertical, kVertical},
       {"a tall block Tesseract calls vertical stays down", Lines(3, 4, 20, 3, 6, true), kVertical, kVertical},
+      // Lines touching on a grid: where their full stops sit in their squares tells, against Tesseract's
+      // word and the block's shape.
+      {"a tall grid Tesseract calls vertical whose full stops sit as across runs across",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false)), kVertical, kText},
+      {"a tall grid Tesseract calls horizontal whose full stops sit as down runs down",
+       GridWithStops(8, 12, true, EveryOtherLine(8, true)), kText, kVertical},
+      {"a wide grid Tesseract calls horizontal whose full stops sit as down stays across",
+       GridWithStops(12, 8, true, EveryOtherLine(12, true)), kText, kText},
+      {"dots in a full stop's place are no full stops: a tall grid Tesseract calls vertical stays down",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, false)), kVertical, kVertical},
+      {"one full stop decides nothing", GridWithStops(8, 12, true, {{4, 3, true}}), kText, kText},
+      {"two full stops decide", GridWithStops(8, 12, true, {{4, 3, true}, {6, 3, true}}), kText, kVertical},
+      // Six full stops across against two down decide, against three not.
+      {"full stops clearly more often one way decide",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {{1, 5, true}, {3, 5, true}})), kVertical,
+       kText},
+      {"full stops not clearly more often one way decide nothing",
+       GridWithStops(12, 8, false,
+                     EveryOtherLine(12, false, true, {{1, 5, true}, {3, 5, true}, {5, 5, true}})),
+       kVertical, kVertical},
+      // A full stop speaks only from a corner of its square, after a whole character set level with it:
+      // its foot within 3 pixels (a share of 0.15 of the characters' 20) of the character's, the character
+      // 14 long along the line (0.7 of them) and rising 8 above the stop (0.4 of them), which stands 7 high.
+      {"full stops 3 pixels above their character's foot decide",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.lift = 3})), kVertical, kText},
+      {"full stops 4 pixels above their character's foot, towards the middle of their squares, say nothing",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.lift = 4})), kVertical, kVertical},
+      {"full stops 3 pixels left of their character's right side decide",
+       GridWithStops(8, 12, true, EveryOtherLine(8, true, true, {}, {.lift = 3})), kText, kVertical},
+      {"full stops 4 pixels left of their character's right side say nothing",
+       GridWithStops(8, 12, true, EveryOtherLine(8, true, true, {}, {.lift = 4})), kText, kText},
+      {"full stops after characters 14 long decide",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.followedAlong = 14})), kVertical,
+       kText},
+      {"full stops after characters 13 long say nothing",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.followedAlong = 13})), kVertical,
+       kVertical},
+      // A ring under the top of a character (口 under 人 in 合) follows no whole character.
+      {"rings under the tops of characters 13 high say nothing",
+       GridWithStops(8, 12, true, EveryOtherLine(8, true, true, {}, {.followedAlong = 13})), kText, kText},
+      {"full stops after characters of two pieces, one reaching them, decide",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.followedInPieces = true})),
+       kVertical, kText},
+      {"rings under the bar of a character that reaches down beside them (厂 over 口) say nothing",
+       GridWithStops(8, 12, true, EveryOtherLine(8, true, true, {}, {.followedBent = true})), kText, kText},
+      {"full stops after characters rising 8 above them decide",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.followedAcross = 15})), kVertical,
+       kText},
+      {"full stops after characters rising 7 above them say nothing",
+       GridWithStops(12, 8, false, EveryOtherLine(12, false, true, {}, {.followedAcross = 14})), kVertical,
+       kVertical},
   };
   for (const Case& c : cases) {
     const leptpix::PixPtr page = DrawnPage(700, 700, c.ink);
     const Box ink = InkBox(page.get());
     EXPECT_EQ(DirectionOfLines(page.get(), ink, c.tesseract), c.expected) << c.name;
+  }
+}
+
+// A block of generated print (platform/pagegen: Debian's fonts), taller than wide, on the 1-bit copy at
+// 300 dpi with square pixels that the block rules are given, and Tesseract's word for it the wrong way:
+// where its full stops sit tells the direction of lines set so tightly that their shapes do not, and full
+// stops that sit in no corner of their squares tell nothing. Korean sets Latin full stops (solid dots on a
+// baseline above the syllables' feet) and its syllables hold rings (ㅇ, ㅁ) under the rest of them;
+// Traditional Chinese sets 。 in the middle of its square; kanji hold rings (口) under their tops.
+TEST(BlockRules, TheFullStopsOfGeneratedPrintTellItsDirection) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    const char* what;
+    Language language;
+    FaceStyle style;
+    int typeface;            // of the style (see pagegen's PageLanguages)
+    double points, spacing;  // the body and the pitch of its lines (columns) over it
+    bool vertical;
+    int dpi;
+    BlockKind tesseractKind, expected;
+  };
+  const Case cases[] = {
+      {"Japanese lines set touching (IPA Gothic) run across", Language::Japanese, FaceStyle::Sans, 0, 10, 1.0,
+       false, 200, kVertical, kText},
+      {"Japanese lines set touching (IPA Mincho) run across", Language::Japanese, FaceStyle::Serif, 0, 12,
+       1.0, false, 300, kVertical, kText},
+      {"Japanese lines set touching (Noto Sans) run across", Language::Japanese, FaceStyle::Sans, 1, 11, 1.0,
+       false, 150, kVertical, kText},
+      {"Korean lines double spaced (Noto Serif) stay across", Language::Korean, FaceStyle::Serif, 1, 10, 2.0,
+       false, 300, kText, kText},
+      {"Korean lines at single spacing (Noto Serif) stay across", Language::Korean, FaceStyle::Serif, 1, 10,
+       1.45, false, 200, kText, kText},
+      {"Traditional Chinese lines at single spacing (Noto Sans) stay across", Language::TraditionalChinese,
+       FaceStyle::Sans, 0, 14.5, 1.45, false, 300, kText, kText},
+      {"Traditional Chinese lines double spaced (Noto Sans) stay across", Language::TraditionalChinese,
+       FaceStyle::Sans, 0, 10, 2.0, false, 200, kText, kText},
+      {"Japanese columns set touching (IPA Mincho) run down", Language::Japanese, FaceStyle::Serif, 0, 12,
+       1.0, true, 300, kText, kVertical},
+      {"Japanese columns set touching (Noto Sans) run down", Language::Japanese, FaceStyle::Sans, 1, 10, 1.0,
+       true, 200, kText, kVertical},
+      {"Simplified Chinese columns set touching run down", Language::SimplifiedChinese, FaceStyle::Serif, 0,
+       12.5, 1.0, true, 200, kText, kVertical},
+      {"Traditional Chinese columns set touching run down", Language::TraditionalChinese, FaceStyle::Sans, 0,
+       15.5, 1.0, true, 300, kText, kVertical},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
+    options.vertical = c.vertical;
+    options.lineSpacing = c.spacing;
+    options.columnSpacing = c.spacing;
+    options.widthInches = 2.6;
+    options.heightInches = 4.4;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    imaging::Image image = page.image;
+    ASSERT_TRUE(image.GrayScale());
+    ASSERT_TRUE(image.Resample(image.Width() * kDpi / c.dpi, image.Height() * kDpi / c.dpi));
+    const leptpix::PixPtr pix = leptpix::BinaryPixOf(image, 128);
+    ASSERT_TRUE(pix);
+    // The block: the box around every printed line, on the 300 dpi copy.
+    Box block;
+    for (const pagegen::TruthLine& line : page.lines) {
+      block = Union(block, {line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
+                            line.box.right * kDpi / c.dpi - 1, line.box.bottom * kDpi / c.dpi - 1});
+    }
+    ASSERT_GT(block.Height(), block.Width());
+    EXPECT_EQ(DirectionOfLines(pix.get(), block, c.tesseractKind), c.expected);
+  }
+}
+
+// Pages LibreOffice sets (8 x 16 cm, margins of 1 cm: the text a block taller than wide) in Debian's fonts,
+// printed at 300 dpi, whose text block Tesseract's word gives the wrong way: Japanese set at single spacing
+// (IPA Gothic's lines touch) runs across; Korean with its Latin full stops and Traditional Chinese with 。
+// in the middle of its square stay across; a vertical page set at single spacing stays down.
+TEST(BlockRules, TheFullStopsOfLibreOfficePagesTellTheirDirection) {
+  using pagegen::Language;
+  struct Case {
+    const char* name;  // of the document
+    Language language;
+    const char* font;
+    double points;
+    int lineHeight;  // per cent of single spacing
+    bool vertical;
+    BlockKind tesseractKind, expected;
+  };
+  const Case cases[] = {
+      {"japanese", Language::Japanese, "IPAGothic", 10, 100, false, kVertical, kText},
+      {"korean", Language::Korean, "Noto Serif CJK KR", 10, 100, false, kText, kText},
+      {"tchinese", Language::TraditionalChinese, "Noto Serif CJK TC", 14.5, 100, false, kText, kText},
+      {"japanesevertical", Language::Japanese, "IPAMincho", 12, 100, true, kText, kVertical},
+  };
+  const testkit::TempFolder folder("pagerulesoffice");
+  ASSERT_FALSE(folder.path().empty());
+  for (const Case& c : cases) {
+    const std::string size = std::to_string(c.points) + "pt";
+    std::string document =
+        testkit::FlatDocumentStart(c.font) +
+        "<office:automatic-styles>\n<style:style style:name=\"P\" style:family=\"paragraph\">"
+        "<style:paragraph-properties fo:line-height=\"" +
+        std::to_string(c.lineHeight) +
+        "%\" fo:margin-bottom=\"0.2cm\"/><style:text-properties style:font-name=\"F\" fo:font-size=\"" +
+        size + "\" style:font-name-asian=\"F\" style:font-size-asian=\"" + size +
+        "\"/></style:style>\n<style:page-layout style:name=\"L\"><style:page-layout-properties "
+        "fo:page-width=\"8cm\" fo:page-height=\"16cm\" fo:margin-top=\"1cm\" fo:margin-bottom=\"1cm\" "
+        "fo:margin-left=\"1cm\" fo:margin-right=\"1cm\"" +
+        (c.vertical ? " style:writing-mode=\"tb-rl\"" : "") +
+        "/></style:page-layout>\n</office:automatic-styles>\n<office:master-styles><style:master-page "
+        "style:name=\"Standard\" style:page-layout-name=\"L\"/></office:master-styles>\n"
+        "<office:body><office:text>\n";
+    const std::vector<std::string>& sentences = pagegen::InfoOf(c.language).sentences;
+    const std::string space = c.language == Language::Korean ? " " : "";
+    for (size_t first = 0; first + 3 <= sentences.size() && first < 12; first += 3) {
+      document += "<text:p text:style-name=\"P\">" + sentences[first] + space + sentences[first + 1] + space +
+                  sentences[first + 2] + "</text:p>\n";
+    }
+    document += "</office:text></office:body></office:document>\n";
+    std::ofstream(folder.File(std::string(c.name) + ".fodt")) << document;
+  }
+  ASSERT_EQ(testkit::RunCommand("cd " + testkit::Quoted(folder.path()) +
+                                " && soffice -env:UserInstallation=file://" + folder.path() +
+                                "/lo --headless --convert-to pdf *.fodt >/dev/null 2>&1"),
+            0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stem = folder.File(c.name);
+    ASSERT_EQ(testkit::RunCommand("pdftoppm -r 300 -gray -png -singlefile -f 1 -l 1 " +
+                                  testkit::Quoted(stem + ".pdf") + " " + testkit::Quoted(stem)),
+              0);
+    const leptpix::PixPtr read(pixRead((stem + ".png").c_str()));
+    ASSERT_TRUE(read);
+    const leptpix::PixPtr grey(pixConvertTo8(read.get(), 0));
+    ASSERT_TRUE(grey);
+    const leptpix::PixPtr page = leptpix::ThresholdToBinary(grey.get(), 128);
+    ASSERT_TRUE(page);
+    const Box block = InkBox(page.get());
+    ASSERT_GT(block.Height(), block.Width());
+    EXPECT_EQ(DirectionOfLines(page.get(), block, c.tesseractKind), c.expected);
   }
 }
 
@@ -414,6 +718,13 @@ TEST(BlockRules, TheLayoutsBlocksAreArranged) {
        {{{10, 10, 400, 100}, kText}, {{300, 20, 360, 130}, kVertical}, {{100, 105, 250, 200}, kText}},
        {},
        {{{10, 10, 400, 200}, kText}}},
+      // The block reaches into the table below its lines: told from the lines alone, the block (taller
+      // than wide, called vertical) runs across.
+      {"a block's lines run as its ink outside a table that crosses it says",
+       Lines(3, 8, 20, 4, 12, false),
+       {{{10, 10, 197, 300}, kVertical}},
+       {{5, 120, 205, 300}},
+       {{{10, 10, 197, 300}, kText}, {{5, 120, 205, 300}, kTable}}},
       {"a page of tables alone gets no text block", {{50, 60, 70, 80}}, {}, {table}, {{table, kTable}}},
       {"a blank page has no blocks", {}, {}, {}, {}},
   };

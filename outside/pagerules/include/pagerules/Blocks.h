@@ -57,6 +57,31 @@ inline constexpr double kBetterBeyondDoubt = 3.0;
 inline constexpr double kLeastRaggedEnds = 0.1;
 inline constexpr double kClearlyMoreRagged = 3.0;
 
+// Where a block's full stops sit in their character squares tells its writing direction when the lines'
+// shapes do not (lines set as tightly as their characters line up in a grid both ways): a full stop of
+// horizontal writing follows its character on the line, in the lower left of its square, blank to its
+// right, above and above right; in vertical writing it follows its character down the column, in the upper
+// right of its square, blank to its left, below and below left. A full stop is a ring (blank in its middle)
+// at most kMarkShare of the block's character size both ways and more than kSpeckShare; blank means no ink
+// for kMarkBlankShare of the size beside it. The character it follows is the ink wholly before it (left of
+// it on a line, above it in a column) that reaches within kMarkBlankShare of it, with the strokes that
+// overlap that ink: at least kFollowedShare of the size long along the writing, its foot (its right side in
+// a column) within kMarkCornerShare of the size of the mark's, and reaching kMarkRiseShare of the size
+// beyond the mark's top (left side). Only a mark in a corner of its square speaks: a full stop set in the
+// middle of its square (Traditional Chinese) stands above its character's foot and left of its right side;
+// a Latin full stop of Korean is a solid dot; the closed strokes of a Hangul syllable or a kanji (ㅇ, ㅁ, 口)
+// under the rest of it follow no whole character set level with them. The full stops decide when at least
+// kLeastDecidingMarks sit one way and kClearlyMoreMarks times as many as the other way (down only for a
+// block taller than wide).
+inline constexpr double kMarkShare = 0.4;
+inline constexpr double kSpeckShare = 0.1;
+inline constexpr double kMarkBlankShare = 0.3;
+inline constexpr double kFollowedShare = 0.7;
+inline constexpr double kMarkCornerShare = 0.15;
+inline constexpr double kMarkRiseShare = 0.4;
+inline constexpr int kLeastDecidingMarks = 2;
+inline constexpr int kClearlyMoreMarks = 3;
+
 // A band of ink is scored as at most this many times as long as it is thick, so that a rule or a long
 // line of text cannot outweigh the rest of a block.
 inline constexpr double kMostElongation = 40.0;
@@ -72,6 +97,10 @@ inline constexpr int kColumnsPerTopRow = 4;
 // between two characters down a column) are headed by it too; a line across set above columns leaves a
 // wider blank.
 inline constexpr int kMostBlankUnderTopRowPercent = 25;
+// The columns a row heads lie under at least this share of its width (half): a row of column tops spans
+// its columns, while the ends of horizontal lines set flush in a grid, which the analysis gives as a
+// column a character wide under the first line of a paragraph, lie under a sliver of it.
+inline constexpr double kLeastColumnsUnderTopRow = 0.5;
 
 // Returns the page as the layout analysis is to be given it: `page` (1 bit) with strokes up to
 // kStrokeJoin apart joined; null when Leptonica fails (the caller then gives the page as it is).
@@ -116,7 +145,8 @@ void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks)
 
 // Joins each horizontal text block wider than high to the vertical blocks that start within its rows,
 // below its top, or under it within kMostBlankUnderTopRowPercent of its height, and are more than
-// kColumnsPerTopRow times as high: the row is the tops of their columns,
+// kColumnsPerTopRow times as high, when they lie under kLeastColumnsUnderTopRow of its width: the row is the
+// tops of their columns,
 // and the joined block, in the place of the first of its parts, is vertical. The blocks taken in leave the
 // list.
 void JoinColumnTops(std::vector<Block>& blocks);

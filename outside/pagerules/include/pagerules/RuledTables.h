@@ -19,6 +19,9 @@ inline constexpr Inches kRuleJoin{1, 60};
 // A table holds at least this many rules each way.
 inline constexpr int kLeastRulesEachWay = 2;
 
+// The boxes of the connected components (8-connected) of the 1-bit `pix`; empty for a null `pix`.
+std::vector<Box> ComponentBoxes(PIX* pix);
+
 // The ruled tables of the 1-bit `page` at `resolution` dpi, in Leptonica's order of connected components
 // (by their first pixel, top to bottom): clusters of strokes at least kShortestRule long, horizontal and
 // vertical, joined at kRuleJoin, that hold kLeastRulesEachWay of each. Empty when there is none or
