@@ -112,21 +112,25 @@ void AddLinesLeftOut(const InkPicture& block, bool vertical, std::vector<Box>& l
   }
   const int median = LowerMedian(ThicknessesOf(lines, vertical));
   const int least = std::max(median / kLeftOutLineShareOfMedian, 1);
-  const size_t laidOut = lines.size();
+  std::vector<Box> thin;
   for (const auto& [start, end] : RunsAbove(open, 0)) {
     const Box piece = InkBounds(block, RowsOf(whole, start, end, vertical));
-    if (end - start + 1 >= least) {
+    if (end - start + 1 >= least)
       lines.push_back(piece);
-      continue;
-    }
-    if (!vertical || piece.Empty()) continue;
-    // Too thin for a column: the part of a character beside a column that the layout's box cut off (the
-    // strokes right of た's in a light face at a low resolution) joins the column it touches.
-    for (size_t i = 0; i < laidOut; ++i) {
-      Box& line = lines[i];
-      const int sharedAlong = std::min(line.bottom, piece.bottom) - std::max(line.top, piece.top) + 1;
-      const int apart = std::max(piece.left - line.right, line.left - piece.right) - 1;
-      if (sharedAlong * 2 >= piece.Height() && apart * kPartBesideColumnShareOfMedian <= median) {
+    else if (!piece.Empty())
+      thin.push_back(piece);
+  }
+  // Too thin for a line: the part of a character beside a line that the layout's box cut off (the strokes
+  // right of た's down a column, the top strokes of 讀 or た over a line across, in a light face or small
+  // print at a low resolution) joins the line it touches, also one the layout left out.
+  for (const Box& piece : thin) {
+    for (Box& line : lines) {
+      const int sharedAlong = std::min(AlongEnd(line, vertical), AlongEnd(piece, vertical)) -
+                              std::max(AlongStart(line, vertical), AlongStart(piece, vertical)) + 1;
+      const int apart = std::max(AcrossStart(piece, vertical) - AcrossEnd(line, vertical),
+                                 AcrossStart(line, vertical) - AcrossEnd(piece, vertical)) -
+                        1;
+      if (sharedAlong * 2 >= piece.Along(vertical) && apart * kPartBesideColumnShareOfMedian <= median) {
         line = Union(line, piece);
         break;
       }

@@ -169,6 +169,28 @@ TEST(LineRules, ThePartOfACharacterTheLayoutCutOffJoinsItsColumn) {
   EXPECT_EQ(pagerules::LinesFromLayout(across, false, four.boxes), four.boxes);
 }
 
+// Across, the layout may give a paragraph's short last line no line at all, and its character's top
+// strokes, a blank row over the rest in small print (讀 of Noto Sans CJK TC 8.5 pt at 200 dpi), fall in
+// no line either: the rest is a line the layout left out, and the strokes, too thin for a line, join it.
+// Read without them, 讀 came out as 讚. Strokes further off stay out.
+TEST(LineRules, TheTopOfACharacterOnALineTheLayoutLeftOutJoinsIt) {
+  const Lines two = LinesOf({40, 40}, 20);  // rows 10 to 109
+  const Box rest{10, 142, 49, 169};         // the character's lower part: a line the layout left out
+  const struct {
+    const char* what;
+    Box top;
+    Box expected;
+  } cases[] = {
+      {"a blank row over the rest", {12, 131, 47, 140}, {10, 131, 49, 169}},
+      {"touching nothing, a fifth of a line over it", {12, 125, 47, 133}, rest},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto block = Drawn(600, 200, Joined(two.ink, {c.top, rest}));
+    EXPECT_EQ(pagerules::LinesFromLayout(block, false, two.boxes), Joined(two.boxes, {c.expected}));
+  }
+}
+
 // A syllable 30 pixels square drawn as its three parts one above the other, as 끝 is (ㄲ, ㅡ, ㅌ), with a
 // full stop after it, from (`left`, `top`); in vertical writing the parts lie side by side, right to left.
 std::vector<Box> SyllableOfParts(int left, int top, bool vertical) {
