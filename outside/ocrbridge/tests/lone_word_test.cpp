@@ -2,8 +2,6 @@
 // and resolutions: read alone, "so." came out as "SO." or "50." and "ya." lost its period. Set at 1.5 or 2
 // times its size (as a word processor's 1.5 and double spacing set lines about 1.75 and 2.3 times it apart),
 // a paragraph leaves more than a line's height between its lines' ink, and its last word was read alone.
-// On a fax the hard edges of the 1-bit line made "so." "80." even beside its line; and "ja." under a line
-// without descenders reaches further under the baseline than that line, and was taken for a heading.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +10,6 @@
 #include "GeneratedPages.h"
 #include "PageLanguages.h"
 #include "PageText.h"
-#include "SquarePixels.h"
 #include "TesseractEngine.h"
 #include "win/codepage.h"
 
@@ -26,8 +23,6 @@ struct LoneWordCase {
   double points;
   int dpi;
   double lineSpacing;  // line pitch over the body size
-  bool fax = false;    // drawn at dpi x dpi/2 in 1 bit, read on its square copy
-  uint32_t seed = 0;   // the page's sentences; 0 for the table's next
 };
 
 // Each lone word of the page is read as a line of its own, exactly as printed.
@@ -44,32 +39,20 @@ TEST(LoneWords, EachIsReadAsPrinted) {
       {pagegen::Language::French, pagegen::FaceStyle::Sans, 1, 11, 300, 2.3},
       {pagegen::Language::German, pagegen::FaceStyle::Serif, 0, 9, 300, 1.75},
       {pagegen::Language::English, pagegen::FaceStyle::Serif, 1, 11, 150, 1.75},
-      {pagegen::Language::English, pagegen::FaceStyle::Serif, 1, 10, 200, 1.3, true},
-      {pagegen::Language::English, pagegen::FaceStyle::Serif, 0, 12, 200, 1.3, true},
-      {pagegen::Language::English, pagegen::FaceStyle::Sans, 1, 9, 200, 1.3, true},
-      {pagegen::Language::Spanish, pagegen::FaceStyle::Serif, 1, 11, 200, 1.75, true},
-      // "ja." under a line without descenders.
-      {pagegen::Language::German, pagegen::FaceStyle::Serif, 0, 12, 300, 1.3, false, 14},
-      {pagegen::Language::German, pagegen::FaceStyle::Serif, 1, 10, 200, 1.3, false, 29},
-      {pagegen::Language::German, pagegen::FaceStyle::Sans, 1, 9, 150, 1.3, false, 9},
-      {pagegen::Language::German, pagegen::FaceStyle::Sans, 0, 13, 200, 1.3, false, 21},
-      {pagegen::Language::German, pagegen::FaceStyle::Serif, 0, 15, 400, 1.3, false, 17},
   };
   int seed = 3;
   for (const LoneWordCase& c : cases) {
-    ++seed;
-    pagegen::PageOptions options = pagegen::ShortLastLinesPage(
-        c.language, c.seed != 0 ? c.seed : static_cast<uint32_t>(seed), c.style, c.typeface, c.points, c.dpi);
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, static_cast<uint32_t>(++seed),
+                                                               c.style, c.typeface, c.points, c.dpi);
     options.lineSpacing = c.lineSpacing;
-    options.fax = c.fax;
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
     const pagegen::LanguageInfo& info = pagegen::InfoOf(c.language);
-    SCOPED_TRACE(::testing::Message() << info.name << " " << c.points << " pt at " << c.dpi << " dpi"
-                                      << (c.fax ? " (fax)" : "") << ", lines " << c.lineSpacing << " apart");
+    SCOPED_TRACE(::testing::Message() << info.name << " " << c.points << " pt at " << c.dpi << " dpi, lines "
+                                      << c.lineSpacing << " apart");
     TesseractEngine engine("", info.tesseract);
     PageText text;
-    ASSERT_TRUE(RecogniseOnSquarePixels(engine, page.image, text));
+    ASSERT_TRUE(engine.Recognise(page.image, text));
     std::vector<std::string> read;
     for (const TextLine& line : text.lines) read.push_back(win::Utf16ToUtf8(line.text));
     for (const std::string& missing :

@@ -105,6 +105,7 @@ void AddLinesLeftOut(const InkPicture& block, bool vertical, std::vector<Box>& l
   if (lines.empty()) return;
   const Box whole = block.Whole();
   std::vector<int> open = InkPerRow(block, whole, vertical);
+  const std::vector<int> ink = open;
   for (const Box& line : lines) {
     const int first = std::max(AcrossStart(line, vertical), 0);
     const int last = std::min(AcrossEnd(line, vertical), static_cast<int>(open.size()) - 1);
@@ -112,25 +113,42 @@ void AddLinesLeftOut(const InkPicture& block, bool vertical, std::vector<Box>& l
   }
   const int median = LowerMedian(ThicknessesOf(lines, vertical));
   const int least = std::max(median / kLeftOutLineShareOfMedian, 1);
-  std::vector<Box> thin;
-  for (const auto& [start, end] : RunsAbove(open, 0)) {
-    const Box piece = InkBounds(block, RowsOf(whole, start, end, vertical));
-    if (end - start + 1 >= least)
-      lines.push_back(piece);
-    else if (!piece.Empty())
-      thin.push_back(piece);
+  std::vector<std::pair<int, int>> runs = RunsAbove(open, 0);
+  if (!vertical) {
+    // The parts of a character stacked with blank rows between them (the top strokes of 讀 or た in small
+    // print, 끝's ㄲ and ㅡ over its ㅌ), left out together, are one line, as in BlankSeparatedLines: each
+    // part alone is too thin for a line.
+    std::vector<std::pair<int, int>> joined;
+    for (const auto& run : runs) {
+      if (!joined.empty()) {
+        auto& [start, end] = joined.back();
+        const bool blankBetween =
+            std::all_of(ink.begin() + end + 1, ink.begin() + run.first, [](int count) { return count == 0; });
+        if (blankBetween && (run.first - end - 1) * kPartsGapShareOfMedian <= median &&
+            !MuchThicker(run.second - start + 1, median)) {
+          end = run.second;
+          continue;
+        }
+      }
+      joined.push_back(run);
+    }
+    runs = std::move(joined);
   }
-  // Too thin for a line: the part of a character beside a line that the layout's box cut off (the strokes
-  // right of た's down a column, the top strokes of 讀 or た over a line across, in a light face or small
-  // print at a low resolution) joins the line it touches, also one the layout left out.
-  for (const Box& piece : thin) {
-    for (Box& line : lines) {
-      const int sharedAlong = std::min(AlongEnd(line, vertical), AlongEnd(piece, vertical)) -
-                              std::max(AlongStart(line, vertical), AlongStart(piece, vertical)) + 1;
-      const int apart = std::max(AcrossStart(piece, vertical) - AcrossEnd(line, vertical),
-                                 AcrossStart(line, vertical) - AcrossEnd(piece, vertical)) -
-                        1;
-      if (sharedAlong * 2 >= piece.Along(vertical) && apart * kPartBesideColumnShareOfMedian <= median) {
+  const size_t laidOut = lines.size();
+  for (const auto& [start, end] : runs) {
+    const Box piece = InkBounds(block, RowsOf(whole, start, end, vertical));
+    if (end - start + 1 >= least) {
+      lines.push_back(piece);
+      continue;
+    }
+    if (!vertical || piece.Empty()) continue;
+    // Too thin for a column: the part of a character beside a column that the layout's box cut off (the
+    // strokes right of た's in a light face at a low resolution) joins the column it touches.
+    for (size_t i = 0; i < laidOut; ++i) {
+      Box& line = lines[i];
+      const int sharedAlong = std::min(line.bottom, piece.bottom) - std::max(line.top, piece.top) + 1;
+      const int apart = std::max(piece.left - line.right, line.left - piece.right) - 1;
+      if (sharedAlong * 2 >= piece.Height() && apart * kPartBesideColumnShareOfMedian <= median) {
         line = Union(line, piece);
         break;
       }

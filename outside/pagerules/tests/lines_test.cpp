@@ -169,25 +169,33 @@ TEST(LineRules, ThePartOfACharacterTheLayoutCutOffJoinsItsColumn) {
   EXPECT_EQ(pagerules::LinesFromLayout(across, false, four.boxes), four.boxes);
 }
 
-// Across, the layout may give a paragraph's short last line no line at all, and its character's top
-// strokes, a blank row over the rest in small print (讀 of Noto Sans CJK TC 8.5 pt at 200 dpi), fall in
-// no line either: the rest is a line the layout left out, and the strokes, too thin for a line, join it.
-// Read without them, 讀 came out as 讚. Strokes further off stay out.
-TEST(LineRules, TheTopOfACharacterOnALineTheLayoutLeftOutJoinsIt) {
+// Across, the layout may give a paragraph's short last line no line at all, and its character fall into
+// parts a blank row apart in small print (the top strokes of 讀 in Noto Sans CJK TC 8.5 pt at 200 dpi;
+// 끝's ㄲ and ㅡ over its ㅌ). Left out together, the parts are one line: alone the top strokes were too
+// thin for a line and were lost, and 讀 came out as 讚; 끝's two parts were both lost. Parts further apart
+// than a sixth of a line, or a part under a line the layout gave, stay apart.
+TEST(LineRules, ThePartsOfACharacterTheLayoutLeftOutAreOneLine) {
   const Lines two = LinesOf({40, 40}, 20);  // rows 10 to 109
-  const Box rest{10, 142, 49, 169};         // the character's lower part: a line the layout left out
   const struct {
     const char* what;
-    Box top;
-    Box expected;
+    std::vector<Box> parts;
+    std::vector<Box> expected;
   } cases[] = {
-      {"a blank row over the rest", {12, 131, 47, 140}, {10, 131, 49, 169}},
-      {"touching nothing, a fifth of a line over it", {12, 125, 47, 133}, rest},
+      {"thin top strokes a blank row over the rest",
+       {{12, 131, 47, 140}, {10, 142, 49, 169}},
+       {{10, 131, 49, 169}}},
+      {"two parts each too thin for a line", {{10, 131, 49, 142}, {10, 144, 49, 155}}, {{10, 131, 49, 155}}},
+      {"top strokes a fifth of a line over the rest",
+       {{12, 125, 47, 133}, {10, 142, 49, 169}},
+       {{10, 142, 49, 169}}},
+      {"two lines left out, together much thicker",
+       {{10, 131, 49, 162}, {10, 164, 49, 195}},
+       {{10, 131, 49, 162}, {10, 164, 49, 195}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto block = Drawn(600, 200, Joined(two.ink, {c.top, rest}));
-    EXPECT_EQ(pagerules::LinesFromLayout(block, false, two.boxes), Joined(two.boxes, {c.expected}));
+    const auto block = Drawn(600, 220, Joined(two.ink, c.parts));
+    EXPECT_EQ(pagerules::LinesFromLayout(block, false, two.boxes), Joined(two.boxes, c.expected));
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cwctype>
 #include <memory>
 #include <optional>
@@ -28,7 +27,6 @@ struct LineExtent {
   int baseline = 0;
   int words = 0;
   int Height() const { return bottom - top; }
-  int Ascent() const { return baseline - top; }  // the rise of the ink over the baseline
   int Width() const { return right - left; }
 };
 
@@ -62,11 +60,6 @@ int ParagraphLineHeight(const LineExtent& above, const LineExtent* before) {
   return before != nullptr && above.words < 2 ? std::max(above.Height(), before->Height()) : above.Height();
 }
 
-// The rise of the paragraph's lines over their baseline, taken as ParagraphLineHeight takes their height.
-int ParagraphAscent(const LineExtent& above, const LineExtent* before) {
-  return before != nullptr && above.words < 2 ? std::max(above.Ascent(), before->Ascent()) : above.Ascent();
-}
-
 // Whether `lone` stands as near under `above` as a line of its paragraph: its top less than a line height
 // below the line above's ink, or its baseline no more than kLoneWordMostLinePitches of the paragraph's pitch
 // below the line above's, the pitch measured from `before`, the line before `above`, when that is a line of
@@ -84,15 +77,15 @@ bool StandsInParagraphUnder(const LineExtent& lone, const LineExtent& above, con
 // Whether `lone` is a line of one word that belongs to the paragraph of `above`, the line before it
 // (`before` the line before that, or none): of one word, near under `above` (a line of several words, or of
 // one under a line of several, as a paragraph may end in two lines of one word), inside the paragraph's
-// width, and rising over its baseline no more than its lines do over theirs (a heading of one word rises
-// higher than the lines of the paragraph before it).
+// width, and no taller than its lines (a heading of one word is taller than the lines of the paragraph
+// before it).
 bool IsLoneWordUnder(const LineExtent& lone, const LineExtent& above, const LineExtent* before) {
   if (lone.words != 1 || lone.top < above.bottom || !StandsInParagraphUnder(lone, above, before))
     return false;
   const int height = ParagraphLineHeight(above, before);
   const int right = above.words < 2 ? std::max(above.right, before->right) : above.right;
   return lone.left >= above.left - height && lone.right <= right &&
-         lone.Ascent() <= kLoneWordMostHeightOfLineAbove * ParagraphAscent(above, before);
+         lone.Height() <= kLoneWordMostHeightOfLineAbove * height;
 }
 
 // Whether `mark` is a mark of `word` that Tesseract set apart as a line of its own, as it may the accent of
@@ -213,22 +206,6 @@ PixPtr SetSideBySide(PIX* image, const LineExtent& above, const LineExtent& lone
   return canvas;
 }
 
-// A grey copy of the 1-bit `canvas` (1 for ink), blurred by a Gaussian of standard deviation `sigma`
-// pixels; the canvas itself when the copy cannot be made.
-PixPtr Softened(PixPtr canvas, double sigma) {
-  PixPtr grey(pixConvert1To8(nullptr, canvas.get(), 255, 0));
-  if (!grey) return canvas;
-  const int half = std::max(1, static_cast<int>(std::ceil(2 * sigma)));
-  const std::unique_ptr<L_KERNEL, void (*)(L_KERNEL*)> kernel(
-      makeGaussianKernel(half, half, static_cast<l_float32>(sigma), 1.0f),
-      [](L_KERNEL* k) { kernelDestroy(&k); });
-  if (!kernel) return canvas;
-  PixPtr soft(pixConvolve(grey.get(), kernel.get(), 8, 1));
-  if (!soft) return canvas;
-  pixCopyResolution(soft.get(), canvas.get());
-  return soft;
-}
-
 // Whether `reread` is `alone` with some of its small letters made capitals and nothing else: the line above
 // may end a sentence, after which the reading prefers a capital; the word's own height said otherwise.
 bool OnlyCapitalises(const ReadLine& alone, const ReadLine& reread) {
@@ -298,8 +275,6 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
     const LineExtent& context = above->words >= 2 ? *above : *before;
     PixPtr canvas = SetSideBySide(image, context, *lone, above->bottom, below, word);
     if (!canvas) continue;
-    if (pixGetDepth(canvas.get()) == 1)
-      canvas = Softened(std::move(canvas), kLoneWordSoftenInLineHeights * context.Height());
     std::optional<Reread> tail = ReadTail(api, canvas.get(), dpi, context.words, word, lone->baseline);
     if (!tail || (!marked && OnlyCapitalises(lines[i], tail->glyphs))) continue;
     lines[i] = std::move(tail->glyphs);

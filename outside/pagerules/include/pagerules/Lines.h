@@ -86,12 +86,14 @@ constexpr int kCutReachShareOfCharacter = 4;  // a quarter
 std::vector<Box> InkedRuns(const InkPicture& block, bool vertical);
 
 // Each run of the block's inked rows that no line reaches, at least kLeftOutLineShareOfMedian of the
-// lines' median thickness, added as a line of its own, drawn in to its ink. A thinner run beside a line
-// (sharing at least half of its length along the line with it, at most kPartBesideColumnShareOfMedian of
-// the median thickness across from it) is the part of the line's characters that the layout's box cut
-// off, and the line takes it in: read apart, the strokes right of a short column's た came out as "【[" or
-// "co"; without the top strokes cut off a paragraph's last line across, 讀 of Noto Sans CJK TC 8.5 pt at
-// 200 dpi was read as 讚.
+// lines' median thickness, added as a line of its own, drawn in to its ink; across, such runs at most
+// kPartsGapShareOfMedian of the median apart, with only blank rows between and together not much thicker
+// than the median, are one run (the parts of a short last line's stacked character, 끝, or the top strokes
+// of 讀 in small print, each too thin for a line: left out, 끝. was lost and 讀 read as 讚). In vertical
+// writing a thinner run beside a column (sharing at least half of its rows with it, at most
+// kPartBesideColumnShareOfMedian of the median thickness across from it) is the part of the column's
+// characters that the layout's box cut off, and the column takes it in: read apart, the strokes right of
+// a short column's た came out as "【[" or "co".
 void AddLinesLeftOut(const InkPicture& block, bool vertical, std::vector<Box>& lines);
 constexpr int kPartBesideColumnShareOfMedian = 8;  // an eighth
 

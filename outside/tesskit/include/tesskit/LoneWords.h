@@ -32,14 +32,8 @@ inline constexpr double kLoneWordMostPitchInLineHeights = 3.5;
 // A line no taller than this share of the word under it is a mark of the word (an accent) when it stands
 // just over it.
 inline constexpr double kLoneWordMarkMostHeight = 0.5;
-// A lone word that rises over its baseline more than this share of the height the paragraph's lines rise
-// over theirs is no part of its paragraph (a heading). What hangs under the baseline does not count: the
-// line above may have no descender where the word has one ("ja." under a line without g, j, p, q or y).
+// A lone word taller than this share of the line above is no part of its paragraph (a heading).
 inline constexpr double kLoneWordMostHeightOfLineAbove = 1.15;
-// A page of 1 bit per pixel is read with its edges hard, which the line model reads worse than print's
-// soft edges ("so." on a fax as "80." even beside its line): the line set beside the word is read as grey,
-// blurred by a Gaussian of this standard deviation, in heights of the line above.
-inline constexpr double kLoneWordSoftenInLineHeights = 0.025;
 
 // A character Tesseract read, in pixels of the image it read (right and bottom exclusive).
 struct ReadGlyph {
@@ -60,12 +54,11 @@ using ReadLine = std::vector<ReadGlyph>;
 // line of several, which is then the line set beside the word): the line above and the word, with the room
 // right of it, are copied from the page (the image Tesseract read, grey or 1 bit as it is, at `dpi`; asked
 // of `page` at the first such word only, none stops the search) onto one line of a blank image, on a shared
-// baseline, and read as a single line (softened to grey when the page is of 1 bit). When that reading gives
-// the line above as many words as it had, and does more than make small letters capitals, the words after
-// them replace the lone word, their boxes taken back to the page and fitted to the ink of `binary` (1 bit per
-// pixel, 1 for ink). A mark of the word that was read as a line of its own just over it (the accent of "sí.")
-// is read as part of the word, and its line left empty. Returns the indexes of the lines replaced, those left
-// empty among them.
+// baseline, and read as a single line. When that reading gives the line above as many words as it had, and
+// does more than make small letters capitals, the words after them replace the lone word, their boxes taken
+// back to the page and fitted to the ink of `binary` (1 bit per pixel, 1 for ink). A mark of the word that
+// was read as a line of its own just over it (the accent of "sí.") is read as part of the word, and its line
+// left empty. Returns the indexes of the lines replaced, those left empty among them.
 std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const std::function<PIX*()>& page,
                                            int dpi, PIX* binary, std::vector<ReadLine>& lines);
 
