@@ -105,6 +105,7 @@ void AddLinesLeftOut(const InkPicture& block, bool vertical, std::vector<Box>& l
   if (lines.empty()) return;
   const Box whole = block.Whole();
   std::vector<int> open = InkPerRow(block, whole, vertical);
+  const std::vector<int> ink = open;
   for (const Box& line : lines) {
     const int first = std::max(AcrossStart(line, vertical), 0);
     const int last = std::min(AcrossEnd(line, vertical), static_cast<int>(open.size()) - 1);
@@ -112,8 +113,29 @@ void AddLinesLeftOut(const InkPicture& block, bool vertical, std::vector<Box>& l
   }
   const int median = LowerMedian(ThicknessesOf(lines, vertical));
   const int least = std::max(median / kLeftOutLineShareOfMedian, 1);
+  std::vector<std::pair<int, int>> runs = RunsAbove(open, 0);
+  if (!vertical) {
+    // The parts of a character stacked with blank rows between them (the top strokes of 讀 or た in small
+    // print, 끝's ㄲ and ㅡ over its ㅌ), left out together, are one line, as in BlankSeparatedLines: each
+    // part alone is too thin for a line.
+    std::vector<std::pair<int, int>> joined;
+    for (const auto& run : runs) {
+      if (!joined.empty()) {
+        auto& [start, end] = joined.back();
+        const bool blankBetween =
+            std::all_of(ink.begin() + end + 1, ink.begin() + run.first, [](int count) { return count == 0; });
+        if (blankBetween && (run.first - end - 1) * kPartsGapShareOfMedian <= median &&
+            !MuchThicker(run.second - start + 1, median)) {
+          end = run.second;
+          continue;
+        }
+      }
+      joined.push_back(run);
+    }
+    runs = std::move(joined);
+  }
   const size_t laidOut = lines.size();
-  for (const auto& [start, end] : RunsAbove(open, 0)) {
+  for (const auto& [start, end] : runs) {
     const Box piece = InkBounds(block, RowsOf(whole, start, end, vertical));
     if (end - start + 1 >= least) {
       lines.push_back(piece);

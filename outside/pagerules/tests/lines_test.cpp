@@ -169,6 +169,36 @@ TEST(LineRules, ThePartOfACharacterTheLayoutCutOffJoinsItsColumn) {
   EXPECT_EQ(pagerules::LinesFromLayout(across, false, four.boxes), four.boxes);
 }
 
+// Across, the layout may give a paragraph's short last line no line at all, and its character fall into
+// parts a blank row apart in small print (the top strokes of 讀 in Noto Sans CJK TC 8.5 pt at 200 dpi;
+// 끝's ㄲ and ㅡ over its ㅌ). Left out together, the parts are one line: alone the top strokes were too
+// thin for a line and were lost, and 讀 came out as 讚; 끝's two parts were both lost. Parts further apart
+// than a sixth of a line, or a part under a line the layout gave, stay apart.
+TEST(LineRules, ThePartsOfACharacterTheLayoutLeftOutAreOneLine) {
+  const Lines two = LinesOf({40, 40}, 20);  // rows 10 to 109
+  const struct {
+    const char* what;
+    std::vector<Box> parts;
+    std::vector<Box> expected;
+  } cases[] = {
+      {"thin top strokes a blank row over the rest",
+       {{12, 131, 47, 140}, {10, 142, 49, 169}},
+       {{10, 131, 49, 169}}},
+      {"two parts each too thin for a line", {{10, 131, 49, 142}, {10, 144, 49, 155}}, {{10, 131, 49, 155}}},
+      {"top strokes a fifth of a line over the rest",
+       {{12, 125, 47, 133}, {10, 142, 49, 169}},
+       {{10, 142, 49, 169}}},
+      {"two lines left out, together much thicker",
+       {{10, 131, 49, 162}, {10, 164, 49, 195}},
+       {{10, 131, 49, 162}, {10, 164, 49, 195}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto block = Drawn(600, 220, Joined(two.ink, c.parts));
+    EXPECT_EQ(pagerules::LinesFromLayout(block, false, two.boxes), Joined(two.boxes, c.expected));
+  }
+}
+
 // A syllable 30 pixels square drawn as its three parts one above the other, as 끝 is (ㄲ, ㅡ, ㅌ), with a
 // full stop after it, from (`left`, `top`); in vertical writing the parts lie side by side, right to left.
 std::vector<Box> SyllableOfParts(int left, int top, bool vertical) {

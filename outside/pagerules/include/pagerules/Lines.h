@@ -89,8 +89,11 @@ constexpr int kCutReachShareOfCharacter = 4;  // a quarter
 std::vector<Box> InkedRuns(const InkPicture& block, bool vertical);
 
 // Each run of the block's inked rows that no line reaches, at least kLeftOutLineShareOfMedian of the
-// lines' median thickness, added as a line of its own, drawn in to its ink. In vertical writing a thinner
-// run beside a column (sharing at least half of its rows with it, at most
+// lines' median thickness, added as a line of its own, drawn in to its ink; across, such runs at most
+// kPartsGapShareOfMedian of the median apart, with only blank rows between and together not much thicker
+// than the median, are one run (the parts of a short last line's stacked character, 끝, or the top strokes
+// of 讀 in small print, each too thin for a line: left out, 끝. was lost and 讀 read as 讚). In vertical
+// writing a thinner run beside a column (sharing at least half of its rows with it, at most
 // kPartBesideColumnShareOfMedian of the median thickness across from it) is the part of the column's
 // characters that the layout's box cut off, and the column takes it in: read apart, the strokes right of
 // a short column's た came out as "【[" or "co".
