@@ -152,14 +152,18 @@ double LineEnd(const LayerLine& line, const std::vector<int64_t>& xs, const std:
   return static_cast<double>(xs[last]) + (blank[last] ? 0 : widths[last] * size / 1000);
 }
 
-// The room beside the lines first..end-1 at `size`: the smallest distance along from their glyphs to a
-// glyph of another horizontal line whose baseline lies within `size` of theirs; `limit` without one.
-double RoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end,
+// The room beside the lines `members` (of one writing direction) at `size`: the smallest distance along from
+// their glyphs to a glyph of another line of that direction whose baseline lies within `size` of theirs;
+// `limit` without one.
+double RoomBeside(const std::vector<LayerLine>& lines, const std::vector<size_t>& members,
                   const std::vector<int64_t>& xs, const std::vector<int>& widths,
                   const std::vector<bool>& blank, double size, double limit) {
-  int64_t low = lines[first].baseline, high = low;
-  double left = static_cast<double>(lines[first].left), right = 0;
-  for (size_t i = first; i < end; ++i) {
+  const bool vertical = lines[members.front()].vertical;
+  std::vector<bool> member(lines.size());
+  int64_t low = lines[members.front()].baseline, high = low;
+  double left = static_cast<double>(lines[members.front()].left), right = 0;
+  for (size_t i : members) {
+    member[i] = true;
     low = std::min(low, lines[i].baseline);
     high = std::max(high, lines[i].baseline);
     left = std::min(left, static_cast<double>(lines[i].left));
@@ -168,7 +172,7 @@ double RoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end,
   double room = limit;
   for (size_t i = 0; i < lines.size(); ++i) {
     const LayerLine& other = lines[i];
-    if ((i >= first && i < end) || other.vertical || static_cast<double>(other.baseline) < low - size ||
+    if (member[i] || other.vertical != vertical || static_cast<double>(other.baseline) < low - size ||
         static_cast<double>(other.baseline) > high + size) {
       continue;
     }
@@ -178,6 +182,24 @@ double RoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end,
     if (otherEnd <= left) room = std::min(room, left - otherEnd);
   }
   return room;
+}
+
+// The size that joins the lines `members` (of one writing direction, `widest` the largest step between
+// neighbours among them) into one block: the largest of their sizes (`current`) and of the widest step over
+// kJoinedLineSpacing, but no more than kMostJoinedOfWidthSize of their width size (`widthSize`) nor
+// `largest`, and less than the room beside them over kColumnRoom (RoomBeside), found in steps down from
+// the wanted size; never below `current`.
+double JoiningSize(const std::vector<LayerLine>& lines, const std::vector<size_t>& members,
+                   const std::vector<int64_t>& xs, const std::vector<int>& widths,
+                   const std::vector<bool>& blank, double current, int64_t widest, double widthSize,
+                   double largest) {
+  double size = std::max(current, static_cast<double>(widest) / kJoinedLineSpacing);
+  size = std::min({size, kMostJoinedOfWidthSize * widthSize, largest});
+  size = std::ceil(size * 10) / 10;
+  while (size > current &&
+         size * kColumnRoom >= RoomBeside(lines, members, xs, widths, blank, size, largest * 2))
+    size = std::max(current, std::floor(size * 0.95 * 10) / 10);
+  return size;
 }
 
 // Gives the lines that follow one another down a column, in the items' order (the reading order), one size
@@ -190,7 +212,7 @@ double RoomBeside(const std::vector<LayerLine>& lines, size_t first, size_t end,
 // its widest step over kJoinedLineSpacing, but no more than kMostJoinedOfWidthSize of its width size nor
 // `largest`, and less than the room beside the run over kColumnRoom: a text extractor takes the words that
 // stand within a size of a block's side into the block, which would join two columns' lines. Vertical
-// lines keep their sizes.
+// lines are left to JoinVerticalColumns.
 void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs,
                     const std::vector<int>& widths, const std::vector<bool>& blank,
                     const std::vector<double>& byWidth, const std::vector<bool>& rows, double largest) {
@@ -220,16 +242,84 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
     if (end - first > 1) {
       double current = 0;
       for (size_t i = first; i < end; ++i) current = std::max(current, lines[i].size);
-      double size = std::max(current, static_cast<double>(widest) / kJoinedLineSpacing);
-      size = std::min({size, kMostJoinedOfWidthSize * widthSizeOf(first, end), largest});
-      size = std::ceil(size * 10) / 10;
-      // The largest size that leaves the run its room, found in steps down from the wanted one.
-      while (size > current &&
-             size * kColumnRoom >= RoomBeside(lines, first, end, xs, widths, blank, size, largest * 2))
-        size = std::max(current, std::floor(size * 0.95 * 10) / 10);
+      std::vector<size_t> members(end - first);
+      for (size_t i = first; i < end; ++i) members[i - first] = i;
+      const double size =
+          JoiningSize(lines, members, xs, widths, blank, current, widest, widthSizeOf(first, end), largest);
       for (size_t i = first; i < end; ++i) lines[i].size = size;
     }
     first = end;
+  }
+}
+
+// Gives the columns set vertically that stand side by side one size that joins them into one block in a
+// text extractor, as JoinColumnRuns does for the lines of a column. Columns are taken from right to left
+// (the reading order of vertical writing), each into the first group it joins: one whose extent down the
+// page it overlaps (each column reaching to its last glyph's end) and whose leftmost column stands no more
+// than kJoinedLineSpacing times kMostJoinedOfWidthSize of the group's width size (`byWidth`, the median)
+// to its right; table rows (`rows`) stay apart. A text extractor joins columns into a block only while they
+// share one size, and orders several blocks of vertical text by rules made for horizontal text, which read
+// a page's blocks of columns out of their order: a paragraph's short last column, sized by neighbours
+// that its short extent missed, took a size of its own and split the page. Each group takes the median of
+// its columns' sizes (of those with a width size where there are any; a column of one character has none),
+// raised to join its widest step as far as the room along it allows (JoiningSize). The columns are grouped
+// by their places, not by the items' order: the extractor orders a block's columns by their places.
+void JoinVerticalColumns(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs,
+                         const std::vector<int>& widths, const std::vector<bool>& blank,
+                         const std::vector<double>& byWidth, const std::vector<bool>& rows, double largest) {
+  std::vector<size_t> columns;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].vertical && !rows[i]) columns.push_back(i);
+  std::stable_sort(columns.begin(), columns.end(),
+                   [&](size_t a, size_t b) { return lines[a].baseline > lines[b].baseline; });
+  auto widthSizeOf = [&](const std::vector<size_t>& members) {
+    std::vector<double> sizes;
+    for (size_t i : members)
+      if (byWidth[i] > 0) sizes.push_back(byWidth[i]);
+    return Median(sizes);
+  };
+  struct Group {
+    std::vector<size_t> members;  // right to left
+    double top = 0, end = 0;      // the extent down the page
+    int64_t widest = 0;
+  };
+  std::vector<Group> groups;
+  for (size_t column : columns) {
+    const LayerLine& line = lines[column];
+    const double top = static_cast<double>(line.left);
+    const double end = LineEnd(line, xs, widths, blank, line.size);
+    Group* joined = nullptr;
+    for (Group& group : groups) {
+      const int64_t step = lines[group.members.back()].baseline - line.baseline;
+      group.members.push_back(column);
+      const double widthSize = widthSizeOf(group.members);
+      group.members.pop_back();
+      if (top <= group.end && end >= group.top && widthSize > 0 &&
+          static_cast<double>(step) <= kJoinedLineSpacing * kMostJoinedOfWidthSize * widthSize) {
+        joined = &group;
+        group.widest = std::max(group.widest, step);
+        break;
+      }
+    }
+    if (joined == nullptr) {
+      groups.push_back(Group{{}, top, end, 0});
+      joined = &groups.back();
+    }
+    joined->members.push_back(column);
+    joined->top = std::min(joined->top, top);
+    joined->end = std::max(joined->end, end);
+  }
+  for (const Group& group : groups) {
+    if (group.members.size() < 2) continue;
+    std::vector<double> own, any;
+    for (size_t i : group.members) {
+      any.push_back(lines[i].size);
+      if (byWidth[i] > 0) own.push_back(lines[i].size);
+    }
+    const double current = Median(own.empty() ? any : own);
+    const double size = JoiningSize(lines, group.members, xs, widths, blank, current, group.widest,
+                                    widthSizeOf(group.members), largest);
+    for (size_t i : group.members) lines[i].size = size;
   }
 }
 
@@ -286,8 +376,9 @@ void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, co
     line.size = std::clamp(std::round(size * 10) / 10, kSmallestSize, kLargestSize);
   }
   EvenSizes(lines);
-  JoinColumnRuns(lines, xs, widths, blank, widthSizes, rows,
-                 std::clamp(fallback * kMostOfFallback, kSmallestSize, kLargestSize));
+  const double largest = std::clamp(fallback * kMostOfFallback, kSmallestSize, kLargestSize);
+  JoinColumnRuns(lines, xs, widths, blank, widthSizes, rows, largest);
+  JoinVerticalColumns(lines, xs, widths, blank, widthSizes, rows, largest);
 }
 
 void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int imageWidth, int imageHeight,

@@ -59,7 +59,7 @@ std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std:
 // to whole points, keep one size. Last, the horizontal lines that follow one another down a column in the
 // items' order take one size that joins them into one block in a text extractor, as far as the room beside
 // them allows (the extent of a line's last item counts nothing where `blank`, a flag per item, marks it as
-// showing no glyph).
+// showing no glyph), and so do the vertical columns that stand side by side, grouped by their places.
 void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, const std::vector<int>& widths,
                const std::vector<bool>& blank, double fallback);
 

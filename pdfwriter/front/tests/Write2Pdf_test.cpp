@@ -695,4 +695,137 @@ TEST(Write2PdfCodePageVertical, ColumnsReadTopToBottomWhereTheyStand) {
   EXPECT_EQ(PageContent(pdf), PageContent(plain));
 }
 
+// A paragraph of a page set vertically: its count of columns, the characters of its short last column and
+// whether a recogniser read that column as a line across the page.
+struct VerticalParagraph {
+  int columns, last;
+  bool across;
+};
+
+// A page set in vertical writing as a recogniser reports it, at `dpi`: a heading column at one and a half
+// times the body's `points`, then paragraphs of columns `pitch` characters apart, right to left, each
+// paragraph's first column indented by a character and its last a short one at the top. Each item of a
+// column stands on its column's middle at its character's top, each of a line across at its left end on
+// the baseline. The columns' text, one a line, is returned in `text`, each column's middle in pixels in
+// `middles`, and the text of the lines across, one a line, in `across`.
+std::vector<CharItem> VerticalPage(int codePage, int dpi, double points, double pitch,
+                                   const std::vector<VerticalParagraph>& paragraphs,
+                                   std::vector<uint8_t>& vertical, std::string& text,
+                                   std::vector<int>& middles, std::string& across) {
+  const std::u16string pool = win::Utf8ToUtf16("天地人山川日月水火木金土中文大小上下左右春夏秋冬花草雨雪風");
+  const double character = points * dpi / 72;  // pixels
+  const int top = dpi;                         // an inch from the page's top and right edge
+  const int fullColumn = 24;                   // characters
+  std::vector<CharItem> items;
+  size_t next = 0;
+  auto add = [&](const std::string& code, double x, double y, bool down) {
+    CharItem item{};
+    std::memcpy(item.text, code.data(), std::min(code.size(), sizeof item.text));
+    item.x = static_cast<int32_t>(x);
+    item.y = static_cast<int32_t>(y);
+    items.push_back(item);
+    vertical.push_back(down ? 1 : 0);
+  };
+  auto column = [&](double middle, double start, double extent, int count, bool readAcross) {
+    std::u16string line;
+    for (int i = 0; i < count; ++i) {
+      const std::u16string one = pool.substr(next++ % pool.size(), 1);
+      const std::optional<std::string> code = win::FromUtf16(one, codePage);
+      if (!code || code->size() > 3) return false;
+      if (readAcross)
+        add(*code, middle - character / 2 + i * character, start + 0.88 * character, false);
+      else
+        add(*code, middle, start + i * extent, true);
+      line += one;
+    }
+    if (readAcross) {
+      across += win::Utf16ToUtf8(line) + "\n";
+      return true;
+    }
+    text += win::Utf16ToUtf8(line) + "\n";
+    middles.push_back(static_cast<int>(middle));
+    return true;
+  };
+  const double pageWidth = 8.27 * dpi;
+  double middle = pageWidth - top - character;
+  if (!column(middle, top, 1.5 * character, 5, false)) return {};
+  middle -= 2 * pitch * character;
+  for (const VerticalParagraph& paragraph : paragraphs) {
+    for (int c = 0; c < paragraph.columns; ++c, middle -= pitch * character) {
+      const bool first = c == 0, last = c == paragraph.columns - 1;
+      // Full columns end a character or two apart, where their lines break.
+      const int full = fullColumn - (first ? 1 : 0) - static_cast<int>(next % 3);
+      if (!column(middle, top + (first ? character : 0), character, last ? paragraph.last : full,
+                  last && paragraph.across))
+        return {};
+    }
+  }
+  return items;
+}
+
+// The text layer of vertical writing reads, through pdftotext in its default mode, the page's columns in
+// their order, each a line, and places each column where it is printed: a paragraph's short last column
+// (one or two characters at the column's top, beside columns that start a character lower) takes the
+// size of the columns beside it, which joins the page's columns into one block. In blocks of their own
+// the columns were read out of their order wherever a short column read as a line across the page (which
+// the extractor reads apart) stood among them. Print sizes, column pitches, resolutions and code pages vary.
+TEST(Write2PdfCodePageVertical, ParagraphsOfColumnsReadInTheirOrder) {
+  TempDir dir;
+  const std::string pdf = dir.File("out.pdf");
+  const std::vector<VerticalParagraph> paragraphs = {
+      {2, 2, false}, {2, 2, false}, {2, 2, true},  {3, 1, false}, {2, 2, false},
+      {2, 1, false}, {2, 2, false}, {2, 1, false}, {2, 2, false}, {2, 1, false}};
+  const struct {
+    int codePage, dpi;
+    double points, pitch;  // the body's size; the columns' distance in characters
+  } pages[] = {{932, 200, 13, 1.5}, {932, 400, 14, 1},  {936, 300, 10, 1.5},
+               {950, 150, 12, 1.2}, {932, 300, 9, 1.2}, {950, 300, 16, 1}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(std::to_string(page.codePage) + ", " + std::to_string(page.dpi) + " dpi, " +
+                 std::to_string(page.points) + " points, pitch " + std::to_string(page.pitch));
+    std::vector<uint8_t> vertical;
+    std::string expected;
+    std::vector<int> middles;
+    std::string across;
+    const std::vector<CharItem> items = VerticalPage(page.codePage, page.dpi, page.points, page.pitch,
+                                                     paragraphs, vertical, expected, middles, across);
+    ASSERT_FALSE(items.empty());
+    pdftest::JpegSpec spec;  // an A4 page at the page's resolution
+    spec.width = static_cast<int>(8.27 * page.dpi);
+    spec.height = static_cast<int>(11.69 * page.dpi);
+    spec.components = 1;
+    spec.colorSpace = 1;
+    spec.xDensity = spec.yDensity = page.dpi;
+    const std::string jpeg = dir.File("page" + std::to_string(page.dpi) + ".jpg");
+    ASSERT_TRUE(pdftest::WriteJpeg(jpeg, spec));
+    ASSERT_EQ(Write2PdfCodePageVertical(jpeg.c_str(), spec.width, spec.height, items.data(),
+                                        static_cast<int>(items.size()), pdf.c_str(), page.codePage,
+                                        vertical.data()),
+              1);
+    std::string text = RunCommand("pdftotext -q -enc UTF-8 '" + pdf + "' -").output;
+    text.erase(std::remove(text.begin(), text.end(), '\f'), text.end());
+    while (text.find("\n\n") != std::string::npos) text.erase(text.find("\n\n"), 1);
+    // The lines across stand apart from the columns, wherever the extractor puts them.
+    std::istringstream acrossLines(across);
+    for (std::string line; std::getline(acrossLines, line);) {
+      const size_t at = text.find(line + "\n");
+      if (at != std::string::npos) text.erase(at, line.size() + 1);
+    }
+    if (!text.empty() && text.front() == '\n') text.erase(0, 1);
+    EXPECT_EQ(text, expected);
+    // Each column's box, in reading order, centred on its column within a tenth of a character and the
+    // point to which places on the page are rounded (the lines across left out).
+    std::vector<Word> words = Words(pdf, dir.path());
+    std::erase_if(words,
+                  [&](const Word& word) { return across.find(word.text + "\n") != std::string::npos; });
+    ASSERT_EQ(words.size(), middles.size());
+    const double pixelsPerPoint = page.dpi / 72.0;
+    for (size_t i = 0; i < words.size(); ++i) {
+      EXPECT_NEAR((words[i].xMin + words[i].xMax) / 2 * pixelsPerPoint, middles[i],
+                  (0.1 * page.points + 1) * pixelsPerPoint)
+          << i;
+    }
+  }
+}
+
 }  // namespace
