@@ -77,7 +77,8 @@ struct OrientationCopy {
 };
 
 OrientationCopy OrientationCopyOf(const imaging::Image& page) {
-  if (const std::optional<SquareCopy> square = SquareCopy::Of(page)) return OrientationCopyOf(square->image());
+  if (const std::optional<SquareCopy> square = SquareCopy::Of(page))
+    return OrientationCopyOf(square->image());
   int dpi = page.XDpi();
   while (dpi >= 2 * kOrientationDpi) dpi /= 2;
   return {ReducedForOrientation(page), dpi};
