@@ -142,12 +142,39 @@ PixPtr GreyPixOf(const imaging::Image& page) {
   });
 }
 
+namespace {
+
+// Fills `half` with the grey levels of `page` halved, each pixel a 2x2 block's mean rounded down as
+// pixScaleAreaMap2 takes it, made from two rows of the page at a time: a grey or colour page is halved
+// without its full-size grey copy (8.7 MB for a grey A4 page at 300 dpi) beside it.
+void HalveGreyRows(const imaging::Image& page, PIX* half) {
+  const int width = page.Width();
+  const int bpp = page.BitsPerPixel();
+  const std::array<uint8_t, 256> paletteGrey = PaletteGreys(page);
+  const bool greyRamp = bpp == 8 && IsEachItsOwnGrey(paletteGrey);
+  const size_t rowWords = (static_cast<size_t>(width) + 3) / 4;
+  std::vector<l_uint32> upper(rowWords), lower(rowWords);
+  const int halfWidth = static_cast<int>(pixGetWidth(half));
+  const int halfHeight = static_cast<int>(pixGetHeight(half));
+  const l_int32 wordsPerLine = pixGetWpl(half);
+  l_uint32* data = pixGetData(half);
+  for (int row = 0; row < halfHeight; ++row) {
+    // Leptonica's rows run from the top; the kit's rows from the bottom.
+    GreyRow(page.Row(page.Height() - 1 - 2 * row), width, bpp, paletteGrey, greyRamp, upper.data());
+    GreyRow(page.Row(page.Height() - 2 - 2 * row), width, bpp, paletteGrey, greyRamp, lower.data());
+    l_uint32* line = data + static_cast<size_t>(row) * wordsPerLine;
+    for (int x = 0; x < halfWidth; ++x) {
+      const int sum = GET_DATA_BYTE(upper.data(), 2 * x) + GET_DATA_BYTE(upper.data(), 2 * x + 1) +
+                      GET_DATA_BYTE(lower.data(), 2 * x) + GET_DATA_BYTE(lower.data(), 2 * x + 1);
+      SET_DATA_BYTE(line, x, sum >> 2);
+    }
+  }
+}
+
+}  // namespace
+
 PixPtr HalfGreyPixOf(const imaging::Image& page) {
   if (!page.IsValid()) return nullptr;
-  if (page.BitsPerPixel() != 1) {
-    PixPtr grey = GreyPixOf(page);
-    return grey ? PixPtr(pixScaleAreaMap2(grey.get())) : nullptr;
-  }
   const int width = page.Width() / 2;
   const int height = page.Height() / 2;
   if (width == 0 || height == 0) return nullptr;
@@ -155,6 +182,10 @@ PixPtr HalfGreyPixOf(const imaging::Image& page) {
   if (!pix) return nullptr;
   pixSetResolution(pix.get(), page.XDpi(), page.YDpi());
   pixScaleResolution(pix.get(), 0.5f, 0.5f);
+  if (page.BitsPerPixel() != 1) {
+    HalveGreyRows(page, pix.get());
+    return pix;
+  }
   // A block's mean depends only on how many of its four pixels have colour 1.
   const std::array<uint8_t, 256> paletteGrey = PaletteGreys(page);
   std::array<uint8_t, 5> mean{};

@@ -345,7 +345,9 @@ class OcrJob {
   // first page starts its engine's process, which loads its engine meanwhile (the first worker's is the
   // caller's to start). An engine process with no page in hand takes the page as soon as it is deskewed
   // and reads it while its orientation is measured, which is then off the page's path; a page the
-  // orientation turns is taken back and handed over turned.
+  // orientation turns is taken back and handed over turned. Text outputs need no more of a page handed
+  // over so than its size: its pixels go while its orientation is read, and a page to be turned is loaded
+  // and deskewed again.
   PageWork ReadyPage(int index, int worker) {
     EngineWorker* process = EngineProcess(worker);
     if (worker != 0 && process != nullptr) process->Launch();
@@ -353,20 +355,27 @@ class OcrJob {
     work.loaded = source_.LoadPage(index, work.page);
     if (!work.loaded) return work;
     PagePreparer::StraightenedPage straightened;
+    PagePreparer::LoadAgain loadAgain;
     if (process != nullptr) {
       straightened = [&](const imaging::Image& page) {
         work.square = SquareCopy::Of(page);
         if (!process->SendEarly(work.square ? work.square->image() : page)) {
           work.square.reset();
-          return;
+          return false;
         }
         if (work.square) work.square->DropImage();
         work.recognising = true;
         work.handedOver = Clock::now();
+        TakePageSize(page, work.text);
+        return kind_ != OutputKind::kPdf;
+      };
+      loadAgain = [&](imaging::Image& page) {
+        work.loaded = source_.LoadPage(index, page);
+        return work.loaded;
       };
     }
-    work.correction = preparer_.Prepare(work.page, request_.flags, worker, straightened);
-    if (work.recognising && work.correction.orientation != 0) {
+    work.correction = preparer_.Prepare(work.page, request_.flags, worker, straightened, loadAgain);
+    if (work.recognising && (work.correction.orientation != 0 || !work.loaded)) {
       process->Discard();
       work.recognising = false;
       work.square.reset();
@@ -395,7 +404,8 @@ class OcrJob {
       work.ocrMs = MillisecondsSince(work.handedOver);
       if (!work.recognised) return;
     }
-    TakePageSize(work.page, work.text);
+    // A page handed over early may have let its pixels go; its size was taken then.
+    if (work.page.IsValid()) TakePageSize(work.page, work.text);
     if (kind_ == OutputKind::kPdf) {
       if (Unturned(work.correction) && source_.MayCarry(work.page)) return;
       work.pdfImage = EncodePdfPageImage(work.page);

@@ -67,6 +67,35 @@ PixPtr ReducedForOrientation(const imaging::Image& page) {
   return HalvedToOrientationDpi(std::move(grey), dpi, [](PIX* pix) { return pixScaleAreaMap2(pix); });
 }
 
+// The grey copy the orientation and the short lines are read on, and its resolution: square pixels (the
+// detector takes pixels for square, as every recogniser does, and line heights and blanks are measured
+// across and down alike), reduced to no less than 150 dpi. Once it is made the page itself is needed only
+// to be turned.
+struct OrientationCopy {
+  PixPtr grey;
+  int dpi = 0;
+};
+
+OrientationCopy OrientationCopyOf(const imaging::Image& page) {
+  if (const std::optional<SquareCopy> square = SquareCopy::Of(page))
+    return OrientationCopyOf(square->image());
+  int dpi = page.XDpi();
+  while (dpi >= 2 * kOrientationDpi) dpi /= 2;
+  return {ReducedForOrientation(page), dpi};
+}
+
+bool DetectOrientationOn(const OrientationCopy& copy, const std::string& engineFolder, int& clockwise,
+                         int worker) {
+  clockwise = 0;
+  return copy.grey && TesseractEngine::DetectOrientation(engineFolder, copy.grey.get(), clockwise, worker);
+}
+
+bool UprightByShortLinesOn(const OrientationCopy& copy) {
+  SilenceLeptonica();
+  tesskit::SilenceTesseract();
+  return copy.grey && ShortLinesShowUpright(copy.grey.get(), copy.dpi);
+}
+
 // The up-down confidence from which Leptonica's own orientation decision acts; upright pages of the test
 // documents measure 20 and more, turned ones below it or negative.
 constexpr float kMinUpConfidence = 8.0f;
@@ -177,16 +206,7 @@ bool PagePreparer::UprightLatinText(const imaging::Image& page) {
 }
 
 bool PagePreparer::UprightByShortLines(const imaging::Image& page) {
-  // Line heights and blanks are measured across and down alike: on square pixels.
-  if (const std::optional<SquareCopy> square = SquareCopy::Of(page))
-    return UprightByShortLines(square->image());
-  SilenceLeptonica();
-  tesskit::SilenceTesseract();
-  PixPtr grey = ReducedForOrientation(page);
-  if (!grey) return false;
-  int dpi = page.XDpi();
-  while (dpi >= 2 * kOrientationDpi) dpi /= 2;
-  return ShortLinesShowUpright(grey.get(), dpi);
+  return UprightByShortLinesOn(OrientationCopyOf(page));
 }
 
 bool PagePreparer::WritesLeftToRight(const std::string& tesseractLanguages) {
@@ -208,12 +228,7 @@ bool PagePreparer::IsLatinScript(const std::string& tesseractLanguages) {
 
 bool PagePreparer::DetectOrientation(const imaging::Image& page, const std::string& engineFolder,
                                      int& clockwise, int worker) {
-  clockwise = 0;
-  // The detector takes the pixels for square, as every recogniser does.
-  if (const std::optional<SquareCopy> square = SquareCopy::Of(page))
-    return DetectOrientation(square->image(), engineFolder, clockwise, worker);
-  PixPtr grey = ReducedForOrientation(page);
-  return grey && TesseractEngine::DetectOrientation(engineFolder, grey.get(), clockwise, worker);
+  return DetectOrientationOn(OrientationCopyOf(page), engineFolder, clockwise, worker);
 }
 
 void PagePreparer::ReportSteps(int flags, ProgressReporter& progress) {
@@ -222,7 +237,7 @@ void PagePreparer::ReportSteps(int flags, ProgressReporter& progress) {
 }
 
 PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker,
-                                     const StraightenedPage& straightened) const {
+                                     const StraightenedPage& straightened, const LoadAgain& loadAgain) const {
   PageCorrection done;
   const bool deskew = (flags & OCR_FLAG_DESKEW) != 0;
   const bool orientation = (flags & OCR_FLAG_ORIENTATION) != 0;
@@ -247,21 +262,39 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
     done.skew = Deskew(page);
     done.skewMs = MillisecondsSince(start);
   }
-  if (orientation && straightened) straightened(page);
+  // The caller may let the page's pixels go while its orientation is read, when it can load the page again:
+  // a page that goes to the detector whatever it shows gives its reduced copy at once, before the detector's
+  // data is waited for.
+  const bool mayLetGo = orientation && straightened && straightened(page) && loadAgain;
+  std::optional<OrientationCopy> copy;
+  long long copyMs = 0;
+  if (mayLetGo && !latinText_) {
+    const auto start = std::chrono::steady_clock::now();
+    copy = OrientationCopyOf(page);
+    page.Destroy();
+    copyMs = MillisecondsSince(start);
+  }
   if (detectorLoaded.valid()) detectorLoaded.wait();
   if (orientation) {
     auto start = std::chrono::steady_clock::now();
     // An upright page of Latin text needs no detector, which is then never loaded.
     const bool upright = latinText_ && UprightLatinText(page);
-    done.orientationMs = MillisecondsSince(start);
+    done.orientationMs = copyMs + MillisecondsSince(start);
     if (!upright) {
       // The detector's data is loaded (once per worker) before the clock starts again: loading is not
       // cleaning.
       TesseractEngine::StartOrientation(engineFolder_, worker);
       start = std::chrono::steady_clock::now();
       int clockwise = 0;
-      if (DetectOrientation(page, engineFolder_, clockwise, worker)) {
-        if (clockwise == 180 && leftToRight_ && UprightByShortLines(page)) clockwise = 0;
+      if (!copy) copy = OrientationCopyOf(page);
+      if (mayLetGo) page.Destroy();
+      if (DetectOrientationOn(*copy, engineFolder_, clockwise, worker)) {
+        if (clockwise == 180 && leftToRight_ && UprightByShortLinesOn(*copy)) clockwise = 0;
+        // The page let go is loaded and deskewed again, as it was, to be turned.
+        if (clockwise != 0 && mayLetGo) {
+          if (!loadAgain(page)) return done;
+          if (deskew) done.skew = Deskew(page);
+        }
         const bool turned = clockwise == 90    ? page.RotateRight()
                             : clockwise == 180 ? page.Rotate180()
                             : clockwise == 270 ? page.RotateLeft()

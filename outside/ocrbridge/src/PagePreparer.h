@@ -34,14 +34,20 @@ class PagePreparer {
 
   // Called with the page once it is deskewed, when its orientation is read next: the page as the
   // recogniser gets it unless the orientation turns it, which the caller learns from the correction. It
-  // may take the page's pixels, not keep a reference to them.
-  using StraightenedPage = std::function<void(const imaging::Image& page)>;
+  // may take the page's pixels, not keep a reference to them. Returns true when the caller needs the pixels
+  // no more unless the orientation turns the page: they then go while the orientation is read (from a
+  // reduced copy), and a page to be turned is loaded again.
+  using StraightenedPage = std::function<bool(const imaging::Image& page)>;
+  // Loads the page again as it was before it was prepared; false when it cannot.
+  using LoadAgain = std::function<bool(imaging::Image& page)>;
 
   // Deskews and/or turns `page` upright in place, as `flags` (OCR_FLAG_*) ask, with the orientation
   // detector of page worker `worker`. A step that finds nothing sure leaves the page as it is. Returns what
-  // was done.
+  // was done. A page let go while its orientation was read (see StraightenedPage) comes back empty when
+  // the orientation leaves it as it is, and also when it is to be turned but `loadAgain` fails.
   PageCorrection Prepare(imaging::Image& page, int flags, int worker = 0,
-                         const StraightenedPage& straightened = nullptr) const;
+                         const StraightenedPage& straightened = nullptr,
+                         const LoadAgain& loadAgain = nullptr) const;
 
   // The progress of preparing a page as `flags` ask: percent 10 before deskewing, 30 before the
   // orientation.

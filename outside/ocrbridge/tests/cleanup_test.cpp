@@ -209,10 +209,31 @@ TEST(CleanupCopies, TheGreyAndOneBitCopiesArePixelForPixelTheGreyFormula) {
   }
 }
 
-// The orientation finder reads the page halved; a 1-bit page is halved without its full-size grey copy,
-// which must give Leptonica's halving of that copy exactly, whatever greys the palette holds.
+// A page of `width` x `height` at `bpp` bits whose bytes run through every value (a palette page keeps its
+// palette: `shuffled` gives it one that is no grey ramp).
+imaging::Image PatternPage(int width, int height, int bpp, bool shuffled) {
+  imaging::Image page;
+  EXPECT_TRUE(page.Create(width, height, bpp));
+  if (shuffled) {
+    for (int i = 0; i < 256; ++i)
+      page.SetPaletteColor(i, static_cast<uint8_t>(97 * i), static_cast<uint8_t>(31 * i + 7),
+                           static_cast<uint8_t>(255 - i));
+  }
+  for (int y = 0; y < page.Height(); ++y) {
+    for (size_t i = 0; i < page.Stride(); ++i) page.Row(y)[i] = static_cast<uint8_t>(13 * y + 7 * i + i / 5);
+  }
+  return page;
+}
+
+// The orientation finder reads the page halved, made without the page's full-size grey copy, which must
+// give Leptonica's halving of that copy exactly, whatever greys the palette holds and whatever the depth.
 TEST(CleanupCopies, TheHalvedCopyIsLeptonicasHalvingOfTheGreyPage) {
   CleanupPages pages = MakeCleanupPages();
+  imaging::Image colour = pages.grey;
+  ASSERT_TRUE(colour.ConvertTo24());
+  const imaging::Image oddGrey = PatternPage(39, 27, 8, false), noRamp = PatternPage(38, 26, 8, true),
+                       oddColour = PatternPage(41, 25, 24, false), fourBit = PatternPage(21, 15, 4, false),
+                       flat = PatternPage(9, 1, 8, false);
   imaging::Image greyInk = pages.inverted;
   greyInk.SetPaletteColor(0, 201, 190, 180);
   greyInk.SetPaletteColor(1, 40, 33, 90);
@@ -232,6 +253,12 @@ TEST(CleanupCopies, TheHalvedCopyIsLeptonicasHalvingOfTheGreyPage) {
     const char* name;
     const imaging::Image& page;
   } cases[] = {{"grey", pages.grey},
+               {"colour", colour},
+               {"grey of odd size, rows ending inside a word", oddGrey},
+               {"8-bit palette that is no grey ramp", noRamp},
+               {"colour of odd size", oddColour},
+               {"4-bit", fourBit},
+               {"grey too short to halve", flat},
                {"1-bit, bit 0 black", pages.bilevel},
                {"1-bit, bit 1 black", pages.inverted},
                {"1-bit in two greys", greyInk},

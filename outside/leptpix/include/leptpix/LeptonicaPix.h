@@ -23,7 +23,8 @@ PixPtr GreyPixOf(const imaging::Image& page);
 
 // Returns GreyPixOf's image halved as pixScaleAreaMap2 halves it: each pixel the mean of a 2x2 block,
 // rounded down, an odd last row or column left out, the resolution halved. Null as GreyPixOf, or for a page
-// under 2 pixels wide or high. A 1-bit page is reduced directly, without the full-size grey copy.
+// under 2 pixels wide or high. The page is reduced directly, two rows at a time, without the full-size grey
+// copy.
 PixPtr HalfGreyPixOf(const imaging::Image& page);
 
 // Returns a 1-bit image of `page` whose set pixels are those darker than `threshold` in GreyPixOf's image
