@@ -77,7 +77,8 @@ bool Loaded(const std::string& name) {
 }
 
 // The PDF questions, asked in a process of their own (a death test started afresh, so that no earlier test
-// has loaded anything): Poppler and qpdf are not loaded until the first question, which answers as they do.
+// has loaded anything): the library that answers them, and Poppler with it, is not loaded until the first
+// question, which answers as Poppler and qpdf do.
 // `folder` ends with a separator. Exits 0 when all holds, else with the number of the first check that
 // failed.
 [[noreturn]] void AskAboutPdfs(const std::string& folder) {
@@ -88,24 +89,26 @@ bool Loaded(const std::string& name) {
     std::fprintf(stderr, "PDF check %d failed\n", check);
     std::_Exit(check);
   };
-  expect(!Loaded("libqpdf") && !Loaded("libpoppler"));
+  // This test links qpdf itself, to write its PDFs; Poppler and the program's PDF library come only with
+  // the first question.
+  expect(!Loaded("libvtlocrpdf") && !Loaded("libpoppler"));
   const std::string text = folder + "text.pdf", scan = folder + "scan.pdf", locked = folder + "locked.pdf";
   pdftest::WritePdf(text, {pdftest::TextPage("Searchable words")});
   pdftest::WritePdf(scan, {pdftest::ImagePage(170, 220, 150, true)});
   expect(pdftest::Run("qpdf --encrypt open owner 256 -- " + pdftest::Quote(text) + " " +
                       pdftest::Quote(locked)) == 0);
-  expect(!Loaded("libqpdf") && !Loaded("libpoppler"));
+  expect(!Loaded("libvtlocrpdf") && !Loaded("libpoppler"));
   expect(PdfShowsText(text) == true);
   expect(PdfShowsText(scan) == false);
   expect(PdfShowsText(folder + "missing.pdf") == std::nullopt);
   expect(PdfShowsText(locked) == std::nullopt);
   expect(!PdfNeedsPassword(text) && !PdfNeedsPassword(scan));
   expect(PdfNeedsPassword(locked));
-  expect(Loaded("libqpdf") && Loaded("libpoppler"));
+  expect(Loaded("libvtlocrpdf") && Loaded("libpoppler"));
   std::_Exit(0);
 }
 
-TEST_F(RealPdfTest, PopplerAndQpdfLoadOnlyWhenAPdfIsAskedAbout) {
+TEST_F(RealPdfTest, ThePdfLibrariesLoadOnlyWhenAPdfIsAskedAbout) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(AskAboutPdfs(Path("")), ::testing::ExitedWithCode(0), "");
 }
