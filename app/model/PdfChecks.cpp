@@ -1,18 +1,19 @@
 #include "PdfChecks.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 
 #include "LogSystem.h"
 #include "vtlocrpdf.h"
+#include "win/module.h"
 
 namespace vtlocr {
 namespace {
 
-// The library's functions, loaded once for the life of the process (found through the program's run path,
-// beside it); null when it cannot be loaded.
+// The library's functions, loaded once for the life of the process from beside the suite's own libraries
+// (the folder of libvtlwin.so: the program's folder once installed, the build's library folder for the
+// tests); null when it cannot be loaded.
 struct PdfFunctions {
+  win::Module* library = nullptr;  // kept loaded until the process ends: its libraries unload with the rest
   decltype(&vtlocrpdf_ShowsText) showsText = nullptr;
   decltype(&vtlocrpdf_NeedsPassword) needsPassword = nullptr;
 };
@@ -21,16 +22,15 @@ const PdfFunctions& Functions() {
   static PdfFunctions functions;
   static std::once_flag once;
   std::call_once(once, [] {
-    void* library = dlopen("libvtlocrpdf.so", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      const char* why = dlerror();
-      LogWriteA(kLogError, "load libvtlocrpdf.so failed: %s", why != nullptr ? why : "");
+    auto* library = new win::Module();
+    if (!library->LoadBeside("vtlocrpdf.dll", reinterpret_cast<const void*>(&win::FolderOfCode))) {
+      LogWriteA(kLogError, "load vtlocrpdf.dll failed: %s", library->error().c_str());
+      delete library;
       return;
     }
-    functions.showsText =
-        reinterpret_cast<decltype(&vtlocrpdf_ShowsText)>(dlsym(library, "vtlocrpdf_ShowsText"));
-    functions.needsPassword =
-        reinterpret_cast<decltype(&vtlocrpdf_NeedsPassword)>(dlsym(library, "vtlocrpdf_NeedsPassword"));
+    functions.library = library;
+    functions.showsText = library->As<decltype(&vtlocrpdf_ShowsText)>("vtlocrpdf_ShowsText");
+    functions.needsPassword = library->As<decltype(&vtlocrpdf_NeedsPassword)>("vtlocrpdf_NeedsPassword");
   });
   return functions;
 }
