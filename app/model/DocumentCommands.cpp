@@ -6,9 +6,9 @@
 
 #include "BatchCommandLine.h"
 #include "LogSystem.h"
+#include "PdfChecks.h"
 #include "ProgramMessages.h"
 #include "TextSavePrompt.h"
-#include "pdfcommon/PopplerPages.h"
 #include "win/codepage.h"
 #include "win/paths.h"
 #include "win/profile.h"
@@ -36,9 +36,8 @@ std::u16string Lower(std::u16string text) {
 
 // Why the page of the PDF `file` could not be shown, in the UI language.
 std::string PdfFailure(const std::string& file, const UiTexts& texts) {
-  return Utf8(LoadProgramMessage(texts, pdfcommon::PdfNeedsPassword(file)
-                                            ? ProgramMessage::kPdfNeedsPassword
-                                            : ProgramMessage::kPdfPageNotRendered));
+  return Utf8(LoadProgramMessage(texts, PdfNeedsPassword(file) ? ProgramMessage::kPdfNeedsPassword
+                                                               : ProgramMessage::kPdfPageNotRendered));
 }
 
 }  // namespace
@@ -103,7 +102,7 @@ bool CheckImagePdf(const std::u16string& path, OutsideTools& tools, MessageBoxHo
   if (Lower(Utf16(win::ExtensionOf(Utf8(path)))) != u".pdf") return true;
   if (tools.IsImagePdf(path).value_or(false)) return true;
   // A PDF locked against opening is not judged on its pages: the user learns why it cannot be read.
-  const std::u16string text = pdfcommon::PdfNeedsPassword(Utf8(path))
+  const std::u16string text = PdfNeedsPassword(Utf8(path))
                                   ? LoadProgramMessage(texts, ProgramMessage::kPdfProtected, path)
                                   : texts.LoadUiString(u"MSG_ERROR_NOIMAGEPDF");
   boxes.ShowMessageBox(MessageBoxOwner::kMainWindow, text, u" ", kMbTopmost);

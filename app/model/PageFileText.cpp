@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "pdfcommon/DocumentText.h"
+#include "PdfChecks.h"
 
 namespace vtlocr {
 namespace {
@@ -71,6 +71,6 @@ bool RtfHasText(std::string_view rtf) {
   return false;
 }
 
-bool PdfHasText(const std::string& path) { return pdfcommon::PdfShowsText(path).value_or(true); }
+bool PdfHasText(const std::string& path) { return PdfShowsText(path).value_or(true); }
 
 }  // namespace vtlocr

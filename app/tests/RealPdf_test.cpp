@@ -2,13 +2,18 @@
 // page, sealfolio tells an image-only PDF), with PDFs written by qpdf.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "AppPaths.h"
 #include "DocumentCommands.h"
 #include "ModelTestSupport.h"
 #include "PageViewModel.h"
+#include "PdfChecks.h"
 #include "TestPdf.h"
 
 namespace vtlocr {
@@ -61,6 +66,51 @@ TEST_F(RealPdfTest, APdfWithTextIsRefused) {
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, u"This isn't an image PDF.");
   EXPECT_FALSE(doc_.HasPage());
+}
+
+// Whether a library whose file name holds `name` is mapped into this process.
+bool Loaded(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// The PDF questions, asked in a process of their own (a death test started afresh, so that no earlier test
+// has loaded anything): the library that answers them, and Poppler with it, is not loaded until the first
+// question, which answers as Poppler and qpdf do.
+// `folder` ends with a separator. Exits 0 when all holds, else with the number of the first check that
+// failed.
+[[noreturn]] void AskAboutPdfs(const std::string& folder) {
+  int check = 0;
+  const auto expect = [&check](bool holds) {
+    ++check;
+    if (holds) return;
+    std::fprintf(stderr, "PDF check %d failed\n", check);
+    std::_Exit(check);
+  };
+  // This test links qpdf itself, to write its PDFs; Poppler and the program's PDF library come only with
+  // the first question.
+  expect(!Loaded("libvtlocrpdf") && !Loaded("libpoppler"));
+  const std::string text = folder + "text.pdf", scan = folder + "scan.pdf", locked = folder + "locked.pdf";
+  pdftest::WritePdf(text, {pdftest::TextPage("Searchable words")});
+  pdftest::WritePdf(scan, {pdftest::ImagePage(170, 220, 150, true)});
+  expect(pdftest::Run("qpdf --encrypt open owner 256 -- " + pdftest::Quote(text) + " " +
+                      pdftest::Quote(locked)) == 0);
+  expect(!Loaded("libvtlocrpdf") && !Loaded("libpoppler"));
+  expect(PdfShowsText(text) == true);
+  expect(PdfShowsText(scan) == false);
+  expect(PdfShowsText(folder + "missing.pdf") == std::nullopt);
+  expect(PdfShowsText(locked) == std::nullopt);
+  expect(!PdfNeedsPassword(text) && !PdfNeedsPassword(scan));
+  expect(PdfNeedsPassword(locked));
+  expect(Loaded("libvtlocrpdf") && Loaded("libpoppler"));
+  std::_Exit(0);
+}
+
+TEST_F(RealPdfTest, ThePdfLibrariesLoadOnlyWhenAPdfIsAskedAbout) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(AskAboutPdfs(Path("")), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace ocrbridge {
@@ -98,6 +100,28 @@ WorkerChannel::Frame WorkerChannel::Receive(uint64_t maxLength,
   return frame;
 }
 
+namespace {
+
+// GnuTLS starts itself when it loads unless this is set. Tesseract links it (through libcurl, for pages
+// named by URL, which a worker never reads); its start reads the system's crypto settings and loads the
+// PKCS #11 modules, some 0.8 MiB of every worker's memory for nothing.
+constexpr char kNoGnutlsStart[] = "GNUTLS_NO_IMPLICIT_INIT=1";
+
+// The worker's environment: the caller's, with GnuTLS's start left out (a caller's own setting stands).
+std::vector<std::string> WorkerEnvironment() {
+  std::vector<std::string> variables;
+  const std::string_view name(kNoGnutlsStart, std::string_view(kNoGnutlsStart).find('=') + 1);
+  bool named = false;
+  for (char** variable = environ; variable != nullptr && *variable != nullptr; ++variable) {
+    variables.emplace_back(*variable);
+    named = named || variables.back().starts_with(name);
+  }
+  if (!named) variables.emplace_back(kNoGnutlsStart);
+  return variables;
+}
+
+}  // namespace
+
 bool WorkerProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
                           std::string& error) {
   Stop();
@@ -122,6 +146,10 @@ bool WorkerProcess::Start(const std::string& program, const std::vector<std::str
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  const std::vector<std::string> environment = WorkerEnvironment();
+  std::vector<char*> envp;
+  for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -131,7 +159,7 @@ bool WorkerProcess::Start(const std::string& program, const std::vector<std::str
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclosefrom_np(&actions, kWorkerSocket + 1);
   pid_t child = -1;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     error = "cannot start " + program + ": " + std::strerror(spawned);

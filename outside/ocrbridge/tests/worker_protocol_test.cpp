@@ -1,12 +1,17 @@
 // The messages between the bridge and its engine workers: a page and a text come through whole, and
 // anything cut short, overlong or out of range is refused; the socket's reads keep to their deadline and
-// tell a worker that went from one that is late.
+// tell a worker that went from one that is late; a worker takes the caller's environment, without GnuTLS's
+// start.
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -207,6 +212,37 @@ TEST(WorkerChannel, ReadsTellAWholeFrameALateOneAndAWorkerThatWent) {
     ASSERT_TRUE(pair.worker.Send(EncodeFrameHeader(WorkerMessage::kText, kMaxAnswerBytes + 1)));
     EXPECT_EQ(pair.bridge.Receive(kMaxAnswerBytes, soon()).status, WorkerChannel::Status::kGarbled);
   }
+}
+
+// What a started process sees of GnuTLS's start setting and of a variable of the caller's own, as
+// "<setting> <variable>" ("unset" for one it lacks).
+std::string SeenByWorker() {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("ocrbridge_environment_" + std::to_string(getpid()));
+  WorkerProcess worker;
+  std::string error;
+  const std::string script =
+      "printf '%s %s' \"${GNUTLS_NO_IMPLICIT_INIT-unset}\" \"${OCRBRIDGE_TEST_MARK-unset}\" > " +
+      file.string();
+  if (!worker.Start("/bin/sh", {"-c", script}, error)) return "not started: " + error;
+  worker.Stop(std::chrono::seconds(10));
+  std::ifstream in(file);
+  std::string seen;
+  std::getline(in, seen);
+  std::filesystem::remove(file);
+  return seen;
+}
+
+// A worker gets the caller's environment, and GnuTLS (which Tesseract links, a worker never uses) is told not
+// to start itself, unless the caller says otherwise.
+TEST(WorkerProcess, TakesTheCallersEnvironmentWithoutGnutlsStartingItself) {
+  ASSERT_EQ(setenv("OCRBRIDGE_TEST_MARK", "kept", 1), 0);
+  ASSERT_EQ(unsetenv("GNUTLS_NO_IMPLICIT_INIT"), 0);
+  EXPECT_EQ(SeenByWorker(), "1 kept");
+  ASSERT_EQ(setenv("GNUTLS_NO_IMPLICIT_INIT", "0", 1), 0);
+  EXPECT_EQ(SeenByWorker(), "0 kept");
+  unsetenv("GNUTLS_NO_IMPLICIT_INIT");
+  unsetenv("OCRBRIDGE_TEST_MARK");
 }
 
 }  // namespace
