@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -431,22 +432,38 @@ PixPtr ClipPix(PIX* pix, int left, int top, int right, int bottom) {
 
 namespace {
 
-// `pix` shifted by `by` pixels across or down (towards the end for a positive `by`), unset pixels brought
-// in; null when memory runs out.
-PixPtr Shifted(PIX* pix, int by, bool across) {
-  return PixPtr(pixTranslate(nullptr, pix, across ? by : 0, across ? 0 : by, L_BRING_IN_WHITE));
+// `window` combined (`op` PIX_SRC & PIX_DST or PIX_SRC | PIX_DST) with itself shifted by `by` pixels across
+// or down (towards the end for a positive `by`), the pixels shifted in unset. `scratch`, of the same size,
+// takes the copy that is shifted, so that the steps of a window reuse one buffer instead of each making
+// (and clearing, and the kernel zeroing) a page of its own. False when memory runs out.
+bool CombineShifted(PIX* window, PIX* scratch, int by, bool across, l_int32 op) {
+  if (pixCopy(scratch, window) == nullptr) return false;
+  const l_int32 width = pixGetWidth(window);
+  const l_int32 height = pixGetHeight(window);
+  const l_int32 dx = across ? by : 0;
+  const l_int32 dy = across ? 0 : by;
+  // Rasterop clips the shifted copy to the image.
+  if (pixRasterop(window, dx, dy, width, height, op, scratch, 0, 0) != 0) return false;
+  if (op == (PIX_SRC | PIX_DST)) return true;
+  // The unset pixels shifted in clear the strip they cover.
+  const l_int32 step = std::abs(by);
+  const l_int32 stripLeft = across && by < 0 ? width - step : 0;
+  const l_int32 stripTop = !across && by < 0 ? height - step : 0;
+  return pixRasterop(window, stripLeft, stripTop, across ? step : width, across ? height : step, PIX_CLR,
+                     nullptr, 0, 0) == 0;
 }
 
 // Pixel x of the result is set when pixels x, x + 1, ..., x + length - 1 of `pix` all are (x - 1, ... when
-// `backwards`), `combine` AND; or when any is, `combine` OR. Windows double in length at each step; the
-// last step joins two windows of the longest length that fits, which overlap.
-PixPtr CombineWindow(PIX* pix, int length, bool across, bool backwards, PIX* (*combine)(PIX*, PIX*, PIX*)) {
+// `backwards`), `op` PIX_SRC & PIX_DST; or when any is, `op` PIX_SRC | PIX_DST. Windows double in length at
+// each step; the last step joins two windows of the longest length that fits, which overlap.
+PixPtr CombineWindow(PIX* pix, int length, bool across, bool backwards, l_int32 op) {
   PixPtr window(pixCopy(nullptr, pix));
+  PixPtr scratch(window && length > 1 ? pixCreateTemplateNoInit(pix) : nullptr);
+  if (length > 1 && !scratch) return nullptr;
   int covered = 1;
   while (window && covered < length) {
     const int step = std::min(covered, length - covered);
-    PixPtr moved = Shifted(window.get(), backwards ? step : -step, across);
-    if (!moved || combine(window.get(), window.get(), moved.get()) == nullptr) return nullptr;
+    if (!CombineShifted(window.get(), scratch.get(), backwards ? step : -step, across, op)) return nullptr;
     covered += step;
   }
   return window;
@@ -458,8 +475,8 @@ PixPtr OpenByLine(PIX* pix, int length, bool across) {
   if (pix == nullptr || pixGetDepth(pix) != 1 || length < 1) return nullptr;
   // The erosion marks each run's pixels that begin a full line's length of ink; the dilation spreads each
   // mark back over the line it begins.
-  PixPtr starts = CombineWindow(pix, length, across, false, pixAnd);
-  return starts ? CombineWindow(starts.get(), length, across, true, pixOr) : nullptr;
+  PixPtr starts = CombineWindow(pix, length, across, false, PIX_SRC & PIX_DST);
+  return starts ? CombineWindow(starts.get(), length, across, true, PIX_SRC | PIX_DST) : nullptr;
 }
 
 }  // namespace leptpix

@@ -21,6 +21,10 @@ namespace {
 
 // The worker's end of the socket.
 constexpr int kWorkerSocket = 3;
+// The bytes the bridge's end may have on their way to the worker. A page (8.7 MB for a grey A4 page at
+// 300 dpi) then goes in a few pieces instead of some 40 of the usual 208 KiB, each of which waited until
+// the worker, woken for it, had taken the one before. The system caps it (net.core.wmem_max).
+constexpr int kSendBufferBytes = 4 << 20;
 
 // Milliseconds left before `deadline` for poll: -1 without one, 0 once it has passed.
 int PollTimeout(std::optional<WorkerClock::time_point> deadline) {
@@ -131,6 +135,8 @@ bool WorkerProcess::Start(const std::string& program, const std::vector<std::str
     return false;
   }
   WorkerChannel ours(ends[0]);
+  // Only a wish: a smaller buffer sends the same bytes in more pieces.
+  setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
   int workerEnd = ends[1];
   WorkerChannel theirs(workerEnd);  // the caller's copy goes when this returns
   // dup2 onto the same number would leave close-on-exec set: the worker's end must not already be 3.
