@@ -76,6 +76,15 @@ bool PartsOfOneLine(const InkPicture& block, const Box& a, const Box& b, bool ve
   return IsOneLineOfSquareCharacters(block, joined, vertical);
 }
 
+// Whether each of `cuts` across `line` (indices into its ink per column, `ink`) goes through its
+// characters: a column holding at least kThroughCharactersPercentOfMedian of the (lower) median column's ink.
+bool CutsGoThroughCharacters(const std::vector<int>& ink, const std::vector<int>& cuts) {
+  const int64_t median = LowerMedian(ink);
+  return std::all_of(cuts.begin(), cuts.end(), [&](int cut) {
+    return int64_t{ink[static_cast<size_t>(cut)]} * 100 >= median * kThroughCharactersPercentOfMedian;
+  });
+}
+
 }  // namespace
 
 std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> lines, bool vertical) {
@@ -211,8 +220,13 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
     }
     const int columns = (thickness + character / 2) / character;
     // The next column begins at the faintest column within reach of its even share.
-    const std::vector<int> cuts = CutsNearEvenShares(InkPerRow(block, line, kVertical), columns,
-                                                     std::max(character / kCutReachShareOfCharacter, 1));
+    const std::vector<int> across = InkPerRow(block, line, kVertical);
+    const std::vector<int> cuts =
+        CutsNearEvenShares(across, columns, std::max(character / kCutReachShareOfCharacter, 1));
+    if (IsOneLineOfSquareCharacters(block, line, kVertical) && CutsGoThroughCharacters(across, cuts)) {
+      split.push_back(line);
+      continue;
+    }
     std::vector<Box> parts;
     int first = 0;
     for (const int cut : cuts) {

@@ -82,6 +82,16 @@ constexpr int kSideBySideThicknessPercentOfCharacter = 175;
 // character; "小路走。" with its full stop in the middle of its em measures 走's lower half, half an em).
 constexpr size_t kLeastCharactersToCut = 6;
 constexpr int kCutReachShareOfCharacter = 4;  // a quarter
+// A line with a character as long as it is thick (its longest run of inked rows within
+// kSquareTolerancePercent of its thickness) whose every cut would go through a column holding at least
+// kThroughCharactersPercentOfMedian of the ink of the line's median column is one column of large characters
+// and stays whole: a bold heading set down the page in a column of its own, twice the body's size, whose
+// characters fall apart into parts one over another (会 and 告 of 会議の報告 in a sans face) measured its
+// characters by their parts and was cut down its middle, through every character, into two columns of
+// strokes read as lines of made-up characters. Columns side by side touch only where their characters
+// reach out to one another, and the cut between them is faint even where a few of their characters run
+// together into a run as long as the line is thick (small print on a fax).
+constexpr int kThroughCharactersPercentOfMedian = 50;
 
 // The passes LinesFromLayout makes, for tests and for callers that make their own.
 // The runs of inked rows of the whole block between blank ones, each drawn in to its ink, top to bottom
