@@ -209,6 +209,7 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
   }
   const int blockCharacter = LowerMedian(blockLengths);
   std::vector<Box> split;
+  std::vector<size_t> cutParts;  // which of `split` are parts of a line cut apart
   for (size_t i = 0; i < lines.size(); ++i) {
     const Box& line = lines[i];
     const int character = std::max(LowerMedian(lengths[i]), blockCharacter);
@@ -236,9 +237,22 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
     parts.push_back(InkBounds(block, RowsOf(line, line.left + first, line.right, kVertical)));
     // Right to left.
     for (auto part = parts.rbegin(); part != parts.rend(); ++part)
-      if (!part->Empty()) split.push_back(*part);
+      if (!part->Empty()) {
+        cutParts.push_back(split.size());
+        split.push_back(*part);
+      }
   }
-  return split;
+  // The layout may give a column twice: as a line of its own and inside a line of columns that touch (a
+  // paragraph's short last column beside a full one); cut apart, the column is that line's part, and the
+  // line of its own is left out so that the column is read once.
+  std::vector<Box> once;
+  for (size_t i = 0; i < split.size(); ++i) {
+    const bool insidePart = std::any_of(cutParts.begin(), cutParts.end(), [&](size_t p) {
+      return p != i && Intersection(split[i], split[p]).Area() * 100 >= split[i].Area() * kInsidePercent;
+    });
+    if (!insidePart) once.push_back(split[i]);
+  }
+  return once;
 }
 
 }  // namespace pagerules

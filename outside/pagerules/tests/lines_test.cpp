@@ -338,6 +338,17 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
       EXPECT_EQ(found[i].bottom, c.expected[i].bottom);
     }
   }
+  // A short column the layout gave alone and inside the line of it and the full column it touches is read
+  // once, as the part of that line.
+  const InkPicture shortBeside =
+      Drawn(400, 420, Joined(ColumnOfCharacters(100, 2, 40), ColumnOfCharacters(140, 8, 40)));
+  const std::vector<Box> once =
+      SplitColumnsSetSideBySide(shortBeside, {{100, 20, 179, 381}, {100, 20, 139, 105}});
+  ASSERT_EQ(once.size(), 2u);
+  EXPECT_NEAR(once[0].left, 140, 2);
+  EXPECT_EQ(once[0].bottom, 381);
+  EXPECT_NEAR(once[1].right, 139, 2);
+  EXPECT_EQ(once[1].bottom, 105);
   // Columns with blanks between them are lines of their own already.
   const InkPicture apart =
       Drawn(400, 420, Joined(ColumnOfCharacters(100, 8, 40), ColumnOfCharacters(150, 8, 40)));

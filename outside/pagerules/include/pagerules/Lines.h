@@ -74,7 +74,9 @@ std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> li
 // long as the block's, the lower median over the runs of all its lines: a paragraph's short last column
 // whose few characters fall apart into parts one over another (亮起来。 of a sans face) measures them by
 // their parts and was cut lengthwise into lines of strokes. `lines` in reading order (right to left); so is
-// the answer.
+// the answer. A line that lies inside a part of a line cut apart (kInsidePercent of it) is that part's
+// column, which the layout gave twice (a paragraph's short last column alone and inside the line of it and
+// the full column it touches), and is left out: read twice, once alone, it came out as made-up characters.
 std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& lines);
 constexpr int kSideBySideThicknessPercentOfCharacter = 175;
 // A line of fewer runs than this is never cut: the lower median of a few runs is thrown by a full stop and a
