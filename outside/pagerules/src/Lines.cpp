@@ -245,10 +245,14 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
   // The layout may give a column twice: as a line of its own and inside a line of columns that touch (a
   // paragraph's short last column beside a full one); cut apart, the column is that line's part, and the
   // line of its own is left out so that the column is read once.
+  // Of two that lie inside one another the first stays.
+  const auto inside = [&](size_t a, size_t b) {
+    return Intersection(split[a], split[b]).Area() * 100 >= split[a].Area() * kInsidePercent;
+  };
   std::vector<Box> once;
   for (size_t i = 0; i < split.size(); ++i) {
     const bool insidePart = std::any_of(cutParts.begin(), cutParts.end(), [&](size_t p) {
-      return p != i && Intersection(split[i], split[p]).Area() * 100 >= split[i].Area() * kInsidePercent;
+      return p != i && inside(i, p) && (p < i || !inside(p, i));
     });
     if (!insidePart) once.push_back(split[i]);
   }
