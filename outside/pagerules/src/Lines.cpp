@@ -76,8 +76,9 @@ bool PartsOfOneLine(const InkPicture& block, const Box& a, const Box& b, bool ve
   return IsOneLineOfSquareCharacters(block, joined, vertical);
 }
 
-// Whether each of `cuts` across `line` (indices into its ink per column, `ink`) goes through its
-// characters: a column holding at least kThroughCharactersPercentOfMedian of the (lower) median column's ink.
+// Whether each of `cuts` across a vertical line (indices into `ink`, the line's ink per column) goes through
+// its characters: a column holding at least kThroughCharactersPercentOfMedian of the (lower) median
+// column's ink.
 bool CutsGoThroughCharacters(const std::vector<int>& ink, const std::vector<int>& cuts) {
   const int64_t median = LowerMedian(ink);
   return std::all_of(cuts.begin(), cuts.end(), [&](int cut) {
@@ -236,11 +237,11 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
     }
     parts.push_back(InkBounds(block, RowsOf(line, line.left + first, line.right, kVertical)));
     // Right to left.
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
-      if (!part->Empty()) {
-        cutParts.push_back(split.size());
-        split.push_back(*part);
-      }
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+      if (part->Empty()) continue;
+      cutParts.push_back(split.size());
+      split.push_back(*part);
+    }
   }
   // The layout may give a column twice: as a line of its own and inside a line of columns that touch (a
   // paragraph's short last column beside a full one); cut apart, the column is that line's part, and the
