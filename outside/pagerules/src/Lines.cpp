@@ -76,6 +76,16 @@ bool PartsOfOneLine(const InkPicture& block, const Box& a, const Box& b, bool ve
   return IsOneLineOfSquareCharacters(block, joined, vertical);
 }
 
+// Whether each of `cuts` across a vertical line (indices into `ink`, the line's ink per column) goes through
+// its characters: a column holding at least kThroughCharactersPercentOfMedian of the (lower) median
+// column's ink.
+bool CutsGoThroughCharacters(const std::vector<int>& ink, const std::vector<int>& cuts) {
+  const int64_t median = LowerMedian(ink);
+  return std::all_of(cuts.begin(), cuts.end(), [&](int cut) {
+    return int64_t{ink[static_cast<size_t>(cut)]} * 100 >= median * kThroughCharactersPercentOfMedian;
+  });
+}
+
 }  // namespace
 
 std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> lines, bool vertical) {
@@ -200,6 +210,7 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
   }
   const int blockCharacter = LowerMedian(blockLengths);
   std::vector<Box> split;
+  std::vector<size_t> cutParts;  // which of `split` are parts of a line cut apart
   for (size_t i = 0; i < lines.size(); ++i) {
     const Box& line = lines[i];
     const int character = std::max(LowerMedian(lengths[i]), blockCharacter);
@@ -211,8 +222,13 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
     }
     const int columns = (thickness + character / 2) / character;
     // The next column begins at the faintest column within reach of its even share.
-    const std::vector<int> cuts = CutsNearEvenShares(InkPerRow(block, line, kVertical), columns,
-                                                     std::max(character / kCutReachShareOfCharacter, 1));
+    const std::vector<int> across = InkPerRow(block, line, kVertical);
+    const std::vector<int> cuts =
+        CutsNearEvenShares(across, columns, std::max(character / kCutReachShareOfCharacter, 1));
+    if (IsOneLineOfSquareCharacters(block, line, kVertical) && CutsGoThroughCharacters(across, cuts)) {
+      split.push_back(line);
+      continue;
+    }
     std::vector<Box> parts;
     int first = 0;
     for (const int cut : cuts) {
@@ -221,10 +237,27 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
     }
     parts.push_back(InkBounds(block, RowsOf(line, line.left + first, line.right, kVertical)));
     // Right to left.
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
-      if (!part->Empty()) split.push_back(*part);
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+      if (part->Empty()) continue;
+      cutParts.push_back(split.size());
+      split.push_back(*part);
+    }
   }
-  return split;
+  // The layout may give a column twice: as a line of its own and inside a line of columns that touch (a
+  // paragraph's short last column beside a full one); cut apart, the column is that line's part, and the
+  // line of its own is left out so that the column is read once.
+  // Of two that lie inside one another the first stays.
+  const auto inside = [&](size_t a, size_t b) {
+    return Intersection(split[a], split[b]).Area() * 100 >= split[a].Area() * kInsidePercent;
+  };
+  std::vector<Box> once;
+  for (size_t i = 0; i < split.size(); ++i) {
+    const bool insidePart = std::any_of(cutParts.begin(), cutParts.end(), [&](size_t p) {
+      return p != i && inside(i, p) && (p < i || !inside(p, i));
+    });
+    if (!insidePart) once.push_back(split[i]);
+  }
+  return once;
 }
 
 }  // namespace pagerules

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "Drawn.h"
+#include "GeneratedPages.h"
+#include "imaging/Image.h"
 #include "pagerules/Lines.h"
 
 namespace {
@@ -305,6 +307,12 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
       {"three touching", three, {{180, 20, 219, 381}, {140, 20, 179, 289}, {100, 20, 139, 381}}},
       {"one column", ColumnOfCharacters(100, 8, 40), {{100, 20, 139, 381}}},
       {"thin characters among them", ColumnOfCharacters(100, 8, 40, {1, 4}), {{100, 20, 139, 381}}},
+      // A fax's small print: columns that touch where a stroke reaches over (rows 40 and 41), and two
+      // characters of one that run together down it into a run as long as the line is thick.
+      {"two touching, two characters run together",
+       Joined(Joined(ColumnOfCharacters(100, 8, 38), ColumnOfCharacters(142, 8, 38)),
+              {{138, 40, 141, 41}, {100, 146, 137, 151}}),
+       {{142, 20, 179, 365}, {100, 20, 137, 365}}},
       {"a short column of a character and its full stop",
        {{100, 20, 139, 59}, {100, 66, 112, 78}},
        {{100, 20, 139, 78}}},
@@ -330,6 +338,17 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
       EXPECT_EQ(found[i].bottom, c.expected[i].bottom);
     }
   }
+  // A short column the layout gave alone and inside the line of it and the full column it touches is read
+  // once, as the part of that line.
+  const InkPicture shortBeside =
+      Drawn(400, 420, Joined(ColumnOfCharacters(100, 2, 40), ColumnOfCharacters(140, 8, 40)));
+  const std::vector<Box> once =
+      SplitColumnsSetSideBySide(shortBeside, {{100, 20, 179, 381}, {100, 20, 139, 105}});
+  ASSERT_EQ(once.size(), 2u);
+  EXPECT_NEAR(once[0].left, 140, 2);
+  EXPECT_EQ(once[0].bottom, 381);
+  EXPECT_NEAR(once[1].right, 139, 2);
+  EXPECT_EQ(once[1].bottom, 105);
   // Columns with blanks between them are lines of their own already.
   const InkPicture apart =
       Drawn(400, 420, Joined(ColumnOfCharacters(100, 8, 40), ColumnOfCharacters(150, 8, 40)));
@@ -346,6 +365,71 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
   const std::vector<Box> columns = BlankSeparatedLines(withShortColumn, true);
   ASSERT_EQ(columns.size(), 3u);
   EXPECT_EQ(SplitColumnsSetSideBySide(withShortColumn, columns), columns);
+}
+
+// A bold heading set down a generated vertical page (platform/pagegen: Debian's fonts) in a column of its
+// own, about twice the body's size, on the 1-bit copy at 300 dpi with square pixels that the line rules are
+// given: its characters fall apart into parts one over another (会 and 告 in a sans face), so that the
+// lower median of its runs of inked rows is half a character, and it stays one column, in serif and sans
+// faces, Japanese and Chinese, at 150 to 300 dpi and on a fax.
+TEST(LineRules, AHeadingColumnOfGeneratedPrintStaysOneColumn) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    Language language;
+    FaceStyle style;
+    int typeface;  // of the style (see pagegen's PageLanguages)
+    double points, headingPoints, columnSpacing;
+    int dpi;
+    bool fax;
+    uint32_t seed;  // picks the heading
+  } cases[] = {
+      {Language::Japanese, FaceStyle::Sans, 1, 16, 31, 1.5, 150, false, 91},
+      {Language::Japanese, FaceStyle::Sans, 1, 14.5, 28, 1.2, 300, false, 4},
+      {Language::Japanese, FaceStyle::Sans, 1, 12, 23, 1.0, 200, false, 91},
+      {Language::Japanese, FaceStyle::Serif, 1, 11.5, 22, 1.2, 150, false, 43},
+      {Language::Japanese, FaceStyle::Sans, 0, 12, 23, 1.2, 300, false, 17},
+      {Language::Japanese, FaceStyle::Sans, 1, 13, 25, 1.5, 200, true, 91},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 12.5, 25, 1.2, 150, false, 1},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 13, 24, 1.5, 300, false, 2},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 12, 24, 1.2, 200, false, 1},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 13, 24, 1.0, 150, true, 3},
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, c.seed, c.style, c.typeface, c.points, c.dpi);
+    options.vertical = true;
+    options.columnSpacing = c.columnSpacing;
+    options.headingPoints = c.headingPoints;
+    options.fax = c.fax;
+    options.widthInches = 3;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(pagegen::Describe(options));
+    imaging::Image image = page.image;
+    const int down = c.fax ? c.dpi / 2 : c.dpi;
+    ASSERT_TRUE(image.GrayScale());
+    ASSERT_TRUE(image.Resample(image.Width() * 300 / c.dpi, image.Height() * 300 / down));
+    ASSERT_TRUE(image.Threshold(128));
+    ASSERT_TRUE(image.GrayScale());
+    pagerules::InkPicture ink(image.Width(), image.Height());
+    for (int y = 0; y < image.Height(); ++y) {
+      const uint8_t* row = image.Row(image.Height() - 1 - y);
+      for (int x = 0; x < image.Width(); ++x)
+        if (row[x] < 128) ink.Set(x, y);
+    }
+    int headings = 0;
+    for (const pagegen::TruthLine& line : page.lines) {
+      if (line.kind != pagegen::LineKind::Heading) continue;
+      ++headings;
+      // The heading's column on the 300 dpi copy, a pixel wider on every side, drawn in to its ink.
+      const Box column =
+          pagerules::InkBounds(ink, {line.box.left * 300 / c.dpi - 1, line.box.top * 300 / down - 1,
+                                     line.box.right * 300 / c.dpi, line.box.bottom * 300 / down});
+      EXPECT_EQ(SplitColumnsSetSideBySide(ink, {column}), std::vector<Box>{column}) << line.text;
+    }
+    EXPECT_GT(headings, 0);
+  }
 }
 
 // A paragraph's last column and its full stop, which the layout set apart below it, are one column; a column

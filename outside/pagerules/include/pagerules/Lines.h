@@ -74,7 +74,9 @@ std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> li
 // long as the block's, the lower median over the runs of all its lines: a paragraph's short last column
 // whose few characters fall apart into parts one over another (亮起来。 of a sans face) measures them by
 // their parts and was cut lengthwise into lines of strokes. `lines` in reading order (right to left); so is
-// the answer.
+// the answer. A line that lies inside a part of a line cut apart (kInsidePercent of it) is that part's
+// column, which the layout gave twice (a paragraph's short last column alone and inside the line of it and
+// the full column it touches), and is left out: read twice, once alone, it came out as made-up characters.
 std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& lines);
 constexpr int kSideBySideThicknessPercentOfCharacter = 175;
 // A line of fewer runs than this is never cut: the lower median of a few runs is thrown by a full stop and a
@@ -82,6 +84,16 @@ constexpr int kSideBySideThicknessPercentOfCharacter = 175;
 // character; "小路走。" with its full stop in the middle of its em measures 走's lower half, half an em).
 constexpr size_t kLeastCharactersToCut = 6;
 constexpr int kCutReachShareOfCharacter = 4;  // a quarter
+// A line with a character as long as it is thick (its longest run of inked rows within
+// kSquareTolerancePercent of its thickness) whose every cut would go through a column holding at least
+// kThroughCharactersPercentOfMedian of the ink of the line's median column is one column of large characters
+// and stays whole: a bold heading set down the page in a column of its own, twice the body's size, whose
+// characters fall apart into parts one over another (会 and 告 of 会議の報告 in a sans face) measured its
+// characters by their parts and was cut down its middle, through every character, into two columns of
+// strokes read as lines of made-up characters. Columns side by side touch only where their characters
+// reach out to one another, and the cut between them is faint even where a few of their characters run
+// together into a run as long as the line is thick (small print on a fax).
+constexpr int kThroughCharactersPercentOfMedian = 50;
 
 // The passes LinesFromLayout makes, for tests and for callers that make their own.
 // The runs of inked rows of the whole block between blank ones, each drawn in to its ink, top to bottom
