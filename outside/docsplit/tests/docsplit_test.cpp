@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "GeneratedPages.h"
+#include "PageLanguages.h"
 #include "docsplit.h"
 #include "imaging/Image.h"
 #include "testkit/TestImages.h"
@@ -302,3 +304,83 @@ TEST(Docsplit, ShortPagesTurnedAFewDegreesAreMeasured) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box of the ink of `line` on the generated `page` as docsplit takes it (pixels darker than mid-grey):
+// its truth box holds the faint edges of its strokes too. Empty when the line holds no such pixel.
+pagegen::Box DarkInk(const imaging::Image& page, const pagegen::Box& line) {
+  pagegen::Box ink{line.right, line.bottom, line.left, line.top};
+  for (int y = line.top; y < line.bottom; ++y) {
+    for (int x = line.left; x < line.right; ++x) {
+      if (page.GetPixelIndex(x, page.Height() - 1 - y) >= 128) continue;
+      ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+             std::max(ink.bottom, y + 1)};
+    }
+  }
+  return ink;
+}
+
+// Whether the text regions leave the line whole: none meets it, or one holds it (the line's box ends one
+// past its last pixel).
+bool LeftWhole(const pagegen::Box& line, const std::vector<Region>& regions) {
+  bool meets = false;
+  for (const Region& r : regions) {
+    if (!IsText(r) || r.left >= line.right || r.right < line.left || r.top >= line.bottom ||
+        r.bottom < line.top)
+      continue;
+    if (r.left <= line.left && r.right >= line.right - 1 && r.top <= line.top && r.bottom >= line.bottom - 1)
+      return true;
+    meets = true;
+  }
+  return !meets;
+}
+
+}  // namespace
+
+// A paragraph's short last line (a kana or two and a full stop) lies whole in a text block: the analysis took
+// some from their lower strokes up only, or ended a paragraph's block inside its last line, and the strokes
+// left out were read apart ("兴。" read as "AAA" and "~", "た。" as "アー。"). Generated paragraphs in serif
+// and sans faces, 8 to 16 pt, 150 to 400 dpi, at a word processor's single and wider spacing.
+TEST(Docsplit, ShortLastLinesLieWholeInATextBlock) {
+  struct Case {
+    pagegen::Language language;
+    pagegen::FaceStyle style;
+    int typeface;
+    double points;
+    int dpi;
+    double lineSpacing;
+    uint32_t seed;
+  };
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const Case cases[] = {
+      {Language::Japanese, FaceStyle::Serif, 0, 8, 300, 1.0, 5},  // the paragraph's block ends in す
+      {Language::Japanese, FaceStyle::Serif, 0, 8, 400, 1.3, 8},  // た。 from its lower strokes
+      {Language::Japanese, FaceStyle::Serif, 0, 10.5, 200, 1.0, 11},
+      {Language::Japanese, FaceStyle::Serif, 1, 10.5, 300, 1.0, 45},
+      {Language::Japanese, FaceStyle::Sans, 0, 8, 400, 1.0, 71},
+  };
+  for (const Case& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, c.seed, c.style, c.typeface, c.points, c.dpi);
+    options.lineSpacing = c.lineSpacing;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message()
+                 << pagegen::Describe(options) << ", lines " << c.lineSpacing << " apart");
+    char folder[260] = "/sdk";
+    DocSplitRegion* list =
+        segPath(RowsOf(page.image).data(), page.image.Width(), page.image.Height(), c.dpi, 0, folder);
+    std::vector<Region> regions;
+    for (DocSplitRegion* r = list; r != nullptr; r = r->next)
+      regions.push_back({r->left, r->top, r->right, r->bottom, r->kind});
+    DelLink(list);
+    for (const pagegen::TruthLine& line : page.lines) {
+      if (line.kind != pagegen::LineKind::LastShort) continue;
+      const pagegen::Box ink = DarkInk(page.image, line.box);
+      EXPECT_TRUE(ink.Empty() || LeftWhole(ink, regions))
+          << "\"" << line.text << "\" at " << ink.left << "," << ink.top << " cut by a block's edge";
+    }
+  }
+}

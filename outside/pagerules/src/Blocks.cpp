@@ -58,6 +58,74 @@ int InkReach(PIX* page, const std::vector<Block>& blocks, size_t self, int edge,
   return reach;
 }
 
+// The ink of each row of `box` on the 1-bit `page`.
+std::vector<int> RowInk(PIX* page, const Box& box) {
+  std::vector<int> counts(static_cast<size_t>(std::max(box.Height(), 0)), 0);
+  const l_uint32* data = pixGetData(page);
+  const int wpl = pixGetWpl(page);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    const l_uint32* line = data + static_cast<size_t>(y) * wpl;
+    for (int x = box.left; x <= box.right; ++x)
+      counts[static_cast<size_t>(y - box.top)] += GET_DATA_BIT(line, x);
+  }
+  return counts;
+}
+
+// Whether row y of the page holds ink between columns left and right.
+bool RowInked(PIX* page, int y, int left, int right) {
+  const l_uint32* line = pixGetData(page) + static_cast<size_t>(y) * pixGetWpl(page);
+  for (int x = left; x <= right; ++x) {
+    if (GET_DATA_BIT(line, x) != 0) return true;
+  }
+  return false;
+}
+
+// Whether row y between columns left and right lies in a block other than `self` or in a ruled table.
+bool RowInOtherBlock(const std::vector<Block>& blocks, const std::vector<Box>& tables, size_t self, int y,
+                     int left, int right) {
+  const auto meets = [&](const Box& b) {
+    return y >= b.top && y <= b.bottom && left <= b.right && b.left <= right;
+  };
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (i != self && meets(blocks[i].box)) return true;
+  }
+  return std::any_of(tables.begin(), tables.end(), meets);
+}
+
+// How far the ink of block `self`'s columns reaches from row `edge` in steps of `step` (+1 down, -1 up)
+// with blank runs of at most `widestBlank` rows, not entering another block or a ruled table; `edge` when
+// it goes no further.
+int InkReachAcross(PIX* page, const std::vector<Block>& blocks, const std::vector<Box>& tables, size_t self,
+                   int edge, int step, int widestBlank) {
+  const Box& box = blocks[self].box;
+  const int height = static_cast<int>(pixGetHeight(page));
+  int reach = edge, blank = 0;
+  for (int y = edge + step; y >= 0 && y < height && blank <= widestBlank; y += step) {
+    if (RowInOtherBlock(blocks, tables, self, y, box.left, box.right)) break;
+    if (RowInked(page, y, box.left, box.right)) {
+      reach = y;
+      blank = 0;
+    } else {
+      ++blank;
+    }
+  }
+  return reach;
+}
+
+// The thickness of the lines of the horizontal text blocks of the page (each inside it): that of the band of
+// inked rows the (lower) median inked row of those blocks lies in. The slivers of lines a block's edge cuts
+// and the pieces of short lines given as blocks of their own are many bands but few rows.
+int LineThickness(PIX* page, const std::vector<Block>& blocks) {
+  std::vector<int> thicknesses;
+  for (const Block& block : blocks) {
+    if (!IsHorizontalText(block)) continue;
+    const std::vector<int> ink = RowInk(page, block.box);
+    for (const auto& [first, last] : RunsAbove(ink, FaintLimit(ink)))
+      thicknesses.insert(thicknesses.end(), static_cast<size_t>(last - first + 1), last - first + 1);
+  }
+  return LowerMedian(thicknesses);
+}
+
 // Whether the text block `part` belongs to the horizontal text block `line` as a piece of its lines: it
 // lies within the line's rows (kRowSlack) and at most a word gap beside it, or (a horizontal block) across
 // a river from it, sharing more than half the rows of the shorter of the two.
@@ -118,19 +186,6 @@ bool InTable(const Box& box, const std::vector<Box>& tables, int resolution) {
     return box.left >= t.left - margin && box.right <= t.right + margin && box.top >= t.top - margin &&
            box.bottom <= t.bottom + margin;
   });
-}
-
-// The ink of each row of `box` on the 1-bit `page`.
-std::vector<int> RowInk(PIX* page, const Box& box) {
-  std::vector<int> counts(static_cast<size_t>(std::max(box.Height(), 0)), 0);
-  const l_uint32* data = pixGetData(page);
-  const int wpl = pixGetWpl(page);
-  for (int y = box.top; y <= box.bottom; ++y) {
-    const l_uint32* line = data + static_cast<size_t>(y) * wpl;
-    for (int x = box.left; x <= box.right; ++x)
-      counts[static_cast<size_t>(y - box.top)] += GET_DATA_BIT(line, x);
-  }
-  return counts;
 }
 
 // Whether the vertical block `strip` holds the ends of the lines of the horizontal text block `lines`
@@ -256,6 +311,41 @@ void ExtendOverLineEnds(PIX* page, int resolution, std::vector<Block>& blocks) {
   JoinLineNeighbours(blocks, resolution);
 }
 
+void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables) {
+  const Box whole{0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1};
+  for (Block& block : blocks) {
+    if (IsHorizontalText(block)) block.box = Intersection(block.box, whole);
+  }
+  const int widestBlank = static_cast<int>(LineThickness(page, blocks) * kWidestBlankInLineShare);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    Box& box = blocks[i].box;
+    if (!IsHorizontalText(blocks[i]) || box.Empty()) continue;
+    box.top = InkReachAcross(page, blocks, tables, i, box.top, -1, widestBlank);
+    box.bottom = InkReachAcross(page, blocks, tables, i, box.bottom, 1, widestBlank);
+  }
+  // A block grown up to the next one over its columns through the strokes of a line holds the line's top,
+  // the next one its foot: the two are one.
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < blocks.size() && !joined; ++i) {
+      for (size_t j = 0; j < blocks.size() && !joined; ++j) {
+        const Box& upper = blocks[i].box;
+        const Box& lower = blocks[j].box;
+        if (i == j || !IsHorizontalText(blocks[i]) || !IsHorizontalText(blocks[j]) ||
+            lower.top != upper.bottom + 1)
+          continue;
+        if (std::max(upper.left, lower.left) > std::min(upper.right, lower.right) ||
+            !RowInked(page, upper.bottom, upper.left, upper.right) ||
+            !RowInked(page, lower.top, lower.left, lower.right))
+          continue;
+        blocks[std::min(i, j)].box = Union(upper, lower);
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(std::max(i, j)));
+        joined = true;
+      }
+    }
+  }
+}
+
 Box InkBox(PIX* page) {
   BOX* found = nullptr;
   if (pixClipToForeground(page, nullptr, &found) != 0 || found == nullptr) return {};
@@ -351,7 +441,11 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   JoinColumnTops(blocks);
   TurnLineStartsAcross(page, resolution, blocks);
   TurnDoubtfulBlocksBesideColumnsDown(page, resolution, blocks);
+  TakeInLinesCutAcross(page, blocks, tables);
   ExtendOverLineEnds(page, resolution, blocks);
+  // Again over the columns the blocks have grown to: the first of a short line's strokes may lie left of the
+  // piece the analysis gave.
+  TakeInLinesCutAcross(page, blocks, tables);
   // After the pieces of a short column's characters (言 and 賣 of 讀) joined across.
   TurnShortColumnsDown(blocks);
   DropNestedBlocks(blocks);

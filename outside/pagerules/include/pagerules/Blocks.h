@@ -123,6 +123,21 @@ void DropNestedBlocks(std::vector<Block>& blocks);
 // horizontal text blocks that overlap become one.
 void ExtendOverLineEnds(PIX* page, int resolution, std::vector<Block>& blocks);
 
+// A horizontal text block's top or bottom edge may run through a line: the analysis took a paragraph's short
+// last line ("兴。", "た。") only from its lower strokes up, or ended a block inside its last line, and the
+// strokes outside the block were read apart or not at all ("兴。" came out as "NA"). Each horizontal text
+// block grows up and down over the ink of its own columns that lies in no other block, across blanks of at
+// most kWidestBlankInLineShare of the page's line thickness (the thickness of the band of inked rows the
+// median inked row of its horizontal text blocks lies in, a short line's piece being thinner than a line: the
+// blank
+// between the parts of a character stacked one over another is a fraction of it, while paragraphs stand a
+// line's blank apart), up to the rows of the next block or ruled table over its columns; a horizontal text
+// block it so reaches through the strokes of a line (the rows on either side of the edge inked, each over
+// its block's columns, which overlap) holds the rest of the line, and the two join, in the place of the
+// first.
+inline constexpr double kWidestBlankInLineShare = 0.25;
+void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables);
+
 // Which way the lines of the text block `box` of the 1-bit `page` run, kText across or kVertical down:
 // Tesseract's kind of the block, mended where the ink clearly says otherwise.
 BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind);
@@ -176,10 +191,10 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
 // The page's blocks in reading order, from the blocks of the layout analysis of the 1-bit `page` at
 // `resolution` dpi (in its reading order; text, vertical text and pictures) and the page's ruled tables:
 // blocks within kTableMargin of a table's edges are left out, each text block's direction told from its
-// ink, tall blocks in doubt beside columns turned down, the ends of lines taken in, short columns beside
-// columns turned down (once the pieces of their
-// characters joined across), nested blocks dropped (once, after the blocks have grown), and the tables
-// placed. A page where the analysis found nothing, but ink, gets one text block around the ink.
+// ink, tall blocks in doubt beside columns turned down, lines cut across taken in, the ends of lines taken
+// in, short columns beside columns turned down (once the pieces of their characters joined across), nested
+// blocks dropped (once, after the blocks have grown), and the tables placed. A page where the analysis found
+// nothing, but ink, gets one text block around the ink.
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
                                  const std::vector<Box>& tables);
 
