@@ -170,6 +170,25 @@ bool EveryLanguage(std::string_view languages, Predicate is) {
   }
 }
 
+// The skew of a page whose text runs down the page (vertical Chinese or Japanese), measured along its columns
+// on the page turned a quarter, where they lie across: columns that touch leave no blank between the rows of
+// their characters for the search across to find, least of all on its reduced copy, and such a page turned
+// 3.5 degrees went unstraightened, every column then crossing its neighbours and the page read as nothing.
+// Turning the page turns its columns with it, so their skew is the page's. Taken only when the search is
+// sure of it; 0 otherwise.
+double SkewOfColumns(PIX* binary) {
+  const PixPtr turned(pixRotate90(binary, 1));
+  l_float32 angle = 0;
+  l_float32 confidence = 0;
+  if (!turned ||
+      pixFindSkewSweepAndSearch(turned.get(), &angle, &confidence, 4, 2, kSweepRange, kSweepStep,
+                                kSearchDelta) != 0 ||
+      !std::isfinite(angle) || confidence < tesslayout::kSureSkewConfidence) {
+    return 0;
+  }
+  return angle;
+}
+
 }  // namespace
 
 double PagePreparer::MeasureSkew(const imaging::Image& page) {
@@ -187,7 +206,7 @@ double PagePreparer::MeasureSkew(const imaging::Image& page) {
       !std::isfinite(angle) ||
       !tesslayout::SkewIsTrustworthy(binary.get(), page.XDpi(), confidence,
                                      -std::tan(angle * M_PI / 180.0))) {
-    return 0;
+    return SkewOfColumns(binary.get());
   }
   // Leptonica gives the turn that deskews, clockwise positive for an image whose rows run down, as the
   // kit's free rotation takes it.

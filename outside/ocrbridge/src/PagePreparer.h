@@ -58,8 +58,9 @@ class PagePreparer {
   // notice, while a turn always grows the page and re-samples every pixel.
   static constexpr double kMinSkewToTurn = 0.1;
 
-  // The clockwise turn in degrees that straightens the text lines of `page`, or 0 when the skew finder is
-  // not confident and the page's text lines do not agree with it either.
+  // The clockwise turn in degrees that straightens the text lines of `page` (or, when those give no sure
+  // measure, its columns of text set down the page), or 0 when the skew finder is not confident and the
+  // page's text lines do not agree with it either.
   static double MeasureSkew(const imaging::Image& page);
 
   // Detects how `page` lies with the orientation data of `engineFolder` and page worker `worker`'s

@@ -350,6 +350,39 @@ TEST(CleanupCopies, SkewOfAPageTheSearchIsUnsureOfIsTakenByTheSdksRule) {
   EXPECT_EQ(PagePreparer::MeasureSkew(WithNoise(std::move(blank), 40)), 0.0);
 }
 
+// Vertical Chinese and Japanese whose columns touch (a pitch of one character) or nearly do leave no blank
+// between the rows of their characters: the search across found no sure skew on such pages (A4, many
+// columns) turned a few degrees, which went unstraightened and were read as nothing. Their columns give the
+// skew.
+TEST(CleanupCopies, SkewOfColumnsSetDownThePageIsMeasuredAlongThem) {
+  const struct {
+    pagegen::Language language;
+    pagegen::FaceStyle style;
+    double points, pitch;
+    int dpi;
+    double degrees;
+  } cases[] = {
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Sans, 8, 1.0, 400, 3.5},
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Sans, 12, 1.2, 200, -3.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.points << " pt at " << c.dpi << " dpi, " << c.degrees << " degrees");
+    pagegen::PageOptions options;
+    options.language = c.language;
+    options.style = c.style;
+    options.bodyPoints = c.points;
+    options.vertical = true;
+    options.columnSpacing = c.pitch;
+    options.dpi = c.dpi;
+    const pagegen::GeneratedPage drawn = pagegen::GeneratePage(options);
+    ASSERT_TRUE(drawn.ok()) << drawn.error;
+    imaging::Image turned = drawn.image;
+    ASSERT_TRUE(turned.Rotate(c.degrees));
+    EXPECT_NEAR(PagePreparer::MeasureSkew(turned), -c.degrees, 0.2);
+  }
+}
+
 // Both roads to a page's turn, the detector's alone and the upright test of Latin text before it, find the
 // turn Tesseract's own settings find on the whole page.
 TEST(CleanupCopies, OrientationOnTheReducedCopyIsTheWholePagesTurn) {
