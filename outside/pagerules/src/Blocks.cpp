@@ -40,22 +40,31 @@ bool InOtherBlock(const std::vector<Block>& blocks, size_t self, int x, int top,
   return false;
 }
 
-// How far the ink of block `self`'s rows reaches from `edge` in steps of `step` (+1 right, -1 left) with
-// blank runs of at most `widestGap` columns, not entering another block; `edge` when it goes no further.
-int InkReach(PIX* page, const std::vector<Block>& blocks, size_t self, int edge, int step, int widestGap) {
-  const Box& box = blocks[self].box;
-  const int width = static_cast<int>(pixGetWidth(page));
+// How far ink reaches from `edge` in steps of `step` (+1 or -1) within [0, `end`), over blank runs of at most
+// `widestBlank` steps, until a step is `blocked`; `edge` when it goes no further.
+template <typename Blocked, typename Inked>
+int ReachOfInk(int edge, int step, int end, int widestBlank, Blocked blocked, Inked inked) {
   int reach = edge, blank = 0;
-  for (int x = edge + step; x >= 0 && x < width && blank <= widestGap; x += step) {
-    if (InOtherBlock(blocks, self, x, box.top, box.bottom)) break;
-    if (ColumnInked(page, x, box.top, box.bottom)) {
-      reach = x;
+  for (int at = edge + step; at >= 0 && at < end && blank <= widestBlank; at += step) {
+    if (blocked(at)) break;
+    if (inked(at)) {
+      reach = at;
       blank = 0;
     } else {
       ++blank;
     }
   }
   return reach;
+}
+
+// How far the ink of block `self`'s rows reaches from `edge` in steps of `step` (+1 right, -1 left) with
+// blank runs of at most `widestGap` columns, not entering another block; `edge` when it goes no further.
+int InkReach(PIX* page, const std::vector<Block>& blocks, size_t self, int edge, int step, int widestGap) {
+  const Box& box = blocks[self].box;
+  return ReachOfInk(
+      edge, step, static_cast<int>(pixGetWidth(page)), widestGap,
+      [&](int x) { return InOtherBlock(blocks, self, x, box.top, box.bottom); },
+      [&](int x) { return ColumnInked(page, x, box.top, box.bottom); });
 }
 
 // The ink of each row of `box` on the 1-bit `page`.
@@ -98,18 +107,10 @@ bool RowInOtherBlock(const std::vector<Block>& blocks, const std::vector<Box>& t
 int InkReachAcross(PIX* page, const std::vector<Block>& blocks, const std::vector<Box>& tables, size_t self,
                    int edge, int step, int widestBlank) {
   const Box& box = blocks[self].box;
-  const int height = static_cast<int>(pixGetHeight(page));
-  int reach = edge, blank = 0;
-  for (int y = edge + step; y >= 0 && y < height && blank <= widestBlank; y += step) {
-    if (RowInOtherBlock(blocks, tables, self, y, box.left, box.right)) break;
-    if (RowInked(page, y, box.left, box.right)) {
-      reach = y;
-      blank = 0;
-    } else {
-      ++blank;
-    }
-  }
-  return reach;
+  return ReachOfInk(
+      edge, step, static_cast<int>(pixGetHeight(page)), widestBlank,
+      [&](int y) { return RowInOtherBlock(blocks, tables, self, y, box.left, box.right); },
+      [&](int y) { return RowInked(page, y, box.left, box.right); });
 }
 
 // The thickness of the lines of the horizontal text blocks of the page (each inside it): that of the band of

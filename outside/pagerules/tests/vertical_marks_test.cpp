@@ -56,18 +56,8 @@ TEST(VerticalMarks, TheMarksOfGeneratedColumnsAreFoundAndToldApart) {
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
     SCOPED_TRACE(pagegen::Describe(options));
-    imaging::Image image = page.image;
     const int down = c.fax ? c.dpi / 2 : c.dpi;
-    ASSERT_TRUE(image.GrayScale());
-    ASSERT_TRUE(image.Resample(image.Width() * 300 / c.dpi, image.Height() * 300 / down));
-    ASSERT_TRUE(image.Threshold(128));
-    ASSERT_TRUE(image.GrayScale());
-    pagerules::InkPicture ink(image.Width(), image.Height());
-    for (int y = 0; y < image.Height(); ++y) {
-      const uint8_t* row = image.Row(image.Height() - 1 - y);
-      for (int x = 0; x < image.Width(); ++x)
-        if (row[x] < 128) ink.Set(x, y);
-    }
+    const pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, c.dpi, c.fax);
     int columns = 0;
     for (const pagegen::TruthLine& line : page.lines) {
       if (line.kind != pagegen::LineKind::Vertical && line.kind != pagegen::LineKind::LastShort) continue;
