@@ -340,8 +340,8 @@ bool LeftWhole(const pagegen::Box& line, const std::vector<Region>& regions) {
 
 // A paragraph's short last line (a kana or two and a full stop) lies whole in a text block: the analysis took
 // some from their lower strokes up only, or ended a paragraph's block inside its last line, and the strokes
-// left out were read apart ("兴。" read as "AAA" and "~", "た。" as "アー。"). Generated paragraphs in serif
-// and sans faces, 8 to 16 pt, 150 to 400 dpi, at a word processor's single and wider spacing.
+// left out were read apart ("兴。" read as "AAA" and "~", "た。" as "アー。"). Generated Japanese paragraphs
+// in serif and sans faces, 8 to 10.5 pt, 200 to 400 dpi, at a word processor's single and wider spacing.
 TEST(Docsplit, ShortLastLinesLieWholeInATextBlock) {
   struct Case {
     pagegen::Language language;

@@ -129,11 +129,10 @@ void ExtendOverLineEnds(PIX* page, int resolution, std::vector<Block>& blocks);
 // block grows up and down over the ink of its own columns that lies in no other block, across blanks of at
 // most kWidestBlankInLineShare of the page's line thickness (the thickness of the band of inked rows the
 // median inked row of its horizontal text blocks lies in, a short line's piece being thinner than a line: the
-// blank
-// between the parts of a character stacked one over another is a fraction of it, while paragraphs stand a
-// line's blank apart), up to the rows of the next block or ruled table over its columns; a horizontal text
-// block it so reaches through the strokes of a line (the rows on either side of the edge inked, each over
-// its block's columns, which overlap) holds the rest of the line, and the two join, in the place of the
+// blank between the parts of a character stacked one over another is a fraction of it, while paragraphs
+// stand a line's blank apart), up to the rows of the next block or ruled table over its columns; a horizontal
+// text block it so reaches through the strokes of a line (the rows on either side of the edge inked, each
+// over its block's columns, which overlap) holds the rest of the line, and the two join, in the place of the
 // first.
 inline constexpr double kWidestBlankInLineShare = 0.25;
 void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables);
