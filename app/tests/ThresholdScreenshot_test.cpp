@@ -2,7 +2,7 @@
 // dialog open over a page, the screen saved, and the picture judged by Tesseract's reading of the dialog
 // (its label, the recommended level in its edit, its buttons) and by the page behind it, which shows the
 // black-and-white preview; the status bar's lock-key panes; and the window's icon as the desktop reads it.
-// Skipped where xvfb-run is missing.
+// Each test starts an X server of its own; skipped where Xvfb is missing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,25 +19,47 @@ using testkit::RunCommand;
 
 class ThresholdScreenshotTest : public test::ScratchTest {
  protected:
-  // The command that starts vtlocr_screenshot under Xvfb on `page` with a text pane, in a work and runtime
-  // folder of the test's own, saving the screen to `shot`.
+  static bool HasXvfb() { return RunCommand("command -v Xvfb >/dev/null") == 0; }
+
+  // `command` run by sh with DISPLAY on an X server of its own of `screen` ("WIDTHxHEIGHTxDEPTH"), the
+  // server stopped after it; the command's status is the line's. The server picks a free display itself and
+  // writes its number once it takes clients: tests started side by side that each pick a number first
+  // (xvfb-run -a) can pick the same one, and one of them then runs without a display.
+  std::string UnderAnXServerOfItsOwn(const std::string& screen, const std::string& command) {
+    const std::string display = Quoted(Path("display"));
+    const std::string script = "Xvfb -displayfd 3 -nolisten tcp -screen 0 " + screen + " 3>" + display +
+                               " 2>/dev/null & server=$!; " + "for i in $(seq 600); do grep -q . " + display +
+                               " && break; sleep 0.1; done; " + "DISPLAY=:$(cat " + display + ") sh -c " +
+                               Quoted(command) + "; status=$?; " + "kill $server; wait $server; exit $status";
+    return "sh -c " + Quoted(script);
+  }
+
+  // The folders the program needs: a work folder and a runtime folder of the test's own.
+  std::string ProgramEnvironment() {
+    std::filesystem::create_directories(Path("docs"));
+    std::filesystem::create_directories(Path("run"));
+    std::filesystem::permissions(Path("run"), std::filesystem::perms::owner_all);
+    return "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE VTL_COMMON_DOCUMENTS=" +
+           Quoted(Path("docs")) + " XDG_RUNTIME_DIR=" + Quoted(Path("run")) +
+           " VTL_LANGID=1033 ASAN_OPTIONS=detect_leaks=0";
+  }
+
+  // The command that starts vtlocr_screenshot on its own X server on `page` with a text pane, saving the
+  // screen to `shot`.
   std::string ScreenshotCommand(const imaging::Image& page, const std::string& shot,
                                 const std::string& options) {
     EXPECT_TRUE(page.Save(Path("page.bmp"), imaging::ImageFormat::Bmp));
     test::WriteFile(Path("text.txt"), "text");
-    std::filesystem::create_directories(Path("docs"));
-    std::filesystem::create_directories(Path("run"));
-    std::filesystem::permissions(Path("run"), std::filesystem::perms::owner_all);
-    return "env -u QT_QPA_PLATFORM VTL_COMMON_DOCUMENTS=" + Quoted(Path("docs")) +
-           " XDG_RUNTIME_DIR=" + Quoted(Path("run")) + " VTL_LANGID=1033 ASAN_OPTIONS=detect_leaks=0" +
-           " xvfb-run -a -s '-screen 0 1600x1000x24' " + Quoted(VTLOCR_SCREENSHOT) + " " +
-           Quoted(Path("page.bmp")) + " " + Quoted(Path("text.txt")) + " " + Quoted(Path(shot)) + " " +
-           options + " 2>/dev/null";
+    return ProgramEnvironment() + " " +
+           UnderAnXServerOfItsOwn("1600x1000x24", Quoted(VTLOCR_SCREENSHOT) + " " + Quoted(Path("page.bmp")) +
+                                                      " " + Quoted(Path("text.txt")) + " " +
+                                                      Quoted(Path(shot)) + " " + options) +
+           " 2>/dev/null";
   }
 };
 
 TEST_F(ThresholdScreenshotTest, DialogOverThePreview) {
-  if (RunCommand("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is missing";
+  if (!HasXvfb()) GTEST_SKIP() << "Xvfb is missing";
   // A grey page with a ramp from dark to light: thresholded at its mean it turns half black, half white.
   imaging::Image page;
   page.Create(600, 400, 24);
@@ -81,7 +103,7 @@ TEST_F(ThresholdScreenshotTest, DialogOverThePreview) {
 // The status bar under a real X server with Caps Lock locked: the CAP pane shows it, NUM and SCRL stay
 // blank. The picture is kept beside the test's files for a look.
 TEST_F(ThresholdScreenshotTest, StatusBarShowsCapsLock) {
-  if (RunCommand("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is missing";
+  if (!HasXvfb()) GTEST_SKIP() << "Xvfb is missing";
   imaging::Image page;
   page.Create(200, 100, 24);
   std::string output;
@@ -92,24 +114,24 @@ TEST_F(ThresholdScreenshotTest, StatusBarShowsCapsLock) {
 // The program's window under a real X server gives the desktop its icon (_NET_WM_ICON, as xprop reads
 // it) at every size the program ships.
 TEST_F(ThresholdScreenshotTest, TheWindowGivesTheDesktopItsIcon) {
-  if (RunCommand("command -v xvfb-run >/dev/null && command -v xprop >/dev/null") != 0)
-    GTEST_SKIP() << "xvfb-run or xprop is missing";
-  std::filesystem::create_directories(Path("docs"));
-  std::filesystem::create_directories(Path("run"));
-  std::filesystem::permissions(Path("run"), std::filesystem::perms::owner_all);
+  if (!HasXvfb() || RunCommand("command -v xprop >/dev/null") != 0)
+    GTEST_SKIP() << "Xvfb or xprop is missing";
   // The program starts with its window; once the window carries an icon, its sizes are read and the
-  // program is stopped (up to a minute for a slow start).
+  // program is stopped (up to two minutes for a slow start). A program that ends first says why on its
+  // standard error, which the output then holds.
   const std::string script =
-      "\"$1\" & program=$!; sizes=; for i in $(seq 600); do "
+      "\"$1\" 2>" + Quoted(Path("program.err")) +
+      " & program=$!; sizes=; for i in $(seq 1200); do "
       "sizes=$(xprop -name 'Lumedoc 6' _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)'); "
-      "[ -n \"$sizes\" ] && break; sleep 0.1; done; kill $program; wait $program; echo \"$sizes\"";
+      "[ -n \"$sizes\" ] && break; kill -0 $program 2>/dev/null || break; sleep 0.1; done; "
+      "kill $program 2>/dev/null; wait $program; echo \"$sizes\"; cat " +
+      Quoted(Path("program.err"));
   std::string output;
-  RunCommand(
-      "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE VTL_COMMON_DOCUMENTS=" +
-          Quoted(Path("docs")) + " XDG_RUNTIME_DIR=" + Quoted(Path("run")) +
-          " VTL_LANGID=1033 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24' sh -c " +
-          Quoted(script) + " sh " + Quoted(std::string(VTL_BIN_DIR) + "/vtlocr") + " 2>/dev/null",
-      &output);
+  RunCommand(ProgramEnvironment() + " " +
+                 UnderAnXServerOfItsOwn("1024x768x24", "sh -c " + Quoted(script) + " sh " +
+                                                           Quoted(std::string(VTL_BIN_DIR) + "/vtlocr")) +
+                 " 2>/dev/null",
+             &output);
   for (int side : {16, 24, 32, 48, 64, 128}) {
     const std::string size = std::to_string(side);
     EXPECT_NE(output.find("Icon (" + size + " x " + size + ")"), std::string::npos) << output;
