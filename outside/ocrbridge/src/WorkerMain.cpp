@@ -6,6 +6,7 @@
 // It talks with the bridge over the socket at descriptor 3 (WorkerProtocol.h): it answers its start with
 // kReady, then each page with its text, until the bridge closes the socket. It is killed when the bridge's
 // thread that started it ends, so it never outlives the call, even when the bridge's process is killed.
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -111,5 +112,9 @@ int main(int argc, char** argv) {
     // The page goes once the engine's file of it is written, while the engine reads.
     const bool recognised = engine.RecogniseReleasing(page, text);
     if (!bridge.Send(ocrbridge::EncodeText(recognised, text))) _exit(1);
+    // The engine has let go of its copies of the page and its working memory (some 20 MB of a grey A4
+    // page), which the allocator would keep for the process: it goes back to the system between pages, so
+    // that the engine processes of a job hold no more than they use while the others read.
+    malloc_trim(0);
   }
 }
