@@ -338,10 +338,12 @@ bool LeftWhole(const pagegen::Box& line, const std::vector<Region>& regions) {
 
 }  // namespace
 
-// A paragraph's short last line (a kana or two and a full stop) lies whole in a text block: the analysis took
-// some from their lower strokes up only, or ended a paragraph's block inside its last line, and the strokes
-// left out were read apart ("兴。" read as "AAA" and "~", "た。" as "アー。"). Generated Japanese paragraphs
-// in serif and sans faces, 8 to 10.5 pt, 200 to 400 dpi, at a word processor's single and wider spacing.
+// A paragraph's short last line (a character or two and a full stop) lies whole in a text block: the analysis
+// took some from their lower strokes up only, ended a paragraph's block inside its last line, or gave the
+// part of its characters below the blank between their parts (the legs of 兴, the foot of 끝) as a block of
+// its own, and the strokes left out were read apart ("兴。" read as "AAA" and "~" or "NA", "た。" as
+// "アー。"). Generated Japanese, Korean and Simplified Chinese paragraphs in serif and sans faces, 8 to 11
+// pt, 200 to 400 dpi, at a word processor's single and wider spacing.
 TEST(Docsplit, ShortLastLinesLieWholeInATextBlock) {
   struct Case {
     pagegen::Language language;
@@ -360,6 +362,13 @@ TEST(Docsplit, ShortLastLinesLieWholeInATextBlock) {
       {Language::Japanese, FaceStyle::Serif, 0, 10.5, 200, 1.0, 11},
       {Language::Japanese, FaceStyle::Serif, 1, 10.5, 300, 1.0, 45},
       {Language::Japanese, FaceStyle::Sans, 0, 8, 400, 1.0, 71},
+      {Language::Korean, FaceStyle::Serif, 0, 8, 200, 1.3, 1102},
+      {Language::Korean, FaceStyle::Serif, 0, 11, 200, 1.3, 1110},  // the foot of 끝 a block of its own
+      {Language::Korean, FaceStyle::Serif, 1, 9.5, 300, 1.0, 1107},
+      {Language::Korean, FaceStyle::Sans, 0, 8, 300, 1.3, 1116},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 1, 8, 200, 1.0, 2113},  // the legs of 兴 likewise
+      {Language::SimplifiedChinese, FaceStyle::Sans, 1, 8, 300, 1.0, 2115},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 11, 200, 1.3, 2122},
   };
   for (const Case& c : cases) {
     pagegen::PageOptions options =

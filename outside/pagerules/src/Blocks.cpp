@@ -317,7 +317,8 @@ void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vect
   for (Block& block : blocks) {
     if (IsHorizontalText(block)) block.box = Intersection(block.box, whole);
   }
-  const int widestBlank = static_cast<int>(LineThickness(page, blocks) * kWidestBlankInLineShare);
+  const int thickness = LineThickness(page, blocks);
+  const int widestBlank = static_cast<int>(thickness * kWidestBlankInLineShare);
   for (size_t i = 0; i < blocks.size(); ++i) {
     Box& box = blocks[i].box;
     if (!IsHorizontalText(blocks[i]) || box.Empty()) continue;
@@ -325,16 +326,20 @@ void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vect
     box.bottom = InkReachAcross(page, blocks, tables, i, box.bottom, 1, widestBlank);
   }
   // A block grown up to the next one over its columns through the strokes of a line holds the line's top,
-  // the next one its foot: the two are one.
+  // the next one its foot: the two are one. So are two whose inked edges stand at most a blank inside a line
+  // apart when one of them is thinner than a line: the piece of a line's characters the analysis cut off
+  // below the blank between their parts (the legs of 兴, the foot of 끝), which the other could not grow
+  // over.
   for (bool joined = true; joined;) {
     joined = false;
     for (size_t i = 0; i < blocks.size() && !joined; ++i) {
       for (size_t j = 0; j < blocks.size() && !joined; ++j) {
         const Box& upper = blocks[i].box;
         const Box& lower = blocks[j].box;
-        if (i == j || !IsHorizontalText(blocks[i]) || !IsHorizontalText(blocks[j]) ||
-            lower.top != upper.bottom + 1)
-          continue;
+        if (i == j || !IsHorizontalText(blocks[i]) || !IsHorizontalText(blocks[j])) continue;
+        const int blank = lower.top - upper.bottom - 1;
+        const bool pieceOfLine = std::min(upper.Height(), lower.Height()) < thickness;
+        if (blank < 0 || blank > (pieceOfLine ? widestBlank : 0)) continue;
         if (std::max(upper.left, lower.left) > std::min(upper.right, lower.right) ||
             !RowInked(page, upper.bottom, upper.left, upper.right) ||
             !RowInked(page, lower.top, lower.left, lower.right))

@@ -133,7 +133,9 @@ void ExtendOverLineEnds(PIX* page, int resolution, std::vector<Block>& blocks);
 // stand a line's blank apart), up to the rows of the next block or ruled table over its columns; a horizontal
 // text block it so reaches through the strokes of a line (the rows on either side of the edge inked, each
 // over its block's columns, which overlap) holds the rest of the line, and the two join, in the place of the
-// first.
+// first; so do two whose inked edges stand at most that blank apart over shared columns when one is thinner
+// than a line (the part of a short line's characters below the blank between their parts, the legs of 兴 or
+// the foot of 끝, given as a block of its own, which the other cannot grow into).
 inline constexpr double kWidestBlankInLineShare = 0.25;
 void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables);
 
