@@ -14,7 +14,41 @@ struct BoxaDeleter {
 };
 using BoxaPtr = std::unique_ptr<BOXA, BoxaDeleter>;
 
+// The bounds of the ink of `area` of the 1-bit `page`; empty when that part of the page holds none.
+Box InkBoundsOf(PIX* page, const Box& area) {
+  const Box clipped = Intersection(area, {0, 0, pixGetWidth(page) - 1, pixGetHeight(page) - 1});
+  if (clipped.Empty()) return {};
+  const leptpix::PixPtr part =
+      leptpix::ClipPix(page, clipped.left, clipped.top, clipped.right, clipped.bottom);
+  BOX* found = nullptr;
+  if (!part || pixClipToForeground(part.get(), nullptr, &found) != 0 || found == nullptr) return {};
+  l_int32 x = 0, y = 0, w = 0, h = 0;
+  boxGetGeometry(found, &x, &y, &w, &h);
+  boxDestroy(&found);
+  if (w < 1 || h < 1) return {};
+  return {clipped.left + x, clipped.top + y, clipped.left + x + w - 1, clipped.top + y + h - 1};
+}
+
 }  // namespace
+
+bool IsCharacterOfALine(PIX* page, const Box& cluster) {
+  if (page == nullptr || cluster.Empty()) return false;
+  const int side = std::max(cluster.Width(), cluster.Height());
+  if (side - std::min(cluster.Width(), cluster.Height()) > kCharacterSquareTolerance.Of(side)) return false;
+  const int reach = kLineClearance.Of(side);
+  for (const bool right : {false, true}) {
+    // One character's width beyond the cluster's edge, its band widened twice by kLineClearance.
+    const int top = cluster.top - 2 * reach, bottom = cluster.bottom + 2 * reach;
+    const Box beside = right ? Box{cluster.right + 1, top, cluster.right + side, bottom}
+                             : Box{cluster.left - side, top, cluster.left - 1, bottom};
+    const Box ink = InkBoundsOf(page, beside);
+    if (ink.Empty() || ink.Height() < kNeighbourHeight.Of(side)) continue;
+    if (ink.top < cluster.top - reach || ink.bottom > cluster.bottom + reach) continue;
+    const int gap = right ? ink.left - cluster.right - 1 : cluster.left - 1 - ink.right;
+    if (gap <= kCharacterGap.Of(side)) return true;
+  }
+  return false;
+}
 
 std::vector<Box> ComponentBoxes(PIX* pix) {
   std::vector<Box> boxes;
@@ -44,7 +78,9 @@ std::vector<Box> FindRuledTables(PIX* page, int resolution) {
       return std::count_if(strokes.begin(), strokes.end(),
                            [&](const Box& s) { return !Intersection(s, cluster).Empty(); });
     };
-    if (inside(across) >= kLeastRulesEachWay && inside(down) >= kLeastRulesEachWay) tables.push_back(cluster);
+    if (inside(across) >= kLeastRulesEachWay && inside(down) >= kLeastRulesEachWay &&
+        !IsCharacterOfALine(page, cluster))
+      tables.push_back(cluster);
   }
   return tables;
 }
