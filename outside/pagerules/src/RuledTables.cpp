@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "leptpix/LeptonicaPix.h"
+#include "pagerules/InkPicture.h"
 
 namespace pagerules {
 namespace {
@@ -36,16 +37,26 @@ bool IsCharacterOfALine(PIX* page, const Box& cluster) {
   const int side = std::max(cluster.Width(), cluster.Height());
   if (side - std::min(cluster.Width(), cluster.Height()) > kCharacterSquareTolerance.Of(side)) return false;
   const int reach = kLineClearance.Of(side);
-  for (const bool right : {false, true}) {
-    // One character's width beyond the cluster's edge, its band widened twice by kLineClearance.
-    const int top = cluster.top - 2 * reach, bottom = cluster.bottom + 2 * reach;
-    const Box beside = right ? Box{cluster.right + 1, top, cluster.right + side, bottom}
-                             : Box{cluster.left - side, top, cluster.left - 1, bottom};
-    const Box ink = InkBoundsOf(page, beside);
-    if (ink.Empty() || ink.Height() < kNeighbourHeight.Of(side)) continue;
-    if (ink.top < cluster.top - reach || ink.bottom > cluster.bottom + reach) continue;
-    const int gap = right ? ink.left - cluster.right - 1 : cluster.left - 1 - ink.right;
-    if (gap <= kCharacterGap.Of(side)) return true;
+  // The next character of a line (left or right) or of a column (above or below).
+  for (const bool vertical : {false, true}) {
+    for (const bool after : {false, true}) {
+      // One character's length beyond the cluster's edge along the writing, the cluster's band across it
+      // widened twice by kLineClearance.
+      const int start = AlongStart(cluster, vertical), end = AlongEnd(cluster, vertical);
+      const int low = AcrossStart(cluster, vertical) - 2 * reach,
+                high = AcrossEnd(cluster, vertical) + 2 * reach;
+      const int from = after ? end + 1 : start - side, to = after ? end + side : start - 1;
+      const Box beside = vertical ? Box{low, from, high, to} : Box{from, low, to, high};
+      const Box ink = InkBoundsOf(page, beside);
+      if (ink.Empty() || ink.Across(vertical) < kNeighbourHeight.Of(side) ||
+          ink.Along(vertical) < kNeighbourHeight.Of(side))
+        continue;
+      if (AcrossStart(ink, vertical) < AcrossStart(cluster, vertical) - reach ||
+          AcrossEnd(ink, vertical) > AcrossEnd(cluster, vertical) + reach)
+        continue;
+      const int gap = after ? AlongStart(ink, vertical) - end - 1 : start - 1 - AlongEnd(ink, vertical);
+      if (gap <= kCharacterGap.Of(side)) return true;
+    }
   }
   return false;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DrawnPages.h"
@@ -112,13 +113,19 @@ TEST(RuledTables, ALargeEnclosedCharacterOfALineIsNoTable) {
        true},
       {"a wide frame after a label (a form's field) stays a table",
        Together({Character(100, 100, 110), Enclosure(222, 98, 300, 114)}), true},
+      {"at the top of a column of characters it is print",
+       Together({Enclosure(100, 100, 110, 110), Character(98, 222, 112), Character(98, 346, 112)}), false},
+      {"under a caption's line it stays a table",
+       Together({Character(110, 60, 30), Character(145, 60, 30), Character(180, 60, 30),
+                 Enclosure(100, 100, 110, 110)}),
+       true},
   };
   for (const Case& c : cases) EXPECT_EQ(Tables(c.ink).size(), c.table ? 1u : 0u) << c.name;
 }
 
 // Headings of 26 and 36 pt holding 图 or 圖 (an enclosure whose strokes are longer than a third of an inch)
-// on generated pages, serif and sans, at 200 and 300 dpi: no table, while a ruled table on the same page
-// is still found.
+// on generated pages, serif and sans, at 200 and 300 dpi, across and down the page: no table, while a
+// ruled table on a page across is still found (vertical pages have none).
 TEST(RuledTables, GeneratedHeadingsWithEnclosedCharactersHoldNoTable) {
   using pagegen::Language;
   struct Case {
@@ -145,12 +152,15 @@ TEST(RuledTables, GeneratedHeadingsWithEnclosedCharactersHoldNoTable) {
     for (const pagegen::FaceStyle style : {pagegen::FaceStyle::Serif, pagegen::FaceStyle::Sans}) {
       for (const double points : {26.0, 36.0}) {
         for (const int dpi : {200, 300}) {
-          for (const bool ruled : {false, true}) {
+          for (const auto& [vertical, ruled] : {std::pair{false, false}, {false, true}, {true, false}}) {
             SCOPED_TRACE(testing::Message()
                          << c.heading << (style == pagegen::FaceStyle::Serif ? " serif " : " sans ") << points
-                         << " pt " << dpi << " dpi" << (ruled ? " ruled table" : ""));
+                         << " pt " << dpi << " dpi" << (vertical ? " vertical" : "")
+                         << (ruled ? " ruled table" : ""));
             options.style = style;
             options.headingPoints = points;
+            options.vertical = vertical;
+            options.heightInches = vertical ? 6.5 : 4.5;  // the heading one column long
             options.table = ruled ? pagegen::TableStyle::Ruled : pagegen::TableStyle::None;
             options.dpi = dpi;
             const pagegen::GeneratedPage page = pagegen::GeneratePage(options);

@@ -21,11 +21,12 @@ inline constexpr int kLeastRulesEachWay = 2;
 
 // A cluster of rules that is a large character of a line rather than a table: the enclosure of 圖, 国 or 回
 // in a heading of 26 pt or more has strokes kShortestRule long both ways. Such a cluster is about square
-// (its width and height within kCharacterSquareTolerance of its side) and stands in a line of print: left
-// or right of it, no further than kCharacterGap of its side, lies ink at least kNeighbourHeight of its
-// side tall that stays within its band widened by kLineClearance of its side each way, with as much blank
-// beyond that (a line of its own, not a column of text beside a table). Shares of the cluster's side,
-// which is the character's size.
+// (its width and height within kCharacterSquareTolerance of its side) and stands in a line or a column of
+// print: beside it (left or right, above or below), no further than kCharacterGap of its side, lies ink
+// at least kNeighbourHeight of its side long both ways (a character, not a caption's line) that stays
+// within its band widened by kLineClearance of its side each way, with as much blank beyond that (a line
+// of its own, not a column of text beside a table). Shares of the cluster's side, which is the
+// character's size.
 struct ShareOfSide {
   int numerator = 0, denominator = 1;
   constexpr int Of(int side) const { return static_cast<int>(int64_t{side} * numerator / denominator); }
