@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "leptpix/LeptonicaPix.h"
+#include "pagerules/InkPicture.h"
 
 namespace pagerules {
 namespace {
@@ -14,7 +15,51 @@ struct BoxaDeleter {
 };
 using BoxaPtr = std::unique_ptr<BOXA, BoxaDeleter>;
 
+// The bounds of the ink of `area` of the 1-bit `page`; empty when that part of the page holds none.
+Box InkBoundsOf(PIX* page, const Box& area) {
+  const Box clipped = Intersection(area, {0, 0, pixGetWidth(page) - 1, pixGetHeight(page) - 1});
+  if (clipped.Empty()) return {};
+  const leptpix::PixPtr part =
+      leptpix::ClipPix(page, clipped.left, clipped.top, clipped.right, clipped.bottom);
+  BOX* found = nullptr;
+  if (!part || pixClipToForeground(part.get(), nullptr, &found) != 0 || found == nullptr) return {};
+  l_int32 x = 0, y = 0, w = 0, h = 0;
+  boxGetGeometry(found, &x, &y, &w, &h);
+  boxDestroy(&found);
+  if (w < 1 || h < 1) return {};
+  return {clipped.left + x, clipped.top + y, clipped.left + x + w - 1, clipped.top + y + h - 1};
+}
+
 }  // namespace
+
+bool IsCharacterOfALine(PIX* page, const Box& cluster) {
+  if (page == nullptr || cluster.Empty()) return false;
+  const int side = std::max(cluster.Width(), cluster.Height());
+  if (side - std::min(cluster.Width(), cluster.Height()) > kCharacterSquareTolerance.Of(side)) return false;
+  const int reach = kLineClearance.Of(side);
+  // The next character of a line (left or right) or of a column (above or below).
+  for (const bool vertical : {false, true}) {
+    for (const bool after : {false, true}) {
+      // One character's length beyond the cluster's edge along the writing, the cluster's band across it
+      // widened twice by kLineClearance.
+      const int start = AlongStart(cluster, vertical), end = AlongEnd(cluster, vertical);
+      const int low = AcrossStart(cluster, vertical) - 2 * reach,
+                high = AcrossEnd(cluster, vertical) + 2 * reach;
+      const int from = after ? end + 1 : start - side, to = after ? end + side : start - 1;
+      const Box beside = vertical ? Box{low, from, high, to} : Box{from, low, to, high};
+      const Box ink = InkBoundsOf(page, beside);
+      if (ink.Empty() || ink.Across(vertical) < kNeighbourHeight.Of(side) ||
+          ink.Along(vertical) < kNeighbourHeight.Of(side))
+        continue;
+      if (AcrossStart(ink, vertical) < AcrossStart(cluster, vertical) - reach ||
+          AcrossEnd(ink, vertical) > AcrossEnd(cluster, vertical) + reach)
+        continue;
+      const int gap = after ? AlongStart(ink, vertical) - end - 1 : start - 1 - AlongEnd(ink, vertical);
+      if (gap <= kCharacterGap.Of(side)) return true;
+    }
+  }
+  return false;
+}
 
 std::vector<Box> ComponentBoxes(PIX* pix) {
   std::vector<Box> boxes;
@@ -44,7 +89,9 @@ std::vector<Box> FindRuledTables(PIX* page, int resolution) {
       return std::count_if(strokes.begin(), strokes.end(),
                            [&](const Box& s) { return !Intersection(s, cluster).Empty(); });
     };
-    if (inside(across) >= kLeastRulesEachWay && inside(down) >= kLeastRulesEachWay) tables.push_back(cluster);
+    if (inside(across) >= kLeastRulesEachWay && inside(down) >= kLeastRulesEachWay &&
+        !IsCharacterOfALine(page, cluster))
+      tables.push_back(cluster);
   }
   return tables;
 }

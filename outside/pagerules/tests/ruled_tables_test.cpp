@@ -1,9 +1,13 @@
 // Ruled tables on drawn pages: how long a rule is, how many make a table, how close they join.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "DrawnPages.h"
+#include "GeneratedPages.h"
+#include "imaging/Image.h"
 #include "pagerules/RuledTables.h"
 
 namespace pagerules {
@@ -54,6 +58,128 @@ TEST(RuledTables, ClustersOfLongRulesBothWaysAreTables) {
       {"text alone is no table", {{100, 100, 130, 130}, {140, 100, 170, 130}}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Tables(c.ink), c.expected) << c.name;
+}
+
+// A character `size` pixels square at (left, top) drawn as print is: strokes shorter than a rule, three
+// across and two down.
+std::vector<Box> Character(int left, int top, int size) {
+  const int stroke = size * 3 / 4, inset = size / 8;
+  return {{left + inset, top, left + inset + stroke - 1, top + 3},
+          {left + inset, top + size / 2, left + inset + stroke - 1, top + size / 2 + 3},
+          {left + inset, top + size - 4, left + inset + stroke - 1, top + size - 1},
+          {left + inset, top + inset, left + inset + 3, top + inset + stroke - 1},
+          {left + size - inset - 4, top + inset, left + size - inset - 1, top + inset + stroke - 1}};
+}
+
+// An enclosure `width` x `height` at (left, top), strokes 4 pixels thick, with a little ink inside: 圖 or
+// 国 of a large heading, or a one-cell frame.
+std::vector<Box> Enclosure(int left, int top, int width, int height) {
+  const int right = left + width - 1, bottom = top + height - 1;
+  return {{left, top, right, top + 3},
+          {left, bottom - 3, right, bottom},
+          {left, top, left + 3, bottom},
+          {right - 3, top, right, bottom},
+          {left + width / 4, top + height / 3, left + width * 3 / 4, top + height / 3 + 3}};
+}
+
+std::vector<Box> Together(std::vector<std::vector<Box>> parts) {
+  std::vector<Box> all;
+  for (const std::vector<Box>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// An enclosure whose strokes are as long as a table's rules is a character when it stands in a line of
+// print; beside anything else it stays a table.
+TEST(RuledTables, ALargeEnclosedCharacterOfALineIsNoTable) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    bool table;
+  };
+  // 110 pixels square at 300 dpi: a 28 pt character. The found box reaches 2 pixels beyond the rules.
+  const Case cases[] = {
+      {"alone it is a table", Enclosure(100, 100, 110, 110), true},
+      {"followed by characters it is print",
+       Together({Enclosure(100, 100, 110, 110), Character(222, 98, 112), Character(346, 98, 112)}), false},
+      {"after characters it is print",
+       Together({Character(100, 100, 110), Character(222, 100, 110), Enclosure(344, 100, 110, 110)}), false},
+      {"a character further than a quarter of its size away leaves it a table",
+       Together({Enclosure(100, 100, 110, 110), Character(245, 100, 110)}), true},
+      {"ink beside it less than half as tall leaves it a table",
+       Together({Enclosure(100, 100, 110, 110), {{215, 170, 240, 200}}}), true},
+      {"a column of text lines beside it leaves it a table",
+       Together({Enclosure(100, 100, 110, 110), Character(222, 40, 40), Character(222, 100, 40),
+                 Character(222, 160, 40), Character(222, 220, 40)}),
+       true},
+      {"a wide frame after a label (a form's field) stays a table",
+       Together({Character(100, 100, 110), Enclosure(222, 98, 300, 114)}), true},
+      {"at the top of a column of characters it is print",
+       Together({Enclosure(100, 100, 110, 110), Character(98, 222, 112), Character(98, 346, 112)}), false},
+      {"under a caption's line it stays a table",
+       Together({Character(110, 60, 30), Character(145, 60, 30), Character(180, 60, 30),
+                 Enclosure(100, 100, 110, 110)}),
+       true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tables(c.ink).size(), c.table ? 1u : 0u) << c.name;
+}
+
+// Headings of 26 and 36 pt holding 图 or 圖 (an enclosure whose strokes are longer than a third of an inch)
+// on generated pages, serif and sans, at 200 and 300 dpi, across and down the page: no table, while a
+// ruled table on a page across is still found (vertical pages have none).
+TEST(RuledTables, GeneratedHeadingsWithEnclosedCharactersHoldNoTable) {
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    const char* heading;
+  };
+  const Case cases[] = {{Language::SimplifiedChinese, "图书馆使用说明"},
+                        {Language::TraditionalChinese, "圖書館使用說明"}};
+  for (const Case& c : cases) {
+    pagegen::PageOptions options;
+    options.language = c.language;
+    options.bodyPoints = 12;
+    options.paragraphs = 1;
+    options.widthInches = 6;
+    options.heightInches = 4.5;
+    // The heading is drawn from the seed: the first seed that gives the one with the enclosure.
+    options.headingPoints = 26;
+    options.dpi = 100;
+    for (options.seed = 1; options.seed < 100; ++options.seed) {
+      const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+      ASSERT_TRUE(page.ok()) << page.error;
+      if (!page.lines.empty() && page.lines[0].text == c.heading) break;
+    }
+    for (const pagegen::FaceStyle style : {pagegen::FaceStyle::Serif, pagegen::FaceStyle::Sans}) {
+      for (const double points : {26.0, 36.0}) {
+        for (const int dpi : {200, 300}) {
+          for (const auto& [vertical, ruled] : {std::pair{false, false}, {false, true}, {true, false}}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.heading << (style == pagegen::FaceStyle::Serif ? " serif " : " sans ") << points
+                         << " pt " << dpi << " dpi" << (vertical ? " vertical" : "")
+                         << (ruled ? " ruled table" : ""));
+            options.style = style;
+            options.headingPoints = points;
+            options.vertical = vertical;
+            options.heightInches = vertical ? 6.5 : 4.5;  // the heading one column long
+            options.table = ruled ? pagegen::TableStyle::Ruled : pagegen::TableStyle::None;
+            options.dpi = dpi;
+            const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+            ASSERT_TRUE(page.ok()) << page.error;
+            ASSERT_EQ(page.lines[0].text, c.heading);
+            imaging::Image image = page.image;
+            ASSERT_TRUE(image.GrayScale());
+            ASSERT_TRUE(image.Resample(image.Width() * 300 / dpi, image.Height() * 300 / dpi));
+            const leptpix::PixPtr pix = leptpix::BinaryPixOf(image, 128);
+            ASSERT_TRUE(pix);
+            const std::vector<Box> tables = FindRuledTables(pix.get(), 300);
+            ASSERT_EQ(tables.size(), ruled ? 1u : 0u);
+            const pagegen::Box heading = page.lines[0].box;
+            for (const Box& table : tables) EXPECT_GT(table.top * dpi / 300, heading.bottom);
+          }
+        }
+      }
+    }
+  }
 }
 
 // The same table drawn at 600 dpi: its rules are twice as long and twice as far apart, and its open
