@@ -202,10 +202,11 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
 // The page's blocks in reading order, from the blocks of the layout analysis of the 1-bit `page` at
 // `resolution` dpi (in its reading order; text, vertical text and pictures) and the page's ruled tables:
 // blocks within kTableMargin of a table's edges are left out, each text block's direction told from its
-// ink, tall blocks in doubt beside columns turned down, lines cut across taken in, the ends of lines taken
-// in, short columns beside columns turned down (once the pieces of their characters joined across), nested
-// blocks dropped (once, after the blocks have grown), and the tables placed. A page where the analysis found
-// nothing, but ink, gets one text block around the ink.
+// ink, rows of column tops joined to their columns, tall blocks in doubt beside columns turned down, rows of
+// a grid of columns joined to them, lines cut across taken in, the ends of lines taken in, short columns
+// beside columns turned down (once the pieces of their characters joined across), nested blocks dropped
+// (once, after the blocks have grown), and the tables placed. A page where the analysis found nothing, but
+// ink, gets one text block around the ink.
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
                                  const std::vector<Box>& tables);
 
