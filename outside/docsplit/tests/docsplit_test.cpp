@@ -393,3 +393,68 @@ TEST(Docsplit, ShortLastLinesLieWholeInATextBlock) {
     }
   }
 }
+
+namespace {
+
+// Whether the text region across `r` reaches the middle of the column `line` (both on the same page).
+bool RunsThroughColumn(const Region& r, const pagegen::Box& line) {
+  const int middle = (line.left + line.right) / 2;
+  return r.left <= middle && middle <= r.right && r.top < line.bottom && line.top <= r.bottom;
+}
+
+}  // namespace
+
+// No region of a vertical page runs across two of its printed columns: read across, it made up a line of
+// their characters ("すすすたすす", the tops of six short last columns; rows of a grid of columns). Generated
+// pages of Japanese and both Chinese scripts in serif and sans faces, 9 to 15.5 pt, columns an em and one
+// and a half apart, paragraphs ending in short columns or not, 150 and 300 dpi and a fax, brought to the
+// 300 dpi with square pixels that the SDK hands over.
+TEST(Docsplit, VerticalColumnsAreNeverReadAcross) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    uint32_t seed;  // the rest of the page's options are drawn from it
+    FaceStyle style;
+    int typeface;
+    double points, spacing;
+    bool lastLineShort;
+    int dpi;  // 0: a fax at 200 x 100 dpi
+  };
+  const Case cases[] = {
+      {Language::Japanese, 1030, FaceStyle::Serif, 0, 14, 1.5, true, 300},  // tops of short columns in a row
+      {Language::SimplifiedChinese, 1019, FaceStyle::Sans, 0, 13, 1.5, true, 0},
+      {Language::TraditionalChinese, 112, FaceStyle::Serif, 0, 15.5, 1.0, false, 300},  // rows of a grid
+      {Language::TraditionalChinese, 94, FaceStyle::Sans, 0, 9, 1.0, true, 150},
+  };
+  for (const Case& c : cases) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(c.language, c.seed);
+    options.vertical = true;
+    options.style = c.style;
+    options.typeface = c.typeface;
+    options.bodyPoints = c.points;
+    options.columnSpacing = c.spacing;
+    options.lastLineShort = c.lastLineShort;
+    options.fax = c.dpi == 0;
+    options.dpi = options.fax ? 200 : c.dpi;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(pagegen::Describe(options));
+    const int down = options.fax ? options.dpi / 2 : options.dpi;
+    imaging::Image image = page.image;
+    ASSERT_TRUE(image.GrayScale());
+    ASSERT_TRUE(image.Resample(image.Width() * 300 / options.dpi, image.Height() * 300 / down));
+    const std::vector<Region> regions = Segment(RowsOf(image), image.Width(), image.Height());
+    for (const Region& r : regions) {
+      if (r.kind != kDocSplitText) continue;
+      int columns = 0;
+      for (const pagegen::TruthLine& line : page.lines) {
+        const pagegen::Box at300{line.box.left * 300 / options.dpi, line.box.top * 300 / down,
+                                 line.box.right * 300 / options.dpi, line.box.bottom * 300 / down};
+        if (RunsThroughColumn(r, at300)) ++columns;
+      }
+      EXPECT_LE(columns, 1) << "the region " << r.left << "," << r.top << " - " << r.right << "," << r.bottom
+                            << " runs across " << columns << " columns";
+    }
+  }
+}

@@ -232,22 +232,36 @@ Box OutsideTables(Box box, const std::vector<Box>& tables) {
   return box;
 }
 
-// Whether the `columns` of `blocks` lie under at least kLeastColumnsUnderTopRow of the width of `row`.
-bool ColumnsUnderMostOf(const std::vector<Block>& blocks, const std::vector<size_t>& columns,
+// Whether column x of the page holds ink between rows top and bottom, off the page being blank.
+bool ColumnInkedOnPage(PIX* page, int x, int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, static_cast<int>(pixGetHeight(page)) - 1);
+  return x >= 0 && x < static_cast<int>(pixGetWidth(page)) && top <= bottom &&
+         ColumnInked(page, x, top, bottom);
+}
+
+// Whether the `columns` of `blocks` and the short columns `row` heads on the page lie under at least
+// kLeastColumnsUnderTopRow of the width of `row` (see kLeastColumnsUnderTopRow): a short column's top is an
+// inked column of the row under which no ink lies from a kColumnsPerTopRow-th of the columns' height below
+// the row's top down to their foot.
+bool ColumnsUnderMostOf(PIX* page, const std::vector<Block>& blocks, const std::vector<size_t>& columns,
                         const Box& row) {
-  std::vector<std::pair<int, int>> spans;
+  std::vector<bool> under(static_cast<size_t>(row.Width()), false);
+  int foot = row.bottom;
   for (size_t c : columns) {
     const Box& column = blocks[c].box;
-    const int left = std::max(column.left, row.left), right = std::min(column.right, row.right);
-    if (left <= right) spans.emplace_back(left, right);
+    foot = std::max(foot, column.bottom);
+    for (int x = std::max(column.left, row.left); x <= std::min(column.right, row.right); ++x)
+      under[static_cast<size_t>(x - row.left)] = true;
   }
-  std::sort(spans.begin(), spans.end());
-  int covered = 0, reached = row.left - 1;
-  for (const auto& [left, right] : spans) {
-    if (right > reached) covered += right - std::max(left, reached + 1) + 1;
-    reached = std::max(reached, right);
+  const int shortest = row.top + (foot - row.top + 1) / kColumnsPerTopRow;
+  for (int x = row.left; x <= row.right; ++x) {
+    const size_t at = static_cast<size_t>(x - row.left);
+    if (!under[at])
+      under[at] =
+          ColumnInkedOnPage(page, x, row.top, row.bottom) && !ColumnInkedOnPage(page, x, shortest, foot);
   }
-  return covered >= row.Width() * kLeastColumnsUnderTopRow;
+  return std::count(under.begin(), under.end(), true) >= row.Width() * kLeastColumnsUnderTopRow;
 }
 
 }  // namespace
@@ -405,7 +419,7 @@ void TurnShortColumnsDown(std::vector<Block>& blocks) {
   }
 }
 
-void JoinColumnTops(std::vector<Block>& blocks) {
+void JoinColumnTops(PIX* page, std::vector<Block>& blocks) {
   for (size_t r = 0; r < blocks.size(); ++r) {
     const Box row = blocks[r].box;
     if (!IsHorizontalText(blocks[r]) || row.Width() <= row.Height()) continue;
@@ -418,7 +432,7 @@ void JoinColumnTops(std::vector<Block>& blocks) {
           int64_t{row.Height()} * kColumnsPerTopRow < box.Height())
         joined.push_back(c);
     }
-    if (joined.empty() || !ColumnsUnderMostOf(blocks, joined, row)) continue;
+    if (joined.empty() || !ColumnsUnderMostOf(page, blocks, joined, row)) continue;
     // The joined block is read where the first of its parts was.
     const size_t first = std::min(r, joined.front());
     Box whole = row;
@@ -435,6 +449,19 @@ void JoinColumnTops(std::vector<Block>& blocks) {
   MergeOverlapping(blocks, BlockKind::kVertical);
 }
 
+void JoinSlicesOfColumns(PIX* page, std::vector<Block>& blocks) {
+  for (Block& slice : blocks) {
+    if (!IsHorizontalText(slice)) continue;
+    const bool inColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
+      return columns.kind == BlockKind::kVertical && !Intersection(slice.box, columns.box).Empty() &&
+             int64_t{slice.box.Height()} * kColumnsPerTopRow < columns.box.Height() &&
+             DirectionOfLines(page, Union(slice.box, columns.box), BlockKind::kText) == BlockKind::kVertical;
+    });
+    if (inColumns) slice.kind = BlockKind::kVertical;
+  }
+  MergeOverlapping(blocks, BlockKind::kVertical);
+}
+
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
                                  const std::vector<Box>& tables) {
   std::vector<Block> blocks;
@@ -444,9 +471,10 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
     const Box judged = OutsideTables(block.box, tables);
     if (IsTextKind(block.kind) && !judged.Empty()) block.kind = DirectionOfLines(page, judged, block.kind);
   }
-  JoinColumnTops(blocks);
+  JoinColumnTops(page, blocks);
   TurnLineStartsAcross(page, resolution, blocks);
   TurnDoubtfulBlocksBesideColumnsDown(page, resolution, blocks);
+  JoinSlicesOfColumns(page, blocks);
   TakeInLinesCutAcross(page, blocks, tables);
   ExtendOverLineEnds(page, resolution, blocks);
   // Again over the columns the blocks have grown to: the first of a short line's strokes may lie left of the

@@ -118,9 +118,10 @@ TEST(BlockRules, RowsOfColumnTopsJoinTheirColumns) {
        {{{10, 10, 500, 60}, kText}, {{470, 40, 500, 800}, kVertical}},
        {{{10, 10, 500, 60}, kText}, {{470, 40, 500, 800}, kVertical}}},
   };
+  const leptpix::PixPtr blank = DrawnPage(1000, 900, {});
   for (const Case& c : cases) {
     std::vector<Block> blocks = c.blocks;
-    JoinColumnTops(blocks);
+    JoinColumnTops(blank.get(), blocks);
     EXPECT_EQ(blocks, c.expected) << c.name;
   }
 }
@@ -836,6 +837,90 @@ TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
   EXPECT_EQ(
       ArrangeBlocks(page.get(), kDpi, {{{10, 10, 40, 189}, kVertical}, {{34, 10, 725, 157}, kText}}, {}),
       (std::vector<Block>{{{10, 10, 725, 189}, kText}}));
+}
+
+// The tops of paragraphs' short last columns stand in the row between the full columns: their inked
+// columns count as columns the row heads when the ink under them ends within a quarter of the columns'
+// height (a character or two and a full stop), so a row over columns under less than half of it and short
+// columns joins them; the first line of a paragraph, whose lines run on under it, and characters whose
+// ink reaches a quarter of the columns' height down stay apart.
+TEST(BlockRules, RowsOfColumnTopsHeadTheirShortColumns) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;  // of the row, beside the columns' blocks
+    bool joined;
+  };
+  // The row is 491 pixels wide and the columns under it 201, with one short column's top 242, with two 283:
+  // under half of it, and more. The columns' height from the row's top is 791 pixels: a quarter of it
+  // reaches row 207.
+  const Block row{{10, 10, 500, 60}, kText};
+  const Block columns{{100, 40, 300, 800}, kVertical};
+  const std::vector<Box> tops = {{360, 12, 400, 55}, {420, 12, 460, 55}};
+  const Case cases[] = {
+      {"the tops of two short columns", tops, true},
+      {"the tops of short columns with full stops below them",
+       Joined(tops, {{362, 64, 372, 74}, {422, 64, 432, 74}}), true},
+      {"short columns ending above a quarter of the columns' height", Joined(tops, {{360, 100, 400, 206}}),
+       true},
+      {"a column reaching a quarter of the columns' height", Joined(tops, {{360, 100, 400, 207}}), false},
+      {"the first line of a paragraph over its lines",
+       Joined(tops, {{360, 300, 400, 340}, {420, 300, 460, 340}}), false},
+      {"one short column's top", {{360, 12, 400, 55}}, false},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(1000, 900, c.ink);
+    std::vector<Block> blocks = {row, columns};
+    JoinColumnTops(page.get(), blocks);
+    const std::vector<Block> joined = {{{10, 10, 500, 800}, kVertical}};
+    const std::vector<Block> apart = {row, columns};
+    EXPECT_EQ(blocks, c.joined ? joined : apart) << c.name;
+  }
+}
+
+// A row of the characters of columns set on a grid that the analysis gave as a block across, overlapping
+// a block of those columns, is a slice of them: the two are one block down. A row as high as a quarter of
+// the columns, a row beside them and the first line of a paragraph across that overlaps the block the
+// analysis gave its line ends as stay across.
+TEST(BlockRules, SlicesOfColumnsJoinThem) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    std::vector<Block> blocks, expected;
+  };
+  // Nine columns of sixteen characters, 20 pixels square, 12 apart: 10..285 across, 10..359 down.
+  const std::vector<Box> columns = Lines(9, 16, 20, 2, 12, true);
+  const Block eight{{10, 10, 253, 359}, kVertical};
+  // Twelve lines across of ten characters, 4 apart: 10..245 across, 10..381 down.
+  const std::vector<Box> paragraph = Lines(12, 10, 20, 4, 12, false);
+  const Case cases[] = {
+      {"a row of characters inside the columns", columns, {eight, {{10, 76, 253, 95}, kText}}, {eight}},
+      {"a row reaching over a column in no block",
+       columns,
+       {{{10, 76, 285, 95}, kText}, eight},
+       {{{10, 10, 285, 359}, kVertical}}},
+      {"rows less than a quarter as high as the columns",
+       columns,
+       {eight, {{10, 76, 253, 162}, kText}},
+       {eight}},
+      {"rows a quarter as high as the columns",
+       columns,
+       {eight, {{10, 76, 253, 163}, kText}},
+       {eight, {{10, 76, 253, 163}, kText}}},
+      {"a row beside the columns",
+       columns,
+       {eight, {{254, 76, 285, 95}, kText}},
+       {eight, {{254, 76, 285, 95}, kText}}},
+      {"the first line of a paragraph over its line ends",
+       paragraph,
+       {{{10, 10, 230, 29}, kText}, {{222, 10, 245, 381}, kVertical}},
+       {{{10, 10, 230, 29}, kText}, {{222, 10, 245, 381}, kVertical}}},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(400, 400, c.ink);
+    std::vector<Block> blocks = c.blocks;
+    JoinSlicesOfColumns(page.get(), blocks);
+    EXPECT_EQ(blocks, c.expected) << c.name;
+  }
 }
 
 // Strokes a pixel or two apart at 300 dpi, twice that at 600, join before the layout analysis sees them;

@@ -99,7 +99,11 @@ inline constexpr int kColumnsPerTopRow = 4;
 inline constexpr int kMostBlankUnderTopRowPercent = 25;
 // The columns a row heads lie under at least this share of its width (half): a row of column tops spans
 // its columns, while the ends of horizontal lines set flush in a grid, which the analysis gives as a
-// column a character wide under the first line of a paragraph, lie under a sliver of it.
+// column a character wide under the first line of a paragraph, lie under a sliver of it. The row's own
+// inked columns under which the ink ends within a kColumnsPerTopRow-th of the columns' height count as
+// columns it heads: they are the tops of paragraphs' short last columns, a character or two and a full
+// stop, set between the full columns (at single spacing every other column), while the lines under the
+// first line of a paragraph run on down beside its line ends.
 inline constexpr double kLeastColumnsUnderTopRow = 0.5;
 
 // Returns the page as the layout analysis is to be given it: `page` (1 bit) with strokes up to
@@ -161,11 +165,19 @@ void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks)
 
 // Joins each horizontal text block wider than high to the vertical blocks that start within its rows,
 // below its top, or under it within kMostBlankUnderTopRowPercent of its height, and are more than
-// kColumnsPerTopRow times as high, when they lie under kLeastColumnsUnderTopRow of its width: the row is the
-// tops of their columns,
-// and the joined block, in the place of the first of its parts, is vertical. The blocks taken in leave the
-// list.
-void JoinColumnTops(std::vector<Block>& blocks);
+// kColumnsPerTopRow times as high, when they and the short columns it heads on the 1-bit `page` lie under
+// kLeastColumnsUnderTopRow of its width: the row is the tops of their columns, and the joined block, in the
+// place of the first of its parts, is vertical. The blocks taken in leave the list.
+void JoinColumnTops(PIX* page, std::vector<Block>& blocks);
+
+// The analysis cuts columns set on a grid (single spacing, paragraphs of ragged lengths) into rows as well
+// as columns, and a row of their characters, wider than high, reads as a line across: read so, it ran
+// across the columns and made up a line of their characters ("すすすたすす"). A horizontal text block that
+// overlaps a vertical block more than kColumnsPerTopRow times as high is a slice of its columns when the
+// ink of the two together runs down (DirectionOfLines of their joined box, Tesseract's word taken as
+// across): it turns vertical, and vertical blocks that overlap join. A paragraph across whose line ends
+// the analysis gave as a narrow vertical block runs across, joined with them, and stays.
+void JoinSlicesOfColumns(PIX* page, std::vector<Block>& blocks);
 
 // Columns set touching on a grid look alike both ways, and a tall block of them whose paragraphs end near
 // its foot on both sides (small print, 8 pt at single spacing) leaves its direction in doubt. A horizontal
@@ -192,10 +204,11 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
 // The page's blocks in reading order, from the blocks of the layout analysis of the 1-bit `page` at
 // `resolution` dpi (in its reading order; text, vertical text and pictures) and the page's ruled tables:
 // blocks within kTableMargin of a table's edges are left out, each text block's direction told from its
-// ink, tall blocks in doubt beside columns turned down, lines cut across taken in, the ends of lines taken
-// in, short columns beside columns turned down (once the pieces of their characters joined across), nested
-// blocks dropped (once, after the blocks have grown), and the tables placed. A page where the analysis found
-// nothing, but ink, gets one text block around the ink.
+// ink, rows of column tops joined to their columns, tall blocks in doubt beside columns turned down, rows of
+// a grid of columns joined to them, lines cut across taken in, the ends of lines taken in, short columns
+// beside columns turned down (once the pieces of their characters joined across), nested blocks dropped
+// (once, after the blocks have grown), and the tables placed. A page where the analysis found nothing, but
+// ink, gets one text block around the ink.
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
                                  const std::vector<Box>& tables);
 
