@@ -99,5 +99,43 @@ TEST(LoneWords, AnAccentedLoneWordIsReadWithItsAccent) {
   }
 }
 
+// A paragraph's last word that reaches under its baseline and has the dot of a "j" ("ja.", "jo.") is taller
+// than lines above it without descenders, yet of their size, not a heading: it is read beside the line
+// above like any lone word (read alone, "ja." came out as "1a.").
+TEST(LoneWords, ALoneWordTallerThanTheLineAboveByItsDescenderIsReadInItsParagraph) {
+  const LoneWordCase cases[] = {
+      {pagegen::Language::German, pagegen::FaceStyle::Serif, 0, 12, 300, 1.3},
+      {pagegen::Language::German, pagegen::FaceStyle::Serif, 1, 10, 200, 1.75},
+      {pagegen::Language::German, pagegen::FaceStyle::Sans, 0, 8, 400, 1.3},
+      {pagegen::Language::German, pagegen::FaceStyle::Sans, 1, 14, 150, 2.3},
+      {pagegen::Language::German, pagegen::FaceStyle::Serif, 0, 16, 200, 2.3},
+      {pagegen::Language::German, pagegen::FaceStyle::Sans, 0, 11, 300, 1.75},
+      {pagegen::Language::German, pagegen::FaceStyle::Serif, 1, 9, 400, 1.3},
+      {pagegen::Language::German, pagegen::FaceStyle::Sans, 1, 13, 300, 1.3},
+  };
+  for (const LoneWordCase& c : cases) {
+    TesseractEngine engine("", pagegen::InfoOf(c.language).tesseract);
+    for (const char* word : {"ja.", "jo."}) {
+      pagegen::PageOptions options =
+          pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
+      options.lineSpacing = c.lineSpacing;
+      options.paragraphs = 1;
+      // No line above descends under its baseline.
+      options.paragraphLines = {"will sich am Ende des Monats", "wieder treffen.", word};
+      const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+      ASSERT_TRUE(page.ok()) << page.error;
+      SCOPED_TRACE(::testing::Message()
+                   << word << " " << c.points << " pt at " << c.dpi << " dpi, lines " << c.lineSpacing
+                   << " apart, " << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ")
+                   << c.typeface);
+      PageText text;
+      ASSERT_TRUE(engine.Recognise(page.image, text));
+      std::vector<std::string> read;
+      for (const TextLine& line : text.lines) read.push_back(win::Utf16ToUtf8(line.text));
+      EXPECT_EQ(read, options.paragraphLines);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ocrbridge::testing

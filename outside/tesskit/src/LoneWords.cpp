@@ -27,6 +27,8 @@ struct LineExtent {
   int baseline = 0;
   int words = 0;
   int Height() const { return bottom - top; }
+  // How far the ink rises over the baseline: a descender ("j", "y") adds to a line's height, not to this.
+  int Ascent() const { return baseline - top; }
   int Width() const { return right - left; }
 };
 
@@ -74,20 +76,27 @@ bool StandsInParagraphUnder(const LineExtent& lone, const LineExtent& above, con
          lone.baseline - above.baseline <= kLoneWordMostLinePitches * pitch;
 }
 
+// How far the paragraph's lines over `lone` rise over their baselines: as ParagraphLineHeight, the line
+// above's rise, or the line before it's where that is higher.
+int ParagraphLineAscent(const LineExtent& above, const LineExtent* before) {
+  return before != nullptr && above.words < 2 ? std::max(above.Ascent(), before->Ascent()) : above.Ascent();
+}
+
 // Whether `lone` is a line of one word that belongs to the paragraph of `above`, the line before it
 // (`before` the line before that, or none): of one word, near under `above` (a line of several words, or of
 // one under a line of several, as a paragraph may end in two lines of one word), inside the paragraph's
-// width, and no taller than its lines (a heading of one word is taller than the lines of the paragraph
-// before it). `ownHeight` is the word's height without a mark over it that was set apart (the acute of a
-// serif "í" rises above the ascenders).
-bool IsLoneWordUnder(const LineExtent& lone, int ownHeight, const LineExtent& above,
+// width, and rising no higher over its baseline than its lines do (a heading of one word is larger than
+// the lines of the paragraph before it; a descender and the dot of a "j" make "ja." taller than a line
+// without descenders, not larger). `ownAscent` is the word's rise without a mark over it that was set
+// apart (the acute of a serif "í" rises above the ascenders).
+bool IsLoneWordUnder(const LineExtent& lone, int ownAscent, const LineExtent& above,
                      const LineExtent* before) {
   if (lone.words != 1 || lone.top < above.bottom || !StandsInParagraphUnder(lone, above, before))
     return false;
   const int height = ParagraphLineHeight(above, before);
   const int right = above.words < 2 ? std::max(above.right, before->right) : above.right;
   return lone.left >= above.left - height && lone.right <= right &&
-         ownHeight <= kLoneWordMostHeightOfLineAbove * height;
+         ownAscent <= kLoneWordMostAscentOfLineAbove * ParagraphLineAscent(above, before);
 }
 
 // Whether `mark` is a mark of `word` (whose characters `glyphs` are) that Tesseract set apart as a line of
@@ -272,7 +281,7 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
     size_t a = i - 1;
     const std::optional<LineExtent> mark = extent(a);
     const bool marked = mark && a >= 1 && IsMarkOver(*mark, *lone, lines[i]);
-    const int ownHeight = lone->Height();
+    const int ownAscent = lone->Ascent();
     if (marked) {
       lone->top = mark->top;
       --a;
@@ -280,7 +289,7 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
     const std::optional<LineExtent> above = extent(a);
     const std::optional<LineExtent> before = a >= 1 ? extent(a - 1) : std::nullopt;
     const LineExtent* const beforeAbove = before ? &*before : nullptr;
-    if (!above || !IsLoneWordUnder(*lone, ownHeight, *above, beforeAbove)) continue;
+    if (!above || !IsLoneWordUnder(*lone, ownAscent, *above, beforeAbove)) continue;
     if (image == nullptr && (image = page()) == nullptr) break;
     // The next line's top bounds the word's band from below.
     int below = static_cast<int>(pixGetHeight(image));

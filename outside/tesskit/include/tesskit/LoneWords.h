@@ -32,8 +32,10 @@ inline constexpr double kLoneWordMostPitchInLineHeights = 3.5;
 // A line no taller than this share of the word under it is a mark of the word (an accent) when it stands
 // just over it.
 inline constexpr double kLoneWordMarkMostHeight = 0.5;
-// A lone word taller than this share of the line above is no part of its paragraph (a heading).
-inline constexpr double kLoneWordMostHeightOfLineAbove = 1.15;
+// A lone word whose ink rises over its baseline higher than this share of the line above's is no part of
+// its paragraph (a heading). The rise, not the height, is compared: a descender and the dot of a "j" make
+// "ja." taller than a line above without descenders, though it is of the paragraph's size.
+inline constexpr double kLoneWordMostAscentOfLineAbove = 1.15;
 
 // A character Tesseract read, in pixels of the image it read (right and bottom exclusive).
 struct ReadGlyph {
