@@ -25,6 +25,28 @@ struct LoneWordCase {
   double lineSpacing;  // line pitch over the body size
 };
 
+// The one-paragraph page of case `c` whose lines are `lines`, read by `engine`: every line is read as
+// printed, each a line of its own.
+void ExpectParagraphReadAsPrinted(TesseractEngine& engine, const LoneWordCase& c,
+                                  const std::vector<std::string>& lines) {
+  pagegen::PageOptions options =
+      pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
+  options.lineSpacing = c.lineSpacing;
+  options.paragraphs = 1;
+  options.paragraphLines = lines;
+  const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+  ASSERT_TRUE(page.ok()) << page.error;
+  SCOPED_TRACE(::testing::Message() << lines.back() << " " << c.points << " pt at " << c.dpi << " dpi, lines "
+                                    << c.lineSpacing << " apart, "
+                                    << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ")
+                                    << c.typeface);
+  PageText text;
+  ASSERT_TRUE(engine.Recognise(page.image, text));
+  std::vector<std::string> read;
+  for (const TextLine& line : text.lines) read.push_back(win::Utf16ToUtf8(line.text));
+  EXPECT_EQ(read, lines);
+}
+
 // Each lone word of the page is read as a line of its own, exactly as printed.
 TEST(LoneWords, EachIsReadAsPrinted) {
   const LoneWordCase cases[] = {
@@ -78,24 +100,8 @@ TEST(LoneWords, AnAccentedLoneWordIsReadWithItsAccent) {
   };
   for (const LoneWordCase& c : cases) {
     TesseractEngine engine("", pagegen::InfoOf(c.language).tesseract);
-    for (const char* word : {"sí.", "mí.", "él.", "tú."}) {
-      pagegen::PageOptions options =
-          pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
-      options.lineSpacing = c.lineSpacing;
-      options.paragraphs = 1;
-      options.paragraphLines = {"la respuesta que nos dieron", "al final fue que", word};
-      const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
-      ASSERT_TRUE(page.ok()) << page.error;
-      SCOPED_TRACE(::testing::Message()
-                   << word << " " << c.points << " pt at " << c.dpi << " dpi, lines " << c.lineSpacing
-                   << " apart, " << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ")
-                   << c.typeface);
-      PageText text;
-      ASSERT_TRUE(engine.Recognise(page.image, text));
-      std::vector<std::string> read;
-      for (const TextLine& line : text.lines) read.push_back(win::Utf16ToUtf8(line.text));
-      EXPECT_EQ(read, options.paragraphLines);
-    }
+    for (const char* word : {"sí.", "mí.", "él.", "tú."})
+      ExpectParagraphReadAsPrinted(engine, c, {"la respuesta que nos dieron", "al final fue que", word});
   }
 }
 
@@ -115,25 +121,9 @@ TEST(LoneWords, ALoneWordTallerThanTheLineAboveByItsDescenderIsReadInItsParagrap
   };
   for (const LoneWordCase& c : cases) {
     TesseractEngine engine("", pagegen::InfoOf(c.language).tesseract);
-    for (const char* word : {"ja.", "jo."}) {
-      pagegen::PageOptions options =
-          pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
-      options.lineSpacing = c.lineSpacing;
-      options.paragraphs = 1;
-      // No line above descends under its baseline.
-      options.paragraphLines = {"will sich am Ende des Monats", "wieder treffen.", word};
-      const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
-      ASSERT_TRUE(page.ok()) << page.error;
-      SCOPED_TRACE(::testing::Message()
-                   << word << " " << c.points << " pt at " << c.dpi << " dpi, lines " << c.lineSpacing
-                   << " apart, " << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ")
-                   << c.typeface);
-      PageText text;
-      ASSERT_TRUE(engine.Recognise(page.image, text));
-      std::vector<std::string> read;
-      for (const TextLine& line : text.lines) read.push_back(win::Utf16ToUtf8(line.text));
-      EXPECT_EQ(read, options.paragraphLines);
-    }
+    // No line above descends under its baseline.
+    for (const char* word : {"ja.", "jo."})
+      ExpectParagraphReadAsPrinted(engine, c, {"will sich am Ende des Monats", "wieder treffen.", word});
   }
 }
 
