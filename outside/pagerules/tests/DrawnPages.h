@@ -19,6 +19,13 @@ inline void PrintTo(const Block& block, std::ostream* out) {
 
 namespace pagerules::test {
 
+// The boxes of `parts`, one after the other.
+inline std::vector<Box> Together(const std::vector<std::vector<Box>>& parts) {
+  std::vector<Box> all;
+  for (const std::vector<Box>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 // `box` of a page drawn at 300 dpi as it lies on the same page drawn `scale` times as finely.
 inline Box Scaled(const Box& box, int scale) {
   return {box.left * scale, box.top * scale, box.right * scale + scale - 1, box.bottom * scale + scale - 1};

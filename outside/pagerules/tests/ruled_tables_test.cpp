@@ -14,6 +14,7 @@ namespace pagerules {
 namespace {
 
 using test::DrawnPage;
+using test::Together;
 
 // The rules of a grid from (left, top) of `cells` x `cells` cells of `cell` pixels, rules 3 pixels thick;
 // the vertical rules stop `open` rows short of the bottom rule.
@@ -80,12 +81,6 @@ std::vector<Box> Enclosure(int left, int top, int width, int height) {
           {left, top, left + 3, bottom},
           {right - 3, top, right, bottom},
           {left + width / 4, top + height / 3, left + width * 3 / 4, top + height / 3 + 3}};
-}
-
-std::vector<Box> Together(std::vector<std::vector<Box>> parts) {
-  std::vector<Box> all;
-  for (const std::vector<Box>& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
 }
 
 // An enclosure whose strokes are as long as a table's rules is a character when it stands in a line of
