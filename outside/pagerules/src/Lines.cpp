@@ -86,6 +86,13 @@ bool CutsGoThroughCharacters(const std::vector<int>& ink, const std::vector<int>
   });
 }
 
+// Whether a run of inked rows `thickness` thick may be a part of a line's characters rather than a line:
+// thinner than kPartPercentOfMedian of the median run. The long line above a short last line, a blank row or
+// two over the top strokes of its syllable, is a line of its own and takes in no part.
+bool ThinnerThanALine(int thickness, int median) {
+  return int64_t{thickness} * 100 < int64_t{median} * kPartPercentOfMedian;
+}
+
 }  // namespace
 
 std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> lines, bool vertical) {
@@ -172,9 +179,24 @@ std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical) {
   const int median = LowerMedian(ThicknessesOf(runs, vertical));
   // Parts of one line's characters a blank row apart: joined while no thicker than a line may be. Not
   // across vertical columns: columns set an em apart come as close, and their runs are left to the layout.
-  std::vector<Box> lines = vertical ? std::move(runs)
-                                    : InkedRowRuns(block, block.Whole(), vertical,
-                                                   median / kPartsGapShareOfMedian, median + median / 2 + 1);
+  std::vector<Box> lines;
+  if (vertical) {
+    lines = std::move(runs);
+  } else {
+    for (const Box& run : runs) {
+      if (!lines.empty()) {
+        Box& last = lines.back();
+        const Box joined = Union(last, run);
+        if ((run.top - last.bottom - 1) * kPartsGapShareOfMedian <= median &&
+            joined.Height() <= median + median / 2 + 1 && ThinnerThanALine(last.Height(), median) &&
+            ThinnerThanALine(run.Height(), median)) {
+          last = joined;
+          continue;
+        }
+      }
+      lines.push_back(run);
+    }
+  }
   const std::vector<int> thicknesses = ThicknessesOf(lines, vertical);
   const bool even = std::all_of(thicknesses.begin(), thicknesses.end(), [median](int thickness) {
     return !MuchThicker(thickness, median) && thickness * kThinnestLineShareOfMedian >= median;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "Drawn.h"
 #include "GeneratedPages.h"
@@ -87,6 +89,83 @@ TEST(LineRules, ThePartsOfAStackedCharacterAreOneLine) {
             Joined(three.boxes, {{10, 190, 49, 211}, {10, 219, 49, 236}}));
   const Lines solid = LinesOf({40, 40, 40}, 2);
   EXPECT_EQ(pagerules::BlankSeparatedLines(Drawn(800, 400, solid.ink), false), solid.boxes);
+  // The syllable's upper part two rows under the long line above it: the parts join each other, not the
+  // line above, a line of its own.
+  EXPECT_EQ(pagerules::BlankSeparatedLines(
+                Drawn(800, 400, Joined(three.ink, {{10, 172, 49, 183}, {10, 186, 49, 199}})), false),
+            Joined(three.boxes, {{10, 172, 49, 199}}));
+  // A character of three parts of unlike lengths (a short stroke between its upper and lower parts) is one.
+  const Lines five = LinesOf({40, 40, 40, 40, 40}, 20);  // rows 10 to 289
+  EXPECT_EQ(
+      pagerules::BlankSeparatedLines(
+          Drawn(800, 400, Joined(five.ink, {{10, 310, 35, 323}, {26, 326, 37, 327}, {10, 330, 37, 340}})),
+          false),
+      Joined(five.boxes, {{10, 310, 37, 340}}));
+}
+
+// Generated Korean paragraphs ending in a one-syllable line ("끝."), in serif and sans faces at several sizes
+// and resolutions, as a scan's copy left turned by a fraction of a degree (its lines' runs of inked rows
+// thicker by the slant, a blank row or two from the next line's top strokes): where the block's lines are
+// taken as its runs, every printed line is one line of its own, holding no other.
+TEST(LineRules, EachLineOfATurnedKoreanPageIsOneRunOfItsOwn) {
+  using pagegen::FaceStyle;
+  const struct {
+    FaceStyle style;
+    int typeface;
+    double points;
+    int dpi;
+    double degrees;  // the turn left after straightening, clockwise
+  } cases[] = {
+      {FaceStyle::Sans, 0, 8, 200, 0.7},   {FaceStyle::Serif, 0, 8, 150, 0.7},
+      {FaceStyle::Sans, 1, 8.5, 200, 0.7}, {FaceStyle::Serif, 1, 8.5, 300, 1.1},
+      {FaceStyle::Sans, 0, 10, 300, 1.1},  {FaceStyle::Serif, 0, 9, 300, 0.7},
+      {FaceStyle::Sans, 0, 9, 150, 0.7},   {FaceStyle::Serif, 0, 8.5, 200, -0.9},
+  };
+  int blocksOfRuns = 0;
+  for (const auto& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(pagegen::Language::Korean, 7, c.style, c.typeface, c.points, c.dpi);
+    options.widthInches = 3.5;
+    pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message() << pagegen::Describe(options) << ", turned " << c.degrees);
+    const int width = page.image.Width(), height = page.image.Height();
+    ASSERT_TRUE(page.image.Rotate(c.degrees));
+    const pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, c.dpi, false);
+    // Where the middle of a printed line lies on the turned copy at 300 dpi.
+    const double turn = c.degrees * 3.14159265358979 / 180;
+    auto middleOf = [&](const pagegen::Box& box) {
+      const double x = (box.left + box.right) / 2.0 - width / 2.0,
+                   y = (box.top + box.bottom) / 2.0 - height / 2.0;
+      return std::pair<int, int>{
+          static_cast<int>((x * std::cos(turn) - y * std::sin(turn) + page.image.Width() / 2.0) * 300 /
+                           c.dpi),
+          static_cast<int>((x * std::sin(turn) + y * std::cos(turn) + page.image.Height() / 2.0) * 300 /
+                           c.dpi)};
+    };
+    const std::vector<Box> lines = pagerules::BlankSeparatedLines(ink, false);
+    if (lines.empty()) continue;  // left to the layout
+    ++blocksOfRuns;
+    EXPECT_EQ(lines.size(), page.lines.size());
+    for (const pagegen::TruthLine& printed : page.lines) {
+      const auto [x, y] = middleOf(printed.box);
+      const auto holds = [](const Box& line, int row) { return line.top <= row && row <= line.bottom; };
+      const auto found = std::find_if(lines.begin(), lines.end(), [&](const Box& line) {
+        return holds(line, y) && line.left <= x && x <= line.right;
+      });
+      if (found == lines.end()) {
+        ADD_FAILURE() << "\"" << printed.text << "\" lies in no line";
+        continue;
+      }
+      for (const pagegen::TruthLine& other : page.lines) {
+        if (&other == &printed) continue;
+        const auto [otherX, otherY] = middleOf(other.box);
+        EXPECT_FALSE(holds(*found, otherY) && found->left <= otherX && otherX <= found->right)
+            << printed.text << " holds " << other.text;
+      }
+    }
+  }
+  EXPECT_GT(blocksOfRuns, 0);
 }
 
 TEST(LineRules, VerticalLinesAreReadRightToLeft) {
