@@ -83,6 +83,8 @@ int RectThreshold(const uint32_t* hist) {
 // 16.5 pt: 54 %), and turned to light print on a dark ground it was read white on black, its first
 // characters lost; a ground fills the most of its box.
 constexpr int kLeastDarkGroundPercent = 75;
+// The whole page is light print on a dark ground when its dark class is the majority.
+constexpr int kLeastDarkPagePercent = 50;
 
 struct ChannelChoice {
   int channel = 0;
@@ -221,9 +223,8 @@ int CPageImage::BinarizeColorArea(int left, int top, int right, int bottom, bool
   int threshold[3];
   for (int c = 0; c < 3; ++c)
     threshold[c] = wholePage ? ClippedOtsu(hist[c].data()) : RectThreshold(hist[c].data());
-  // The whole page is light print on a dark ground when its dark class is the majority; a rectangle, when
-  // its dark class fills the most of it.
-  const ChannelChoice choice = ChooseChannel(hist, threshold, wholePage ? 50 : kLeastDarkGroundPercent);
+  const ChannelChoice choice =
+      ChooseChannel(hist, threshold, wholePage ? kLeastDarkPagePercent : kLeastDarkGroundPercent);
   // Ink is the class <= threshold, or > threshold on a dark ground. Only the
   // rectangle's pixels are written.
   uint8_t black[256];
