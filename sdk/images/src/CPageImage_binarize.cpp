@@ -78,6 +78,14 @@ int RectThreshold(const uint32_t* hist) {
   return t;
 }
 
+// A rectangle is taken for light print on a dark ground only when its dark class fills more than this
+// share of it. The tight box of a line of bold print is about half ink (a heading in Noto Sans CJK TC Bold
+// 16.5 pt: 54 %), and turned to light print on a dark ground it was read white on black, its first
+// characters lost; a ground fills the most of its box.
+constexpr int kLeastDarkGroundPercent = 75;
+// The whole page is light print on a dark ground when its dark class is the majority.
+constexpr int kLeastDarkPagePercent = 50;
+
 struct ChannelChoice {
   int channel = 0;
   int threshold = 0;
@@ -86,8 +94,9 @@ struct ChannelChoice {
 };
 
 // Picks the channel whose minority class (pixels <= threshold against > threshold) is smallest within
-// (0.02, 0.2], else the smallest of all, and whether the dark class is the majority.
-ChannelChoice ChooseChannel(const Histogram hist[3], const int threshold[3]) {
+// (0.02, 0.2], else the smallest of all, and whether the dark class holds more than `groundPercent` of
+// the pixels (the light class is then the ink).
+ChannelChoice ChooseChannel(const Histogram hist[3], const int threshold[3], int groundPercent) {
   double ratio[3];
   uint64_t dark[3], light[3];
   for (int c = 0; c < 3; ++c) {
@@ -110,7 +119,7 @@ ChannelChoice ChooseChannel(const Histogram hist[3], const int threshold[3]) {
   }
   choice.channel = best;
   choice.threshold = threshold[best];
-  choice.invert = dark[best] > light[best];
+  choice.invert = dark[best] * 100 > (dark[best] + light[best]) * static_cast<uint64_t>(groundPercent);
   return choice;
 }
 
@@ -214,8 +223,9 @@ int CPageImage::BinarizeColorArea(int left, int top, int right, int bottom, bool
   int threshold[3];
   for (int c = 0; c < 3; ++c)
     threshold[c] = wholePage ? ClippedOtsu(hist[c].data()) : RectThreshold(hist[c].data());
-  const ChannelChoice choice = ChooseChannel(hist, threshold);
-  // Ink is the class <= threshold, or > threshold when the dark class is the majority. Only the
+  const ChannelChoice choice =
+      ChooseChannel(hist, threshold, wholePage ? kLeastDarkPagePercent : kLeastDarkGroundPercent);
+  // Ink is the class <= threshold, or > threshold on a dark ground. Only the
   // rectangle's pixels are written.
   uint8_t black[256];
   for (int v = 0; v < 256; ++v) black[v] = (v <= choice.threshold) != choice.invert;

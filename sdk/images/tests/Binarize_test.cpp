@@ -1,9 +1,14 @@
 // Binarisation: the Otsu variants against a reference written from their definitions, and grey and
 // colour pages through every binariser.
+#include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "DibTestUtil.h"
 #include "images/CPageImage.h"
+#include "imaging/Image.h"
 
 namespace kvsdk {
 namespace {
@@ -177,6 +182,76 @@ TEST_F(BinarizeTest, TwoColourPagesThroughBothColourBinarisers) {
         }
       }
     }
+  }
+}
+
+// A line of bold print as a page's layout boxes it, tight around its ink, on a colour page: its own
+// rectangle keeps the print dark on light paper. Bold CJK print fills about half its box (more than half
+// in Noto Sans CJK Bold), and the rectangle was taken for light print on a dark ground: the recogniser then
+// read a heading white on black and lost its first characters. Light print on a dark banner still turns.
+TEST_F(BinarizeTest, BoldLinesKeepTheirDarkPrintAndBannersTurn) {
+  constexpr char kSansBold[] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+  constexpr char kSerifBold[] = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc";
+  constexpr int kJapanese = 0, kSimplified = 2, kTraditional = 3;
+  struct Case {
+    const char* line;
+    const char* font;
+    int face;
+    int pixels;   // the type's size: 14 to 36 pt at 150 to 300 dpi
+    bool banner;  // light print on a dark ground around it
+  } cases[] = {
+      {"圖書館使用說明", kSansBold, kTraditional, 69, false},
+      {"圖書館使用說明", kSansBold, kTraditional, 42, false},
+      {"图书馆使用说明", kSansBold, kSimplified, 96, false},
+      {"地方歷史", kSansBold, kTraditional, 58, false},
+      {"圖書館使用說明", kSerifBold, kTraditional, 71, false},
+      {"東京都庁舎", kSansBold, kJapanese, 75, false},
+      {"圖書館使用說明", kSansBold, kTraditional, 69, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " at " + std::to_string(c.pixels) + (c.banner ? " on a banner" : ""));
+    const int w = c.pixels * 10, h = c.pixels * 3;
+    const uint8_t print = c.banner ? 250 : 10, ground = c.banner ? 20 : 250;
+    imaging::Image drawn;
+    ASSERT_TRUE(drawn.Create(w, h, 8));
+    drawn.Clear(255);
+    if (c.banner) {
+      for (int y = c.pixels / 2; y < h - c.pixels / 2; ++y)
+        for (int x = c.pixels / 2; x < w - c.pixels / 2; ++x)
+          drawn.SetPixelColor(x, y, imaging::MakeRgb(ground, ground, ground));
+    }
+    ASSERT_TRUE(drawn.DrawTextWithFont(c.pixels, h - 1 - c.pixels, c.line, c.pixels, c.font, c.face, false,
+                                       imaging::MakeRgb(print, print, print)));
+    auto value = [&](int x, int y) { return drawn.GetPixelColor(x, h - 1 - y).red; };
+    // The rectangle: the print's box, or the banner's.
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (value(x, y) < 128) {
+          left = std::min(left, x), top = std::min(top, y), right = std::max(right, x),
+          bottom = std::max(bottom, y);
+        }
+      }
+    }
+    ASSERT_LT(left, right);
+    CPageImage page;
+    LoadPage(page, kDibTypeRgb24, w, h, [&](int x, int y) {
+      const uint8_t v = value(x, y);
+      return Bgr(v, v, v);
+    });
+    std::vector<uint8_t> zero(size_t(page.RowBytes()) * h, 0);
+    WriteGlobalBytes(page.GetBitsHandle(), 0, zero.data(), int(zero.size()));
+    page.BinarizeColorRect(left, top, right, bottom);
+    // The print is black and its paper (or ground) white, wherever they are plainly one or the other.
+    int wrong = 0;
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        const int v = value(x, y);
+        const bool isPrint = std::abs(v - print) < 40, isGround = std::abs(v - ground) < 40;
+        if ((isPrint && !BitAt(page, x, y)) || (isGround && BitAt(page, x, y))) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
   }
 }
 
