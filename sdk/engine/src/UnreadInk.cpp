@@ -150,12 +150,16 @@ void JoinLinesThatAreOne(std::vector<CRect>& lines, bool vertical) {
 // kTallestCharacterPercentOfWidth of the size. It is the top (or foot) of the line's characters, set apart
 // from the rest by a blank: the bar of た in small print at a low resolution, which left out read the line
 // "た。" as "アー。". The rest may be too thin alone as well: the strokes of a character that small print at
-// a low resolution breaks into fragments, each a few pixels long.
+// a low resolution breaks into fragments, each a few pixels long. The line joined is longer along the
+// writing than a speck (kSpeckPercentOfSize of the size).
 void JoinPartsStackedOnLines(std::vector<CRect>& lines, int32_t size, bool vertical) {
   const auto thin = [size, vertical](const CRect& r) {
     return Across(r, vertical) * 100 < int64_t{size} * kThinnestLinePercentOfSize;
   };
   const auto stacked = [size, vertical](const CRect& part, const CRect& line) {
+    // A line no longer along the writing than a speck is a stroke across it (a piece of a table's rule that
+    // a scan broke), no character's.
+    if (Along(line, vertical) * 100 < int64_t{size} * kSpeckPercentOfSize) return false;
     const int64_t shared = int64_t{std::min(AlongEnd(part, vertical), AlongEnd(line, vertical))} -
                            std::max(AlongStart(part, vertical), AlongStart(line, vertical)) + 1;
     if (shared * 2 < std::min(Along(part, vertical), Along(line, vertical))) return false;

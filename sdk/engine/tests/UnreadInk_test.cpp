@@ -229,6 +229,17 @@ TEST(UnreadInk, TopStrokesSetApartByABlankJoinTheirLine) {
   }
 }
 
+// The pieces of a rule across the writing that a scan broke (a table's side, two pixels along the writing,
+// no longer than a speck) are no character's parts: the thin one does not join the other.
+TEST(UnreadInk, PiecesOfABrokenRuleAcrossTheWritingStayApart) {
+  DrawnPage page(400, 300);
+  const std::vector<CRect> read = {page.Line(20, 20, 8, 30, 6)};
+  const CRect longer{200, 100, 201, 119}, shorter{200, 124, 201, 133};
+  page.Fill(longer);
+  page.Fill(shorter);
+  EXPECT_EQ(UnreadLines(page.Bits(), read, 30, false), std::vector<CRect>{longer});
+}
+
 // Paragraphs of generated print (Japanese and Chinese, serif and sans, 8 to 10 pt, 150 and 200 dpi) whose
 // short last lines no read line covers: each is found whole across its writing (within a tenth of the size:
 // the page is brought to 300 dpi and cut at mid-grey), with the top strokes of its characters that small
