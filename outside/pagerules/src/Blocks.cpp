@@ -204,8 +204,10 @@ bool StartOfLines(PIX* page, const Box& strip, const Box& lines, int resolution)
   for (size_t b = 1; b < bands.size(); ++b) {
     const int from = strip.top + bands[b - 1].second + 1, to = strip.top + bands[b].first - 1;
     if (from < lines.top || to > lines.bottom) continue;
-    for (int y = from; y <= to; ++y)
-      if (linesInk[static_cast<size_t>(y - lines.top)] > faint) return false;
+    bool blankAcross = false;
+    for (int y = from; y <= to && !blankAcross; ++y)
+      blankAcross = linesInk[static_cast<size_t>(y - lines.top)] <= faint;
+    if (!blankAcross) return false;
     ++matched;
   }
   return matched >= kLeastLineGapsMatched;
@@ -477,9 +479,17 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   JoinSlicesOfColumns(page, blocks);
   TakeInLinesCutAcross(page, blocks, tables);
   ExtendOverLineEnds(page, resolution, blocks);
+  // Again beside the blocks grown over their lines' ends: the analysis gave a paragraph's lines from beyond a
+  // word gap after the column it cut off their starts as, and only the grown block reaches the column.
+  const std::vector<Block> grown = blocks;
+  TurnLineStartsAcross(page, resolution, blocks);
+  if (blocks != grown) ExtendOverLineEnds(page, resolution, blocks);
   // Again over the columns the blocks have grown to: the first of a short line's strokes may lie left of the
   // piece the analysis gave.
   TakeInLinesCutAcross(page, blocks, tables);
+  // Again over the rows the blocks have grown to: a piece of one short column's top that the analysis gave
+  // as a block across grew over the tops of the short columns beside it into the row they head.
+  JoinColumnTops(page, blocks);
   // After the pieces of a short column's characters (言 and 賣 of 讀) joined across.
   TurnShortColumnsDown(blocks);
   DropNestedBlocks(blocks);

@@ -828,11 +828,124 @@ TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
       EXPECT_EQ(blocks.front().kind, c.first);
     }
   }
-  // Turned across, the column joins the lines: the paragraph is one block.
+  // Turned across, the column joins the lines: the paragraph is one block. So it does when the analysis
+  // gave the lines' block from more than a word gap beyond the column: it grows over its lines' starts up
+  // to the column first.
   const leptpix::PixPtr page = DrawnPage(800, 300, lastLine);
-  EXPECT_EQ(
-      ArrangeBlocks(page.get(), kDpi, {{{10, 10, 40, 189}, kVertical}, {{34, 10, 725, 157}, kText}}, {}),
-      (std::vector<Block>{{{10, 10, 725, 189}, kText}}));
+  for (const Box& lines : {Box{34, 10, 725, 157}, Box{300, 10, 725, 157}}) {
+    SCOPED_TRACE(testing::Message() << "lines from " << lines.left);
+    EXPECT_EQ(ArrangeBlocks(page.get(), kDpi, {{{10, 10, 40, 189}, kVertical}, {lines, kText}}, {}),
+              (std::vector<Block>{{{10, 10, 725, 189}, kText}}));
+  }
+}
+
+// Lines of generated Japanese print set at single spacing (serif and sans, 8 to 10 pt, 150 to 300 dpi)
+// whose first two characters the analysis cut off as a column: the blank between two of the column's
+// lines is wider than the blank between the paragraph's lines, whose taller characters reach into it, and
+// holds that blank; the column runs across.
+TEST(BlockRules, TheStartsOfGeneratedLinesSetAtSingleSpacingRunAcross) {
+  using pagegen::FaceStyle;
+  struct Case {
+    FaceStyle style;
+    int typeface;            // of the style (see pagegen's PageLanguages)
+    double points, spacing;  // the body and the pitch of its lines over it
+    int dpi;
+  };
+  const Case cases[] = {
+      {FaceStyle::Sans, 0, 10, 1.0, 200},
+      {FaceStyle::Sans, 1, 9, 1.1, 150},
+      {FaceStyle::Sans, 0, 8, 1.15, 300},
+      {FaceStyle::Serif, 1, 10, 1.1, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "face " << static_cast<int>(c.style) << "/" << c.typeface << ", "
+                                    << c.points << " pt at " << c.spacing << ", " << c.dpi << " dpi");
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(pagegen::Language::Japanese, 3, c.style, c.typeface, c.points, c.dpi);
+    options.lineSpacing = c.spacing;
+    options.lastLineShort = false;
+    options.paragraphs = 1;
+    options.widthInches = 4;
+    options.heightInches = 3;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    imaging::Image image = page.image;
+    ASSERT_TRUE(image.GrayScale());
+    ASSERT_TRUE(image.Resample(image.Width() * kDpi / c.dpi, image.Height() * kDpi / c.dpi));
+    const leptpix::PixPtr pix = leptpix::BinaryPixOf(image, 128);
+    ASSERT_TRUE(pix);
+    Box paragraph;
+    for (const pagegen::TruthLine& line : page.lines) {
+      paragraph = Union(paragraph, {line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
+                                    line.box.right * kDpi / c.dpi - 1, line.box.bottom * kDpi / c.dpi - 1});
+    }
+    ASSERT_GE(page.lines.size(), 4u);
+    const int em = static_cast<int>(c.points * kDpi / 72);
+    std::vector<Block> blocks = {
+        {{paragraph.left, paragraph.top, paragraph.left + 2 * em - 1, paragraph.bottom}, kVertical},
+        {{paragraph.left + 2 * em, paragraph.top, paragraph.right, paragraph.bottom}, kText}};
+    TurnLineStartsAcross(pix.get(), kDpi, blocks);
+    EXPECT_EQ(blocks.front().kind, kText);
+  }
+}
+
+// Generated Japanese columns set touching (serif and sans, 8 to 10 pt, 150 to 400 dpi and faxes), every
+// paragraph a column begun a character down and a short last column beside it, whose tops stand in a row
+// above the block of the columns, each within a word gap of the next. The analysis gave the top strokes of
+// one short column's character as a block across, too thin to head the columns; grown over the row of the
+// short columns' tops, it heads them and joins the columns: no block is read across (it made up a line of
+// the tops, "すすすたすす").
+TEST(BlockRules, APieceOfAColumnTopGrownIntoTheRowOfTopsJoinsTheColumns) {
+  using pagegen::FaceStyle;
+  struct Case {
+    FaceStyle style;
+    int typeface;  // of the style (see pagegen's PageLanguages)
+    double points;
+    int dpi;
+    bool fax;
+  };
+  const Case cases[] = {
+      {FaceStyle::Serif, 1, 9.5, 200, true},  {FaceStyle::Serif, 0, 8, 300, false},
+      {FaceStyle::Sans, 0, 9, 200, true},     {FaceStyle::Sans, 1, 8, 150, false},
+      {FaceStyle::Serif, 0, 9.5, 400, false}, {FaceStyle::Sans, 0, 8.5, 300, false},
+      {FaceStyle::Serif, 1, 10, 300, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "face " << static_cast<int>(c.style) << "/" << c.typeface << ", "
+                                    << c.points << " pt, " << c.dpi << " dpi" << (c.fax ? " fax" : ""));
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(pagegen::Language::Japanese, 1, c.style, c.typeface, c.points, c.dpi);
+    options.vertical = true;
+    options.columnSpacing = 1.0;
+    options.paragraphs = 0;
+    options.paragraphLines = {"今日は朝から雨が降っていたので、私は駅まで歩いて行きました。", "す。"};
+    options.widthInches = 3;
+    options.heightInches = 6;
+    options.fax = c.fax;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    const int down = c.fax ? c.dpi / 2 : c.dpi;
+    imaging::Image image = page.image;
+    ASSERT_TRUE(image.GrayScale());
+    ASSERT_TRUE(image.Resample(image.Width() * kDpi / c.dpi, image.Height() * kDpi / down));
+    const leptpix::PixPtr pix = leptpix::BinaryPixOf(image, 128);
+    ASSERT_TRUE(pix);
+    Box columns, firstTop;
+    for (const pagegen::TruthLine& line : page.lines) {
+      const Box box{line.box.left * kDpi / c.dpi, line.box.top * kDpi / down,
+                    line.box.right * kDpi / c.dpi - 1, line.box.bottom * kDpi / down - 1};
+      if (line.kind == pagegen::LineKind::Vertical) columns = Union(columns, box);
+      // The top third of the first short column's character.
+      const int em = static_cast<int>(c.points * kDpi / 72);
+      if (line.kind == pagegen::LineKind::LastShort && firstTop.Empty())
+        firstTop = {box.left, box.top, box.right, box.top + em / 3};
+    }
+    ASSERT_FALSE(firstTop.Empty());
+    const std::vector<Block> blocks =
+        ArrangeBlocks(pix.get(), kDpi, {{columns, kVertical}, {firstTop, kText}}, {});
+    EXPECT_TRUE(std::none_of(blocks.begin(), blocks.end(), [](const Block& b) { return b.kind == kText; }))
+        << testing::PrintToString(blocks);
+  }
 }
 
 // The tops of paragraphs' short last columns stand in the row between the full columns: their inked

@@ -144,6 +144,44 @@ void JoinLinesThatAreOne(std::vector<CRect>& lines, bool vertical) {
   }
 }
 
+// Joins each line too thin to be one alone (kThinnestLinePercentOfSize of the size) to a line it is stacked
+// on across the writing: sharing at least half of the shorter one's extent along the writing, at most
+// kWidestGapInCutLinePercentOfSize of the size away and together no thicker than
+// kTallestCharacterPercentOfWidth of the size. It is the top (or foot) of the line's characters, set apart
+// from the rest by a blank: the bar of た in small print at a low resolution, which left out read the line
+// "た。" as "アー。". The rest may be too thin alone as well: the strokes of a character that small print at
+// a low resolution breaks into fragments, each a few pixels long. The line joined is longer along the
+// writing than a speck (kSpeckPercentOfSize of the size).
+void JoinPartsStackedOnLines(std::vector<CRect>& lines, int32_t size, bool vertical) {
+  const auto thin = [size, vertical](const CRect& r) {
+    return Across(r, vertical) * 100 < int64_t{size} * kThinnestLinePercentOfSize;
+  };
+  const auto stacked = [size, vertical](const CRect& part, const CRect& line) {
+    // A line no longer along the writing than a speck is a stroke across it (a piece of a table's rule that
+    // a scan broke), no character's.
+    if (Along(line, vertical) * 100 < int64_t{size} * kSpeckPercentOfSize) return false;
+    const int64_t shared = int64_t{std::min(AlongEnd(part, vertical), AlongEnd(line, vertical))} -
+                           std::max(AlongStart(part, vertical), AlongStart(line, vertical)) + 1;
+    if (shared * 2 < std::min(Along(part, vertical), Along(line, vertical))) return false;
+    const int64_t gap = std::max(AcrossStart(part, vertical), AcrossStart(line, vertical)) -
+                        int64_t{std::min(AcrossEnd(part, vertical), AcrossEnd(line, vertical))} - 1;
+    if (gap * 100 > int64_t{size} * kWidestGapInCutLinePercentOfSize) return false;
+    return Across(Union(part, line), vertical) * 100 <= int64_t{size} * kTallestCharacterPercentOfWidth;
+  };
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < lines.size() && !joined; ++i) {
+      if (!thin(lines[i])) continue;
+      for (size_t j = 0; j < lines.size() && !joined; ++j) {
+        if (j == i || !stacked(lines[i], lines[j])) continue;
+        lines[j] = Union(lines[j], lines[i]);
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+        joined = true;
+      }
+    }
+  }
+}
+
 // Takes into each line the specks that lie within its rows and beside or inside it along the writing (as
 // near as a line's own pieces lie, OneLine): a line's own full stops and commas, too small to be
 // characters, which its box left out and its reading lost.
@@ -263,6 +301,7 @@ std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& c
       found.push_back(piece.box);
   }
   JoinLinesThatAreOne(found, vertical);
+  JoinPartsStackedOnLines(found, size, vertical);
   TakeInSpecks(found, specks, vertical);
   const int64_t thinnest = int64_t{size} * kThinnestLinePercentOfSize;
   const int64_t thickest = int64_t{size} * kThickestLineTimesSize;

@@ -57,7 +57,10 @@ int32_t CharacterSizeOf(const std::vector<CRect>& readLines, bool vertical);
 
 // The lines of text-like ink of `page` outside every one of `covered` (the read lines, and the areas whose
 // ink is no text: pictures), on a page whose characters are `size` pixels across their lines and whose
-// lines run down when `vertical`. Each line is the box of its ink, in no particular order. `ink`, when
+// lines run down when `vertical`. Ink too thin for a line alone that lies stacked on a line (at most
+// kWidestGapInCutLinePercentOfSize of the size away, together no thicker than
+// kTallestCharacterPercentOfWidth of it) is part of its characters and joins it. Each line is the box of its
+// ink, in no particular order. `ink`, when
 // given, receives the boxes of the pieces of ink the lines are made of: a line's box reaches over the
 // read ink beside it (columns set tight), which is read once, in its own line. `page` is left as it is.
 std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& covered, int32_t size,

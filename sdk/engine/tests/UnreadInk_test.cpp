@@ -1,11 +1,15 @@
 // The unread-ink rules on small drawn pages: lines of square "characters" (boxes of ink) beside read
-// lines, and the specks, rules, bars and pictures that are no line.
+// lines, and the specks, rules, bars and pictures that are no line; and the short last lines of generated
+// print (platform/pagegen).
 #include "UnreadInk.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "GeneratedPages.h"
+#include "imaging/Image.h"
 
 namespace kvsdk {
 namespace {
@@ -178,6 +182,121 @@ TEST(UnreadInk, ALineIsFoundWholeWithItsFirstSyllableInPartsAndItsFullStop) {
     page.Fill(box(600, 603, 330, 333));
     const std::vector<CRect> found = UnreadLines(page.Bits(), read, 30, vertical);
     EXPECT_EQ(found, (std::vector<CRect>{box(20, AlongEndOf(stop, vertical), 300, 336)}));
+  }
+}
+
+// The top strokes of a short line's characters that a blank sets apart from the rest (the bar of た in
+// small print at a low resolution), each too thin for a line alone and too far from the rest for a
+// character's part by its own width, join the line when they lie at most a fifth of the size from it and
+// make with it no more than 130 % of the size; the line was read without them (た。 as "アー。"). So do they
+// when the rest is too thin for a line alone too (strokes broken into fragments). In both directions of
+// writing; farther, or together too thick, they stay out.
+TEST(UnreadInk, TopStrokesSetApartByABlankJoinTheirLine) {
+  struct Case {
+    const char* name;
+    int32_t blank, restThickness;  // across the writing; the strokes are 6 thick
+    bool joined;
+  };
+  const Case cases[] = {
+      {"a blank of a fifth of the size", 6, 20, true},
+      {"a wider blank", 7, 20, false},
+      {"the rest too thin for a line alone as well", 6, 10, true},
+      {"together more than 130 % of the size", 3, 31, false},
+  };
+  for (bool vertical : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (vertical ? ", down" : ", across"));
+      DrawnPage page(800, 800);
+      auto box = [vertical](int32_t along, int32_t alongEnd, int32_t across, int32_t acrossEnd) {
+        return vertical ? CRect{700 - acrossEnd, along, 700 - across, alongEnd}
+                        : CRect{along, across, alongEnd, acrossEnd};
+      };
+      std::vector<CRect> read;
+      for (int k = 0; k < 3; ++k) {
+        const int32_t across = 100 + 45 * k;
+        read.push_back(vertical ? page.Line(700 - across - 29, 20, 12, 30, 6, true)
+                                : page.Line(20, across, 12, 30, 6));
+      }
+      // Strokes 14 long, then below the blank three pieces 20 long (a character's strokes apart, as the
+      // parts of た are): the blank is wider than the fifth of the pieces' length that parts of one
+      // character lie apart.
+      page.Fill(box(24, 37, 300, 305));
+      const int32_t restTop = 306 + c.blank, restEnd = restTop + c.restThickness - 1;
+      for (int32_t along : {20, 44, 68}) page.Fill(box(along, along + 19, restTop, restEnd));
+      const CRect rest = box(20, 87, restTop, restEnd), whole = box(20, 87, 300, restEnd);
+      EXPECT_EQ(UnreadLines(page.Bits(), read, 30, vertical), std::vector<CRect>{c.joined ? whole : rest});
+    }
+  }
+}
+
+// The pieces of a rule across the writing that a scan broke (a table's side, two pixels along the writing,
+// no longer than a speck) are no character's parts: the thin one does not join the other.
+TEST(UnreadInk, PiecesOfABrokenRuleAcrossTheWritingStayApart) {
+  DrawnPage page(400, 300);
+  const std::vector<CRect> read = {page.Line(20, 20, 8, 30, 6)};
+  const CRect longer{200, 100, 201, 119}, shorter{200, 124, 201, 133};
+  page.Fill(longer);
+  page.Fill(shorter);
+  EXPECT_EQ(UnreadLines(page.Bits(), read, 30, false), std::vector<CRect>{longer});
+}
+
+// Paragraphs of generated print (Japanese and Chinese, serif and sans, 8 to 10 pt, 150 and 200 dpi) whose
+// short last lines no read line covers: each is found whole across its writing (within a tenth of the size:
+// the page is brought to 300 dpi and cut at mid-grey), with the top strokes of its characters that small
+// print at a low resolution sets apart by a blank row.
+TEST(UnreadInk, ShortLastLinesOfGeneratedPrintAreFoundWhole) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    FaceStyle style;
+    int typeface;  // of the style (see pagegen's PageLanguages)
+    double points;
+    int dpi;
+  };
+  const Case cases[] = {
+      {Language::Japanese, FaceStyle::Serif, 0, 8, 150},
+      {Language::Japanese, FaceStyle::Sans, 0, 8, 150},
+      {Language::Japanese, FaceStyle::Serif, 1, 8.5, 150},
+      {Language::Japanese, FaceStyle::Sans, 1, 9, 200},
+      {Language::Japanese, FaceStyle::Serif, 0, 10, 200},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 150},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 8.5, 150},
+  };
+  constexpr int kDpi = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.language) << ", face " << static_cast<int>(c.style)
+                                    << "/" << c.typeface << ", " << c.points << " pt, " << c.dpi << " dpi");
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(
+        pagegen::ShortLastLinesPage(c.language, 2, c.style, c.typeface, c.points, c.dpi));
+    ASSERT_TRUE(page.ok()) << page.error;
+    imaging::Image image = page.image;
+    ASSERT_TRUE(image.GrayScale());
+    ASSERT_TRUE(image.Resample(image.Width() * kDpi / c.dpi, image.Height() * kDpi / c.dpi));
+    ASSERT_TRUE(image.Threshold(128));
+    ASSERT_TRUE(image.GrayScale());
+    DrawnPage drawn(image.Width(), image.Height());
+    for (int y = 0; y < image.Height(); ++y) {
+      const uint8_t* row = image.Row(image.Height() - 1 - y);
+      for (int x = 0; x < image.Width(); ++x)
+        if (row[x] < 128) drawn.Fill({x, y, x, y});
+    }
+    std::vector<CRect> read, lastLines;
+    for (const pagegen::TruthLine& line : page.lines) {
+      const CRect box{line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
+                      line.box.right * kDpi / c.dpi - 1, line.box.bottom * kDpi / c.dpi - 1};
+      (line.kind == pagegen::LineKind::LastShort ? lastLines : read).push_back(box);
+    }
+    ASSERT_FALSE(lastLines.empty());
+    const int32_t size = CharacterSizeOf(read, false);
+    const std::vector<CRect> found = UnreadLines(drawn.Bits(), read, size, false);
+    for (const CRect& last : lastLines) {
+      const bool whole = std::any_of(found.begin(), found.end(), [&](const CRect& line) {
+        return line.left <= last.right && last.left <= line.right && line.top <= last.top + size / 10 &&
+               line.bottom >= last.bottom - size / 10;
+      });
+      EXPECT_TRUE(whole) << "the last line at " << last.left << ", " << last.top;
+    }
   }
 }
 

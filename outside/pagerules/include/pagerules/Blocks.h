@@ -155,11 +155,13 @@ bool RunsAcrossBeyondDoubt(PIX* page, Box box);
 // as narrow vertical blocks of their own. A vertical block narrower than a horizontal text block beside it
 // whose ink runs across beyond doubt (RunsAcrossBeyondDoubt; at most kWidestWordGap away, or overlapping
 // it; a block of columns round a few rows of their characters that the analysis gave as a block across
-// holds them and stays down), whose
-// blanks between its bands of inked rows are all blank across that block's lines too, at least
+// holds them and stays down), each of whose
+// blanks between its bands of inked rows holds a row blank across that block's lines too, at least
 // kLeastLineGapsMatched of them, holds the ends of those lines and turns horizontal (ExtendOverLineEnds
 // then joins it to them); again while one turns. The characters of a column run down at their own pitch,
-// so their blanks do not all fall between the lines of a paragraph beside it.
+// so their blanks do not all fall between the lines of a paragraph beside it. Lines set at single spacing
+// leave a blank between them only where their tallest characters do not reach: the blank between two of
+// the column's lines, of a few characters, is wider and holds it.
 inline constexpr int kLeastLineGapsMatched = 2;
 void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks);
 
