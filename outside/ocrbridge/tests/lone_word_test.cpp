@@ -127,5 +127,47 @@ TEST(LoneWords, ALoneWordTallerThanTheLineAboveByItsDescenderIsReadInItsParagrap
   }
 }
 
+// Read again beside its lone word, a long line may join or part its words otherwise than on the page ("in
+// a" read "ina"): the lone word is told from the line's words by where it stands, not by their count
+// (counted, "so." was taken for a word of the line and kept its reading alone, "50."). A reading beside the
+// line that only leaves out a mark of the word ("up" for "up.", a period of a pixel or two) does not replace
+// it.
+TEST(LoneWords, ALoneWordIsReadWhereTheLineBesideItReadsWithOtherWordBreaks) {
+  struct Case {
+    int typeface;  // serif
+    double points;
+    int dpi;
+    const char* above;
+    const char* word;
+  };
+  const char* const blueFolder =
+      "fishing boats return. The committee agreed to meet again at the end of the month. He kept his "
+      "notes in a blue";
+  const char* const salesGrew =
+      "The report shows that sales grew by twelve percent last year. He kept his notes in a blue";
+  const Case cases[] = {
+      {0, 8, 150, blueFolder, "so."}, {2, 10, 150, blueFolder, "so."}, {0, 9, 150, salesGrew, "up."},
+      {2, 9, 200, blueFolder, "so."}, {1, 8, 200, salesGrew, "up."},
+  };
+  TesseractEngine engine("", pagegen::InfoOf(pagegen::Language::English).tesseract);
+  for (const Case& c : cases) {
+    // Lines of a letter across a wide page.
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(
+        pagegen::Language::English, 1, pagegen::FaceStyle::Serif, c.typeface, c.points, c.dpi);
+    options.widthInches = 8.27, options.heightInches = 3;
+    options.paragraphs = 1;
+    options.paragraphLines = {
+        "He kept his notes in a blue folder on the kitchen table. Workers repaired the roof of the", c.above,
+        c.word};
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(pagegen::Describe(options));
+    PageText text;
+    ASSERT_TRUE(engine.Recognise(page.image, text));
+    ASSERT_EQ(text.lines.size(), options.paragraphLines.size());
+    EXPECT_EQ(win::Utf16ToUtf8(text.lines.back().text), c.word);
+  }
+}
+
 }  // namespace
 }  // namespace ocrbridge::testing

@@ -135,11 +135,14 @@ struct Reread {
   std::vector<std::pair<size_t, std::array<int, 4>>> words;  // first glyph, Tesseract's box
 };
 
-// Reads `canvas` as one line and returns the words after the first `skip`, placed back on the page
-// through `word`; none when the reading does not give the line above `skip` words or puts a later word
-// outside the lone word's place.
-std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi, int skip,
-                               const Placement& word, int baseline) {
+// Reads `canvas` as one line and returns the words read right of the boundary between the line above and
+// the lone word (the middle of the space between them), placed back on the page through `word`; none when a
+// word reaches across that boundary (the two read as one) or a character after it stands left of it.
+// The words are told apart by where they stand, not by counting the line above's: read on the canvas, its
+// words may join or part as they did not on the page ("in a" read "ina"), and the lone word then counted
+// as one of them.
+std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi, const Placement& word,
+                               int baseline) {
   api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
   api.SetImage(canvas);
   api.SetSourceResolution(dpi);
@@ -148,14 +151,20 @@ std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (it) {
       tail.emplace();
-      int words = 0;
-      bool valid = true;
+      bool inTail = false, valid = true;
       it->Begin();
       do {
         if (it->Empty(tesseract::RIL_SYMBOL)) continue;
         const bool startsWord = it->IsAtBeginningOf(tesseract::RIL_WORD);
-        if (startsWord) ++words;
-        if (words <= skip) continue;
+        if (startsWord && !inTail) {
+          int left = 0, top = 0, right = 0, bottom = 0;
+          it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom);
+          if (left >= word.boundary)
+            inTail = true;
+          else if (right > word.boundary)
+            valid = false;
+        }
+        if (!inTail) continue;
         std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
         if (!symbol) continue;
         ReadGlyph glyph;
@@ -182,7 +191,7 @@ std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi
         }
         tail->glyphs.push_back(std::move(glyph));
       } while (it->Next(tesseract::RIL_SYMBOL));
-      if (!valid || words <= skip || tail->glyphs.empty()) tail.reset();
+      if (!valid || tail->glyphs.empty()) tail.reset();
     }
   }
   api.Clear();
@@ -247,6 +256,24 @@ bool OnlyCapitalises(const ReadLine& alone, const ReadLine& reread) {
   return capitalises;
 }
 
+// Whether `reread` is `alone` with some of its marks (characters without a letter or digit: a period, a
+// comma) left out and nothing else: the word alone held ink the reading beside the line above lost (a
+// period of a pixel or two at 150 dpi).
+bool OnlyLeavesOutMarks(const ReadLine& alone, const ReadLine& reread) {
+  const auto isMark = [](const std::u16string& text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char16_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; });
+  };
+  size_t j = 0;
+  for (const ReadGlyph& glyph : alone) {
+    if (j < reread.size() && reread[j].text == glyph.text)
+      ++j;
+    else if (!isMark(glyph.text))
+      return false;
+  }
+  return j == reread.size() && reread.size() < alone.size();
+}
+
 // Sets the characters of each word of `line` on the ink of `binary` inside the word's box.
 void FitWordsToInk(PIX* binary, const std::vector<std::pair<size_t, std::array<int, 4>>>& words,
                    ReadLine& line) {
@@ -300,8 +327,10 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
     const LineExtent& context = above->words >= 2 ? *above : *before;
     PixPtr canvas = SetSideBySide(image, context, *lone, above->bottom, below, word);
     if (!canvas) continue;
-    std::optional<Reread> tail = ReadTail(api, canvas.get(), dpi, context.words, word, lone->baseline);
-    if (!tail || (!marked && OnlyCapitalises(lines[i], tail->glyphs))) continue;
+    std::optional<Reread> tail = ReadTail(api, canvas.get(), dpi, word, lone->baseline);
+    if (!tail ||
+        (!marked && (OnlyCapitalises(lines[i], tail->glyphs) || OnlyLeavesOutMarks(lines[i], tail->glyphs))))
+      continue;
     lines[i] = std::move(tail->glyphs);
     FitWordsToInk(binary, tail->words, lines[i]);
     if (marked) {
