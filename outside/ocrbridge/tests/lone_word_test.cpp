@@ -4,10 +4,12 @@
 // a paragraph leaves more than a line's height between its lines' ink, and its last word was read alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GeneratedPages.h"
+#include "InkDrawing.h"
 #include "PageLanguages.h"
 #include "PageText.h"
 #include "TesseractEngine.h"
@@ -166,6 +168,40 @@ TEST(LoneWords, ALoneWordIsReadWhereTheLineBesideItReadsWithOtherWordBreaks) {
     ASSERT_TRUE(engine.Recognise(page.image, text));
     ASSERT_EQ(text.lines.size(), options.paragraphLines.size());
     EXPECT_EQ(win::Utf16ToUtf8(text.lines.back().text), c.word);
+  }
+}
+
+// A rule a little left of a paragraph's last word (a table's or a column's, a fifth of a line height away)
+// stays out of the line on the page, but the band copied beside the line above reaches over it: read there
+// as "|" or "[", it is no part of the word, and the word is read as printed.
+TEST(LoneWords, ARuleBesideALoneWordIsNoPartOfIt) {
+  const LoneWordCase cases[] = {
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 0, 12, 300, 1.3},
+      {pagegen::Language::German, pagegen::FaceStyle::Sans, 0, 10, 200, 1.3},
+      {pagegen::Language::French, pagegen::FaceStyle::Sans, 1, 11, 150, 1.3},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 9, 200, 2.3},
+  };
+  for (const LoneWordCase& c : cases) {
+    TesseractEngine engine("", pagegen::InfoOf(c.language).tesseract);
+    for (const char* word : {"me", "of.", "nt"}) {
+      pagegen::PageOptions options =
+          pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
+      options.lineSpacing = c.lineSpacing;
+      options.paragraphs = 1;
+      options.marginInches = 0.8;
+      options.paragraphLines = {"la respuesta que nos dieron", "al final fue que", word};
+      pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+      ASSERT_TRUE(page.ok()) << page.error;
+      const pagegen::Box box = page.lines.back().box;
+      const int height = page.lines.front().box.bottom - page.lines.front().box.top;
+      const int x = box.left - height / 5;
+      pagegen::FillBox(page.image, {x - std::max(1, height / 12), box.top - height, x, box.bottom + height});
+      SCOPED_TRACE(::testing::Message() << word << " " << c.points << " pt at " << c.dpi << " dpi");
+      PageText text;
+      ASSERT_TRUE(engine.Recognise(page.image, text));
+      ASSERT_FALSE(text.lines.empty());
+      EXPECT_EQ(win::Utf16ToUtf8(text.lines.back().text), word);
+    }
   }
 }
 
