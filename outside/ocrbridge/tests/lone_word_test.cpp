@@ -4,10 +4,12 @@
 // a paragraph leaves more than a line's height between its lines' ink, and its last word was read alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GeneratedPages.h"
+#include "InkDrawing.h"
 #include "PageLanguages.h"
 #include "PageText.h"
 #include "TesseractEngine.h"
@@ -124,6 +126,82 @@ TEST(LoneWords, ALoneWordTallerThanTheLineAboveByItsDescenderIsReadInItsParagrap
     // No line above descends under its baseline.
     for (const char* word : {"ja.", "jo."})
       ExpectParagraphReadAsPrinted(engine, c, {"will sich am Ende des Monats", "wieder treffen.", word});
+  }
+}
+
+// Read again beside its lone word, a long line may join or part its words otherwise than on the page ("in
+// a" read "ina"): the lone word is told from the line's words by where it stands, not by their count
+// (counted, "so." was taken for a word of the line and kept its reading alone, "50."). A reading beside the
+// line that only leaves out a mark of the word ("up" for "up.", a period of a pixel or two) does not replace
+// it.
+TEST(LoneWords, ALoneWordIsReadWhereTheLineBesideItReadsWithOtherWordBreaks) {
+  struct Case {
+    int typeface;  // serif
+    double points;
+    int dpi;
+    const char* above;
+    const char* word;
+  };
+  const char* const blueFolder =
+      "fishing boats return. The committee agreed to meet again at the end of the month. He kept his "
+      "notes in a blue";
+  const char* const salesGrew =
+      "The report shows that sales grew by twelve percent last year. He kept his notes in a blue";
+  const Case cases[] = {
+      {0, 8, 150, blueFolder, "so."}, {2, 10, 150, blueFolder, "so."}, {0, 9, 150, salesGrew, "up."},
+      {2, 9, 200, blueFolder, "so."}, {1, 8, 200, salesGrew, "up."},
+  };
+  TesseractEngine engine("", pagegen::InfoOf(pagegen::Language::English).tesseract);
+  for (const Case& c : cases) {
+    // Lines of a letter across a wide page.
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(
+        pagegen::Language::English, 1, pagegen::FaceStyle::Serif, c.typeface, c.points, c.dpi);
+    options.widthInches = 8.27, options.heightInches = 3;
+    options.paragraphs = 1;
+    options.paragraphLines = {
+        "He kept his notes in a blue folder on the kitchen table. Workers repaired the roof of the", c.above,
+        c.word};
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(pagegen::Describe(options));
+    PageText text;
+    ASSERT_TRUE(engine.Recognise(page.image, text));
+    ASSERT_EQ(text.lines.size(), options.paragraphLines.size());
+    EXPECT_EQ(win::Utf16ToUtf8(text.lines.back().text), c.word);
+  }
+}
+
+// A rule a little left of a paragraph's last word (a table's or a column's, a fifth of a line height away)
+// stays out of the line on the page, but the band copied beside the line above reaches over it: read there
+// as "|" or "[", it is no part of the word, and the word is read as printed.
+TEST(LoneWords, ARuleBesideALoneWordIsNoPartOfIt) {
+  const LoneWordCase cases[] = {
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 0, 12, 300, 1.3},
+      {pagegen::Language::German, pagegen::FaceStyle::Sans, 0, 10, 200, 1.3},
+      {pagegen::Language::French, pagegen::FaceStyle::Sans, 1, 11, 150, 1.3},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 9, 200, 2.3},
+  };
+  for (const LoneWordCase& c : cases) {
+    TesseractEngine engine("", pagegen::InfoOf(c.language).tesseract);
+    for (const char* word : {"me", "of.", "nt"}) {
+      pagegen::PageOptions options =
+          pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
+      options.lineSpacing = c.lineSpacing;
+      options.paragraphs = 1;
+      options.marginInches = 0.8;
+      options.paragraphLines = {"la respuesta que nos dieron", "al final fue que", word};
+      pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+      ASSERT_TRUE(page.ok()) << page.error;
+      const pagegen::Box box = page.lines.back().box;
+      const int height = page.lines.front().box.bottom - page.lines.front().box.top;
+      const int x = box.left - height / 5;
+      pagegen::FillBox(page.image, {x - std::max(1, height / 12), box.top - height, x, box.bottom + height});
+      SCOPED_TRACE(::testing::Message() << word << " " << c.points << " pt at " << c.dpi << " dpi");
+      PageText text;
+      ASSERT_TRUE(engine.Recognise(page.image, text));
+      ASSERT_FALSE(text.lines.empty());
+      EXPECT_EQ(win::Utf16ToUtf8(text.lines.back().text), word);
+    }
   }
 }
 

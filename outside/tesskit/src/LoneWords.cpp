@@ -127,6 +127,7 @@ struct Placement {
   int left = 0, top = 0, width = 0, height = 0;
   int x = 0, y = 0;
   int boundary = 0;
+  int inkLeft = 0;  // where the lone word's own ink starts on the canvas
 };
 
 // The words read after the line above's, their glyphs in page pixels, and their boxes for the ink fit.
@@ -135,11 +136,15 @@ struct Reread {
   std::vector<std::pair<size_t, std::array<int, 4>>> words;  // first glyph, Tesseract's box
 };
 
-// Reads `canvas` as one line and returns the words after the first `skip`, placed back on the page
-// through `word`; none when the reading does not give the line above `skip` words or puts a later word
-// outside the lone word's place.
-std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi, int skip,
-                               const Placement& word, int baseline) {
+// Reads `canvas` as one line and returns the words read right of the boundary between the line above and
+// the lone word (the middle of the space between them), placed back on the page through `word`; none when a
+// word reaches across that boundary (the two read as one), a character after it stands left of it, or one
+// ends before the lone word's ink starts.
+// The words are told apart by where they stand, not by counting the line above's: read on the canvas, its
+// words may join or part as they did not on the page ("in a" read "ina"), and the lone word then counted
+// as one of them.
+std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi, const Placement& word,
+                               int baseline) {
   api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
   api.SetImage(canvas);
   api.SetSourceResolution(dpi);
@@ -148,14 +153,20 @@ std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (it) {
       tail.emplace();
-      int words = 0;
-      bool valid = true;
+      bool inTail = false, valid = true;
       it->Begin();
       do {
         if (it->Empty(tesseract::RIL_SYMBOL)) continue;
         const bool startsWord = it->IsAtBeginningOf(tesseract::RIL_WORD);
-        if (startsWord) ++words;
-        if (words <= skip) continue;
+        if (startsWord && !inTail) {
+          int left = 0, top = 0, right = 0, bottom = 0;
+          it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom);
+          if (left >= word.boundary)
+            inTail = true;
+          else if (right > word.boundary)
+            valid = false;
+        }
+        if (!inTail) continue;
         std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
         if (!symbol) continue;
         ReadGlyph glyph;
@@ -163,7 +174,9 @@ std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi
         if (glyph.text.empty() || glyph.text == u" ") continue;
         int left = 0, top = 0, right = 0, bottom = 0;
         it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom);
-        if (left < word.boundary) valid = false;
+        // A character before the lone word's ink is ink beside it that its band took in (a table's rule,
+        // read "|" or "["), no part of the word.
+        if (left < word.boundary || right <= word.inkLeft) valid = false;
         glyph.left = std::max(left - word.x + word.left, word.left);
         glyph.right = std::min(right - word.x + word.left, word.left + word.width);
         glyph.top = std::max(top - word.y + word.top, word.top);
@@ -182,7 +195,7 @@ std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi
         }
         tail->glyphs.push_back(std::move(glyph));
       } while (it->Next(tesseract::RIL_SYMBOL));
-      if (!valid || words <= skip || tail->glyphs.empty()) tail.reset();
+      if (!valid || tail->glyphs.empty()) tail.reset();
     }
   }
   api.Clear();
@@ -225,6 +238,7 @@ PixPtr SetSideBySide(PIX* image, const LineExtent& above, const LineExtent& lone
               PIX_SRC, image, above.left, above.top);
   word.x = margin + above.Width() + space;
   word.boundary = margin + above.Width() + space / 2;
+  word.inkLeft = word.x + lone.left - word.left;
   word.y = baselineRow - (lone.baseline - word.top);
   pixRasterop(canvas.get(), word.x, word.y, word.width, word.height, PIX_SRC, image, word.left, word.top);
   return canvas;
@@ -245,6 +259,24 @@ bool OnlyCapitalises(const ReadLine& alone, const ReadLine& reread) {
     capitalises = true;
   }
   return capitalises;
+}
+
+// Whether `reread` is `alone` with some of its marks (characters without a letter or digit: a period, a
+// comma) left out and nothing else: the word alone held ink the reading beside the line above lost (a
+// period of a pixel or two at 150 dpi).
+bool OnlyLeavesOutMarks(const ReadLine& alone, const ReadLine& reread) {
+  const auto isMark = [](const std::u16string& text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char16_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; });
+  };
+  size_t j = 0;
+  for (const ReadGlyph& glyph : alone) {
+    if (j < reread.size() && reread[j].text == glyph.text)
+      ++j;
+    else if (!isMark(glyph.text))
+      return false;
+  }
+  return j == reread.size() && reread.size() < alone.size();
 }
 
 // Sets the characters of each word of `line` on the ink of `binary` inside the word's box.
@@ -300,8 +332,10 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
     const LineExtent& context = above->words >= 2 ? *above : *before;
     PixPtr canvas = SetSideBySide(image, context, *lone, above->bottom, below, word);
     if (!canvas) continue;
-    std::optional<Reread> tail = ReadTail(api, canvas.get(), dpi, context.words, word, lone->baseline);
-    if (!tail || (!marked && OnlyCapitalises(lines[i], tail->glyphs))) continue;
+    std::optional<Reread> tail = ReadTail(api, canvas.get(), dpi, word, lone->baseline);
+    if (!tail ||
+        (!marked && (OnlyCapitalises(lines[i], tail->glyphs) || OnlyLeavesOutMarks(lines[i], tail->glyphs))))
+      continue;
     lines[i] = std::move(tail->glyphs);
     FitWordsToInk(binary, tail->words, lines[i]);
     if (marked) {

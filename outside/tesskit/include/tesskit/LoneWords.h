@@ -56,11 +56,12 @@ using ReadLine = std::vector<ReadGlyph>;
 // line of several, which is then the line set beside the word): the line above and the word, with the room
 // right of it, are copied from the page (the image Tesseract read, grey or 1 bit as it is, at `dpi`; asked
 // of `page` at the first such word only, none stops the search) onto one line of a blank image, on a shared
-// baseline, and read as a single line. When that reading gives the line above as many words as it had, and
-// does more than make small letters capitals, the words after them replace the lone word, their boxes taken
-// back to the page and fitted to the ink of `binary` (1 bit per pixel, 1 for ink). A mark of the word that
-// was read as a line of its own just over it (the accent of "sí.") is read as part of the word, and its line
-// left empty. Returns the indexes of the lines replaced, those left empty among them.
+// baseline, and read as a single line. The words read right of the middle of the space between the two
+// (none when a word reaches across it) are the lone word's; when they do more than make its small letters
+// capitals or leave out its marks (a period), they replace it, their boxes taken back to the page and fitted
+// to the ink of `binary` (1 bit per pixel, 1 for ink). A mark of the word that was read as a line of its own
+// just over it (the accent of "sí.") is read as part of the word, and its line left empty. Returns the
+// indexes of the lines replaced, those left empty among them.
 std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const std::function<PIX*()>& page,
                                            int dpi, PIX* binary, std::vector<ReadLine>& lines);
 
