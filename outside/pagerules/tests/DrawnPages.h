@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "GeneratedPages.h"
 #include "leptpix/LeptonicaPix.h"
 #include "pagerules/Blocks.h"
 
@@ -44,6 +45,29 @@ inline leptpix::PixPtr DrawnPage(int width, int height, const std::vector<Box>& 
     pixRasterop(page.get(), drawn.left, drawn.top, drawn.Width(), drawn.Height(), PIX_SET, nullptr, 0, 0);
   }
   return page;
+}
+
+// A generated page as the block rules take it: brought to 300 dpi both ways from `dpiAcross` x `dpiDown`
+// (a fax is drawn at half its resolution down) and cut at half grey, with the boxes of its printed lines on
+// that copy, in the page's order. `pix` is null when the page could not be brought there.
+struct PageAt300Dpi {
+  leptpix::PixPtr pix;
+  std::vector<Box> lines;
+};
+
+inline PageAt300Dpi At300Dpi(const pagegen::GeneratedPage& page, int dpiAcross, int dpiDown) {
+  constexpr int kDpi = 300;
+  PageAt300Dpi at;
+  imaging::Image image = page.image;
+  if (!image.GrayScale() ||
+      !image.Resample(image.Width() * kDpi / dpiAcross, image.Height() * kDpi / dpiDown))
+    return at;
+  at.pix = leptpix::BinaryPixOf(image, 128);
+  for (const pagegen::TruthLine& line : page.lines) {
+    at.lines.push_back({line.box.left * kDpi / dpiAcross, line.box.top * kDpi / dpiDown,
+                        line.box.right * kDpi / dpiAcross - 1, line.box.bottom * kDpi / dpiDown - 1});
+  }
+  return at;
 }
 
 }  // namespace pagerules::test

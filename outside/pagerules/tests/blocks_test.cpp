@@ -10,7 +10,6 @@
 
 #include "DrawnPages.h"
 #include "GeneratedPages.h"
-#include "imaging/Image.h"
 #include "pagerules/Blocks.h"
 #include "pagerules/RuledTables.h"
 #include "testkit/TestKit.h"
@@ -537,17 +536,12 @@ TEST(BlockRules, TheFullStopsOfGeneratedPrintTellItsDirection) {
     options.heightInches = 4.4;
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
-    imaging::Image image = page.image;
-    ASSERT_TRUE(image.GrayScale());
-    ASSERT_TRUE(image.Resample(image.Width() * kDpi / c.dpi, image.Height() * kDpi / c.dpi));
-    const leptpix::PixPtr pix = leptpix::BinaryPixOf(image, 128);
+    const test::PageAt300Dpi at = test::At300Dpi(page, c.dpi, c.dpi);
+    const leptpix::PixPtr& pix = at.pix;
     ASSERT_TRUE(pix);
     // The block: the box around every printed line, on the 300 dpi copy.
     Box block;
-    for (const pagegen::TruthLine& line : page.lines) {
-      block = Union(block, {line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
-                            line.box.right * kDpi / c.dpi - 1, line.box.bottom * kDpi / c.dpi - 1});
-    }
+    for (const Box& line : at.lines) block = Union(block, line);
     ASSERT_GT(block.Height(), block.Width());
     EXPECT_EQ(DirectionOfLines(pix.get(), block, c.tesseractKind), c.expected);
   }
@@ -869,16 +863,11 @@ TEST(BlockRules, TheStartsOfGeneratedLinesSetAtSingleSpacingRunAcross) {
     options.heightInches = 3;
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
-    imaging::Image image = page.image;
-    ASSERT_TRUE(image.GrayScale());
-    ASSERT_TRUE(image.Resample(image.Width() * kDpi / c.dpi, image.Height() * kDpi / c.dpi));
-    const leptpix::PixPtr pix = leptpix::BinaryPixOf(image, 128);
+    const test::PageAt300Dpi at = test::At300Dpi(page, c.dpi, c.dpi);
+    const leptpix::PixPtr& pix = at.pix;
     ASSERT_TRUE(pix);
     Box paragraph;
-    for (const pagegen::TruthLine& line : page.lines) {
-      paragraph = Union(paragraph, {line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
-                                    line.box.right * kDpi / c.dpi - 1, line.box.bottom * kDpi / c.dpi - 1});
-    }
+    for (const Box& line : at.lines) paragraph = Union(paragraph, line);
     ASSERT_GE(page.lines.size(), 4u);
     const int em = static_cast<int>(c.points * kDpi / 72);
     std::vector<Block> blocks = {
@@ -924,16 +913,13 @@ TEST(BlockRules, APieceOfAColumnTopGrownIntoTheRowOfTopsJoinsTheColumns) {
     options.fax = c.fax;
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
-    const int down = c.fax ? c.dpi / 2 : c.dpi;
-    imaging::Image image = page.image;
-    ASSERT_TRUE(image.GrayScale());
-    ASSERT_TRUE(image.Resample(image.Width() * kDpi / c.dpi, image.Height() * kDpi / down));
-    const leptpix::PixPtr pix = leptpix::BinaryPixOf(image, 128);
+    const test::PageAt300Dpi at = test::At300Dpi(page, c.dpi, c.fax ? c.dpi / 2 : c.dpi);
+    const leptpix::PixPtr& pix = at.pix;
     ASSERT_TRUE(pix);
     Box columns, firstTop;
-    for (const pagegen::TruthLine& line : page.lines) {
-      const Box box{line.box.left * kDpi / c.dpi, line.box.top * kDpi / down,
-                    line.box.right * kDpi / c.dpi - 1, line.box.bottom * kDpi / down - 1};
+    for (size_t k = 0; k < page.lines.size(); ++k) {
+      const pagegen::TruthLine& line = page.lines[k];
+      const Box& box = at.lines[k];
       if (line.kind == pagegen::LineKind::Vertical) columns = Union(columns, box);
       // The top third of the first short column's character.
       const int em = static_cast<int>(c.points * kDpi / 72);

@@ -47,6 +47,24 @@ struct DrawnPage {
   std::vector<uint8_t> rows;
 };
 
+// A box from along..alongEnd and across..acrossEnd in the writing's terms, on a page 700 wide where
+// vertical writing runs from its right.
+CRect BoxInWriting(bool vertical, int32_t along, int32_t alongEnd, int32_t across, int32_t acrossEnd) {
+  return vertical ? CRect{700 - acrossEnd, along, 700 - across, alongEnd}
+                  : CRect{along, across, alongEnd, acrossEnd};
+}
+
+// Three read lines of twelve characters 30 square, 45 apart across the writing from 100, drawn on `page`.
+std::vector<CRect> ThreeReadLines(DrawnPage& page, bool vertical) {
+  std::vector<CRect> read;
+  for (int k = 0; k < 3; ++k) {
+    const int32_t across = 100 + 45 * k;
+    read.push_back(vertical ? page.Line(700 - across - 29, 20, 12, 30, 6, true)
+                            : page.Line(20, across, 12, 30, 6));
+  }
+  return read;
+}
+
 // Lines of the page's size or larger that no read line covers are found, each as the box of its ink: a
 // paragraph's last line of one word, a heading half again as large, lines left out beside a column; in
 // vertical writing too.
@@ -160,17 +178,10 @@ TEST(UnreadInk, ALineIsFoundWholeWithItsFirstSyllableInPartsAndItsFullStop) {
   for (bool vertical : {false, true}) {
     SCOPED_TRACE(vertical);
     DrawnPage page(800, 800);
-    // A box from along..alongEnd and across..acrossEnd in the writing's terms.
     auto box = [vertical](int32_t along, int32_t alongEnd, int32_t across, int32_t acrossEnd) {
-      return vertical ? CRect{700 - acrossEnd, along, 700 - across, alongEnd}
-                      : CRect{along, across, alongEnd, acrossEnd};
+      return BoxInWriting(vertical, along, alongEnd, across, acrossEnd);
     };
-    std::vector<CRect> read;
-    for (int k = 0; k < 3; ++k) {
-      const int32_t across = 100 + 45 * k;
-      read.push_back(vertical ? page.Line(700 - across - 29, 20, 12, 30, 6, true)
-                              : page.Line(20, across, 12, 30, 6));
-    }
+    const std::vector<CRect> read = ThreeReadLines(page, vertical);
     const CRect top = box(20, 39, 300, 323), bottom = box(20, 41, 327, 336);
     page.Fill(top);
     page.Fill(bottom);
@@ -208,15 +219,9 @@ TEST(UnreadInk, TopStrokesSetApartByABlankJoinTheirLine) {
       SCOPED_TRACE(testing::Message() << c.name << (vertical ? ", down" : ", across"));
       DrawnPage page(800, 800);
       auto box = [vertical](int32_t along, int32_t alongEnd, int32_t across, int32_t acrossEnd) {
-        return vertical ? CRect{700 - acrossEnd, along, 700 - across, alongEnd}
-                        : CRect{along, across, alongEnd, acrossEnd};
+        return BoxInWriting(vertical, along, alongEnd, across, acrossEnd);
       };
-      std::vector<CRect> read;
-      for (int k = 0; k < 3; ++k) {
-        const int32_t across = 100 + 45 * k;
-        read.push_back(vertical ? page.Line(700 - across - 29, 20, 12, 30, 6, true)
-                                : page.Line(20, across, 12, 30, 6));
-      }
+      const std::vector<CRect> read = ThreeReadLines(page, vertical);
       // Strokes 14 long, then below the blank three pieces 20 long (a character's strokes apart, as the
       // parts of た are): the blank is wider than the fifth of the pieces' length that parts of one
       // character lie apart.
