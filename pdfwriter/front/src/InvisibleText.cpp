@@ -252,6 +252,31 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
   }
 }
 
+// The widest step from a column of `members` (right to left, as JoinVerticalColumns groups them) to the
+// nearest column on its right whose extent down the page overlaps its own at `size`, each column reaching
+// to its last glyph's end at that size; 0 where none does. A text extractor takes a column into a block
+// only where it overlaps the block's extent: a paragraph's last column of one character, which ends just
+// above the indented first columns beside it, joins no block, and the full columns on either side of it,
+// two pitches apart, join only where the size spans that step.
+int64_t WidestOverlappingStep(const std::vector<LayerLine>& lines, const std::vector<size_t>& members,
+                              const std::vector<int64_t>& xs, const std::vector<int>& widths,
+                              const std::vector<bool>& blank, double size) {
+  auto top = [&](size_t i) { return static_cast<double>(lines[i].left); };
+  auto end = [&](size_t i) { return LineEnd(lines[i], xs, widths, blank, size); };
+  int64_t widest = 0;
+  for (size_t j = 1; j < members.size(); ++j) {
+    const size_t column = members[j];
+    for (size_t k = j; k-- > 0;) {
+      const size_t right = members[k];
+      if (top(column) < end(right) && end(column) > top(right)) {
+        widest = std::max(widest, lines[right].baseline - lines[column].baseline);
+        break;
+      }
+    }
+  }
+  return widest;
+}
+
 // Gives the columns set vertically that stand side by side one size that joins them into one block in a
 // text extractor, as JoinColumnRuns does for the lines of a column. Columns are taken from right to left
 // (the reading order of vertical writing), each into the first group it joins: one whose extent down the
@@ -262,8 +287,11 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
 // a page's blocks of columns out of their order: a paragraph's short last column, sized by neighbours
 // that its short extent missed, took a size of its own and split the page. Each group takes the median of
 // its columns' sizes (of those with a width size where there are any; a column of one character has none),
-// raised to join its widest step as far as the room along it allows (JoiningSize). The columns are grouped
-// by their places, not by the items' order: the extractor orders a block's columns by their places.
+// raised to join its widest step as far as the room along it allows (JoiningSize), where a step is taken
+// from each column to the nearest one on its right that overlaps it at that median (WidestOverlappingStep):
+// the neighbours' steps alone left the full columns of paragraphs that end in one character apart, and
+// the extractor read the page's last columns first. The columns are grouped by their places, not by the
+// items' order: the extractor orders a block's columns by their places.
 void JoinVerticalColumns(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs,
                          const std::vector<int>& widths, const std::vector<bool>& blank,
                          const std::vector<double>& byWidth, const std::vector<bool>& rows, double largest) {
@@ -317,7 +345,9 @@ void JoinVerticalColumns(std::vector<LayerLine>& lines, const std::vector<int64_
       if (byWidth[i] > 0) own.push_back(lines[i].size);
     }
     const double current = Median(own.empty() ? any : own);
-    const double size = JoiningSize(lines, group.members, xs, widths, blank, current, group.widest,
+    const int64_t widest =
+        std::max(group.widest, WidestOverlappingStep(lines, group.members, xs, widths, blank, current));
+    const double size = JoiningSize(lines, group.members, xs, widths, blank, current, widest,
                                     widthSizeOf(group.members), largest);
     for (size_t i : group.members) lines[i].size = size;
   }
