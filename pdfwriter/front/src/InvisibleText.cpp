@@ -55,6 +55,9 @@ constexpr double kColumnRoom = 1.1;
 // A column's lines are joined at no more than this factor of their width size: a blank line between
 // paragraphs at one and a half times the spacing of print sets two lines some 2.7 sizes apart.
 constexpr double kMostJoinedOfWidthSize = 2;
+// A text extractor takes words whose baselines stand within half a size of one another into one line;
+// columns set side by side are sized to keep each at least this many sizes from the next.
+constexpr double kColumnsApartInSizes = 0.6;
 
 // The longest move written: the largest number the content writer writes.
 constexpr int64_t kLargestMove = 32767;
@@ -290,8 +293,11 @@ int64_t WidestOverlappingStep(const std::vector<LayerLine>& lines, const std::ve
 // raised to join its widest step as far as the room along it allows (JoiningSize), where a step is taken
 // from each column to the nearest one on its right that overlaps it at that median (WidestOverlappingStep):
 // the neighbours' steps alone left the full columns of paragraphs that end in one character apart, and
-// the extractor read the page's last columns first. The columns are grouped by their places, not by the
-// items' order: the extractor orders a block's columns by their places.
+// the extractor read the page's last columns first. The size stays within the nearest step between
+// neighbouring columns over kColumnsApartInSizes: columns set a little less than an em apart, raised to
+// join a step of three columns, stood within half a size of each other and were read as one line. The
+// columns are grouped by their places, not by the items' order: the extractor orders a block's columns by
+// their places.
 void JoinVerticalColumns(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs,
                          const std::vector<int>& widths, const std::vector<bool>& blank,
                          const std::vector<double>& byWidth, const std::vector<bool>& rows, double largest) {
@@ -347,8 +353,15 @@ void JoinVerticalColumns(std::vector<LayerLine>& lines, const std::vector<int64_
     const double current = Median(own.empty() ? any : own);
     const int64_t widest =
         std::max(group.widest, WidestOverlappingStep(lines, group.members, xs, widths, blank, current));
+    int64_t nearest = 0;  // the smallest step between neighbouring columns
+    for (size_t k = 1; k < group.members.size(); ++k) {
+      const int64_t step = lines[group.members[k - 1]].baseline - lines[group.members[k]].baseline;
+      if (step > 0 && (nearest == 0 || step < nearest)) nearest = step;
+    }
+    const double most =
+        nearest > 0 ? std::min(largest, static_cast<double>(nearest) / kColumnsApartInSizes) : largest;
     const double size = JoiningSize(lines, group.members, xs, widths, blank, current, widest,
-                                    widthSizeOf(group.members), largest);
+                                    widthSizeOf(group.members), most);
     for (size_t i : group.members) lines[i].size = size;
   }
 }

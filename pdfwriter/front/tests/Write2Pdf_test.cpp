@@ -773,8 +773,10 @@ std::vector<CharItem> VerticalPage(int codePage, int dpi, double points, double 
 // the extractor reads apart) stood among them, and, on a page without a heading, where paragraphs of one
 // column and a last column of one character (which ends just above the indented columns beside it and so
 // overlaps none) left the full columns two pitches apart with nothing between them that the extractor
-// joins: the page's last columns were read first. Print sizes, column pitches, resolutions, code pages
-// and paragraphs vary.
+// joins: the page's last columns were read first. Paragraphs of one column among them leave a step of
+// three columns to join, and columns set a little less than an em apart must still stand more than half a
+// size apart, or the extractor reads two of them as one line. Print sizes, column pitches, resolutions,
+// code pages and paragraphs vary.
 TEST(Write2PdfCodePageVertical, ParagraphsOfColumnsReadInTheirOrder) {
   TempDir dir;
   const std::string pdf = dir.File("out.pdf");
@@ -809,7 +811,21 @@ TEST(Write2PdfCodePageVertical, ParagraphsOfColumnsReadInTheirOrder) {
                             {2, 1, false},
                             {2, 1, false},
                             {2, 1, false}},
-                           false};
+                           false},
+      // Paragraphs of one column among them: two full columns stand side by side between last columns of
+      // one character.
+      oneColumnParagraphs{"paragraphs of one column among them",
+                          {{2, 1, false},
+                           {1, 20, false},
+                           {2, 1, false},
+                           {1, 20, false},
+                           {2, 2, false},
+                           {1, 20, false},
+                           {2, 1, false},
+                           {2, 1, false},
+                           {1, 20, false},
+                           {2, 1, false}},
+                          false};
   const struct {
     int codePage, dpi;
     double points, pitch;  // the body's size; the columns' distance in characters
@@ -825,7 +841,10 @@ TEST(Write2PdfCodePageVertical, ParagraphsOfColumnsReadInTheirOrder) {
                {936, 200, 12.5, 1, shorterTowardsTheEnd},
                {936, 300, 10.5, 1, shorterTowardsTheEnd},
                {950, 150, 16, 1.2, shorterTowardsTheEnd},
-               {932, 300, 14, 1.5, shorterTowardsTheEnd}};
+               {932, 300, 14, 1.5, shorterTowardsTheEnd},
+               {936, 300, 10.5, 0.9, oneColumnParagraphs},
+               {932, 200, 12.5, 0.9, oneColumnParagraphs},
+               {950, 150, 16, 1.2, oneColumnParagraphs}};
   for (const auto& page : pages) {
     SCOPED_TRACE(std::to_string(page.codePage) + ", " + std::to_string(page.dpi) + " dpi, " +
                  std::to_string(page.points) + " points, pitch " + std::to_string(page.pitch) + ", " +
