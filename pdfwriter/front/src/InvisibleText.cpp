@@ -358,8 +358,11 @@ void JoinVerticalColumns(std::vector<LayerLine>& lines, const std::vector<int64_
       const int64_t step = lines[group.members[k - 1]].baseline - lines[group.members[k]].baseline;
       if (step > 0 && (nearest == 0 || step < nearest)) nearest = step;
     }
+    // Never below the group's own size: the cap only holds back the raise.
     const double most =
-        nearest > 0 ? std::min(largest, static_cast<double>(nearest) / kColumnsApartInSizes) : largest;
+        nearest > 0
+            ? std::max(current, std::min(largest, static_cast<double>(nearest) / kColumnsApartInSizes))
+            : largest;
     const double size = JoiningSize(lines, group.members, xs, widths, blank, current, widest,
                                     widthSizeOf(group.members), most);
     for (size_t i : group.members) lines[i].size = size;
