@@ -55,6 +55,9 @@ constexpr double kColumnRoom = 1.1;
 // A column's lines are joined at no more than this factor of their width size: a blank line between
 // paragraphs at one and a half times the spacing of print sets two lines some 2.7 sizes apart.
 constexpr double kMostJoinedOfWidthSize = 2;
+// A text extractor takes words whose baselines stand within half a size of one another into one line;
+// columns set side by side are sized to keep each at least this many sizes from the next.
+constexpr double kColumnsApartInSizes = 0.6;
 
 // The longest move written: the largest number the content writer writes.
 constexpr int64_t kLargestMove = 32767;
@@ -252,6 +255,31 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
   }
 }
 
+// The widest step from a column of `members` (right to left, as JoinVerticalColumns groups them) to the
+// nearest column on its right whose extent down the page overlaps its own at `size`, each column reaching
+// to its last glyph's end at that size; 0 where none does. A text extractor takes a column into a block
+// only where it overlaps the block's extent: a paragraph's last column of one character, which ends just
+// above the indented first columns beside it, joins no block, and the full columns on either side of it,
+// two pitches apart, join only where the size spans that step.
+int64_t WidestOverlappingStep(const std::vector<LayerLine>& lines, const std::vector<size_t>& members,
+                              const std::vector<int64_t>& xs, const std::vector<int>& widths,
+                              const std::vector<bool>& blank, double size) {
+  auto top = [&](size_t i) { return static_cast<double>(lines[i].left); };
+  auto end = [&](size_t i) { return LineEnd(lines[i], xs, widths, blank, size); };
+  int64_t widest = 0;
+  for (size_t j = 1; j < members.size(); ++j) {
+    const size_t column = members[j];
+    for (size_t k = j; k-- > 0;) {
+      const size_t right = members[k];
+      if (top(column) < end(right) && end(column) > top(right)) {
+        widest = std::max(widest, lines[right].baseline - lines[column].baseline);
+        break;
+      }
+    }
+  }
+  return widest;
+}
+
 // Gives the columns set vertically that stand side by side one size that joins them into one block in a
 // text extractor, as JoinColumnRuns does for the lines of a column. Columns are taken from right to left
 // (the reading order of vertical writing), each into the first group it joins: one whose extent down the
@@ -262,8 +290,14 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
 // a page's blocks of columns out of their order: a paragraph's short last column, sized by neighbours
 // that its short extent missed, took a size of its own and split the page. Each group takes the median of
 // its columns' sizes (of those with a width size where there are any; a column of one character has none),
-// raised to join its widest step as far as the room along it allows (JoiningSize). The columns are grouped
-// by their places, not by the items' order: the extractor orders a block's columns by their places.
+// raised to join its widest step as far as the room along it allows (JoiningSize), where a step is taken
+// from each column to the nearest one on its right that overlaps it at that median (WidestOverlappingStep):
+// the neighbours' steps alone left the full columns of paragraphs that end in one character apart, and
+// the extractor read the page's last columns first. The size stays within the nearest step between
+// neighbouring columns over kColumnsApartInSizes: columns set a little less than an em apart, raised to
+// join a step of three columns, stood within half a size of each other and were read as one line. The
+// columns are grouped by their places, not by the items' order: the extractor orders a block's columns by
+// their places.
 void JoinVerticalColumns(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs,
                          const std::vector<int>& widths, const std::vector<bool>& blank,
                          const std::vector<double>& byWidth, const std::vector<bool>& rows, double largest) {
@@ -317,8 +351,20 @@ void JoinVerticalColumns(std::vector<LayerLine>& lines, const std::vector<int64_
       if (byWidth[i] > 0) own.push_back(lines[i].size);
     }
     const double current = Median(own.empty() ? any : own);
-    const double size = JoiningSize(lines, group.members, xs, widths, blank, current, group.widest,
-                                    widthSizeOf(group.members), largest);
+    const int64_t widest =
+        std::max(group.widest, WidestOverlappingStep(lines, group.members, xs, widths, blank, current));
+    int64_t nearest = 0;  // the smallest step between neighbouring columns
+    for (size_t k = 1; k < group.members.size(); ++k) {
+      const int64_t step = lines[group.members[k - 1]].baseline - lines[group.members[k]].baseline;
+      if (step > 0 && (nearest == 0 || step < nearest)) nearest = step;
+    }
+    // Never below the group's own size: the cap only holds back the raise.
+    const double most =
+        nearest > 0
+            ? std::max(current, std::min(largest, static_cast<double>(nearest) / kColumnsApartInSizes))
+            : largest;
+    const double size = JoiningSize(lines, group.members, xs, widths, blank, current, widest,
+                                    widthSizeOf(group.members), most);
     for (size_t i : group.members) lines[i].size = size;
   }
 }

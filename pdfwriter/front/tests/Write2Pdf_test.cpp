@@ -703,12 +703,12 @@ struct VerticalParagraph {
 };
 
 // A page set in vertical writing as a recogniser reports it, at `dpi`: a heading column at one and a half
-// times the body's `points`, then paragraphs of columns `pitch` characters apart, right to left, each
-// paragraph's first column indented by a character and its last a short one at the top. Each item of a
-// column stands on its column's middle at its character's top, each of a line across at its left end on
-// the baseline. The columns' text, one a line, is returned in `text`, each column's middle in pixels in
-// `middles`, and the text of the lines across, one a line, in `across`.
-std::vector<CharItem> VerticalPage(int codePage, int dpi, double points, double pitch,
+// times the body's `points` (where `heading` is set), then paragraphs of columns `pitch` characters apart,
+// right to left, each paragraph's first column indented by a character and its last a short one at the top.
+// Each item of a column stands on its column's middle at its character's top, each of a line across at its
+// left end on the baseline. The columns' text, one a line, is returned in `text`, each column's middle in
+// pixels in `middles`, and the text of the lines across, one a line, in `across`.
+std::vector<CharItem> VerticalPage(int codePage, int dpi, double points, double pitch, bool heading,
                                    const std::vector<VerticalParagraph>& paragraphs,
                                    std::vector<uint8_t>& vertical, std::string& text,
                                    std::vector<int>& middles, std::string& across) {
@@ -748,8 +748,10 @@ std::vector<CharItem> VerticalPage(int codePage, int dpi, double points, double 
   };
   const double pageWidth = 8.27 * dpi;
   double middle = pageWidth - top - character;
-  if (!column(middle, top, 1.5 * character, 5, false)) return {};
-  middle -= 2 * pitch * character;
+  if (heading) {
+    if (!column(middle, top, 1.5 * character, 5, false)) return {};
+    middle -= 2 * pitch * character;
+  }
   for (const VerticalParagraph& paragraph : paragraphs) {
     for (int c = 0; c < paragraph.columns; ++c, middle -= pitch * character) {
       const bool first = c == 0, last = c == paragraph.columns - 1;
@@ -768,27 +770,92 @@ std::vector<CharItem> VerticalPage(int codePage, int dpi, double points, double 
 // (one or two characters at the column's top, beside columns that start a character lower) takes the
 // size of the columns beside it, which joins the page's columns into one block. In blocks of their own
 // the columns were read out of their order wherever a short column read as a line across the page (which
-// the extractor reads apart) stood among them. Print sizes, column pitches, resolutions and code pages vary.
+// the extractor reads apart) stood among them, and, on a page without a heading, where paragraphs of one
+// column and a last column of one character (which ends just above the indented columns beside it and so
+// overlaps none) left the full columns two pitches apart with nothing between them that the extractor
+// joins: the page's last columns were read first. Paragraphs of one column among them leave a step of
+// three columns to join, and columns set a little less than an em apart must still stand more than half a
+// size apart, or the extractor reads two of them as one line. Print sizes, column pitches, resolutions,
+// code pages and paragraphs vary.
 TEST(Write2PdfCodePageVertical, ParagraphsOfColumnsReadInTheirOrder) {
   TempDir dir;
   const std::string pdf = dir.File("out.pdf");
-  const std::vector<VerticalParagraph> paragraphs = {
-      {2, 2, false}, {2, 2, false}, {2, 2, true},  {3, 1, false}, {2, 2, false},
-      {2, 1, false}, {2, 2, false}, {2, 1, false}, {2, 2, false}, {2, 1, false}};
+  const struct Layout {
+    const char* name;
+    std::vector<VerticalParagraph> paragraphs;
+    bool heading;
+  } mixed{"mixed paragraphs",
+          {{2, 2, false},
+           {2, 2, false},
+           {2, 2, true},
+           {3, 1, false},
+           {2, 2, false},
+           {2, 1, false},
+           {2, 2, false},
+           {2, 1, false},
+           {2, 2, false},
+           {2, 1, false}},
+          true},
+      oneCharacterEnds{"last columns of one character", std::vector<VerticalParagraph>(10, {2, 1, false}),
+                       false},
+      // Last columns of two characters, then of one to the page's left edge.
+      shorterTowardsTheEnd{"last columns of two characters, then of one",
+                           {{2, 2, false},
+                            {2, 2, false},
+                            {2, 2, false},
+                            {2, 2, false},
+                            {2, 2, false},
+                            {2, 2, false},
+                            {2, 2, false},
+                            {2, 1, false},
+                            {2, 1, false},
+                            {2, 1, false},
+                            {2, 1, false}},
+                           false},
+      // Paragraphs of one column among them: two full columns stand side by side between last columns of
+      // one character.
+      oneColumnParagraphs{"paragraphs of one column among them",
+                          {{2, 1, false},
+                           {1, 20, false},
+                           {2, 1, false},
+                           {1, 20, false},
+                           {2, 2, false},
+                           {1, 20, false},
+                           {2, 1, false},
+                           {2, 1, false},
+                           {1, 20, false},
+                           {2, 1, false}},
+                          false};
   const struct {
     int codePage, dpi;
     double points, pitch;  // the body's size; the columns' distance in characters
-  } pages[] = {{932, 200, 13, 1.5}, {932, 400, 14, 1},  {936, 300, 10, 1.5},
-               {950, 150, 12, 1.2}, {932, 300, 9, 1.2}, {950, 300, 16, 1}};
+    const Layout& layout;
+  } pages[] = {{932, 200, 13, 1.5, mixed},
+               {932, 400, 14, 1, mixed},
+               {936, 300, 10, 1.5, mixed},
+               {950, 150, 12, 1.2, mixed},
+               {932, 300, 9, 1.2, mixed},
+               {950, 300, 16, 1, mixed},
+               {936, 200, 12.5, 1, oneCharacterEnds},
+               {950, 300, 14, 1.5, oneCharacterEnds},
+               {936, 200, 12.5, 1, shorterTowardsTheEnd},
+               {936, 300, 10.5, 1, shorterTowardsTheEnd},
+               {950, 150, 16, 1.2, shorterTowardsTheEnd},
+               {932, 300, 14, 1.5, shorterTowardsTheEnd},
+               {936, 300, 10.5, 0.9, oneColumnParagraphs},
+               {932, 200, 12.5, 0.9, oneColumnParagraphs},
+               {950, 150, 16, 1.2, oneColumnParagraphs}};
   for (const auto& page : pages) {
     SCOPED_TRACE(std::to_string(page.codePage) + ", " + std::to_string(page.dpi) + " dpi, " +
-                 std::to_string(page.points) + " points, pitch " + std::to_string(page.pitch));
+                 std::to_string(page.points) + " points, pitch " + std::to_string(page.pitch) + ", " +
+                 page.layout.name);
     std::vector<uint8_t> vertical;
     std::string expected;
     std::vector<int> middles;
     std::string across;
-    const std::vector<CharItem> items = VerticalPage(page.codePage, page.dpi, page.points, page.pitch,
-                                                     paragraphs, vertical, expected, middles, across);
+    const std::vector<CharItem> items =
+        VerticalPage(page.codePage, page.dpi, page.points, page.pitch, page.layout.heading,
+                     page.layout.paragraphs, vertical, expected, middles, across);
     ASSERT_FALSE(items.empty());
     pdftest::JpegSpec spec;  // an A4 page at the page's resolution
     spec.width = static_cast<int>(8.27 * page.dpi);
