@@ -257,25 +257,6 @@ class StartSignal {
   std::optional<bool> value_;
 };
 
-// The orientation detector of the first page worker, loaded from the start of a call whose pages all go
-// to it (their script is not told upright without it), while the input is opened and the first page is
-// loaded and deskewed: the first page's orientation is then read as soon as the page is ready, and the
-// detector (some 30 MB) goes that much sooner, before an engine process reading the page in the meantime
-// holds most of its own memory. It goes when the call ends, also when the worker never ran.
-class DetectorAhead {
- public:
-  DetectorAhead(const std::string& engineFolder, bool needed)
-      : started_(needed && TesseractEngine::StartOrientationAhead(engineFolder, 0)) {}
-  ~DetectorAhead() {
-    if (started_) TesseractEngine::ReleaseOrientation(0);
-  }
-  DetectorAhead(const DetectorAhead&) = delete;
-  DetectorAhead& operator=(const DetectorAhead&) = delete;
-
- private:
-  const bool started_;
-};
-
 // One call with a valid output and engine, stage by stage: start the first engine, open the input, start
 // the page pool, start the PDF output, take the pages in order, write the outputs. The members go in the
 // reverse of their order here: the page pool's workers are stopped first, the info file is written after
@@ -300,11 +281,8 @@ class OcrJob {
     // No worker is left waiting for the first engine or the PDF output when the call ends before them.
     StartSignal::FailOnLeave unlessEngineStarted(firstEngine_);
     StartSignal::FailOnLeave unlessPdfStarted(pdfStarted_);
-    // The first engine's process, and the first worker's orientation detector when every page goes to
-    // it, load while the input is opened.
+    // The first engine's process loads while the input is opened.
     if (EngineWorker* process = EngineProcess(0)) process->Launch();
-    detectorAhead_.emplace(folders_.engine,
-                           (request_.flags & OCR_FLAG_ORIENTATION) != 0 && !ReadsLatinScript(request_));
     if (const Ending end = OpenInput()) return *end;
     StartPagePool();
     if (const Ending end = StartFirstEngine()) return *end;
@@ -541,8 +519,7 @@ class OcrJob {
   StartSignal firstEngine_;
   StartSignal pdfStarted_;
   std::vector<PageText> texts_;
-  std::vector<imaging::Image> frames_;          // the cleaned pages of a TIFF output
-  std::optional<DetectorAhead> detectorAhead_;  // goes after the pool's workers have stopped
+  std::vector<imaging::Image> frames_;  // the cleaned pages of a TIFF output
   std::optional<PagePool> pool_;
 };
 

@@ -9,11 +9,9 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <span>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -30,13 +28,11 @@ using leptpix::GreyPixOf;
 using leptpix::PixPtr;
 namespace {
 
-// One initialised Tesseract instance and what it was initialised with. An orientation detector may be
-// loading on a thread of its own (`loading`); it is waited for before the slot is used.
+// One initialised Tesseract instance and what it was initialised with.
 struct KeptEngine {
   std::unique_ptr<tesseract::TessBaseAPI> api;
   std::string dataFolder;
   std::string language;
-  std::shared_future<void> loading;
 };
 
 // The kept engines live until the process ends or the bridge is unloaded. Each page worker has a
@@ -251,24 +247,10 @@ void FitGlyphsToInk(PIX* binary, int left, int top, int right, int bottom, std::
 
 namespace {
 
-// Loads the orientation detector of page worker `worker` into its slot, or keeps the one it has; null
-// without its data.
-tesseract::TessBaseAPI* LoadOrientationDetector(const std::string& engineFolder, int worker) {
-  std::optional<std::string> folder = TesseractEngine::DataFolderFor(engineFolder, "osd");
-  return folder ? Acquire(OrientationSlot(worker), *folder, "osd") : nullptr;
-}
-
-// Waits for a detector that loads ahead in the slot of page worker `worker`.
-KeptEngine& SettledOrientationSlot(int worker) {
-  KeptEngine& slot = OrientationSlot(worker);
-  if (slot.loading.valid()) slot.loading.wait();
-  return slot;
-}
-
 // The orientation detector of page worker `worker`, loaded on first use; null without its data.
 tesseract::TessBaseAPI* OrientationDetector(const std::string& engineFolder, int worker) {
-  SettledOrientationSlot(worker);
-  return LoadOrientationDetector(engineFolder, worker);
+  std::optional<std::string> folder = TesseractEngine::DataFolderFor(engineFolder, "osd");
+  return folder ? Acquire(OrientationSlot(worker), *folder, "osd") : nullptr;
 }
 
 }  // namespace
@@ -277,25 +259,8 @@ bool TesseractEngine::StartOrientation(const std::string& engineFolder, int work
   return OrientationDetector(engineFolder, worker) != nullptr;
 }
 
-bool TesseractEngine::StartOrientationAhead(const std::string& engineFolder, int worker) {
-  KeptEngine& slot = SettledOrientationSlot(worker);
-  if (slot.api) return true;
-  // Tesseract's process-wide settings are set here, before the loading thread and the caller's threads
-  // use Tesseract side by side.
-  tesskit::SilenceTesseract();
-  try {
-    slot.loading = std::async(std::launch::async, [engineFolder, worker] {
-                     LoadOrientationDetector(engineFolder, worker);
-                   }).share();
-  } catch (const std::system_error&) {
-    return false;  // no thread to spare: the detector loads at its first use
-  }
-  return true;
-}
-
 void TesseractEngine::ReleaseOrientation(int worker) {
-  KeptEngine& slot = SettledOrientationSlot(worker);
-  slot.loading = {};
+  KeptEngine& slot = OrientationSlot(worker);
   if (!slot.api) return;
   slot.api.reset();
   // The detector is many small blocks, which the allocator would otherwise keep for the process.

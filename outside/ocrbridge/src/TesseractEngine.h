@@ -43,11 +43,6 @@ class TesseractEngine : public OcrEngine {
   // Loads the orientation detector of page worker `worker` ahead of its first page (or keeps the one it
   // has). Returns false when the orientation data is missing or cannot be loaded.
   static bool StartOrientation(const std::string& engineFolder, int worker);
-  // Starts loading the orientation detector of page worker `worker` on a thread of its own, so that it
-  // loads while the caller opens the input and readies the worker's first page (the detector's use then
-  // waits for it); true when the detector is there or loading. The caller releases it
-  // (ReleaseOrientation) once the worker is done, also when the worker never ran.
-  static bool StartOrientationAhead(const std::string& engineFolder, int worker);
   // Frees the orientation detector of page worker `worker` (some 30 MB), once the worker has no page left
   // to turn, and hands the memory freed back to the system. The next call that needs it loads it again.
   static void ReleaseOrientation(int worker);

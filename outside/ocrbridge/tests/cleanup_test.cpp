@@ -428,38 +428,6 @@ TEST(CleanupCopies, TheDetectorLoadedBesideTheDeskewFindsTheSameTurn) {
   }
 }
 
-// A worker's detector loaded ahead, on a thread of its own from the start of a call, is the one its pages
-// use once it has loaded: each page is turned just as with a detector loaded in turn, also when the page
-// comes before the loading is done or without a deskew; and a detector released before it was used (a call
-// that ends before its first page) is waited for and goes, the next load starting afresh.
-TEST(CleanupCopies, TheDetectorLoadedAheadFindsTheSameTurn) {
-  const std::string folder = std::string(OCRBRIDGE_TESSDATA) + "/";
-  const PagePreparer preparer(folder);
-  ASSERT_TRUE(TesseractEngine::StartOrientation(folder, 0));
-  constexpr int kWorker = 47;
-  ASSERT_TRUE(TesseractEngine::StartOrientationAhead(folder, kWorker));
-  TesseractEngine::ReleaseOrientation(kWorker);
-  for (const int flags : {OCR_FLAG_DESKEW | OCR_FLAG_ORIENTATION, static_cast<int>(OCR_FLAG_ORIENTATION)}) {
-    for (int turns = 1; turns < 4; ++turns) {
-      SCOPED_TRACE(::testing::Message() << "flags " << flags << ", turns " << turns);
-      ASSERT_TRUE(TesseractEngine::StartOrientationAhead(folder, kWorker));
-      imaging::Image page = RenderPage(kEnglishLines);
-      for (int k = 0; k < turns; ++k) ASSERT_TRUE(page.RotateRight());
-      imaging::Image inTurn = page;
-      const PageCorrection ahead = preparer.Prepare(page, flags, kWorker);
-      const PageCorrection sequential = preparer.Prepare(inTurn, flags, 0);
-      TesseractEngine::ReleaseOrientation(kWorker);
-      EXPECT_EQ(ahead.orientation, (360 - 90 * turns) % 360);
-      EXPECT_EQ(ahead.orientation, sequential.orientation);
-      EXPECT_EQ(ahead.skew, sequential.skew);
-      ASSERT_EQ(page.Width(), inTurn.Width());
-      ASSERT_EQ(page.Height(), inTurn.Height());
-      for (int row = 0; row < page.Height(); ++row)
-        ASSERT_EQ(std::memcmp(page.Row(row), inTurn.Row(row), static_cast<size_t>(page.Width())), 0) << row;
-    }
-  }
-}
-
 // The upright test answers yes for upright Latin text only, as grey and as 1-bit, and leaves turned pages
 // and a page without text to the detector.
 TEST(CleanupCopies, UprightLatinTextOnlyForUprightText) {
