@@ -26,11 +26,15 @@ class ThresholdScreenshotTest : public test::ScratchTest {
   // writes its number once it takes clients: tests started side by side that each pick a number first
   // (xvfb-run -a) can pick the same one, and one of them then runs without a display.
   std::string UnderAnXServerOfItsOwn(const std::string& screen, const std::string& command) {
+    // The server is started again, up to three times, when the display it names takes no client: the
+    // program was once refused by a display its server had just named.
     const std::string display = Quoted(Path("display"));
-    const std::string script = "Xvfb -displayfd 3 -nolisten tcp -screen 0 " + screen + " 3>" + display +
-                               " 2>/dev/null & server=$!; " + "for i in $(seq 600); do grep -q . " + display +
-                               " && break; sleep 0.1; done; " + "DISPLAY=:$(cat " + display + ") sh -c " +
-                               Quoted(command) + "; status=$?; " + "kill $server; wait $server; exit $status";
+    const std::string script =
+        "for attempt in 1 2 3; do : >" + display + "; Xvfb -displayfd 3 -nolisten tcp -screen 0 " + screen +
+        " 3>" + display + " 2>/dev/null & server=$!; " + "for i in $(seq 600); do grep -q . " + display +
+        " && break; sleep 0.1; done; " + "xdpyinfo -display :$(cat " + display +
+        ") >/dev/null 2>&1 && break; kill $server; wait $server; done; " + "DISPLAY=:$(cat " + display +
+        ") sh -c " + Quoted(command) + "; status=$?; " + "kill $server; wait $server; exit $status";
     return "sh -c " + Quoted(script);
   }
 
