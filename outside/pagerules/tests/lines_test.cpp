@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "Drawn.h"
+#include "DrawnPages.h"
 #include "GeneratedPages.h"
 #include "imaging/Image.h"
 #include "pagerules/Lines.h"
