@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "pagerules/VerticalMarks.h"
 
@@ -16,6 +17,26 @@ std::vector<int> ThicknessesOf(const std::vector<Box>& lines, bool vertical) {
   std::vector<int> thicknesses;
   for (const Box& line : lines) thicknesses.push_back(line.Across(vertical));
   return thicknesses;
+}
+
+// The thickness of a block's lines measured by its runs of inked rows (`runs`): the lower median of their
+// thicknesses, each run counted by its length along the writing. A paragraph of two lines over a short last
+// line whose one character falls apart into parts across blank rows has as many parts as lines; counted
+// one each, the parts measured the lines, and the lines were too thick for lines.
+int ThicknessOfLines(const std::vector<Box>& runs, bool vertical) {
+  std::vector<std::pair<int, int64_t>> thicknessAndLength;
+  int64_t total = 0;
+  for (const Box& run : runs) {
+    thicknessAndLength.emplace_back(run.Across(vertical), run.Along(vertical));
+    total += run.Along(vertical);
+  }
+  std::sort(thicknessAndLength.begin(), thicknessAndLength.end());
+  int64_t counted = 0;
+  for (const auto& [thickness, length] : thicknessAndLength) {
+    counted += length;
+    if (counted * 2 >= total) return thickness;
+  }
+  return 0;
 }
 
 // Whether the ink of `line` makes one line of square characters: its widest character (a run of inked
@@ -86,11 +107,17 @@ bool CutsGoThroughCharacters(const std::vector<int>& ink, const std::vector<int>
   });
 }
 
-// Whether a run of inked rows `thickness` thick may be a part of a line's characters rather than a line:
-// thinner than kPartPercentOfMedian of the median run. The long line above a short last line, a blank row or
-// two over the top strokes of its syllable, is a line of its own and takes in no part.
-bool ThinnerThanALine(int thickness, int median) {
-  return int64_t{thickness} * 100 < int64_t{median} * kPartPercentOfMedian;
+// Whether runs of inked rows `a` and `b` lie along the same stretch of a line, as the parts of its
+// characters do: neither reaches past the other, at either end, by more than
+// kPartsReachPastEachOtherPercentOfLine of the line they would make together (its thickness, a character's
+// size). The long line above a short last line, a blank row or two over the top strokes of its syllable,
+// reaches past them by most of its length, and is a line of its own.
+bool AlongTheSameStretch(const Box& a, const Box& b, bool vertical) {
+  const int64_t reach = std::max({int64_t{AlongStart(b, vertical)} - AlongStart(a, vertical),
+                                  int64_t{AlongStart(a, vertical)} - AlongStart(b, vertical),
+                                  int64_t{AlongEnd(a, vertical)} - AlongEnd(b, vertical),
+                                  int64_t{AlongEnd(b, vertical)} - AlongEnd(a, vertical)});
+  return reach * 100 <= int64_t{Union(a, b).Across(vertical)} * kPartsReachPastEachOtherPercentOfLine;
 }
 
 }  // namespace
@@ -176,8 +203,9 @@ void AddLinesLeftOut(const InkPicture& block, bool vertical, std::vector<Box>& l
 std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical) {
   std::vector<Box> runs = InkedRuns(block, vertical);
   if (runs.empty()) return runs;
-  const int median = LowerMedian(ThicknessesOf(runs, vertical));
-  // Parts of one line's characters a blank row apart: joined while no thicker than a line may be. Not
+  const int median = ThicknessOfLines(runs, vertical);
+  // Parts of one line's characters a blank row apart: joined while no thicker than a line may be, along the
+  // same stretch of it. Not
   // across vertical columns: columns set an em apart come as close, and their runs are left to the layout.
   std::vector<Box> lines;
   if (vertical) {
@@ -188,8 +216,7 @@ std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical) {
         Box& last = lines.back();
         const Box joined = Union(last, run);
         if ((run.top - last.bottom - 1) * kPartsGapShareOfMedian <= median &&
-            joined.Height() <= median + median / 2 + 1 && ThinnerThanALine(last.Height(), median) &&
-            ThinnerThanALine(run.Height(), median)) {
+            joined.Height() <= median + median / 2 + 1 && AlongTheSameStretch(last, run, vertical)) {
           last = joined;
           continue;
         }

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <ostream>
+#include <utility>
 #include <vector>
 
-#include "imaging/Image.h"
 #include "pagerules/InkPicture.h"
 
 namespace pagerules {
@@ -38,27 +37,14 @@ inline std::vector<Box> LineOfCharacters(int left, int top, int count, int size,
   return characters;
 }
 
-// A generated page drawn at `dpi` across (and half of it down for a `fax`) as the rules see it: brought to
-// 300 dpi, thresholded at mid-grey, rows top-down.
-inline InkPicture InkAt300Dpi(imaging::Image image, int dpi, bool fax) {
-  const int down = fax ? dpi / 2 : dpi;
-  EXPECT_TRUE(image.GrayScale());
-  EXPECT_TRUE(image.Resample(image.Width() * 300 / dpi, image.Height() * 300 / down));
-  EXPECT_TRUE(image.Threshold(128));
-  EXPECT_TRUE(image.GrayScale());
-  InkPicture ink(image.Width(), image.Height());
-  for (int y = 0; y < image.Height(); ++y) {
-    const uint8_t* row = image.Row(image.Height() - 1 - y);
-    for (int x = 0; x < image.Width(); ++x)
-      if (row[x] < 128) ink.Set(x, y);
-  }
-  return ink;
-}
-
-// The boxes of `a` and `b` together.
+// The boxes of `a`, `b` and any more lists of boxes, one list after the other.
 inline std::vector<Box> Joined(std::vector<Box> a, const std::vector<Box>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+template <typename... More>
+std::vector<Box> Joined(std::vector<Box> a, const std::vector<Box>& b, const More&... more) {
+  return Joined(Joined(std::move(a), b), more...);
 }
 
 }  // namespace pagerules::test

@@ -1,9 +1,11 @@
 // 1-bit pages drawn from boxes of ink for the block and table rule tests, at 300 dpi or scaled up.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <vector>
 
+#include "Drawn.h"
 #include "GeneratedPages.h"
 #include "leptpix/LeptonicaPix.h"
 #include "pagerules/Blocks.h"
@@ -19,13 +21,6 @@ inline void PrintTo(const Block& block, std::ostream* out) {
 }  // namespace pagerules
 
 namespace pagerules::test {
-
-// The boxes of `parts`, one after the other.
-inline std::vector<Box> Together(const std::vector<std::vector<Box>>& parts) {
-  std::vector<Box> all;
-  for (const std::vector<Box>& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 // `box` of a page drawn at 300 dpi as it lies on the same page drawn `scale` times as finely.
 inline Box Scaled(const Box& box, int scale) {
@@ -47,9 +42,18 @@ inline leptpix::PixPtr DrawnPage(int width, int height, const std::vector<Box>& 
   return page;
 }
 
-// A generated page as the block rules take it: brought to 300 dpi both ways from `dpiAcross` x `dpiDown`
-// (a fax is drawn at half its resolution down) and cut at half grey, with the boxes of its printed lines on
-// that copy, in the page's order. `pix` is null when the page could not be brought there.
+// A page drawn at `dpiAcross` x `dpiDown` (a fax is drawn at half its resolution down) as the rules take
+// it: brought to 300 dpi both ways and cut at half grey into a 1-bit page. Null when it could not be.
+inline leptpix::PixPtr PixAt300Dpi(imaging::Image image, int dpiAcross, int dpiDown) {
+  constexpr int kDpi = 300;
+  if (!image.GrayScale() ||
+      !image.Resample(image.Width() * kDpi / dpiAcross, image.Height() * kDpi / dpiDown))
+    return nullptr;
+  return leptpix::BinaryPixOf(image, 128);
+}
+
+// A generated page with the boxes of its printed lines on its copy at 300 dpi (PixAt300Dpi), in the page's
+// order. `pix` is null when the page could not be brought there.
 struct PageAt300Dpi {
   leptpix::PixPtr pix;
   std::vector<Box> lines;
@@ -58,16 +62,30 @@ struct PageAt300Dpi {
 inline PageAt300Dpi At300Dpi(const pagegen::GeneratedPage& page, int dpiAcross, int dpiDown) {
   constexpr int kDpi = 300;
   PageAt300Dpi at;
-  imaging::Image image = page.image;
-  if (!image.GrayScale() ||
-      !image.Resample(image.Width() * kDpi / dpiAcross, image.Height() * kDpi / dpiDown))
-    return at;
-  at.pix = leptpix::BinaryPixOf(image, 128);
+  at.pix = PixAt300Dpi(page.image, dpiAcross, dpiDown);
+  if (!at.pix) return at;
   for (const pagegen::TruthLine& line : page.lines) {
     at.lines.push_back({line.box.left * kDpi / dpiAcross, line.box.top * kDpi / dpiDown,
                         line.box.right * kDpi / dpiAcross - 1, line.box.bottom * kDpi / dpiDown - 1});
   }
   return at;
+}
+
+// A picture drawn at `dpi` across (and half of it down for a `fax`) as the line and cell rules see it: the
+// ink of its copy at 300 dpi (PixAt300Dpi).
+inline InkPicture InkAt300Dpi(const imaging::Image& image, int dpi, bool fax) {
+  const leptpix::PixPtr pix = PixAt300Dpi(image, dpi, fax ? dpi / 2 : dpi);
+  EXPECT_TRUE(pix);
+  if (!pix) return {};
+  const int width = static_cast<int>(pixGetWidth(pix.get())),
+            height = static_cast<int>(pixGetHeight(pix.get()));
+  InkPicture ink(width, height);
+  for (int y = 0; y < height; ++y) {
+    const l_uint32* row = pixGetData(pix.get()) + static_cast<size_t>(y) * pixGetWpl(pix.get());
+    for (int x = 0; x < width; ++x)
+      if (GET_DATA_BIT(row, x)) ink.Set(x, y);
+  }
+  return ink;
 }
 
 }  // namespace pagerules::test

@@ -18,8 +18,8 @@ namespace pagerules {
 namespace {
 
 using test::DrawnPage;
+using test::Joined;
 using test::Scaled;
-using test::Together;
 
 constexpr int kDpi = 300;
 constexpr BlockKind kText = BlockKind::kText;
@@ -759,7 +759,7 @@ TEST(BlockRules, TallBlocksInDoubtBesideColumnsTurnDown) {
       {"columns beside fewer than half of their rows", Shifted(columns, 140), {150, 10, 279, 900}, kText},
   };
   for (const Case& c : cases) {
-    const leptpix::PixPtr page = DrawnPage(400, 950, Together({columns, c.ink}));
+    const leptpix::PixPtr page = DrawnPage(400, 950, Joined(columns, c.ink));
     std::vector<Block> blocks = {{{10, 10, 139, 447}, kVertical}, {c.box, kText}};
     TurnDoubtfulBlocksBesideColumnsDown(page.get(), kDpi, blocks);
     EXPECT_EQ(blocks[1].kind, c.expected) << c.name;
@@ -780,7 +780,7 @@ TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
   };
   const std::vector<Box> paragraph = Lines(5, 30, 20, 4, 12, false);
   // A last line of one character under the paragraph, in the first column.
-  const std::vector<Box> lastLine = Together({paragraph, {{10, 170, 29, 189}}});
+  const std::vector<Box> lastLine = Joined(paragraph, {{10, 170, 29, 189}});
   const Case cases[] = {
       {"the first characters of five lines",
        paragraph,
@@ -795,15 +795,15 @@ TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
        {{{10, 10, 29, 61}, kVertical}, {{34, 10, 725, 61}, kText}},
        kVertical},
       {"a column at its own pitch beside the lines",
-       Together({Characters(10, 10, 7, 20, 4, true), Shifted(Lines(5, 28, 20, 4, 12, false), 30)}),
+       Joined(Characters(10, 10, 7, 20, 4, true), Shifted(Lines(5, 28, 20, 4, 12, false), 30)),
        {{{10, 10, 29, 173}, kVertical}, {{40, 10, 711, 157}, kText}},
        kVertical},
       {"a column beside characters on a grid",
-       Together({Characters(10, 10, 7, 20, 4, true), Shifted(Lines(4, 7, 20, 4, 4, true), 24)}),
+       Joined(Characters(10, 10, 7, 20, 4, true), Shifted(Lines(4, 7, 20, 4, 4, true), 24)),
        {{{10, 10, 29, 173}, kVertical}, {{34, 10, 129, 173}, kText}},
        kVertical},
       {"a column more than a word gap away",
-       Together({Characters(10, 10, 5, 20, 12, true), Shifted(Lines(5, 25, 20, 4, 12, false), 80)}),
+       Joined(Characters(10, 10, 5, 20, 12, true), Shifted(Lines(5, 25, 20, 4, 12, false), 80)),
        {{{10, 10, 29, 157}, kVertical}, {{90, 10, 685, 157}, kText}},
        kVertical},
       // Three rows of the characters of columns set touching on a grid, wide enough to run across beyond
@@ -954,12 +954,12 @@ TEST(BlockRules, RowsOfColumnTopsHeadTheirShortColumns) {
   const Case cases[] = {
       {"the tops of two short columns", tops, true},
       {"the tops of short columns with full stops below them",
-       Together({tops, {{362, 64, 372, 74}, {422, 64, 432, 74}}}), true},
-      {"short columns ending above a quarter of the columns' height",
-       Together({tops, {{360, 100, 400, 206}}}), true},
-      {"a column reaching a quarter of the columns' height", Together({tops, {{360, 100, 400, 207}}}), false},
+       Joined(tops, {{362, 64, 372, 74}, {422, 64, 432, 74}}), true},
+      {"short columns ending above a quarter of the columns' height", Joined(tops, {{360, 100, 400, 206}}),
+       true},
+      {"a column reaching a quarter of the columns' height", Joined(tops, {{360, 100, 400, 207}}), false},
       {"the first line of a paragraph over its lines",
-       Together({tops, {{360, 300, 400, 340}, {420, 300, 460, 340}}}), false},
+       Joined(tops, {{360, 300, 400, 340}, {420, 300, 460, 340}}), false},
       {"one short column's top", {{360, 12, 400, 55}}, false},
   };
   for (const Case& c : cases) {

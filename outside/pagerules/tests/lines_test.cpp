@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "Drawn.h"
+#include "DrawnPages.h"
 #include "GeneratedPages.h"
 #include "imaging/Image.h"
 #include "pagerules/Lines.h"
@@ -166,6 +166,67 @@ TEST(LineRules, EachLineOfATurnedKoreanPageIsOneRunOfItsOwn) {
     }
   }
   EXPECT_GT(blocksOfRuns, 0);
+}
+
+// A generated paragraph as the page's layout gives it, a block of its own: two lines of print over a short
+// last line of one character and its full stop whose character falls apart across a blank row in small
+// print: 興 and 兴 (their body over their legs; a Chinese full stop in the middle of its em lies beside
+// the body, a Japanese one in its lower left beside the legs) and 끝 (ㄲ and ㅡ over ㅌ). So few runs
+// measure a line by the thick part of the short line's character. In serif and sans faces of each
+// language at several sizes and resolutions, every printed line, the short one whole, is one of the
+// block's runs of its own.
+TEST(LineRules, AShortLastLinesCharacterFallenApartIsOneRun) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    Language language;
+    const char* body;  // the paragraph's first two lines
+    const char* last;
+  } texts[] = {
+      {Language::TraditionalChinese, "我們全家每天早上七點起床，", "興。"},
+      {Language::Japanese, "私たちは毎朝七時に起きて、", "興。"},
+      {Language::SimplifiedChinese, "我们全家每天早上七点起床，", "兴。"},
+      {Language::Korean, "오늘은 날씨가 아주 좋아서", "끝."},
+  };
+  const struct {
+    FaceStyle style;
+    int typeface;
+    double points;
+    int dpi;
+  } prints[] = {
+      {FaceStyle::Sans, 1, 13, 200},  {FaceStyle::Sans, 0, 8.5, 200}, {FaceStyle::Serif, 1, 10, 150},
+      {FaceStyle::Serif, 0, 12, 300}, {FaceStyle::Sans, 1, 16, 400},  {FaceStyle::Sans, 0, 9, 150},
+  };
+  for (const auto& text : texts) {
+    for (const auto& print : prints) {
+      pagegen::PageOptions options;
+      options.language = text.language;
+      options.style = print.style;
+      options.typeface = print.typeface;
+      options.bodyPoints = print.points;
+      options.dpi = print.dpi;
+      options.paragraphs = 1;
+      options.lastLineShort = true;
+      options.paragraphLines = {text.body, text.body, text.last};
+      options.widthInches = 4.5;
+      options.heightInches = 1.5;
+      options.marginInches = 0.3;
+      const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+      ASSERT_TRUE(page.ok()) << page.error;
+      SCOPED_TRACE(::testing::Message() << pagegen::Describe(options) << " " << text.last);
+      const pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, print.dpi, false);
+      const std::vector<Box> lines = pagerules::BlankSeparatedLines(ink, false);
+      EXPECT_EQ(lines.size(), page.lines.size());
+      if (lines.size() != page.lines.size()) continue;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        // The printed line's box at 300 dpi, but for the pixel the resampling may blur at each edge.
+        const pagegen::Box& printed = page.lines[i].box;
+        const Box inner{printed.left * 300 / print.dpi + 1, printed.top * 300 / print.dpi + 1,
+                        printed.right * 300 / print.dpi - 2, printed.bottom * 300 / print.dpi - 2};
+        EXPECT_EQ(pagerules::Intersection(lines[i], inner), inner) << page.lines[i].text;
+      }
+    }
+  }
 }
 
 TEST(LineRules, VerticalLinesAreReadRightToLeft) {

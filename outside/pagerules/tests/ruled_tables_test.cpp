@@ -14,7 +14,7 @@ namespace pagerules {
 namespace {
 
 using test::DrawnPage;
-using test::Together;
+using test::Joined;
 
 // The rules of a grid from (left, top) of `cells` x `cells` cells of `cell` pixels, rules 3 pixels thick;
 // the vertical rules stop `open` rows short of the bottom rule.
@@ -95,24 +95,24 @@ TEST(RuledTables, ALargeEnclosedCharacterOfALineIsNoTable) {
   const Case cases[] = {
       {"alone it is a table", Enclosure(100, 100, 110, 110), true},
       {"followed by characters it is print",
-       Together({Enclosure(100, 100, 110, 110), Character(222, 98, 112), Character(346, 98, 112)}), false},
+       Joined(Enclosure(100, 100, 110, 110), Character(222, 98, 112), Character(346, 98, 112)), false},
       {"after characters it is print",
-       Together({Character(100, 100, 110), Character(222, 100, 110), Enclosure(344, 100, 110, 110)}), false},
+       Joined(Character(100, 100, 110), Character(222, 100, 110), Enclosure(344, 100, 110, 110)), false},
       {"a character further than a quarter of its size away leaves it a table",
-       Together({Enclosure(100, 100, 110, 110), Character(245, 100, 110)}), true},
+       Joined(Enclosure(100, 100, 110, 110), Character(245, 100, 110)), true},
       {"ink beside it less than half as tall leaves it a table",
-       Together({Enclosure(100, 100, 110, 110), {{215, 170, 240, 200}}}), true},
+       Joined(Enclosure(100, 100, 110, 110), {{215, 170, 240, 200}}), true},
       {"a column of text lines beside it leaves it a table",
-       Together({Enclosure(100, 100, 110, 110), Character(222, 40, 40), Character(222, 100, 40),
-                 Character(222, 160, 40), Character(222, 220, 40)}),
+       Joined(Enclosure(100, 100, 110, 110), Character(222, 40, 40), Character(222, 100, 40),
+              Character(222, 160, 40), Character(222, 220, 40)),
        true},
       {"a wide frame after a label (a form's field) stays a table",
-       Together({Character(100, 100, 110), Enclosure(222, 98, 300, 114)}), true},
+       Joined(Character(100, 100, 110), Enclosure(222, 98, 300, 114)), true},
       {"at the top of a column of characters it is print",
-       Together({Enclosure(100, 100, 110, 110), Character(98, 222, 112), Character(98, 346, 112)}), false},
+       Joined(Enclosure(100, 100, 110, 110), Character(98, 222, 112), Character(98, 346, 112)), false},
       {"under a caption's line it stays a table",
-       Together({Character(110, 60, 30), Character(145, 60, 30), Character(180, 60, 30),
-                 Enclosure(100, 100, 110, 110)}),
+       Joined(Character(110, 60, 30), Character(145, 60, 30), Character(180, 60, 30),
+              Enclosure(100, 100, 110, 110)),
        true},
   };
   for (const Case& c : cases) EXPECT_EQ(Tables(c.ink).size(), c.table ? 1u : 0u) << c.name;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Drawn.h"
+#include "DrawnPages.h"
 #include "GeneratedPages.h"
 #include "InkDrawing.h"
 #include "pagerules/VerticalMarks.h"

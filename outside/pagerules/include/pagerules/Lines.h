@@ -24,18 +24,21 @@ constexpr int kLeftOutLineShareOfMedian = 3;  // a third
 // small print; runs of inked rows at most this share of the median run apart, together not much thicker
 // than it, are parts of one line. Lines stand further apart than that even when set solid.
 constexpr int kPartsGapShareOfMedian = 6;  // a sixth
-// Each such part is thinner than this share of the median run; a run as thick is a line of its own. On a
-// scan left turned by a fraction of a degree, the top strokes of a short last line's syllable lay a blank
-// row or two under the slanting line above, were joined to it, and the rest was read alone as "|".
-constexpr int kPartPercentOfMedian = 75;
+// Such parts lie along the same stretch of the line: neither reaches past the other, at either end, by more
+// than this share of their joined thickness (a character's size; a full stop in the middle of the em after
+// its character reaches past the character's lower strokes by two thirds of it). A run reaching further is
+// a line of its own: on a scan left turned by a fraction of a degree, the top strokes of a short last
+// line's syllable lay a blank row or two under the slanting line above, were joined to it, and the rest was
+// read alone as "|".
+constexpr int kPartsReachPastEachOtherPercentOfLine = 100;
 
 // The lines of a block whose lines stand apart: its runs of inked rows between blank ones, when none is much
 // thicker than the median run nor thinner than kThinnestLineShareOfMedian of it; else nothing. Such runs
 // are a word processor's lines exactly, where a layout analysis cuts off the feet of a tightly set
 // paragraph's short last line and gives the two lines after it one box. Runs within
-// kPartsGapShareOfMedian of the median of each other whose union is not much thicker, each thinner than a
-// line (kPartPercentOfMedian), are one horizontal line (the parts of a stacked
-// syllable alone on a short last line). In reading order.
+// kPartsGapShareOfMedian of the median of each other whose union is not much thicker, along the same
+// stretch of the line (kPartsReachPastEachOtherPercentOfLine), are one horizontal line (the parts of a
+// stacked syllable alone on a short last line). In reading order.
 std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical);
 
 // The lines of a block from the lines of its layout (`layoutLines`, in any order, of the block's pixels):
