@@ -205,8 +205,8 @@ std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical) {
   if (runs.empty()) return runs;
   const int median = ThicknessOfLines(runs, vertical);
   // Parts of one line's characters a blank row apart: joined while no thicker than a line may be, along the
-  // same stretch of it. Not
-  // across vertical columns: columns set an em apart come as close, and their runs are left to the layout.
+  // same stretch of it. Not across vertical columns: columns set an em apart come as close, and their runs
+  // are left to the layout.
   std::vector<Box> lines;
   if (vertical) {
     lines = std::move(runs);
