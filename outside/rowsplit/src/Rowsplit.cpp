@@ -16,6 +16,7 @@
 
 #include "leptpix/LeptonicaPix.h"
 #include "pagerules/Cells.h"
+#include "pagerules/Digits.h"
 #include "pagerules/InkPicture.h"
 #include "pagerules/Lines.h"
 #include "pagerules/VerticalMarks.h"
@@ -618,6 +619,29 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
   }
 }
 
+// A digit the line model read where the face prints a slashed zero (pagerules::IsSlashedZero) is a zero: the
+// models read IPA Gothic's as 9 or 6. Each character of the horizontal line (`area` of the page) is
+// judged by the run of inked columns under its middle.
+void MendSlashedZeros(PIX* page, const Rect& area, const Script& script, std::vector<kvx::_charinfo>& chars,
+                      std::vector<Break>& breaks) {
+  const auto isDigit = [](const Break& at) { return at.character >= U'1' && at.character <= U'9'; };
+  if (std::none_of(breaks.begin(), breaks.end(), isDigit)) return;
+  const std::optional<uint16_t> zero = CodeOf("0", script.codePage);
+  if (!zero) return;
+  const pagerules::InkPicture ink = InkOf(page, area);
+  // The runs of inked columns, none joined.
+  const std::vector<Rect> runs = pagerules::InkedRowRuns(ink, ink.Whole(), true, 0);
+  for (size_t i = 0; i < chars.size(); ++i) {
+    if (!isDigit(breaks[i])) continue;
+    const int middle = Middle(chars[i], false) - area.left;
+    const auto run = std::find_if(runs.begin(), runs.end(),
+                                  [middle](const Rect& r) { return r.left <= middle && middle <= r.right; });
+    if (run == runs.end() || !pagerules::IsSlashedZero(ink, *run)) continue;
+    chars[i].codes[0] = *zero;
+    breaks[i].character = U'0';
+  }
+}
+
 // The mean distance of the best choices of a reading (smaller is surer).
 double MeanDistance(const std::vector<kvx::_charinfo>& chars) {
   double sum = 0;
@@ -691,6 +715,7 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
     PutMarksAmongCharacters(page, area, marks, script, onCells, chars, breaks);
   else if (vertical || !script.spacedWords)
     PlaceOnInkCells(page, area, vertical, chars);
+  if (!vertical) MendSlashedZeros(page, area, script, chars, breaks);
   // The gap is the blank printed between the two characters' middles: Tesseract's symbol boxes come
   // from its recogniser's steps and are often several pixels off either way.
   const int lineStart = vertical ? area.top : area.left;

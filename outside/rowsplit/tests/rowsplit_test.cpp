@@ -797,6 +797,43 @@ TEST(Rowsplit, CharactersOfALineOfPrintStandOnTheirInk) {
   KV_JPN40_FreeSegInfo(seg);
 }
 
+// Rows of a table in IPA Gothic, whose zero is slashed, at the sizes of 8 to 10 pt print at 300 dpi: the
+// line model read "1250" as "1259" or "1256". Every digit reads as printed, zeros and the digits beside them.
+TEST(Rowsplit, SlashedZerosOfATableRowReadAsZeros) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"日付", "氏名", "1250", "数量"}, {"1250", "電話", "1968", "1250"}, {"金額", "3080", "1250", "三月"}};
+  for (const int size : {33, 35, 42}) {
+    const int width = 1000, pitch = size * 2, height = 60 + pitch * static_cast<int>(rows.size());
+    imaging::Image image;
+    image.Create(width, height, 8);
+    image.Clear(255);
+    std::string expected;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t c = 0; c < rows[r].size(); ++c) {
+        ASSERT_TRUE(image.DrawTextWithFont(40 + static_cast<int>(c) * size * 4,
+                                           height - 1 - 40 - pitch * static_cast<int>(r), rows[r][c], size,
+                                           kIpaGothic, 0, false, imaging::MakeRgb(0, 0, 0)));
+        expected += rows[r][c];
+      }
+      expected += "\n";
+    }
+    SCOPED_TRACE(::testing::Message() << size << " pixels");
+    Page page(image);
+    _recblock block{0, 10, 10, width - 10, height - 10, nullptr};
+    _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, static_cast<short>(width), static_cast<short>(height),
+                                           &block, kTessdata);
+    ASSERT_NE(seg, nullptr);
+    _regioninfo* result = KV_JPN40_Recog(seg, page.handle, static_cast<short>(width),
+                                         static_cast<short>(height), kTessdata, 0, 0, 0, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    std::string text = TextOf(result, 932);
+    std::erase(text, ' ');
+    EXPECT_EQ(text, expected);
+    KV_JPN40_FREERGNINFO(result);
+    KV_JPN40_FreeSegInfo(seg);
+  }
+}
+
 TEST(Rowsplit, OneRegionPerBlockAndRefusals) {
   Page page({"中文"}, kNotoSans, kNotoSimplified, false, 300, 200);
   // A block past the page and an inverted one still get their (empty) regions, in order.

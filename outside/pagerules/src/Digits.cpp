@@ -1,0 +1,71 @@
+// The rules that tell a digit by its ink.
+#include "pagerules/Digits.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace pagerules {
+
+namespace {
+
+// The rows (first, last) of each hole of the ink of `bounds`: each 4-connected region of blank pixels of
+// `bounds` that does not reach its edge.
+std::vector<std::pair<int, int>> HoleRows(const InkPicture& picture, const Box& bounds) {
+  const int width = bounds.Width(), height = bounds.Height();
+  // 0 unvisited blank, 1 ink or visited.
+  std::vector<uint8_t> seen(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  const auto index = [width](int x, int y) {
+    return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+  };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (picture.At(bounds.left + x, bounds.top + y)) seen[index(x, y)] = 1;
+  std::vector<std::pair<int, int>> holes;
+  std::vector<std::pair<int, int>> stack;
+  for (int y0 = 0; y0 < height; ++y0) {
+    for (int x0 = 0; x0 < width; ++x0) {
+      if (seen[index(x0, y0)] != 0) continue;
+      bool reachesEdge = false;
+      int top = y0, bottom = y0;
+      seen[index(x0, y0)] = 1;
+      stack.assign(1, {x0, y0});
+      while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        if (x == 0 || y == 0 || x == width - 1 || y == height - 1) reachesEdge = true;
+        const std::pair<int, int> next[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& [nx, ny] : next) {
+          if (nx < 0 || ny < 0 || nx >= width || ny >= height || seen[index(nx, ny)] != 0) continue;
+          seen[index(nx, ny)] = 1;
+          stack.emplace_back(nx, ny);
+        }
+      }
+      if (!reachesEdge) holes.emplace_back(top, bottom);
+    }
+  }
+  return holes;
+}
+
+}  // namespace
+
+bool IsSlashedZero(const InkPicture& picture, const Box& area) {
+  const Box bounds = InkBounds(picture, area);
+  if (bounds.Empty() || bounds.Width() > bounds.Height()) return false;
+  std::vector<std::pair<int, int>> holes;
+  for (const auto& rows : HoleRows(picture, bounds)) {
+    if (int64_t{rows.second - rows.first + 1} * 100 >= int64_t{bounds.Height()} * kLeastHolePercentOfHeight)
+      holes.push_back(rows);
+  }
+  if (holes.size() != 2) return false;
+  const auto& [a, b] = std::pair(holes[0], holes[1]);
+  const int overlap = std::min(a.second, b.second) - std::max(a.first, b.first) + 1;
+  const int shorter = std::min(a.second - a.first, b.second - b.first) + 1;
+  return int64_t{overlap} * 100 >= int64_t{shorter} * kSlashedZeroHolesOverlapPercent;
+}
+
+}  // namespace pagerules

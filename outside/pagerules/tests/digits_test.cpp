@@ -1,0 +1,130 @@
+// The digit rules on drawn digits at the edges of each rule and on generated lines of digits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Drawn.h"
+#include "GeneratedPages.h"
+#include "pagerules/Digits.h"
+
+namespace {
+
+using pagerules::Box;
+using pagerules::test::Drawn;
+using pagerules::test::Joined;
+
+// A ring 16 x 26 pixels with strokes 3 thick, from (`left`, 0).
+std::vector<Box> Ring(int left) {
+  return {{left, 0, left + 15, 2},
+          {left, 23, left + 15, 25},
+          {left, 0, left + 2, 25},
+          {left + 13, 0, left + 15, 25}};
+}
+
+// A stroke 3 pixels wide across a ring's inside from its upper right corner to its lower left one.
+std::vector<Box> Slash(int left) {
+  std::vector<Box> slash;
+  for (int y = 3; y <= 22; ++y) {
+    const int x = left + 12 - (y - 3) * 9 / 19;
+    slash.push_back({x - 1, y, x + 1, y});
+  }
+  return slash;
+}
+
+// A block of ink 20 x 30 with the blank `holes` inside it.
+pagerules::InkPicture Holed(const std::vector<Box>& holes) {
+  pagerules::InkPicture picture = Drawn(20, 30, {{0, 0, 19, 29}});
+  pagerules::InkPicture holed(20, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 20; ++x) {
+      bool blank = false;
+      for (const Box& hole : holes)
+        blank = blank || (x >= hole.left && x <= hole.right && y >= hole.top && y <= hole.bottom);
+      if (picture.At(x, y) && !blank) holed.Set(x, y);
+    }
+  return holed;
+}
+
+TEST(DigitRules, ASlashedZeroIsARingCutIntoTwoHolesSideBySide) {
+  const struct {
+    const char* what;
+    pagerules::InkPicture ink;
+    bool slashedZero;
+  } cases[] = {
+      {"a slashed zero", Drawn(40, 26, Joined(Ring(0), Slash(0))), true},
+      {"a zero", Drawn(40, 26, Ring(0)), false},
+      {"an eight: a ring with a bar across its middle", Drawn(40, 26, Joined(Ring(0), {{3, 11, 12, 13}})),
+       false},
+      {"a zero with a bar down its middle", Drawn(40, 26, Joined(Ring(0), {{7, 3, 8, 22}})), true},
+      // A scan's thickened strokes: the slash steep and wide, the holes set diagonally.
+      {"holes overlapping by 3 rows of 10", Holed({{3, 3, 8, 12}, {11, 10, 16, 26}}), true},
+      {"holes overlapping by 2 rows of 10", Holed({{3, 3, 8, 12}, {11, 11, 16, 26}}), false},
+      // A blank speck inside a blurred stroke beside a six's or nine's one hole.
+      {"a hole and a speck of 5 rows", Holed({{3, 3, 10, 26}, {14, 12, 15, 16}}), false},
+      {"a hole and a second of 6 rows", Holed({{3, 3, 10, 26}, {14, 12, 15, 17}}), true},
+      {"a slashed zero touching the digit beside it",
+       Drawn(40, 26, Joined(Joined(Ring(0), Slash(0)), {{16, 0, 31, 2}})), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pagerules::IsSlashedZero(c.ink, c.ink.Whole()), c.slashedZero) << c.what;
+}
+
+// Generated lines of digits in Japanese faces (IPA Gothic's zero is slashed; IPA Mincho's and Noto Sans
+// CJK's are not), at several sizes and resolutions, faxes, and scans whose strokes the blur thickened: each
+// digit's run of inked columns is a slashed zero where the face prints one, and no other digit is.
+TEST(DigitRules, GeneratedSlashedZerosAreToldFromTheOtherDigits) {
+  using pagegen::FaceStyle;
+  const struct {
+    FaceStyle style;
+    int typeface;
+    double points;
+    int dpi;
+    bool fax;
+    bool thickened;  // every ink pixel grown by one to the right and down, as a blurred scan's
+    bool slashed;    // the face's zero
+  } cases[] = {
+      {FaceStyle::Sans, 0, 8, 300, false, false, true},    {FaceStyle::Sans, 0, 8.5, 300, false, true, true},
+      {FaceStyle::Sans, 0, 10, 200, false, false, true},   {FaceStyle::Sans, 0, 12, 150, false, false, true},
+      {FaceStyle::Sans, 0, 10, 200, true, false, true},    {FaceStyle::Sans, 0, 9, 300, false, true, true},
+      {FaceStyle::Sans, 0, 14, 200, true, false, true},    {FaceStyle::Sans, 1, 10, 300, false, false, false},
+      {FaceStyle::Serif, 0, 10, 300, false, false, false}, {FaceStyle::Serif, 0, 12, 200, true, false, false},
+      {FaceStyle::Sans, 1, 9, 200, false, true, false},
+  };
+  const std::string digits = "1234567890 0987654321";
+  for (const auto& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(pagegen::Language::Japanese, 1, c.style, c.typeface, c.points, c.dpi);
+    options.paragraphs = 1;
+    options.paragraphLines = {digits};
+    options.fax = c.fax;
+    options.widthInches = 3;
+    options.heightInches = 2;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message() << pagegen::Describe(options) << (c.thickened ? ", thickened" : ""));
+    const int down = c.fax ? c.dpi / 2 : c.dpi;
+    pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, c.dpi, c.fax);
+    if (c.thickened) {
+      pagerules::InkPicture grown(ink.Width(), ink.Height());
+      for (int y = 0; y < ink.Height(); ++y)
+        for (int x = 0; x < ink.Width(); ++x)
+          if (ink.At(x, y) || ink.At(x - 1, y) || ink.At(x, y - 1) || ink.At(x - 1, y - 1)) grown.Set(x, y);
+      ink = grown;
+    }
+    ASSERT_EQ(page.lines.size(), 1u);
+    const pagegen::Box& box = page.lines[0].box;
+    const Box line{box.left * 300 / c.dpi - 2, box.top * 300 / down - 2, box.right * 300 / c.dpi + 2,
+                   box.bottom * 300 / down + 2};
+    const std::vector<Box> runs = pagerules::InkedRowRuns(ink, line, true, 0);
+    std::string printed;
+    for (const char d : digits)
+      if (d != ' ') printed += d;
+    ASSERT_EQ(runs.size(), printed.size());
+    for (size_t k = 0; k < runs.size(); ++k)
+      EXPECT_EQ(pagerules::IsSlashedZero(ink, runs[k]), c.slashed && printed[k] == '0')
+          << "digit " << k << " " << printed[k];
+  }
+}
+
+}  // namespace
