@@ -47,6 +47,12 @@ constexpr int kUnreadTailShareOfSize = 5;  // a fifth
 // often rated sure). Such a line is read again raw, the whole picture taken as the line, and the reading
 // whose least sure character is surer is kept.
 constexpr int kShortLineLengthInThicknesses = 4;
+// A column of a vertical block, at the block's edge, whose ink runs on past that edge and which is thinner
+// than this share of the block's thickest column, is the edge of a column beside the block that the
+// block's box reached into (lines found on a scan's unread ink, their boxes widened by a character of the
+// column beside that touched theirs): the larger part of that column lies outside the block and is read
+// there. Read alone, the edge of a column's characters gave a made-up line of signs ("-3,-]-,2-}-").
+constexpr int kColumnEdgePercentOfThickest = 50;
 // The code that stands for a character the code page cannot hold, rated wrong.
 constexpr uint16_t kUnknownCode = '?';
 constexpr uint16_t kUnknownDistance = 999;
@@ -143,6 +149,33 @@ std::vector<Rect> LinesOf(PIX* block, const pagerules::InkPicture& ink, bool ver
   return vertical ? pagerules::SplitColumnsSetSideBySide(ink, lines) : lines;
 }
 
+// Whether the page holds ink in its pixel column `x` between the rows `top` and `bottom` (none off the page).
+bool InkInPixelColumn(PIX* page, int x, int top, int bottom) {
+  if (x < 0 || x >= static_cast<int>(pixGetWidth(page))) return false;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, static_cast<int>(pixGetHeight(page)) - 1);
+  for (int y = top; y <= bottom; ++y) {
+    l_uint32 value = 0;
+    if (pixGetPixel(page, x, y, &value) == 0 && value != 0) return true;
+  }
+  return false;
+}
+
+// The columns of a vertical block (`lines`, coordinates of `area` of the page) without the edges of
+// columns beside the block that its box reached into (kColumnEdgePercentOfThickest): such an edge is read
+// with the rest of its column.
+std::vector<Rect> WithoutEdgesOfColumnsBeside(PIX* page, const Rect& area, std::vector<Rect> lines) {
+  int thickest = 0;
+  for (const Rect& line : lines) thickest = std::max(thickest, line.Width());
+  std::erase_if(lines, [&](const Rect& line) {
+    if (int64_t{line.Width()} * 100 >= int64_t{thickest} * kColumnEdgePercentOfThickest) return false;
+    const int top = area.top + line.top, bottom = area.top + line.bottom;
+    return (line.left == 0 && InkInPixelColumn(page, area.left - 1, top, bottom)) ||
+           (line.right == area.Width() - 1 && InkInPixelColumn(page, area.right + 1, top, bottom));
+  });
+  return lines;
+}
+
 // Segments one block into a new region (lines of page coordinates).
 kvx::_seg_regioninfo* SegmentBlock(PIX* page, const kvx::_recblock& block) {
   auto* region = new kvx::_seg_regioninfo{};
@@ -159,7 +192,9 @@ kvx::_seg_regioninfo* SegmentBlock(PIX* page, const kvx::_recblock& block) {
   if (!pix) return region;
   const pagerules::InkPicture ink = InkOf(pix.get(), {0, 0, area.Width() - 1, area.Height() - 1});
   kvx::_seg_lineinfo** lineTail = &region->lines;
-  for (const Rect& line : LinesOf(pix.get(), ink, vertical)) {
+  std::vector<Rect> lines = LinesOf(pix.get(), ink, vertical);
+  if (vertical) lines = WithoutEdgesOfColumnsBeside(page, area, std::move(lines));
+  for (const Rect& line : lines) {
     if (region->lineCount == INT16_MAX) break;
     std::vector<Rect> cells = pagerules::CellsOf(ink, line, vertical);
     if (cells.empty()) continue;

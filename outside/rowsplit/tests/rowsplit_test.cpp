@@ -717,6 +717,50 @@ TEST(Rowsplit, AShortLastLineLeftOutOfTheLayoutIsRead) {
   KV_CHN40_FreeSegInfo(seg);
 }
 
+// A vertical block whose box reaches into the column beside it (an unread line's box on a scan, widened by
+// a character that touched the column beside): the edge of that column, under half as thick as the
+// block's columns and its ink running on past the block's edge, is no column of the block (read alone it
+// made up a line of signs); a larger part of the column, half or more of it inside, is one. Sans and serif
+// faces, two sizes.
+TEST(Rowsplit, AVerticalBlockLeavesOutTheEdgeOfAColumnBesideIt) {
+  const std::vector<std::string> columns = {"我们全家每天早上七点起床", "孩子们在河边看到了小鱼"};
+  const struct {
+    const char* font;
+    int pixels;
+  } faces[] = {{kNotoSans, 48}, {kNotoSerif, 60}};
+  const struct {
+    int percentInside;  // of the right column's width, inside the block
+    int lineCount;
+  } edges[] = {{40, 1}, {70, 2}};
+  for (const auto& face : faces) {
+    Page page(testkit::FontTextPage(columns, 600, 900, face.font, kNotoSimplified, face.pixels, true));
+    const auto w = static_cast<short>(page.width), h = static_cast<short>(page.height);
+    // The two columns' ink, from the whole page.
+    _recblock whole{1, 0, 0, page.width - 1, page.height - 1, nullptr};
+    _seg_regioninfo* all = KV_CHN40_SegImg(page.handle, w, h, &whole, kTessdata);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->lineCount, 2);
+    const _seg_lineinfo right = *all->lines, left = *all->lines->next;
+    KV_CHN40_FreeSegInfo(all);
+    for (const auto& edge : edges) {
+      SCOPED_TRACE(testing::Message()
+                   << face.font << " " << face.pixels << " px, " << edge.percentInside << " % inside");
+      const int inside = (right.right - right.left + 1) * edge.percentInside / 100;
+      _recblock block{1, left.left - 20, 40, right.left + inside - 1, page.height - 40, nullptr};
+      _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, w, h, &block, kTessdata);
+      ASSERT_NE(seg, nullptr);
+      EXPECT_EQ(seg->lineCount, edge.lineCount);
+      // The left column is read in the block, whole.
+      const _seg_lineinfo* last = seg->lines;
+      while (last && last->next) last = last->next;
+      ASSERT_NE(last, nullptr);
+      EXPECT_LE(last->left, left.left + 1);
+      EXPECT_GE(last->right, left.right - 1);
+      KV_CHN40_FreeSegInfo(seg);
+    }
+  }
+}
+
 // A line of one syllable whose parts lie one above the other with blank rows between them (글: ㄱ, ㅡ, ㄹ;
 // 끝 likewise), a paragraph's last line, alone in its block and under the paragraph's lines: one line, read
 // as printed. Cut at its blank rows, the halves of 끝 were read as "그" and "트 -".

@@ -334,10 +334,13 @@ Region* WithUnreadInkRead(CRectRoot& root, const PageBits& page, Region* result,
   const int32_t size = CharacterSizeOf(readLines, vertical);
   covered.insert(covered.end(), readLines.begin(), readLines.end());
   std::vector<CRect> unreadInk;
-  std::vector<CRect> unread = UnreadLines(page, covered, size, vertical, &unreadInk);
+  std::vector<CRect> thinInk;
+  std::vector<CRect> unread = UnreadLines(page, covered, size, vertical, &unreadInk, &thinInk);
   // A read line that is only a part of a line (a block's edge cut through its characters) is read again
-  // whole, with the parts left out.
-  const std::vector<CRect> cut = CutReadLines(readLines, unread, size, vertical);
+  // whole, with the parts left out: lines of their own, or ink too thin for one.
+  std::vector<CRect> parts = unread;
+  parts.insert(parts.end(), thinInk.begin(), thinInk.end());
+  const std::vector<CRect> cut = CutReadLines(readLines, parts, size, vertical);
   if (!cut.empty()) {
     for (const CRect& line : cut) {
       if (const auto at = std::find(covered.begin(), covered.end(), line); at != covered.end())

@@ -259,9 +259,10 @@ std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>&
 }
 
 std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& covered, int32_t size,
-                               bool vertical, std::vector<CRect>* ink) {
+                               bool vertical, std::vector<CRect>* ink, std::vector<CRect>* thin) {
   std::vector<CRect> lines;
   if (ink) ink->clear();
+  if (thin) thin->clear();
   if (size <= 0 || !page.rows || page.width <= 0 || page.height <= 0) return lines;
   // The pieces of ink of the whole page: one that lies mostly in a read line is that line's (a character
   // whose edge the line's box cut off); its remnant outside is no line of its own.
@@ -307,7 +308,10 @@ std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& c
   const int64_t thickest = int64_t{size} * kThickestLineTimesSize;
   for (const CRect& line : found) {
     const int64_t across = Across(line, vertical);
-    if (across * 100 >= thinnest && across <= thickest) lines.push_back(line);
+    if (across * 100 >= thinnest && across <= thickest)
+      lines.push_back(line);
+    else if (thin && across * 100 < thinnest)
+      thin->push_back(line);
   }
   if (ink) {
     for (const CRect& piece : unreadInk) {

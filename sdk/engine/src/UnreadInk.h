@@ -62,14 +62,18 @@ int32_t CharacterSizeOf(const std::vector<CRect>& readLines, bool vertical);
 // kTallestCharacterPercentOfWidth of it) is part of its characters and joins it. Each line is the box of its
 // ink, in no particular order. `ink`, when
 // given, receives the boxes of the pieces of ink the lines are made of: a line's box reaches over the
-// read ink beside it (columns set tight), which is read once, in its own line. `page` is left as it is.
+// read ink beside it (columns set tight), which is read once, in its own line. `thin`, when given,
+// receives the boxes of the unread ink too thin for a line alone (no specks): beside a read line, such
+// ink is the part of its characters that a block's edge cut off (CutReadLines). `page` is left as it is.
 std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& covered, int32_t size,
-                               bool vertical, std::vector<CRect>* ink = nullptr);
+                               bool vertical, std::vector<CRect>* ink = nullptr,
+                               std::vector<CRect>* thin = nullptr);
 
 // The read lines (of `readLines`) that are parts of a line cut apart across the writing, its other parts
-// being lines of `unread` or other read lines (two blocks' edges, or a segmenter, that ran between its
-// parts): a read line thinner than kCutLinePercentOfSize of the size, sharing at least half of the shorter
-// one's extent along the writing with another part, at most
+// being lines or thinner ink of `unread` (UnreadLines' lines and its `thin` ink: the left half of 明 that
+// a block's edge cut off a one-character column, which read alone gave 用) or other read lines (two blocks'
+// edges, or a segmenter, that ran between its parts): a read line thinner than kCutLinePercentOfSize of the
+// size, sharing at least half of the shorter one's extent along the writing with another part, at most
 // kWidestGapInCutLinePercentOfSize of the size away from it and together no thicker than
 // kTallestCharacterPercentOfWidth of the size. Such a line is read again whole, with its unread parts.
 std::vector<CRect> CutReadLines(const std::vector<CRect>& readLines, const std::vector<CRect>& unread,

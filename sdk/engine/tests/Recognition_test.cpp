@@ -250,29 +250,41 @@ struct PageOfBars : Page {
 
 // A block's edge that runs through a line, between the upper and lower parts of its characters (the ㅡ
 // and the ㅌ of 끝), left the lower parts to be read as a line and the upper parts unread: the line is read
-// again whole, in the place of the part that was read, and neither part is read alone.
+// again whole, in the place of the part that was read, and neither part is read alone. So it is when the
+// part left unread is too thin for a line alone (the left half of 明 that a block's edge cut off a column
+// of one character, whose right half read alone was 用).
 TEST(Recognition, ALineABlocksEdgeCutThroughIsReadWhole) {
-  ScriptedRecognizers script;
-  std::vector<CRect> bars;
-  for (int32_t left = 10; left + 10 <= 90; left += 13) {
-    bars.push_back({left, 20, left + 9, 29});  // two whole lines of square characters
-    bars.push_back({left, 40, left + 9, 49});
-    bars.push_back({left, 60, left + 9, 63});  // the upper parts of the third line's characters
-    bars.push_back({left, 66, left + 9, 69});  // and their lower parts, 2 pixels below
+  const struct {
+    const char* what;
+    int32_t upperTop, lowerBottom;  // the upper parts end at 63, the lower parts begin at 66
+  } cases[] = {
+      {"upper parts thick enough for a line", 60, 69},
+      {"upper parts too thin for a line", 61, 70},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedRecognizers script;
+    std::vector<CRect> bars;
+    for (int32_t left = 10; left + 10 <= 90; left += 13) {
+      bars.push_back({left, 20, left + 9, 29});  // two whole lines of square characters
+      bars.push_back({left, 40, left + 9, 49});
+      bars.push_back({left, c.upperTop, left + 9, 63});     // the upper parts of the third line's characters
+      bars.push_back({left, 66, left + 9, c.lowerBottom});  // and their lower parts, 2 pixels below
+    }
+    PageOfBars page('G', bars);
+    script.regionTops = {20, 66};
+    script.lineHeights = {10, c.lowerBottom - 66 + 1};
+    script.recognitions.push_back({{{{kZhong}}, {{kZhong}}}, {{{kWen}}}});
+    script.recognitions.push_back({{{{kZhong}, {kZhong}}}});
+    ASSERT_EQ(page.Recognize({{5, 15, 200, 52, 0}, {5, 65, 200, 75, 0}}), KVOCR_OK);
+    ASSERT_EQ(script.segmentCalls.size(), 2u);
+    ASSERT_EQ(script.segmentCalls[1].blocks.size(), 1u);
+    EXPECT_EQ(script.segmentCalls[1].blocks[0].top, c.upperTop);
+    EXPECT_EQ(script.segmentCalls[1].blocks[0].bottom, c.lowerBottom);
+    EXPECT_EQ(page.Text(), "\xD6\xD0\r\n\xD6\xD0\r\n\xD6\xD0\xD6\xD0\r\n");
+    EscapedRecords(page.engine);
+    EXPECT_EQ(script.liveLists, 0);
   }
-  PageOfBars page('G', bars);
-  script.regionTops = {20, 66};
-  script.lineHeights = {10, 4};
-  script.recognitions.push_back({{{{kZhong}}, {{kZhong}}}, {{{kWen}}}});
-  script.recognitions.push_back({{{{kZhong}, {kZhong}}}});
-  ASSERT_EQ(page.Recognize({{5, 15, 200, 52, 0}, {5, 65, 200, 75, 0}}), KVOCR_OK);
-  ASSERT_EQ(script.segmentCalls.size(), 2u);
-  ASSERT_EQ(script.segmentCalls[1].blocks.size(), 1u);
-  EXPECT_EQ(script.segmentCalls[1].blocks[0].top, 60);
-  EXPECT_EQ(script.segmentCalls[1].blocks[0].bottom, 69);
-  EXPECT_EQ(page.Text(), "\xD6\xD0\r\n\xD6\xD0\r\n\xD6\xD0\xD6\xD0\r\n");
-  EscapedRecords(page.engine);
-  EXPECT_EQ(script.liveLists, 0);
 }
 
 // Every printed line ends up in a read line: ink the layout left out of every region (a heading above
