@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Drawn.h"
-#include "GeneratedPages.h"
+#include "DrawnPages.h"
 #include "pagerules/Digits.h"
 
 namespace {
@@ -64,7 +63,7 @@ TEST(DigitRules, ASlashedZeroIsARingCutIntoTwoHolesSideBySide) {
       {"a hole and a speck of 5 rows", Holed({{3, 3, 10, 26}, {14, 12, 15, 16}}), false},
       {"a hole and a second of 6 rows", Holed({{3, 3, 10, 26}, {14, 12, 15, 17}}), true},
       {"a slashed zero touching the digit beside it",
-       Drawn(40, 26, Joined(Joined(Ring(0), Slash(0)), {{16, 0, 31, 2}})), false},
+       Drawn(40, 26, Joined(Ring(0), Slash(0), std::vector<pagerules::Box>{{16, 0, 31, 2}})), false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(pagerules::IsSlashedZero(c.ink, c.ink.Whole()), c.slashedZero) << c.what;
