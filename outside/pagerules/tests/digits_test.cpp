@@ -119,9 +119,16 @@ TEST(DigitRules, GeneratedSlashedZerosAreToldFromTheOtherDigits) {
     std::string printed;
     for (const char d : digits)
       if (d != ' ') printed += d;
+    // A face without a slashed zero has none, however its digits fall into runs of ink (a serif digit on a
+    // fax may break into two); a slashed face's zeros, and only they, are.
+    if (!c.slashed) {
+      for (size_t k = 0; k < runs.size(); ++k)
+        EXPECT_FALSE(pagerules::IsSlashedZero(ink, runs[k])) << "run " << k;
+      continue;
+    }
     ASSERT_EQ(runs.size(), printed.size());
     for (size_t k = 0; k < runs.size(); ++k)
-      EXPECT_EQ(pagerules::IsSlashedZero(ink, runs[k]), c.slashed && printed[k] == '0')
+      EXPECT_EQ(pagerules::IsSlashedZero(ink, runs[k]), printed[k] == '0')
           << "digit " << k << " " << printed[k];
   }
 }
