@@ -406,6 +406,30 @@ void TurnDoubtfulBlocksBesideColumnsDown(PIX* page, int resolution, std::vector<
   }
 }
 
+void TurnLinesOneLineHighAcross(PIX* page, std::vector<Block>& blocks) {
+  const Box whole{0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1};
+  std::vector<Block> onPage = blocks;
+  for (Block& block : onPage) block.box = Intersection(block.box, whole);
+  const int thickness = LineThickness(page, onPage);
+  if (thickness <= 0) return;
+  const auto oneLineHigh = [&](const Box& box) {
+    const std::vector<int> ink = RowInk(page, Intersection(box, whole));
+    const std::vector<std::pair<int, int>> bands = RunsAbove(ink, FaintLimit(ink));
+    return !bands.empty() &&
+           (bands.back().second - bands.front().first + 1) * 100 <= thickness * kMostOneLineHighPercent;
+  };
+  // A block of columns: taller than wide, and more than a line high.
+  const bool pageHasColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) {
+    return b.kind == BlockKind::kVertical && b.box.Height() > b.box.Width() && !oneLineHigh(b.box);
+  });
+  if (pageHasColumns) return;
+  for (Block& block : blocks) {
+    const Box& box = block.box;
+    if (block.kind == BlockKind::kVertical && box.Width() > box.Height() && oneLineHigh(box))
+      block.kind = BlockKind::kText;
+  }
+}
+
 void TurnShortColumnsDown(std::vector<Block>& blocks) {
   for (Block& block : blocks) {
     const Box& box = block.box;
@@ -473,6 +497,7 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
     const Box judged = OutsideTables(block.box, tables);
     if (IsTextKind(block.kind) && !judged.Empty()) block.kind = DirectionOfLines(page, judged, block.kind);
   }
+  TurnLinesOneLineHighAcross(page, blocks);
   JoinColumnTops(page, blocks);
   TurnLineStartsAcross(page, resolution, blocks);
   TurnDoubtfulBlocksBesideColumnsDown(page, resolution, blocks);

@@ -766,6 +766,97 @@ TEST(BlockRules, TallBlocksInDoubtBesideColumnsTurnDown) {
   }
 }
 
+// A block called vertical, wider than high and one line high (at most one and a half times the page's
+// lines across), turns across: a short line of two characters among lines of ten, 20 pixels high. One
+// two characters high (44 pixels: a row of columns), a page without lines across to measure a line by, and
+// a page with a block of columns beside keep it down.
+TEST(BlockRules, BlocksOneLineHighTurnAcross) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;  // beside the lines across, if any
+    std::vector<Block> blocks;
+    BlockKind expected;  // of the last block
+  };
+  const std::vector<Box> across = Lines(3, 10, 20, 4, 12, false);  // 10..245 across, 10..105 down
+  const Block lines{{10, 10, 245, 105}, kText};
+  const std::vector<Box> shortLine = Characters(10, 200, 2, 20, 4, false);  // 10..53, 200..219
+  const Block shortBlock{{10, 200, 53, 219}, kVertical};
+  // Columns of `count` characters, 10 apart, from (left, top).
+  const auto columnsAt = [](int left, int top, int columns, int count) {
+    std::vector<Box> ink;
+    for (int i = 0; i < columns; ++i)
+      ink = Joined(ink, Characters(left + i * 30, top, count, 20, 4, true));
+    return ink;
+  };
+  const Case cases[] = {
+      {"a short line", Joined(across, shortLine), {lines, shortBlock}, kText},
+      {"a row of columns two characters long",
+       Joined(across, columnsAt(300, 200, 3, 2)),
+       {lines, {{300, 200, 379, 243}, kVertical}},
+       kVertical},
+      {"a short line on a page without lines across", shortLine, {shortBlock}, kVertical},
+      {"a short line on a page of columns",
+       Joined(across, columnsAt(610, 10, 2, 8), shortLine),
+       {lines, {{610, 10, 659, 197}, kVertical}, shortBlock},
+       kVertical},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(1000, 400, c.ink);
+    std::vector<Block> blocks = c.blocks;
+    TurnLinesOneLineHighAcross(page.get(), blocks);
+    EXPECT_EQ(blocks.back().kind, c.expected) << c.name;
+  }
+}
+
+// Generated Korean paragraphs (serif and sans, 8 to 16 pt, 150 to 300 dpi) ending in a short line whose
+// syllables' strokes stand in columns ("네.", "먹습니다."), the analysis calling that line vertical and
+// the paragraph's full line across: every block that holds the short line is read across.
+TEST(BlockRules, ShortLinesOfGeneratedKoreanCalledVerticalRunAcross) {
+  using pagegen::FaceStyle;
+  struct Case {
+    FaceStyle style;
+    int typeface;  // of the style (see pagegen's PageLanguages)
+    double points;
+    int dpi;
+    const char* last;
+  };
+  const Case cases[] = {
+      {FaceStyle::Sans, 1, 15.5, 200, "네."},    {FaceStyle::Sans, 1, 15, 300, "먹습니다."},
+      {FaceStyle::Sans, 0, 10, 150, "네."},      {FaceStyle::Serif, 0, 12, 200, "끝."},
+      {FaceStyle::Serif, 1, 8, 300, "니다."},    {FaceStyle::Sans, 0, 13.5, 300, "읽습니다."},
+      {FaceStyle::Serif, 0, 16, 150, "합니다."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "face " << static_cast<int>(c.style) << "/" << c.typeface << ", "
+                                    << c.points << " pt, " << c.dpi << " dpi, " << c.last);
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(pagegen::Language::Korean, 1, c.style, c.typeface, c.points, c.dpi);
+    options.paragraphs = 1;
+    options.paragraphLines = {"우리 가족은 매일 아침 일곱 시에 일어나", c.last};
+    options.widthInches = 5;
+    options.heightInches = 2;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    const test::PageAt300Dpi at = test::At300Dpi(page, c.dpi, c.dpi);
+    const leptpix::PixPtr& pix = at.pix;
+    ASSERT_TRUE(pix);
+    std::vector<Block> layout;
+    Box last;
+    for (size_t k = 0; k < page.lines.size(); ++k) {
+      const bool isLast = page.lines[k].kind == pagegen::LineKind::LastShort;
+      layout.push_back({at.lines[k], isLast ? kVertical : kText});
+      if (isLast) last = at.lines[k];
+    }
+    ASSERT_FALSE(last.Empty());
+    const std::vector<Block> blocks = ArrangeBlocks(pix.get(), kDpi, layout, {});
+    for (const Block& block : blocks) {
+      if (!Intersection(block.box, last).Empty()) {
+        EXPECT_EQ(block.kind, kText) << testing::PrintToString(blocks);
+      }
+    }
+  }
+}
+
 // The analysis cuts the first characters of a paragraph's lines, where they stand in columns, off as
 // narrow vertical blocks: such a block, whose blanks all fall between the lines beside it, runs across
 // (at 300 dpi and twice that); a column whose characters run down at their own pitch, and one beside a

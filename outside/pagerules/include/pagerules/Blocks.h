@@ -188,6 +188,17 @@ void JoinSlicesOfColumns(PIX* page, std::vector<Block>& blocks);
 // columns: it turns vertical; again while one turns.
 void TurnDoubtfulBlocksBesideColumnsDown(PIX* page, int resolution, std::vector<Block>& blocks);
 
+// The analysis calls a short line across vertical where its characters' strokes stand in columns (a
+// Korean paragraph's last line "네.", whose ㄴ, ㅓ and ㅣ are bands of inked columns each as high as the
+// line): read down, its full stop was lost, or its syllables fell apart into made-up lines ("|ㄴ"). A
+// vertical block wider than high whose ink is one line high (from its first inked row to its last, at most
+// kMostOneLineHighPercent of the page's line thickness, see TakeInLinesCutAcross) would be a row of columns
+// of one character each, which stands only at the top of a page's columns: on a page without a block of
+// columns (a vertical block taller than wide and more than a line high) it turns horizontal. A page without
+// horizontal text blocks has no line thickness and keeps its blocks.
+inline constexpr int kMostOneLineHighPercent = 150;
+void TurnLinesOneLineHighAcross(PIX* page, std::vector<Block>& blocks);
+
 // The analysis gives a paragraph's short last column (a character or two and a full stop, at the top of the
 // page beside the columns) as a block of its own and calls it horizontal: read across, its full stop became
 // a line of its own ("O"). A horizontal text block taller than wide whose side lies at most
@@ -206,11 +217,11 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
 // The page's blocks in reading order, from the blocks of the layout analysis of the 1-bit `page` at
 // `resolution` dpi (in its reading order; text, vertical text and pictures) and the page's ruled tables:
 // blocks within kTableMargin of a table's edges are left out, each text block's direction told from its
-// ink, rows of column tops joined to their columns, tall blocks in doubt beside columns turned down, rows of
-// a grid of columns joined to them, lines cut across taken in, the ends of lines taken in, short columns
-// beside columns turned down (once the pieces of their characters joined across), nested blocks dropped
-// (once, after the blocks have grown), and the tables placed. A page where the analysis found nothing, but
-// ink, gets one text block around the ink.
+// ink, vertical blocks one line high on a page without columns turned across, rows of column tops joined to
+// their columns, tall blocks in doubt beside columns turned down, rows of a grid of columns joined to them,
+// lines cut across taken in, the ends of lines taken in, short columns beside columns turned down (once the
+// pieces of their characters joined across), nested blocks dropped (once, after the blocks have grown), and
+// the tables placed. A page where the analysis found nothing, but ink, gets one text block around the ink.
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
                                  const std::vector<Box>& tables);
 
