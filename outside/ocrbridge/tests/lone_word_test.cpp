@@ -12,6 +12,7 @@
 #include "InkDrawing.h"
 #include "PageLanguages.h"
 #include "PageText.h"
+#include "SquarePixels.h"
 #include "TesseractEngine.h"
 #include "win/codepage.h"
 
@@ -202,6 +203,74 @@ TEST(LoneWords, ARuleBesideALoneWordIsNoPartOfIt) {
       ASSERT_FALSE(text.lines.empty());
       EXPECT_EQ(win::Utf16ToUtf8(text.lines.back().text), word);
     }
+  }
+}
+
+// On a fax (200 x 100 dpi, read on its copy with square pixels), a paragraph's last word loses the shape of
+// its small letters: an "s" with its gaps closed was read "8", beside the line above too ("so." as "80."),
+// and a period, two rows of pixels taller than wide, ","  ("sí," for "sí."). Letters no taller than small
+// letters are no capitals or digits, and a mark on the baseline is no comma: each word is read as printed,
+// a comma that reaches under the baseline stays one, and digits as tall as capitals stay digits.
+TEST(LoneWords, ALoneWordOnAFaxIsReadAsPrinted) {
+  struct Case {
+    pagegen::Language language;
+    pagegen::FaceStyle style;
+    int typeface;
+    double points;
+    double lineSpacing;  // which rows of the word the fax keeps
+    std::vector<std::string> lines;
+  };
+  const std::vector<std::string> english = {"high after the storm, so the old bridge stayed closed.",
+                                            "the kitchen table. Heavy snow is expected in the hills"};
+  const std::vector<std::string> spanish = {"El informe muestra que las ventas crecieron un",
+                                            "doce por ciento. El comité acordó reunirse otra vez. El"};
+  const auto with = [](std::vector<std::string> lines, const char* word) {
+    lines.emplace_back(word);
+    return lines;
+  };
+  const Case cases[] = {
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 10, 1.3, with(english, "so.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 10, 1.25, with(english, "so.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 10, 1.4, with(english, "so.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 10, 1.45, with(english, "so.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 12, 1.3, with(english, "so.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 0, 11, 1.3, with(english, "so.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Sans, 0, 9, 1.3, with(english, "so.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 1, 14, 1.3, with(english, "so.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 9, 1.3, with(english, "so.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 11, 1.3, with(english, "so.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 8, 1.3, with(english, "so.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 0, 9, 1.3, with(english, "so.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 0, 10, 1.3, with(english, "up.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 10, 1.3, with(english, "us.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 10, 1.3, with(english, "it.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 10, 1.3, with(english, "so,")},
+      {pagegen::Language::English, pagegen::FaceStyle::Sans, 1, 12, 1.3, with(english, "so,")},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 2, 12, 1.3, with(english, "50.")},
+      {pagegen::Language::English, pagegen::FaceStyle::Sans, 0, 11, 1.3, with(english, "80.")},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Serif, 2, 12, 1.3, with(spanish, "sí.")},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Serif, 2, 9, 1.3, with(spanish, "sí.")},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Serif, 0, 16, 1.3, with(spanish, "sí.")},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 1, 10, 1.3, with(spanish, "yo.")},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 0, 13, 1.3, with(spanish, "ya.")},
+  };
+  for (const Case& c : cases) {
+    TesseractEngine engine("", pagegen::InfoOf(c.language).tesseract);
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, 200);
+    options.fax = true;
+    options.lineSpacing = c.lineSpacing;
+    options.paragraphs = 1;
+    options.paragraphLines = c.lines;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message() << c.lines.back() << " on a fax, " << pagegen::Describe(options));
+    const std::optional<SquareCopy> square = SquareCopy::Of(page.image);
+    ASSERT_TRUE(square);
+    PageText text;
+    ASSERT_TRUE(engine.Recognise(square->image(), text));
+    ASSERT_FALSE(text.lines.empty());
+    EXPECT_EQ(win::Utf16ToUtf8(text.lines.back().text), c.lines.back());
   }
 }
 

@@ -144,7 +144,8 @@ struct Reread {
 // words may join or part as they did not on the page ("in a" read "ina"), and the lone word then counted
 // as one of them.
 std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi, const Placement& word,
-                               int baseline) {
+                               int baseline, const char* ruledOut = "") {
+  api.SetVariable("tessedit_char_blacklist", ruledOut);
   api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
   api.SetImage(canvas);
   api.SetSourceResolution(dpi);
@@ -199,6 +200,7 @@ std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi
     }
   }
   api.Clear();
+  api.SetVariable("tessedit_char_blacklist", "");
   return tail;
 }
 
@@ -296,6 +298,87 @@ void FitWordsToInk(PIX* binary, const std::vector<std::pair<size_t, std::array<i
   }
 }
 
+// The rows of `binary` from `top` to `bottom` (exclusive) that hold ink in the columns from `left` to
+// `right`: the first and one past the last; none without ink.
+std::optional<std::pair<int, int>> InkRows(PIX* binary, int left, int right, int top, int bottom) {
+  if (binary == nullptr || pixGetDepth(binary) != 1) return std::nullopt;
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min(right, static_cast<int>(pixGetWidth(binary)));
+  bottom = std::min(bottom, static_cast<int>(pixGetHeight(binary)));
+  const l_uint32* data = pixGetData(binary);
+  const int wpl = pixGetWpl(binary);
+  std::optional<std::pair<int, int>> rows;
+  for (int y = top; y < bottom; ++y) {
+    const l_uint32* row = data + static_cast<ptrdiff_t>(y) * wpl;
+    for (int x = left; x < right; ++x) {
+      if (GET_DATA_BIT(row, x) == 0) continue;
+      if (!rows) rows.emplace(y, y + 1);
+      rows->second = y + 1;
+      break;
+    }
+  }
+  return rows;
+}
+
+bool IsLetterOrDigit(const std::u16string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](char16_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; });
+}
+
+size_t LettersAndDigits(const ReadLine& word) {
+  return static_cast<size_t>(std::count_if(
+      word.begin(), word.end(), [](const ReadGlyph& glyph) { return IsLetterOrDigit(glyph.text); }));
+}
+
+// The ink of each character of `word` in the rows from `top` to `bottom` (none where its columns hold none),
+// and the word's baseline: the highest foot of its letters and digits (a descender's foot is lower).
+struct WordInk {
+  std::vector<std::optional<std::pair<int, int>>> rows;
+  std::optional<int> baseline;
+};
+
+WordInk InkOf(PIX* binary, const ReadLine& word, int top, int bottom) {
+  WordInk ink;
+  for (const ReadGlyph& glyph : word) {
+    ink.rows.push_back(InkRows(binary, glyph.left, glyph.right, top, bottom));
+    if (ink.rows.back() && IsLetterOrDigit(glyph.text))
+      ink.baseline = std::min(ink.baseline.value_or(ink.rows.back()->second), ink.rows.back()->second);
+  }
+  return ink;
+}
+
+// Whether a character of `word` read as a capital or digit rises over the word's baseline less than
+// kCapitalLeastShareOfAscent of `ascent`, the paragraph's.
+bool HasCapitalAtSmallLetterHeight(const ReadLine& word, const WordInk& ink, int ascent) {
+  if (!ink.baseline) return false;
+  for (size_t g = 0; g < word.size(); ++g) {
+    const std::u16string& text = word[g].text;
+    const bool capitalOrDigit = text.size() == 1 && (std::iswdigit(static_cast<wint_t>(text[0])) != 0 ||
+                                                     std::iswupper(static_cast<wint_t>(text[0])) != 0);
+    if (capitalOrDigit && ink.rows[g] &&
+        *ink.baseline - ink.rows[g]->first < kCapitalLeastShareOfAscent * ascent)
+      return true;
+  }
+  return false;
+}
+
+// Makes each comma of `word` whose ink reaches less than kCommaLeastDepthInLineHeights of `lineHeight` under
+// the word's baseline a period; returns whether there was one.
+bool MakeCommasOnTheBaselinePeriods(ReadLine& word, const WordInk& ink, int lineHeight) {
+  bool made = false;
+  for (size_t g = 0; g < word.size() && ink.baseline; ++g) {
+    if (word[g].text == u"," && ink.rows[g] &&
+        ink.rows[g]->second - *ink.baseline < kCommaLeastDepthInLineHeights * lineHeight) {
+      word[g].text = u".";
+      made = true;
+    }
+  }
+  return made;
+}
+
+// Capitals and digits, which a word read at the height of small letters holds none of.
+constexpr const char* kCapitalsAndDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 }  // namespace
 
 std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const std::function<PIX*()>& page,
@@ -333,16 +416,36 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
     PixPtr canvas = SetSideBySide(image, context, *lone, above->bottom, below, word);
     if (!canvas) continue;
     std::optional<Reread> tail = ReadTail(api, canvas.get(), dpi, word, lone->baseline);
-    if (!tail ||
-        (!marked && (OnlyCapitalises(lines[i], tail->glyphs) || OnlyLeavesOutMarks(lines[i], tail->glyphs))))
-      continue;
-    lines[i] = std::move(tail->glyphs);
-    FitWordsToInk(binary, tail->words, lines[i]);
-    if (marked) {
-      lines[i - 1].clear();
-      replaced.push_back(i - 1);
+    bool changed = false;
+    const auto take = [&](Reread& reading) {
+      lines[i] = std::move(reading.glyphs);
+      FitWordsToInk(binary, reading.words, lines[i]);
+      // The mark is read into the word: its line is left empty.
+      if (marked && !lines[i - 1].empty()) {
+        lines[i - 1].clear();
+        replaced.push_back(i - 1);
+      }
+      changed = true;
+    };
+    if (tail &&
+        (marked || (!OnlyCapitalises(lines[i], tail->glyphs) && !OnlyLeavesOutMarks(lines[i], tail->glyphs))))
+      take(*tail);
+    // The word's ink is measured in its own rows, under the line above's and over the next line's.
+    const int inkTop = std::max(lone->top, above->bottom), inkBottom = std::min(lone->bottom, below);
+    WordInk ink = InkOf(binary, lines[i], inkTop, inkBottom);
+    if (HasCapitalAtSmallLetterHeight(lines[i], ink, ParagraphLineAscent(*above, beforeAbove))) {
+      std::optional<Reread> small =
+          ReadTail(api, canvas.get(), dpi, word, lone->baseline, kCapitalsAndDigits);
+      // Read without them, the word keeps its number of letters and digits, or the reading is not taken
+      // (its letters read as marks: "Up." as "\".").
+      if (small && LettersAndDigits(small->glyphs) == LettersAndDigits(lines[i])) {
+        take(*small);
+        ink = InkOf(binary, lines[i], inkTop, inkBottom);
+      }
     }
-    replaced.push_back(i);
+    if (MakeCommasOnTheBaselinePeriods(lines[i], ink, ParagraphLineHeight(*above, beforeAbove)))
+      changed = true;
+    if (changed) replaced.push_back(i);
   }
   return replaced;
 }

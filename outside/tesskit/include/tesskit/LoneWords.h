@@ -37,6 +37,16 @@ inline constexpr double kLoneWordMarkMostHeight = 0.5;
 // "ja." taller than a line above without descenders, though it is of the paragraph's size.
 inline constexpr double kLoneWordMostAscentOfLineAbove = 1.15;
 
+// Capitals and digits rise over the baseline as high as ascenders; a lone word's character whose ink rises
+// less than this share of its paragraph's ascent (the line above's) stands at the height of small letters
+// and is none of them: a fax's "s", its gaps closed, was read "8" ("so." as "80."), even beside the line
+// above. Such a word is read there again with capitals and digits ruled out.
+inline constexpr double kCapitalLeastShareOfAscent = 0.8;
+// A comma's tail reaches under the baseline; a period sits on it. A lone word's mark read "," whose ink
+// reaches less than this share of its paragraph's line height under the word's baseline is a period: a
+// fax's period, two rows of pixels taller than wide, was read "," ("sí," for "sí.").
+inline constexpr double kCommaLeastDepthInLineHeights = 0.08;
+
 // A character Tesseract read, in pixels of the image it read (right and bottom exclusive).
 struct ReadGlyph {
   std::u16string text;
@@ -59,9 +69,11 @@ using ReadLine = std::vector<ReadGlyph>;
 // baseline, and read as a single line. The words read right of the middle of the space between the two
 // (none when a word reaches across it) are the lone word's; when they do more than make its small letters
 // capitals or leave out its marks (a period), they replace it, their boxes taken back to the page and fitted
-// to the ink of `binary` (1 bit per pixel, 1 for ink). A mark of the word that was read as a line of its own
-// just over it (the accent of "sí.") is read as part of the word, and its line left empty. Returns the
-// indexes of the lines replaced, those left empty among them.
+// to the ink of `binary` (1 bit per pixel, 1 for ink). Where the word then holds a capital or digit no taller
+// than small letters (kCapitalLeastShareOfAscent), it is read there again without capitals and digits; a
+// comma of it that reaches no lower than a period (kCommaLeastDepthInLineHeights) is a period. A mark of the
+// word that was read as a line of its own just over it (the accent of "sí.") is read as part of the word, and
+// its line left empty. Returns the indexes of the lines replaced, those left empty among them.
 std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const std::function<PIX*()>& page,
                                            int dpi, PIX* binary, std::vector<ReadLine>& lines);
 
