@@ -266,6 +266,30 @@ bool ColumnsUnderMostOf(PIX* page, const std::vector<Block>& blocks, const std::
   return std::count(under.begin(), under.end(), true) >= row.Width() * kLeastColumnsUnderTopRow;
 }
 
+// The (lower) median thickness of the runs of inked columns of `box` on the page that lie wholly inside it:
+// a vertical block's columns, or the bands of columns set touching; 0 when none does (the runs its sides
+// cut are no measure).
+int ColumnThickness(PIX* page, const Box& box) {
+  std::vector<int> ink(static_cast<size_t>(std::max(box.Width(), 0)), 0);
+  for (int x = box.left; x <= box.right; ++x)
+    ink[static_cast<size_t>(x - box.left)] = ColumnInkedOnPage(page, x, box.top, box.bottom) ? 1 : 0;
+  std::vector<int> thicknesses;
+  for (const auto& [first, last] : RunsAbove(ink, 0)) {
+    if (first > 0 && last < box.Width() - 1) thicknesses.push_back(last - first + 1);
+  }
+  return thicknesses.empty() ? 0 : LowerMedian(thicknesses);
+}
+
+// The run of inked columns (between rows top and bottom of the page) that column x lies in; empty when x
+// is blank.
+Box InkedColumnsAround(PIX* page, int x, int top, int bottom) {
+  if (!ColumnInkedOnPage(page, x, top, bottom)) return {};
+  int left = x, right = x;
+  while (ColumnInkedOnPage(page, left - 1, top, bottom)) --left;
+  while (ColumnInkedOnPage(page, right + 1, top, bottom)) ++right;
+  return {left, top, right, bottom};
+}
+
 }  // namespace
 
 void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks) {
@@ -486,6 +510,28 @@ void JoinSlicesOfColumns(PIX* page, std::vector<Block>& blocks) {
     if (inColumns) slice.kind = BlockKind::kVertical;
   }
   MergeOverlapping(blocks, BlockKind::kVertical);
+}
+
+Box WithWholeColumns(PIX* page, const Box& block) {
+  const Box whole{0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1};
+  const Box box = Intersection(block, whole);
+  if (box.Empty()) return block;
+  const int column = ColumnThickness(page, box);
+  if (column == 0) return box;
+  Box kept = box;
+  for (const int edge : {box.left, box.right}) {
+    const int outside = edge == box.left ? edge - 1 : edge + 1;
+    if (!ColumnInkedOnPage(page, outside, box.top, box.bottom)) continue;
+    const Box run = InkedColumnsAround(page, edge, box.top, box.bottom);
+    // Columns set touching make one run, which the side rightly cuts.
+    if (run.Empty() || MuchThicker(run.Width(), column)) continue;
+    const bool mostlyInside = MostOf(Intersection(run, box).Width(), run.Width());
+    if (edge == box.left)
+      kept.left = mostlyInside ? run.left : run.right + 1;
+    else
+      kept.right = mostlyInside ? run.right : run.left - 1;
+  }
+  return kept.Empty() ? box : kept;
 }
 
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,

@@ -1109,6 +1109,113 @@ TEST(BlockRules, SlicesOfColumnsJoinThem) {
   }
 }
 
+// A vertical block's side through a column 30 pixels thick moves out over it when the block holds more
+// than half of it (16 pixels), else back to the blank before it (15 pixels, a sliver of 5); a side through
+// a band of columns set touching, three times as thick as the block's columns, and a side in a blank stay.
+TEST(BlockRules, AVerticalBlocksSideThroughAColumnMovesToItsEdge) {
+  struct Case {
+    const char* name;
+    std::vector<Box> beside;  // ink right of the block's three columns (x 10..119)
+    Box block, kept;
+  };
+  const std::vector<Box> columns = {{10, 10, 39, 189}, {50, 10, 79, 189}, {90, 10, 119, 189}};
+  const std::vector<Box> column = {{130, 10, 159, 189}};
+  const std::vector<Box> band = {{130, 10, 219, 189}};
+  const Case cases[] = {
+      {"a sliver of a column", column, {10, 0, 134, 199}, {10, 0, 129, 199}},
+      {"half of a column", column, {10, 0, 144, 199}, {10, 0, 129, 199}},
+      {"more than half of a column", column, {10, 0, 145, 199}, {10, 0, 159, 199}},
+      {"a sliver of a column on the left", column, {35, 0, 119, 199}, {40, 0, 119, 199}},
+      {"most of a column on the left", column, {20, 0, 119, 199}, {10, 0, 119, 199}},
+      {"a band of columns set touching", band, {10, 0, 174, 199}, {10, 0, 174, 199}},
+      {"a side in a blank", column, {10, 0, 124, 199}, {10, 0, 124, 199}},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(300, 200, Joined(columns, c.beside));
+    EXPECT_EQ(WithWholeColumns(page.get(), c.block), c.kept) << c.name;
+  }
+}
+
+// Generated vertical pages (Chinese and Japanese, serif and sans, 8 to 10 pt, 150 to 400 dpi and faxes, the
+// columns an em or more apart) and a block of their columns whose sides the analysis drew through a column
+// on either side, the block holding 30 or 70 % of it: a side through a column held mostly moves out over
+// it, one through a column held less moves back to the blank before it, so each column is read whole or
+// left to the block beside it (a sliver of one read with its neighbour made up a column on a fax).
+TEST(BlockRules, AVerticalBlocksSidesTakeColumnsInWholeOrLeaveThemOut) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    FaceStyle style;
+    int typeface;  // of the style (see pagegen's PageLanguages)
+    double points;
+    int dpi;
+    bool fax;
+    double columnSpacing;
+  };
+  const Case cases[] = {
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 9, 200, true, 1.0},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 10, 300, false, 1.2},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 8, 150, false, 1.5},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 9.5, 200, true, 1.2},
+      {Language::Japanese, FaceStyle::Serif, 1, 8.5, 400, false, 1.2},
+      {Language::Japanese, FaceStyle::Sans, 0, 10, 200, true, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.language) << ", face "
+                                    << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
+                                    << " pt, " << c.dpi << " dpi" << (c.fax ? " fax" : "") << ", columns "
+                                    << c.columnSpacing << " em apart");
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
+    options.vertical = true;
+    options.columnSpacing = c.columnSpacing;
+    options.paragraphs = 3;
+    options.widthInches = 3;
+    options.heightInches = 3;
+    options.fax = c.fax;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    const test::PageAt300Dpi at = test::At300Dpi(page, c.dpi, c.fax ? c.dpi / 2 : c.dpi);
+    ASSERT_TRUE(at.pix);
+    // The full columns, left to right (a short last column of a character or two may have blank columns
+    // of pixels inside its characters, 川 or 八, each run of them no column).
+    int tallest = 0;
+    for (const Box& line : at.lines) tallest = std::max(tallest, line.Height());
+    std::vector<Box> columns;
+    for (size_t k = 0; k < page.lines.size(); ++k) {
+      if (page.lines[k].kind != pagegen::LineKind::Heading && at.lines[k].Height() * 2 > tallest)
+        columns.push_back(at.lines[k]);
+    }
+    std::sort(columns.begin(), columns.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
+    ASSERT_GE(columns.size(), 5u);
+    // The block's left side runs through one full column, its right side through the third after it.
+    const Box& first = columns[0];
+    const Box& last = columns[3];
+    int top = first.top, bottom = first.bottom;
+    for (size_t k = 0; k <= 3; ++k) {
+      top = std::min(top, columns[k].top);
+      bottom = std::max(bottom, columns[k].bottom);
+    }
+    for (const int heldPercent : {30, 70}) {
+      SCOPED_TRACE(testing::Message() << heldPercent << " % of the cut columns in the block");
+      const Box block{first.right + 1 - first.Width() * heldPercent / 100, top,
+                      last.left - 1 + last.Width() * heldPercent / 100, bottom};
+      const Box kept = WithWholeColumns(at.pix.get(), block);
+      // Within a pixel of the truth's box (it is scaled from the page's pixels).
+      if (heldPercent > 50) {
+        EXPECT_LE(kept.left, first.left + 1);
+        EXPECT_GE(kept.right, last.right - 1);
+      } else {
+        EXPECT_GT(kept.left, first.right - 1);
+        EXPECT_LT(kept.right, last.left + 1);
+        EXPECT_LE(kept.left, columns[1].left + 1);
+        EXPECT_GE(kept.right, columns[2].right - 1);
+      }
+    }
+  }
+}
+
 // Strokes a pixel or two apart at 300 dpi, twice that at 600, join before the layout analysis sees them;
 // strokes further apart do not.
 TEST(BlockRules, StrokesCloseTogetherJoinAtEveryResolution) {

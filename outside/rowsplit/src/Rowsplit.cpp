@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "leptpix/LeptonicaPix.h"
+#include "pagerules/Blocks.h"
 #include "pagerules/Cells.h"
 #include "pagerules/Digits.h"
 #include "pagerules/InkPicture.h"
@@ -185,9 +186,11 @@ kvx::_seg_regioninfo* SegmentBlock(PIX* page, const kvx::_recblock& block) {
   region->bottom = block.bottom;
   const bool vertical = block.vertical == 1;
   region->attributes = vertical ? 1 : 0;
-  const Rect area = ClipToPage({block.left, block.top, block.right, block.bottom},
-                               static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
+  Rect area = ClipToPage({block.left, block.top, block.right, block.bottom},
+                         static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
   if (area.Empty()) return region;
+  // Whole columns: a column the block's side cuts is read with the block that holds most of it.
+  if (vertical) area = pagerules::WithWholeColumns(page, area);
   PixPtr pix = Cut(page, area);
   if (!pix) return region;
   const pagerules::InkPicture ink = InkOf(pix.get(), {0, 0, area.Width() - 1, area.Height() - 1});

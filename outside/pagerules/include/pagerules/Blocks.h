@@ -208,6 +208,18 @@ void TurnLinesOneLineHighAcross(PIX* page, std::vector<Block>& blocks);
 inline constexpr int kShortColumnReachPercentOfWidth = 100;
 void TurnShortColumnsDown(std::vector<Block>& blocks);
 
+// A vertical block's side may run through a column of print: the analysis cut the column between two blocks
+// of columns in two, each block taking a sliver of it (and the SDK's blocks, mapped from a fax's working copy
+// to its pixels and back, grow by a pixel). Read with the block, the sliver left the block's columns uneven,
+// and it was read with the column beside it as a column of its own. Returns the box of the vertical block
+// `block` of the 1-bit `page` (clipped to it) with each side that runs through a run of inked columns
+// (within the block's rows) no thicker than a column (not MuchThicker than the median of the block's runs
+// that lie wholly inside it: columns set touching make one wider run, which a side rightly cuts) moved: out
+// over the whole column when more than half of it lies in the block, else back to the blank before it,
+// leaving the column to the block that holds most of it. The block as it is when it holds no whole run or
+// would be left with nothing.
+Box WithWholeColumns(PIX* page, const Box& block);
+
 // The box around the ink of the 1-bit `page`; empty when it holds none.
 Box InkBox(PIX* page);
 
