@@ -784,8 +784,7 @@ TEST(BlockRules, BlocksOneLineHighTurnAcross) {
   // Columns of `count` characters, 10 apart, from (left, top).
   const auto columnsAt = [](int left, int top, int columns, int count) {
     std::vector<Box> ink;
-    for (int i = 0; i < columns; ++i)
-      ink = Joined(ink, Characters(left + i * 30, top, count, 20, 4, true));
+    for (int i = 0; i < columns; ++i) ink = Joined(ink, Characters(left + i * 30, top, count, 20, 4, true));
     return ink;
   };
   const Case cases[] = {
