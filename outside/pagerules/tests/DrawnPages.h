@@ -52,19 +52,25 @@ inline leptpix::PixPtr PixAt300Dpi(imaging::Image image, int dpiAcross, int dpiD
   return leptpix::BinaryPixOf(image, 128);
 }
 
-// A generated page with the boxes of its printed lines on its copy at 300 dpi (PixAt300Dpi), in the page's
-// order. `pix` is null when the page could not be brought there.
+// A page generated from its options with the boxes of its printed lines on its copy at 300 dpi
+// (PixAt300Dpi), in the page's order. A page that could not be generated fails the test; `pix` is null when
+// the page could not be made or brought there.
 struct PageAt300Dpi {
+  pagegen::GeneratedPage page;
   leptpix::PixPtr pix;
   std::vector<Box> lines;
 };
 
-inline PageAt300Dpi At300Dpi(const pagegen::GeneratedPage& page, int dpiAcross, int dpiDown) {
+inline PageAt300Dpi GeneratedAt300Dpi(const pagegen::PageOptions& options) {
   constexpr int kDpi = 300;
   PageAt300Dpi at;
-  at.pix = PixAt300Dpi(page.image, dpiAcross, dpiDown);
+  at.page = pagegen::GeneratePage(options);
+  EXPECT_TRUE(at.page.ok()) << at.page.error;
+  if (!at.page.ok()) return at;
+  const int dpiAcross = options.dpi, dpiDown = options.fax ? options.dpi / 2 : options.dpi;
+  at.pix = PixAt300Dpi(at.page.image, dpiAcross, dpiDown);
   if (!at.pix) return at;
-  for (const pagegen::TruthLine& line : page.lines) {
+  for (const pagegen::TruthLine& line : at.page.lines) {
     at.lines.push_back({line.box.left * kDpi / dpiAcross, line.box.top * kDpi / dpiDown,
                         line.box.right * kDpi / dpiAcross - 1, line.box.bottom * kDpi / dpiDown - 1});
   }

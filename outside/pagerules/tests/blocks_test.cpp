@@ -534,11 +534,9 @@ TEST(BlockRules, TheFullStopsOfGeneratedPrintTellItsDirection) {
     options.columnSpacing = c.spacing;
     options.widthInches = 2.6;
     options.heightInches = 4.4;
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
-    ASSERT_TRUE(page.ok()) << page.error;
-    const test::PageAt300Dpi at = test::At300Dpi(page, c.dpi, c.dpi);
+    const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
     const leptpix::PixPtr& pix = at.pix;
-    ASSERT_TRUE(pix);
     // The block: the box around every printed line, on the 300 dpi copy.
     Box block;
     for (const Box& line : at.lines) block = Union(block, line);
@@ -834,11 +832,10 @@ TEST(BlockRules, ShortLinesOfGeneratedKoreanCalledVerticalRunAcross) {
     options.paragraphLines = {"우리 가족은 매일 아침 일곱 시에 일어나", c.last};
     options.widthInches = 5;
     options.heightInches = 2;
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
-    ASSERT_TRUE(page.ok()) << page.error;
-    const test::PageAt300Dpi at = test::At300Dpi(page, c.dpi, c.dpi);
+    const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
+    const pagegen::GeneratedPage& page = at.page;
     const leptpix::PixPtr& pix = at.pix;
-    ASSERT_TRUE(pix);
     std::vector<Block> layout;
     Box last;
     for (size_t k = 0; k < page.lines.size(); ++k) {
@@ -951,11 +948,10 @@ TEST(BlockRules, TheStartsOfGeneratedLinesSetAtSingleSpacingRunAcross) {
     options.paragraphs = 1;
     options.widthInches = 4;
     options.heightInches = 3;
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
-    ASSERT_TRUE(page.ok()) << page.error;
-    const test::PageAt300Dpi at = test::At300Dpi(page, c.dpi, c.dpi);
+    const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
+    const pagegen::GeneratedPage& page = at.page;
     const leptpix::PixPtr& pix = at.pix;
-    ASSERT_TRUE(pix);
     Box paragraph;
     for (const Box& line : at.lines) paragraph = Union(paragraph, line);
     ASSERT_GE(page.lines.size(), 4u);
@@ -1001,11 +997,10 @@ TEST(BlockRules, APieceOfAColumnTopGrownIntoTheRowOfTopsJoinsTheColumns) {
     options.widthInches = 3;
     options.heightInches = 6;
     options.fax = c.fax;
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
-    ASSERT_TRUE(page.ok()) << page.error;
-    const test::PageAt300Dpi at = test::At300Dpi(page, c.dpi, c.fax ? c.dpi / 2 : c.dpi);
+    const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
+    const pagegen::GeneratedPage& page = at.page;
     const leptpix::PixPtr& pix = at.pix;
-    ASSERT_TRUE(pix);
     Box columns, firstTop;
     for (size_t k = 0; k < page.lines.size(); ++k) {
       const pagegen::TruthLine& line = page.lines[k];
@@ -1173,10 +1168,9 @@ TEST(BlockRules, AVerticalBlocksSidesTakeColumnsInWholeOrLeaveThemOut) {
     options.widthInches = 3;
     options.heightInches = 3;
     options.fax = c.fax;
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
-    ASSERT_TRUE(page.ok()) << page.error;
-    const test::PageAt300Dpi at = test::At300Dpi(page, c.dpi, c.fax ? c.dpi / 2 : c.dpi);
+    const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
     ASSERT_TRUE(at.pix);
+    const pagegen::GeneratedPage& page = at.page;
     // The full columns, left to right (a short last column of a character or two may have blank columns
     // of pixels inside its characters, 川 or 八, each run of them no column).
     int tallest = 0;
