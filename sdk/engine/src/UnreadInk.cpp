@@ -144,6 +144,20 @@ void JoinLinesThatAreOne(std::vector<CRect>& lines, bool vertical) {
   }
 }
 
+// Whether `a` and `b` are parts of one row of characters cut apart across the writing: they share at least
+// half of the shorter one's extent along it, stand at most kWidestGapInCutLinePercentOfSize of the
+// character size `size` apart across it, and together are no thicker than a character
+// (kTallestCharacterPercentOfWidth of the size).
+bool PartsOfOneCharacterRow(const CRect& a, const CRect& b, int32_t size, bool vertical) {
+  const int64_t shared = int64_t{std::min(AlongEnd(a, vertical), AlongEnd(b, vertical))} -
+                         std::max(AlongStart(a, vertical), AlongStart(b, vertical)) + 1;
+  if (shared * 2 < std::min(Along(a, vertical), Along(b, vertical))) return false;
+  const int64_t gap = std::max(AcrossStart(a, vertical), AcrossStart(b, vertical)) -
+                      int64_t{std::min(AcrossEnd(a, vertical), AcrossEnd(b, vertical))} - 1;
+  if (gap * 100 > int64_t{size} * kWidestGapInCutLinePercentOfSize) return false;
+  return Across(Union(a, b), vertical) * 100 <= int64_t{size} * kTallestCharacterPercentOfWidth;
+}
+
 // Joins each line too thin to be one alone (kThinnestLinePercentOfSize of the size) to a line it is stacked
 // on across the writing: sharing at least half of the shorter one's extent along the writing, at most
 // kWidestGapInCutLinePercentOfSize of the size away and together no thicker than
@@ -160,13 +174,7 @@ void JoinPartsStackedOnLines(std::vector<CRect>& lines, int32_t size, bool verti
     // A line no longer along the writing than a speck is a stroke across it (a piece of a table's rule that
     // a scan broke), no character's.
     if (Along(line, vertical) * 100 < int64_t{size} * kSpeckPercentOfSize) return false;
-    const int64_t shared = int64_t{std::min(AlongEnd(part, vertical), AlongEnd(line, vertical))} -
-                           std::max(AlongStart(part, vertical), AlongStart(line, vertical)) + 1;
-    if (shared * 2 < std::min(Along(part, vertical), Along(line, vertical))) return false;
-    const int64_t gap = std::max(AcrossStart(part, vertical), AcrossStart(line, vertical)) -
-                        int64_t{std::min(AcrossEnd(part, vertical), AcrossEnd(line, vertical))} - 1;
-    if (gap * 100 > int64_t{size} * kWidestGapInCutLinePercentOfSize) return false;
-    return Across(Union(part, line), vertical) * 100 <= int64_t{size} * kTallestCharacterPercentOfWidth;
+    return PartsOfOneCharacterRow(part, line, size, vertical);
   };
   for (bool joined = true; joined;) {
     joined = false;
@@ -212,13 +220,7 @@ std::vector<CRect> CutReadLines(const std::vector<CRect>& readLines, const std::
   if (size <= 0) return cut;
   const auto partsOfOneLine = [size, vertical](const CRect& read, const CRect& other) {
     if (Across(read, vertical) * 100 >= int64_t{size} * kCutLinePercentOfSize) return false;
-    const int64_t shared = int64_t{std::min(AlongEnd(read, vertical), AlongEnd(other, vertical))} -
-                           std::max(AlongStart(read, vertical), AlongStart(other, vertical)) + 1;
-    if (shared * 2 < std::min(Along(read, vertical), Along(other, vertical))) return false;
-    const int64_t gap = std::max(AcrossStart(read, vertical), AcrossStart(other, vertical)) -
-                        int64_t{std::min(AcrossEnd(read, vertical), AcrossEnd(other, vertical))} - 1;
-    if (gap * 100 > int64_t{size} * kWidestGapInCutLinePercentOfSize) return false;
-    return Across(Union(read, other), vertical) * 100 <= int64_t{size} * kTallestCharacterPercentOfWidth;
+    return PartsOfOneCharacterRow(read, other, size, vertical);
   };
   for (size_t i = 0; i < readLines.size(); ++i) {
     const CRect& read = readLines[i];
