@@ -31,6 +31,17 @@ bool ColumnInked(PIX* page, int x, int top, int bottom) {
   return false;
 }
 
+}  // namespace
+
+bool ColumnInkedOnPage(PIX* page, int x, int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, static_cast<int>(pixGetHeight(page)) - 1);
+  return x >= 0 && x < static_cast<int>(pixGetWidth(page)) && top <= bottom &&
+         ColumnInked(page, x, top, bottom);
+}
+
+namespace {
+
 // Whether column x between rows top and bottom lies in a block other than `self`.
 bool InOtherBlock(const std::vector<Block>& blocks, size_t self, int x, int top, int bottom) {
   for (size_t i = 0; i < blocks.size(); ++i) {
@@ -232,14 +243,6 @@ Box OutsideTables(Box box, const std::vector<Box>& tables) {
     if (box.Empty()) return box;
   }
   return box;
-}
-
-// Whether column x of the page holds ink between rows top and bottom, off the page being blank.
-bool ColumnInkedOnPage(PIX* page, int x, int top, int bottom) {
-  top = std::max(top, 0);
-  bottom = std::min(bottom, static_cast<int>(pixGetHeight(page)) - 1);
-  return x >= 0 && x < static_cast<int>(pixGetWidth(page)) && top <= bottom &&
-         ColumnInked(page, x, top, bottom);
 }
 
 // Whether the `columns` of `blocks` and the short columns `row` heads on the page lie under at least

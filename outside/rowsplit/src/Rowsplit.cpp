@@ -150,18 +150,6 @@ std::vector<Rect> LinesOf(PIX* block, const pagerules::InkPicture& ink, bool ver
   return vertical ? pagerules::SplitColumnsSetSideBySide(ink, lines) : lines;
 }
 
-// Whether the page holds ink in its pixel column `x` between the rows `top` and `bottom` (none off the page).
-bool InkInPixelColumn(PIX* page, int x, int top, int bottom) {
-  if (x < 0 || x >= static_cast<int>(pixGetWidth(page))) return false;
-  top = std::max(top, 0);
-  bottom = std::min(bottom, static_cast<int>(pixGetHeight(page)) - 1);
-  for (int y = top; y <= bottom; ++y) {
-    l_uint32 value = 0;
-    if (pixGetPixel(page, x, y, &value) == 0 && value != 0) return true;
-  }
-  return false;
-}
-
 // The columns of a vertical block (`lines`, coordinates of `area` of the page) without the edges of
 // columns beside the block that its box reached into (kColumnEdgePercentOfThickest): such an edge is read
 // with the rest of its column.
@@ -171,8 +159,9 @@ std::vector<Rect> WithoutEdgesOfColumnsBeside(PIX* page, const Rect& area, std::
   std::erase_if(lines, [&](const Rect& line) {
     if (int64_t{line.Width()} * 100 >= int64_t{thickest} * kColumnEdgePercentOfThickest) return false;
     const int top = area.top + line.top, bottom = area.top + line.bottom;
-    return (line.left == 0 && InkInPixelColumn(page, area.left - 1, top, bottom)) ||
-           (line.right == area.Width() - 1 && InkInPixelColumn(page, area.right + 1, top, bottom));
+    return (line.left == 0 && pagerules::ColumnInkedOnPage(page, area.left - 1, top, bottom)) ||
+           (line.right == area.Width() - 1 &&
+            pagerules::ColumnInkedOnPage(page, area.right + 1, top, bottom));
   });
   return lines;
 }

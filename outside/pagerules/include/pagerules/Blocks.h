@@ -220,6 +220,10 @@ void TurnShortColumnsDown(std::vector<Block>& blocks);
 // would be left with nothing.
 Box WithWholeColumns(PIX* page, const Box& block);
 
+// Whether pixel column `x` of the 1-bit `page` holds ink between rows `top` and `bottom`; off the page is
+// blank.
+bool ColumnInkedOnPage(PIX* page, int x, int top, int bottom);
+
 // The box around the ink of the 1-bit `page`; empty when it holds none.
 Box InkBox(PIX* page);
 
