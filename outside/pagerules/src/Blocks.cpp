@@ -18,6 +18,11 @@ int BlankColumnsBetween(const Box& a, const Box& b) {
   return a.left > b.right ? a.left - b.right - 1 : b.left - a.right - 1;
 }
 
+// The box of the whole of `page`.
+Box WholePage(PIX* page) {
+  return {0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1};
+}
+
 // Whether `part` is more than half of `whole`: two blocks that share most of the smaller one are one.
 bool MostOf(int64_t part, int64_t whole) { return part * 2 > whole; }
 
@@ -296,7 +301,7 @@ Box InkedColumnsAround(PIX* page, int x, int top, int bottom) {
 }  // namespace
 
 void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks) {
-  const Box whole{0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1};
+  const Box whole = WholePage(page);
   for (bool turned = true; turned;) {
     turned = false;
     for (Block& strip : blocks) {
@@ -356,7 +361,7 @@ void ExtendOverLineEnds(PIX* page, int resolution, std::vector<Block>& blocks) {
 }
 
 void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables) {
-  const Box whole{0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1};
+  const Box whole = WholePage(page);
   for (Block& block : blocks) {
     if (IsHorizontalText(block)) block.box = Intersection(block.box, whole);
   }
@@ -434,7 +439,7 @@ void TurnDoubtfulBlocksBesideColumnsDown(PIX* page, int resolution, std::vector<
 }
 
 void TurnLinesOneLineHighAcross(PIX* page, std::vector<Block>& blocks) {
-  const Box whole{0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1};
+  const Box whole = WholePage(page);
   std::vector<Block> onPage = blocks;
   for (Block& block : onPage) block.box = Intersection(block.box, whole);
   const int thickness = LineThickness(page, onPage);
@@ -516,7 +521,7 @@ void JoinSlicesOfColumns(PIX* page, std::vector<Block>& blocks) {
 }
 
 Box WithWholeColumns(PIX* page, const Box& block) {
-  const Box whole{0, 0, static_cast<int>(pixGetWidth(page)) - 1, static_cast<int>(pixGetHeight(page)) - 1};
+  const Box whole = WholePage(page);
   const Box box = Intersection(block, whole);
   if (box.Empty()) return block;
   const int column = ColumnThickness(page, box);
