@@ -5,7 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "CMainFrame.h"
 #include "CVTLOCRApp.h"
 #include "GuiThread.h"
 #include "LogSystem.h"
@@ -67,9 +66,7 @@ bool ProgramBatch::PdfMergeSplit(const std::u16string& a, const std::u16string& 
 }
 
 void ProgramBatch::CloseMainWindow() {
-  GuiThread::Call([this] {
-    if (app_.frame() != nullptr) app_.frame()->close();
-  });
+  GuiThread::Call([this] { app_.CloseMainWindow(); });
 }
 
 void ProgramBatch::SetBusy(bool busy) { app_.SetBusy(busy); }
