@@ -21,6 +21,7 @@ void ProgramBatch::Start(const BatchStart& start) {
   job.output = start.values.output;
   job.input = start.values.input;
   job.requestedName = start.job.requestedOutputName;
+  job.firstName = start.job.firstOutputName;
   job.engine = start.job.engine;
   job.languageIndex = start.job.languageIndex;
   job.languageCode = start.job.languageCode;
