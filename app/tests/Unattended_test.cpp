@@ -260,11 +260,14 @@ TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
   // The page recognised for the output that could not be written is kept in the work folder.
   EXPECT_TRUE(fs::exists(Path("docs/VTLOCR/r_1.txt")));
 
-  // The same page into a folder that takes it: status 0, nothing on standard error, the text written.
+  // The same page into a folder that takes it: status 0, the text written beside the older r.txt, which
+  // standard error names.
   const ProgramRun done = RunProgram(folder_.path(), {"-i" + page, "-o" + out, "-ftxt"});
   ASSERT_TRUE(done.status.has_value()) << done.errors;
   EXPECT_EQ(*done.status, kExitDone) << done.errors;
-  EXPECT_EQ(done.errors, "");
+  EXPECT_EQ(done.errors, "vtlocr: " + out +
+                             ": a file of that name exists and is left as it was; the output is " +
+                             Path("out/r(1).txt") + "\n");
   const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(ReadBytes(Path("out/r(1).txt")).substr(2)));
   EXPECT_NE(text.find("display"), std::string::npos) << text;
   EXPECT_EQ(ReadBytes(Path("out/r.txt")), "older");
@@ -329,7 +332,9 @@ TEST_F(UnattendedTest, AJobWhoseEngineIsNotInstalledIsRefusedAndWritesNothing) {
                                      std::chrono::seconds(240), program);
   ASSERT_TRUE(done.status.has_value()) << done.errors;
   EXPECT_EQ(*done.status, kExitDone) << done.errors;
-  EXPECT_EQ(done.errors, "");
+  EXPECT_EQ(done.errors, "vtlocr: " + out +
+                             ": a file of that name exists and is left as it was; the output is " +
+                             Path("out/r(1).txt") + "\n");
   const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(ReadBytes(Path("out/r(1).txt")).substr(2)));
   EXPECT_NE(text.find("display"), std::string::npos) << text;
 }
