@@ -2,8 +2,10 @@
 # (its output and errors into files of the folder $work) and prints its wall seconds, CPU seconds (user and
 # system of the command and every process it started) and the peak MiB of its process tree: the sum of its
 # processes' resident sizes, sampled every 0.05 s, or the peak of its largest single process (GNU time's)
-# when a short-lived process was larger than any sample. A command that fails stops the benchmark with its
-# standard error. `median` prints the median of the numbers on its input, one a line.
+# when a short-lived process was larger than any sample. The peak MiB of the command's own process (its
+# kernel-kept high-water mark, read until it ends) goes into the file $work/program_peak. A command that fails
+# stops the benchmark with its standard error. `median` prints the median of the numbers on its input, one a
+# line.
 
 # The sum of the resident sizes (KiB) of process $1 and all its descendants. A process that posix_spawn has
 # made and not yet turned into its program shares its parent's memory (glibc clones it with the parent's
@@ -24,12 +26,19 @@ tree_rss() {
 
 measure() {
   /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >"$work/stdout" 2>"$work/stderr" &
-  local root=$! peak=0 rss
+  local root=$! peak=0 rss program='' hwm program_hwm=0
   while kill -0 "$root" 2>/dev/null; do
     rss=$(tree_rss "$root")
     [ "$rss" -gt "$peak" ] && peak=$rss
+    # time's one child is the command (env execs the program in the same process).
+    [ -n "$program" ] || program=$(ps -o pid= --ppid "$root" | head -n 1 | tr -d ' ' || true)
+    if [ -n "$program" ]; then
+      hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$program/status" 2>/dev/null || true)
+      [ -n "$hwm" ] && [ "$hwm" -gt "$program_hwm" ] && program_hwm=$hwm
+    fi
     sleep 0.05
   done
+  awk -v kib="$program_hwm" 'BEGIN {printf "%.0f\n", kib / 1024}' > "$work/program_peak"
   if ! wait "$root"; then
     echo "$(basename "$0"): failed: $*" >&2
     cat "$work/stderr" >&2

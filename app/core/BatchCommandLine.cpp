@@ -220,23 +220,29 @@ int ParseBatchCommandLine(std::u16string_view commandLine, BatchCommandValues& v
 
   std::u16string requested;
   std::u16string outputPath;
+  std::u16string first;
   if (!values.output.empty()) {
     win::PathParts parts = win::SplitPath(win::Utf16ToUtf8(values.output));
     std::u16string base = Widen(parts.folder + parts.stem);
     if (!values.format.empty()) {
       requested = values.output;
+      first = values.output;
       outputPath = FreeName(base, values.format);
     } else {
+      first = base + Widen(parts.extension);
       outputPath = FreeName(base, Widen(parts.extension));
     }
   } else {
     win::PathParts parts = win::SplitPath(win::Utf16ToUtf8(values.input));
-    outputPath = FreeName(Widen(parts.folder + parts.stem), values.format.empty() ? u".txt" : values.format);
+    const std::u16string extension = values.format.empty() ? u".txt" : values.format;
+    first = Widen(parts.folder + parts.stem) + extension;
+    outputPath = FreeName(Widen(parts.folder + parts.stem), extension);
     requested = outputPath;
   }
   if (outputPath.size() > kMaxValue) return 0;
   values.output = outputPath;
   job.requestedOutputName = requested;
+  job.firstOutputName = first;
 
   if (values.quality.empty()) values.quality = u"80";
   if (!EqualsIgnoreCase(values.showMode, u"show")) values.showMode = u"hide";

@@ -34,7 +34,10 @@ struct BatchCommandValues {
 // What the parse sets for the job besides the values.
 struct BatchJobSettings {
   std::u16string requestedOutputName;  // the name the result is moved to at the end, or empty
-  int32_t engine = 0;                  // 11 SDK, 0 Tesseract
+  // The name the result would have had, had no file of that name existed: the output value, or without
+  // one the input's name with the format's extension. The result lands elsewhere when that file exists.
+  std::u16string firstOutputName;
+  int32_t engine = 0;  // 11 SDK, 0 Tesseract
   int32_t languageIndex = 0;
   std::u16string languageCode = u"eng";
   uint8_t flags = 3;  // bit 0 orientation, bit 1 deskew

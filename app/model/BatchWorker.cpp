@@ -354,6 +354,9 @@ int BatchWorker::BatchThreadProc() {
   if (outcome_.status() == kExitDone) {
     for (const auto& [input, code] : failedInputs_)
       outcome_.Note(U(input), BridgeFailure(code) + "; left out of " + finalName);
+    const std::string first = U(job_.firstName);
+    if (!first.empty() && !win::EqualsIgnoreAsciiCase(first, finalName))
+      outcome_.Note(first, "a file of that name exists and is left as it was; the output is " + finalName);
   }
   queue_.Close();
   hosts_.CloseMainWindow();

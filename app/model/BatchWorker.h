@@ -22,6 +22,9 @@ struct BatchJob {
   std::u16string output;         // where the format's file is written
   std::u16string input;          // the first input
   std::u16string requestedName;  // the result's final name, or empty
+  // The name the result would have had, had no file of that name existed, or empty: a result that lands
+  // under another name says so, since a script reading that file would find the old one.
+  std::u16string firstName;
   int32_t engine = 0;
   int32_t languageIndex = 0;
   std::u16string languageCode = u"eng";

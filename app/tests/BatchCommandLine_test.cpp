@@ -136,6 +136,33 @@ TEST_F(BatchCommandLineTest, ParsesEveryKindOfCommandLine) {
   }
 }
 
+// The name the result would have had, had no file taken it: a job whose result lands under another name
+// says so, naming both.
+TEST_F(BatchCommandLineTest, TheFirstOutputNameIsTheOneAskedForBeforeAFreeOneIsFound) {
+  const struct {
+    std::u16string line;
+    std::u16string output;  // where the result is written
+    std::u16string first;
+  } cases[] = {
+      {u"-i{D}x.tif", u"{D}x.txt", u"{D}x.txt"},
+      {u"-i{D}a.bmp", u"{D}a(1).txt", u"{D}a.txt"},  // a.txt exists
+      {u"-i{D}y.TIF -fpdf", u"{D}y.pdf", u"{D}y.pdf"},
+      {u"-i{D}x.tif -o{D}out/r.pdf", u"{D}out/r(1).pdf", u"{D}out/r.pdf"},
+      {u"-i{D}x.tif -o{D}out/s.pdf", u"{D}out/s.pdf", u"{D}out/s.pdf"},
+      {u"-i{D}x.tif -fpdf -o{D}out/r.doc", u"{D}out/r(1).pdf", u"{D}out/r.doc"},
+  };
+  for (const auto& c : cases) {
+    const std::u16string line = Expand(c.line);
+    SCOPED_TRACE(win::Utf16ToUtf8(line));
+    BatchCommandValues values;
+    BatchJobSettings job;
+    test::RecordingMessageBox boxes;
+    ASSERT_EQ(ParseBatchCommandLine(line, values, job, boxes, *texts_, 1033), 1);
+    EXPECT_EQ(values.output, Expand(c.output));
+    EXPECT_EQ(job.firstOutputName, Expand(c.first));
+  }
+}
+
 TEST_F(BatchCommandLineTest, ValuesStopAt259Characters) {
   BatchCommandValues values;
   BatchJobSettings job;

@@ -260,11 +260,14 @@ TEST_F(UnattendedTest, EveryFailureSaysWhatFailedEndsNonZeroAndWritesNothing) {
   // The page recognised for the output that could not be written is kept in the work folder.
   EXPECT_TRUE(fs::exists(Path("docs/VTLOCR/r_1.txt")));
 
-  // The same page into a folder that takes it: status 0, nothing on standard error, the text written.
+  // The same page into a folder that takes it: status 0, the text written beside the older r.txt, which
+  // standard error names.
   const ProgramRun done = RunProgram(folder_.path(), {"-i" + page, "-o" + out, "-ftxt"});
   ASSERT_TRUE(done.status.has_value()) << done.errors;
   EXPECT_EQ(*done.status, kExitDone) << done.errors;
-  EXPECT_EQ(done.errors, "");
+  EXPECT_EQ(done.errors, "vtlocr: " + out +
+                             ": a file of that name exists and is left as it was; the output is " +
+                             Path("out/r(1).txt") + "\n");
   const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(ReadBytes(Path("out/r(1).txt")).substr(2)));
   EXPECT_NE(text.find("display"), std::string::npos) << text;
   EXPECT_EQ(ReadBytes(Path("out/r.txt")), "older");
@@ -329,7 +332,9 @@ TEST_F(UnattendedTest, AJobWhoseEngineIsNotInstalledIsRefusedAndWritesNothing) {
                                      std::chrono::seconds(240), program);
   ASSERT_TRUE(done.status.has_value()) << done.errors;
   EXPECT_EQ(*done.status, kExitDone) << done.errors;
-  EXPECT_EQ(done.errors, "");
+  EXPECT_EQ(done.errors, "vtlocr: " + out +
+                             ": a file of that name exists and is left as it was; the output is " +
+                             Path("out/r(1).txt") + "\n");
   const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(ReadBytes(Path("out/r(1).txt")).substr(2)));
   EXPECT_NE(text.find("display"), std::string::npos) << text;
 }
@@ -352,6 +357,41 @@ TEST_F(UnattendedTest, AListWithAnUnreadableInputWritesTheOthersAndNamesIt) {
   EXPECT_NE(run.errors.find("left out of " + Path("out/r.txt")), std::string::npos) << run.errors;
   const std::string text = win::Utf16ToUtf8(win::FromUtf16LeBytes(ReadBytes(Path("out/r.txt")).substr(2)));
   EXPECT_NE(text.find("display"), std::string::npos) << text;
+}
+
+// A job never writes over a file: one that finds its output's name taken writes beside it under a free name,
+// leaves the file as it was, and says so, since a script reading the name it gave would read the old file.
+TEST_F(UnattendedTest, AnOutputWhoseNameIsTakenLeavesThatFileAndSaysWhereTheOutputWent) {
+  const std::string page = Page("page.png");
+  WriteBytes(Path("out/old.png"), "an older file");
+  WriteBytes(Path("page.txt"), "an older text");
+  const struct {
+    std::vector<std::string> args;
+    std::string taken;   // the name asked for or taken by default, when a file holds it
+    std::string output;  // where the output goes
+  } cases[] = {
+      {{"-i" + page, "-o" + Path("out/old.png"), "-cnotskew+notori"},
+       Path("out/old.png"),
+       Path("out/old(1).png")},
+      {{"-i" + page, "-o" + Path("out/new.png"), "-cnotskew+notori"}, "", Path("out/new.png")},
+      {{"-i" + page, "-cnotskew+notori"}, Path("page.txt"), Path("page(1).txt")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const ProgramRun run = RunProgram(folder_.path(), c.args);
+    ASSERT_TRUE(run.status.has_value()) << run.errors;
+    EXPECT_EQ(*run.status, kExitDone) << run.errors;
+    EXPECT_TRUE(fs::exists(c.output)) << run.errors;
+    if (c.taken.empty()) {
+      EXPECT_EQ(run.errors, "");
+    } else {
+      EXPECT_EQ(run.errors, "vtlocr: " + c.taken +
+                                ": a file of that name exists and is left as it was; the " + "output is " +
+                                c.output + "\n");
+    }
+  }
+  EXPECT_EQ(ReadBytes(Path("out/old.png")), "an older file");
+  EXPECT_EQ(ReadBytes(Path("page.txt")), "an older text");
 }
 
 // The window needs a display: without one a start that shows it says so in one line, points to the jobs
@@ -448,6 +488,38 @@ TEST(PlatformChoiceTest, ADisplayThatOpensIsUsedAndWithoutOneAJobRunsOffscreen) 
     EXPECT_EQ(choice.platform, c.platform);
     EXPECT_EQ(choice.problem.substr(0, c.problem.size()), c.problem);
     EXPECT_EQ(choice.problem.empty(), c.problem.empty());
+  }
+}
+
+// A start that shows no window, on a platform that draws where nobody sees it (chosen for want of a display,
+// or the user's), builds no window at all; one that shows its window, or may be seen, builds them.
+TEST(PlatformChoiceTest, AJobNobodyCouldSeeBuildsNoWindow) {
+  const auto probe = [](std::string platform, std::string x11 = {}, bool x11Opens = false) {
+    DisplayProbe p;
+    p.platform = std::move(platform);
+    p.x11 = std::move(x11);
+    p.x11Opens = x11Opens;
+    return p;
+  };
+  const struct {
+    DisplayProbe probe;
+    bool window;
+    bool windowless;
+  } cases[] = {
+      {probe(""), false, true},               // no display: offscreen
+      {probe("", ":77"), false, true},        // a display that does not open
+      {probe("", ":0", true), false, false},  // a display: a job's progress window shows there
+      {probe("", ":0", true), true, false},   //
+      {probe("offscreen"), false, true},      // the user's platforms that draw nowhere seen
+      {probe("offscreen:fontengine=freetype"), false, true},
+      {probe("minimal"), false, true},
+      {probe("offscreen"), true, false},  // a window asked for is built wherever it is drawn
+      {probe("xcb"), false, false},
+      {probe("wayland;offscreen"), false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.probe.platform + "|" + c.probe.x11 + (c.window ? " window" : " job"));
+    EXPECT_EQ(ChoosePlatform(c.probe, c.window).windowless, c.windowless);
   }
 }
 

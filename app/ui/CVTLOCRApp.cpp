@@ -171,14 +171,19 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
     return false;
   }
 
-  CreateWindows();
-  if (!hidden_) {
-    if (showMaximized_)
-      frame_->showMaximized();
-    else
-      frame_->show();
+  if (BuildsWindows()) {
+    CreateWindows();
+    if (!hidden_) {
+      if (showMaximized_)
+        frame_->showMaximized();
+      else
+        frame_->show();
+    }
+    LogWriteA(kLogInfo, "main window %s", hidden_ ? "hidden" : showMaximized_ ? "shown maximized" : "shown");
+  } else {
+    ListenForOtherStarts();
+    LogWriteA(kLogInfo, "main window hidden: none built, as nothing could show it");
   }
-  LogWriteA(kLogInfo, "main window %s", hidden_ ? "hidden" : showMaximized_ ? "shown maximized" : "shown");
   LastBoxText diskBox(boxes_);
   if (CheckDiskSpace(paths_.commonDocuments, diskBox, *texts_) == 0) {
     outcome_.Fail(kExitStartFailed, paths_.commonDocuments, Utf8(diskBox.text()));
@@ -187,20 +192,30 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
 
   const OcrLanguageCombo combo =
       InitUiLanguage(*texts_, languages_, win::GetSystemDefaultLangID(), hasCommandLine());
-  frame_->SetComboEntries(combo.entries, combo.selection);
-  frame_->ApplyMenuTexts();
+  if (frame_) {
+    frame_->SetComboEntries(combo.entries, combo.selection);
+    frame_->ApplyMenuTexts();
+  }
   if (!hasCommandLine()) OnOcrLanguageSelEndOk();
 
-  CreateNotices();
+  if (frame_) CreateNotices();
   timingLog_.Create(paths_.timingLogPath);
   ApplyDialogTexts(info_.get(), 136);
   ApplyDialogTexts(processing_.get(), 168);
   ApplyAppCaption();
-  frame_->setFocus();
-  view_->Repaint();
+  if (frame_) {
+    frame_->setFocus();
+    view_->Repaint();
+  }
 
   if (hasCommandLine()) {
-    tools_.BridgeSetHwnd(view_->MessageTarget());
+    if (view_ != nullptr) {
+      tools_.BridgeSetHwnd(view_->MessageTarget());
+    } else {
+      jobTarget_.deliver = &CVTLOCRApp::DeliverWithoutWindows;
+      jobTarget_.context = this;
+      tools_.BridgeSetHwnd(&jobTarget_);
+    }
     std::u16string input = batch_.values.input;
     std::vector<std::u16string> missing;
     ReadListFile(batch_.values.input, true, input, batchQueue_, &missing);
@@ -334,8 +349,29 @@ bool CVTLOCRApp::RefuseCommandLine(const std::u16string& box) {
 }
 
 void CVTLOCRApp::CloseForAnotherStart() {
-  if (!frame_) return;
-  frame_->close();  // which offers to save the text pane's edited text first
+  CloseMainWindow();  // which offers to save the text pane's edited text first
+}
+
+void CVTLOCRApp::CloseMainWindow() {
+  if (frame_)
+    frame_->close();
+  else if (!BuildsWindows())
+    QCoreApplication::quit();
+}
+
+bool CVTLOCRApp::BuildsWindows() const {
+  // A job nothing could show builds none; so does a program run without a QApplication, which has none.
+  return options_.windows && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+intptr_t CVTLOCRApp::DeliverWithoutWindows(void* context, uint32_t message, uintptr_t wParam,
+                                           intptr_t lParam) {
+  auto* self = static_cast<CVTLOCRApp*>(context);
+  if (message == kWmOcrSkew) {
+    const auto skew = static_cast<int32_t>(static_cast<intptr_t>(wParam));
+    GuiThread::Call([&] { self->viewModel_.ApplySkew(skew, static_cast<int32_t>(lParam)); });
+  }
+  return message == kWmOcrSkew || message == kWmOcrProgress ? 1 : 0;
 }
 
 void CVTLOCRApp::CreateWindows() {
@@ -365,6 +401,10 @@ void CVTLOCRApp::CreateWindows() {
   QObject::connect(stateTimer_, &QTimer::timeout, frame_.get(), [this] { UpdateCommandStates(); });
   stateTimer_->start(200);
   UpdateCommandStates();
+  ListenForOtherStarts();
+}
+
+void CVTLOCRApp::ListenForOtherStarts() {
   server_ =
       std::make_unique<InstanceServer>([this](const InstanceMessage& m) { return OnInstanceRequest(m); });
   if (!InstanceSocketPath().empty() && !server_->Listen(InstanceSocketPath())) {

@@ -19,6 +19,7 @@
 #include "DocumentHosts.h"
 #include "DocumentState.h"
 #include "InstanceChannel.h"
+#include "MessageTarget.h"
 #include "OcrLanguageList.h"
 #include "OcrLanguageSelection.h"
 #include "OutsideTools.h"
@@ -50,6 +51,9 @@ class PageAnalysisCommands;
 // What start-up was given by the program (tests give their own program folder).
 struct AppOptions {
   std::string programFolder;  // where the outside libraries, engine packages and vtlocr.ini lie
+  // False for a job nothing could show (no display, hidden): it builds no window, notice or progress
+  // window, and needs no QApplication. A start that shows its window always builds them.
+  bool windows = true;
 };
 
 // A batch job as start-up hands it over: the parsed values, the job's settings, the quality and whether
@@ -85,6 +89,9 @@ class CVTLOCRApp : public DocumentHosts {
   CommandStateInputs StateInputs() const;
   void UpdateCommandStates();
 
+  // Closes the main window as its close button does, which ends the message loop; without windows the loop
+  // ends at once.
+  void CloseMainWindow();
   // The instance requests, as the running instance answers them.
   int32_t OnInstanceRequest(const InstanceMessage& message);
   // A path handed over by another start: a .txt image list joins the batch queue line by line, any other
@@ -170,7 +177,13 @@ class CVTLOCRApp : public DocumentHosts {
   bool TakeTurn(InstanceClient& client, bool found, bool ownOutput);
   bool RefuseCommandLine(const std::u16string& box);
   void CloseForAnotherStart();
+  bool BuildsWindows() const;
   void CreateWindows();
+  // Answers the instance requests of later starts.
+  void ListenForOtherStarts();
+  // The OCR road's messages of a job without windows: the skew reaches the page view model, as the page
+  // view passes it on; progress has no window to show it in.
+  static intptr_t DeliverWithoutWindows(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam);
   void CreateNotices();
   void RegisterHandlers();
   void ApplyAppCaption();
@@ -190,6 +203,7 @@ class CVTLOCRApp : public DocumentHosts {
   std::unique_ptr<DocumentCommands> commands_;
   InstanceLock lock_;
   std::unique_ptr<InstanceServer> server_;
+  VtlMessageTarget jobTarget_{};  // the bridge's target of a job without windows
   CTimingLog timingLog_;
   BatchQueue batchQueue_;
   std::atomic<bool> busy_{false};

@@ -60,6 +60,12 @@ std::string NoDisplayReason(const DisplayProbe& probe) {
   return reason.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : reason;
 }
 
+// Qt's platforms that draw into memory only: no window of theirs reaches a screen.
+bool DrawsNowhereSeen(const std::string& platform) {
+  const std::string name = platform.substr(0, platform.find(':'));  // options follow a colon
+  return name == "offscreen" || name == "minimal";
+}
+
 }  // namespace
 
 DisplayProbe ProbeDisplays() {
@@ -75,7 +81,10 @@ DisplayProbe ProbeDisplays() {
 
 PlatformChoice ChoosePlatform(const DisplayProbe& probe, bool showsWindow) {
   PlatformChoice choice;
-  if (!probe.platform.empty()) return choice;
+  if (!probe.platform.empty()) {
+    choice.windowless = !showsWindow && DrawsNowhereSeen(probe.platform);
+    return choice;
+  }
   const bool x11Fails = !probe.x11.empty() && !probe.x11Opens;
   const bool waylandFails = !probe.wayland.empty() && !probe.waylandAnswers;
   if (probe.x11Opens && waylandFails) {
@@ -89,14 +98,15 @@ PlatformChoice ChoosePlatform(const DisplayProbe& probe, bool showsWindow) {
     else
       choice.platform = "offscreen";
   }
+  choice.windowless = !showsWindow && DrawsNowhereSeen(choice.platform);
   return choice;
 }
 
-std::string PrepareDisplay(int argc, const char* const* argv) {
+PlatformChoice PrepareDisplay(int argc, const char* const* argv) {
   const DisplayProbe probe = ProbeDisplays();
   const PlatformChoice choice = ChoosePlatform(probe, CommandLineShowsWindow(BuildCommandLine(argc, argv)));
   if (!choice.platform.empty()) ::setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
-  return choice.problem;
+  return choice;
 }
 
 }  // namespace vtlocr

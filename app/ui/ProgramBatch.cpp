@@ -5,7 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "CMainFrame.h"
 #include "CVTLOCRApp.h"
 #include "GuiThread.h"
 #include "LogSystem.h"
@@ -22,6 +21,7 @@ void ProgramBatch::Start(const BatchStart& start) {
   job.output = start.values.output;
   job.input = start.values.input;
   job.requestedName = start.job.requestedOutputName;
+  job.firstName = start.job.firstOutputName;
   job.engine = start.job.engine;
   job.languageIndex = start.job.languageIndex;
   job.languageCode = start.job.languageCode;
@@ -67,9 +67,7 @@ bool ProgramBatch::PdfMergeSplit(const std::u16string& a, const std::u16string& 
 }
 
 void ProgramBatch::CloseMainWindow() {
-  GuiThread::Call([this] {
-    if (app_.frame() != nullptr) app_.frame()->close();
-  });
+  GuiThread::Call([this] { app_.CloseMainWindow(); });
 }
 
 void ProgramBatch::SetBusy(bool busy) { app_.SetBusy(busy); }

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <clocale>
+#include <memory>
 #include <string>
 
 #include "AppPaths.h"
@@ -29,20 +30,24 @@ int main(int argc, char** argv) {
   const std::string programFolder = vtlocr::ProgramFolder();
   vtlocr::CVTLOCRApp::InstallCrashReporter(programFolder);
   // The display is looked at before Qt starts: Qt aborts a start whose display does not open.
-  if (const std::string problem = vtlocr::PrepareDisplay(argc, argv); !problem.empty()) {
-    vtlocr::WriteErrorLine(problem);
+  const vtlocr::PlatformChoice display = vtlocr::PrepareDisplay(argc, argv);
+  if (!display.problem.empty()) {
+    vtlocr::WriteErrorLine(display.problem);
     return vtlocr::kExitStartFailed;
   }
-  QApplication qapp(argc, argv);
+  // A job that nobody could see runs on Qt's core alone: no platform plugin, style, fonts or widgets.
+  const std::unique_ptr<QCoreApplication> qapp = display.windowless
+                                                     ? std::make_unique<QCoreApplication>(argc, argv)
+                                                     : std::make_unique<QApplication>(argc, argv);
   // Qt has switched every category to the user's locale. Numbers that the libraries in this process read
   // and write (the bridge's info file, Tesseract's and Poppler's settings) must not follow a comma-decimal
   // locale; texts and character classes keep the user's choice.
   std::setlocale(LC_NUMERIC, "C");
   int code = 0;
   {
-    vtlocr::CVTLOCRApp app(vtlocr::AppOptions{programFolder});
+    vtlocr::CVTLOCRApp app(vtlocr::AppOptions{programFolder, !display.windowless});
     vtlocr::ProgramBatch batch(app);
-    if (app.InitInstance(argc, argv)) code = qapp.exec();
+    if (app.InitInstance(argc, argv)) code = qapp->exec();
     // A batch job ends before the temp folder is emptied.
     batch.Finish();
     app.ExitInstance();
