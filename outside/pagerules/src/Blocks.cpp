@@ -298,6 +298,23 @@ Box InkedColumnsAround(PIX* page, int x, int top, int bottom) {
   return {left, top, right, bottom};
 }
 
+// A vertical block `box` (on the page) that holds no whole run of inked columns: when all its ink lies in one
+// run that reaches past a side, the block is a part of that column: the whole column when it holds more
+// than half of it, else nothing (a sliver of a column that the block beside reads: read alone, the left
+// strokes of 明 gave "oh"). Any other block as it is.
+Box AsWholeColumn(PIX* page, const Box& box) {
+  int first = box.left;
+  while (first <= box.right && !ColumnInkedOnPage(page, first, box.top, box.bottom)) ++first;
+  if (first > box.right) return box;
+  const Box run = InkedColumnsAround(page, first, box.top, box.bottom);
+  int last = box.right;
+  while (!ColumnInkedOnPage(page, last, box.top, box.bottom)) --last;
+  const bool pastSide = run.left < box.left || run.right > box.right;
+  if (run.right < last || !pastSide) return box;
+  if (MostOf(Intersection(run, box).Width(), run.Width())) return {run.left, box.top, run.right, box.bottom};
+  return {};
+}
+
 }  // namespace
 
 void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks) {
@@ -525,7 +542,7 @@ Box WithWholeColumns(PIX* page, const Box& block) {
   const Box box = Intersection(block, whole);
   if (box.Empty()) return block;
   const int column = ColumnThickness(page, box);
-  if (column == 0) return box;
+  if (column == 0) return AsWholeColumn(page, box);
   Box kept = box;
   for (const int edge : {box.left, box.right}) {
     const int outside = edge == box.left ? edge - 1 : edge + 1;

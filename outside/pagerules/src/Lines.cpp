@@ -107,6 +107,26 @@ bool CutsGoThroughCharacters(const std::vector<int>& ink, const std::vector<int>
   });
 }
 
+// `cuts` of a line (indices into `ink`, its ink per column, each the first column of a part after the
+// first, of `cuts.size() + 1` even shares) each moved into the blank column nearest its even share, when one
+// lies within `reach` of it and between the cuts beside it.
+std::vector<int> CutsIntoBlanks(const std::vector<int>& ink, std::vector<int> cuts, int reach) {
+  const int length = static_cast<int>(ink.size());
+  const auto shares = static_cast<int64_t>(cuts.size()) + 1;
+  for (size_t k = 0; k < cuts.size(); ++k) {
+    const auto even = static_cast<int>(int64_t{length} * static_cast<int64_t>(k + 1) / shares);
+    const int after = k == 0 ? 1 : cuts[k - 1] + 1;
+    const int before = k + 1 < cuts.size() ? cuts[k + 1] - 1 : length - 1;
+    int blank = -1;
+    for (int i = std::max(even - reach, after); i <= std::min(even + reach, before); ++i) {
+      if (ink[static_cast<size_t>(i)] == 0 && (blank < 0 || std::abs(i - even) < std::abs(blank - even)))
+        blank = i;
+    }
+    if (blank >= 0) cuts[k] = blank;
+  }
+  return cuts;
+}
+
 // Whether runs of inked rows `a` and `b` lie along the same stretch of a line, as the parts of its
 // characters do: neither reaches past the other, at either end, by more than
 // kPartsReachPastEachOtherPercentOfLine of the line they would make together (its thickness, a character's
@@ -272,8 +292,9 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
     const int columns = (thickness + character / 2) / character;
     // The next column begins at the faintest column within reach of its even share.
     const std::vector<int> across = InkPerRow(block, line, kVertical);
-    const std::vector<int> cuts =
-        CutsNearEvenShares(across, columns, std::max(character / kCutReachShareOfCharacter, 1));
+    const std::vector<int> cuts = CutsIntoBlanks(
+        across, CutsNearEvenShares(across, columns, std::max(character / kCutReachShareOfCharacter, 1)),
+        character / kBlankReachShareOfCharacter);
     if (IsOneLineOfSquareCharacters(block, line, kVertical) && CutsGoThroughCharacters(across, cuts)) {
       split.push_back(line);
       continue;

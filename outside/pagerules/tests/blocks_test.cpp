@@ -1123,6 +1123,10 @@ TEST(BlockRules, AVerticalBlocksSideThroughAColumnMovesToItsEdge) {
       {"most of a column on the left", column, {20, 0, 119, 199}, {10, 0, 119, 199}},
       {"a band of columns set touching", band, {10, 0, 174, 199}, {10, 0, 174, 199}},
       {"a side in a blank", column, {10, 0, 124, 199}, {10, 0, 124, 199}},
+      // A block that holds no whole column.
+      {"inside a sliver of a column", column, {125, 0, 140, 199}, {}},
+      {"inside most of a column", column, {125, 0, 147, 199}, {130, 0, 159, 199}},
+      {"one column", column, {130, 0, 159, 199}, {130, 0, 159, 199}},
   };
   for (const Case& c : cases) {
     const leptpix::PixPtr page = DrawnPage(300, 200, Joined(columns, c.beside));
@@ -1204,6 +1208,17 @@ TEST(BlockRules, AVerticalBlocksSidesTakeColumnsInWholeOrLeaveThemOut) {
         EXPECT_LT(kept.right, last.left + 1);
         EXPECT_LE(kept.left, columns[1].left + 1);
         EXPECT_GE(kept.right, columns[2].right - 1);
+      }
+      // A block inside one column, its left side in the blank before it: the whole column when it holds
+      // most of it, else nothing, the column being the block beside's.
+      const Box& one = columns[4];
+      const Box inside{one.left - 2, top, one.left - 1 + one.Width() * heldPercent / 100, bottom};
+      const Box whole = WithWholeColumns(at.pix.get(), inside);
+      if (heldPercent > 50) {
+        EXPECT_LE(whole.left, one.left + 1);
+        EXPECT_GE(whole.right, one.right - 1);
+      } else {
+        EXPECT_TRUE(whole.Empty()) << whole.left << ".." << whole.right;
       }
     }
   }

@@ -453,6 +453,12 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
        Joined(Joined(ColumnOfCharacters(100, 8, 38), ColumnOfCharacters(142, 8, 38)),
               {{138, 40, 141, 41}, {100, 146, 137, 151}}),
        {{142, 20, 179, 365}, {100, 20, 137, 365}}},
+      // The layout's box reached over the full stop of the column beside: the cut goes in the blank
+      // between the stop and the column, not through the column's edge.
+      {"columns a blank apart and a full stop of the column beside",
+       Joined(ColumnOfCharacters(130, 8, 40), ColumnOfCharacters(180, 8, 40),
+              std::vector<Box>{{100, 20, 111, 31}}),
+       {{180, 20, 219, 381}, {130, 20, 169, 381}, {100, 20, 111, 31}}},
       {"a short column of a character and its full stop",
        {{100, 20, 139, 59}, {100, 66, 112, 78}},
        {{100, 20, 139, 78}}},
@@ -559,6 +565,76 @@ TEST(LineRules, AHeadingColumnOfGeneratedPrintStaysOneColumn) {
       EXPECT_EQ(SplitColumnsSetSideBySide(ink, {column}), std::vector<Box>{column}) << line.text;
     }
     EXPECT_GT(headings, 0);
+  }
+}
+
+// Three neighbouring full columns of a generated vertical page (platform/pagegen: Chinese and Japanese, serif
+// and sans, 8 to 16 pt, 150 to 300 dpi and faxes, columns 1.2 or 1.5 em apart, on the 1-bit copy at 300 dpi
+// the line rules are given) in one line whose box reaches over the right quarter of the first, as a layout's
+// box reached over the full stop of the column beside: the line is cut in the blanks, the two whole columns
+// each a part, and no part holds ink of two columns (a cut through a column's thin edge strokes left a
+// sliver of it with the ink beside, read as a made-up column).
+TEST(LineRules, ColumnsABlankApartAreCutInTheBlanks) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    Language language;
+    FaceStyle style;
+    int typeface;  // of the style (see pagegen's PageLanguages)
+    double points, columnSpacing;
+    int dpi;
+    bool fax;
+  } cases[] = {
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 16, 1.2, 200, true},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 1.5, 150, false},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 9, 1.2, 300, false},
+      {Language::Japanese, FaceStyle::Serif, 1, 10, 1.2, 150, false},
+      {Language::Japanese, FaceStyle::Sans, 0, 14, 1.2, 200, true},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 12, 1.5, 300, false},
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
+    options.vertical = true;
+    options.columnSpacing = c.columnSpacing;
+    options.paragraphs = 3;
+    options.widthInches = 3;
+    options.heightInches = 3;
+    options.fax = c.fax;
+    SCOPED_TRACE(pagegen::Describe(options));
+    const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
+    const InkPicture ink = test::InkAt300Dpi(at.page.image, c.dpi, c.fax);
+    // The full columns, left to right, each drawn in to its ink.
+    int tallest = 0;
+    for (const Box& line : at.lines) tallest = std::max(tallest, line.Height());
+    std::vector<Box> columns;
+    for (size_t k = 0; k < at.lines.size(); ++k) {
+      const Box& line = at.lines[k];
+      if (at.page.lines[k].kind != pagegen::LineKind::Heading && line.Height() * 2 > tallest)
+        columns.push_back(InkBounds(ink, {line.left - 1, line.top - 1, line.right + 1, line.bottom + 1}));
+    }
+    std::sort(columns.begin(), columns.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
+    ASSERT_GE(columns.size(), 3u);
+    const Box& first = columns[0];
+    const Box line =
+        InkBounds(ink, {first.right - first.Width() / 4, std::min(columns[1].top, columns[2].top),
+                        columns[2].right, std::max(columns[1].bottom, columns[2].bottom)});
+    const std::vector<Box> parts = SplitColumnsSetSideBySide(ink, {line});
+    for (const Box& whole : {columns[1], columns[2]}) {
+      EXPECT_TRUE(std::any_of(parts.begin(), parts.end(),
+                              [&whole](const Box& part) {
+                                return std::abs(part.left - whole.left) <= 1 &&
+                                       std::abs(part.right - whole.right) <= 1;
+                              }))
+          << "the column from x " << whole.left << " to " << whole.right << " is no part";
+    }
+    for (const Box& part : parts) {
+      const auto holding = std::count_if(columns.begin(), columns.begin() + 3, [&part](const Box& column) {
+        return part.left <= column.right && column.left <= part.right;
+      });
+      EXPECT_LE(holding, 1) << "the part from x " << part.left << " to " << part.right;
+    }
   }
 }
 

@@ -178,8 +178,10 @@ kvx::_seg_regioninfo* SegmentBlock(PIX* page, const kvx::_recblock& block) {
   Rect area = ClipToPage({block.left, block.top, block.right, block.bottom},
                          static_cast<int>(pixGetWidth(page)), static_cast<int>(pixGetHeight(page)));
   if (area.Empty()) return region;
-  // Whole columns: a column the block's side cuts is read with the block that holds most of it.
+  // Whole columns: a column the block's side cuts is read with the block that holds most of it (a block that
+  // is only a sliver of a column keeps nothing).
   if (vertical) area = pagerules::WithWholeColumns(page, area);
+  if (area.Empty()) return region;
   PixPtr pix = Cut(page, area);
   if (!pix) return region;
   const pagerules::InkPicture ink = InkOf(pix.get(), {0, 0, area.Width() - 1, area.Height() - 1});

@@ -216,8 +216,11 @@ void TurnShortColumnsDown(std::vector<Block>& blocks);
 // (within the block's rows) no thicker than a column (not MuchThicker than the median of the block's runs
 // that lie wholly inside it: columns set touching make one wider run, which a side rightly cuts) moved: out
 // over the whole column when more than half of it lies in the block, else back to the blank before it,
-// leaving the column to the block that holds most of it. The block as it is when it holds no whole run or
-// would be left with nothing.
+// leaving the column to the block that holds most of it. A block that holds no whole run, all of its ink one
+// run that reaches past a side, is that column when it holds more than half of it, else nothing (empty): a
+// sliver of a column the block beside reads (a block across took 点 and most of 明, a vertical one the left
+// strokes of 明, read alone as "oh"). The block as it is when it holds no whole run otherwise, or would be
+// left with nothing.
 Box WithWholeColumns(PIX* page, const Box& block);
 
 // Whether pixel column `x` of the 1-bit `page` holds ink between rows `top` and `bottom`; off the page is

@@ -73,8 +73,9 @@ std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> li
 // Vertical columns set side by side without a blank between them (a word processor's single spacing sets
 // them an em apart, as close as the characters down a column) make one run of inked columns. A vertical
 // line at least kSideBySideThicknessPercentOfCharacter as thick as its characters are long holds such
-// columns: it is cut across into as many columns as its thickness holds characters, each cut at the
-// faintest column within kCutReachShareOfCharacter of a character's length from its even share. A
+// columns: it is cut across into as many columns as its thickness holds characters, each cut in the nearest
+// blank within kBlankReachShareOfCharacter of its even share, else at the faintest column within
+// kCutReachShareOfCharacter of a character's length from it. A
 // character's length is the lower median length of the line's runs of inked rows, not joined: CJK
 // characters are square and most fill every row of their cell; in columns side by side the characters
 // beside one another fill each other's blank rows, while a single column's characters with blank rows
@@ -92,6 +93,13 @@ constexpr int kSideBySideThicknessPercentOfCharacter = 175;
 // character; "小路走。" with its full stop in the middle of its em measures 走's lower half, half an em).
 constexpr size_t kLeastCharactersToCut = 6;
 constexpr int kCutReachShareOfCharacter = 4;  // a quarter
+// A cut goes into the blank (a column of pixels without ink) nearest its even share when one lies within
+// this share of a character's length of it, and only else on the faintest column: columns set apart by a
+// blank are parted there. The layout's box of a line of columns may reach over a full stop of the column
+// beside it, which throws the even shares by the stop's width; the faintest column near a share then lay
+// in the thin strokes at a column's edge, and the sliver cut off with the full stop, read as a column of
+// its own, made up a line ("逢 0", a line of commas).
+constexpr int kBlankReachShareOfCharacter = 2;  // a half
 // A line with a character as long as it is thick (its longest run of inked rows within
 // kSquareTolerancePercent of its thickness) whose every cut would go through a column holding at least
 // kThroughCharactersPercentOfMedian of the ink of the line's median column is one column of large characters
