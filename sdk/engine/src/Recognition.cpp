@@ -321,13 +321,35 @@ bool MergeUnread(CRectRoot& root, Region* result, const std::vector<CRect>& unre
   return true;
 }
 
-// Reads the text-like ink of `page` (the copy the recognisers read) that no read line of `result` covers,
-// nor one of `covered` (pictures, Latin regions' lines), with `read` (the masked page's bits, the lines'
+// The bands of the page ruled by the grids of the layout's tables on a page of `dpi` dots per inch.
+std::vector<CRect> RuleBandsOfTables(CRectRoot& root, int dpi) {
+  std::vector<CRect> bands;
+  for (int i = 0; i < root.Count(); ++i) {
+    if (const CTable* table = AsTableWithGrid(root.GetAt(i))) {
+      const std::vector<CRect> more = RuleBandsOf(*table, dpi);
+      bands.insert(bands.end(), more.begin(), more.end());
+    }
+  }
+  return bands;
+}
+
+// Reads the text-like ink of `pageWithRules` (the copy the recognisers read, a page of `dpi` dots per inch)
+// outside the bands the tables' grids rule that no read line of `result` covers, nor one of `covered`
+// (pictures, Latin regions' lines), with `read` (the masked page's bits, the lines'
 // rectangles, whether they run down; it answers the recogniser's list, one region per line) and puts the
 // lines in their places. Answers the list to build the result from: `reading`'s merged list, or `result`.
 template <typename Region, typename Line, typename Read>
-Region* WithUnreadInkRead(CRectRoot& root, const PageBits& page, Region* result, std::vector<CRect> covered,
-                          Read read, UnreadReading<Region, Line>& reading) {
+Region* WithUnreadInkRead(CRectRoot& root, const PageBits& pageWithRules, int dpi, Region* result,
+                          std::vector<CRect> covered, Read read, UnreadReading<Region, Line>& reading) {
+  // The rules of the tables are no text, nor are the pieces of them that formstrip left (a scan's broken
+  // rules, an empty table's frame): they are cleared.
+  const std::vector<CRect> rules = RuleBandsOfTables(root, dpi);
+  std::vector<uint8_t> withoutRules;
+  PageBits page = pageWithRules;
+  if (!rules.empty()) {
+    withoutRules = BitsOutside(pageWithRules, rules);
+    page.rows = withoutRules.data();
+  }
   int down = 0, across = 0;
   const std::vector<CRect> readLines = ReadLinesOf(result, down, across);
   const bool vertical = down > across;
@@ -800,7 +822,8 @@ kvx::_regioninfo* COCREngine::ReadUnreadInk(kvx::_regioninfo* result, const kvx:
   const uint8_t* rows = static_cast<const uint8_t*>(win::GlobalLock(extra));
   if (rows == nullptr) return result;
   const PageBits page{const_cast<uint8_t*>(rows), width, height};
-  kvx::_regioninfo* built = WithUnreadInkRead(*LayoutRoot, page, result, covered, read, reading);
+  kvx::_regioninfo* built =
+      WithUnreadInkRead(*LayoutRoot, page, OpenPage->GetDpi(), result, covered, read, reading);
   win::GlobalUnlock(extra);
   if (built != result) PairLineCounts(*LayoutRoot, built);
   return built;
@@ -826,8 +849,8 @@ kvx::_regioninfoeng* COCREngine::ReadUnreadLatinInk(
       return nullptr;
     }
   };
-  kvx::_regioninfoeng* built =
-      WithUnreadInkRead(*LayoutRoot, bits.view(), result, PicturesOf(*LayoutRoot), read, reading);
+  kvx::_regioninfoeng* built = WithUnreadInkRead(*LayoutRoot, bits.view(), OpenPage->GetDpi(), result,
+                                                 PicturesOf(*LayoutRoot), read, reading);
   if (built != result) PairLineCounts(*LayoutRoot, built);
   return built;
 }

@@ -1,9 +1,9 @@
-// Pieces of a table's rules left in its cells.
+// Pieces of a table's rules left after formstrip.
 #include "RuleRemnants.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
+#include <optional>
 #include <vector>
 
 namespace kvsdk {
@@ -15,19 +15,27 @@ struct Span {
   int32_t last;
 };
 
-// Where the grid draws its rules across the page: the columns (rows) between a cell and its neighbour to
-// the left (above), or the table's edge where it has none, and those between the last cells and the
-// table's other edge. Every row's rules are taken, so that a cell spanning two columns also meets the rule
-// the other rows draw through it. A cell that continues the one above has no rule between them.
+// Where the grid draws its rules across the page (the columns of its vertical rules, the rows of its
+// horizontal ones), and the bands they rule (RuleBandsOf).
 struct RuleLines {
   std::vector<Span> vertical;    // columns of the page
   std::vector<Span> horizontal;  // rows of the page
+  std::vector<CRect> bands;
 };
 
-RuleLines RuleLinesOf(const CTable& table) {
+// The end of an outer rule that lies `width` pixels (as formstrip measured it) beyond the cell edge `edge`
+// the other way from `step`; the table's edge `tableEdge` when the grid gives no width.
+int32_t OuterRuleEnd(int32_t edge, int32_t width, int32_t step, int32_t tableEdge) {
+  if (width <= 0) return tableEdge;
+  const int32_t end = edge - step * width;
+  return step > 0 ? std::max(end, tableEdge) : std::min(end, tableEdge);
+}
+
+RuleLines RuleLinesOf(const CTable& table, int32_t reach) {
   struct Cell {
     CRect rect;
     bool openTop;
+    kvx::TableCell grid;
   };
   std::vector<Cell> cells;
   const kvx::TableGrid& grid = *table.grid();
@@ -35,29 +43,49 @@ RuleLines RuleLinesOf(const CTable& table) {
     for (const kvx::TableCell& cell : CTable::RowCells(grid, row)) {
       cells.push_back(
           {{table.left + cell.left, table.top + cell.top, table.left + cell.right, table.top + cell.bottom},
-           cell.topRule == 0});
+           cell.topRule == 0,
+           cell});
     }
   }
   RuleLines rules;
   for (const Cell& cell : cells) {
     const CRect& r = cell.rect;
-    int32_t leftEnd = table.left, rightEnd = table.right, topEnd = table.top, bottomEnd = table.bottom;
+    // The nearest edges of the neighbouring cells, each way.
+    std::optional<int32_t> left, right, above, below;
     for (const Cell& other : cells) {
       const CRect& o = other.rect;
       const bool besideIt = o.top <= r.bottom && r.top <= o.bottom;
       const bool overOrUnder = o.left <= r.right && r.left <= o.right;
-      if (besideIt && o.right < r.left) leftEnd = std::max(leftEnd, o.right + 1);
-      if (besideIt && o.left > r.right) rightEnd = std::min(rightEnd, o.left - 1);
-      if (overOrUnder && o.bottom < r.top) topEnd = std::max(topEnd, o.bottom + 1);
-      if (overOrUnder && o.top > r.bottom) bottomEnd = std::min(bottomEnd, o.top - 1);
+      if (besideIt && o.right < r.left) left = std::max(left.value_or(o.right), o.right);
+      if (besideIt && o.left > r.right) right = std::min(right.value_or(o.left), o.left);
+      if (overOrUnder && o.bottom < r.top) above = std::max(above.value_or(o.bottom), o.bottom);
+      if (overOrUnder && o.top > r.bottom) below = std::min(below.value_or(o.top), o.top);
     }
+    const int32_t leftEnd = left ? *left + 1 : OuterRuleEnd(r.left, cell.grid.formstrip48, 1, table.left);
+    const int32_t rightEnd =
+        right ? *right - 1 : OuterRuleEnd(r.right, cell.grid.formstrip56, -1, table.right);
+    const int32_t topEnd = above ? *above + 1 : OuterRuleEnd(r.top, cell.grid.topRuleWidth, 1, table.top);
+    const int32_t bottomEnd =
+        below ? *below - 1 : OuterRuleEnd(r.bottom, cell.grid.bottomRuleWidth, -1, table.bottom);
     rules.vertical.push_back({leftEnd, r.left - 1});
-    if (rightEnd == table.right) rules.vertical.push_back({r.right + 1, rightEnd});
-    if (!cell.openTop) rules.horizontal.push_back({topEnd, r.top - 1});
-    if (bottomEnd == table.bottom) rules.horizontal.push_back({r.bottom + 1, bottomEnd});
+    rules.bands.push_back({leftEnd - reach, topEnd - reach, r.left - 1 + reach, bottomEnd + reach});
+    if (!right) {
+      rules.vertical.push_back({r.right + 1, rightEnd});
+      rules.bands.push_back({r.right + 1 - reach, topEnd - reach, rightEnd + reach, bottomEnd + reach});
+    }
+    if (!cell.openTop) {
+      rules.horizontal.push_back({topEnd, r.top - 1});
+      rules.bands.push_back({leftEnd - reach, topEnd - reach, rightEnd + reach, r.top - 1 + reach});
+    }
+    if (!below) {
+      rules.horizontal.push_back({r.bottom + 1, bottomEnd});
+      rules.bands.push_back({leftEnd - reach, r.bottom + 1 - reach, rightEnd + reach, bottomEnd + reach});
+    }
   }
   return rules;
 }
+
+int32_t ReachAt(int dpi) { return std::max(1, dpi / kRuleReachPerInch); }
 
 // Whether the stretch from `first` to `last` lies within `reach` of one of `rules`.
 bool WithinReach(const std::vector<Span>& rules, int32_t first, int32_t last, int32_t reach) {
@@ -66,29 +94,53 @@ bool WithinReach(const std::vector<Span>& rules, int32_t first, int32_t last, in
   });
 }
 
-// Clears the pieces of ink of `cell` that lie within the reach of a rule.
-void ClearCell(const RuleLines& rules, const PageBits& page, const CRect& cell, int32_t reach) {
-  const int64_t width = int64_t{cell.right} - cell.left + 1, height = int64_t{cell.bottom} - cell.top + 1;
-  if (width <= 0 || height <= 0) return;
-  const auto w = static_cast<size_t>(width), h = static_cast<size_t>(height);
-  std::vector<uint8_t> ink(w * h, 0);
+// What the clearing marks on each pixel of the table's area.
+constexpr uint8_t kInk = 1;
+constexpr uint8_t kSeen = 2;
+constexpr uint8_t kInBand = 4;
+
+}  // namespace
+
+std::vector<CRect> RuleBandsOf(const CTable& table, int dpi) {
+  if (!table.grid() || dpi <= 0) return {};
+  return RuleLinesOf(table, ReachAt(dpi)).bands;
+}
+
+void ClearRuleRemnants(const CTable& table, const PageBits& page, int dpi) {
+  if (!table.grid() || !page.rows || dpi <= 0 || page.width <= 0 || page.height <= 0) return;
+  const int32_t reach = ReachAt(dpi);
+  const RuleLines rules = RuleLinesOf(table, reach);
+  // The table's area: its rectangle widened by the reach, on the page.
+  const int32_t areaLeft = std::max(table.left - reach, 0), areaTop = std::max(table.top - reach, 0);
+  const int32_t areaRight = std::min(table.right + reach, page.width - 1);
+  const int32_t areaBottom = std::min(table.bottom + reach, page.height - 1);
+  if (areaLeft > areaRight || areaTop > areaBottom) return;
+  const auto w = static_cast<size_t>(areaRight - areaLeft + 1),
+             h = static_cast<size_t>(areaBottom - areaTop + 1);
+  std::vector<uint8_t> marks(w * h, 0);
   for (size_t y = 0; y < h; ++y)
     for (size_t x = 0; x < w; ++x)
-      ink[y * w + x] = IsInk(page, cell.left + static_cast<int64_t>(x), cell.top + static_cast<int64_t>(y));
-  std::vector<uint8_t> seen(w * h, 0);
+      if (IsInk(page, areaLeft + static_cast<int64_t>(x), areaTop + static_cast<int64_t>(y)))
+        marks[y * w + x] = kInk;
+  for (const CRect& band : rules.bands) {
+    for (int64_t y = std::max(band.top, areaTop); y <= std::min(band.bottom, areaBottom); ++y)
+      for (int64_t x = std::max(band.left, areaLeft); x <= std::min(band.right, areaRight); ++x)
+        marks[static_cast<size_t>(y - areaTop) * w + static_cast<size_t>(x - areaLeft)] |= kInBand;
+  }
   std::vector<size_t> piece, stack;
-  bool changed = false;
   for (size_t start = 0; start < w * h; ++start) {
-    if (!ink[start] || seen[start]) continue;
+    if (!(marks[start] & kInk) || (marks[start] & kSeen)) continue;
     // The piece of ink at `start`, its pixels joined at sides and corners.
     piece.clear();
     stack.assign(1, start);
-    seen[start] = 1;
+    marks[start] |= kSeen;
     size_t left = w, right = 0, top = h, bottom = 0;
+    bool allInBands = true;
     while (!stack.empty()) {
       const size_t at = stack.back();
       stack.pop_back();
       piece.push_back(at);
+      allInBands = allInBands && (marks[at] & kInBand);
       const size_t x = at % w, y = at / w;
       left = std::min(left, x);
       right = std::max(right, x);
@@ -97,36 +149,29 @@ void ClearCell(const RuleLines& rules, const PageBits& page, const CRect& cell, 
       for (size_t ny = y > 0 ? y - 1 : 0; ny <= std::min(y + 1, h - 1); ++ny) {
         for (size_t nx = x > 0 ? x - 1 : 0; nx <= std::min(x + 1, w - 1); ++nx) {
           const size_t next = ny * w + nx;
-          if (ink[next] && !seen[next]) {
-            seen[next] = 1;
+          if ((marks[next] & kInk) && !(marks[next] & kSeen)) {
+            marks[next] |= kSeen;
             stack.push_back(next);
           }
         }
       }
     }
-    const bool onVertical = WithinReach(rules.vertical, cell.left + static_cast<int32_t>(left),
-                                        cell.left + static_cast<int32_t>(right), reach);
-    const bool onHorizontal = WithinReach(rules.horizontal, cell.top + static_cast<int32_t>(top),
-                                          cell.top + static_cast<int32_t>(bottom), reach);
-    if (!onVertical && !onHorizontal) continue;
-    for (size_t at : piece) ink[at] = 0;
-    changed = true;
+    // A piece that runs on out of the table's area is not the table's alone (print beside it).
+    const bool runsOut = (left == 0 && areaLeft > 0) || (top == 0 && areaTop > 0) ||
+                         (right == w - 1 && areaRight < page.width - 1) ||
+                         (bottom == h - 1 && areaBottom < page.height - 1);
+    if (runsOut) continue;
+    const auto first = [](int32_t origin, size_t at) { return origin + static_cast<int32_t>(at); };
+    const bool onOneRule =
+        WithinReach(rules.vertical, first(areaLeft, left), first(areaLeft, right), reach) ||
+        WithinReach(rules.horizontal, first(areaTop, top), first(areaTop, bottom), reach);
+    if (!onOneRule && !allInBands) continue;
+    const size_t stride = page.stride();
+    for (size_t at : piece) {
+      const size_t x = static_cast<size_t>(areaLeft) + at % w, y = static_cast<size_t>(areaTop) + at / w;
+      page.rows[y * stride + x / 8] &= static_cast<uint8_t>(~(0x80u >> (x % 8)));
+    }
   }
-  if (!changed) return;
-  std::vector<uint8_t> block(BitRowBytes(static_cast<int32_t>(width)) * h, 0);
-  for (size_t y = 0; y < h; ++y)
-    for (size_t x = 0; x < w; ++x)
-      if (ink[y * w + x]) block[y * BitRowBytes(static_cast<int32_t>(width)) + x / 8] |= 0x80 >> (x % 8);
-  PutRectBits(page, cell, block);
-}
-
-}  // namespace
-
-void ClearRuleRemnants(const CTable& table, const PageBits& page, int dpi) {
-  if (!table.grid() || !page.rows || dpi <= 0) return;
-  const RuleLines rules = RuleLinesOf(table);
-  const int32_t reach = std::max(1, dpi / kRuleReachPerInch);
-  for (int i = 0; i < table.Count(); ++i) ClearCell(rules, page, *table.GetAt(i), reach);
 }
 
 }  // namespace kvsdk

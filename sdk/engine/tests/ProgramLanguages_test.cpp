@@ -2,7 +2,7 @@
 // text file and a searchable PDF, and pdftotext reads the PDF's text layer back: in reading order, and
 // each line on the printed line (the page's ink), vertical lines as columns. A LibreOffice page with a ruled
 // table reads with the table's rules as box-drawing characters and its words, the cells' among them, on
-// the print.
+// the print. Generated pages with a ruled table scanned turned read no piece of a rule as text.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "GeneratedPages.h"
+#include "LineRecall.h"
 #include "ProgramProcess.h"
 #include "RealPages.h"
 #include "TestPages.h"
@@ -283,5 +285,87 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TableJob>& info) {
       return std::string(info.param.word).substr(0, 6) + std::to_string(info.index);
     });
+
+// A ruled table on a scan turned by a few degrees either way, which the program straightens before it reads
+// the page: formstrip takes the rules away by their long straight runs, and the steps that a turned and
+// straightened rule leaves along its edges, beside the cells and in them, stay. No piece of a rule is read
+// as text (they were read as rows of "|" and "-" in a cell and as lines "ㅣ", "때" and "|" under the table):
+// no line is made up, and every cell is read. Pages of platform/pagegen in each SDK language, serif and
+// sans, 8.5 to 14 pt, at 150 to 300 dpi, scanned as bench/scan_copy does: turned on white, blurred, noisy,
+// a grey JPEG.
+struct TurnedTable {
+  const char* word;  // the -l value
+  pagegen::Language language;
+  pagegen::FaceStyle style;
+  int typeface;  // of the style (pagegen's PageLanguages)
+  double points;
+  int dpi;
+  double degrees;
+  uint32_t seed;
+};
+
+class ProgramTurnedTables : public ::testing::TestWithParam<TurnedTable> {};
+
+TEST_P(ProgramTurnedTables, NoPieceOfARuleIsReadAsText) {
+  const TurnedTable& job = GetParam();
+  pagegen::PageOptions options;
+  options.language = job.language;
+  options.seed = job.seed;
+  options.style = job.style;
+  options.typeface = job.typeface;
+  options.bodyPoints = job.points;
+  options.paragraphs = 2;
+  options.table = pagegen::TableStyle::Ruled;
+  options.dpi = job.dpi;
+  options.widthInches = 5.5;
+  options.heightInches = 6;
+  options.marginInches = 0.5;
+  const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+  ASSERT_TRUE(page.ok()) << page.error;
+  ASSERT_GT(pagegen::CountOfKind(page.lines, pagegen::LineKind::TableCell), 0);
+  const char* base = std::getenv("TEST_TMPDIR");
+  const std::string root =
+      (fs::path(base && *base ? base : "/tmp") / ("kvsdkturned" + std::to_string(getpid()))).string() + "/";
+  for (const char* sub : {"docs", "run", "out"}) fs::create_directories(root + sub);
+  ::chmod((root + "run").c_str(), 0700);
+  ASSERT_TRUE(page.image.Save(root + "page.png", imaging::ImageFormat::Png));
+  ASSERT_EQ(testkit::RunCommand(
+                "cd " + testkit::Quoted(root) + " && convert page.png -seed " + std::to_string(job.seed) +
+                " -background white -rotate " + std::to_string(job.degrees) +
+                " -blur 0x0.6 -attenuate 0.4 +noise Gaussian -colorspace Gray -type Grayscale " +
+                "-units PixelsPerInch -quality 60 scan.jpg"),
+            0);
+  std::string errors;
+  ASSERT_EQ(
+      RunProgram(root,
+                 {"-i" + root + "scan.jpg", "-o" + root + "out/r.txt", "-ftxt", std::string("-l") + job.word},
+                 errors),
+      0)
+      << errors;
+  const std::string text = pagegen::PlainText(ReadFile(root + "out/r.txt"));
+  const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(page.lines), text, job.language);
+  std::string madeUp;
+  for (const std::string& line : score.madeUp) madeUp += "\"" + line + "\" ";
+  EXPECT_TRUE(score.madeUp.empty()) << madeUp << "\n" << text;
+  for (size_t i = 0; i < page.lines.size(); ++i) {
+    if (page.lines[i].kind == pagegen::LineKind::TableCell) {
+      EXPECT_TRUE(score.found[i]) << page.lines[i].text << "\n" << text;
+    }
+  }
+  // A page that failed stays for a look.
+  if (!HasFailure()) fs::remove_all(root);
+}
+
+using pagegen::FaceStyle;
+using pagegen::Language;
+const TurnedTable kTurnedTables[] = {
+    {"korean", Language::Korean, FaceStyle::Sans, 0, 12, 150, -3.0, 145},
+    {"korean", Language::Korean, FaceStyle::Serif, 0, 10, 200, 2.0, 7},
+    {"schinese", Language::SimplifiedChinese, FaceStyle::Serif, 0, 8.5, 200, 2.3, 56},
+    {"tchinese", Language::TraditionalChinese, FaceStyle::Sans, 0, 11, 200, -1.0, 4},
+    {"japanese", Language::Japanese, FaceStyle::Sans, 1, 10, 200, -3.5, 11},
+    {"english(KV)", Language::EnglishKv, FaceStyle::Sans, 0, 14, 300, -2.5, 9},
+};
+INSTANTIATE_TEST_SUITE_P(SdkLanguages, ProgramTurnedTables, ::testing::ValuesIn(kTurnedTables));
 
 }  // namespace

@@ -399,6 +399,27 @@ TEST(Recognition, LatinTextAloneStartsFromNoRecords) {
   EXPECT_EQ(script.liveLists, 0);
 }
 
+// A table's rules are no text: the frame of an empty ruled table (one row of two cells, as tall as two
+// lines of print), which stays on the page alpha20 reads, is read as no line of its own ("| |").
+TEST(Recognition, AnEmptyTablesFrameMakesUpNoLine) {
+  ScriptedRecognizers script;
+  ScriptedFormstrip formstrip;
+  // Cells relative to the table (201 x 26 pixels), inside rules a pixel thick, without text.
+  formstrip.WillReturn(2, {{Cell(0, 0, 1, 1, {1, 1, 99, 24}, 0), Cell(1, 0, 2, 1, {101, 1, 199, 24}, 0)}});
+  script.latin.push_back({{{"one"}}});
+  script.latin.push_back({{{"|", "|"}}});
+  PageOfBars page('E', {{100, 150, 300, 150},
+                        {100, 175, 300, 175},
+                        {100, 150, 100, 175},
+                        {200, 150, 200, 175},
+                        {300, 150, 300, 175}});
+  ASSERT_EQ(page.Recognize({{10, 10, 200, 60, 0}, {100, 150, 300, 175, 3}}), KVOCR_OK);
+  EXPECT_EQ(page.Text().substr(0, 5), "one\r\n");
+  EXPECT_EQ(page.Text().find('|'), std::string::npos) << page.Text();
+  EXPECT_EQ(script.alphaCalls.size(), 1u);
+  EXPECT_EQ(script.liveLists, 0);
+}
+
 TEST(Recognition, LatinPageGoesToAlpha20Whole) {
   ScriptedRecognizers script;
   script.latin.push_back({{{"one"}, {"two", "words"}}, {{"x"}}});

@@ -66,6 +66,61 @@ TEST(RuleRemnants, PiecesOnTheGridsRulesAreClearedAndTheTextKept) {
   }
 }
 
+// A scan's rule that formstrip took away leaves dashes a pixel or two thick along its edges, beside the
+// cells as well as in them, and where a dash of a row's rule meets one of a column's, a corner that reaches
+// into a cell along both rules. A table of 300 x 140 pixels at 300 dpi (the reach is 6 pixels) in a
+// rectangle wider than its frame: rules 3 pixels thick, the outer ones 20 pixels in from the rectangle's
+// edge (as formstrip measured them), two rows of two cells.
+TEST(RuleRemnants, DashesBesideTheCellsAndCornersOfDashesAreCleared) {
+  constexpr int kDpi = 300;
+  WhitePage page(320, 160);
+  CTable table(CRect{0, 0, 319, 159});
+  const int32_t cellsPerRow[] = {2, 2};
+  kvx::TableGrid* grid = CTable::NewGrid(2, cellsPerRow);
+  ASSERT_NE(grid, nullptr);
+  const CRect cells[2][2] = {{{23, 23, 149, 79}, {153, 23, 296, 79}},
+                             {{23, 83, 149, 136}, {153, 83, 296, 136}}};
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      kvx::TableCell& cell = grid->rowCells[row][column];
+      cell = testing::Cell(column, row, column + 1, row + 1, cells[row][column], 1);
+      cell.topRuleWidth = cell.bottomRuleWidth = cell.formstrip48 = cell.formstrip56 = 3;
+    }
+  }
+  ASSERT_EQ(table.AttachGrid(page.bits, grid), 1);
+  struct Piece {
+    const char* what;
+    std::vector<CRect> parts;  // joined into one piece
+    bool kept;
+  };
+  const Piece pieces[] = {
+      {"a dash of the rule between the cells, beside them", {{150, 35, 151, 60}}, false},
+      {"a dash of the bottom rule, under the last row", {{200, 137, 230, 138}}, false},
+      {"a dash of the left rule, outside the cells", {{20, 100, 21, 120}}, false},
+      {"a corner of dashes along the rule between the cells and the rule between the rows, in a cell",
+       {{146, 40, 147, 77}, {120, 76, 147, 77}},
+       false},
+      {"a character of a cell", {{60, 40, 79, 59}}, true},
+      {"a character touching a dash of the rule between the cells",
+       {{160, 95, 185, 120}, {152, 105, 159, 106}},
+       true},
+      {"print beside the table, inside its rectangle but beyond its frame", {{2, 40, 9, 70}}, true},
+      {"print under the table, inside its rectangle but beyond its frame", {{100, 150, 130, 157}}, true},
+  };
+  for (const Piece& piece : pieces)
+    for (const CRect& part : piece.parts) page.Fill(part);
+  ClearRuleRemnants(table, page.bits, kDpi);
+  for (const Piece& piece : pieces) {
+    int area = 0;
+    for (const CRect& part : piece.parts) area += page.Ink(part);
+    EXPECT_EQ(area > 0, piece.kept) << piece.what;
+    if (piece.kept) {
+      for (const CRect& part : piece.parts)
+        EXPECT_EQ(page.Ink(part), (part.right - part.left + 1) * (part.bottom - part.top + 1)) << piece.what;
+    }
+  }
+}
+
 // Without a grid nothing is touched, and the reach follows the resolution: at 600 dpi (12 pixels) the
 // stroke 8 pixels from the rule counts as a piece of it.
 TEST(RuleRemnants, TheReachIsAPartOfAnInch) {
