@@ -1105,10 +1105,10 @@ TEST(BlockRules, SlicesOfColumnsJoinThem) {
 
 // A block across the gutter between two columns of print is cut there. Lines of characters 20 pixels high
 // (the page's line thickness), 20 apart: a blank band of columns at least a line thickness wide that runs
-// down the page over at least five times that cuts the block into one for each column, each from ink to
-// ink, in its place; a band a pixel narrower, or a pixel shorter (the blank between the words of a line that
-// stands alone, lines across above and below it), stays inside the block, as does the blank margin beside
-// a block's ink and any blank in a vertical block.
+// down the page over at least twenty times that cuts the block into one for each column, each from ink to
+// ink, in its place; a band a pixel narrower, or a pixel shorter (the blank between the words of a line, or
+// the cells of a table, lines across above and below it), stays inside the block, as does the blank margin
+// beside a block's ink and any blank in a vertical block.
 TEST(BlockRules, BlocksAcrossAGutterAreCutThere) {
   struct Case {
     const char* name;
@@ -1142,14 +1142,14 @@ TEST(BlockRules, BlocksAcrossAGutterAreCutThere) {
        Joined(Characters(10, 250, 4, 40, 4, false), line(10, 310, 8), line(300, 260, 8), column(300, 300)),
        {{{10, 250, 487, 289}, kText}},
        {{{10, 250, 181, 289}, kText}, {{300, 250, 487, 289}, kText}}},
-      {"the blank of a line alone, blank over 100 rows",
-       Joined(line(10, 10, 16), line(10, 70, 3), line(200, 70, 3), line(10, 130, 16)),
-       {{{10, 70, 267, 89}, kText}},
-       {{{10, 70, 77, 89}, kText}, {{200, 70, 267, 89}, kText}}},
-      {"the blank of a line alone, blank over 99 rows",
-       Joined(line(10, 10, 16), line(10, 70, 3), line(200, 70, 3), line(10, 129, 16)),
-       {{{10, 70, 267, 89}, kText}},
-       {{{10, 70, 267, 89}, kText}}},
+      {"the blank of a line, blank over 400 rows",
+       Joined(line(10, 10, 16), line(10, 220, 3), line(200, 220, 3), line(10, 430, 16)),
+       {{{10, 220, 267, 239}, kText}},
+       {{{10, 220, 77, 239}, kText}, {{200, 220, 267, 239}, kText}}},
+      {"the blank of a line, blank over 399 rows",
+       Joined(line(10, 10, 16), line(10, 220, 3), line(200, 220, 3), line(10, 429, 16)),
+       {{{10, 220, 267, 239}, kText}},
+       {{{10, 220, 267, 239}, kText}}},
       {"a margin beside the ink",
        column(10, 10),
        {{{10, 10, 600, 229}, kText}},
@@ -1160,7 +1160,7 @@ TEST(BlockRules, BlocksAcrossAGutterAreCutThere) {
        {{{10, 10, 405, 229}, kVertical}}},
   };
   for (const Case& c : cases) {
-    const leptpix::PixPtr page = DrawnPage(700, 700, c.ink);
+    const leptpix::PixPtr page = DrawnPage(700, 1000, c.ink);
     std::vector<Block> blocks = c.blocks;
     CutAtGutters(page.get(), blocks);
     EXPECT_EQ(blocks, c.expected) << c.name;

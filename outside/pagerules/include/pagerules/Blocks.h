@@ -139,13 +139,15 @@ int LineThickness(PIX* page, const std::vector<Block>& blocks);
 // taken into such a block were read again as made-up lines. A gutter is a band of blank columns running
 // down the page between two columns of print: at least kGutterLeastWidthInLines of the page's line
 // thickness (see LineThickness) wide, wider than any word space, and blank from the top of the page's rows it
-// crosses to their foot over at least kGutterLeastHeightInLines of that thickness, more than a line and the
-// blanks above and below it, while the blank between the words of a line, or the cells of a table row, ends
-// at the lines above and below. Each horizontal text block (as the analysis calls it) whose rows hold ink on
-// both sides of such a band is cut at it into blocks of the same rows, each from ink to ink, in order from
-// left to right in the place of the block.
+// crosses to their foot over at least kGutterLeastHeightInLines of that thickness, while the blank between
+// the words of a line ends at the lines above and below, and the blank between the columns of a table
+// without rules (four rows of cells set two ems apart, inside a column of print) at the paragraphs above and
+// below the table, some eight to fifteen line thicknesses apart: cut there, its cells were read a column at a
+// time. Each horizontal text block (as the analysis calls it) whose rows hold ink on both sides of such a
+// band is cut at it into blocks of the same rows, each from ink to ink, in order from left to right in the
+// place of the block.
 inline constexpr double kGutterLeastWidthInLines = 1.0;
-inline constexpr double kGutterLeastHeightInLines = 5.0;
+inline constexpr double kGutterLeastHeightInLines = 20.0;
 void CutAtGutters(PIX* page, std::vector<Block>& blocks);
 
 // A horizontal text block's top or bottom edge may run through a line: the analysis took a paragraph's short
