@@ -89,23 +89,35 @@ void CutAtGutters(PIX* page, std::vector<Block>& blocks) {
   const int width = std::max(1, static_cast<int>(thickness * kGutterLeastWidthInLines));
   const int height = static_cast<int>(thickness * kGutterLeastHeightInLines);
   const PageInk ink(page);
-  std::vector<Block> cut;
+  // Each block as it comes out, with its column among the pieces of the block it was cut from (-1 for a
+  // block left whole).
+  std::vector<std::pair<Block, int>> cut;
   for (size_t i = 0; i < blocks.size(); ++i) {
     const Box box = onPage[i].box;
     if (blocks[i].kind != BlockKind::kText || box.Empty()) {
-      cut.push_back(blocks[i]);
+      cut.emplace_back(blocks[i], -1);
       continue;
     }
-    int left = box.left;
+    int left = box.left, column = 0;
     for (const std::pair<int, int>& run : BlankRunsBetweenInk(ink, box)) {
       if (!HoldsBandDownThePage(ink, box, run, width, height)) continue;
-      cut.push_back({{left, box.top, run.first - 1, box.bottom}, BlockKind::kText});
+      cut.emplace_back(Block{{left, box.top, run.first - 1, box.bottom}, BlockKind::kText}, column++);
       left = run.second + 1;
     }
-    cut.push_back(left == box.left ? blocks[i]
-                                   : Block{{left, box.top, box.right, box.bottom}, BlockKind::kText});
+    if (left == box.left)
+      cut.emplace_back(blocks[i], -1);
+    else
+      cut.emplace_back(Block{{left, box.top, box.right, box.bottom}, BlockKind::kText}, column);
   }
-  blocks = std::move(cut);
+  // Blocks cut one after another are read a column at a time: the analysis gave the rows of both columns
+  // together, and its order would take them in turn from the left and the right column.
+  for (auto first = cut.begin(); first != cut.end();) {
+    const auto last = std::find_if(first, cut.end(), [](const auto& piece) { return piece.second < 0; });
+    std::stable_sort(first, last, [](const auto& a, const auto& b) { return a.second < b.second; });
+    first = last == cut.end() ? last : last + 1;
+  }
+  blocks.clear();
+  for (const auto& piece : cut) blocks.push_back(piece.first);
 }
 
 }  // namespace pagerules

@@ -1108,7 +1108,8 @@ TEST(BlockRules, SlicesOfColumnsJoinThem) {
 // down the page over at least twenty times that cuts the block into one for each column, each from ink to
 // ink, in its place; a band a pixel narrower, or a pixel shorter (the blank between the words of a line, or
 // the cells of a table, lines across above and below it), stays inside the block, as does the blank margin
-// beside a block's ink and any blank in a vertical block.
+// beside a block's ink and any blank in a vertical block. Blocks cut one after another are read a column at a
+// time.
 TEST(BlockRules, BlocksAcrossAGutterAreCutThere) {
   struct Case {
     const char* name;
@@ -1138,6 +1139,14 @@ TEST(BlockRules, BlocksAcrossAGutterAreCutThere) {
        Joined(column(10, 10), column(218, 10), column(426, 10)),
        {{{10, 10, 613, 229}, kText}},
        {{{10, 10, 197, 229}, kText}, {{218, 10, 405, 229}, kText}, {{426, 10, 613, 229}, kText}}},
+      {"two blocks across the gutter, one under the other, read a column at a time",
+       Joined(column(10, 10), column(218, 10), column(10, 250), column(218, 250)),
+       {{{10, 10, 405, 229}, kText}, {{10, 250, 405, 469}, kText}, before},
+       {{{10, 10, 197, 229}, kText},
+        {{10, 250, 197, 469}, kText},
+        {{218, 10, 405, 229}, kText},
+        {{218, 250, 405, 469}, kText},
+        before}},
       {"a heading beside the first line of the next column",
        Joined(Characters(10, 250, 4, 40, 4, false), line(10, 310, 8), line(300, 260, 8), column(300, 300)),
        {{{10, 250, 487, 289}, kText}},
