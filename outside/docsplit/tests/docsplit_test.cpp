@@ -458,3 +458,95 @@ TEST(Docsplit, VerticalColumnsAreNeverReadAcross) {
     }
   }
 }
+
+namespace {
+
+// What a scanner and the SDK's deskew make of the generated `page` at `dpi`: turned clockwise by `degrees`
+// in grey, brought to 300 dpi, softened a little (a scanner's blur), cut at half grey, and turned back by the
+// skew Leptonica measures on it; as docsplit takes it, 1 bit a pixel, top row first, a set bit black.
+std::vector<uint8_t> ScannedAndStraightened(const imaging::Image& page, int dpi, double degrees, int& width,
+                                            int& height) {
+  PIX* grey = pixCreate(page.Width(), page.Height(), 8);
+  for (int y = 0; y < page.Height(); ++y) {
+    for (int x = 0; x < page.Width(); ++x)
+      pixSetPixel(grey, x, y, page.GetPixelIndex(x, page.Height() - 1 - y));
+  }
+  PIX* turned =
+      pixRotate(grey, static_cast<float>(degrees * M_PI / 180), L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0);
+  const float scale = 300.0f / static_cast<float>(dpi);
+  PIX* scaled = pixScale(turned, scale, scale);
+  PIX* soft = pixBlockconv(scaled, 1, 1);
+  PIX* bits = pixThresholdToBinary(soft, 128);
+  l_float32 angle = 0, confidence = 0;
+  pixFindSkew(bits, &angle, &confidence);
+  PIX* straight =
+      pixRotate(bits, static_cast<float>(angle * M_PI / 180), L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0);
+  width = static_cast<int>(pixGetWidth(straight));
+  height = static_cast<int>(pixGetHeight(straight));
+  const int rowBytes = (width + 7) / 8;
+  std::vector<uint8_t> rows(static_cast<size_t>(rowBytes) * height, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      l_uint32 value = 0;
+      pixGetPixel(straight, x, y, &value);
+      if (value != 0)
+        rows[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  for (PIX* pix : {grey, turned, scaled, soft, bits, straight}) pixDestroy(&pix);
+  return rows;
+}
+
+}  // namespace
+
+// No text region of a scanned two-column page holds lines of both columns: the analysis gave the lines of
+// both, set wide apart, as one block across the gutter, and read so each line ran on into the one beside it.
+// Generated two-column pages with a heading and a ruled table (Korean, English, Japanese and Traditional
+// Chinese; serif and sans, 12.5 to 15 pt, lines 1.8 and 2.4 times the body apart, 150 to 300 dpi) turned 1 to
+// 3.5 degrees either way and straightened again; every region is checked against the printed lines'
+// places, scaled to 300 dpi.
+TEST(Docsplit, TwoColumnScansAreNeverReadAcrossTheGutter) {
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    uint32_t seed;  // the rest of the page's options are drawn from it
+    double lineSpacing, degrees;
+  };
+  const Case cases[] = {
+      {Language::Korean, 36, 1.8, -1.6},  // the analysis gave both columns as one block
+      {Language::Korean, 41, 2.4, 1.9},   {Language::EnglishKv, 104, 2.4, -1.0},
+      {Language::Japanese, 25, 2.4, 2.5}, {Language::TraditionalChinese, 23, 1.8, 2.9},
+  };
+  for (const Case& c : cases) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(c.language, c.seed);
+    options.vertical = false;
+    options.columns = 2;
+    options.fax = false;
+    options.table = pagegen::TableStyle::Ruled;
+    options.lineSpacing = c.lineSpacing;
+    if (options.headingPoints == 0) options.headingPoints = options.bodyPoints * 1.6;
+    options.dpi = std::min(options.dpi, 300);
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message() << pagegen::Describe(options) << ", lines " << c.lineSpacing
+                                      << " apart, turned " << c.degrees << " degrees");
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rows =
+        ScannedAndStraightened(page.image, options.dpi, c.degrees, width, height);
+    const int middle = page.image.Width() / 2;
+    for (const Region& r : Segment(rows, width, height)) {
+      if (!IsText(r)) continue;
+      bool left = false, right = false;
+      for (const pagegen::TruthLine& line : page.lines) {
+        if (line.kind == pagegen::LineKind::Heading || line.kind == pagegen::LineKind::Footnote) continue;
+        const int x = (line.box.left + line.box.right) / 2 * 300 / options.dpi;
+        const int y = (line.box.top + line.box.bottom) / 2 * 300 / options.dpi;
+        if (x < r.left || x > r.right || y < r.top || y > r.bottom) continue;
+        if (line.box.right < middle) left = true;
+        if (line.box.left > middle) right = true;
+      }
+      EXPECT_FALSE(left && right) << "the region " << r.left << "," << r.top << " - " << r.right << ","
+                                  << r.bottom << " holds lines of both columns";
+    }
+  }
+}

@@ -129,9 +129,8 @@ int InkReachAcross(PIX* page, const std::vector<Block>& blocks, const std::vecto
       [&](int y) { return RowInked(page, y, box.left, box.right); });
 }
 
-// The thickness of the lines of the horizontal text blocks of the page (each inside it): that of the band of
-// inked rows the (lower) median inked row of those blocks lies in. The slivers of lines a block's edge cuts
-// and the pieces of short lines given as blocks of their own are many bands but few rows.
+}  // namespace
+
 int LineThickness(PIX* page, const std::vector<Block>& blocks) {
   std::vector<int> thicknesses;
   for (const Block& block : blocks) {
@@ -142,6 +141,8 @@ int LineThickness(PIX* page, const std::vector<Block>& blocks) {
   }
   return LowerMedian(thicknesses);
 }
+
+namespace {
 
 // Whether the text block `part` belongs to the horizontal text block `line` as a piece of its lines: it
 // lies within the line's rows (kRowSlack) and at most a word gap beside it, or (a horizontal block) across
@@ -561,8 +562,10 @@ Box WithWholeColumns(PIX* page, const Box& block) {
 
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
                                  const std::vector<Box>& tables) {
+  std::vector<Block> cut = layout;
+  CutAtGutters(page, cut);
   std::vector<Block> blocks;
-  std::copy_if(layout.begin(), layout.end(), std::back_inserter(blocks),
+  std::copy_if(cut.begin(), cut.end(), std::back_inserter(blocks),
                [&](const Block& b) { return !InTable(b.box, tables, resolution); });
   for (Block& block : blocks) {
     const Box judged = OutsideTables(block.box, tables);

@@ -1103,6 +1103,79 @@ TEST(BlockRules, SlicesOfColumnsJoinThem) {
   }
 }
 
+// A block across the gutter between two columns of print is cut there. Lines of characters 20 pixels high
+// (the page's line thickness), 20 apart: a blank band of columns at least a line thickness wide that runs
+// down the page over at least twenty times that cuts the block into one for each column, each from ink to
+// ink, in its place; a band a pixel narrower, or a pixel shorter (the blank between the words of a line, or
+// the cells of a table, lines across above and below it), stays inside the block, as does the blank margin
+// beside a block's ink and any blank in a vertical block. Blocks cut one after another are read a column at a
+// time.
+TEST(BlockRules, BlocksAcrossAGutterAreCutThere) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    std::vector<Block> blocks, expected;
+  };
+  // Six lines of eight characters from (left, top), 40 pixels apart: 188 pixels wide, 220 high.
+  const auto column = [](int left, int top) {
+    std::vector<Box> ink;
+    for (int line = 0; line < 6; ++line)
+      ink = Joined(ink, Characters(left, top + line * 40, 8, 20, 4, false));
+    return ink;
+  };
+  // A line of `count` characters from (left, top).
+  const auto line = [](int left, int top, int count) { return Characters(left, top, count, 20, 4, false); };
+  const Block before{{10, 600, 200, 640}, kPicture};
+  const Case cases[] = {
+      {"two columns a line thickness apart",
+       Joined(column(10, 10), column(218, 10)),
+       {before, {{10, 10, 405, 229}, kText}},
+       {before, {{10, 10, 197, 229}, kText}, {{218, 10, 405, 229}, kText}}},
+      {"two columns a pixel closer",
+       Joined(column(10, 10), column(217, 10)),
+       {{{10, 10, 404, 229}, kText}},
+       {{{10, 10, 404, 229}, kText}}},
+      {"three columns",
+       Joined(column(10, 10), column(218, 10), column(426, 10)),
+       {{{10, 10, 613, 229}, kText}},
+       {{{10, 10, 197, 229}, kText}, {{218, 10, 405, 229}, kText}, {{426, 10, 613, 229}, kText}}},
+      {"two blocks across the gutter, one under the other, read a column at a time",
+       Joined(column(10, 10), column(218, 10), column(10, 250), column(218, 250)),
+       {{{10, 10, 405, 229}, kText}, {{10, 250, 405, 469}, kText}, before},
+       {{{10, 10, 197, 229}, kText},
+        {{10, 250, 197, 469}, kText},
+        {{218, 10, 405, 229}, kText},
+        {{218, 250, 405, 469}, kText},
+        before}},
+      {"a heading beside the first line of the next column",
+       Joined(Characters(10, 250, 4, 40, 4, false), line(10, 310, 8), line(300, 260, 8), column(300, 300)),
+       {{{10, 250, 487, 289}, kText}},
+       {{{10, 250, 181, 289}, kText}, {{300, 250, 487, 289}, kText}}},
+      {"the blank of a line, blank over 400 rows",
+       Joined(line(10, 10, 16), line(10, 220, 3), line(200, 220, 3), line(10, 430, 16)),
+       {{{10, 220, 267, 239}, kText}},
+       {{{10, 220, 77, 239}, kText}, {{200, 220, 267, 239}, kText}}},
+      {"the blank of a line, blank over 399 rows",
+       Joined(line(10, 10, 16), line(10, 220, 3), line(200, 220, 3), line(10, 429, 16)),
+       {{{10, 220, 267, 239}, kText}},
+       {{{10, 220, 267, 239}, kText}}},
+      {"a margin beside the ink",
+       column(10, 10),
+       {{{10, 10, 600, 229}, kText}},
+       {{{10, 10, 600, 229}, kText}}},
+      {"a vertical block",
+       Joined(column(10, 10), column(218, 10)),
+       {{{10, 10, 405, 229}, kVertical}},
+       {{{10, 10, 405, 229}, kVertical}}},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(700, 1000, c.ink);
+    std::vector<Block> blocks = c.blocks;
+    CutAtGutters(page.get(), blocks);
+    EXPECT_EQ(blocks, c.expected) << c.name;
+  }
+}
+
 // A vertical block's side through a column 30 pixels thick moves out over it when the block holds more
 // than half of it (16 pixels), else back to the blank before it (15 pixels, a sliver of 5); a side through
 // a band of columns set touching, three times as thick as the block's columns, and a side in a blank stay.

@@ -127,6 +127,29 @@ void DropNestedBlocks(std::vector<Block>& blocks);
 // horizontal text blocks that overlap become one.
 void ExtendOverLineEnds(PIX* page, int resolution, std::vector<Block>& blocks);
 
+// The thickness of the lines of the horizontal text blocks of the page (each inside it): that of the band of
+// inked rows the (lower) median inked row of those blocks lies in. The slivers of lines a block's edge cuts
+// and the pieces of short lines given as blocks of their own are many bands but few rows. 0 without such
+// blocks.
+int LineThickness(PIX* page, const std::vector<Block>& blocks);
+
+// The analysis may give the lines of two columns of print side by side as one block across the gutter
+// between them (paragraphs set at double spacing, a heading in one column beside the lines of the next),
+// and read so, each line ran on into the one beside it: a heading was lost, and a ruled table's cells
+// taken into such a block were read again as made-up lines. A gutter is a band of blank columns running
+// down the page between two columns of print: at least kGutterLeastWidthInLines of the page's line
+// thickness (see LineThickness) wide, wider than any word space, and blank from the top of the page's rows it
+// crosses to their foot over at least kGutterLeastHeightInLines of that thickness, while the blank between
+// the words of a line ends at the lines above and below, and the blank between the columns of a table
+// without rules (four rows of cells set two ems apart, inside a column of print) at the paragraphs above and
+// below the table, some eight to fifteen line thicknesses apart: cut there, its cells were read a column at a
+// time. Each horizontal text block (as the analysis calls it) whose rows hold ink on both sides of such a
+// band is cut at it into blocks of the same rows, each from ink to ink, in order from left to right in the
+// place of the block.
+inline constexpr double kGutterLeastWidthInLines = 1.0;
+inline constexpr double kGutterLeastHeightInLines = 20.0;
+void CutAtGutters(PIX* page, std::vector<Block>& blocks);
+
 // A horizontal text block's top or bottom edge may run through a line: the analysis took a paragraph's short
 // last line ("兴。", "た。") only from its lower strokes up, or ended a block inside its last line, and the
 // strokes outside the block were read apart or not at all ("兴。" came out as "NA"). Each horizontal text
@@ -235,12 +258,13 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
 
 // The page's blocks in reading order, from the blocks of the layout analysis of the 1-bit `page` at
 // `resolution` dpi (in its reading order; text, vertical text and pictures) and the page's ruled tables:
-// blocks within kTableMargin of a table's edges are left out, each text block's direction told from its
-// ink, vertical blocks one line high on a page without columns turned across, rows of column tops joined to
-// their columns, tall blocks in doubt beside columns turned down, rows of a grid of columns joined to them,
-// lines cut across taken in, the ends of lines taken in, short columns beside columns turned down (once the
-// pieces of their characters joined across), nested blocks dropped (once, after the blocks have grown), and
-// the tables placed. A page where the analysis found nothing, but ink, gets one text block around the ink.
+// horizontal text blocks across a gutter cut there (CutAtGutters), blocks within kTableMargin of a table's
+// edges are left out, each text block's direction told from its ink, vertical blocks one line high on a page
+// without columns turned across, rows of column tops joined to their columns, tall blocks in doubt beside
+// columns turned down, rows of a grid of columns joined to them, lines cut across taken in, the ends of lines
+// taken in, short columns beside columns turned down (once the pieces of their characters joined across),
+// nested blocks dropped (once, after the blocks have grown), and the tables placed. A page where the analysis
+// found nothing, but ink, gets one text block around the ink.
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
                                  const std::vector<Box>& tables);
 
