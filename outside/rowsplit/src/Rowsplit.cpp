@@ -647,6 +647,12 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
   }
 }
 
+// Whether `c` is a letter or digit of the Latin script, as wide as a character or half that.
+bool EndsInLatinLetterOrDigit(char32_t c) {
+  if (c >= U'\uFF01' && c <= U'\uFF5E') c -= 0xFEE0;  // the full-width forms
+  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+}
+
 // A horizontal line of Chinese or Japanese (whose full stops are rings) whose ink ends in a ring
 // (pagerules::FinalFullStopOf) ends in a full stop. When its reading does not end in one, the line is read
 // again without the ring (by the line model, raw as well when it is short, raw alone when the model reads
@@ -655,6 +661,9 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
 void ReadWithoutFinalFullStop(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, const Script& script,
                               std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
   if (script.spacedWords || (!breaks.empty() && breaks.back().character == U'\u3002')) return;
+  // A line read to a letter or digit of the Latin script ends in it: the o of "Tokyo" is a ring of a full
+  // stop's size too.
+  if (!breaks.empty() && EndsInLatinLetterOrDigit(breaks.back().character)) return;
   const pagerules::InkPicture ink = InkOf(page, area);
   const std::optional<Rect> ring = pagerules::FinalFullStopOf(ink, ink.Whole());
   if (!ring) return;

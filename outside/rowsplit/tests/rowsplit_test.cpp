@@ -1126,3 +1126,36 @@ TEST(Rowsplit, ShortLastLinesEndingInAFullStopAreReadAsPrinted) {
     for (size_t i = 1; i < lines.size(); i += 2) EXPECT_EQ(read[i], lines[i]) << text;
   }
 }
+
+// A line of Chinese or Japanese that ends in a Latin word ends in its last letter, not a full stop: the o
+// of "Tokyo" is a ring of a full stop's size low in the line (at 9 pt and 150 dpi it was read "Toky。").
+TEST(Rowsplit, ALineEndingInALatinOKeepsIt) {
+  const struct {
+    const char* face;
+    const char* font;
+    int index;
+    bool japanese;
+    const char* line;
+  } cases[] = {
+      {"IPA Gothic", kIpaGothic, 0, true, "東京はTokyo"},
+      {"IPA Mincho", kIpaMincho, 0, true, "次の駅はTokyo"},
+      {"Noto Sans SC", kNotoSans, kNotoSimplified, false, "我们去Tokyo"},
+  };
+  for (const auto& c : cases)
+    for (int dpi : {150, 200, 300})
+      for (double points : {9.0, 12.0}) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(dpi) + " " + std::to_string(points));
+        const int em = static_cast<int>(points * dpi / 72);
+        const int width = em * 12 + dpi / 2, height = em * 2 + dpi / 2;
+        imaging::Image image;
+        ASSERT_TRUE(image.Create(width, height, 8));
+        image.Clear(255);
+        ASSERT_TRUE(image.DrawTextWithFont(dpi / 4, height - 1 - dpi / 4 - em, c.line, em, c.font, c.index,
+                                           false, imaging::MakeRgb(0, 0, 0)));
+        ASSERT_TRUE(image.Resample(width * 300 / dpi, height * 300 / dpi));
+        ASSERT_TRUE(image.Threshold(128));
+        Page page(image);
+        const std::string text = c.japanese ? JapaneseTextOf(page) : ChineseTextOf(page, false, false);
+        EXPECT_EQ(text.find("\xE3\x80\x82"), std::string::npos) << text;  // no full stop
+      }
+}
