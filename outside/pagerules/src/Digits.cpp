@@ -11,9 +11,9 @@ namespace pagerules {
 
 namespace {
 
-// The rows (first, last) of each hole of the ink of `bounds`: each 4-connected region of blank pixels of
-// `bounds` that does not reach its edge.
-std::vector<std::pair<int, int>> HoleRows(const InkPicture& picture, const Box& bounds) {
+// The box of each hole of the ink of `bounds`, in the picture's coordinates: each 4-connected region of
+// blank pixels of `bounds` that does not reach its edge.
+std::vector<Box> Holes(const InkPicture& picture, const Box& bounds) {
   const int width = bounds.Width(), height = bounds.Height();
   // 0 unvisited blank, 1 ink or visited.
   std::vector<uint8_t> seen(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
@@ -23,13 +23,13 @@ std::vector<std::pair<int, int>> HoleRows(const InkPicture& picture, const Box& 
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       if (picture.At(bounds.left + x, bounds.top + y)) seen[index(x, y)] = 1;
-  std::vector<std::pair<int, int>> holes;
+  std::vector<Box> holes;
   std::vector<std::pair<int, int>> stack;
   for (int y0 = 0; y0 < height; ++y0) {
     for (int x0 = 0; x0 < width; ++x0) {
       if (seen[index(x0, y0)] != 0) continue;
       bool reachesEdge = false;
-      int top = y0, bottom = y0;
+      int top = y0, bottom = y0, left = x0, right = x0;
       seen[index(x0, y0)] = 1;
       stack.assign(1, {x0, y0});
       while (!stack.empty()) {
@@ -37,6 +37,8 @@ std::vector<std::pair<int, int>> HoleRows(const InkPicture& picture, const Box& 
         stack.pop_back();
         top = std::min(top, y);
         bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
         if (x == 0 || y == 0 || x == width - 1 || y == height - 1) reachesEdge = true;
         const std::pair<int, int> next[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
         for (const auto& [nx, ny] : next) {
@@ -45,7 +47,8 @@ std::vector<std::pair<int, int>> HoleRows(const InkPicture& picture, const Box& 
           stack.emplace_back(nx, ny);
         }
       }
-      if (!reachesEdge) holes.emplace_back(top, bottom);
+      if (!reachesEdge)
+        holes.push_back({bounds.left + left, bounds.top + top, bounds.left + right, bounds.top + bottom});
     }
   }
   return holes;
@@ -56,16 +59,22 @@ std::vector<std::pair<int, int>> HoleRows(const InkPicture& picture, const Box& 
 bool IsSlashedZero(const InkPicture& picture, const Box& area) {
   const Box bounds = InkBounds(picture, area);
   if (bounds.Empty() || bounds.Width() > bounds.Height()) return false;
-  std::vector<std::pair<int, int>> holes;
-  for (const auto& rows : HoleRows(picture, bounds)) {
-    if (int64_t{rows.second - rows.first + 1} * 100 >= int64_t{bounds.Height()} * kLeastHolePercentOfHeight)
-      holes.push_back(rows);
+  std::vector<Box> holes;
+  for (const Box& hole : Holes(picture, bounds)) {
+    if (int64_t{hole.Height()} * 100 >= int64_t{bounds.Height()} * kLeastHolePercentOfHeight)
+      holes.push_back(hole);
   }
   if (holes.size() != 2) return false;
-  const auto& [a, b] = std::pair(holes[0], holes[1]);
-  const int overlap = std::min(a.second, b.second) - std::max(a.first, b.first) + 1;
-  const int shorter = std::min(a.second - a.first, b.second - b.first) + 1;
-  return int64_t{overlap} * 100 >= int64_t{shorter} * kSlashedZeroHolesOverlapPercent;
+  const Box& a = holes[0];
+  const Box& b = holes[1];
+  const int overlap = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
+  const int shorter = std::min(a.Height(), b.Height());
+  if (int64_t{overlap} * 100 >= int64_t{shorter} * kSlashedZeroHolesOverlapPercent) return true;
+  // Slivers either side of a steep slash that a scan thickened: each hole much taller than wide.
+  const auto sliver = [](const Box& hole) {
+    return int64_t{hole.Height()} * 100 >= int64_t{hole.Width()} * kSliverHolePercentOfWidth;
+  };
+  return sliver(a) && sliver(b);
 }
 
 }  // namespace pagerules

@@ -26,14 +26,6 @@ bool AtLeastShare(int part, int whole, int percent) {
   return int64_t{part} * 100 >= int64_t{whole} * percent;
 }
 
-// Whether a run of ink of the line (`run`, drawn in to its ink) is a mark standing alone.
-bool IsLoneMark(const Box& run, int thickness) {
-  const int longer = std::max(run.Width(), run.Height()), shorter = std::min(run.Width(), run.Height());
-  return int64_t{longer} * 100 <= int64_t{thickness} * kLongestMarkPercentOfThickness &&
-         AtLeastShare(longer, thickness, kShortestMarkPercentOfThickness) &&
-         AtLeastShare(2 * shorter, thickness, kShortestMarkPercentOfThickness);
-}
-
 // The rows of `box` that cross its ink twice or more.
 int RowsCrossingTwice(const InkPicture& picture, const Box& box) {
   int rows = 0;
@@ -48,10 +40,6 @@ int RowsCrossingTwice(const InkPicture& picture, const Box& box) {
     if (runs >= 2) ++rows;
   }
   return rows;
-}
-
-bool IsRing(const InkPicture& picture, const Box& box) {
-  return AtLeastShare(RowsCrossingTwice(picture, box), box.Height(), kRingRowsPercent);
 }
 
 // The mark that touches the foot of a run of ink (`run`, of `line`): the run's last rows while they are
@@ -80,6 +68,17 @@ Box TouchingMarkOf(const InkPicture& picture, const Box& line, const Box& run) {
 }
 
 }  // namespace
+
+bool IsLoneMark(const Box& run, int thickness) {
+  const int longer = std::max(run.Width(), run.Height()), shorter = std::min(run.Width(), run.Height());
+  return int64_t{longer} * 100 <= int64_t{thickness} * kLongestMarkPercentOfThickness &&
+         AtLeastShare(longer, thickness, kShortestMarkPercentOfThickness) &&
+         AtLeastShare(2 * shorter, thickness, kShortestMarkPercentOfThickness);
+}
+
+bool IsRing(const InkPicture& picture, const Box& box) {
+  return AtLeastShare(RowsCrossingTwice(picture, box), box.Height(), kRingRowsPercent);
+}
 
 MarkKind KindOfMark(const InkPicture& picture, const Box& box) {
   if (IsRing(picture, box)) return MarkKind::kFullStop;

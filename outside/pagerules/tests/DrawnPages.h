@@ -43,13 +43,14 @@ inline leptpix::PixPtr DrawnPage(int width, int height, const std::vector<Box>& 
 }
 
 // A page drawn at `dpiAcross` x `dpiDown` (a fax is drawn at half its resolution down) as the rules take
-// it: brought to 300 dpi both ways and cut at half grey into a 1-bit page. Null when it could not be.
-inline leptpix::PixPtr PixAt300Dpi(imaging::Image image, int dpiAcross, int dpiDown) {
+// it: brought to 300 dpi both ways and cut at half grey into a 1-bit page (at grey `level`: above half
+// grey the strokes thicken as a blurred scan's). Null when it could not be.
+inline leptpix::PixPtr PixAt300Dpi(imaging::Image image, int dpiAcross, int dpiDown, int level = 128) {
   constexpr int kDpi = 300;
   if (!image.GrayScale() ||
       !image.Resample(image.Width() * kDpi / dpiAcross, image.Height() * kDpi / dpiDown))
     return nullptr;
-  return leptpix::BinaryPixOf(image, 128);
+  return leptpix::BinaryPixOf(image, level);
 }
 
 // A page generated from its options with the boxes of its printed lines on its copy at 300 dpi
@@ -79,8 +80,8 @@ inline PageAt300Dpi GeneratedAt300Dpi(const pagegen::PageOptions& options) {
 
 // A picture drawn at `dpi` across (and half of it down for a `fax`) as the line and cell rules see it: the
 // ink of its copy at 300 dpi (PixAt300Dpi).
-inline InkPicture InkAt300Dpi(const imaging::Image& image, int dpi, bool fax) {
-  const leptpix::PixPtr pix = PixAt300Dpi(image, dpi, fax ? dpi / 2 : dpi);
+inline InkPicture InkAt300Dpi(const imaging::Image& image, int dpi, bool fax, int level = 128) {
+  const leptpix::PixPtr pix = PixAt300Dpi(image, dpi, fax ? dpi / 2 : dpi, level);
   EXPECT_TRUE(pix);
   if (!pix) return {};
   const int width = static_cast<int>(pixGetWidth(pix.get())),

@@ -45,6 +45,26 @@ pagerules::InkPicture Holed(const std::vector<Box>& holes) {
   return holed;
 }
 
+// Ink drawn as rows of text, '#' for ink.
+pagerules::InkPicture FromRows(const std::vector<std::string>& rows) {
+  pagerules::InkPicture picture(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x)
+      if (rows[y][x] == '#') picture.Set(static_cast<int>(x), static_cast<int>(y));
+  return picture;
+}
+
+// IPA Gothic's zero of "1250" in a table cell at 9.5 pt, scanned at 200 dpi, on the 300 dpi copy: the blur
+// thickened the slash until its holes are slivers, their rows overlapping by one.
+const std::vector<std::string> kScannedZero = {
+    ".....#######.....", "....#########....", "...###########...", "..#############..", "..######.######..",
+    ".######...######.", ".#####....######.", ".#####....######.", ".####.....######.", ".####....#######.",
+    ".####....#######.", ".####...########.", "#####..##########", "######.##########", "######.###.######",
+    "##########.######", "#########..######", "#########..#####.", ".#######...#####.", ".#######...#####.",
+    ".######....#####.", ".######....#####.", ".######....#####.", ".######...#####..", "..######.######..",
+    "..#############..", "...###########...", "....#########....", "......######.....",
+};
+
 TEST(DigitRules, ASlashedZeroIsARingCutIntoTwoHolesSideBySide) {
   const struct {
     const char* what;
@@ -59,6 +79,9 @@ TEST(DigitRules, ASlashedZeroIsARingCutIntoTwoHolesSideBySide) {
       // A scan's thickened strokes: the slash steep and wide, the holes set diagonally.
       {"holes overlapping by 3 rows of 10", Holed({{3, 3, 8, 12}, {11, 10, 16, 26}}), true},
       {"holes overlapping by 2 rows of 10", Holed({{3, 3, 8, 12}, {11, 11, 16, 26}}), false},
+      {"a scan's zero: slivers either side of a thickened slash", FromRows(kScannedZero), true},
+      {"slivers twice as tall as wide set diagonally", Holed({{3, 3, 7, 12}, {12, 14, 16, 23}}), true},
+      {"holes under twice as tall as wide set diagonally", Holed({{3, 3, 8, 12}, {11, 14, 16, 24}}), false},
       // A blank speck inside a blurred stroke beside a six's or nine's one hole.
       {"a hole and a speck of 5 rows", Holed({{3, 3, 10, 26}, {14, 12, 15, 16}}), false},
       {"a hole and a second of 6 rows", Holed({{3, 3, 10, 26}, {14, 12, 15, 17}}), true},
@@ -80,15 +103,31 @@ TEST(DigitRules, GeneratedSlashedZerosAreToldFromTheOtherDigits) {
     double points;
     int dpi;
     bool fax;
-    bool thickened;  // every ink pixel grown by one to the right and down, as a blurred scan's
-    bool slashed;    // the face's zero
+    int thickened;  // pixels every ink pixel is grown by to the right and down, as a blurred scan's
+    int level;      // the grey at and under which the 300 dpi copy is ink: above mid-grey, a scan's blur
+    bool slashed;   // the face's zero
   } cases[] = {
-      {FaceStyle::Sans, 0, 8, 300, false, false, true},    {FaceStyle::Sans, 0, 8.5, 300, false, true, true},
-      {FaceStyle::Sans, 0, 10, 200, false, false, true},   {FaceStyle::Sans, 0, 12, 150, false, false, true},
-      {FaceStyle::Sans, 0, 10, 200, true, false, true},    {FaceStyle::Sans, 0, 9, 300, false, true, true},
-      {FaceStyle::Sans, 0, 14, 200, true, false, true},    {FaceStyle::Sans, 1, 10, 300, false, false, false},
-      {FaceStyle::Serif, 0, 10, 300, false, false, false}, {FaceStyle::Serif, 0, 12, 200, true, false, false},
-      {FaceStyle::Sans, 1, 9, 200, false, true, false},
+      {FaceStyle::Sans, 0, 8, 300, false, 0, 128, true},
+      {FaceStyle::Sans, 0, 8.5, 300, false, 1, 128, true},
+      {FaceStyle::Sans, 0, 10, 200, false, 0, 128, true},
+      {FaceStyle::Sans, 0, 12, 150, false, 0, 128, true},
+      {FaceStyle::Sans, 0, 10, 200, true, 0, 128, true},
+      {FaceStyle::Sans, 0, 9, 300, false, 1, 128, true},
+      {FaceStyle::Sans, 0, 14, 200, true, 0, 128, true},
+      {FaceStyle::Sans, 1, 10, 300, false, 0, 128, false},
+      {FaceStyle::Serif, 0, 10, 300, false, 0, 128, false},
+      {FaceStyle::Serif, 0, 12, 200, true, 0, 128, false},
+      {FaceStyle::Sans, 1, 9, 200, false, 1, 128, false},
+      {FaceStyle::Sans, 0, 9.5, 200, false, 2, 128, true},
+      {FaceStyle::Sans, 0, 10.5, 200, false, 2, 128, true},
+      {FaceStyle::Sans, 1, 9.5, 200, false, 2, 128, false},
+      {FaceStyle::Serif, 0, 9.5, 200, false, 2, 128, false},
+      {FaceStyle::Sans, 0, 9.5, 200, false, 0, 200, true},
+      {FaceStyle::Sans, 0, 9.5, 200, false, 0, 220, true},
+      {FaceStyle::Sans, 0, 11, 200, false, 0, 220, true},
+      {FaceStyle::Sans, 0, 9, 150, false, 0, 200, true},
+      {FaceStyle::Sans, 1, 9.5, 200, false, 0, 220, false},
+      {FaceStyle::Serif, 0, 9.5, 200, false, 0, 220, false},
   };
   const std::string digits = "1234567890 0987654321";
   for (const auto& c : cases) {
@@ -101,10 +140,10 @@ TEST(DigitRules, GeneratedSlashedZerosAreToldFromTheOtherDigits) {
     options.heightInches = 2;
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
-    SCOPED_TRACE(::testing::Message() << pagegen::Describe(options) << (c.thickened ? ", thickened" : ""));
+    SCOPED_TRACE(::testing::Message() << pagegen::Describe(options) << ", thickened by " << c.thickened);
     const int down = c.fax ? c.dpi / 2 : c.dpi;
-    pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, c.dpi, c.fax);
-    if (c.thickened) {
+    pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, c.dpi, c.fax, c.level);
+    for (int k = 0; k < c.thickened; ++k) {
       pagerules::InkPicture grown(ink.Width(), ink.Height());
       for (int y = 0; y < ink.Height(); ++y)
         for (int x = 0; x < ink.Width(); ++x)

@@ -18,6 +18,7 @@
 #include "pagerules/Blocks.h"
 #include "pagerules/Cells.h"
 #include "pagerules/Digits.h"
+#include "pagerules/FinalFullStop.h"
 #include "pagerules/InkPicture.h"
 #include "pagerules/Lines.h"
 #include "pagerules/VerticalMarks.h"
@@ -648,6 +649,45 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
   }
 }
 
+// Whether `c` is a letter or digit of the Latin script, as wide as a character or half that.
+bool EndsInLatinLetterOrDigit(char32_t c) {
+  if (c >= U'\uFF01' && c <= U'\uFF5E') c -= 0xFEE0;  // the full-width forms
+  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+}
+
+// A horizontal line of Chinese or Japanese (whose full stops are rings) whose ink ends in a ring
+// (pagerules::FinalFullStopOf) ends in a full stop. When its reading does not end in one, the line is read
+// again without the ring (by the line model, raw as well when it is short, raw alone when the model reads
+// nothing) and the full stop is put after its last character: the models read a short line's ring on a fax
+// as signs ("校。" as "校-#", "興。" as "興‧") or took it into the character before ("久。" as "入。‧").
+void ReadWithoutFinalFullStop(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, const Script& script,
+                              std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
+  if (script.spacedWords || (!breaks.empty() && breaks.back().character == U'\u3002')) return;
+  // A line read to a letter or digit of the Latin script ends in it: the o of "Tokyo" is a ring of a full
+  // stop's size too.
+  if (!breaks.empty() && EndsInLatinLetterOrDigit(breaks.back().character)) return;
+  const pagerules::InkPicture ink = InkOf(page, area);
+  const std::optional<Rect> ring = pagerules::FinalFullStopOf(ink, ink.Whole());
+  if (!ring) return;
+  const pagerules::Mark mark{Moved(*ring, area.left, area.top), pagerules::MarkKind::kFullStop};
+  std::optional<std::pair<kvx::_charinfo, Break>> stop = MarkCharacter(mark, script);
+  PixPtr without = WithoutMarks(page, {mark});
+  if (!stop || !without) return;
+  std::vector<kvx::_charinfo> read;
+  std::vector<Break> readBreaks;
+  ReadArea(api, without.get(), area, false, script, tesseract::PSM_SINGLE_LINE, false, read, readBreaks);
+  if (!read.empty())
+    ReadShortLineAgainRaw(api, without.get(), area, script, read, readBreaks);
+  else
+    ReadArea(api, without.get(), area, false, script, tesseract::PSM_RAW_LINE, false, read, readBreaks);
+  if (read.empty() || read.size() >= INT16_MAX) return;
+  stop->first.flags = kTypeLetter;
+  read.push_back(stop->first);
+  readBreaks.push_back(stop->second);
+  chars = std::move(read);
+  breaks = std::move(readBreaks);
+}
+
 // A digit the line model read where the face prints a slashed zero (pagerules::IsSlashedZero) is a zero: the
 // models read IPA Gothic's as 9 or 6. Each character of the horizontal line (`area` of the page) is
 // judged by the run of inked columns under its middle.
@@ -733,6 +773,7 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   // 150 dpi).
   if (chars.empty() && !vertical)
     ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, chars, breaks);
+  if (!vertical) ReadWithoutFinalFullStop(api, page, area, script, chars, breaks);
   if (chars.empty()) {
     const pagerules::InkPicture ink = InkOf(page, area);
     for (const Rect& cell : pagerules::CellsOf(ink, ink.Whole(), vertical))

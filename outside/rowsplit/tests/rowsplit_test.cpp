@@ -1037,3 +1037,125 @@ TEST(Rowsplit, ShortLinesAndHeadingsTheLineModelReadsAsNothingAreReadWhole) {
     EXPECT_EQ(text.substr(lastLine + 1), std::string(c.last) + "\n");
   }
 }
+
+namespace {
+
+// The text the Japanese recogniser reads on the whole of `page` taken as one horizontal block, its lines
+// joined with '\n'.
+std::string JapaneseTextOf(const Page& page) {
+  _recblock block{0,      0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1),
+                  nullptr};
+  const auto w = static_cast<short>(page.width), h = static_cast<short>(page.height);
+  _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, w, h, &block, kTessdata);
+  if (seg == nullptr) return "(no segmentation)";
+  _regioninfo* result = KV_JPN40_Recog(seg, page.handle, w, h, kTessdata, 0, 0, 0, nullptr, nullptr);
+  const std::string text = result ? TextOf(result, 932) : "(no result)";
+  if (result) KV_JPN40_FREERGNINFO(result);
+  KV_JPN40_FreeSegInfo(seg);
+  return text;
+}
+
+}  // namespace
+
+// Paragraphs of Chinese and Japanese whose short last lines end in a full stop ("校。", "久。", "興。"), in
+// serif and sans faces at 150 and 200 dpi, as faxes (200 x 100 dpi, 1-bit) and as scans whose blur
+// thickened the strokes, each brought to the 300 dpi copy the SDK reads: the line models read such a ring
+// as signs ("校-#", "興‧") or into the character before ("入。‧"). Every short line is read as printed.
+TEST(Rowsplit, ShortLastLinesEndingInAFullStopAreReadAsPrinted) {
+  enum class Script { Simplified, Traditional, Japanese };
+  const struct {
+    const char* face;
+    const char* font;
+    int index;
+    Script script;
+    double points;
+    int dpi;
+    bool fax;
+    uint8_t level;  // the grey at and under which the 300 dpi copy is ink: above mid-grey thickens strokes
+  } cases[] = {
+      {"Noto Serif TC 9.5 pt fax", kNotoSerif, kNotoTraditional, Script::Traditional, 9.5, 200, true, 128},
+      {"Noto Sans TC 11 pt fax", kNotoSans, kNotoTraditional, Script::Traditional, 11, 200, true, 128},
+      {"Noto Serif SC 10 pt fax", kNotoSerif, kNotoSimplified, Script::Simplified, 10, 200, true, 128},
+      {"Noto Sans SC 10.5 pt, 150 dpi scan", kNotoSans, kNotoSimplified, Script::Simplified, 10.5, 150, false,
+       170},
+      {"Noto Serif TC 12 pt, 200 dpi scan", kNotoSerif, kNotoTraditional, Script::Traditional, 12, 200, false,
+       170},
+      {"IPA Gothic 10.5 pt fax", kIpaGothic, 0, Script::Japanese, 10.5, 200, true, 128},
+      {"IPA Mincho 11 pt, 150 dpi scan", kIpaMincho, 0, Script::Japanese, 11, 150, false, 170},
+  };
+  const std::vector<std::string> simplified = {"我们全家每天早上七点起床，一起去学", "校。",
+                                               "经过长途旅行以后，他和父母谈了很",   "久。",
+                                               "孩子们在河边看到了小鱼，感到非常高", "兴。"};
+  const std::vector<std::string> traditional = {"我們全家每天早上七點起床，一起去學", "校。",
+                                                "經過長途旅行以後，他和父母談了很",   "久。",
+                                                "孩子們在河邊看到了小魚，感到非常高", "興。"};
+  const std::vector<std::string> japanese = {"毎朝七時に起きて、家族と一緒に学",     "校。",
+                                             "長い旅を終えて、彼は両親と話して",     "久。",
+                                             "子供たちは川で小さな魚を見て、とても", "喜。"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    const std::vector<std::string>& lines = c.script == Script::Simplified    ? simplified
+                                            : c.script == Script::Traditional ? traditional
+                                                                              : japanese;
+    // Lines an em and a half apart, from a third of an inch below the top.
+    const int em = static_cast<int>(c.points * c.dpi / 72 + 0.5), pitch = em * 3 / 2;
+    const int width = em * 20 + c.dpi / 2, height = pitch * static_cast<int>(lines.size()) + c.dpi / 2;
+    imaging::Image image;
+    ASSERT_TRUE(image.Create(width, height, 8));
+    image.Clear(255);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      ASSERT_TRUE(image.DrawTextWithFont(c.dpi / 4, height - 1 - c.dpi / 4 - em - pitch * static_cast<int>(i),
+                                         lines[i], em, c.font, c.index, false, imaging::MakeRgb(0, 0, 0)));
+    }
+    if (c.fax) {
+      // Sent as a fax: half the rows, 1-bit.
+      ASSERT_TRUE(image.Resample(width, height / 2));
+      ASSERT_TRUE(image.Threshold(128));
+      ASSERT_TRUE(image.GrayScale());
+    }
+    ASSERT_TRUE(image.Resample(width * 300 / c.dpi, height * 300 / c.dpi));
+    ASSERT_TRUE(image.Threshold(c.level));
+    Page page(image);
+    const std::string text = c.script == Script::Japanese
+                                 ? JapaneseTextOf(page)
+                                 : ChineseTextOf(page, false, c.script == Script::Traditional);
+    std::vector<std::string> read;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      read.push_back(text.substr(start, end - start));
+    ASSERT_EQ(read.size(), lines.size()) << text;
+    for (size_t i = 1; i < lines.size(); i += 2) EXPECT_EQ(read[i], lines[i]) << text;
+  }
+}
+
+// A line of Chinese or Japanese that ends in a Latin word ends in its last letter, not a full stop: the o
+// of "Tokyo" is a ring of a full stop's size low in the line (at 9 pt and 150 dpi it was read "Toky。").
+TEST(Rowsplit, ALineEndingInALatinOKeepsIt) {
+  const struct {
+    const char* face;
+    const char* font;
+    int index;
+    bool japanese;
+    const char* line;
+  } cases[] = {
+      {"IPA Gothic", kIpaGothic, 0, true, "東京はTokyo"},
+      {"IPA Mincho", kIpaMincho, 0, true, "次の駅はTokyo"},
+      {"Noto Sans SC", kNotoSans, kNotoSimplified, false, "我们去Tokyo"},
+  };
+  for (const auto& c : cases)
+    for (int dpi : {150, 200, 300})
+      for (double points : {9.0, 12.0}) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(dpi) + " " + std::to_string(points));
+        const int em = static_cast<int>(points * dpi / 72);
+        const int width = em * 12 + dpi / 2, height = em * 2 + dpi / 2;
+        imaging::Image image;
+        ASSERT_TRUE(image.Create(width, height, 8));
+        image.Clear(255);
+        ASSERT_TRUE(image.DrawTextWithFont(dpi / 4, height - 1 - dpi / 4 - em, c.line, em, c.font, c.index,
+                                           false, imaging::MakeRgb(0, 0, 0)));
+        ASSERT_TRUE(image.Resample(width * 300 / dpi, height * 300 / dpi));
+        ASSERT_TRUE(image.Threshold(128));
+        Page page(image);
+        const std::string text = c.japanese ? JapaneseTextOf(page) : ChineseTextOf(page, false, false);
+        EXPECT_EQ(text.find("\xE3\x80\x82"), std::string::npos) << text;  // no full stop
+      }
+}

@@ -362,7 +362,10 @@ Region* WithUnreadInkRead(CRectRoot& root, const PageBits& pageWithRules, int dp
   // whole, with the parts left out: lines of their own, or ink too thin for one.
   std::vector<CRect> parts = unread;
   parts.insert(parts.end(), thinInk.begin(), thinInk.end());
-  const std::vector<CRect> cut = CutReadLines(readLines, parts, size, vertical);
+  std::vector<CRect> cut = CutReadLines(readLines, parts, size, vertical);
+  // A read line whose full stop a block's edge left out is read again with it.
+  for (const CRect& line : ReadLinesEndedByAMark(readLines, thinInk, size, vertical))
+    if (std::find(cut.begin(), cut.end(), line) == cut.end()) cut.push_back(line);
   if (!cut.empty()) {
     for (const CRect& line : cut) {
       if (const auto at = std::find(covered.begin(), covered.end(), line); at != covered.end())

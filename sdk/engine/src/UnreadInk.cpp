@@ -233,6 +233,25 @@ std::vector<CRect> CutReadLines(const std::vector<CRect>& readLines, const std::
   return cut;
 }
 
+std::vector<CRect> ReadLinesEndedByAMark(const std::vector<CRect>& readLines, const std::vector<CRect>& thin,
+                                         int32_t size, bool vertical) {
+  std::vector<CRect> ended;
+  if (size <= 0) return ended;
+  const auto ends = [size, vertical](const CRect& read, const CRect& mark) {
+    if (Along(mark, vertical) * 100 >= int64_t{size} * kThinnestLinePercentOfSize) return false;
+    if (AcrossStart(mark, vertical) < AcrossStart(read, vertical) ||
+        AcrossEnd(mark, vertical) > AcrossEnd(read, vertical))
+      return false;
+    const int64_t gap = int64_t{AlongStart(mark, vertical)} - AlongEnd(read, vertical) - 1;
+    return gap >= 0 && gap * 100 <= Across(read, vertical) * kWidestGapBeforeMarkPercentOfThickness;
+  };
+  for (const CRect& read : readLines) {
+    if (std::any_of(thin.begin(), thin.end(), [&](const CRect& mark) { return ends(read, mark); }))
+      ended.push_back(read);
+  }
+  return ended;
+}
+
 std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>& covered,
                                  const std::vector<CRect>& kept) {
   if (!page.rows || page.width <= 0 || page.height <= 0) return {};

@@ -51,6 +51,12 @@ constexpr int kCutLinePercentOfSize = 75;
 // of the size (one line of characters, not two).
 constexpr int kWidestGapInCutLinePercentOfSize = 20;
 
+// A mark (a full stop, a comma) too thin for a line alone that stands within a read line's rows, after it
+// along the writing and at most this share of the line's thickness away (in the em after its last
+// character), is that line's: the line is read again with it. A layout block that ended before a short last
+// line's full stop ("來。") left it out of the line and of its reading.
+constexpr int kWidestGapBeforeMarkPercentOfThickness = 100;
+
 // The page's character size: the lower median thickness of the read lines (across their writing); 0
 // when there is none.
 int32_t CharacterSizeOf(const std::vector<CRect>& readLines, bool vertical);
@@ -78,6 +84,13 @@ std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& c
 // kTallestCharacterPercentOfWidth of the size. Such a line is read again whole, with its unread parts.
 std::vector<CRect> CutReadLines(const std::vector<CRect>& readLines, const std::vector<CRect>& unread,
                                 int32_t size, bool vertical);
+
+// The read lines (of `readLines`) that a mark of `thin` (UnreadLines' ink too thin for a line alone) ends:
+// the mark no longer along the writing than kThinnestLinePercentOfSize of the size, within the line's rows,
+// after its end along the writing by at most kWidestGapBeforeMarkPercentOfThickness of its thickness. Such
+// a line is read again whole, with its mark.
+std::vector<CRect> ReadLinesEndedByAMark(const std::vector<CRect>& readLines, const std::vector<CRect>& thin,
+                                         int32_t size, bool vertical);
 
 // A copy of `page`'s rows with every pixel inside one of `covered` cleared, but those inside one of `kept`
 // (the pieces of ink of the unread lines, whose edges may reach into a read line's box): what is left to

@@ -373,6 +373,37 @@ TEST(UnreadInk, TheCopyToReadGivesBackOnlyTheUnreadLinesOwnInk) {
   }
 }
 
+// A mark too thin for a line alone that stands within a read line's rows, in the em after its end along
+// the writing, ends that line (a block's edge left a short last line's full stop, "來。", out of it): the
+// line is read again with it. A mark farther on, outside the line's rows, before its start, or as long as a
+// line is thin (a dash) ends none. In both directions of writing.
+TEST(UnreadInk, AMarkInTheEmAfterAReadLineEndsIt) {
+  const struct {
+    const char* what;
+    int32_t along, alongEnd, across, acrossEnd;  // the mark's box in the writing's terms
+    bool ends;
+  } cases[] = {
+      {"a full stop low in the em after the line", 55, 64, 115, 124, true},
+      {"a full stop in the middle of the em after the line", 60, 69, 110, 119, true},
+      {"a full stop a line's thickness after the line", 80, 89, 115, 124, true},
+      {"a full stop farther than a line's thickness", 81, 90, 115, 124, false},
+      {"a full stop reaching below the line's rows", 55, 64, 121, 130, false},
+      {"a full stop before the line's start", 5, 14, 115, 124, false},
+      {"a dash as long as a line is thin", 55, 66, 113, 116, false},
+  };
+  for (const bool vertical : {false, true}) {
+    // One read character 30 square, from 20 to 49 along the writing and 100 to 129 across it.
+    const CRect read = BoxInWriting(vertical, 20, 49, 100, 129);
+    const CRect other = BoxInWriting(vertical, 20, 379, 200, 229);
+    for (const auto& c : cases) {
+      const CRect mark = BoxInWriting(vertical, c.along, c.alongEnd, c.across, c.acrossEnd);
+      const std::vector<CRect> ended = ReadLinesEndedByAMark({other, read}, {mark}, 30, vertical);
+      EXPECT_EQ(ended, c.ends ? std::vector<CRect>{read} : std::vector<CRect>{})
+          << c.what << (vertical ? ", vertical" : "");
+    }
+  }
+}
+
 // The size is the read lines' lower median thickness; without read lines nothing is sought.
 TEST(UnreadInk, CharacterSizeIsTheReadLinesLowerMedian) {
   EXPECT_EQ(CharacterSizeOf({{0, 0, 99, 29}, {0, 40, 99, 69}, {0, 80, 99, 139}, {0, 150, 99, 209}}, false),

@@ -13,6 +13,10 @@ namespace pagerules {
 // holds one; a speck of blank inside a scan's thickened stroke is no hole.
 constexpr int kSlashedZeroHolesOverlapPercent = 25;
 constexpr int kLeastHolePercentOfHeight = 20;
+// A blurred scan at 200 dpi thickens the slash until its holes are slivers set diagonally, one above the
+// other, their rows barely overlapping: two holes each at least this share of its width tall are a slashed
+// zero's too. An 8's holes, above and below its waist, are about as wide as tall or wider.
+constexpr int kSliverHolePercentOfWidth = 200;
 
 // Whether the ink of `area` (one character's run of inked columns, clipped to the picture) is a slashed
 // zero: no wider than tall (a zero is narrow; a zero touching the digit beside it, as a fax's small print

@@ -52,4 +52,12 @@ std::vector<Mark> VerticalMarksOf(const InkPicture& picture, const Box& line);
 // The kind of the mark whose ink is `box` of `picture`.
 MarkKind KindOfMark(const InkPicture& picture, const Box& box);
 
+// Whether `run` (a box drawn in to its ink) is the size of a mark alone on a line `thickness` thick: at most
+// kLongestMarkPercentOfThickness of it long and wide, at least kShortestMarkPercentOfThickness on its
+// longer side and half of that on its shorter side.
+bool IsLoneMark(const Box& run, int thickness);
+
+// Whether the ink of `box` is a ring (kRingRowsPercent of its rows cross it twice).
+bool IsRing(const InkPicture& picture, const Box& box);
+
 }  // namespace pagerules
