@@ -188,12 +188,14 @@ std::vector<Box> ColumnsBetweenBlanks(const InkPicture& block, const Box& line, 
 }
 
 // The length of the characters of a vertical block's `columns`: the lower median length of their runs of
-// inked rows (CJK characters are square).
+// inked rows (CJK characters are square), each run counted once: down a fax's columns characters run
+// together into runs of several, and counted by their length such runs measured columns an em and a fifth
+// apart as parts of one.
 int CharacterLengthOfColumns(const InkPicture& block, const std::vector<Box>& columns) {
   std::vector<int> lengths;
   for (const Box& column : columns)
     for (const Box& run : InkedRowRuns(block, column, false)) lengths.push_back(run.Height());
-  return MedianByLength(lengths);
+  return LowerMedian(lengths);
 }
 
 }  // namespace
