@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "pagerules/Cells.h"
 #include "pagerules/VerticalMarks.h"
 
 namespace pagerules {
@@ -35,6 +36,22 @@ int ThicknessOfLines(const std::vector<Box>& runs, bool vertical) {
   for (const auto& [thickness, length] : thicknessAndLength) {
     counted += length;
     if (counted * 2 >= total) return thickness;
+  }
+  return 0;
+}
+
+// The lower median of `lengths` (of the runs of inked rows down vertical lines), each counted by itself: the
+// length of their characters. Light small print falls apart into parts along the line (the hairlines of a
+// Ming face at 150 or 200 dpi stand alone, a blank row above and below), and counted one each, its parts
+// measured the characters at half their length or less.
+int MedianByLength(std::vector<int> lengths) {
+  std::sort(lengths.begin(), lengths.end());
+  int64_t total = 0;
+  for (const int length : lengths) total += length;
+  int64_t counted = 0;
+  for (const int length : lengths) {
+    counted += length;
+    if (counted * 2 >= total) return length;
   }
   return 0;
 }
@@ -107,26 +124,6 @@ bool CutsGoThroughCharacters(const std::vector<int>& ink, const std::vector<int>
   });
 }
 
-// `cuts` of a line (indices into `ink`, its ink per column, each the first column of a part after the
-// first, of `cuts.size() + 1` even shares) each moved into the blank column nearest its even share, when one
-// lies within `reach` of it and between the cuts beside it.
-std::vector<int> CutsIntoBlanks(const std::vector<int>& ink, std::vector<int> cuts, int reach) {
-  const int length = static_cast<int>(ink.size());
-  const auto shares = static_cast<int64_t>(cuts.size()) + 1;
-  for (size_t k = 0; k < cuts.size(); ++k) {
-    const auto even = static_cast<int>(int64_t{length} * static_cast<int64_t>(k + 1) / shares);
-    const int after = k == 0 ? 1 : cuts[k - 1] + 1;
-    const int before = k + 1 < cuts.size() ? cuts[k + 1] - 1 : length - 1;
-    int blank = -1;
-    for (int i = std::max(even - reach, after); i <= std::min(even + reach, before); ++i) {
-      if (ink[static_cast<size_t>(i)] == 0 && (blank < 0 || std::abs(i - even) < std::abs(blank - even)))
-        blank = i;
-    }
-    if (blank >= 0) cuts[k] = blank;
-  }
-  return cuts;
-}
-
 // Whether runs of inked rows `a` and `b` lie along the same stretch of a line, as the parts of its
 // characters do: neither reaches past the other, at either end, by more than
 // kPartsReachPastEachOtherPercentOfLine of the line they would make together (its thickness, a character's
@@ -138,6 +135,67 @@ bool AlongTheSameStretch(const Box& a, const Box& b, bool vertical) {
                                   int64_t{AlongEnd(a, vertical)} - AlongEnd(b, vertical),
                                   int64_t{AlongEnd(b, vertical)} - AlongEnd(a, vertical)});
   return reach * 100 <= int64_t{Union(a, b).Across(vertical)} * kPartsReachPastEachOtherPercentOfLine;
+}
+
+// The columns `character` long (CJK characters are square) that `part` of a vertical line holds side by
+// side: as many as its thickness holds, each cut at the faintest column within kCutReachShareOfCharacter of a
+// character from its even share, right to left, each drawn in to its ink; `part` itself when it is thinner
+// than kSideBySideThicknessPercentOfCharacter.
+std::vector<Box> ColumnsSideBySide(const InkPicture& block, const Box& part, int character) {
+  constexpr bool kVertical = true;
+  const int thickness = part.Across(kVertical);
+  if (int64_t{thickness} * 100 < int64_t{character} * kSideBySideThicknessPercentOfCharacter) return {part};
+  const int count = (thickness + character / 2) / character;
+  const std::vector<int> cuts = CutsNearEvenShares(InkPerRow(block, part, kVertical), count,
+                                                   std::max(character / kCutReachShareOfCharacter, 1));
+  std::vector<Box> columns;
+  int last = part.right;
+  for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+    columns.push_back(InkBounds(block, RowsOf(part, part.left + *cut, last, kVertical)));
+    last = part.left + *cut - 1;
+  }
+  columns.push_back(InkBounds(block, RowsOf(part, part.left, last, kVertical)));
+  std::erase_if(columns, [](const Box& column) { return column.Empty(); });
+  return columns;
+}
+
+// Whether `ink` is no longer and no wider than a mark (kLongestMarkPercentOfThickness) of characters
+// `character` long.
+bool IsNoLargerThanAMark(const Box& ink, int character) {
+  return int64_t{std::max(ink.Width(), ink.Height())} * 100 <=
+         int64_t{character} * kLongestMarkPercentOfThickness;
+}
+
+// Whether a vertical `line` whose characters measure `character` is one column of large characters: a
+// character as long as the line is thick, and every cut into columns side by side would go through its
+// characters (kThroughCharactersPercentOfMedian).
+bool IsOneColumnOfLargeCharacters(const InkPicture& block, const Box& line, int character) {
+  constexpr bool kVertical = true;
+  if (!IsOneLineOfSquareCharacters(block, line, kVertical)) return false;
+  const int count = (line.Across(kVertical) + character / 2) / character;
+  const std::vector<int> across = InkPerRow(block, line, kVertical);
+  return CutsGoThroughCharacters(
+      across, CutsNearEvenShares(across, count, std::max(character / kCutReachShareOfCharacter, 1)));
+}
+
+// The columns of a vertical `line` that blank columns part, left to right, each drawn in to its ink: its runs
+// of inked columns, joined as a character's cells are (kLongestCellPercentOfThickness and
+// kWidestGapInCellPercentOfThickness of `character`: the strokes of 川 or い of a paragraph's short last
+// column stand apart).
+std::vector<Box> ColumnsBetweenBlanks(const InkPicture& block, const Box& line, int character) {
+  return InkedRowRuns(block, line, true, character * kWidestGapInCellPercentOfThickness / 100,
+                      character * kLongestCellPercentOfThickness / 100 + 1);
+}
+
+// The length of the characters of a vertical block's `columns`: the lower median length of their runs of
+// inked rows (CJK characters are square), each run counted once: down a fax's columns characters run
+// together into runs of several, and counted by their length such runs measured columns an em and a fifth
+// apart as parts of one.
+int CharacterLengthOfColumns(const InkPicture& block, const std::vector<Box>& columns) {
+  std::vector<int> lengths;
+  for (const Box& column : columns)
+    for (const Box& run : InkedRowRuns(block, column, false)) lengths.push_back(run.Height());
+  return LowerMedian(lengths);
 }
 
 }  // namespace
@@ -225,11 +283,12 @@ std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical) {
   if (runs.empty()) return runs;
   const int median = ThicknessOfLines(runs, vertical);
   // Parts of one line's characters a blank row apart: joined while no thicker than a line may be, along the
-  // same stretch of it. Not across vertical columns: columns set an em apart come as close, and their runs
-  // are left to the layout.
+  // same stretch of it. Not so across vertical columns: columns set an em apart come as close. A column's
+  // runs are joined as a character's cells are, within a character's length (CJK characters are square):
+  // the strokes of a column of one character that a blank column parts (り, 川) are one column.
   std::vector<Box> lines;
   if (vertical) {
-    lines = std::move(runs);
+    lines = ColumnsBetweenBlanks(block, block.Whole(), CharacterLengthOfColumns(block, runs));
   } else {
     for (const Box& run : runs) {
       if (!lines.empty()) {
@@ -245,8 +304,9 @@ std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical) {
     }
   }
   const std::vector<int> thicknesses = ThicknessesOf(lines, vertical);
-  const bool even = std::all_of(thicknesses.begin(), thicknesses.end(), [median](int thickness) {
-    return !MuchThicker(thickness, median) && thickness * kThinnestLineShareOfMedian >= median;
+  const int usual = vertical ? ThicknessOfLines(lines, vertical) : median;
+  const bool even = std::all_of(thicknesses.begin(), thicknesses.end(), [usual](int thickness) {
+    return !MuchThicker(thickness, usual) && thickness * kThinnestLineShareOfMedian >= usual;
   });
   if (!even) lines.clear();
   if (vertical) std::reverse(lines.begin(), lines.end());
@@ -277,40 +337,27 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
       lengths[i].push_back(run.Along(kVertical));
     blockLengths.insert(blockLengths.end(), lengths[i].begin(), lengths[i].end());
   }
-  const int blockCharacter = LowerMedian(blockLengths);
+  const int blockCharacter = MedianByLength(blockLengths);
   std::vector<Box> split;
   std::vector<size_t> cutParts;  // which of `split` are parts of a line cut apart
   for (size_t i = 0; i < lines.size(); ++i) {
     const Box& line = lines[i];
-    const int character = std::max(LowerMedian(lengths[i]), blockCharacter);
-    const int thickness = line.Across(kVertical);
+    const int character = std::max(MedianByLength(lengths[i]), blockCharacter);
     if (lengths[i].size() < kLeastCharactersToCut || character <= 0 ||
-        int64_t{thickness} * 100 < int64_t{character} * kSideBySideThicknessPercentOfCharacter) {
+        int64_t{line.Across(kVertical)} * 100 < int64_t{character} * kSideBySideThicknessPercentOfCharacter ||
+        IsOneColumnOfLargeCharacters(block, line, character)) {
       split.push_back(line);
       continue;
     }
-    const int columns = (thickness + character / 2) / character;
-    // The next column begins at the faintest column within reach of its even share.
-    const std::vector<int> across = InkPerRow(block, line, kVertical);
-    const std::vector<int> cuts = CutsIntoBlanks(
-        across, CutsNearEvenShares(across, columns, std::max(character / kCutReachShareOfCharacter, 1)),
-        character / kBlankReachShareOfCharacter);
-    if (IsOneLineOfSquareCharacters(block, line, kVertical) && CutsGoThroughCharacters(across, cuts)) {
-      split.push_back(line);
-      continue;
-    }
-    std::vector<Box> parts;
-    int first = 0;
-    for (const int cut : cuts) {
-      parts.push_back(InkBounds(block, RowsOf(line, line.left + first, line.left + cut - 1, kVertical)));
-      first = cut;
-    }
-    parts.push_back(InkBounds(block, RowsOf(line, line.left + first, line.right, kVertical)));
     // Right to left.
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-      if (part->Empty()) continue;
-      cutParts.push_back(split.size());
-      split.push_back(*part);
+    const std::vector<Box> columns = ColumnsBetweenBlanks(block, line, character);
+    for (auto column = columns.rbegin(); column != columns.rend(); ++column) {
+      if (columns.size() > 1 && IsNoLargerThanAMark(*column, character)) continue;
+      for (const Box& part : columns.size() == 1 ? ColumnsSideBySide(block, line, character)
+                                                 : ColumnsSideBySide(block, *column, character)) {
+        cutParts.push_back(split.size());
+        split.push_back(part);
+      }
     }
   }
   // The layout may give a column twice: as a line of its own and inside a line of columns that touch (a

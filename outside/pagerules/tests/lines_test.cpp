@@ -240,6 +240,35 @@ TEST(LineRules, VerticalLinesAreReadRightToLeft) {
   EXPECT_EQ(pagerules::LinesFromLayout(block, true, {}), expected);
 }
 
+// A column's characters are square: its runs of inked columns that a blank parts are one column while
+// together no thicker than a character is long (the strokes of り or 川 in a column of one character), and
+// columns an em or more apart stay apart.
+TEST(LineRules, TheStrokesOfAColumnsCharacterABlankPartsAreOneColumn) {
+  const std::vector<Box> ri = {{100, 20, 109, 55}, {122, 20, 139, 59}};                        // り
+  const std::vector<Box> kawa = {{100, 20, 105, 59}, {116, 26, 121, 55}, {132, 20, 139, 59}};  // 川
+  // Columns of five characters 40 pixels square, 6 apart.
+  const auto columnAt = [](int left) {
+    std::vector<Box> column;
+    for (int top = 20; top < 250; top += 46) column.push_back({left, top, left + 39, top + 39});
+    return column;
+  };
+  const std::vector<Box> column = columnAt(160);
+  const struct {
+    const char* what;
+    std::vector<Box> ink;
+    std::vector<Box> expected;
+  } cases[] = {
+      {"り alone", ri, {{100, 20, 139, 59}}},
+      {"川 alone", kawa, {{100, 20, 139, 59}}},
+      {"川 beside a column", Joined(kawa, column), {{160, 20, 199, 243}, {100, 20, 139, 59}}},
+      {"two columns touching but for a blank",
+       Joined(column, columnAt(119)),
+       {{160, 20, 199, 243}, {119, 20, 158, 243}}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pagerules::BlankSeparatedLines(Drawn(300, 300, c.ink), true), c.expected) << c.what;
+}
+
 // A layout's lines are cut to their ink, in reading order, and ink the layout left out of every line is a
 // line of its own when it is thick enough: a notable change of that measure changes the lines.
 TEST(LineRules, TheLayoutsLinesAreCutToInkAndTheInkItLeftOutAdded) {
@@ -454,14 +483,24 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
               {{138, 40, 141, 41}, {100, 146, 137, 151}}),
        {{142, 20, 179, 365}, {100, 20, 137, 365}}},
       // The layout's box reached over the full stop of the column beside: the cut goes in the blank
-      // between the stop and the column, not through the column's edge.
+      // between the stop and the column, not through the column's edge, and the stop alone is no column.
       {"columns a blank apart and a full stop of the column beside",
        Joined(ColumnOfCharacters(130, 8, 40), ColumnOfCharacters(180, 8, 40),
               std::vector<Box>{{100, 20, 111, 31}}),
-       {{180, 20, 219, 381}, {130, 20, 169, 381}, {100, 20, 111, 31}}},
+       {{180, 20, 219, 381}, {130, 20, 169, 381}}},
       {"a short column of a character and its full stop",
        {{100, 20, 139, 59}, {100, 66, 112, 78}},
        {{100, 20, 139, 78}}},
+      // Blank columns part a full column from a paragraph's short last column of one character on its right
+      // and from the full stop, on its left, of a short column whose character lies above the block: the
+      // full stop alone is no column and is left out.
+      {"a column between blanks, a short column and a full stop beside it",
+       Joined(Joined(ColumnOfCharacters(100, 8, 40), ColumnOfCharacters(146, 1, 40)), {{84, 20, 93, 29}}),
+       {{146, 20, 185, 59}, {100, 20, 139, 381}}},
+      // A short column of 川, its strokes apart, beside a full column: the strokes are one column.
+      {"a short column whose character's strokes stand apart",
+       Joined(ColumnOfCharacters(100, 8, 40), {{146, 20, 151, 59}, {162, 26, 167, 55}, {178, 20, 185, 59}}),
+       {{146, 20, 185, 59}, {100, 20, 139, 381}}},
       // 小路走。: 走 falls apart into 土 over the rest, the full stop stands in the middle of its em.
       {"a short column whose last character falls apart, and its full stop",
        {{100, 20, 139, 59},
@@ -635,6 +674,83 @@ TEST(LineRules, ColumnsABlankApartAreCutInTheBlanks) {
       });
       EXPECT_LE(holding, 1) << "the part from x " << part.left << " to " << part.right;
     }
+  }
+}
+
+// A layout's line that took in, beside a column of a generated vertical page set an em apart
+// (platform/pagegen: Debian's fonts, small print at 150 and 200 dpi, on the 1-bit copy at 300 dpi the line
+// rules are given), whatever of the columns on either side lies along it: a paragraph's short last column, a
+// one-character column, or the full stop of a short column whose character lies above the column's top. No
+// cut runs through the column: cut at even shares of its thickness, as if it held columns of even thickness,
+// the line was sliced through its full column, and the slices were read as lines of signs.
+TEST(LineRules, ColumnsALineTookInWithBlanksBetweenArePartedAtTheBlanks) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    Language language;
+    FaceStyle style;
+    int typeface;  // of the style: IPA Mincho and IPA Gothic, then Noto's for Japanese; Noto's for Chinese
+    double points;
+    int dpi;
+    uint32_t seed;
+  } cases[] = {
+      {Language::Japanese, FaceStyle::Serif, 0, 8, 150, 1},
+      {Language::Japanese, FaceStyle::Serif, 0, 7, 200, 2},
+      {Language::Japanese, FaceStyle::Sans, 0, 8, 150, 3},
+      {Language::Japanese, FaceStyle::Sans, 0, 10, 200, 4},
+      {Language::Japanese, FaceStyle::Serif, 1, 9, 150, 5},
+      {Language::Japanese, FaceStyle::Sans, 1, 7.5, 200, 6},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 150, 7},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 200, 8},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 8.5, 200, 9},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 10, 150, 10},
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, c.seed, c.style, c.typeface, c.points, c.dpi);
+    options.vertical = true;
+    options.columnSpacing = 1.0;
+    const pagerules::test::PageAt300Dpi at = pagerules::test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
+    SCOPED_TRACE(pagegen::Describe(options));
+    const pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(at.page.image, c.dpi, false);
+    // The page's columns (the heading's too), each drawn in to its ink.
+    std::vector<Box> columns;
+    for (const Box& line : at.lines) columns.push_back(pagerules::InkBounds(ink, line));
+    const auto overlapAcross = [](const Box& a, const Box& b) {
+      return std::min(a.right, b.right) - std::max(a.left, b.left) + 1;
+    };
+    int checked = 0;
+    for (const Box& column : columns) {
+      if (column.Height() < 10 * column.Width()) continue;  // a full column
+      // The layout's line: the column and every column whose ink touches the band of it widened by half
+      // its thickness on either side, along the column's rows only.
+      Box line = column;
+      for (const Box& other : columns) {
+        const Box band{column.left - column.Width() / 2, column.top, column.right + column.Width() / 2,
+                       column.bottom};
+        if (!pagerules::Intersection(other, band).Empty()) line = pagerules::Union(line, other);
+      }
+      line = pagerules::InkBounds(ink, {line.left, column.top, line.right, column.bottom});
+      if (line.Width() == column.Width()) continue;  // nothing beside it
+      ++checked;
+      const std::vector<Box> parts = pagerules::SplitColumnsSetSideBySide(ink, {line});
+      // The column lies in one part, and no other part reaches into it by more than a pixel: no cut runs
+      // through it (a line too thin to hold two columns stays whole, with a neighbour's mark).
+      EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
+                              [&](const Box& part) {
+                                return part.left <= column.left + 1 && part.right >= column.right - 1;
+                              }),
+                1)
+          << "column " << column.left << ".." << column.right << " in line " << line.left << ".."
+          << line.right;
+      for (const Box& part : parts) {
+        if (part.left <= column.left + 1 && part.right >= column.right - 1) continue;
+        EXPECT_LE(overlapAcross(part, column), 1) << "part " << part.left << ".." << part.right
+                                                  << " of column " << column.left << ".." << column.right;
+      }
+    }
+    EXPECT_GT(checked, 0);
   }
 }
 

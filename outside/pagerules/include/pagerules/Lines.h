@@ -38,7 +38,10 @@ constexpr int kPartsReachPastEachOtherPercentOfLine = 100;
 // paragraph's short last line and gives the two lines after it one box. Runs within
 // kPartsGapShareOfMedian of the median of each other whose union is not much thicker, along the same
 // stretch of the line (kPartsReachPastEachOtherPercentOfLine), are one horizontal line (the parts of a
-// stacked syllable alone on a short last line). In reading order.
+// stacked syllable alone on a short last line). A vertical block's runs of inked columns are joined as a
+// character's cells are (kLongestCellPercentOfThickness and kWidestGapInCellPercentOfThickness of the
+// length of its characters, measured down its runs): the strokes of a column of one character that a
+// blank column parts (り, 川) are one column, read alone as ")" and "" or as "Te". In reading order.
 std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical);
 
 // The lines of a block from the lines of its layout (`layoutLines`, in any order, of the block's pixels):
@@ -73,19 +76,28 @@ std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> li
 // Vertical columns set side by side without a blank between them (a word processor's single spacing sets
 // them an em apart, as close as the characters down a column) make one run of inked columns. A vertical
 // line at least kSideBySideThicknessPercentOfCharacter as thick as its characters are long holds such
-// columns: it is cut across into as many columns as its thickness holds characters, each cut in the nearest
-// blank within kBlankReachShareOfCharacter of its even share, else at the faintest column within
-// kCutReachShareOfCharacter of a character's length from it. A
-// character's length is the lower median length of the line's runs of inked rows, not joined: CJK
-// characters are square and most fill every row of their cell; in columns side by side the characters
-// beside one another fill each other's blank rows, while a single column's characters with blank rows
-// of their own (二, 章) measure short, down to about 0.6 of their width. A line's characters are at least as
-// long as the block's, the lower median over the runs of all its lines: a paragraph's short last column
+// columns: it is cut across into as many columns as its thickness holds characters, each cut at the
+// faintest column within kCutReachShareOfCharacter of a character's length from its even share. A
+// character's length is the lower median length of the line's runs of inked rows, not joined, each run
+// counted by its length: CJK characters are square and most fill every row of their cell; in columns side by
+// side the characters beside one another fill each other's blank rows, while a single column's characters
+// with blank rows of their own (二, 章) measure short, down to about 0.6 of their width, and the hairlines of
+// light small print (a Ming face at 7 pt and 200 dpi) stand alone, so that counted one each, the runs
+// measured a character at under half its length and a column was cut into three. A line's characters are at
+// least as long as the block's, the median over the runs of all its lines: a paragraph's short last column
 // whose few characters fall apart into parts one over another (亮起来。 of a sans face) measures them by
 // their parts and was cut lengthwise into lines of strokes. `lines` in reading order (right to left); so is
 // the answer. A line that lies inside a part of a line cut apart (kInsidePercent of it) is that part's
 // column, which the layout gave twice (a paragraph's short last column alone and inside the line of it and
 // the full column it touches), and is left out: read twice, once alone, it came out as made-up characters.
+// A line to be cut is first parted at its blank columns, its runs of inked columns joined as a character's
+// cells are (kLongestCellPercentOfThickness and kWidestGapInCellPercentOfThickness of a character's length:
+// the strokes of a short column's 川 stand apart), and each part is cut as above: a layout's line that took
+// in, beside a full column, a paragraph's one-character column and the full stop of a short column whose
+// character lay above the block holds columns of uneven thickness, and its even shares cut through the full
+// column, whose slices were read as lines of signs. A part no longer and no wider than a mark
+// (kLongestMarkPercentOfThickness of a character) is no column (a mark follows its character down its
+// column) and is left out: read alone, the full stop came out as "ロロ".
 std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& lines);
 constexpr int kSideBySideThicknessPercentOfCharacter = 175;
 // A line of fewer runs than this is never cut: the lower median of a few runs is thrown by a full stop and a
@@ -93,13 +105,6 @@ constexpr int kSideBySideThicknessPercentOfCharacter = 175;
 // character; "小路走。" with its full stop in the middle of its em measures 走's lower half, half an em).
 constexpr size_t kLeastCharactersToCut = 6;
 constexpr int kCutReachShareOfCharacter = 4;  // a quarter
-// A cut goes into the blank (a column of pixels without ink) nearest its even share when one lies within
-// this share of a character's length of it, and only else on the faintest column: columns set apart by a
-// blank are parted there. The layout's box of a line of columns may reach over a full stop of the column
-// beside it, which throws the even shares by the stop's width; the faintest column near a share then lay
-// in the thin strokes at a column's edge, and the sliver cut off with the full stop, read as a column of
-// its own, made up a line ("逢 0", a line of commas).
-constexpr int kBlankReachShareOfCharacter = 2;  // a half
 // A line with a character as long as it is thick (its longest run of inked rows within
 // kSquareTolerancePercent of its thickness) whose every cut would go through a column holding at least
 // kThroughCharactersPercentOfMedian of the ink of the line's median column is one column of large characters
