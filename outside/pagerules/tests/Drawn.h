@@ -37,6 +37,14 @@ inline std::vector<Box> LineOfCharacters(int left, int top, int count, int size,
   return characters;
 }
 
+// A ring `size` across with its top left corner at (x, y), strokes 2 thick: a full stop.
+inline std::vector<Box> Ring(int x, int y, int size) {
+  return {{x, y, x + size - 1, y + 1},
+          {x, y + size - 2, x + size - 1, y + size - 1},
+          {x, y, x + 1, y + size - 1},
+          {x + size - 2, y, x + size - 1, y + size - 1}};
+}
+
 // The boxes of `a`, `b` and any more lists of boxes, one list after the other.
 inline std::vector<Box> Joined(std::vector<Box> a, const std::vector<Box>& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -95,4 +95,13 @@ inline InkPicture InkAt300Dpi(const imaging::Image& image, int dpi, bool fax, in
   return ink;
 }
 
+// `ink` with each inked pixel grown a pixel right, down and both: print a scan's blur thickened.
+inline InkPicture Thickened(const InkPicture& ink) {
+  InkPicture grown(ink.Width(), ink.Height());
+  for (int y = 0; y < ink.Height(); ++y)
+    for (int x = 0; x < ink.Width(); ++x)
+      if (ink.At(x, y) || ink.At(x - 1, y) || ink.At(x, y - 1) || ink.At(x - 1, y - 1)) grown.Set(x, y);
+  return grown;
+}
+
 }  // namespace pagerules::test

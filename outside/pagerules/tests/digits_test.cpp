@@ -143,13 +143,7 @@ TEST(DigitRules, GeneratedSlashedZerosAreToldFromTheOtherDigits) {
     SCOPED_TRACE(::testing::Message() << pagegen::Describe(options) << ", thickened by " << c.thickened);
     const int down = c.fax ? c.dpi / 2 : c.dpi;
     pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, c.dpi, c.fax, c.level);
-    for (int k = 0; k < c.thickened; ++k) {
-      pagerules::InkPicture grown(ink.Width(), ink.Height());
-      for (int y = 0; y < ink.Height(); ++y)
-        for (int x = 0; x < ink.Width(); ++x)
-          if (ink.At(x, y) || ink.At(x - 1, y) || ink.At(x, y - 1) || ink.At(x - 1, y - 1)) grown.Set(x, y);
-      ink = grown;
-    }
+    for (int k = 0; k < c.thickened; ++k) ink = pagerules::test::Thickened(ink);
     ASSERT_EQ(page.lines.size(), 1u);
     const pagegen::Box& box = page.lines[0].box;
     const Box line{box.left * 300 / c.dpi - 2, box.top * 300 / down - 2, box.right * 300 / c.dpi + 2,

@@ -16,14 +16,7 @@ namespace {
 using pagerules::Box;
 using pagerules::test::Drawn;
 using pagerules::test::Joined;
-
-// A ring `size` across with its top left corner at (x, y), strokes 2 thick.
-std::vector<Box> Ring(int x, int y, int size) {
-  return {{x, y, x + size - 1, y + 1},
-          {x, y + size - 2, x + size - 1, y + size - 1},
-          {x, y, x + 1, y + size - 1},
-          {x + size - 2, y, x + size - 1, y + size - 1}};
-}
+using pagerules::test::Ring;
 
 // A line 40 thick (rows 10 to 49): characters 40 square, then what ends it.
 TEST(FinalFullStop, ARingLowOrInTheMiddleAfterTheLastCharacterEndsTheLine) {
@@ -99,13 +92,7 @@ TEST(FinalFullStop, TheFullStopsOfGeneratedShortLastLinesAreFound) {
       SCOPED_TRACE(::testing::Message()
                    << pagegen::Describe(options) << (c.thickened ? ", thickened" : "") << ": " << text);
       pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, c.dpi, c.fax);
-      if (c.thickened) {
-        pagerules::InkPicture grown(ink.Width(), ink.Height());
-        for (int y = 0; y < ink.Height(); ++y)
-          for (int x = 0; x < ink.Width(); ++x)
-            if (ink.At(x, y) || ink.At(x - 1, y) || ink.At(x, y - 1) || ink.At(x - 1, y - 1)) grown.Set(x, y);
-        ink = grown;
-      }
+      if (c.thickened) ink = pagerules::test::Thickened(ink);
       ASSERT_EQ(page.lines.size(), 1u);
       const pagegen::Box& box = page.lines[0].box;
       const int down = c.fax ? c.dpi / 2 : c.dpi;

@@ -16,14 +16,7 @@ using pagerules::Box;
 using pagerules::MarkKind;
 using pagerules::test::Drawn;
 using pagerules::test::Joined;
-
-// A ring `size` across with its top left corner at (x, y), strokes 2 thick.
-std::vector<Box> Ring(int x, int y, int size) {
-  return {{x, y, x + size - 1, y + 1},
-          {x, y + size - 2, x + size - 1, y + size - 1},
-          {x, y, x + 1, y + size - 1},
-          {x + size - 2, y, x + size - 1, y + size - 1}};
-}
+using pagerules::test::Ring;
 
 // The marks of generated vertical Chinese columns (platform/pagegen: Noto Serif and Sans, Simplified and
 // Traditional, 9 to 15.5 pt, 150 to 300 dpi and faxes), each page brought to the 300 dpi copy with square
