@@ -366,6 +366,9 @@ const TurnedTable kTurnedTables[] = {
     {"japanese", Language::Japanese, FaceStyle::Sans, 1, 10, 200, -3.5, 11},
     {"english(KV)", Language::EnglishKv, FaceStyle::Sans, 0, 14, 300, -2.5, 9},
 };
-INSTANTIATE_TEST_SUITE_P(SdkLanguages, ProgramTurnedTables, ::testing::ValuesIn(kTurnedTables));
+INSTANTIATE_TEST_SUITE_P(SdkLanguages, ProgramTurnedTables, ::testing::ValuesIn(kTurnedTables),
+                         [](const ::testing::TestParamInfo<TurnedTable>& info) {
+                           return std::string(info.param.word).substr(0, 6) + std::to_string(info.index);
+                         });
 
 }  // namespace
