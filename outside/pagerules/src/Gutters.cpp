@@ -94,7 +94,10 @@ void CutAtGutters(PIX* page, std::vector<Block>& blocks) {
   std::vector<std::pair<Block, int>> cut;
   for (size_t i = 0; i < blocks.size(); ++i) {
     const Box box = onPage[i].box;
-    if (blocks[i].kind != BlockKind::kText || box.Empty()) {
+    // Only a block whose lines run across: columns of vertical print, which the analysis may call across,
+    // stand a blank apart too, and cut and read apart they lost their order.
+    if (blocks[i].kind != BlockKind::kText || box.Empty() ||
+        DirectionOfLines(page, box, blocks[i].kind) != BlockKind::kText) {
       cut.emplace_back(blocks[i], -1);
       continue;
     }

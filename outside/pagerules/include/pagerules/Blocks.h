@@ -143,8 +143,9 @@ int LineThickness(PIX* page, const std::vector<Block>& blocks);
 // the words of a line ends at the lines above and below, and the blank between the columns of a table
 // without rules (four rows of cells set two ems apart, inside a column of print) at the paragraphs above and
 // below the table, some eight to fifteen line thicknesses apart: cut there, its cells were read a column at a
-// time. Each horizontal text block (as the analysis calls it) whose rows hold ink on both sides of such a
-// band is cut at it into blocks of the same rows, each from ink to ink, in order from left to right in the
+// time. Each horizontal text block (as the analysis calls it, and as its ink shows: DirectionOfLines; the
+// columns of a vertical page stand a blank apart too) whose rows hold ink on both sides of such a band is
+// cut at it into blocks of the same rows, each from ink to ink, in order from left to right in the
 // place of the block.
 inline constexpr double kGutterLeastWidthInLines = 1.0;
 inline constexpr double kGutterLeastHeightInLines = 20.0;
