@@ -95,6 +95,21 @@ inline InkPicture InkAt300Dpi(const imaging::Image& image, int dpi, bool fax, in
   return ink;
 }
 
+// A page 3 inches square of three paragraphs of vertical print (pagegen's page of short last lines, seed 1),
+// its columns `columnSpacing` em apart, sent as a fax when `fax`.
+inline pagegen::PageOptions SmallVerticalPage(pagegen::Language language, pagegen::FaceStyle style,
+                                              int typeface, double points, int dpi, double columnSpacing,
+                                              bool fax) {
+  pagegen::PageOptions options = pagegen::ShortLastLinesPage(language, 1, style, typeface, points, dpi);
+  options.vertical = true;
+  options.columnSpacing = columnSpacing;
+  options.paragraphs = 3;
+  options.widthInches = 3;
+  options.heightInches = 3;
+  options.fax = fax;
+  return options;
+}
+
 // `ink` with each inked pixel grown a pixel right, down and both: print a scan's blur thickened.
 inline InkPicture Thickened(const InkPicture& ink) {
   InkPicture grown(ink.Width(), ink.Height());

@@ -1243,14 +1243,8 @@ TEST(BlockRules, AVerticalBlocksSidesTakeColumnsInWholeOrLeaveThemOut) {
                                     << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
                                     << " pt, " << c.dpi << " dpi" << (c.fax ? " fax" : "") << ", columns "
                                     << c.columnSpacing << " em apart");
-    pagegen::PageOptions options =
-        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
-    options.vertical = true;
-    options.columnSpacing = c.columnSpacing;
-    options.paragraphs = 3;
-    options.widthInches = 3;
-    options.heightInches = 3;
-    options.fax = c.fax;
+    const pagegen::PageOptions options =
+        test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, c.fax);
     const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
     ASSERT_TRUE(at.pix);
     const pagegen::GeneratedPage& page = at.page;

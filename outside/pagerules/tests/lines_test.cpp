@@ -632,14 +632,8 @@ TEST(LineRules, ColumnsABlankApartAreCutInTheBlanks) {
       {Language::TraditionalChinese, FaceStyle::Serif, 0, 12, 1.5, 300, false},
   };
   for (const auto& c : cases) {
-    pagegen::PageOptions options =
-        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
-    options.vertical = true;
-    options.columnSpacing = c.columnSpacing;
-    options.paragraphs = 3;
-    options.widthInches = 3;
-    options.heightInches = 3;
-    options.fax = c.fax;
+    const pagegen::PageOptions options =
+        test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, c.fax);
     SCOPED_TRACE(pagegen::Describe(options));
     const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
     ASSERT_TRUE(at.pix);
