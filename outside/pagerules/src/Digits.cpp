@@ -54,27 +54,41 @@ std::vector<Box> Holes(const InkPicture& picture, const Box& bounds) {
   return holes;
 }
 
-}  // namespace
-
-bool IsSlashedZero(const InkPicture& picture, const Box& area) {
-  const Box bounds = InkBounds(picture, area);
-  if (bounds.Empty() || bounds.Width() > bounds.Height()) return false;
+// The holes of the ink of `area` at least kLeastHolePercentOfHeight of its height, and the ink's bounds;
+// nothing where the ink is wider than tall.
+std::vector<Box> DigitHoles(const InkPicture& picture, const Box& area, Box& bounds) {
+  bounds = InkBounds(picture, area);
+  if (bounds.Empty() || bounds.Width() > bounds.Height()) return {};
   std::vector<Box> holes;
   for (const Box& hole : Holes(picture, bounds)) {
     if (int64_t{hole.Height()} * 100 >= int64_t{bounds.Height()} * kLeastHolePercentOfHeight)
       holes.push_back(hole);
   }
+  return holes;
+}
+
+}  // namespace
+
+bool IsSlashedZero(const InkPicture& picture, const Box& area) {
+  Box bounds;
+  const std::vector<Box> holes = DigitHoles(picture, area, bounds);
   if (holes.size() != 2) return false;
   const Box& a = holes[0];
   const Box& b = holes[1];
-  const int overlap = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
-  const int shorter = std::min(a.Height(), b.Height());
-  if (int64_t{overlap} * 100 >= int64_t{shorter} * kSlashedZeroHolesOverlapPercent) return true;
+  const int sharedRows = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
+  if (sharedRows >= 1) return true;
   // Slivers either side of a steep slash that a scan thickened: each hole much taller than wide.
   const auto sliver = [](const Box& hole) {
     return int64_t{hole.Height()} * 100 >= int64_t{hole.Width()} * kSliverHolePercentOfWidth;
   };
   return sliver(a) && sliver(b);
+}
+
+bool IsZeroRing(const InkPicture& picture, const Box& area) {
+  Box bounds;
+  const std::vector<Box> holes = DigitHoles(picture, area, bounds);
+  return holes.size() == 1 &&
+         int64_t{holes[0].Height()} * 100 >= int64_t{bounds.Height()} * kZeroHoleLeastPercentOfHeight;
 }
 
 }  // namespace pagerules

@@ -65,6 +65,17 @@ const std::vector<std::string> kScannedZero = {
     "..#############..", "...###########...", "....#########....", "......######.....",
 };
 
+// IPA Gothic's zero of "1250" in a table cell at 10 pt, a 200 dpi scan turned 2.3 degrees, on the 300 dpi
+// copy: a thick slash between holes whose rows meet at one, the lower hole too wide for a sliver.
+const std::vector<std::string> kScannedZeroHolesMeeting = {
+    ".....######......", "....#########....", "...###########...", "..#############..", ".#######.#######.",
+    "######....######.", "#####.....######.", "#####.....######.", "#####....########", "#####....########",
+    "#####....########", "#####...#########", "#####..##########", "#####..##########", "#####.###########",
+    "#####.####..#####", "#########...#####", "########....#####", "########....#####", "########....#####",
+    "#######.....#####", "#######.....#####", "#######....######", "######.....#####.", ".######..#######.",
+    "..#############..", "...###########...", "....#########....", ".....#######.....", ".......##........",
+};
+
 TEST(DigitRules, ASlashedZeroIsARingCutIntoTwoHolesSideBySide) {
   const struct {
     const char* what;
@@ -77,9 +88,11 @@ TEST(DigitRules, ASlashedZeroIsARingCutIntoTwoHolesSideBySide) {
        false},
       {"a zero with a bar down its middle", Drawn(40, 26, Joined(Ring(0), {{7, 3, 8, 22}})), true},
       // A scan's thickened strokes: the slash steep and wide, the holes set diagonally.
-      {"holes overlapping by 3 rows of 10", Holed({{3, 3, 8, 12}, {11, 10, 16, 26}}), true},
-      {"holes overlapping by 2 rows of 10", Holed({{3, 3, 8, 12}, {11, 11, 16, 26}}), false},
+      {"holes whose rows meet at one", Holed({{3, 3, 8, 12}, {11, 12, 16, 26}}), true},
+      {"holes a row apart, as an eight's about its waist", Holed({{3, 3, 8, 12}, {11, 14, 16, 26}}), false},
       {"a scan's zero: slivers either side of a thickened slash", FromRows(kScannedZero), true},
+      {"a scan's zero: holes meeting at one row beside a thick slash", FromRows(kScannedZeroHolesMeeting),
+       true},
       {"slivers twice as tall as wide set diagonally", Holed({{3, 3, 7, 12}, {12, 14, 16, 23}}), true},
       {"holes under twice as tall as wide set diagonally", Holed({{3, 3, 8, 12}, {11, 14, 16, 24}}), false},
       // A blank speck inside a blurred stroke beside a six's or nine's one hole.
@@ -92,9 +105,13 @@ TEST(DigitRules, ASlashedZeroIsARingCutIntoTwoHolesSideBySide) {
     EXPECT_EQ(pagerules::IsSlashedZero(c.ink, c.ink.Whole()), c.slashedZero) << c.what;
 }
 
-// Generated lines of digits in Japanese faces (IPA Gothic's zero is slashed; IPA Mincho's and Noto Sans
-// CJK's are not), at several sizes and resolutions, faxes, and scans whose strokes the blur thickened: each
-// digit's run of inked columns is a slashed zero where the face prints one, and no other digit is.
+// Whether the models may read the digit for a zero's ring.
+bool IsZeroSixOrNine(char digit) { return digit == '0' || digit == '6' || digit == '9'; }
+
+// Generated lines of digits in Japanese faces, and some Korean and Chinese ones, (IPA Gothic's zero is
+// slashed; IPA Mincho's and Noto Sans CJK's are not), at several sizes and resolutions, faxes, scans whose
+// strokes the blur thickened and faint ones it thinned: each digit's run of inked columns is a slashed zero,
+// or a ring, where the face prints a zero, and no other digit is.
 TEST(DigitRules, GeneratedSlashedZerosAreToldFromTheOtherDigits) {
   using pagegen::FaceStyle;
   const struct {
@@ -106,6 +123,7 @@ TEST(DigitRules, GeneratedSlashedZerosAreToldFromTheOtherDigits) {
     int thickened;  // pixels every ink pixel is grown by to the right and down, as a blurred scan's
     int level;      // the grey at and under which the 300 dpi copy is ink: above mid-grey, a scan's blur
     bool slashed;   // the face's zero
+    pagegen::Language language = pagegen::Language::Japanese;
   } cases[] = {
       {FaceStyle::Sans, 0, 8, 300, false, 0, 128, true},
       {FaceStyle::Sans, 0, 8.5, 300, false, 1, 128, true},
@@ -128,11 +146,22 @@ TEST(DigitRules, GeneratedSlashedZerosAreToldFromTheOtherDigits) {
       {FaceStyle::Sans, 0, 9, 150, false, 0, 200, true},
       {FaceStyle::Sans, 1, 9.5, 200, false, 0, 220, false},
       {FaceStyle::Serif, 0, 9.5, 200, false, 0, 220, false},
+      // Under mid-grey: a faint scan's strokes thinned, the slash broken off the ring.
+      {FaceStyle::Sans, 0, 9.5, 200, false, 0, 40, true},
+      {FaceStyle::Sans, 0, 10, 200, false, 0, 60, true},
+      {FaceStyle::Sans, 0, 11, 200, false, 0, 40, true},
+      {FaceStyle::Sans, 0, 10, 300, false, 0, 40, true},
+      {FaceStyle::Sans, 0, 8, 300, false, 0, 30, true},
+      {FaceStyle::Sans, 1, 10, 200, false, 0, 40, false},
+      {FaceStyle::Serif, 0, 11, 200, false, 0, 40, false},
+      {FaceStyle::Sans, 0, 10, 200, false, 0, 128, false, pagegen::Language::Korean},
+      {FaceStyle::Serif, 0, 10, 200, false, 0, 40, false, pagegen::Language::Korean},
+      {FaceStyle::Sans, 0, 10, 200, false, 0, 40, false, pagegen::Language::SimplifiedChinese},
   };
   const std::string digits = "1234567890 0987654321";
   for (const auto& c : cases) {
     pagegen::PageOptions options =
-        pagegen::ShortLastLinesPage(pagegen::Language::Japanese, 1, c.style, c.typeface, c.points, c.dpi);
+        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
     options.paragraphs = 1;
     options.paragraphLines = {digits};
     options.fax = c.fax;
@@ -153,16 +182,25 @@ TEST(DigitRules, GeneratedSlashedZerosAreToldFromTheOtherDigits) {
     for (const char d : digits)
       if (d != ' ') printed += d;
     // A face without a slashed zero has none, however its digits fall into runs of ink (a serif digit on a
-    // fax may break into two); a slashed face's zeros, and only they, are.
+    // fax may break into two), and where each digit is a run of its own its zeros are rings and its sixes
+    // and nines are not (the ring is asked of the digits the models read for a zero; a 4's counter may be a
+    // ring). A slashed face's zeros, and only they, are slashed zeros or, their slash broken off, rings.
     if (!c.slashed) {
-      for (size_t k = 0; k < runs.size(); ++k)
+      for (size_t k = 0; k < runs.size(); ++k) {
         EXPECT_FALSE(pagerules::IsSlashedZero(ink, runs[k])) << "run " << k;
+        if (runs.size() == printed.size() && IsZeroSixOrNine(printed[k])) {
+          EXPECT_EQ(pagerules::IsZeroRing(ink, runs[k]), printed[k] == '0')
+              << "digit " << k << " " << printed[k];
+        }
+      }
       continue;
     }
     ASSERT_EQ(runs.size(), printed.size());
-    for (size_t k = 0; k < runs.size(); ++k)
-      EXPECT_EQ(pagerules::IsSlashedZero(ink, runs[k]), printed[k] == '0')
+    for (size_t k = 0; k < runs.size(); ++k) {
+      const bool ring = IsZeroSixOrNine(printed[k]) && pagerules::IsZeroRing(ink, runs[k]);
+      EXPECT_EQ(pagerules::IsSlashedZero(ink, runs[k]) || ring, printed[k] == '0')
           << "digit " << k << " " << printed[k];
+    }
   }
 }
 

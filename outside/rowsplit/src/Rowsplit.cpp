@@ -688,8 +688,10 @@ void ReadWithoutFinalFullStop(tesseract::TessBaseAPI& api, PIX* page, const Rect
   breaks = std::move(readBreaks);
 }
 
-// A digit the line model read where the face prints a slashed zero (pagerules::IsSlashedZero) is a zero: the
-// models read IPA Gothic's as 9 or 6. Each character of the horizontal line (`area` of the page) is
+// A digit the line model read where the face prints a slashed zero (pagerules::IsSlashedZero), or where a
+// faint scan left only its ring (pagerules::IsZeroRing; asked of a 6 or 9 only: a 4's counter may be a
+// ring), is a zero: the models read IPA Gothic's as 9 or 6.
+// Each character of the horizontal line (`area` of the page) is
 // judged by the run of inked columns under its middle.
 void MendSlashedZeros(PIX* page, const Rect& area, const Script& script, std::vector<kvx::_charinfo>& chars,
                       std::vector<Break>& breaks) {
@@ -705,7 +707,10 @@ void MendSlashedZeros(PIX* page, const Rect& area, const Script& script, std::ve
     const int middle = Middle(chars[i], false) - area.left;
     const auto run = std::find_if(runs.begin(), runs.end(),
                                   [middle](const Rect& r) { return r.left <= middle && middle <= r.right; });
-    if (run == runs.end() || !pagerules::IsSlashedZero(ink, *run)) continue;
+    const bool sixOrNine = breaks[i].character == U'6' || breaks[i].character == U'9';
+    if (run == runs.end() ||
+        !(pagerules::IsSlashedZero(ink, *run) || (sixOrNine && pagerules::IsZeroRing(ink, *run))))
+      continue;
     chars[i].codes[0] = *zero;
     breaks[i].character = U'0';
   }
