@@ -434,8 +434,8 @@ uint16_t WorstDistance(const std::vector<kvx::_charinfo>& chars) {
   return worst;
 }
 
-// Reads a short horizontal line (kShortLineLengthInThicknesses) again raw and keeps the reading whose least
-// sure character is surer.
+// Reads a short horizontal line (kShortLineLengthInThicknesses; also a short column's cells set side by
+// side) again raw and keeps the reading whose least sure character is surer.
 void ReadShortLineAgainRaw(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, const Script& script,
                            std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
   if (int64_t{area.Width()} > int64_t{area.Height()} * kShortLineLengthInThicknesses) return;
@@ -613,7 +613,10 @@ PixPtr CellsSideBySide(PIX* page, const Rect& column, const std::vector<Rect>& c
 
 // Reads a vertical column (`area` of the page) by the horizontal model `across`, its character cells
 // (pagerules::CharacterCellsOfColumn) set side by side (CellsSideBySide), and appends its characters, top to
-// bottom, each on the cell its middle fell in.
+// bottom, each on the cell its middle fell in. The cells of a short column (a paragraph's last column of a
+// character or two) make a short line, which is read raw as well (ReadShortLineAgainRaw): the line model
+// read 興 alone in Noto Sans CJK 11 pt at 150 dpi as 尋 or 與, unsure, which the raw reading gives as
+// printed.
 void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& area, const Script& script,
                       std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
   const pagerules::InkPicture ink = InkOf(page, area);
@@ -625,19 +628,20 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
   if (!strip) return;
   const Rect whole{0, 0, static_cast<int>(pixGetWidth(strip.get())) - 1,
                    static_cast<int>(pixGetHeight(strip.get())) - 1};
-  const size_t before = chars.size();
-  ReadArea(across, strip.get(), whole, false, script, tesseract::PSM_SINGLE_LINE, false, chars, breaks);
+  std::vector<kvx::_charinfo> read;
+  std::vector<Break> readBreaks;
+  ReadArea(across, strip.get(), whole, false, script, tesseract::PSM_SINGLE_LINE, false, read, readBreaks);
+  if (!read.empty()) ReadShortLineAgainRaw(across, strip.get(), whole, script, read, readBreaks);
   // The line model reads some lines of one or two characters as nothing (饭 alone at 12.5 pt): each cell is
   // then read alone as one character.
-  if (chars.size() == before) {
+  if (read.empty()) {
     for (size_t k = 0; k < cells.size(); ++k) {
       const Rect cell{starts[k], whole.top, starts[k] + cells[k].Width() - 1, whole.bottom};
-      ReadArea(across, strip.get(), cell, false, script, tesseract::PSM_SINGLE_CHAR, true, chars, breaks,
+      ReadArea(across, strip.get(), cell, false, script, tesseract::PSM_SINGLE_CHAR, true, read, readBreaks,
                true);
     }
   }
-  for (size_t i = before; i < chars.size(); ++i) {
-    kvx::_charinfo& c = chars[i];
+  for (kvx::_charinfo& c : read) {
     const int middle = Middle(c, false);
     const auto after = std::upper_bound(starts.begin(), starts.end(), middle);
     const Rect& cell = cells[static_cast<size_t>(std::max(after - starts.begin() - 1, std::ptrdiff_t{0}))];
@@ -647,6 +651,9 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
     c.bottom = cell.bottom;
     c.flags = kTypeLetter | kVerticalBit;
   }
+  if (chars.size() + read.size() >= INT16_MAX) return;
+  chars.insert(chars.end(), read.begin(), read.end());
+  breaks.insert(breaks.end(), readBreaks.begin(), readBreaks.end());
 }
 
 // Whether `c` is a letter or digit of the Latin script, as wide as a character or half that.

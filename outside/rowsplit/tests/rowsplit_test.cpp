@@ -193,9 +193,11 @@ TEST(Rowsplit, FullStopsOfVerticalChineseAreRead) {
 
 // Paragraphs of vertical Chinese whose last columns hold one or two characters (饭, 兴。): the vertical
 // models misread such a column (饭 as "瞩" or nothing, 兴 as "兴N/" or "六", 興 as "汐"), which the
-// horizontal models read as printed from the column's cells set side by side. Every column is a line and the
-// short ones are read as printed, in serif and sans faces, simplified and traditional, at 150, 200 and 300
-// dpi and as a fax (200 x 100 dpi), each brought to the 300 dpi copy the SDK reads (smoothed, made 1-bit).
+// horizontal models read as printed from the column's cells set side by side (興 alone in Noto Sans TC 11 pt
+// at 150 dpi only when that short line is read raw as well: the line model gave 與). Every column is a line
+// and the short ones are read as printed, in serif and sans faces, simplified and traditional, at 150, 200
+// and 300 dpi and as a fax (200 x 100 dpi), each brought to the 300 dpi copy the SDK reads (smoothed, made
+// 1-bit).
 TEST(Rowsplit, ShortLastColumnsOfVerticalChineseAreRead) {
   const std::vector<std::string> simplified = {"我们全家每天早上七点起床，一起吃早", "饭。",
                                                "孩子们在河边看到了小鱼，感到非常高", "兴",
@@ -215,6 +217,7 @@ TEST(Rowsplit, ShortLastColumnsOfVerticalChineseAreRead) {
       {"Noto Sans SC 10 pt at 300 dpi", kNotoSans, kNotoSimplified, 10, 300, false},
       {"Noto Serif TC 15 pt at 150 dpi", kNotoSerif, kNotoTraditional, 15, 150, false},
       {"Noto Sans TC 9 pt at 300 dpi", kNotoSans, kNotoTraditional, 9, 300, false},
+      {"Noto Sans TC 11 pt at 150 dpi", kNotoSans, kNotoTraditional, 11, 150, false},
       {"Noto Serif SC 10 pt fax", kNotoSerif, kNotoSimplified, 10, 200, true},
       {"Noto Sans TC 11 pt fax", kNotoSans, kNotoTraditional, 11, 200, true},
   };
