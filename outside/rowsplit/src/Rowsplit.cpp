@@ -218,6 +218,41 @@ kvx::_seg_regioninfo* SegmentBlock(PIX* page, const kvx::_recblock& block) {
   return region;
 }
 
+// Whether line `inner` lies wholly inside line `outer`.
+bool LiesInside(const kvx::_seg_lineinfo& inner, const kvx::_seg_lineinfo& outer) {
+  return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+         inner.bottom <= outer.bottom;
+}
+
+// Drops every line of a vertical region that lies wholly inside a line of another vertical region: its ink
+// is read there. The analysis gave a short column's foot (a character's lower right strokes and its full
+// stop) as a block of its own, beside the block that holds most of the column and so reads it whole
+// (pagerules::WithWholeColumns); read in both, the foot made up a line ("NO").
+void DropLinesReadInAnotherBlock(kvx::_seg_regioninfo* regions) {
+  const auto isVertical = [](const kvx::_seg_regioninfo& r) { return (r.attributes & 1) != 0; };
+  for (kvx::_seg_regioninfo* region = regions; region != nullptr; region = region->next) {
+    if (!isVertical(*region)) continue;
+    for (kvx::_seg_lineinfo** at = &region->lines; *at != nullptr;) {
+      kvx::_seg_lineinfo* line = *at;
+      bool readElsewhere = false;
+      for (const kvx::_seg_regioninfo* other = regions; other != nullptr && !readElsewhere;
+           other = other->next) {
+        if (other == region || !isVertical(*other)) continue;
+        for (const kvx::_seg_lineinfo* o = other->lines; o != nullptr && !readElsewhere; o = o->next)
+          readElsewhere = o->boxCount > 0 && LiesInside(*line, *o) && !LiesInside(*o, *line);
+      }
+      if (!readElsewhere) {
+        at = &line->next;
+        continue;
+      }
+      *at = line->next;
+      recordlists::DeleteList(line->boxes);
+      delete line;
+      --region->lineCount;
+    }
+  }
+}
+
 // The code of the first character of `utf8` in `codePage` (a double-byte code with its lead byte low),
 // or nothing when the code page lacks it.
 std::optional<uint16_t> CodeOf(const char* utf8, uint32_t codePage) {
@@ -880,6 +915,7 @@ kvx::_seg_regioninfo* Segment(void* bitsHandle, short width, short height, const
         *tail = SegmentBlock(page.get(), *block);
         tail = &(*tail)->next;
       }
+      DropLinesReadInAnotherBlock(first);
     } catch (...) {
       FreeSegmentation(first);
       return nullptr;

@@ -764,6 +764,40 @@ TEST(Rowsplit, AVerticalBlockLeavesOutTheEdgeOfAColumnBesideIt) {
   }
 }
 
+// A vertical block that holds only a column's foot (its last full stop), beside a block that holds the whole
+// column, takes no line of its own, whichever block comes first: the column's ink is read once, in the
+// column (read in both, a column's foot made up a line "NO"). Sans and serif faces.
+TEST(Rowsplit, AColumnsFootInABlockOfItsOwnIsReadOnceInTheColumn) {
+  for (const char* font : {kNotoSans, kNotoSerif}) {
+    SCOPED_TRACE(font);
+    Page page(testkit::FontTextPage({"我们走上。"}, 400, 600, font, kNotoSimplified, 48, true));
+    const auto w = static_cast<short>(page.width), h = static_cast<short>(page.height);
+    _recblock whole{1, 0, 0, page.width - 1, page.height - 1, nullptr};
+    _seg_regioninfo* all = KV_CHN40_SegImg(page.handle, w, h, &whole, kTessdata);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->lineCount, 1);
+    const _seg_charinfo* stop = all->lines->boxes;
+    while (stop != nullptr && stop->next != nullptr) stop = stop->next;
+    ASSERT_NE(stop, nullptr);
+    _recblock foot{1, stop->left - 2, stop->top - 2, stop->right + 2, stop->bottom + 2, nullptr};
+    KV_CHN40_FreeSegInfo(all);
+    for (bool footFirst : {true, false}) {
+      SCOPED_TRACE(footFirst ? "foot first" : "column first");
+      _recblock first = footFirst ? foot : whole, second = footFirst ? whole : foot;
+      first.next = &second;
+      _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, w, h, &first, kTessdata);
+      ASSERT_NE(seg, nullptr);
+      ASSERT_NE(seg->next, nullptr);
+      const _seg_regioninfo& column = footFirst ? *seg->next : *seg;
+      const _seg_regioninfo& footRegion = footFirst ? *seg : *seg->next;
+      EXPECT_EQ(column.lineCount, 1);
+      EXPECT_EQ(footRegion.lineCount, 0);
+      EXPECT_EQ(footRegion.lines, nullptr);
+      KV_CHN40_FreeSegInfo(seg);
+    }
+  }
+}
+
 // A line of one syllable whose parts lie one above the other with blank rows between them (글: ㄱ, ㅡ, ㄹ;
 // 끝 likewise), a paragraph's last line, alone in its block and under the paragraph's lines: one line, read
 // as printed. Cut at its blank rows, the halves of 끝 were read as "그" and "트 -".
