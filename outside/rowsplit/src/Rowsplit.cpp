@@ -218,6 +218,41 @@ kvx::_seg_regioninfo* SegmentBlock(PIX* page, const kvx::_recblock& block) {
   return region;
 }
 
+// Whether line `inner` lies wholly inside line `outer`.
+bool LiesInside(const kvx::_seg_lineinfo& inner, const kvx::_seg_lineinfo& outer) {
+  return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+         inner.bottom <= outer.bottom;
+}
+
+// Drops every line of a vertical region that lies wholly inside a line of another vertical region: its ink
+// is read there. The analysis gave a short column's foot (a character's lower right strokes and its full
+// stop) as a block of its own, beside the block that holds most of the column and so reads it whole
+// (pagerules::WithWholeColumns); read in both, the foot made up a line ("NO").
+void DropLinesReadInAnotherBlock(kvx::_seg_regioninfo* regions) {
+  const auto isVertical = [](const kvx::_seg_regioninfo& r) { return (r.attributes & 1) != 0; };
+  for (kvx::_seg_regioninfo* region = regions; region != nullptr; region = region->next) {
+    if (!isVertical(*region)) continue;
+    for (kvx::_seg_lineinfo** at = &region->lines; *at != nullptr;) {
+      kvx::_seg_lineinfo* line = *at;
+      bool readElsewhere = false;
+      for (const kvx::_seg_regioninfo* other = regions; other != nullptr && !readElsewhere;
+           other = other->next) {
+        if (other == region || !isVertical(*other)) continue;
+        for (const kvx::_seg_lineinfo* o = other->lines; o != nullptr && !readElsewhere; o = o->next)
+          readElsewhere = o->boxCount > 0 && LiesInside(*line, *o) && !LiesInside(*o, *line);
+      }
+      if (!readElsewhere) {
+        at = &line->next;
+        continue;
+      }
+      *at = line->next;
+      recordlists::DeleteList(line->boxes);
+      delete line;
+      --region->lineCount;
+    }
+  }
+}
+
 // The code of the first character of `utf8` in `codePage` (a double-byte code with its lead byte low),
 // or nothing when the code page lacks it.
 std::optional<uint16_t> CodeOf(const char* utf8, uint32_t codePage) {
@@ -434,8 +469,8 @@ uint16_t WorstDistance(const std::vector<kvx::_charinfo>& chars) {
   return worst;
 }
 
-// Reads a short horizontal line (kShortLineLengthInThicknesses) again raw and keeps the reading whose least
-// sure character is surer.
+// Reads a short horizontal line (kShortLineLengthInThicknesses; also a short column's cells set side by
+// side) again raw and keeps the reading whose least sure character is surer.
 void ReadShortLineAgainRaw(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, const Script& script,
                            std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
   if (int64_t{area.Width()} > int64_t{area.Height()} * kShortLineLengthInThicknesses) return;
@@ -613,7 +648,10 @@ PixPtr CellsSideBySide(PIX* page, const Rect& column, const std::vector<Rect>& c
 
 // Reads a vertical column (`area` of the page) by the horizontal model `across`, its character cells
 // (pagerules::CharacterCellsOfColumn) set side by side (CellsSideBySide), and appends its characters, top to
-// bottom, each on the cell its middle fell in.
+// bottom, each on the cell its middle fell in. The cells of a short column (a paragraph's last column of a
+// character or two) make a short line, which is read raw as well (ReadShortLineAgainRaw): the line model
+// read 興 alone in Noto Sans CJK 11 pt at 150 dpi as 尋 or 與, unsure, which the raw reading gives as
+// printed.
 void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& area, const Script& script,
                       std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
   const pagerules::InkPicture ink = InkOf(page, area);
@@ -625,19 +663,20 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
   if (!strip) return;
   const Rect whole{0, 0, static_cast<int>(pixGetWidth(strip.get())) - 1,
                    static_cast<int>(pixGetHeight(strip.get())) - 1};
-  const size_t before = chars.size();
-  ReadArea(across, strip.get(), whole, false, script, tesseract::PSM_SINGLE_LINE, false, chars, breaks);
+  std::vector<kvx::_charinfo> read;
+  std::vector<Break> readBreaks;
+  ReadArea(across, strip.get(), whole, false, script, tesseract::PSM_SINGLE_LINE, false, read, readBreaks);
+  if (!read.empty()) ReadShortLineAgainRaw(across, strip.get(), whole, script, read, readBreaks);
   // The line model reads some lines of one or two characters as nothing (饭 alone at 12.5 pt): each cell is
   // then read alone as one character.
-  if (chars.size() == before) {
+  if (read.empty()) {
     for (size_t k = 0; k < cells.size(); ++k) {
       const Rect cell{starts[k], whole.top, starts[k] + cells[k].Width() - 1, whole.bottom};
-      ReadArea(across, strip.get(), cell, false, script, tesseract::PSM_SINGLE_CHAR, true, chars, breaks,
+      ReadArea(across, strip.get(), cell, false, script, tesseract::PSM_SINGLE_CHAR, true, read, readBreaks,
                true);
     }
   }
-  for (size_t i = before; i < chars.size(); ++i) {
-    kvx::_charinfo& c = chars[i];
+  for (kvx::_charinfo& c : read) {
     const int middle = Middle(c, false);
     const auto after = std::upper_bound(starts.begin(), starts.end(), middle);
     const Rect& cell = cells[static_cast<size_t>(std::max(after - starts.begin() - 1, std::ptrdiff_t{0}))];
@@ -647,6 +686,9 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
     c.bottom = cell.bottom;
     c.flags = kTypeLetter | kVerticalBit;
   }
+  if (chars.size() + read.size() >= INT16_MAX) return;
+  chars.insert(chars.end(), read.begin(), read.end());
+  breaks.insert(breaks.end(), readBreaks.begin(), readBreaks.end());
 }
 
 // Whether `c` is a letter or digit of the Latin script, as wide as a character or half that.
@@ -878,6 +920,7 @@ kvx::_seg_regioninfo* Segment(void* bitsHandle, short width, short height, const
         *tail = SegmentBlock(page.get(), *block);
         tail = &(*tail)->next;
       }
+      DropLinesReadInAnotherBlock(first);
     } catch (...) {
       FreeSegmentation(first);
       return nullptr;

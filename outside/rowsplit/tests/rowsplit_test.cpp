@@ -193,9 +193,11 @@ TEST(Rowsplit, FullStopsOfVerticalChineseAreRead) {
 
 // Paragraphs of vertical Chinese whose last columns hold one or two characters (饭, 兴。): the vertical
 // models misread such a column (饭 as "瞩" or nothing, 兴 as "兴N/" or "六", 興 as "汐"), which the
-// horizontal models read as printed from the column's cells set side by side. Every column is a line and the
-// short ones are read as printed, in serif and sans faces, simplified and traditional, at 150, 200 and 300
-// dpi and as a fax (200 x 100 dpi), each brought to the 300 dpi copy the SDK reads (smoothed, made 1-bit).
+// horizontal models read as printed from the column's cells set side by side (興 alone in Noto Sans TC 11 pt
+// at 150 dpi only when that short line is read raw as well: the line model gave 與). Every column is a line
+// and the short ones are read as printed, in serif and sans faces, simplified and traditional, at 150, 200
+// and 300 dpi and as a fax (200 x 100 dpi), each brought to the 300 dpi copy the SDK reads (smoothed, made
+// 1-bit).
 TEST(Rowsplit, ShortLastColumnsOfVerticalChineseAreRead) {
   const std::vector<std::string> simplified = {"我们全家每天早上七点起床，一起吃早", "饭。",
                                                "孩子们在河边看到了小鱼，感到非常高", "兴",
@@ -215,6 +217,7 @@ TEST(Rowsplit, ShortLastColumnsOfVerticalChineseAreRead) {
       {"Noto Sans SC 10 pt at 300 dpi", kNotoSans, kNotoSimplified, 10, 300, false},
       {"Noto Serif TC 15 pt at 150 dpi", kNotoSerif, kNotoTraditional, 15, 150, false},
       {"Noto Sans TC 9 pt at 300 dpi", kNotoSans, kNotoTraditional, 9, 300, false},
+      {"Noto Sans TC 11 pt at 150 dpi", kNotoSans, kNotoTraditional, 11, 150, false},
       {"Noto Serif SC 10 pt fax", kNotoSerif, kNotoSimplified, 10, 200, true},
       {"Noto Sans TC 11 pt fax", kNotoSans, kNotoTraditional, 11, 200, true},
   };
@@ -756,6 +759,40 @@ TEST(Rowsplit, AVerticalBlockLeavesOutTheEdgeOfAColumnBesideIt) {
       ASSERT_NE(last, nullptr);
       EXPECT_LE(last->left, left.left + 1);
       EXPECT_GE(last->right, left.right - 1);
+      KV_CHN40_FreeSegInfo(seg);
+    }
+  }
+}
+
+// A vertical block that holds only a column's foot (its last full stop), beside a block that holds the whole
+// column, takes no line of its own, whichever block comes first: the column's ink is read once, in the
+// column (read in both, a column's foot made up a line "NO"). Sans and serif faces.
+TEST(Rowsplit, AColumnsFootInABlockOfItsOwnIsReadOnceInTheColumn) {
+  for (const char* font : {kNotoSans, kNotoSerif}) {
+    SCOPED_TRACE(font);
+    Page page(testkit::FontTextPage({"我们走上。"}, 400, 600, font, kNotoSimplified, 48, true));
+    const auto w = static_cast<short>(page.width), h = static_cast<short>(page.height);
+    _recblock whole{1, 0, 0, page.width - 1, page.height - 1, nullptr};
+    _seg_regioninfo* all = KV_CHN40_SegImg(page.handle, w, h, &whole, kTessdata);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->lineCount, 1);
+    const _seg_charinfo* stop = all->lines->boxes;
+    while (stop != nullptr && stop->next != nullptr) stop = stop->next;
+    ASSERT_NE(stop, nullptr);
+    _recblock foot{1, stop->left - 2, stop->top - 2, stop->right + 2, stop->bottom + 2, nullptr};
+    KV_CHN40_FreeSegInfo(all);
+    for (bool footFirst : {true, false}) {
+      SCOPED_TRACE(footFirst ? "foot first" : "column first");
+      _recblock first = footFirst ? foot : whole, second = footFirst ? whole : foot;
+      first.next = &second;
+      _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, w, h, &first, kTessdata);
+      ASSERT_NE(seg, nullptr);
+      ASSERT_NE(seg->next, nullptr);
+      const _seg_regioninfo& column = footFirst ? *seg->next : *seg;
+      const _seg_regioninfo& footRegion = footFirst ? *seg : *seg->next;
+      EXPECT_EQ(column.lineCount, 1);
+      EXPECT_EQ(footRegion.lineCount, 0);
+      EXPECT_EQ(footRegion.lines, nullptr);
       KV_CHN40_FreeSegInfo(seg);
     }
   }
