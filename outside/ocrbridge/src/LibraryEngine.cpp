@@ -1,6 +1,8 @@
 // Engines loaded by name.
 #include "LibraryEngine.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -191,6 +193,10 @@ bool LibraryEngine::RecognisePage(const imaging::Image& page, imaging::Image* re
   JoinLineModelLoader();
   const bool ran = kind_ == Kind::kKvsdk ? RunKvsdk(image, result) : RunTextmill(image, result);
   if (!ran) return false;
+  // The engine has closed its page: its copies of the page and its working memory (some 20 MB of a grey A4
+  // page), which the allocator would keep, go back to the system before the page is loaded again for the
+  // places, which would otherwise stand on top of them.
+  if (release != nullptr) malloc_trim(0);
   std::optional<std::u16string> recognised = ReadEngineTextFile(result);
   if (!recognised) return false;
   // kvsdk's result file beside the image gives every character's box; without it (or when it does not
