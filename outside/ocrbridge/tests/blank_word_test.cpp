@@ -39,41 +39,26 @@ bool HoldsWords(const std::string& line, const std::string& cell) {
   return false;
 }
 
-// Every cell of a ruled table is read, on scans of several Latin faces, sizes and resolutions turned either
-// way (bench/scan_copy: blurred, noisy, a JPEG), each page straightened as the bridge does before reading.
-// No line is read that holds no word of the page.
+// Every cell of a ruled table is read on scans (bench/scan_copy: turned either way, blurred, noisy, a JPEG)
+// of pages in the four Latin languages drawn as the benchmark draws them (faces, sizes of 8 to 16 points,
+// 150 to 400 dpi), each straightened as the bridge does before reading. No line is read that holds no word
+// of the page.
 TEST(BlankWords, EveryCellOfATurnedScansTableIsRead) {
   struct Case {
     pagegen::Language language;
-    pagegen::FaceStyle style;
-    int typeface;
-    double points;
-    int dpi;
+    uint32_t seed;  // the page's options as the benchmark draws them, with a ruled table
     double degrees;
-    uint32_t seed;
   };
   const Case cases[] = {
-      {pagegen::Language::French, pagegen::FaceStyle::Sans, 0, 16, 200, -3.3, 2030},
-      {pagegen::Language::French, pagegen::FaceStyle::Serif, 0, 14, 200, 2.5, 11},
-      {pagegen::Language::English, pagegen::FaceStyle::Sans, 1, 15, 200, -2.8, 12},
-      {pagegen::Language::English, pagegen::FaceStyle::Serif, 1, 12, 300, 3.1, 13},
-      {pagegen::Language::German, pagegen::FaceStyle::Sans, 0, 13, 200, 1.9, 14},
-      {pagegen::Language::German, pagegen::FaceStyle::Serif, 0, 16, 150, -3.5, 15},
-      {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 1, 11, 300, -2.2, 16},
-      {pagegen::Language::Spanish, pagegen::FaceStyle::Serif, 1, 16, 200, 3.4, 17},
+      {pagegen::Language::French, 2030, -3.3},  {pagegen::Language::French, 2011, 2.5},
+      {pagegen::Language::English, 2012, -2.8}, {pagegen::Language::English, 2013, 3.1},
+      {pagegen::Language::German, 2014, 1.9},   {pagegen::Language::German, 2015, -3.5},
+      {pagegen::Language::Spanish, 2016, -2.2}, {pagegen::Language::Spanish, 2017, 3.4},
   };
   const TempFolder temp;
   for (const Case& c : cases) {
-    pagegen::PageOptions options;
-    options.language = c.language;
-    options.seed = c.seed;
-    options.style = c.style;
-    options.typeface = c.typeface;
-    options.bodyPoints = c.points;
-    options.dpi = c.dpi;
-    options.paragraphs = 2;
+    pagegen::PageOptions options = pagegen::RandomPageOptions(c.language, c.seed);
     options.table = pagegen::TableStyle::Ruled;
-    options.heightInches = 6;
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
     const pagegen::LanguageInfo& info = pagegen::InfoOf(c.language);
@@ -82,8 +67,10 @@ TEST(BlankWords, EveryCellOfATurnedScansTableIsRead) {
     ASSERT_GT(pagegen::CountOfKind(page.lines, pagegen::LineKind::TableCell), 0);
     const std::string png = temp / "page.png", scan = temp / "scan.jpg";
     ASSERT_TRUE(page.image.Save(png, imaging::ImageFormat::Png));
-    ASSERT_EQ(RunCommand(Quoted(std::string(VTL_SOURCE_DIR) + "/bench/scan_copy") + " " + Quoted(png) + " " +
-                         Quoted(scan) + " " + std::to_string(c.degrees) + " " + std::to_string(c.seed)),
+    // One thread: ImageMagick's noise then comes out the same on every machine.
+    ASSERT_EQ(RunCommand("OMP_THREAD_LIMIT=1 " + Quoted(std::string(VTL_SOURCE_DIR) + "/bench/scan_copy") +
+                         " " + Quoted(png) + " " + Quoted(scan) + " " + std::to_string(c.degrees) + " " +
+                         std::to_string(c.seed)),
               0);
     imaging::Image scanned;
     ASSERT_TRUE(scanned.Load(scan));
