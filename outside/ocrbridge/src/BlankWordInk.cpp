@@ -226,12 +226,15 @@ void ReadInkOfBlankWords(tesseract::TessBaseAPI& api, const imaging::Image& page
     if (!canvas) continue;
     std::vector<TextLine> readLines = ReadLines(api, canvas.get(), page.XDpi(), around.left - characterSize,
                                                 around.top - characterSize, binary);
-    // A line of nothing but marks, or of strokes ("l", "1", "|": a piece of a rule the noise broke off
-    // reads so), is no text of the page.
+    // A line without a word of kLeastLettersOfAWord letters or digits (none of them a stroke) is no text
+    // of the page: a piece of a rule the noise broke off reads as one letter ("l", "j", "i", "L").
     std::erase_if(readLines, [](const TextLine& line) {
-      return std::none_of(line.glyphs.begin(), line.glyphs.end(), [](const Glyph& glyph) {
-        return HasLetterOrDigit(glyph.text) && !IsStrokeCharacter(glyph.text);
-      });
+      size_t letters = 0, most = 0;
+      for (const Glyph& glyph : line.glyphs) {
+        if (glyph.startsWord) letters = 0;
+        if (HasLetterOrDigit(glyph.text) && !IsStrokeCharacter(glyph.text)) most = std::max(most, ++letters);
+      }
+      return most < kLeastLettersOfAWord;
     });
     for (const TextLine& line : readLines) {
       for (const Glyph& glyph : line.glyphs)

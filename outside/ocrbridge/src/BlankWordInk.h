@@ -23,6 +23,10 @@ inline constexpr double kUnreadInkLeastHeightInCharacterSizes = 0.5;
 // its edges ragged, pieces of them no stroke of its own runs through.
 inline constexpr double kRuleEdgeInCharacterSizes = 0.1;
 
+// A line read from such ink is taken when it holds a word of at least this many letters or digits other
+// than strokes: pieces of a rule broken off by a scan's noise read as single letters ("j", "i", "L").
+inline constexpr size_t kLeastLettersOfAWord = 2;
+
 // A word Tesseract read as blanks: its box in page pixels (right and bottom exclusive) and where in the
 // page's lines a line read from it goes (before the line of that index).
 struct BlankWord {
@@ -34,9 +38,9 @@ struct BlankWord {
 // stroke at least kRuleLengthInCharacterSizes of the page's character size long, and
 // kRuleEdgeInCharacterSizes around it) nor inside the box of a character of `lines`, when a piece of it is
 // kUnreadInkLeastHeightInCharacterSizes tall: that ink alone, from the page (grey, or the 1-bit `binary`
-// for a 1-bit page), on a blank image. Each line read that holds a letter or digit other than a stroke
-// (IsStrokeCharacter) is put into `lines` at its blank word's place, its characters fitted to the ink of
-// `binary` (1 bit per pixel, 1 for ink).
+// for a 1-bit page), on a blank image. Each line read that holds a word of kLeastLettersOfAWord letters or
+// digits other than strokes (IsStrokeCharacter) is put into `lines` at its blank word's place, its characters
+// fitted to the ink of `binary` (1 bit per pixel, 1 for ink).
 void ReadInkOfBlankWords(tesseract::TessBaseAPI& api, const imaging::Image& page, PIX* binary,
                          const std::vector<BlankWord>& blanks, std::vector<TextLine>& lines);
 

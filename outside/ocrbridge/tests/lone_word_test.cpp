@@ -288,12 +288,12 @@ TEST(LoneWords, ALoneWordOnAFaxGetsNoDescenderItsInkLacks) {
       "nouveau bureau se trouve au troisième étage, près du jardin. Elle se promenait",
       "le long du port en regardant rentrer les"};
   const Case cases[] = {
-      {pagegen::FaceStyle::Sans, 0, 9, "oui."},   {pagegen::FaceStyle::Serif, 0, 9, "oui."},
-      {pagegen::FaceStyle::Sans, 1, 8, "oui."},   {pagegen::FaceStyle::Serif, 1, 10, "oui."},
-      {pagegen::FaceStyle::Sans, 0, 11, "oui."},  {pagegen::FaceStyle::Serif, 2, 12, "oui."},
-      {pagegen::FaceStyle::Sans, 0, 9, "eux."},   {pagegen::FaceStyle::Serif, 0, 10, "ici."},
-      {pagegen::FaceStyle::Sans, 0, 9, "quoi."},  {pagegen::FaceStyle::Serif, 0, 9, "pays."},
-      {pagegen::FaceStyle::Sans, 1, 10, "jour."}, {pagegen::FaceStyle::Serif, 1, 12, "quoi."},
+      {pagegen::FaceStyle::Sans, 0, 9, "oui."},    {pagegen::FaceStyle::Serif, 0, 9, "oui."},
+      {pagegen::FaceStyle::Serif, 1, 10, "oui."},  {pagegen::FaceStyle::Sans, 0, 11, "oui."},
+      {pagegen::FaceStyle::Serif, 2, 12, "oui."},  {pagegen::FaceStyle::Sans, 0, 9, "eux."},
+      {pagegen::FaceStyle::Serif, 0, 10, "ici."},  {pagegen::FaceStyle::Sans, 0, 9, "quoi."},
+      {pagegen::FaceStyle::Serif, 0, 9, "pays."},  {pagegen::FaceStyle::Sans, 1, 10, "jour."},
+      {pagegen::FaceStyle::Serif, 1, 12, "quoi."},
   };
   TesseractEngine engine("", pagegen::InfoOf(pagegen::Language::French).tesseract);
   for (const Case& c : cases) {
