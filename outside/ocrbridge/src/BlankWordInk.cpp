@@ -70,6 +70,43 @@ PixPtr RulesOf(PIX* ink, int length, int edge) {
   return PixPtr(pixDilateBrick(nullptr, both.get(), 2 * edge + 1, 2 * edge + 1));
 }
 
+// The pieces of `ink` (1 bit) that are at least `leastHeight` tall, and the smaller ones (a period, an
+// accent, the dot of an "i") within `reach` pixels of one; null when none is that tall.
+PixPtr TallPiecesAndTheirMarks(PIX* ink, int leastHeight, int reach) {
+  PIXA* found = nullptr;
+  const BoxaPtr boxes(pixConnComp(ink, &found, 8));
+  struct PixaDeleter {
+    void operator()(PIXA* pixa) const { pixaDestroy(&pixa); }
+  };
+  const std::unique_ptr<PIXA, PixaDeleter> pieces(found);
+  if (!boxes || !pieces) return nullptr;
+  struct Piece {
+    Rect box;
+    bool tall;
+  };
+  std::vector<Piece> all;
+  for (l_int32 i = 0, n = boxaGetCount(boxes.get()); i < n; ++i) {
+    l_int32 x = 0, y = 0, w = 0, h = 0;
+    if (boxaGetBoxGeometry(boxes.get(), i, &x, &y, &w, &h) != 0) return nullptr;
+    all.push_back({{x, y, x + w, y + h}, h >= leastHeight});
+  }
+  if (std::none_of(all.begin(), all.end(), [](const Piece& piece) { return piece.tall; })) return nullptr;
+  PixPtr kept(pixCreateTemplate(ink));
+  if (!kept) return nullptr;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const Rect near = all[i].box.Grown(reach);
+    const bool keep = all[i].tall || std::any_of(all.begin(), all.end(), [&](const Piece& other) {
+                        return other.tall && !other.box.Meet(near).Empty();
+                      });
+    const PixPtr piece(keep ? pixaGetPix(pieces.get(), static_cast<l_int32>(i), L_CLONE) : nullptr);
+    if (!piece) continue;
+    const Rect& box = all[i].box;
+    pixRasterop(kept.get(), box.left, box.top, box.right - box.left, box.bottom - box.top, PIX_SRC | PIX_DST,
+                piece.get(), 0, 0);
+  }
+  return kept;
+}
+
 bool HasLetterOrDigit(std::u16string_view text) {
   return std::any_of(text.begin(), text.end(), [](char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
@@ -162,6 +199,7 @@ void ReadInkOfBlankWords(tesseract::TessBaseAPI& api, const imaging::Image& page
   if (characterSize <= 0) return;
   const int ruleLength = static_cast<int>(std::lround(kRuleLengthInCharacterSizes * characterSize));
   const int ruleEdge = static_cast<int>(std::lround(kRuleEdgeInCharacterSizes * characterSize));
+  const int markReach = static_cast<int>(std::lround(kMarkReachInCharacterSizes * characterSize));
   const int leastHeight = static_cast<int>(std::ceil(kUnreadInkLeastHeightInCharacterSizes * characterSize));
   const Rect pageRect{0, 0, static_cast<int>(pixGetWidth(binary)), static_cast<int>(pixGetHeight(binary))};
 
@@ -180,30 +218,33 @@ void ReadInkOfBlankWords(tesseract::TessBaseAPI& api, const imaging::Image& page
     if (!ink) continue;
     const PixPtr rules = RulesOf(ink.get(), ruleLength, ruleEdge);
     if (!rules) continue;
-    // What stays to read: the word's own ink without rules and characters read.
+    // What stays to read: the word's own ink without rules, and without the pieces of ink of characters
+    // read (each piece whole: a character's box may cut a letter, whose sliver outside it is read again).
     PixPtr mask(pixCopy(nullptr, rules.get()));
     if (!mask) continue;
     pixSetAll(mask.get());
     ClearPart(mask.get(), around, word);
-    PixPtr hidden(pixOr(nullptr, mask.get(), rules.get()));
+    const PixPtr hidden(pixOr(nullptr, mask.get(), rules.get()));
     if (!hidden) continue;
+    const PixPtr own(pixSubtract(nullptr, ink.get(), hidden.get()));
+    PixPtr readPart(pixCreateTemplate(ink.get()));
+    if (!own || !readPart) continue;
     for (const Rect& box : read) {
       if (const Rect inside = box.Meet(around); !inside.Empty()) {
         const BoxPtr local = BoxOf({inside.left - around.left, inside.top - around.top,
                                     inside.right - around.left, inside.bottom - around.top});
-        if (local) pixSetInRect(hidden.get(), local.get());
+        if (local) pixSetInRect(readPart.get(), local.get());
       }
     }
-    const PixPtr left(pixSubtract(nullptr, ink.get(), hidden.get()));
+    pixAnd(readPart.get(), readPart.get(), own.get());
+    const PixPtr readPieces(pixSeedfillBinary(nullptr, readPart.get(), own.get(), 8));
+    if (!readPieces) continue;
+    const PixPtr rest(pixSubtract(nullptr, own.get(), readPieces.get()));
+    if (!rest) continue;
+    // Specks apart from any letter are the dots a faint rule leaves after thresholding (read "'" before a
+    // cell's word) or a scan's noise.
+    const PixPtr left = TallPiecesAndTheirMarks(rest.get(), leastHeight, markReach);
     if (!left) continue;
-    const BoxaPtr pieces(pixConnCompBB(left.get(), 8));
-    if (!pieces) continue;
-    bool tall = false;
-    for (l_int32 i = 0, n = boxaGetCount(pieces.get()); i < n && !tall; ++i) {
-      l_int32 x = 0, y = 0, w = 0, h = 0;
-      tall = boxaGetBoxGeometry(pieces.get(), i, &x, &y, &w, &h) == 0 && h >= leastHeight;
-    }
-    if (!tall) continue;
     // The ink to read alone on a blank image, a character size of white around it.
     PIX* source = binary;
     if (page.BitsPerPixel() != 1) {

@@ -22,6 +22,11 @@ inline constexpr double kUnreadInkLeastHeightInCharacterSizes = 0.5;
 // Around a rule's stroke this much of the character size is rule too: the blur and noise of a scan leave
 // its edges ragged, pieces of them no stroke of its own runs through.
 inline constexpr double kRuleEdgeInCharacterSizes = 0.1;
+// Of the ink left, a piece shorter than kUnreadInkLeastHeightInCharacterSizes is read only when it lies
+// within this share of the character size of a taller one: a period, an accent or the dot of an "i" does,
+// while the dots a faint rule leaves after thresholding, a cell's padding from its text, were read as marks
+// ("'" before a cell's word).
+inline constexpr double kMarkReachInCharacterSizes = 0.2;
 
 // A line read from such ink is taken when it holds a word of at least this many letters or digits other
 // than strokes: pieces of a rule broken off by a scan's noise read as single letters ("j", "i", "L").

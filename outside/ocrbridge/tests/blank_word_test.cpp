@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +30,11 @@ std::vector<std::string> WordsOf(const std::string& text) {
   return words;
 }
 
+bool HasLetterOrDigit(const std::string& word) {
+  return std::any_of(word.begin(), word.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80) != 0; });
+}
+
 // Whether the words of `cell` stand one after the other, whole, in `line`.
 bool HoldsWords(const std::string& line, const std::string& cell) {
   const std::vector<std::string> words = WordsOf(line), wanted = WordsOf(cell);
@@ -41,10 +48,10 @@ bool HoldsWords(const std::string& line, const std::string& cell) {
 
 // Every cell of a ruled table is read on scans (bench/scan_copy: turned either way, blurred, noisy, a JPEG)
 // of pages in the four Latin languages drawn as the benchmark draws them (faces, sizes of 8 to 16 points,
-// 150 to 400 dpi), each straightened as the bridge does before reading.
-// Disabled: on the French page "Nom" is read in some runs and not in others; the reading of the ink left in
-// blank words is not yet steady enough for this check to hold.
-TEST(BlankWords, DISABLED_EveryCellOfATurnedScansTableIsRead) {
+// 150 to 400 dpi), each straightened as the bridge does before reading; and the lines that hold cells hold
+// no word the page does not print: the dots a faint rule leaves, or the sliver of a letter read before, are
+// not read as words of their own.
+TEST(BlankWords, EveryCellOfATurnedScansTableIsReadOnce) {
   struct Case {
     pagegen::Language language;
     uint32_t seed;  // the page's options as the benchmark draws them, with a ruled table
@@ -81,11 +88,23 @@ TEST(BlankWords, DISABLED_EveryCellOfATurnedScansTableIsRead) {
     ASSERT_TRUE(engine.Recognise(scanned, text));
     std::vector<std::string> read;
     for (const TextLine& line : text.lines) read.push_back(win::Utf16ToUtf8(line.text));
+    std::set<std::string> printedWords;
+    for (const pagegen::TruthLine& printed : page.lines) {
+      for (const std::string& word : WordsOf(printed.text)) printedWords.insert(word);
+    }
+    std::set<std::string> cellLines;
     for (const pagegen::TruthLine& printed : page.lines) {
       if (printed.kind != pagegen::LineKind::TableCell) continue;
-      EXPECT_TRUE(std::any_of(read.begin(), read.end(),
-                              [&](const std::string& line) { return HoldsWords(line, printed.text); }))
-          << "cell \"" << printed.text << "\" not read";
+      const auto holder = std::find_if(
+          read.begin(), read.end(), [&](const std::string& line) { return HoldsWords(line, printed.text); });
+      EXPECT_NE(holder, read.end()) << "cell \"" << printed.text << "\" not read";
+      if (holder != read.end()) cellLines.insert(*holder);
+    }
+    for (const std::string& line : cellLines) {
+      for (const std::string& word : WordsOf(line)) {
+        EXPECT_TRUE(printedWords.contains(word) || !HasLetterOrDigit(word))
+            << "\"" << word << "\" made up in \"" << line << "\"";
+      }
     }
   }
 }
