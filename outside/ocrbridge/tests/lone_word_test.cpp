@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,32 @@ TEST(LoneWords, ALoneWordOnAFaxGetsNoDescenderItsInkLacks) {
     ASSERT_TRUE(engine.Recognise(square->image(), text));
     ASSERT_FALSE(text.lines.empty());
     EXPECT_EQ(win::Utf16ToUtf8(text.lines.back().text), c.word);
+  }
+}
+
+// The same on faxes of whole pages drawn as the benchmark draws them (French, Nimbus Sans and Roman at
+// 9 points, paragraphs ending in "oui."): every paragraph's last word is read as printed.
+TEST(LoneWords, TheLoneWordsOfWholeFaxPagesGetNoDescenderTheirInkLacks) {
+  TesseractEngine engine("", pagegen::InfoOf(pagegen::Language::French).tesseract);
+  for (const uint32_t seed : {1088u, 1169u}) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(pagegen::Language::French, seed);
+    options.fax = true;
+    options.dpi = 200;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message() << pagegen::Describe(options));
+    ASSERT_GT(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 0);
+    const std::optional<SquareCopy> square = SquareCopy::Of(page.image);
+    ASSERT_TRUE(square);
+    PageText text;
+    ASSERT_TRUE(engine.Recognise(square->image(), text));
+    for (const pagegen::TruthLine& printed : page.lines) {
+      if (printed.kind != pagegen::LineKind::LastShort) continue;
+      EXPECT_TRUE(
+          std::any_of(text.lines.begin(), text.lines.end(),
+                      [&](const TextLine& line) { return win::Utf16ToUtf8(line.text) == printed.text; }))
+          << "\"" << printed.text << "\" not read";
+    }
   }
 }
 

@@ -382,11 +382,18 @@ bool HasDescender(const std::u16string& text) {
   return text.size() == 1 && kDescenders.find(text[0]) != std::u16string_view::npos;
 }
 
-// Whether a letter of `word` that reaches under the baseline where it is printed ("q", "p", "g") has no ink
-// kDescenderLeastDepthInLineHeights of `lineHeight` under the word's baseline (the feet of its other letters
-// and digits) in the rows from `top` to `bottom`.
-bool HasDescenderWithoutInkUnderBaseline(PIX* binary, const ReadLine& word, int top, int bottom,
-                                         int lineHeight) {
+size_t DescenderCount(const ReadLine& word) {
+  return static_cast<size_t>(std::count_if(word.begin(), word.end(),
+                                           [](const ReadGlyph& glyph) { return HasDescender(glyph.text); }));
+}
+
+// Whether `word`, read beside the line above, gives the word more letters that reach under the baseline
+// ("q", "p", "g") than its reading `alone`, and one of them has no ink kDescenderLeastDepthInLineHeights of
+// `lineHeight` under the word's baseline (the feet of its other letters and digits) in the rows from `top`
+// to `bottom`. A descender both readings give is the word's own ("ja." read alone "ja-").
+bool HasDescenderWithoutInkUnderBaseline(PIX* binary, const ReadLine& alone, const ReadLine& word, int top,
+                                         int bottom, int lineHeight) {
+  if (DescenderCount(word) <= DescenderCount(alone)) return false;
   const WordInk ink = InkOf(binary, word, top, bottom);
   std::optional<int> baseline;
   for (size_t g = 0; g < word.size(); ++g) {
@@ -459,7 +466,7 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
     if (tail &&
         (marked ||
          (!OnlyCapitalises(lines[i], tail->glyphs) && !OnlyLeavesOutMarks(lines[i], tail->glyphs))) &&
-        !HasDescenderWithoutInkUnderBaseline(binary, tail->glyphs, inkTop, inkBottom,
+        !HasDescenderWithoutInkUnderBaseline(binary, lines[i], tail->glyphs, inkTop, inkBottom,
                                              ParagraphLineHeight(*above, beforeAbove)))
       take(*tail);
     WordInk ink = InkOf(binary, lines[i], inkTop, inkBottom);
