@@ -190,21 +190,6 @@ std::vector<TextLine> ReadLines(tesseract::TessBaseAPI& api, PIX* canvas, int dp
   return lines;
 }
 
-// Puts the words of `words` into `line` before its glyph `at`, and makes its text again.
-void PutIntoLine(TextLine&& words, size_t at, TextLine& line) {
-  if (words.glyphs.empty()) return;
-  words.glyphs.front().startsWord = true;
-  if (at < line.glyphs.size()) line.glyphs[at].startsWord = true;
-  line.glyphs.insert(line.glyphs.begin() + static_cast<std::ptrdiff_t>(at),
-                     std::make_move_iterator(words.glyphs.begin()),
-                     std::make_move_iterator(words.glyphs.end()));
-  line.text.clear();
-  for (const Glyph& glyph : line.glyphs) {
-    if (glyph.startsWord && !line.text.empty()) line.text += u' ';
-    line.text += glyph.text;
-  }
-}
-
 }  // namespace
 
 void ReadInkOfBlankWords(tesseract::TessBaseAPI& api, const imaging::Image& page, PIX* binary,
@@ -223,7 +208,7 @@ void ReadInkOfBlankWords(tesseract::TessBaseAPI& api, const imaging::Image& page
     for (const Glyph& glyph : line.glyphs) read.push_back({glyph.left, glyph.top, glyph.right, glyph.bottom});
   }
   PixPtr grey;  // made for the first blank word with ink to read
-  std::vector<std::pair<BlankWord, std::vector<TextLine>>> found;
+  std::vector<std::pair<size_t, std::vector<TextLine>>> found;
   for (const BlankWord& blank : blanks) {
     const Rect word = Rect{blank.left, blank.top, blank.right, blank.bottom}.Meet(pageRect);
     if (word.Empty()) continue;
@@ -296,18 +281,11 @@ void ReadInkOfBlankWords(tesseract::TessBaseAPI& api, const imaging::Image& page
       for (const Glyph& glyph : line.glyphs)
         read.push_back({glyph.left, glyph.top, glyph.right, glyph.bottom});
     }
-    if (!readLines.empty()) found.emplace_back(blank, std::move(readLines));
+    if (!readLines.empty()) found.emplace_back(blank.lineIndex, std::move(readLines));
   }
   // Put in from the last place back (the blank words come in reading order), so that the places before
-  // stay where they were and lines put in at one place keep their order. One line read from a blank word
-  // inside a line is that line's missing words: it goes in among them.
-  for (auto& [blank, readLines] : std::views::reverse(found)) {
-    if (blank.glyphIndex && readLines.size() == 1 && blank.lineIndex < lines.size() &&
-        *blank.glyphIndex <= lines[blank.lineIndex].glyphs.size()) {
-      PutIntoLine(std::move(readLines.front()), *blank.glyphIndex, lines[blank.lineIndex]);
-      continue;
-    }
-    const size_t index = blank.glyphIndex ? blank.lineIndex + 1 : blank.lineIndex;
+  // stay where they were and lines put in at one place keep their order.
+  for (auto& [index, readLines] : std::views::reverse(found)) {
     const auto at = lines.begin() + static_cast<std::ptrdiff_t>(std::min(index, lines.size()));
     lines.insert(at, std::make_move_iterator(readLines.begin()), std::make_move_iterator(readLines.end()));
   }

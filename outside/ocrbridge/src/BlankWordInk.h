@@ -8,7 +8,6 @@
 #include <tesseract/baseapi.h>
 
 #include <cstddef>
-#include <optional>
 #include <vector>
 
 #include "PageText.h"
@@ -34,12 +33,10 @@ inline constexpr double kMarkReachInCharacterSizes = 0.2;
 inline constexpr size_t kLeastLettersOfAWord = 2;
 
 // A word Tesseract read as blanks: its box in page pixels (right and bottom exclusive) and where in the
-// page's lines it stood: before the line of that index, or, with `glyphIndex`, inside it before that glyph
-// (a word of a line that Tesseract read as blanks: one line read from it goes in there, several after it).
+// page's lines a line read from it goes (before the line of that index).
 struct BlankWord {
   int left = 0, top = 0, right = 0, bottom = 0;
   size_t lineIndex = 0;
-  std::optional<size_t> glyphIndex;
 };
 
 // Reads with `api` (initialised, its page done with) the ink of each of `blanks` that is not a rule (a

@@ -200,11 +200,7 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
       // nothing else is no line (an empty line stays empty).
       if (IsBlank(glyph.text)) {
         if (it->IsAtBeginningOf(tesseract::RIL_WORD)) {
-          BlankWord& blank = blanks.emplace_back(BlankWord{0, 0, 0, 0, text.lines.size(), std::nullopt});
-          if (line != nullptr && !lineStarts) {
-            blank.lineIndex = text.lines.size() - 1;
-            blank.glyphIndex = line->glyphs.size();
-          }
+          BlankWord& blank = blanks.emplace_back(BlankWord{0, 0, 0, 0, text.lines.size()});
           it->BoundingBox(tesseract::RIL_WORD, &blank.left, &blank.top, &blank.right, &blank.bottom);
         }
         wordStarts = glyph.startsWord;
