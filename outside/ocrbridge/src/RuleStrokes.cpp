@@ -98,10 +98,14 @@ int InkStrokeLength(PIX* binary, int left, int top, int right, int bottom, int l
   return std::min(limit, before + after + 1);
 }
 
+int PageCharacterSize(const std::vector<TextLine>& lines) {
+  std::vector<int> sizes;
+  for (const TextLine& line : lines) CharacterSizes(line.glyphs, sizes);
+  return MedianOrZero(std::move(sizes));
+}
+
 void LeaveRulesOutOfLayer(PIX* binary, std::vector<TextLine>& lines) {
-  std::vector<int> pageSizes;
-  for (const TextLine& line : lines) CharacterSizes(line.glyphs, pageSizes);
-  const int pageSize = MedianOrZero(std::move(pageSizes));
+  const int pageSize = PageCharacterSize(lines);
   for (TextLine& line : lines) {
     line.placed = true;
     std::vector<int> sizes;

@@ -29,6 +29,10 @@ bool IsStrokeCharacter(std::u16string_view character);
 // by a pixel per row (a rule of a page turned a few degrees); at most `limit` pixels.
 int InkStrokeLength(PIX* binary, int left, int top, int right, int bottom, int limit);
 
+// The page's character size: the median size across their lines (height; in vertical writing width) of the
+// characters of `lines` other than strokes and blanks; 0 without any.
+int PageCharacterSize(const std::vector<TextLine>& lines);
+
 // Takes the glyphs read from rules out of `lines`: a stroke character on a stroke of ink at least
 // kRuleLengthInCharacterSizes times its line's character size (or, on a line of strokes alone, the
 // page's) that is a word of its own or begins or ends one (a rule read into the word beside it: "|5" as

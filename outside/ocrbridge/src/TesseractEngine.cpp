@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "BlankWordInk.h"
 #include "LoneWordContext.h"
 #include "RuleStrokes.h"
 #include "leptpix/LeptonicaPix.h"
@@ -173,6 +174,7 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
     bool lineStarts = true;   // the next character read starts a line
     bool wordStarts = false;  // a word whose first symbols were blanks starts at its next character
     std::vector<WordPlace> words;
+    std::vector<BlankWord> blanks;
     int baseX1 = 0, baseY1 = 0, baseX2 = 0, baseY2 = 0;
     int lineLeft = 0, lineTop = 0, lineRight = 0, lineBottom = 0;
     bool hasBaseline = false;
@@ -197,6 +199,10 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
       // Tesseract reads a table's horizontal rule as a word of one blank: no character, and a line of
       // nothing else is no line (an empty line stays empty).
       if (IsBlank(glyph.text)) {
+        if (it->IsAtBeginningOf(tesseract::RIL_WORD)) {
+          BlankWord& blank = blanks.emplace_back(BlankWord{0, 0, 0, 0, text.lines.size()});
+          it->BoundingBox(tesseract::RIL_WORD, &blank.left, &blank.top, &blank.right, &blank.bottom);
+        }
         wordStarts = glyph.startsWord;
         if (endsParagraph && line != nullptr && !lineStarts) line->endsParagraph = true;
         continue;
@@ -227,6 +233,7 @@ bool TesseractEngine::Recognise(const imaging::Image& page, PageText& text) {
     // The page's results go before its lone words are read again, each on an image of its own.
     it.reset();
     api->Clear();
+    ReadInkOfBlankWords(*api, page, binary.get(), blanks, text.lines);
     ReadLoneWordsInContext(*api, page, binary.get(), text.lines);
     LeaveRulesOutOfLayer(binary.get(), text.lines);
   }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -271,6 +273,73 @@ TEST(LoneWords, ALoneWordOnAFaxIsReadAsPrinted) {
     ASSERT_TRUE(engine.Recognise(square->image(), text));
     ASSERT_FALSE(text.lines.empty());
     EXPECT_EQ(win::Utf16ToUtf8(text.lines.back().text), c.lines.back());
+  }
+}
+
+// On a fax, beside the line above, the "o" of a paragraph's last word was read "q" ("oui." as "qui."),
+// where read alone it was read right: a reading that gives the word a letter reaching under the baseline
+// where its ink does not is not taken. Words whose letters do reach under it keep them.
+TEST(LoneWords, ALoneWordOnAFaxGetsNoDescenderItsInkLacks) {
+  struct Case {
+    pagegen::FaceStyle style;
+    int typeface;
+    double points;
+    const char* word;
+  };
+  const std::vector<std::string> above = {
+      "nouveau bureau se trouve au troisième étage, près du jardin. Elle se promenait",
+      "le long du port en regardant rentrer les"};
+  const Case cases[] = {
+      {pagegen::FaceStyle::Sans, 0, 9, "oui."},    {pagegen::FaceStyle::Serif, 0, 9, "oui."},
+      {pagegen::FaceStyle::Serif, 1, 10, "oui."},  {pagegen::FaceStyle::Sans, 0, 11, "oui."},
+      {pagegen::FaceStyle::Serif, 2, 12, "oui."},  {pagegen::FaceStyle::Sans, 0, 9, "eux."},
+      {pagegen::FaceStyle::Serif, 0, 10, "ici."},  {pagegen::FaceStyle::Sans, 0, 9, "quoi."},
+      {pagegen::FaceStyle::Serif, 0, 9, "pays."},  {pagegen::FaceStyle::Sans, 1, 10, "jour."},
+      {pagegen::FaceStyle::Serif, 1, 12, "quoi."},
+  };
+  TesseractEngine engine("", pagegen::InfoOf(pagegen::Language::French).tesseract);
+  for (const Case& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(pagegen::Language::French, 1, c.style, c.typeface, c.points, 200);
+    options.fax = true;
+    options.paragraphs = 1;
+    options.paragraphLines = above;
+    options.paragraphLines.emplace_back(c.word);
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message() << c.word << " on a fax, " << pagegen::Describe(options));
+    const std::optional<SquareCopy> square = SquareCopy::Of(page.image);
+    ASSERT_TRUE(square);
+    PageText text;
+    ASSERT_TRUE(engine.Recognise(square->image(), text));
+    ASSERT_FALSE(text.lines.empty());
+    EXPECT_EQ(win::Utf16ToUtf8(text.lines.back().text), c.word);
+  }
+}
+
+// The same on faxes of whole pages drawn as the benchmark draws them (French, Nimbus Sans and Roman at
+// 9 points, paragraphs ending in "oui."): every paragraph's last word is read as printed.
+TEST(LoneWords, TheLoneWordsOfWholeFaxPagesGetNoDescenderTheirInkLacks) {
+  TesseractEngine engine("", pagegen::InfoOf(pagegen::Language::French).tesseract);
+  for (const uint32_t seed : {1088u, 1169u}) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(pagegen::Language::French, seed);
+    options.fax = true;
+    options.dpi = 200;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message() << pagegen::Describe(options));
+    ASSERT_GT(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 0);
+    const std::optional<SquareCopy> square = SquareCopy::Of(page.image);
+    ASSERT_TRUE(square);
+    PageText text;
+    ASSERT_TRUE(engine.Recognise(square->image(), text));
+    for (const pagegen::TruthLine& printed : page.lines) {
+      if (printed.kind != pagegen::LineKind::LastShort) continue;
+      EXPECT_TRUE(
+          std::any_of(text.lines.begin(), text.lines.end(),
+                      [&](const TextLine& line) { return win::Utf16ToUtf8(line.text) == printed.text; }))
+          << "\"" << printed.text << "\" not read";
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "leptpix/LeptonicaPix.h"
@@ -376,6 +377,38 @@ bool MakeCommasOnTheBaselinePeriods(ReadLine& word, const WordInk& ink, int line
   return made;
 }
 
+bool HasDescender(const std::u16string& text) {
+  static constexpr std::u16string_view kDescenders = u"gjpqy\u00E7\u00FF";
+  return text.size() == 1 && kDescenders.find(text[0]) != std::u16string_view::npos;
+}
+
+size_t DescenderCount(const ReadLine& word) {
+  return static_cast<size_t>(std::count_if(word.begin(), word.end(),
+                                           [](const ReadGlyph& glyph) { return HasDescender(glyph.text); }));
+}
+
+// Whether `word`, read beside the line above, gives the word more letters that reach under the baseline
+// ("q", "p", "g") than its reading `alone`, and one of them has no ink kDescenderLeastDepthInLineHeights of
+// `lineHeight` under the word's baseline (the feet of its other letters and digits) in the rows from `top`
+// to `bottom`. A descender both readings give is the word's own ("ja." read alone "ja-").
+bool HasDescenderWithoutInkUnderBaseline(PIX* binary, const ReadLine& alone, const ReadLine& word, int top,
+                                         int bottom, int lineHeight) {
+  if (DescenderCount(word) <= DescenderCount(alone)) return false;
+  const WordInk ink = InkOf(binary, word, top, bottom);
+  std::optional<int> baseline;
+  for (size_t g = 0; g < word.size(); ++g) {
+    if (ink.rows[g] && IsLetterOrDigit(word[g].text) && !HasDescender(word[g].text))
+      baseline = std::min(baseline.value_or(ink.rows[g]->second), ink.rows[g]->second);
+  }
+  if (!baseline) return false;
+  for (size_t g = 0; g < word.size(); ++g) {
+    if (HasDescender(word[g].text) && ink.rows[g] &&
+        ink.rows[g]->second - *baseline < kDescenderLeastDepthInLineHeights * lineHeight)
+      return true;
+  }
+  return false;
+}
+
 // Capitals and digits, which a word read at the height of small letters holds none of.
 constexpr const char* kCapitalsAndDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
@@ -427,11 +460,15 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
       }
       changed = true;
     };
-    if (tail &&
-        (marked || (!OnlyCapitalises(lines[i], tail->glyphs) && !OnlyLeavesOutMarks(lines[i], tail->glyphs))))
-      take(*tail);
     // The word's ink is measured in its own rows, under the line above's and over the next line's.
     const int inkTop = std::max(lone->top, above->bottom), inkBottom = std::min(lone->bottom, below);
+    // A reading that gives the word a descender its ink lacks ("oui." read "qui.") is not taken.
+    if (tail &&
+        (marked ||
+         (!OnlyCapitalises(lines[i], tail->glyphs) && !OnlyLeavesOutMarks(lines[i], tail->glyphs))) &&
+        !HasDescenderWithoutInkUnderBaseline(binary, lines[i], tail->glyphs, inkTop, inkBottom,
+                                             ParagraphLineHeight(*above, beforeAbove)))
+      take(*tail);
     WordInk ink = InkOf(binary, lines[i], inkTop, inkBottom);
     if (HasCapitalAtSmallLetterHeight(lines[i], ink, ParagraphLineAscent(*above, beforeAbove))) {
       std::optional<Reread> small =

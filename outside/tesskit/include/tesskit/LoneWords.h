@@ -47,6 +47,12 @@ inline constexpr double kCapitalLeastShareOfAscent = 0.8;
 // fax's period, two rows of pixels taller than wide, was read "," ("sí," for "sí.").
 inline constexpr double kCommaLeastDepthInLineHeights = 0.08;
 
+// Letters such as "q", "p" and "g" reach under the baseline; a reading beside the line above that gives the
+// word more of them than its reading alone, one whose ink reaches less than this share of its paragraph's
+// line height under the baseline of its other letters, is not taken: a fax's "o" beside a line was read "q"
+// ("oui." as "qui."), where alone it was read right.
+inline constexpr double kDescenderLeastDepthInLineHeights = 0.1;
+
 // A character Tesseract read, in pixels of the image it read (right and bottom exclusive).
 struct ReadGlyph {
   std::u16string text;
