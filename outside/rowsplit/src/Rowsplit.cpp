@@ -751,7 +751,10 @@ double MeanDistance(const std::vector<kvx::_charinfo>& chars) {
 void ReadColumnTurnedWhenInDoubt(tesseract::TessBaseAPI& api, PIX* page, const Rect& area,
                                  const Script& script, int linesFound, std::vector<kvx::_charinfo>& chars,
                                  std::vector<Break>& breaks) {
-  const bool isShort = int64_t{area.Height()} <= int64_t{area.Width()} * kShortColumnLengthInThicknesses;
+  // Chinese short columns are read across as well (Script::verticalReadAcross), as printed: a third reading
+  // only added a chance of a sure misreading (久 alone in a column of a fax read as 入).
+  const bool isShort = !script.verticalReadAcross &&
+                       int64_t{area.Height()} <= int64_t{area.Width()} * kShortColumnLengthInThicknesses;
   if (linesFound <= 1 && !isShort) return;
   std::vector<kvx::_charinfo> turned;
   std::vector<Break> turnedBreaks;
