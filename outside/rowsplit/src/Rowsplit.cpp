@@ -745,7 +745,8 @@ double MeanDistance(const std::vector<kvx::_charinfo>& chars) {
 // in it: a short column of small print (長い旅の後で… of Noto Serif 8.5 pt at 150 dpi) came out as fifteen
 // lines, most of them read across ("いい L（、い旅|"), and a paragraph's last column of a character and a
 // full stop (た。 of IPA Mincho 8 pt) as Latin letters ("ro"). A column its line finding gave as more than
-// one line, or a short one (kShortColumnLengthInThicknesses), is read again as the one line it is, turned a
+// one line, or a short one (kShortColumnLengthInThicknesses) of a script whose columns are not also read
+// across, is read again as the one line it is, turned a
 // quarter anticlockwise as the model reads its lines (ReadArea), and the reading whose characters are surer
 // on the mean is kept.
 void ReadColumnTurnedWhenInDoubt(tesseract::TessBaseAPI& api, PIX* page, const Rect& area,
