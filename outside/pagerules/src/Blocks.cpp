@@ -418,41 +418,6 @@ void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vect
   }
 }
 
-namespace {
-
-// The lower median width of the runs of inked columns of `band` of the page: the thickness of its columns;
-// 0 when it holds no ink.
-int WidthOfInkedColumnRuns(PIX* page, const Box& band) {
-  std::vector<int> ink(static_cast<size_t>(std::max(band.Width(), 0)), 0);
-  for (int x = band.left; x <= band.right; ++x)
-    ink[static_cast<size_t>(x - band.left)] = ColumnInkedOnPage(page, x, band.top, band.bottom) ? 1 : 0;
-  std::vector<int> widths;
-  for (const auto& [first, last] : RunsAbove(ink, 0)) widths.push_back(last - first + 1);
-  return widths.empty() ? 0 : LowerMedian(widths);
-}
-
-}  // namespace
-
-void TakeInColumnEndsCutAcross(PIX* page, int resolution, std::vector<Block>& blocks,
-                               const std::vector<Box>& tables) {
-  const Box whole = WholePage(page);
-  const int band = kColumnEndBand.Pixels(resolution);
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    if (blocks[i].kind != BlockKind::kVertical) continue;
-    Box& box = blocks[i].box;
-    box = Intersection(box, whole);
-    if (box.Empty() || band <= 0) continue;
-    const int topThickness = WidthOfInkedColumnRuns(
-        page, {box.left, box.top, box.right, std::min(box.bottom, box.top + band - 1)});
-    const int footThickness = WidthOfInkedColumnRuns(
-        page, {box.left, std::max(box.top, box.bottom - band + 1), box.right, box.bottom});
-    box.top = InkReachAcross(page, blocks, tables, i, box.top, -1,
-                             static_cast<int>(topThickness * kWidestBlankInColumnShare));
-    box.bottom = InkReachAcross(page, blocks, tables, i, box.bottom, 1,
-                                static_cast<int>(footThickness * kWidestBlankInColumnShare));
-  }
-}
-
 Box InkBox(PIX* page) {
   BOX* found = nullptr;
   if (pixClipToForeground(page, nullptr, &found) != 0 || found == nullptr) return {};
@@ -626,7 +591,6 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   JoinColumnTops(page, blocks);
   // After the pieces of a short column's characters (言 and 賣 of 讀) joined across.
   TurnShortColumnsDown(blocks);
-  TakeInColumnEndsCutAcross(page, resolution, blocks, tables);
   DropNestedBlocks(blocks);
   // A block that grew over one nested in it may now overlap another.
   MergeOverlapping(blocks, BlockKind::kText);

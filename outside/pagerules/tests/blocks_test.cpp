@@ -1318,40 +1318,5 @@ TEST(BlockRules, StrokesCloseTogetherJoinAtEveryResolution) {
   }
 }
 
-// A vertical block whose edge cut off the first or last row of its columns' characters (the analysis of a
-// turned scan began the block under the first characters of its columns set without an indent) takes them
-// in: a blank between two characters down a column is a fraction of the columns' thickness. A line across
-// set an em over the columns, and characters that lie in another block, stay out.
-TEST(BlockRules, VerticalBlocksTakeInTheEndsOfTheirColumns) {
-  struct Case {
-    const char* name;
-    std::vector<Box> ink;
-    std::vector<Block> blocks, expected;
-  };
-  // Four columns of twelve characters, 40 pixels square, 6 apart down the column, 8 between columns:
-  // 10..193 across, 10..555 down; the first row of characters ends at row 49, the last begins at 516.
-  const std::vector<Box> columns = Lines(4, 12, 40, 6, 8, true);
-  // The same columns under a line across an em above them: 90..635 down.
-  std::vector<Box> underLine = {{10, 10, 193, 49}};
-  for (const Box& c : columns) underLine.push_back({c.left, c.top + 80, c.right, c.bottom + 80});
-  const Block whole{{10, 10, 193, 555}, kVertical};
-  const Block firstRowCut{{10, 56, 193, 555}, kVertical};
-  const Block lastRowCut{{10, 10, 193, 509}, kVertical};
-  const Block rowAcross{{10, 10, 193, 49}, kText};
-  const Block underTheLine{{10, 90, 193, 635}, kVertical};
-  const Case cases[] = {
-      {"the first row of characters cut off", columns, {firstRowCut}, {whole}},
-      {"the last row of characters cut off", columns, {lastRowCut}, {whole}},
-      {"the first row in a block across", columns, {rowAcross, firstRowCut}, {rowAcross, firstRowCut}},
-      {"a line across an em above the columns", underLine, {underTheLine}, {underTheLine}},
-  };
-  for (const Case& c : cases) {
-    const leptpix::PixPtr page = DrawnPage(300, 700, c.ink);
-    std::vector<Block> blocks = c.blocks;
-    TakeInColumnEndsCutAcross(page.get(), 300, blocks, {});
-    EXPECT_EQ(blocks, c.expected) << c.name;
-  }
-}
-
 }  // namespace
 }  // namespace pagerules

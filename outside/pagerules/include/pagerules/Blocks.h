@@ -167,21 +167,6 @@ void CutAtGutters(PIX* page, std::vector<Block>& blocks);
 inline constexpr double kWidestBlankInLineShare = 0.25;
 void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables);
 
-// A vertical block's top or bottom edge may cut off the first or last characters of its columns: on a scan
-// turned a few degrees the analysis began a block of columns under the row of the first characters of its
-// columns set without an indent (り of "り、多く…", a character higher than the first column of the
-// paragraph beside it), and those characters, left to be read alone, came out as made-up lines (り as
-// "Te"). Each vertical block grows up and down over the ink of its own columns that lies in no other block
-// or ruled table, across blanks of at most kWidestBlankInColumnShare of the thickness of its columns: the
-// blank between two characters down a column is a fraction of it, while a line across or a heading set
-// over columns stands an em or more away. The thickness is the lower median width of the block's runs of
-// inked columns within kColumnEndBand of that edge, a band deep enough for a few characters and shallow
-// enough that the columns of a turned scan do not run into one another there.
-inline constexpr double kWidestBlankInColumnShare = 0.5;
-inline constexpr Inches kColumnEndBand{1, 2};
-void TakeInColumnEndsCutAcross(PIX* page, int resolution, std::vector<Block>& blocks,
-                               const std::vector<Box>& tables);
-
 // Which way the lines of the text block `box` of the 1-bit `page` run, kText across or kVertical down:
 // Tesseract's kind of the block, mended where the ink clearly says otherwise.
 BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind);
@@ -278,8 +263,7 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
 // edges are left out, each text block's direction told from its ink, vertical blocks one line high on a page
 // without columns turned across, rows of column tops joined to their columns, tall blocks in doubt beside
 // columns turned down, rows of a grid of columns joined to them, lines cut across taken in, the ends of lines
-// taken in, short columns beside columns turned down (once the pieces of their characters joined across), the
-// ends of columns a vertical block's edge cut off taken in,
+// taken in, short columns beside columns turned down (once the pieces of their characters joined across),
 // nested blocks dropped (once, after the blocks have grown), and the tables placed. A page where the analysis
 // found nothing, but ink, gets one text block around the ink.
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
