@@ -55,6 +55,10 @@ constexpr int kShortLineLengthInThicknesses = 4;
 // column beside that touched theirs): the larger part of that column lies outside the block and is read
 // there. Read alone, the edge of a column's characters gave a made-up line of signs ("-3,-]-,2-}-").
 constexpr int kColumnEdgePercentOfThickest = 50;
+// A column at most this many times as long as it is thick is short (a paragraph's last column, a character
+// or two and a full stop): the vertical models misread such a column through their own line finding, and it
+// is read again as one line (ReadColumnTurnedWhenInDoubt).
+constexpr int kShortColumnLengthInThicknesses = 3;
 // The code that stands for a character the code page cannot hold, rated wrong.
 constexpr uint16_t kUnknownCode = '?';
 constexpr uint16_t kUnknownDistance = 999;
@@ -382,10 +386,11 @@ struct Break {
 
 // Reads `area` of the page (a line, or one character cell of a line) in `mode` and appends its characters,
 // in reading order with page coordinates, to `chars` and what decides their spaces to `breaks`. Tesseract's
-// own word starts mark the breaks, and `area`'s first character when `startsWord`.
+// own word starts mark the breaks, and `area`'s first character when `startsWord`. `linesFound`, when
+// given, counts the text lines Tesseract's own line finding gave in the area.
 void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool vertical, const Script& script,
               tesseract::PageSegMode mode, bool startsWord, std::vector<kvx::_charinfo>& chars,
-              std::vector<Break>& breaks, bool keepPagePixels = false) {
+              std::vector<Break>& breaks, bool keepPagePixels = false, int* linesFound = nullptr) {
   const int thickness = vertical ? area.Width() : area.Height();
   // The area alone, in a white margin of a quarter of its thickness and the border: the ink around it
   // belongs to the lines beside it, which a word processor sets a few pixels away, and parts of them read
@@ -406,6 +411,14 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
   const int shrink = thickness >= kHalvedThickness && !script.spacedWords && !keepPagePixels ? 2 : 1;
   PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : pixClone(framed.get()));
   if (!shown) return;
+  // A column read as one line is turned a quarter anticlockwise, its top to the left: the vertical models
+  // read a column's characters so, as the layout analysis turns a block of columns before it reads them.
+  const bool turned = vertical && (mode == tesseract::PSM_RAW_LINE || mode == tesseract::PSM_SINGLE_LINE);
+  const int shownWidth = static_cast<int>(pixGetWidth(shown.get()));
+  if (turned) {
+    shown = PixPtr(pixRotate90(shown.get(), -1));
+    if (!shown) return;
+  }
   pixSetResolution(shown.get(), kResolution / shrink, kResolution / shrink);
   api.SetPageSegMode(mode);
   api.SetImage(shown.get());
@@ -421,6 +434,16 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
     do {
       int left = 0, top = 0, right = 0, bottom = 0;
       if (!it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) continue;
+      if (linesFound != nullptr && it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) ++*linesFound;
+      if (turned) {
+        // Back from the turned picture: its columns are the shown picture's rows, its rows the shown
+        // picture's columns from the right.
+        const int turnedLeft = left, turnedRight = right;
+        left = shownWidth - bottom;
+        right = shownWidth - top;
+        top = turnedLeft;
+        bottom = turnedRight;
+      }
       kvx::_charinfo info{};
       info.left = dx + left * shrink;
       info.top = dy + top * shrink;
@@ -765,6 +788,30 @@ double MeanDistance(const std::vector<kvx::_charinfo>& chars) {
   return chars.empty() ? 0 : sum / static_cast<double>(chars.size());
 }
 
+// The vertical model reads a column through its own line finding, which does not always find one column
+// in it: a short column of small print (長い旅の後で… of Noto Serif 8.5 pt at 150 dpi) came out as fifteen
+// lines, most of them read across ("いい L（、い旅|"), and a paragraph's last column of a character and a
+// full stop (た。 of IPA Mincho 8 pt) as Latin letters ("ro"). A column its line finding gave as more than
+// one line, or a short one (kShortColumnLengthInThicknesses) of a script whose columns are not also read
+// across, is read again as the one line it is, turned a
+// quarter anticlockwise as the model reads its lines (ReadArea), and the reading whose characters are surer
+// on the mean is kept.
+void ReadColumnTurnedWhenInDoubt(tesseract::TessBaseAPI& api, PIX* page, const Rect& area,
+                                 const Script& script, int linesFound, std::vector<kvx::_charinfo>& chars,
+                                 std::vector<Break>& breaks) {
+  // Chinese short columns are read across as well (Script::verticalReadAcross), as printed: a third reading
+  // only added a chance of a sure misreading (久 alone in a column of a fax read as 入).
+  const bool isShort = !script.verticalReadAcross &&
+                       int64_t{area.Height()} <= int64_t{area.Width()} * kShortColumnLengthInThicknesses;
+  if (linesFound <= 1 && !isShort) return;
+  std::vector<kvx::_charinfo> turned;
+  std::vector<Break> turnedBreaks;
+  ReadArea(api, page, area, true, script, tesseract::PSM_RAW_LINE, false, turned, turnedBreaks);
+  if (turned.empty() || (!chars.empty() && MeanDistance(turned) > MeanDistance(chars))) return;
+  chars = std::move(turned);
+  breaks = std::move(turnedBreaks);
+}
+
 // A line's characters in reading order with page coordinates, what decides the space before each, and the
 // measures of the line that decide it.
 struct LineReading {
@@ -796,9 +843,11 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   if (!cut) return reading;
   const std::vector<bool> ownInk = OwnInkAlong(cut.get(), vertical);
   bool onCells = false;  // the characters stand on the column's character cells (read across)
+  int linesFound = 0;
   ReadArea(api, page, area, vertical, script,
            vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
-           breaks);
+           breaks, false, &linesFound);
+  if (vertical) ReadColumnTurnedWhenInDoubt(api, page, area, script, linesFound, chars, breaks);
   if (vertical && across != nullptr) {
     // The column is read across too, and the reading the models are surer of is kept.
     std::vector<kvx::_charinfo> acrossChars;

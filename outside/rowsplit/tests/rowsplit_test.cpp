@@ -2,12 +2,15 @@
 // pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "GeneratedPages.h"
+#include "LineRecall.h"
 #include "Rowsplit.h"
 #include "kvexchange.h"
 #include "testkit/TestImages.h"
@@ -1195,4 +1198,87 @@ TEST(Rowsplit, ALineEndingInALatinOKeepsIt) {
         const std::string text = c.japanese ? JapaneseTextOf(page) : ChineseTextOf(page, false, false);
         EXPECT_EQ(text.find("\xE3\x80\x82"), std::string::npos) << text;  // no full stop
       }
+}
+
+namespace {
+
+// The text rowsplit reads on the whole of a generated `page` (at 300 dpi, as the SDK hands it over) taken
+// as one vertical block, its lines joined with '\n'.
+std::string VerticalTextOf(const Page& page, pagegen::Language language) {
+  if (language != pagegen::Language::Japanese)
+    return ChineseTextOf(page, true, language == pagegen::Language::TraditionalChinese);
+  _recblock block{1,      0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1),
+                  nullptr};
+  const auto w = static_cast<short>(page.width), h = static_cast<short>(page.height);
+  _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, w, h, &block, kTessdata);
+  if (seg == nullptr) return "(no segmentation)";
+  _regioninfo* result = KV_JPN40_Recog(seg, page.handle, w, h, kTessdata, 0, 0, 0, nullptr, nullptr);
+  const std::string text = result ? TextOf(result, 932) : "(no result)";
+  if (result) KV_JPN40_FREERGNINFO(result);
+  KV_JPN40_FreeSegInfo(seg);
+  return text;
+}
+
+}  // namespace
+
+// Vertical pages of small print, 7 to 10 pt at 150 and 200 dpi, serif and sans, columns 1 to 1.5 em apart,
+// whose paragraphs end in short columns (a character and a full stop, half a column): the vertical model
+// reads a column through its own line finding, which took such a column of Noto Serif 8.5 pt at 150 dpi for
+// fifteen lines, most of them read across ("いい L（、い旅|"), and た。 of IPA Mincho 8 pt for Latin letters
+// ("ro"). Every column is read as one: as many lines as columns, none made up.
+TEST(Rowsplit, ShortColumnsOfSmallVerticalPrintAreReadAsColumns) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    Language language;
+    FaceStyle style;
+    int typeface;
+    double points;
+    int dpi;
+    double spacing;
+  } cases[] = {
+      {Language::Japanese, FaceStyle::Serif, 1, 8.5, 150, 1.0},
+      {Language::Japanese, FaceStyle::Serif, 0, 8, 150, 1.0},
+      {Language::Japanese, FaceStyle::Sans, 0, 7, 200, 1.5},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 9, 150, 1.2},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 10, 200, 1.0},
+  };
+  const std::vector<std::string> japanese = {"長い旅の後で、彼は故郷の家に帰って両親と話をしました。",
+                                             "天気が良い日には、海辺の道を自転車で走るのが好きでし", "た。"};
+  const std::vector<std::string> simplified = {"经过长途旅行以后，他回到家乡，和父母谈了很久。",
+                                               "孩子们在河边看到了小鱼，感到非常高兴，一起回", "家。"};
+  const std::vector<std::string> traditional = {"經過長途旅行以後，他回到家鄉，和父母談了很久。",
+                                                "孩子們在河邊看到了小魚，感到非常高興，一起回", "家。"};
+  for (const auto& c : cases) {
+    pagegen::PageOptions options;
+    options.language = c.language;
+    options.style = c.style;
+    options.typeface = c.typeface;
+    options.bodyPoints = c.points;
+    options.dpi = c.dpi;
+    options.vertical = true;
+    options.columnSpacing = c.spacing;
+    options.paragraphs = 2;
+    options.lastLineShort = true;
+    options.widthInches = 2.5;
+    options.heightInches = 4.5;
+    options.marginInches = 0.4;
+    options.paragraphLines = c.language == Language::Japanese            ? japanese
+                             : c.language == Language::SimplifiedChinese ? simplified
+                                                                         : traditional;
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    imaging::Image& image = generated.image;
+    ASSERT_TRUE(image.GrayScale());
+    ASSERT_TRUE(image.Resample(image.Width() * 300 / c.dpi, image.Height() * 300 / c.dpi));
+    ASSERT_TRUE(image.Threshold(128));
+    Page page(image);
+    const std::string text = VerticalTextOf(page, c.language);
+    // Each column one line, and none made up (misread characters of small print aside: the models read
+    // the full stop of た。 as っ).
+    const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.language);
+    EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), score.Printed()) << text;
+    EXPECT_TRUE(score.madeUp.empty()) << text;
+  }
 }
