@@ -1080,11 +1080,12 @@ TEST(Rowsplit, ShortLinesAndHeadingsTheLineModelReadsAsNothingAreReadWhole) {
 
 namespace {
 
-// The text the Japanese recogniser reads on the whole of `page` taken as one horizontal block, its lines
-// joined with '\n'.
-std::string JapaneseTextOf(const Page& page) {
-  _recblock block{0,      0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1),
-                  nullptr};
+// The text the Japanese recogniser reads on the whole of `page` taken as one horizontal (or `vertical`)
+// block, its lines joined with '\n'.
+std::string JapaneseTextOf(const Page& page, bool vertical = false) {
+  _recblock block{
+      vertical ? 1 : 0, 0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1),
+      nullptr};
   const auto w = static_cast<short>(page.width), h = static_cast<short>(page.height);
   _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, w, h, &block, kTessdata);
   if (seg == nullptr) return "(no segmentation)";
@@ -1207,16 +1208,7 @@ namespace {
 std::string VerticalTextOf(const Page& page, pagegen::Language language) {
   if (language != pagegen::Language::Japanese)
     return ChineseTextOf(page, true, language == pagegen::Language::TraditionalChinese);
-  _recblock block{1,      0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1),
-                  nullptr};
-  const auto w = static_cast<short>(page.width), h = static_cast<short>(page.height);
-  _seg_regioninfo* seg = KV_JPN40_SegImg(page.handle, w, h, &block, kTessdata);
-  if (seg == nullptr) return "(no segmentation)";
-  _regioninfo* result = KV_JPN40_Recog(seg, page.handle, w, h, kTessdata, 0, 0, 0, nullptr, nullptr);
-  const std::string text = result ? TextOf(result, 932) : "(no result)";
-  if (result) KV_JPN40_FREERGNINFO(result);
-  KV_JPN40_FreeSegInfo(seg);
-  return text;
+  return JapaneseTextOf(page, true);
 }
 
 }  // namespace
