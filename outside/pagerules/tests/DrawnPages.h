@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "Drawn.h"
@@ -107,6 +108,20 @@ inline pagegen::PageOptions SmallVerticalPage(pagegen::Language language, pagege
   options.widthInches = 3;
   options.heightInches = 3;
   options.fax = fax;
+  return options;
+}
+
+// A small page (`widthInches` by `heightInches`) holding the one line `text` (pagegen's page of short last
+// lines, seed 1), sent as a fax when `fax`.
+inline pagegen::PageOptions OneLinePage(pagegen::Language language, pagegen::FaceStyle style, int typeface,
+                                        double points, int dpi, bool fax, const std::string& text,
+                                        double widthInches, double heightInches) {
+  pagegen::PageOptions options = pagegen::ShortLastLinesPage(language, 1, style, typeface, points, dpi);
+  options.paragraphs = 1;
+  options.paragraphLines = {text};
+  options.fax = fax;
+  options.widthInches = widthInches;
+  options.heightInches = heightInches;
   return options;
 }
 

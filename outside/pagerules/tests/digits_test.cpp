@@ -160,13 +160,8 @@ TEST(DigitRules, GeneratedSlashedZerosAreToldFromTheOtherDigits) {
   };
   const std::string digits = "1234567890 0987654321";
   for (const auto& c : cases) {
-    pagegen::PageOptions options =
-        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
-    options.paragraphs = 1;
-    options.paragraphLines = {digits};
-    options.fax = c.fax;
-    options.widthInches = 3;
-    options.heightInches = 2;
+    const pagegen::PageOptions options =
+        pagerules::test::OneLinePage(c.language, c.style, c.typeface, c.points, c.dpi, c.fax, digits, 3, 2);
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
     SCOPED_TRACE(::testing::Message() << pagegen::Describe(options) << ", thickened by " << c.thickened);

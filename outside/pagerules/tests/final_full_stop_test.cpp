@@ -81,12 +81,8 @@ TEST(FinalFullStop, TheFullStopsOfGeneratedShortLastLinesAreFound) {
   const std::vector<std::string> lines = {"校。", "久", "來。", "家里", "學校。"};
   for (const auto& c : cases) {
     for (const std::string& text : lines) {
-      pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, 1, c.style, 0, c.points, c.dpi);
-      options.paragraphs = 1;
-      options.paragraphLines = {text};
-      options.fax = c.fax;
-      options.widthInches = 2;
-      options.heightInches = 1.5;
+      const pagegen::PageOptions options =
+          pagerules::test::OneLinePage(c.language, c.style, 0, c.points, c.dpi, c.fax, text, 2, 1.5);
       const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
       ASSERT_TRUE(page.ok()) << page.error;
       SCOPED_TRACE(::testing::Message()
