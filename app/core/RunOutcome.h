@@ -1,6 +1,6 @@
 // How a run of the program ends for the script that started it: the process exit status, and one line on
 // standard error that names the input or output and says what failed. A run without a visible window
-// also writes its message boxes there (see QtMessageBoxHost).
+// also writes its message boxes there (see ProgramBoxes).
 #pragma once
 
 #include <mutex>

@@ -39,7 +39,7 @@ class AppTest : public ScratchTest {
     setenv("VTL_COMMON_DOCUMENTS", Path("docs").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", Path("run").c_str(), 1);
     setenv("VTL_LANGID", "1033", 1);
-    app_ = std::make_unique<CVTLOCRApp>(AppOptions{ProgramFolder()});
+    app_ = std::make_unique<CVTLOCRApp>(AppOptions{ProgramFolder(), vtlocrwindows_NewWindows});
     const char* argv[] = {"vtlocr", nullptr};
     ASSERT_TRUE(app_->InitInstance(1, argv));
   }

@@ -53,12 +53,13 @@ class InstanceTest : public test::ScratchTest {
     ScratchTest::TearDown();
   }
 
-  // Starts the program with `args`; its documents and runtime folders are this test's.
-  pid_t Start(std::vector<std::string> args) {
-    const pid_t pid =
-        test::SpawnProgram(std::move(args), {"VTL_COMMON_DOCUMENTS=", "XDG_RUNTIME_DIR="},
-                           {"VTL_COMMON_DOCUMENTS=" + Path("docs"), "XDG_RUNTIME_DIR=" + Path("run"),
-                            "QT_QPA_PLATFORM=offscreen", "VTL_LANGID=1033"});
+  // Starts the program with `args` (and the variables `env`); its documents and runtime folders are this
+  // test's.
+  pid_t Start(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+    std::vector<std::string> add = {"VTL_COMMON_DOCUMENTS=" + Path("docs"), "XDG_RUNTIME_DIR=" + Path("run"),
+                                    "QT_QPA_PLATFORM=offscreen", "VTL_LANGID=1033"};
+    add.insert(add.end(), env.begin(), env.end());
+    const pid_t pid = test::SpawnProgram(std::move(args), {"VTL_COMMON_DOCUMENTS=", "XDG_RUNTIME_DIR="}, add);
     EXPECT_GT(pid, 0);
     started_.push_back(pid);
     return pid;
@@ -416,6 +417,43 @@ TEST_F(InstanceTest, ImageJobWritesTheCleanedPage) {
   ASSERT_TRUE(clean.Load(Path("out/clean.png")));
   EXPECT_EQ(test::ReadFile(Path("out/clean.png")).substr(1, 3), "PNG");
   ExpectNothingLeft();
+}
+
+// Whether the dynamic loader's record of a process (LD_DEBUG=files) names a library whose file name starts
+// with `name`, linked or loaded by name.
+bool RecordLoads(const std::string& record, const std::string& name) {
+  for (size_t at = record.find("file="); at != std::string::npos; at = record.find("file=", at + 1)) {
+    const size_t start = at + 5;
+    const std::string path = record.substr(start, record.find_first_of(" \t\n", start) - start);
+    if (std::filesystem::path(path).filename().string().rfind(name, 0) == 0) return true;
+  }
+  return false;
+}
+
+// A job that nobody could see needs none of the windows' libraries: neither the program's window library
+// nor Qt's widgets and GUI, nor Xlib. A start that shows its window loads them all.
+TEST_F(InstanceTest, OnlyAStartThatShowsTheWindowLoadsTheWindowsLibraries) {
+  const std::vector<std::string> windowLibraries = {"libvtlocrwindows.so", "libQt6Widgets.so", "libQt6Gui.so",
+                                                    "libX11.so"};
+  const auto record = [&](const std::string& name, pid_t pid) {
+    return test::ReadFile(Path(name) + "." + std::to_string(pid));
+  };
+  Page("a.png", "Alpha");
+  const pid_t job = Start(Batch("a.png", "out/a.txt"), {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + Path("job")});
+  ASSERT_EQ(WaitExit(job), 0);
+  const std::string jobLoads = record("job", job);
+  ASSERT_TRUE(RecordLoads(jobLoads, "libQt6Core.so")) << jobLoads;
+  for (const std::string& library : windowLibraries) EXPECT_FALSE(RecordLoads(jobLoads, library)) << library;
+  EXPECT_FALSE(test::ReadFile(Path("out/a.txt")).empty());
+
+  const pid_t window = Start({}, {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + Path("window")});
+  ASSERT_TRUE(WaitFor([&] { return Listening(); }));
+  EXPECT_TRUE(LogHas("main window shown maximized"));
+  const std::string windowLoads = record("window", window);
+  for (const std::string& library : windowLibraries)
+    EXPECT_TRUE(RecordLoads(windowLoads, library)) << library;
+  EXPECT_EQ(WaitExit(Start({"-exit"})), 0);
+  EXPECT_EQ(WaitExit(window), 0);
 }
 
 TEST_F(InstanceTest, AJobWhoseInputCannotBeReadStillEndsTheProgram) {

@@ -187,7 +187,7 @@ class ScanningTest : public test::AppTest {
     app_->ExitInstance();
     app_.reset();
     ScratchSetUpEnvironment(settings, noBackend);
-    app_ = std::make_unique<CVTLOCRApp>(AppOptions{ProgramFolder()});
+    app_ = std::make_unique<CVTLOCRApp>(AppOptions{ProgramFolder(), vtlocrwindows_NewWindows});
     const char* argv[] = {"vtlocr", nullptr};
     ASSERT_TRUE(app_->InitInstance(1, argv));
   }

@@ -621,7 +621,7 @@ TEST_F(UnattendedTest, AHandOverCloseOffersToSaveTheModifiedText) {
   setenv("XDG_RUNTIME_DIR", Path("run").c_str(), 1);
   setenv("VTL_LANGID", "1033", 1);
   {
-    CVTLOCRApp app(AppOptions{FAKES_DIR});
+    CVTLOCRApp app(AppOptions{FAKES_DIR, vtlocrwindows_NewWindows});
     const char* argv[] = {"vtlocr", nullptr};
     ASSERT_TRUE(app.InitInstance(1, argv));
     app.pane()->setFocus();

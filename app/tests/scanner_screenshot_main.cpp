@@ -15,7 +15,7 @@
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   QApplication qapp(argc, argv);
-  vtlocr::CVTLOCRApp app(vtlocr::AppOptions{vtlocr::ProgramFolder()});
+  vtlocr::CVTLOCRApp app(vtlocr::AppOptions{vtlocr::ProgramFolder(), vtlocrwindows_NewWindows});
   const char* args[] = {"vtlocr", nullptr};
   if (!app.InitInstance(1, args)) return 1;
   int saved = 0;

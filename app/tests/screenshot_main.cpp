@@ -35,7 +35,7 @@
 int main(int argc, char** argv) {
   if (argc < 4) return 2;
   QApplication qapp(argc, argv);
-  vtlocr::CVTLOCRApp app(vtlocr::AppOptions{vtlocr::ProgramFolder()});
+  vtlocr::CVTLOCRApp app(vtlocr::AppOptions{vtlocr::ProgramFolder(), vtlocrwindows_NewWindows});
   const char* args[] = {"vtlocr", nullptr};
   if (!app.InitInstance(1, args)) return 1;
   app.commands().OpenPath(win::Utf8ToUtf16(argv[1]));

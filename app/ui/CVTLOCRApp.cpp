@@ -1,14 +1,6 @@
 #include "CVTLOCRApp.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QComboBox>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QMessageBox>
-#include <QScreen>
-#include <QTimer>
+#include <QCoreApplication>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,29 +13,16 @@
 #include <memory>
 #include <thread>
 
-#include "CDlgShowInfo.h"
-#include "CExportView.h"
-#include "CLoadMultiDlg.h"
-#include "CMainFrame.h"
-#include "CMainFrameScan.h"
-#include "CProcessingDlg.h"
-#include "CVTLOCRView.h"
 #include "CommandIds.h"
 #include "EngineSetup.h"
 #include "FileChecks.h"
 #include "GuiThread.h"
-#include "ImageProcessingCommands.h"
 #include "InstanceServer.h"
 #include "JobEngineCheck.h"
 #include "LogScope.h"
 #include "LogSystem.h"
-#include "OcrCommands.h"
-#include "OcrInfo.h"
-#include "PageAnalysisCommands.h"
 #include "ProgramMessages.h"
-#include "TextSavePrompt.h"
 #include "UiLanguageChoice.h"
-#include "UiTextTables.h"
 #include "win/codepage.h"
 #include "win/paths.h"
 #include "win/profile.h"
@@ -53,7 +32,6 @@
 namespace vtlocr {
 namespace {
 
-QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)); }
 std::string Utf8(std::u16string_view text) { return win::Utf16ToUtf8(text); }
 
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
@@ -64,7 +42,7 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
 class LastBoxText : public MessageBoxHost {
  public:
   // Without a visible window the text becomes the run's failure line, so it is not written twice.
-  explicit LastBoxText(QtMessageBoxHost& boxes) : boxes_(boxes) {}
+  explicit LastBoxText(ProgramBoxes& boxes) : boxes_(boxes) {}
   int ShowMessageBox(MessageBoxOwner owner, std::u16string_view text, std::u16string_view caption,
                      uint32_t style) override {
     text_ = text;
@@ -74,7 +52,7 @@ class LastBoxText : public MessageBoxHost {
   const std::u16string& text() const { return text_; }
 
  private:
-  QtMessageBoxHost& boxes_;
+  ProgramBoxes& boxes_;
   std::u16string text_;
 };
 
@@ -98,20 +76,21 @@ bool crashReporterInstalled = false;
 
 }  // namespace
 
-CVTLOCRApp::CVTLOCRApp(AppOptions options)
-    : options_(std::move(options)), tools_(options_.programFolder), urlOpener_(OcrCommands::XdgOpen) {}
+CVTLOCRApp::CVTLOCRApp(AppOptions options) : options_(std::move(options)), tools_(options_.programFolder) {
+  // Windows need Qt's widgets: a program run on Qt's core alone (a job nothing could show) has none.
+  const QCoreApplication* qt = QCoreApplication::instance();
+  if (options_.windows != nullptr && qt != nullptr && qt->inherits("QApplication")) {
+    windows_.reset(options_.windows(this));
+    boxes_.SetWindowBoxes(&windows_->boxes());
+  }
+}
 
 CVTLOCRApp::~CVTLOCRApp() {
   // The workers end first, then the windows go before the document and the texts they show.
-  scan_.reset();
-  ocr_.reset();
-  image_.reset();
-  analysis_.reset();
+  if (windows_) windows_->EndWorkers();
   server_.reset();
-  info_.reset();
-  processing_.reset();
-  loading_.reset();
-  frame_.reset();
+  boxes_.SetWindowBoxes(nullptr);
+  windows_.reset();
 }
 
 void CVTLOCRApp::InstallCrashReporter(const std::string& programFolder) {
@@ -172,13 +151,7 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
   }
 
   if (BuildsWindows()) {
-    CreateWindows();
-    if (!hidden_) {
-      if (showMaximized_)
-        frame_->showMaximized();
-      else
-        frame_->show();
-    }
+    windows_->Build(hidden_, showMaximized_);
     LogWriteA(kLogInfo, "main window %s", hidden_ ? "hidden" : showMaximized_ ? "shown maximized" : "shown");
   } else {
     ListenForOtherStarts();
@@ -192,25 +165,12 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
 
   const OcrLanguageCombo combo =
       InitUiLanguage(*texts_, languages_, win::GetSystemDefaultLangID(), hasCommandLine());
-  if (frame_) {
-    frame_->SetComboEntries(combo.entries, combo.selection);
-    frame_->ApplyMenuTexts();
-  }
-  if (!hasCommandLine()) OnOcrLanguageSelEndOk();
-
-  if (frame_) CreateNotices();
   timingLog_.Create(paths_.timingLogPath);
-  ApplyDialogTexts(info_.get(), 136);
-  ApplyDialogTexts(processing_.get(), 168);
-  ApplyAppCaption();
-  if (frame_) {
-    frame_->setFocus();
-    view_->Repaint();
-  }
+  if (windows_) windows_->Start(combo, hasCommandLine());
 
   if (hasCommandLine()) {
-    if (view_ != nullptr) {
-      tools_.BridgeSetHwnd(view_->MessageTarget());
+    if (VtlMessageTarget* view = windows_ ? windows_->PageViewTarget() : nullptr) {
+      tools_.BridgeSetHwnd(view);
     } else {
       jobTarget_.deliver = &CVTLOCRApp::DeliverWithoutWindows;
       jobTarget_.context = this;
@@ -235,9 +195,8 @@ bool CVTLOCRApp::InitInstance(int argc, const char* const* argv) {
       SetBusy(true);
       LogWriteA(kLogInfo, "batch job waiting: %s", Utf8(batch_.values.input).c_str());
     }
-  } else {
-    ApplyAppCaption();
-    QGuiApplication::setApplicationDisplayName(frame_->windowTitle());
+  } else if (windows_) {
+    windows_->NameApplication();
   }
   started_ = true;
   return true;
@@ -354,14 +313,9 @@ void CVTLOCRApp::CloseForAnotherStart() {
 
 void CVTLOCRApp::CloseMainWindow() {
   if (frame_)
-    frame_->close();
+    windows_->CloseMainWindow();
   else if (!BuildsWindows())
     QCoreApplication::quit();
-}
-
-bool CVTLOCRApp::BuildsWindows() const {
-  // A job nothing could show builds none; so does a program run without a QApplication, which has none.
-  return options_.windows && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 intptr_t CVTLOCRApp::DeliverWithoutWindows(void* context, uint32_t message, uintptr_t wParam,
@@ -374,36 +328,6 @@ intptr_t CVTLOCRApp::DeliverWithoutWindows(void* context, uint32_t message, uint
   return message == kWmOcrSkew || message == kWmOcrProgress ? 1 : 0;
 }
 
-void CVTLOCRApp::CreateWindows() {
-  view_ = new CVTLOCRView(viewModel_, *texts_, clipboard_);
-  pane_ = new CExportView(*texts_, [this] { return doc_.Lock()->pageCount; });
-  pane_->SetPageView(view_);
-  frame_ = std::make_unique<CMainFrame>(*texts_, view_, pane_);
-  // Windows without an owner (a message box of a worker, say) show the program's icon too.
-  QGuiApplication::setWindowIcon(frame_->windowIcon());
-  boxes_.SetMainWindow(frame_.get());
-  viewModel_.SetTempFolder(paths_.tempFolder);
-  commands_ = std::make_unique<DocumentCommands>(doc_, viewModel_, paths_, *texts_, boxes_, textSaveDialog_,
-                                                 *pane_, *this, tools_);
-  RegisterHandlers();
-  QObject::connect(frame_.get(), &CMainFrame::commandTriggered, frame_.get(),
-                   [this](uint32_t id) { RunCommand(id); });
-  QObject::connect(frame_.get(), &CMainFrame::ocrLanguageChosen, frame_.get(),
-                   [this](int) { OnOcrLanguageSelEndOk(); });
-  // Closing the window (File > Exit, its close button, another start) throws the text pane's recognised
-  // or edited text away: the user may save it first, as the open commands offer.
-  QObject::connect(frame_.get(), &CMainFrame::closing, frame_.get(), [this] {
-    if (!hidden_) AskSaveText(Utf8(doc_.Lock()->openPath), *pane_, boxes_, textSaveDialog_, *texts_);
-  });
-  QObject::connect(frame_.get(), &CMainFrame::closing, frame_.get(), [] { QCoreApplication::quit(); });
-  QObject::connect(frame_.get(), &CMainFrame::helpRequested, frame_.get(), [this] { OnHelp(); });
-  stateTimer_ = new QTimer(frame_.get());
-  QObject::connect(stateTimer_, &QTimer::timeout, frame_.get(), [this] { UpdateCommandStates(); });
-  stateTimer_->start(200);
-  UpdateCommandStates();
-  ListenForOtherStarts();
-}
-
 void CVTLOCRApp::ListenForOtherStarts() {
   server_ =
       std::make_unique<InstanceServer>([this](const InstanceMessage& m) { return OnInstanceRequest(m); });
@@ -412,19 +336,6 @@ void CVTLOCRApp::ListenForOtherStarts() {
     LogWriteA(kLogWarning, "another instance answers on the instance socket; listening once it has ended");
     server_->ListenWhenFree(InstanceSocketPath(), 60000);
   }
-}
-
-void CVTLOCRApp::CreateNotices() {
-  info_ = std::make_unique<CDlgShowInfo>();
-  processing_ = std::make_unique<CProcessingDlg>();
-  loading_ = std::make_unique<CLoadMultiDlg>();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->geometry();
-    info_->move(area.width() / 2 + 40, area.height() - 300);
-  }
-  loading_->move(50, 100);
-  loading_->setWindowTitle(QStringLiteral("Loading"));
-  loading_->SetText(QStringLiteral("Loading"));
 }
 
 void CVTLOCRApp::ExitInstance() {
@@ -437,94 +348,11 @@ void CVTLOCRApp::RegisterCommand(uint32_t id, std::function<void()> handler) {
   handlers_[id] = std::move(handler);
 }
 
-void CVTLOCRApp::RegisterHandlers() {
-  DocumentCommands& c = *commands_;
-  auto repaint = [this] { view_->Repaint(); };
-  RegisterCommand(kCmdOpen, [&c] { c.OnFileOpen(); });
-  RegisterCommand(kCmdOpenPdf, [&c] { c.OnFileOpenPdf(); });
-  RegisterCommand(kCmdPrevPage, [&c] { c.OnPrevPage(); });
-  RegisterCommand(kCmdNextPage, [&c] { c.OnNextPage(); });
-  RegisterCommand(kCmdZoomIn, [&c] { c.OnZoomIn(); });
-  RegisterCommand(kCmdZoomOut, [&c] { c.OnZoomOut(); });
-  RegisterCommand(kCmdZoomAll, [&c] { c.OnZoomAll(); });
-  RegisterCommand(kCmdMove, [&c] { c.OnMove(); });
-  RegisterCommand(kCmdAddTextBox, [&c, repaint] {
-    c.OnAddTextBox();
-    repaint();
-  });
-  RegisterCommand(kCmdClearAllImages, [&c] { c.OnClearAllImages(); });
-  RegisterCommand(kCmdClearAllText, [&c] { c.OnClearAllText(); });
-  RegisterCommand(kCmdSave, [&c] { c.OnFileSave(); });
-  RegisterCommand(kCmdSaveAs, [&c] { c.SaveImageAs(); });
-  RegisterCommand(kCmdUndo, [&c] { c.OnUndo(); });
-  RegisterCommand(kCmdRedo, [&c] { c.OnRedo(); });
-  RegisterCommand(kCmdEditCrop, [this] { view_->OnCrop(); });
-  RegisterCommand(kCmdEditClearSelection, [this] { view_->OnClearSelection(); });
-  RegisterCommand(kCmdEditCut, [this] { view_->OnCut(); });
-  RegisterCommand(kCmdEditCopy, [this] { view_->OnCopy(); });
-  RegisterCommand(kCmdEditPaste, [this] { view_->OnPaste(); });
-  RegisterCommand(kCmdShowInfo, [this] { toggles_.info = !toggles_.info; });
-  RegisterCommand(kCmdOrientationToggle, [this] { toggles_.orientation = !toggles_.orientation; });
-  RegisterCommand(kCmdFormRemoveToggle, [this] { toggles_.formRemove = !toggles_.formRemove; });
-  RegisterCommand(kCmdDeskewToggle, [this] { toggles_.deskew = !toggles_.deskew; });
-  RegisterCommand(kCmdUiEnglish, [this] { SwitchUiLanguage(u"English"); });
-  RegisterCommand(kCmdUiSChinese, [this] { SwitchUiLanguage(u"S-Chinese"); });
-  RegisterCommand(kCmdUiTChinese, [this] { SwitchUiLanguage(u"T-Chinese"); });
-  RegisterCommand(kCmdUiJapanese, [this] { SwitchUiLanguage(u"Japanese"); });
-  RegisterCommand(kCmdUiKorean, [this] { SwitchUiLanguage(u"Korean"); });
-  RegisterCommand(kCmdHelp, [this] { OnHelp(); });
-  RegisterCommand(kCmdOcrLanguageFolder, [this] { OnOcrLanguageFolder(); });
-  RegisterCommand(kCmdOcrLanguage, [this] { OnOcrLanguage(); });
-  RegisterCommand(kCmdOcrLanguageCombo, [this] { OnOcrLanguageSelEndOk(); });
-  RegisterCommand(kCmdAbout, [this] { OnAbout(); });
-  RegisterCommand(kCmdExit, [this] { frame_->close(); });
-  ocr_ = std::make_unique<OcrCommands>(*this);
-  ocr_->Register();
-  scan_ = std::make_unique<CMainFrameScan>(*this);
-  scan_->Register();
-  image_ = std::make_unique<ImageProcessingCommands>(*this);
-  image_->Register();
-  analysis_ = std::make_unique<PageAnalysisCommands>(*this);
-  analysis_->Register();
-}
-
-CommandStateInputs CVTLOCRApp::StateInputs() const {
-  CommandStateInputs in = ReadStateInputs(doc_, viewModel_);
-  in.engine = engine_.engine;
-  in.toggles = toggles_;
-  in.thresholdDialog = image_ && image_->commands().thresholdOpen();
-  return in;
-}
-
-void CVTLOCRApp::UpdateCommandStates() {
-  if (!frame_) return;
-  // The rule of Clear all images clears the ready flag while no file is open; every other rule then sees it.
-  if (QueryCommandState(kCmdClearAllImages, StateInputs()).clearsReady) doc_.SetReady(false);
-  const CommandStateInputs in = StateInputs();
-  for (const auto& [id, action] : frame_->Actions()) {
-    const CommandState state = QueryCommandState(id, in);
-    // The sliders move and show their value by themselves; every other command needs its handler.
-    const bool own = id == kCmdBrightnessSlider || id == kCmdContrastSlider;
-    action->setEnabled(state.enabled && (own || HasHandler(id)));
-    if (state.checked) action->setChecked(*state.checked);
-  }
-}
-
-void CVTLOCRApp::RunCommand(uint32_t id) {
-  auto handler = handlers_.find(id);
-  if (handler != handlers_.end() && QueryCommandState(id, StateInputs()).enabled) handler->second();
-  UpdateCommandStates();
-}
-
 int32_t CVTLOCRApp::OnInstanceRequest(const InstanceMessage& message) {
   LogWriteA(kLogInfo, "instance request %u", message.request);
   switch (message.request) {
     case kRequestMaximize:
-      if (frame_) {
-        frame_->showMaximized();
-        frame_->raise();
-        frame_->activateWindow();
-      }
+      if (frame_) windows_->Maximize();
       return 1;
     case kRequestClose:
       CloseForAnotherStart();
@@ -567,152 +395,48 @@ bool CVTLOCRApp::OnCopyDataOpen(const std::u16string& path) {
   return taken;
 }
 
-void CVTLOCRApp::OnOcrLanguageSelEndOk() {
-  if (!frame_) return;
-  const int position = frame_->OcrLanguageCombo()->currentIndex();
-  if (!SelectOcrLanguage(position, languages_, paths_.settingsPath, engine_))
-    LogWriteA(kLogWarning, "no OCR language at combo position %d", position);
-}
-
-void CVTLOCRApp::OnOcrLanguage() {
-  QComboBox* combo = frame_->OcrLanguageCombo();
-  const QRect rect(combo->mapToGlobal(QPoint(0, 0)), combo->size());
-  QCursor::setPos((rect.left() + rect.right()) / 2, (rect.top() + rect.bottom() + 36) / 2);
-  combo->showPopup();
-}
-
-void CVTLOCRApp::ApplyDialogTexts(QWidget* dialog, int dialogId) {
-  if (dialog == nullptr) return;
-  for (const DialogTextItem& item : DialogTexts(*texts_, dialogId)) {
-    if (item.controlId == kDialogCaption) {
-      dialog->setWindowTitle(Q(item.text));
-    } else if (item.controlId == 1002) {
-      if (auto* info = dynamic_cast<CDlgShowInfo*>(dialog)) info->SetText(Q(item.text));
-    } else if (item.controlId == 1012) {
-      if (auto* notice = dynamic_cast<CProcessingDlg*>(dialog)) notice->SetText(Q(item.text));
-    } else if (auto* button = dialog->findChild<QAbstractButton*>(QString::number(item.controlId))) {
-      button->setText(Q(item.text));
-    } else if (auto* label = dialog->findChild<QLabel*>(QString::number(item.controlId))) {
-      label->setText(Q(item.text));
-    }
-  }
-}
-
-void CVTLOCRApp::ApplyAppCaption() {
-  if (frame_) frame_->setWindowTitle(Q(GetAppCaption(paths_.programFolder, *texts_)));
-}
-
-void CVTLOCRApp::SwitchUiLanguage(const std::u16string& name) {
-  texts_->SaveUiLanguage(name);
-  frame_->ApplyMenuTexts();
-  OcrLanguageCombo combo;
-  FillOcrLanguageCombo(*texts_, languages_, win::kLangIdEnglishUs, combo);
-  frame_->SetComboEntries(combo.entries, combo.selection);
-  ApplyDialogTexts(info_.get(), 136);
-  ApplyDialogTexts(processing_.get(), 168);
-  ApplyAppCaption();
-  frame_->update();
-  view_->Repaint();
-}
-
-void CVTLOCRApp::FormatResultInfo(std::u16string_view kindWord, int pageCount) {
-  ShowReport(FormatResultText(ReadOcrInfo(paths_.bridgeInfoPath), kindWord, pageCount, *texts_));
-}
-
-void CVTLOCRApp::ShowReport(const std::u16string& text) {
-  GuiThread::Call([&] {
-    if (!info_) return;
-    info_->setVisible(toggles_.info);  // the toggles belong to the GUI thread
-    info_->SetText(Q(text));
-    info_->update();
-  });
-}
-
-void CVTLOCRApp::OnHelp() {
-  const std::u16string language =
-      win::GetPrivateProfileString(u"Setting", u"Language", u"English", 1000, paths_.settingsPath);
-  // The help documents are HTML pages, opened in the desktop's browser.
-  const char* file = "OCR_GB.html";
-  if (win::EqualsIgnoreAsciiCase(language, u"S-Chinese"))
-    file = "OCR_SC.html";
-  else if (win::EqualsIgnoreAsciiCase(language, u"T-Chinese"))
-    file = "OCR_TC.html";
-  else if (win::EqualsIgnoreAsciiCase(language, u"Japanese"))
-    file = "OCR_JP.html";
-  else if (win::EqualsIgnoreAsciiCase(language, u"korean"))
-    file = "OCR_KR.html";
-  const std::string path = paths_.programFolder + "Help/" + file;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    LogWriteA(kLogError, "help file missing: %s", path.c_str());
-    boxes_.ShowMessageBox(MessageBoxOwner::kNone, u"help file is not find!", u" ", kMbOk);
-  } else if (!urlOpener_(path)) {
-    LogWriteA(kLogError, "no viewer for the help file: %s", path.c_str());
-    boxes_.ShowMessageBox(MessageBoxOwner::kNone,
-                          LoadProgramMessage(*texts_, ProgramMessage::kNoHelpViewer, win::Utf8ToUtf16(path)),
-                          u" ", kMbOk);
-  }
-}
-
-void CVTLOCRApp::OnOcrLanguageFolder() {
-  // The Tesseract data folder of the work folder (the path is case-sensitive here).
-  urlOpener_(paths_.engineFolder + "tessdata");
-}
-
-void CVTLOCRApp::OnAbout() {
-  const QString caption = Q(GetAppCaption(paths_.programFolder, *texts_));
-  QMessageBox box(frame_.get());
-  box.setWindowTitle(caption);
-  box.setText(QStringLiteral("%1 Build 2012.0224").arg(caption));
-  box.setInformativeText(QStringLiteral("Optical character recognition for scanned pages."));
-  box.exec();
-}
-
 std::optional<std::u16string> CVTLOCRApp::AskOpenFileName(std::u16string_view filter) {
-  return AskOpenFile(frame_.get(), filter);
+  return windows_ ? windows_->AskOpenFileName(filter) : std::nullopt;
 }
 
 std::optional<std::u16string> CVTLOCRApp::AskSaveImageName(std::u16string_view defaultExtension,
                                                            std::u16string_view initialName,
                                                            std::u16string_view filter) {
-  return AskSaveFile(frame_.get(), defaultExtension, initialName, filter);
+  return windows_ ? windows_->AskSaveImageName(defaultExtension, initialName, filter) : std::nullopt;
 }
 
 void CVTLOCRApp::ShowLoadingNotice(std::u16string_view title, std::u16string_view text) {
-  if (!loading_) return;
-  loading_->setWindowTitle(Q(title));
-  loading_->SetText(Q(text));
-  loading_->show();
-  loading_->repaint();
+  if (windows_) windows_->ShowLoadingNotice(title, text);
 }
 
 void CVTLOCRApp::HideLoadingNotice() {
-  if (loading_) loading_->hide();
+  if (windows_) windows_->HideLoadingNotice();
 }
 
 void CVTLOCRApp::ResetSliders() {
-  if (frame_) frame_->ResetSliders();
+  if (windows_) windows_->ResetSliders();
 }
 
 void CVTLOCRApp::SetSlider(bool brightness, int value) {
-  if (frame_) frame_->SetSlider(brightness, value);
+  if (windows_) windows_->SetSlider(brightness, value);
 }
 
 void CVTLOCRApp::ClearTextPane() {
-  if (pane_) pane_->ClearAll();
+  if (windows_) windows_->ClearTextPane();
 }
 
 void CVTLOCRApp::ShowTextPageStart(int page) {
-  if (pane_) pane_->ShowPageStart(page);
+  if (windows_) windows_->ShowTextPageStart(page);
 }
 
 void CVTLOCRApp::RepaintView() {
-  if (view_) view_->Repaint();
+  if (windows_) windows_->RepaintView();
 }
 
 void CVTLOCRApp::ViewClientSize(int& width, int& height) {
-  width = view_ ? view_->viewport()->width() : 0;
-  height = view_ ? view_->viewport()->height() : 0;
+  width = 0;
+  height = 0;
+  if (windows_) windows_->ViewClientSize(width, height);
 }
 
 }  // namespace vtlocr

@@ -1,6 +1,8 @@
 // The application: start-up (folders, log, engine packages, OCR languages, the bridge's set-up, the
 // single-instance decision), the windows, the command handlers and their states, the UI language, and
 // shut-down. It owns the open document and every window; the windows only forward the user's actions.
+// The functions that build or change windows are defined in CVTLOCRAppWindows.cpp, which is part of the
+// window library; the program reaches them only through ProgramWindows.
 // GUI thread only, except where a function says otherwise.
 #pragma once
 
@@ -24,9 +26,8 @@
 #include "OcrLanguageSelection.h"
 #include "OutsideTools.h"
 #include "PageViewModel.h"
-#include "QtClipboard.h"
-#include "QtFileDialogs.h"
-#include "QtMessageBoxHost.h"
+#include "ProgramBoxes.h"
+#include "ProgramWindows.h"
 #include "RunOutcome.h"
 #include "TimingLog.h"
 #include "UiTexts.h"
@@ -51,9 +52,10 @@ class PageAnalysisCommands;
 // What start-up was given by the program (tests give their own program folder).
 struct AppOptions {
   std::string programFolder;  // where the outside libraries, engine packages and vtlocr.ini lie
-  // False for a job nothing could show (no display, hidden): it builds no window, notice or progress
-  // window, and needs no QApplication. A start that shows its window always builds them.
-  bool windows = true;
+  // Makes the windows (the window library's vtlocrwindows_NewWindows). Null for a job nothing could show
+  // (no display, hidden): it builds no window, notice or progress window, and needs no QApplication. A
+  // start that shows its window always builds them.
+  decltype(&vtlocrwindows_NewWindows) windows = nullptr;
 };
 
 // A batch job as start-up hands it over: the parsed values, the job's settings, the quality and whether
@@ -151,12 +153,12 @@ class CVTLOCRApp : public DocumentHosts {
   OptionToggles& toggles() { return toggles_; }
   BatchQueue& batchQueue() { return batchQueue_; }
   CTimingLog& timingLog() { return timingLog_; }
-  CMainFrame* frame() const { return frame_.get(); }
+  CMainFrame* frame() const { return frame_; }
   CVTLOCRView* view() const { return view_; }
   CExportView* pane() const { return pane_; }
-  CDlgShowInfo* infoWindow() const { return info_.get(); }
-  CProcessingDlg* processingNotice() const { return processing_.get(); }
-  CLoadMultiDlg* loadingNotice() const { return loading_.get(); }
+  CDlgShowInfo* infoWindow() const { return info_; }
+  CProcessingDlg* processingNotice() const { return processing_; }
+  CLoadMultiDlg* loadingNotice() const { return loading_; }
   OcrCommands& ocrCommands() const { return *ocr_; }
   CMainFrameScan& scanning() const { return *scan_; }
   bool hasCommandLine() const { return !commandLine_.empty(); }
@@ -177,14 +179,12 @@ class CVTLOCRApp : public DocumentHosts {
   bool TakeTurn(InstanceClient& client, bool found, bool ownOutput);
   bool RefuseCommandLine(const std::u16string& box);
   void CloseForAnotherStart();
-  bool BuildsWindows() const;
-  void CreateWindows();
+  bool BuildsWindows() const { return windows_ != nullptr; }
   // Answers the instance requests of later starts.
   void ListenForOtherStarts();
   // The OCR road's messages of a job without windows: the skew reaches the page view model, as the page
   // view passes it on; progress has no window to show it in.
   static intptr_t DeliverWithoutWindows(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam);
-  void CreateNotices();
   void RegisterHandlers();
   void ApplyAppCaption();
 
@@ -197,9 +197,7 @@ class CVTLOCRApp : public DocumentHosts {
   OcrLanguageList languages_;
   OcrEngineSelection engine_;
   OptionToggles toggles_;
-  QtMessageBoxHost boxes_;
-  QtSaveFileDialog textSaveDialog_;
-  QtClipboard clipboard_;
+  ProgramBoxes boxes_;
   std::unique_ptr<DocumentCommands> commands_;
   InstanceLock lock_;
   std::unique_ptr<InstanceServer> server_;
@@ -219,18 +217,22 @@ class CVTLOCRApp : public DocumentHosts {
   bool endedAtStartup_ = false;
   bool started_ = false;
 
-  std::unique_ptr<CMainFrame> frame_;
+  // The windows, made only for a start that may show them; they own the window parts below, which they set
+  // when they build them.
+  friend class WindowsOfTheProgram;
+  std::unique_ptr<ProgramWindows> windows_;
+  CMainFrame* frame_ = nullptr;
   CVTLOCRView* view_ = nullptr;
   CExportView* pane_ = nullptr;
-  std::unique_ptr<CDlgShowInfo> info_;
-  std::unique_ptr<CProcessingDlg> processing_;
-  std::unique_ptr<CLoadMultiDlg> loading_;
+  CDlgShowInfo* info_ = nullptr;
+  CProcessingDlg* processing_ = nullptr;
+  CLoadMultiDlg* loading_ = nullptr;
   QTimer* stateTimer_ = nullptr;
-  std::unique_ptr<OcrCommands> ocr_;  // the OCR and export commands; their workers end before the windows go
+  OcrCommands* ocr_ = nullptr;  // the OCR and export commands; their workers end before the windows go
   // Scan and Select Scanner Model; the scanner closes before the windows go.
-  std::unique_ptr<CMainFrameScan> scan_;
-  std::unique_ptr<ImageProcessingCommands> image_;  // the Image menu's page commands
-  std::unique_ptr<PageAnalysisCommands> analysis_;  // Deskew, Orientation and the two text boxes
+  CMainFrameScan* scan_ = nullptr;
+  ImageProcessingCommands* image_ = nullptr;  // the Image menu's page commands
+  PageAnalysisCommands* analysis_ = nullptr;  // Deskew, Orientation and the two text boxes
 };
 
 }  // namespace vtlocr

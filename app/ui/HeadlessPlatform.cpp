@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "BatchCommandLine.h"
+#include "win/module.h"
 
 // Last: Xlib defines macros (Status, Bool, None) that other headers use as names.
 #include <X11/Xlib.h>
@@ -20,10 +21,17 @@ std::string Env(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// Xlib is loaded by name for the one question, so that a job without a display never maps it; a start
+// that shows its window loads it again with Qt's display libraries.
 bool X11DisplayOpens(const std::string& name) {
-  Display* display = ::XOpenDisplay(name.c_str());
+  win::Module xlib;
+  if (!xlib.Load("libX11.so.6", "")) return false;
+  const auto open = xlib.As<decltype(&::XOpenDisplay)>("XOpenDisplay");
+  const auto close = xlib.As<decltype(&::XCloseDisplay)>("XCloseDisplay");
+  if (open == nullptr || close == nullptr) return false;
+  Display* display = open(name.c_str());
   if (display == nullptr) return false;
-  ::XCloseDisplay(display);
+  close(display);
   return true;
 }
 

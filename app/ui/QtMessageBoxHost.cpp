@@ -3,20 +3,11 @@
 #include <QMessageBox>
 
 #include "GuiThread.h"
-#include "LogSystem.h"
-#include "RunOutcome.h"
-#include "win/codepage.h"
 
 namespace vtlocr {
 
 int QtMessageBoxHost::ShowMessageBox(MessageBoxOwner owner, std::u16string_view text,
                                      std::u16string_view caption, uint32_t style) {
-  if (unattended_) {
-    const std::string line = win::Utf16ToUtf8(text);
-    LogWriteA(kLogInfo, "message box without a window: %s", line.c_str());
-    WriteErrorLine(line);
-    return (style & 0xF) == kMbYesNo ? kIdYes : kIdOk;
-  }
   int answer = kIdCancel;
   GuiThread::Call([&] {
     QWidget* parent = owner == MessageBoxOwner::kMainWindow ? mainWindow_.data() : nullptr;
