@@ -1196,10 +1196,11 @@ TEST(Rowsplit, KoreanFullStopsAndCommasAreReadAsPrinted) {
       {"Noto Sans CJK KR 9.5 pt fax", kNotoSans, kNotoKorean, 9.5, 200, true, 128},
       {"Nanum Gothic 9 pt, 150 dpi scan", kNanumGothic, 0, 9, 150, false, 170},
       {"Noto Sans CJK KR 12 pt, 200 dpi", kNotoSans, kNotoKorean, 12, 200, false, 128},
+      {"Nanum Myeongjo 15.5 pt, 400 dpi", kNanumMyeongjo, 0, 15.5, 400, false, 128},
   };
-  const std::vector<std::string> lines = {"봄이 되면, 산에 꽃이 피고 마을 전체가 밝아집니다.", "좋다.",
-                                          "비가 와서 우리는, 버스를 타고 학교에 갔습니다.",    "네.",
-                                          "긴 여행을 마치고, 그는 고향 집에 돌아갔습니다.",    "끝,"};
+  const std::vector<std::string> lines = {"봄이 되면, 꽃이 피고 마을이 밝아집니다.",   "좋다.",
+                                          "비가 와서 우리는, 버스를 타고 갔습니다.",   "네.",
+                                          "긴 여행을 마치고, 그는 집에 돌아갔습니다.", "끝,"};
   const auto signs = [](const std::string& text) {
     std::string found;
     for (char c : text)
