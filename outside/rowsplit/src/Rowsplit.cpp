@@ -59,6 +59,11 @@ constexpr int kColumnEdgePercentOfThickest = 50;
 // or two and a full stop): the vertical models misread such a column through their own line finding, and it
 // is read again as one line (ReadColumnTurnedWhenInDoubt).
 constexpr int kShortColumnLengthInThicknesses = 3;
+// Korean and Latin print set a full stop on the line's foot and hang a comma below it: in the Korean faces
+// a full stop ends 4 to 11 % of the character size above the foot of the syllables beside it, a comma
+// reaches to or below it. A mark read as a comma whose ink ends at least this share of the size above the
+// syllables' foot is a full stop (MendFullStopsReadAsCommas).
+constexpr int kFullStopAboveFootPercentOfSize = 3;
 // The code that stands for a character the code page cannot hold, rated wrong.
 constexpr uint16_t kUnknownCode = '?';
 constexpr uint16_t kUnknownDistance = 999;
@@ -781,6 +786,44 @@ void MendSlashedZeros(PIX* page, const Rect& area, const Script& script, std::ve
   }
 }
 
+// A mark the line model read as a comma that stands above the line's foot is a full stop
+// (kFullStopAboveFootPercentOfSize): a fax's rows, half its width's resolution, make a full stop taller
+// than wide, and the Korean model read every full stop of a Nanum Myeongjo fax as a comma. The line's foot
+// is the median foot of its characters (the runs of inked columns at least half as high as the line's
+// ink); the mark is the run of inked columns under its box, as long as it is a mark alone: at most half as
+// high and as wide as the characters.
+void MendFullStopsReadAsCommas(PIX* page, const Rect& area, const Script& script,
+                               std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
+  const auto isComma = [](const Break& at) { return at.character == U','; };
+  if (std::none_of(breaks.begin(), breaks.end(), isComma)) return;
+  const std::optional<uint16_t> fullStop = CodeOf(".", script.codePage);
+  if (!fullStop) return;
+  const pagerules::InkPicture ink = InkOf(page, area);
+  const std::vector<Rect> runs = pagerules::InkedRowRuns(ink, ink.Whole(), true, 0);
+  const int inkHeight = pagerules::InkBounds(ink, ink.Whole()).Height();
+  std::vector<int> feet, sizes;
+  for (const Rect& run : runs) {
+    if (run.Height() * 2 < inkHeight) continue;
+    feet.push_back(run.bottom);
+    sizes.push_back(run.Height());
+  }
+  if (feet.empty()) return;
+  std::sort(feet.begin(), feet.end());
+  std::sort(sizes.begin(), sizes.end());
+  const int foot = feet[feet.size() / 2], size = sizes[sizes.size() / 2];
+  const int least = std::max(1, size * kFullStopAboveFootPercentOfSize / 100);
+  for (size_t i = 0; i < chars.size(); ++i) {
+    if (!isComma(breaks[i])) continue;
+    const int left = chars[i].left - area.left, right = chars[i].right - area.left;
+    const auto mark = std::find_if(runs.begin(), runs.end(), [&](const Rect& r) {
+      return r.left <= right && left <= r.right && r.Width() * 2 <= size && r.Height() * 2 <= size;
+    });
+    if (mark == runs.end() || foot - mark->bottom < least) continue;
+    chars[i].codes[0] = *fullStop;
+    breaks[i].character = U'.';
+  }
+}
+
 // The mean distance of the best choices of a reading (smaller is surer).
 double MeanDistance(const std::vector<kvx::_charinfo>& chars) {
   double sum = 0;
@@ -881,7 +924,10 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
     PutMarksAmongCharacters(page, area, marks, script, onCells, chars, breaks);
   else if (vertical || !script.spacedWords)
     PlaceOnInkCells(page, area, vertical, chars);
-  if (!vertical) MendSlashedZeros(page, area, script, chars, breaks);
+  if (!vertical) {
+    MendSlashedZeros(page, area, script, chars, breaks);
+    if (script.spacedWords) MendFullStopsReadAsCommas(page, area, script, chars, breaks);
+  }
   // The gap is the blank printed between the two characters' middles: Tesseract's symbol boxes come
   // from its recogniser's steps and are often several pixels off either way.
   const int lineStart = vertical ? area.top : area.left;

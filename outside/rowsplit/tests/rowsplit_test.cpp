@@ -1098,6 +1098,31 @@ std::string JapaneseTextOf(const Page& page, bool vertical = false) {
 
 }  // namespace
 
+// `lines` of 20 ems at most printed at `points` in `font` (face `index`), an em and a half apart from a
+// quarter of an inch below the top, on a page of `dpi` (sent as a fax: half the rows, 1-bit) and brought
+// to the SDK's 300 dpi 1-bit copy, ink at and under grey `level` (above mid-grey thickens strokes as a
+// scan's blur does).
+imaging::Image ParagraphAt300(const std::vector<std::string>& lines, const char* font, int index,
+                              double points, int dpi, bool fax, uint8_t level) {
+  const int em = static_cast<int>(points * dpi / 72 + 0.5), pitch = em * 3 / 2;
+  const int width = em * 20 + dpi / 2, height = pitch * static_cast<int>(lines.size()) + dpi / 2;
+  imaging::Image image;
+  EXPECT_TRUE(image.Create(width, height, 8));
+  image.Clear(255);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(image.DrawTextWithFont(dpi / 4, height - 1 - dpi / 4 - em - pitch * static_cast<int>(i),
+                                       lines[i], em, font, index, false, imaging::MakeRgb(0, 0, 0)));
+  }
+  if (fax) {
+    EXPECT_TRUE(image.Resample(width, height / 2));
+    EXPECT_TRUE(image.Threshold(128));
+    EXPECT_TRUE(image.GrayScale());
+  }
+  EXPECT_TRUE(image.Resample(width * 300 / dpi, height * 300 / dpi));
+  EXPECT_TRUE(image.Threshold(level));
+  return image;
+}
+
 // Paragraphs of Chinese and Japanese whose short last lines end in a full stop ("校。", "久。", "興。"), in
 // serif and sans faces at 150 and 200 dpi, as faxes (200 x 100 dpi, 1-bit) and as scans whose blur
 // thickened the strokes, each brought to the 300 dpi copy the SDK reads: the line models read such a ring
@@ -1138,25 +1163,7 @@ TEST(Rowsplit, ShortLastLinesEndingInAFullStopAreReadAsPrinted) {
     const std::vector<std::string>& lines = c.script == Script::Simplified    ? simplified
                                             : c.script == Script::Traditional ? traditional
                                                                               : japanese;
-    // Lines an em and a half apart, from a third of an inch below the top.
-    const int em = static_cast<int>(c.points * c.dpi / 72 + 0.5), pitch = em * 3 / 2;
-    const int width = em * 20 + c.dpi / 2, height = pitch * static_cast<int>(lines.size()) + c.dpi / 2;
-    imaging::Image image;
-    ASSERT_TRUE(image.Create(width, height, 8));
-    image.Clear(255);
-    for (size_t i = 0; i < lines.size(); ++i) {
-      ASSERT_TRUE(image.DrawTextWithFont(c.dpi / 4, height - 1 - c.dpi / 4 - em - pitch * static_cast<int>(i),
-                                         lines[i], em, c.font, c.index, false, imaging::MakeRgb(0, 0, 0)));
-    }
-    if (c.fax) {
-      // Sent as a fax: half the rows, 1-bit.
-      ASSERT_TRUE(image.Resample(width, height / 2));
-      ASSERT_TRUE(image.Threshold(128));
-      ASSERT_TRUE(image.GrayScale());
-    }
-    ASSERT_TRUE(image.Resample(width * 300 / c.dpi, height * 300 / c.dpi));
-    ASSERT_TRUE(image.Threshold(c.level));
-    Page page(image);
+    Page page(ParagraphAt300(lines, c.font, c.index, c.points, c.dpi, c.fax, c.level));
     const std::string text = c.script == Script::Japanese
                                  ? JapaneseTextOf(page)
                                  : ChineseTextOf(page, false, c.script == Script::Traditional);
@@ -1165,6 +1172,48 @@ TEST(Rowsplit, ShortLastLinesEndingInAFullStopAreReadAsPrinted) {
       read.push_back(text.substr(start, end - start));
     ASSERT_EQ(read.size(), lines.size()) << text;
     for (size_t i = 1; i < lines.size(); i += 2) EXPECT_EQ(read[i], lines[i]) << text;
+  }
+}
+
+// Korean print sets a full stop on the line's foot and hangs a comma below it. A fax's rows, half the
+// width's resolution, make a full stop a pixel or two taller than wide, and the line model read it as a
+// comma: a paragraph's last line "좋다." came out "좋다,". Every full stop and comma is read as printed,
+// in serif and sans faces, clean and sent as faxes, and thickened as a scan's blur thickens print.
+TEST(Rowsplit, KoreanFullStopsAndCommasAreReadAsPrinted) {
+  const struct {
+    const char* face;
+    const char* font;
+    int index;
+    double points;
+    int dpi;
+    bool fax;
+    uint8_t level;
+  } cases[] = {
+      {"Nanum Myeongjo 11 pt fax", kNanumMyeongjo, 0, 11, 200, true, 128},
+      {"Nanum Myeongjo 8.5 pt fax", kNanumMyeongjo, 0, 8.5, 200, true, 128},
+      {"Nanum Gothic 12.5 pt fax", kNanumGothic, 0, 12.5, 200, true, 128},
+      {"Noto Serif CJK KR 10 pt fax", kNotoSerif, kNotoKorean, 10, 200, true, 128},
+      {"Noto Sans CJK KR 9.5 pt fax", kNotoSans, kNotoKorean, 9.5, 200, true, 128},
+      {"Nanum Gothic 9 pt, 150 dpi scan", kNanumGothic, 0, 9, 150, false, 170},
+      {"Noto Sans CJK KR 12 pt, 200 dpi", kNotoSans, kNotoKorean, 12, 200, false, 128},
+      {"Nanum Myeongjo 15.5 pt, 400 dpi", kNanumMyeongjo, 0, 15.5, 400, false, 128},
+  };
+  const std::vector<std::string> lines = {"봄이 되면, 꽃이 피고 마을이 밝아집니다.",   "좋다.",
+                                          "비가 와서 우리는, 버스를 타고 갔습니다.",   "네.",
+                                          "긴 여행을 마치고, 그는 집에 돌아갔습니다.", "끝,"};
+  const auto signs = [](const std::string& text) {
+    std::string found;
+    for (char c : text)
+      if (c == '.' || c == ',' || c == '\n') found += c;
+    return found;
+  };
+  std::string printed;
+  for (const std::string& line : lines) printed += line + "\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    const std::string read =
+        ReadAsOneKoreanBlock(ParagraphAt300(lines, c.font, c.index, c.points, c.dpi, c.fax, c.level));
+    EXPECT_EQ(signs(read), signs(printed)) << read;
   }
 }
 
