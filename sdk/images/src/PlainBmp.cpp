@@ -32,11 +32,10 @@ void PutU32(uint8_t* p, uint32_t v) {
 }
 
 // The pixels per metre a header gets when its resolution goes through whole dots per inch, as the image
-// kit reads and writes it (0 for none).
+// kit reads and writes it; a resolution below half a dot per inch (none) becomes the kit's 96 dpi.
 int32_t PelsThroughDpi(int32_t pels) {
-  if (pels <= 0) return 0;
-  const long dpi = std::lround(static_cast<double>(pels) * 254.0 / 10000.0);
-  return static_cast<int32_t>(std::lround(static_cast<double>(dpi) * 10000.0 / 254.0));
+  const long dpi = pels > 0 ? std::lround(static_cast<double>(pels) * 254.0 / 10000.0) : 0;
+  return static_cast<int32_t>(std::lround(static_cast<double>(dpi > 0 ? dpi : 96) * 10000.0 / 254.0));
 }
 
 // Reads `count` bytes at `offset` whole.

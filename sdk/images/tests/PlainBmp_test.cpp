@@ -115,6 +115,11 @@ TEST_F(PlainBmpTest, ReadsTheBlockConvertGives) {
          PutU32(f, kInfo + 24, 0);
          PutU32(f, kInfo + 28, 0);
        }},
+      {"resolutions below a dot per inch and negative", 21, 6, 8, 300,
+       [](std::vector<uint8_t>& f) {
+         PutU32(f, kInfo + 24, 19);
+         PutU32(f, kInfo + 28, static_cast<uint32_t>(-11811));
+       }},
       {"important colours and no row size", 21, 6, 8, 300,
        [](std::vector<uint8_t>& f) {
          PutU32(f, kInfo + 36, 12);
