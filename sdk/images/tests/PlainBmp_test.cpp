@@ -159,10 +159,11 @@ TEST_F(PlainBmpTest, LeavesFilesOfOtherFormsToConvert) {
   } cases[] = {
       {"top-down rows", [](std::vector<uint8_t>& f) { PutU32(f, kInfo + 8, static_cast<uint32_t>(-12)); },
        true},
-      {"rows cut short", [](std::vector<uint8_t>& f) { f.resize(f.size() - 1); }, false},
+      {"rows cut short", [](std::vector<uint8_t>& f) { f.pop_back(); }, false},
       {"rows away from the palette",
        [](std::vector<uint8_t>& f) {
-         f.insert(f.begin() + 14 + 40 + 1024, 4, 0);
+         const uint8_t gap[4] = {};
+         f.insert(f.begin() + 14 + 40 + 1024, std::begin(gap), std::end(gap));
          PutU32(f, kOffsetField, 14 + 40 + 1024 + 4);
        },
        true},
@@ -184,7 +185,9 @@ TEST_F(PlainBmpTest, LeavesFilesOfOtherFormsToConvert) {
     CPageImage page;
     EXPECT_EQ(CDIBImageFile(path.c_str()).Load(&page, 0, 0), c.convertLoads ? 1 : 0) << c.name;
     // A page convert loaded cannot set its source aside: nothing would give it back.
-    if (c.convertLoads) EXPECT_FALSE(page.SetSourceAside()) << c.name;
+    if (c.convertLoads) {
+      EXPECT_FALSE(page.SetSourceAside()) << c.name;
+    }
   }
   EXPECT_FALSE(ReadPlainBmp(dir_.File("missing.bmp").c_str()).has_value());
   EXPECT_FALSE(ReadPlainBmp(dir_.path().c_str()).has_value());
