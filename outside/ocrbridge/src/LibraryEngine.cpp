@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "EnginePageFile.h"
 #include "EngineTextFile.h"
 #include "SdkResultPlaces.h"
 #include "StraightCopy.h"
@@ -181,21 +182,21 @@ bool LibraryEngine::RecognisePage(const imaging::Image& page, imaging::Image* re
   const bool straighten = kind_ == Kind::kKvsdk && !pagesDeskewed_;
   if (straighten) JoinLineModelLoader();
   std::optional<StraightCopy> straight = straighten ? StraightCopy::Of(page) : std::nullopt;
-  if (!(straight ? straight->image() : page).Save(image, imaging::ImageFormat::Bmp)) return false;
+  EnginePageFile file;
+  if (!file.Write(straight ? straight->image() : page, image)) return false;
   // The pixels read, or none once they may go: the engine reads its own copy of the file, and a page of
   // A4 at 300 dpi is some 9 MB in grey.
-  imaging::Image reloaded;
   if (release != nullptr) {
     if (straight) straight->DropImage();
     release->Destroy();
   }
-  const imaging::Image& read = release != nullptr ? reloaded : straight ? straight->image() : page;
+  const imaging::Image* read = release != nullptr ? nullptr : straight ? &straight->image() : &page;
   JoinLineModelLoader();
   const bool ran = kind_ == Kind::kKvsdk ? RunKvsdk(image, result) : RunTextmill(image, result);
   if (!ran) return false;
   // The engine has closed its page: its copies of the page and its working memory (some 20 MB of a grey A4
-  // page), which the allocator would keep, go back to the system before the page is loaded again for the
-  // places, which would otherwise stand on top of them.
+  // page), which the allocator would keep, go back to the system before the page's ink is read from its
+  // file for the places, which would otherwise stand on top of them.
   if (release != nullptr) malloc_trim(0);
   std::optional<std::u16string> recognised = ReadEngineTextFile(result);
   if (!recognised) return false;
@@ -204,8 +205,14 @@ bool LibraryEngine::RecognisePage(const imaging::Image& page, imaging::Image* re
   std::optional<std::vector<TextLine>> placed;
   if (kind_ == Kind::kKvsdk) {
     if (std::optional<SdkPlaces> places = ReadSdkResultPlaces(module_, image)) {
-      if (release != nullptr && !reloaded.Load(image, imaging::ImageFormat::Bmp)) return false;
-      placed = LinesWithPlaces(*recognised, *places, read);
+      if (read != nullptr) {
+        placed = LinesWithPlaces(*recognised, *places, *read);
+      } else {
+        // The ink alone comes back from the file: the places need no more of the page.
+        pagerules::InkPicture ink;
+        if (!file.ReadInk(ink)) return false;
+        placed = LinesWithPlaces(*recognised, *places, ink);
+      }
     }
     if (placed && straight) straight->PlaceOnPage(*placed);
   }

@@ -35,31 +35,40 @@ bool IsTableRule(char16_t c, const ElementPlace& place) {
   return !place.hasBox && c >= u'\u2500' && c <= u'\u257F';
 }
 
-// The page's ink: pixels darker than mid-grey.
-pagerules::InkPicture InkOf(const imaging::Image& page) {
-  pagerules::InkPicture ink(page.Width(), page.Height());
+}  // namespace
+
+void MarkInkOf(const imaging::Image& rows, int top, pagerules::InkPicture& ink) {
+  const int width = std::min(rows.Width(), ink.Width());
+  const int height = std::min(rows.Height(), ink.Height() - top);
   // A grey page (8 bits, the common case) is read a row at a time through its palette's darkness: a page
   // has millions of pixels, and reading each through the kit's pixel access took a tenth of a second.
-  if (page.BitsPerPixel() == 8) {
+  if (rows.BitsPerPixel() == 8) {
     std::array<bool, 256> dark{};
     for (size_t index = 0; index < dark.size(); ++index)
-      dark[index] = imaging::GreyOf(page.GetPaletteColor(static_cast<int>(index))) < 128;
-    for (int y = 0; y < ink.Height(); ++y) {
-      const uint8_t* row = page.Row(page.Height() - 1 - y);
-      for (int x = 0; x < ink.Width(); ++x) {
-        if (dark[row[x]]) ink.Set(x, y);
+      dark[index] = imaging::GreyOf(rows.GetPaletteColor(static_cast<int>(index))) < 128;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = rows.Row(rows.Height() - 1 - y);
+      for (int x = 0; x < width; ++x) {
+        if (dark[row[x]]) ink.Set(x, top + y);
       }
     }
-    return ink;
+    return;
   }
-  for (int y = 0; y < ink.Height(); ++y) {
-    for (int x = 0; x < ink.Width(); ++x) {
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
       // Pixel rows count from the bottom.
-      if (imaging::GreyOf(page.GetPixelColor(x, page.Height() - 1 - y)) < 128) ink.Set(x, y);
+      if (imaging::GreyOf(rows.GetPixelColor(x, rows.Height() - 1 - y)) < 128) ink.Set(x, top + y);
     }
   }
+}
+
+pagerules::InkPicture InkOf(const imaging::Image& page) {
+  pagerules::InkPicture ink(page.Width(), page.Height());
+  MarkInkOf(page, 0, ink);
   return ink;
 }
+
+namespace {
 
 // The box drawn in to the ink inside it; a box without ink is kept.
 ElementPlace FittedToInk(ElementPlace place, const pagerules::InkPicture& ink) {
@@ -325,6 +334,11 @@ std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std
 
 std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, const SdkPlaces& places,
                                                      const imaging::Image& page) {
+  return LinesWithPlaces(text, places, InkOf(page));
+}
+
+std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, const SdkPlaces& places,
+                                                     const pagerules::InkPicture& ink) {
   std::span<const ElementPlace> elements(places.elements);
   // One element per character, line ends included; otherwise the elements aligned to the text.
   const std::vector<char16_t> points = CodePointsOf(text);
@@ -337,7 +351,6 @@ std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, c
     if (!aligned) return std::nullopt;
     elements = *aligned;
   }
-  const pagerules::InkPicture ink = InkOf(page);
   std::vector<TextLine> lines = LinesOf(text);
   // The lines of each region of vertical writing with their characters, and whether any of them has a box.
   std::vector<std::vector<std::pair<size_t, std::vector<LineCharacter>>>> columnLines(

@@ -12,6 +12,7 @@
 
 #include "PageText.h"
 #include "imaging/Image.h"
+#include "pagerules/InkPicture.h"
 #include "pagerules/Measures.h"
 #include "win/module.h"
 
@@ -54,5 +55,14 @@ std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std
 // one element in 50, and 2, out of place): the caller then writes the text without places.
 std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, const SdkPlaces& places,
                                                      const imaging::Image& page);
+// The same on the page's ink (InkOf), where the page itself has gone.
+std::optional<std::vector<TextLine>> LinesWithPlaces(std::u16string_view text, const SdkPlaces& places,
+                                                     const pagerules::InkPicture& ink);
+
+// The page's ink: its pixels darker than mid-grey.
+pagerules::InkPicture InkOf(const imaging::Image& page);
+// Marks the ink of `rows`, a band of a page whose top row is the page's row `top` (from the top), in the
+// page's `ink`; what lies off it is passed over.
+void MarkInkOf(const imaging::Image& rows, int top, pagerules::InkPicture& ink);
 
 }  // namespace ocrbridge

@@ -1,6 +1,7 @@
 // The engine object: settings, opening and closing pages, and the layout steps before recognition.
 #include "COCREngine.h"
 
+#include <malloc.h>
 #include <strings.h>
 #include <algorithm>
 #include <cmath>
@@ -224,6 +225,9 @@ void COCREngine::PreparePage() {
 
 DocSplitRegion* COCREngine::Segment(const DocsplitFunctions& docsplit) {
   const WorkingPage working = WorkingPageOf(*OpenPage, kMaxPageSide);
+  // docsplit reads a working image alone: a grey or colour page's source waits in its file until a step
+  // reads it.
+  OpenPage->SetSourceAside();
   const CPageImage& page = working.Of(*OpenPage);
   win::HGLOBAL bits = page.GetBitsHandle();
   if (bits == nullptr) return nullptr;
@@ -236,6 +240,9 @@ DocSplitRegion* COCREngine::Segment(const DocsplitFunctions& docsplit) {
   DocSplitRegion* regions =
       docsplit.segment(rows, width, height, kvx::kWorkingResolution, SegPathFlag, folder);
   win::GlobalUnlock(bits);
+  // docsplit's images of the page (some 17 MB of an A4 page at 300 dpi), which the allocator would keep for
+  // the process, go back to the system.
+  malloc_trim(0);
   SdkFolder().assign(folder, strnlen(folder, kFolderBuffer - 1));
   // The regions of the copy are the page's pixels they cover; a region that lies off the copy stays off
   // the page, for the callers to drop.

@@ -87,7 +87,8 @@ class COCREngine : public COCREditor {
   // Recognises the layout's text regions into the result and saves the result file: 0 text recognised,
   // 4 the result file could not be saved, 6 nothing recognised or no regions, else the last-error code.
   // A page not at the working resolution is read on its working copy (WorkingResolution.h); the layout
-  // and the result keep the page's pixels.
+  // and the result keep the page's pixels. 2 when a grey or colour page's source, set aside from a plain
+  // BMP file while the page was read (CPageImage::SetSourceAside), did not come back from its file.
   int Recognize();
   // Opens the image, lays it out, recognises it and exports the result to `output` (none when null):
   // Recognize's result, or 2 when the image cannot be opened. No page stays open.

@@ -428,6 +428,9 @@ void COCREngine::BinarizeRegions() {
 int COCREngine::SegmentRegions(kvx::_seg_regioninfo*& segments) {
   segments = nullptr;
   BinarizeRegions();
+  // The rest of the reading reads the working image alone: a grey or colour page's source waits in its
+  // file until a step reads it.
+  OpenPage->SetSourceAside();
   OpenPage->FreeExtraBlock();
   std::unique_ptr<CPageImage> copy = CopyWorkingBits();
   if (!copy) return 0;
@@ -497,6 +500,7 @@ int COCREngine::RecognizeLatin(kvx::_regioninfoeng*& result) {
   result = nullptr;
   if (LanguageCode != 'E') return 0;
   BinarizeRegions();
+  OpenPage->SetSourceAside();
   OpenPage->FreeExtraBlock();
   std::unique_ptr<CPageImage> copy = CopyWorkingBits();
   if (!copy) return 0;
@@ -686,9 +690,10 @@ int COCREngine::Recognize() {
     failure = ReadWorkingPage();
   } else {
     // The copy stands in for the page while it is read; then the page, its layout and the result's places
-    // come back to the page's pixels, whatever happened.
+    // come back to the page's pixels, whatever happened. The page's own source waits in its file.
     LayoutToWork(*LayoutRoot, working.scale);
     std::swap(OpenPage, working.copy);
+    working.copy->SetSourceAside();
     auto back = [&] {
       std::swap(OpenPage, working.copy);
       LayoutToPage(*LayoutRoot, working.scale);
@@ -705,6 +710,9 @@ int COCREngine::Recognize() {
     back();
   }
   if (failure >= 0) return failure;
+  // A source set aside that did not come back (its file changed or went under the engine): the regions
+  // were read from the page binarised whole.
+  if (OpenPage->SourceLost()) return KVOCR_ERR_IMAGE;
   if (SaveResult() == 0) return KVOCR_ERR_SAVE;
   return textLength_ > 0 ? KVOCR_OK : KVOCR_ERR_NOTEXT;
 }

@@ -1,7 +1,8 @@
 // libkvsdk.so with its real recognisers (rowsplit, rowsplitj, rowsplitk, alpha20 beside it, docsplit
 // in the program folder): one small rendered page per language through KVOCRRecognizeFile, its character
 // error rate printed next to the tesseract command's on the same page, and a page turned a quarter turn
-// found by KVOCRGetImageOrientation, and a recognition run without a display that never maps Qt.
+// found by KVOCRGetImageOrientation, a recognition run without a display that never maps Qt, and a grey page
+// whose source is set aside read as the page kept whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "GeneratedPages.h"
 #include "LineRecall.h"
@@ -195,6 +198,64 @@ TEST(EndToEnd, PagesAtEveryResolutionReadAsWellAsAt300Dpi) {
       EXPECT_NEAR(boxes.right, ink.right, across) << where;
       EXPECT_NEAR(boxes.top, ink.top, down) << where;
       EXPECT_NEAR(boxes.bottom, ink.bottom, down) << where;
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// The same pixels as a BMP whose rows are stored top-down: a file the SDK loads through convert and whose
+// source it keeps whole.
+bool SaveTopDownBmp(const imaging::Image& page, const std::string& path) {
+  std::vector<uint8_t> file;
+  if (!page.Encode(file, imaging::ImageFormat::Bmp)) return false;
+  const size_t rows = page.Bits().size(), stride = page.Stride(), start = file.size() - rows;
+  for (size_t top = 0, bottom = page.Height() - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(file.begin() + static_cast<ptrdiff_t>(start + top * stride),
+                     file.begin() + static_cast<ptrdiff_t>(start + (top + 1) * stride),
+                     file.begin() + static_cast<ptrdiff_t>(start + bottom * stride));
+  const auto height = static_cast<uint32_t>(-page.Height());
+  for (int i = 0; i < 4; ++i) file[22 + i] = static_cast<uint8_t>(height >> (8 * i));
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  return out.good();
+}
+
+// A grey page read from a plain BMP, whose source the SDK sets aside while it lays the page out and reads
+// it and reads back from the file, reads as the same page loaded through convert and kept whole: the same
+// text and the same characters' boxes, at the working resolution and on the copy of a 150 dpi page.
+TEST(EndToEnd, AGreyPageSetAsideReadsAsThePageKeptWhole) {
+  const std::filesystem::path folder = TempFolder();
+  struct Script {
+    pagegen::Language language;
+    const char* name;
+    int outputCode, sdkLanguage;
+  };
+  static constexpr Script kScripts[] = {{pagegen::Language::Japanese, "Japanese", 4, 3},
+                                        {pagegen::Language::EnglishKv, "English", 3, 2}};
+  for (const Script& script : kScripts) {
+    for (const int dpi : {300, 150}) {
+      const pagegen::GeneratedPage page = SmallPage(script.language, dpi, false);
+      ASSERT_TRUE(page.ok()) << script.name << ": " << page.error;
+      ASSERT_EQ(page.image.BitsPerPixel(), 8);
+      const std::string where = std::string(script.name) + " at " + std::to_string(dpi) + " dpi";
+      std::string texts[2];
+      pagegen::Box boxes[2];
+      for (const bool plain : {true, false}) {
+        const std::string image = (folder / (plain ? "plain.bmp" : "topdown.bmp")).string();
+        const std::string output = (folder / "page.txt").string();
+        ASSERT_TRUE(plain ? page.image.Save(image, imaging::ImageFormat::Bmp)
+                          : SaveTopDownBmp(page.image, image));
+        ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, script.outputCode, script.sdkLanguage, kUtf8), KVOCR_OK);
+        EXPECT_EQ(KVOCRRecognizeFile(image.c_str(), output.c_str(), 0, 0), KVOCR_OK) << where;
+        boxes[plain ? 0 : 1] = CharacterBoxesOf(image);
+        KVOCRTerm();
+        texts[plain ? 0 : 1] = rp::ReadUtf8File(output);
+      }
+      EXPECT_FALSE(texts[0].empty()) << where;
+      EXPECT_EQ(texts[0], texts[1]) << where;
+      EXPECT_EQ(std::tie(boxes[0].left, boxes[0].top, boxes[0].right, boxes[0].bottom),
+                std::tie(boxes[1].left, boxes[1].top, boxes[1].right, boxes[1].bottom))
+          << where;
     }
   }
   std::filesystem::remove_all(folder);

@@ -1,11 +1,14 @@
-// CDIBImageFile: BMP files in through convert; the working image out as a 1-bit BMP.
+// CDIBImageFile: BMP files in (plain ones read straight, others through convert); the working image out as a
+// 1-bit BMP.
 #include "images/CDIBImageFile.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "PageInternal.h"
+#include "images/PlainBmp.h"
 #include "win/safe_output_file.h"
 
 namespace kvsdk {
@@ -18,7 +21,18 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
-int CDIBImageFile::Load(CPageImage* page, int, int) { return LoadThroughConvert(page); }
+int CDIBImageFile::Load(CPageImage* page, int, int) {
+  if (page == nullptr) return 0;
+  // A plain file gives the block convert would, in one read and without the decoded copy beside it; the
+  // page may then set its source aside and read it back.
+  if (std::optional<PlainBmp> plain = ReadPlainBmp(path().c_str())) {
+    win::HGLOBAL block = NormalizeDibBlock(plain->dib);
+    if (block == nullptr || page->LoadDIB(block) != 0) return 0;
+    page->SetSourceFile(path(), plain->stamp);
+    return 1;
+  }
+  return LoadThroughConvert(page);
+}
 
 int CDIBImageFile::Save(CPageImage* page, int) {
   if (page == nullptr || page->GetDepth() == 0) return 0;

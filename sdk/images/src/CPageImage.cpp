@@ -6,7 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#include <malloc.h>
+
 #include "PageInternal.h"
+#include "images/CImageFile.h"
 #include "images/DibConvert.h"
 #include "images/DibStore.h"
 
@@ -84,10 +87,58 @@ void CPageImage::Release(win::HGLOBAL& handle) {
 }
 
 void CPageImage::Free() {
+  ForgetSourceFile();
   Release(bits_);
   Release(source_);
   Release(extra_);
   depth_ = 0;
+}
+
+void CPageImage::SetSourceFile(std::string path, const FileStamp& stamp) {
+  ForgetSourceFile();
+  if (source_ != nullptr) sourceFile_.emplace(std::move(path), stamp);
+}
+
+void CPageImage::ForgetSourceFile() {
+  sourceFile_.reset();
+  sourceAside_ = false;
+}
+
+bool CPageImage::SetSourceAside() {
+  if (!sourceFile_ || source_ == nullptr) return false;
+  Release(source_);
+  sourceAside_ = true;
+  // The allocator would keep a block of this size for the process, where the next steps' allocations take
+  // it in turn.
+  malloc_trim(0);
+  return true;
+}
+
+bool CPageImage::BringSourceBack() const {
+  if (!sourceAside_) return true;
+  sourceAside_ = false;
+  std::optional<PlainBmp> plain = ReadPlainBmp(sourceFile_->first.c_str(), &sourceFile_->second);
+  if (!plain) {
+    sourceFile_.reset();
+    return false;
+  }
+  // The block comes back as it was loaded (LoadDIB keeps the one it was handed): the store normalises it
+  // again the same way; it must be the page it was.
+  win::HGLOBAL block = NormalizeDibBlock(plain->dib);
+  DibImage* image = block != nullptr ? DibAttachHandle(block) : nullptr;
+  const bool same = image != nullptr && DibHeader(image)->biWidth == width_ &&
+                    DibHeader(image)->biHeight == height_ && DibHeader(image)->biBitCount == depth_;
+  if (image != nullptr) {
+    block = DibDetachHandle(image);
+    if (block == nullptr) DibFree(image);
+  }
+  if (!same || block == nullptr) {
+    if (block != nullptr) win::GlobalFree(block);
+    sourceFile_.reset();
+    return false;
+  }
+  source_ = block;
+  return true;
 }
 
 bool CPageImage::EnsureBits() {
@@ -98,6 +149,7 @@ bool CPageImage::EnsureBits() {
 }
 
 int CPageImage::LoadDIB(win::HGLOBAL dib) {
+  ForgetSourceFile();
   Release(bits_);
   Release(source_);
   depth_ = 0;
@@ -160,6 +212,7 @@ int CPageImage::LoadDIB(win::HGLOBAL dib) {
 }
 
 void CPageImage::AttachBits(win::HGLOBAL bits, int width, int height) {
+  ForgetSourceFile();
   Release(bits_);
   Release(source_);
   bits_ = bits;
@@ -342,6 +395,7 @@ void CPageImage::ApplyColorInvert() {
 }
 
 std::vector<uint8_t> CPageImage::CropColorDIB(int left, int top, int right, int bottom) const {
+  BringSourceBack();
   if ((depth_ != 8 && depth_ != 24) || left < 0 || top < 0 || left > right || top > bottom ||
       right >= width_ || bottom >= height_) {
     return {};

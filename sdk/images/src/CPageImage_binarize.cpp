@@ -170,6 +170,7 @@ int CPageImage::BinarizeGrey() { return BinarizeGreyRect(0, 0, width_ - 1, heigh
 
 int CPageImage::BinarizeGreyRect(int left, int top, int right, int bottom) {
   if (depth_ != 8 || !ClipToPage(width_, height_, &left, &top, &right, &bottom) || !EnsureBits()) return 0;
+  BringSourceBack();
   LockedBlock source(source_);
   LockedBlock bits(bits_);
   DibRows src;
@@ -202,6 +203,7 @@ int CPageImage::BinarizeGreyRect(int left, int top, int right, int bottom) {
 
 int CPageImage::BinarizeColorArea(int left, int top, int right, int bottom, bool wholePage) {
   if (!EnsureBits()) return -1;
+  BringSourceBack();
   LockedBlock source(source_);
   LockedBlock bits(bits_);
   DibRows src;

@@ -136,6 +136,7 @@ void ShearRows(uint8_t* dst, const std::vector<int>& rowShift, const ShearArea& 
 }  // namespace
 
 bool CPageImage::DeskewColor(int a, int b, win::HGLOBAL out) {
+  BringSourceBack();
   const size_t sourceSize = win::GlobalSize(source_);
   // out is resized: it must be a moveable block that nobody holds locked.
   if (sourceSize == 0 || win::GlobalLockCount(out) > 0 || win::GlobalHandle(out) == out) return false;

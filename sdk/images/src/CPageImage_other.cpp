@@ -134,6 +134,9 @@ int CPageImage::CopyRectBitsPlain(const PageRect& rect, uint8_t* out) const {
 }
 
 void CPageImage::WhitenRect(int x1, int y1, int x2, int y2) {
+  // The source changes: it no longer stands for its file.
+  BringSourceBack();
+  ForgetSourceFile();
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   x1 = std::max(x1, 0);
@@ -173,6 +176,8 @@ void CPageImage::EraseLine(int x1, int y1, int x2, int y2, int thickness) {
 
 void CPageImage::EraseColorLine(int x1, int y1, int x2, int y2, int thickness) {
   if (depth_ != 8 && depth_ != 24) return;
+  BringSourceBack();
+  ForgetSourceFile();
   LockedBlock source(source_);
   DibRows rows;
   if (!source || !ViewDibRows(source.data(), source.size(), &rows) || rows.width != width_ ||
@@ -258,6 +263,8 @@ int CPageImage::TurnQuarterRight() { return TurnQuarter(true); }
 int CPageImage::TurnQuarterLeft() { return TurnQuarter(false); }
 
 int CPageImage::TurnColorQuarter(int direction) {
+  BringSourceBack();
+  ForgetSourceFile();
   DibImage* image = DibAttachHandle(source_);
   if (image == nullptr) return 0;
   DibImage* turned = DibRotate90(image, direction);

@@ -204,6 +204,7 @@ int CPageImage::FindRedInk(PageRect* redInk) {
   if (redInk == nullptr) return 0;
   *redInk = {0, 0, 0, 0};
   if (depth_ != 24 || !EnsureBits()) return 0;
+  BringSourceBack();
   int dpi = 300;
   {
     LockedBlock source(source_);

@@ -1,4 +1,5 @@
-// CDIBImageFile: BMP files; saves the 1-bit working image as a 1-bit BMP.
+// CDIBImageFile: BMP files, a plain one (PlainBmp.h) read straight into the page, others through convert;
+// saves the 1-bit working image as a 1-bit BMP.
 #pragma once
 
 #include "images/CImageFile.h"

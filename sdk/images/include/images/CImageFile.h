@@ -1,7 +1,7 @@
 // Image files of kvsdk: load an image file into a CPageImage and save a CPageImage to a file. One class per
 // family of file types; the engine picks it by the file's extension, makes one object per operation and
-// deletes it. Loading goes through the outside libraries "convert.dll" (BMP, TIFF, JPEG, PNG) and
-// "pdfraster.dll" (PDF), loaded for each call and unloaded afterwards.
+// deletes it. Loading goes through the outside libraries "convert.dll" (BMP but plain ones, TIFF, JPEG, PNG)
+// and "pdfraster.dll" (PDF), loaded for each call and unloaded afterwards.
 #pragma once
 
 #include <string>

@@ -9,9 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "images/PlainBmp.h"
 #include "win/globalmem.h"
 
 namespace kvsdk {
@@ -75,10 +78,31 @@ class CPageImage {
   int GetXDpi() const { return xDpi_; }
   int GetYDpi() const { return yDpi_; }
   win::HGLOBAL GetBitsHandle() const { return bits_; }
-  win::HGLOBAL GetSourceDib() const { return source_; }
+  win::HGLOBAL GetSourceDib() const {
+    BringSourceBack();
+    return source_;
+  }
   win::HGLOBAL GetExtraBlock() const { return extra_; }
   // Bytes of one working row.
   int RowBytes() const { return (width_ + 7) / 8; }
+
+  // ---- The source read back from its file ----
+
+  // The 8- or 24-bit source DIB just loaded is the plain BMP file at `path` as ReadPlainBmp read it, with
+  // `stamp`: it may be set aside while no step needs it and read back exactly. Anything that changes or
+  // replaces the source forgets the file.
+  void SetSourceFile(std::string path, const FileStamp& stamp);
+  // Frees the source DIB, and hands its memory back to the system, when it can be read back from its file
+  // (a grey A4 page at 300 dpi is some 9 MB, which the layout and the recognisers never read); the page
+  // keeps its depth and working image. Every step that reads the source (the binarisers, the deskew, the
+  // crops, GetSourceDib) reads it back first. True when it went.
+  bool SetSourceAside();
+  // Reads a source set aside back from its file: true when the page holds its source (again, or all
+  // along); false when it went and its file no longer gives it (changed, removed), the page then without
+  // a source (SourceLost), which the binarisers pass over.
+  bool BringSourceBack() const;
+  // True when an 8- or 24-bit page has lost its source: set aside, it did not come back.
+  bool SourceLost() const { return depth_ != 1 && depth_ != 0 && source_ == nullptr && !sourceAside_; }
 
   // Forgets the bits handle without freeing it (the caller has taken it over).
   void DetachBits() { bits_ = nullptr; }
@@ -238,8 +262,12 @@ class CPageImage {
   bool DeskewColor(int a, int b, win::HGLOBAL out);
   bool DeskewBits(int a, int b, int left, int top, int right, int bottom, win::HGLOBAL out);
 
-  win::HGLOBAL source_ = nullptr;  // packed DIB of an 8- or 24-bit source
-  win::HGLOBAL bits_ = nullptr;    // the 1-bit working image
+  // The source no longer stands for its file.
+  void ForgetSourceFile();
+
+  // The source is read back from its file by the const readers too.
+  mutable win::HGLOBAL source_ = nullptr;  // packed DIB of an 8- or 24-bit source
+  win::HGLOBAL bits_ = nullptr;            // the 1-bit working image
   int width_ = 0;
   int height_ = 0;
   int depth_ = 0;
@@ -247,6 +275,9 @@ class CPageImage {
   int dpi_ = 300;
   int xDpi_ = 300;
   int yDpi_ = 300;
+  // The plain BMP file the source was read from, and whether the source is set aside.
+  mutable std::optional<std::pair<std::string, FileStamp>> sourceFile_;
+  mutable bool sourceAside_ = false;
 };
 
 }  // namespace kvsdk
