@@ -172,6 +172,18 @@ bool PartsAlongOneLine(const CRect& a, const CRect& b, int32_t size, bool vertic
   return gap * 100 <= int64_t{size} * kWidestGapInCutLinePercentOfSize;
 }
 
+// Whether `mark` ends the line `line`: no longer along the writing than kThinnestLinePercentOfSize of the
+// size, within the line's rows, after its end along the writing by at most
+// kWidestGapBeforeMarkPercentOfThickness of its thickness.
+bool MarkEndsLine(const CRect& line, const CRect& mark, int32_t size, bool vertical) {
+  if (Along(mark, vertical) * 100 >= int64_t{size} * kThinnestLinePercentOfSize) return false;
+  if (AcrossStart(mark, vertical) < AcrossStart(line, vertical) ||
+      AcrossEnd(mark, vertical) > AcrossEnd(line, vertical))
+    return false;
+  const int64_t gap = int64_t{AlongStart(mark, vertical)} - AlongEnd(line, vertical) - 1;
+  return gap >= 0 && gap * 100 <= Across(line, vertical) * kWidestGapBeforeMarkPercentOfThickness;
+}
+
 // Joins each line too thin to be one alone (kThinnestLinePercentOfSize of the size) to a line it is stacked
 // on across the writing: sharing at least half of the shorter one's extent along the writing, at most
 // kWidestGapInCutLinePercentOfSize of the size away and together no thicker than
@@ -262,19 +274,32 @@ std::vector<CRect> ReadLinesEndedByAMark(const std::vector<CRect>& readLines, co
                                          int32_t size, bool vertical) {
   std::vector<CRect> ended;
   if (size <= 0) return ended;
-  const auto ends = [size, vertical](const CRect& read, const CRect& mark) {
-    if (Along(mark, vertical) * 100 >= int64_t{size} * kThinnestLinePercentOfSize) return false;
-    if (AcrossStart(mark, vertical) < AcrossStart(read, vertical) ||
-        AcrossEnd(mark, vertical) > AcrossEnd(read, vertical))
-      return false;
-    const int64_t gap = int64_t{AlongStart(mark, vertical)} - AlongEnd(read, vertical) - 1;
-    return gap >= 0 && gap * 100 <= Across(read, vertical) * kWidestGapBeforeMarkPercentOfThickness;
-  };
   for (const CRect& read : readLines) {
-    if (std::any_of(thin.begin(), thin.end(), [&](const CRect& mark) { return ends(read, mark); }))
+    if (std::any_of(thin.begin(), thin.end(),
+                    [&](const CRect& mark) { return MarkEndsLine(read, mark, size, vertical); }))
       ended.push_back(read);
   }
   return ended;
+}
+
+std::vector<CRect> MarksReadAsLines(const std::vector<CRect>& readLines, const std::vector<CRect>& unread,
+                                    int32_t size, bool vertical) {
+  std::vector<CRect> found;
+  if (size <= 0) return found;
+  const auto add = [&found](const CRect& line) {
+    if (std::find(found.begin(), found.end(), line) == found.end()) found.push_back(line);
+  };
+  for (const CRect& mark : readLines) {
+    bool ends = false;
+    for (const CRect& line : unread) ends = ends || MarkEndsLine(line, mark, size, vertical);
+    for (const CRect& line : readLines) {
+      if (line == mark || !MarkEndsLine(line, mark, size, vertical)) continue;
+      ends = true;
+      add(line);
+    }
+    if (ends) add(mark);
+  }
+  return found;
 }
 
 std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>& covered,

@@ -103,6 +103,15 @@ std::vector<CRect> CutReadLines(const std::vector<CRect>& readLines, const std::
 std::vector<CRect> ReadLinesEndedByAMark(const std::vector<CRect>& readLines, const std::vector<CRect>& thin,
                                          int32_t size, bool vertical);
 
+// The read lines (of `readLines`) that are only a mark ending a line, with the read lines they end: a read
+// line that ends (as ReadLinesEndedByAMark's marks do: no longer along the writing than
+// kThinnestLinePercentOfSize of the size, within the line's rows, at most its thickness after it) a line of
+// `unread` (UnreadLines' lines) or another read line. The layout made a block of a vertical
+// column's full stop alone, set below the column's one character ("讀。"), and read alone the ring was
+// "0". Such a line is read again with the line it ends.
+std::vector<CRect> MarksReadAsLines(const std::vector<CRect>& readLines, const std::vector<CRect>& unread,
+                                    int32_t size, bool vertical);
+
 // A copy of `page`'s rows with every pixel inside one of `covered` cleared, but those inside one of `kept`
 // (the pieces of ink of the unread lines, whose edges may reach into a read line's box): what is left to
 // read.

@@ -474,6 +474,82 @@ TEST(UnreadInk, AColumnsCharacterABlocksEndCutThroughIsReadAgainWhole) {
   }
 }
 
+// The layout made a block of a vertical column's full stop alone (the ring of "讀。" that Noto Sans CJK TC
+// sets in the middle of its em, half an em below the character), and read alone the ring was "0": a read
+// line that is only a mark ending a line, unread or read, is read again with it. Generated vertical pages
+// whose paragraphs end in a short column, Japanese and Chinese, serif and sans, 9 to 15 pt, 150 to 400 dpi,
+// columns at 1, 1.2 and 1.5 em.
+TEST(UnreadInk, AFullStopReadAloneIsReadAgainWithTheColumnItEnds) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    FaceStyle style;
+    double points;
+    int dpi;
+    double columnSpacing;
+  };
+  const Case cases[] = {
+      {Language::TraditionalChinese, FaceStyle::Sans, 15, 400, 1.5},
+      {Language::TraditionalChinese, FaceStyle::Serif, 12, 200, 1.2},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 9.5, 300, 1.0},
+      {Language::Japanese, FaceStyle::Serif, 11, 150, 1.2},
+      {Language::Japanese, FaceStyle::Sans, 13, 200, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.language) << ", face " << static_cast<int>(c.style)
+                                    << ", " << c.points << " pt, " << c.dpi << " dpi, " << c.columnSpacing
+                                    << " em");
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, 5, c.style, 0, c.points, c.dpi);
+    options.vertical = true;
+    options.columnSpacing = c.columnSpacing;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    std::optional<DrawnPage> drawn = At300Dpi(page, c.dpi);
+    ASSERT_TRUE(drawn);
+    std::vector<CRect> columns;
+    for (const pagegen::TruthLine& line : page.lines) columns.push_back(BoxAt300Dpi(line.box, c.dpi));
+    const int32_t size = CharacterSizeOf(columns, true);
+    std::vector<CRect> read, marks, ended;
+    int kept = 0;
+    for (size_t k = 0; k < page.lines.size(); ++k) {
+      const CRect& column = columns[k];
+      const std::string& text = page.lines[k].text;
+      const bool endsInAStop = text.size() > 3 && text.compare(text.size() - 3, 3, "\u3002") == 0;
+      // The mark: the ink below the column's last blank row.
+      int32_t blank = column.bottom;
+      while (blank > column.top &&
+             drawn->InkBox({column.left, blank, column.right, blank}).left <= column.right)
+        --blank;
+      const CRect mark = drawn->InkBox({column.left, blank + 1, column.right, column.bottom});
+      const bool small = (mark.bottom - mark.top + 1) * 100 < size * kThinnestLinePercentOfSize &&
+                         (mark.right - mark.left + 1) * 100 < size * kThinnestLinePercentOfSize;
+      if (!endsInAStop || !small || blank <= column.top) {
+        read.push_back(column);
+        continue;
+      }
+      const CRect rest = drawn->InkBox({column.left, column.top, column.right, blank});
+      read.push_back(mark);
+      marks.push_back(mark);
+      // Every other column's character is left unread.
+      if (kept++ % 2 == 0) {
+        read.push_back(rest);
+        ended.push_back(rest);
+      }
+    }
+    ASSERT_GE(marks.size(), 2u);
+    const std::vector<CRect> unread = UnreadLines(drawn->Bits(), read, size, true);
+    const std::vector<CRect> found = MarksReadAsLines(read, unread, size, true);
+    for (const CRect& line : marks)
+      EXPECT_NE(std::find(found.begin(), found.end(), line), found.end())
+          << "mark at " << line.left << ", " << line.top;
+    for (const CRect& line : ended)
+      EXPECT_NE(std::find(found.begin(), found.end(), line), found.end())
+          << "ended at " << line.left << ", " << line.top;
+    EXPECT_EQ(found.size(), marks.size() + ended.size());
+  }
+}
+
 // Characters of two unread lines set tight, one above the other a tenth of their size apart, stay two
 // lines: joined they would be twice as tall as wide, which no character is.
 TEST(UnreadInk, CharactersOfTwoLinesSetTightAreNoOneCharacter) {
