@@ -363,8 +363,12 @@ Region* WithUnreadInkRead(CRectRoot& root, const PageBits& pageWithRules, int dp
   std::vector<CRect> parts = unread;
   parts.insert(parts.end(), thinInk.begin(), thinInk.end());
   std::vector<CRect> cut = CutReadLines(readLines, parts, size, vertical);
-  // A read line whose full stop a block's edge left out is read again with it.
-  for (const CRect& line : ReadLinesEndedByAMark(readLines, thinInk, size, vertical))
+  // A read line whose full stop a block's edge left out is read again with it; so is a full stop that was
+  // read alone, with the line it ends.
+  std::vector<CRect> ended = ReadLinesEndedByAMark(readLines, thinInk, size, vertical);
+  const std::vector<CRect> marks = MarksReadAsLines(readLines, unread, size, vertical);
+  ended.insert(ended.end(), marks.begin(), marks.end());
+  for (const CRect& line : ended)
     if (std::find(cut.begin(), cut.end(), line) == cut.end()) cut.push_back(line);
   if (!cut.empty()) {
     for (const CRect& line : cut) {

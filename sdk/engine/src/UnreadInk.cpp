@@ -158,6 +158,32 @@ bool PartsOfOneCharacterRow(const CRect& a, const CRect& b, int32_t size, bool v
   return Across(Union(a, b), vertical) * 100 <= int64_t{size} * kTallestCharacterPercentOfWidth;
 }
 
+// Whether `a` and `b` are parts of one line whose end (a block's end across the writing) left a part of it
+// out: they share at least half of the thinner one's extent across the writing and stand at most
+// kWidestGapInCutLinePercentOfSize of the character size `size` apart along it (a character's parts, or
+// two characters of a line, nearly touch; a word space is wider), or overlap (a piece of ink the end ran
+// through has a box that reaches into the line).
+bool PartsAlongOneLine(const CRect& a, const CRect& b, int32_t size, bool vertical) {
+  const int64_t shared = int64_t{std::min(AcrossEnd(a, vertical), AcrossEnd(b, vertical))} -
+                         std::max(AcrossStart(a, vertical), AcrossStart(b, vertical)) + 1;
+  if (shared * 2 < std::min(Across(a, vertical), Across(b, vertical))) return false;
+  const int64_t gap = std::max(AlongStart(a, vertical), AlongStart(b, vertical)) -
+                      int64_t{std::min(AlongEnd(a, vertical), AlongEnd(b, vertical))} - 1;
+  return gap * 100 <= int64_t{size} * kWidestGapInCutLinePercentOfSize;
+}
+
+// Whether `mark` ends the line `line`: no longer along the writing than kThinnestLinePercentOfSize of the
+// size, within the line's rows, after its end along the writing by at most
+// kWidestGapBeforeMarkPercentOfThickness of its thickness.
+bool MarkEndsLine(const CRect& line, const CRect& mark, int32_t size, bool vertical) {
+  if (Along(mark, vertical) * 100 >= int64_t{size} * kThinnestLinePercentOfSize) return false;
+  if (AcrossStart(mark, vertical) < AcrossStart(line, vertical) ||
+      AcrossEnd(mark, vertical) > AcrossEnd(line, vertical))
+    return false;
+  const int64_t gap = int64_t{AlongStart(mark, vertical)} - AlongEnd(line, vertical) - 1;
+  return gap >= 0 && gap * 100 <= Across(line, vertical) * kWidestGapBeforeMarkPercentOfThickness;
+}
+
 // Joins each line too thin to be one alone (kThinnestLinePercentOfSize of the size) to a line it is stacked
 // on across the writing: sharing at least half of the shorter one's extent along the writing, at most
 // kWidestGapInCutLinePercentOfSize of the size away and together no thicker than
@@ -218,16 +244,27 @@ std::vector<CRect> CutReadLines(const std::vector<CRect>& readLines, const std::
                                 int32_t size, bool vertical) {
   std::vector<CRect> cut;
   if (size <= 0) return cut;
-  const auto partsOfOneLine = [size, vertical](const CRect& read, const CRect& other) {
-    if (Across(read, vertical) * 100 >= int64_t{size} * kCutLinePercentOfSize) return false;
-    return PartsOfOneCharacterRow(read, other, size, vertical);
+  // Parts of a line cut apart across the writing (upper and lower parts of its characters).
+  const auto stacked = [size, vertical](const CRect& read, const CRect& other) {
+    return Across(read, vertical) * 100 < int64_t{size} * kCutLinePercentOfSize &&
+           PartsOfOneCharacterRow(read, other, size, vertical);
+  };
+  // Two read lines beside each other along the writing are parts of a line whose end ran through a
+  // character when one of them is shorter than a character: two blocks' ends met in it. Two lines that
+  // are each a character long or more were cut between characters, and each reads as printed.
+  const auto shorter = [size, vertical](const CRect& a, const CRect& b) {
+    return std::min(Along(a, vertical), Along(b, vertical)) * 100 < int64_t{size} * kCutLinePercentOfSize;
   };
   for (size_t i = 0; i < readLines.size(); ++i) {
     const CRect& read = readLines[i];
-    bool parts = std::any_of(unread.begin(), unread.end(),
-                             [&](const CRect& other) { return partsOfOneLine(read, other); });
-    for (size_t j = 0; j < readLines.size() && !parts; ++j)
-      parts = j != i && partsOfOneLine(read, readLines[j]);
+    bool parts = std::any_of(unread.begin(), unread.end(), [&](const CRect& other) {
+      return stacked(read, other) || PartsAlongOneLine(read, other, size, vertical);
+    });
+    for (size_t j = 0; j < readLines.size() && !parts; ++j) {
+      const CRect& other = readLines[j];
+      parts = j != i && (stacked(read, other) ||
+                         (PartsAlongOneLine(read, other, size, vertical) && shorter(read, other)));
+    }
     if (parts) cut.push_back(read);
   }
   return cut;
@@ -237,19 +274,32 @@ std::vector<CRect> ReadLinesEndedByAMark(const std::vector<CRect>& readLines, co
                                          int32_t size, bool vertical) {
   std::vector<CRect> ended;
   if (size <= 0) return ended;
-  const auto ends = [size, vertical](const CRect& read, const CRect& mark) {
-    if (Along(mark, vertical) * 100 >= int64_t{size} * kThinnestLinePercentOfSize) return false;
-    if (AcrossStart(mark, vertical) < AcrossStart(read, vertical) ||
-        AcrossEnd(mark, vertical) > AcrossEnd(read, vertical))
-      return false;
-    const int64_t gap = int64_t{AlongStart(mark, vertical)} - AlongEnd(read, vertical) - 1;
-    return gap >= 0 && gap * 100 <= Across(read, vertical) * kWidestGapBeforeMarkPercentOfThickness;
-  };
   for (const CRect& read : readLines) {
-    if (std::any_of(thin.begin(), thin.end(), [&](const CRect& mark) { return ends(read, mark); }))
+    if (std::any_of(thin.begin(), thin.end(),
+                    [&](const CRect& mark) { return MarkEndsLine(read, mark, size, vertical); }))
       ended.push_back(read);
   }
   return ended;
+}
+
+std::vector<CRect> MarksReadAsLines(const std::vector<CRect>& readLines, const std::vector<CRect>& unread,
+                                    int32_t size, bool vertical) {
+  std::vector<CRect> found;
+  if (size <= 0) return found;
+  const auto add = [&found](const CRect& line) {
+    if (std::find(found.begin(), found.end(), line) == found.end()) found.push_back(line);
+  };
+  for (const CRect& mark : readLines) {
+    bool ends = false;
+    for (const CRect& line : unread) ends = ends || MarkEndsLine(line, mark, size, vertical);
+    for (const CRect& line : readLines) {
+      if (line == mark || !MarkEndsLine(line, mark, size, vertical)) continue;
+      ends = true;
+      add(line);
+    }
+    if (ends) add(mark);
+  }
+  return found;
 }
 
 std::vector<uint8_t> BitsOutside(const PageBits& page, const std::vector<CRect>& covered,

@@ -44,11 +44,17 @@ constexpr int kBarFillPercent = 80;
 
 // A read line thinner than this share of the character size holds parts of characters only when unread
 // ink is stacked on it (CutReadLines): a block's edge that ran through a line (through 끝, between its ㅡ
-// and its ㅌ) left the line's lower parts to be read as one line and its upper parts as another.
+// and its ㅌ) left the line's lower parts to be read as one line and its upper parts as another. Of two read
+// lines beside each other along the writing, one shorter than this share is a part of a character that two
+// blocks' ends met in.
 constexpr int kCutLinePercentOfSize = 75;
 // ... the two lie at most this share of the character size apart across the writing (a syllable's parts
 // nearly touch; lines lie a line gap apart) and together are no thicker than kTallestCharacterPercentOfWidth
-// of the size (one line of characters, not two).
+// of the size (one line of characters, not two). Unread ink at most this share of the size before or after
+// a read line along the writing, within its rows, is a part of the line its end left out (a character's
+// parts, or two characters of a line, nearly touch; a word space is wider): a vertical block's end that ran
+// through a column's first character (点, a paragraph's last column) left its foot to be read alone
+// ("ANMMnn") and its top as a line of its own (占).
 constexpr int kWidestGapInCutLinePercentOfSize = 20;
 
 // A mark (a full stop, a comma) too thin for a line alone that stands within a read line's rows, after it
@@ -81,7 +87,12 @@ std::vector<CRect> UnreadLines(const PageBits& page, const std::vector<CRect>& c
 // edges, or a segmenter, that ran between its parts): a read line thinner than kCutLinePercentOfSize of the
 // size, sharing at least half of the shorter one's extent along the writing with another part, at most
 // kWidestGapInCutLinePercentOfSize of the size away from it and together no thicker than
-// kTallestCharacterPercentOfWidth of the size. Such a line is read again whole, with its unread parts.
+// kTallestCharacterPercentOfWidth of the size. So are the read lines whose end (a block's end across the
+// writing) left a part of them out: a read line and an unread part that share at least half of the thinner
+// one's extent across the writing and lie at most kWidestGapInCutLinePercentOfSize of the size apart along
+// it, or overlap (the foot of 点 read below a vertical block's end, its top unread above it); or two such
+// read lines, one of them shorter along the writing than kCutLinePercentOfSize of the size (two blocks'
+// ends that met in a character). Such a line is read again whole, with its unread parts.
 std::vector<CRect> CutReadLines(const std::vector<CRect>& readLines, const std::vector<CRect>& unread,
                                 int32_t size, bool vertical);
 
@@ -91,6 +102,15 @@ std::vector<CRect> CutReadLines(const std::vector<CRect>& readLines, const std::
 // a line is read again whole, with its mark.
 std::vector<CRect> ReadLinesEndedByAMark(const std::vector<CRect>& readLines, const std::vector<CRect>& thin,
                                          int32_t size, bool vertical);
+
+// The read lines (of `readLines`) that are only a mark ending a line, with the read lines they end: a read
+// line that ends (as ReadLinesEndedByAMark's marks do: no longer along the writing than
+// kThinnestLinePercentOfSize of the size, within the line's rows, at most its thickness after it) a line of
+// `unread` (UnreadLines' lines) or another read line. The layout made a block of a vertical
+// column's full stop alone, set below the column's one character ("讀。"), and read alone the ring was
+// "0". Such a line is read again with the line it ends.
+std::vector<CRect> MarksReadAsLines(const std::vector<CRect>& readLines, const std::vector<CRect>& unread,
+                                    int32_t size, bool vertical);
 
 // A copy of `page`'s rows with every pixel inside one of `covered` cleared, but those inside one of `kept`
 // (the pieces of ink of the unread lines, whose edges may reach into a read line's box): what is left to

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "GeneratedPages.h"
@@ -42,6 +43,52 @@ struct DrawnPage {
     return vertical ? CRect{left, top, left + size - 1, top + length - 1}
                     : CRect{left, top, left + length - 1, top + size - 1};
   }
+  bool Inked(int32_t x, int32_t y) const {
+    return (rows[static_cast<size_t>(y) * BitRowBytes(width) + static_cast<size_t>(x / 8)] &
+            (0x80 >> (x % 8))) != 0;
+  }
+  // The box of the ink inside `r`; empty (right < left) when there is none.
+  CRect InkBox(const CRect& r) const {
+    CRect box{r.right + 1, r.bottom + 1, r.left - 1, r.top - 1};
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+      for (int32_t x = r.left; x <= r.right; ++x)
+        if (Inked(x, y))
+          box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                 std::max(box.bottom, y)};
+    return box;
+  }
+  // The box of the ink inside `r` that no path of ink inside its columns joins to a row from `from` down;
+  // empty (right < left) when there is none.
+  CRect InkApartFrom(const CRect& r, int32_t from) const {
+    const int32_t w = r.right - r.left + 1, bottom = std::min(from + (r.bottom - r.top + 1), height - 1);
+    const int32_t h = bottom - r.top + 1;
+    std::vector<char> joined(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    std::vector<std::pair<int32_t, int32_t>> todo;
+    for (int32_t x = r.left; x <= r.right; ++x)
+      if (from <= bottom && Inked(x, from)) todo.push_back({x, from});
+    while (!todo.empty()) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      char& seen =
+          joined[static_cast<size_t>(y - r.top) * static_cast<size_t>(w) + static_cast<size_t>(x - r.left)];
+      if (seen) continue;
+      seen = 1;
+      for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+          const int32_t nx = x + dx, ny = y + dy;
+          if (nx >= r.left && nx <= r.right && ny >= r.top && ny <= bottom && Inked(nx, ny))
+            todo.push_back({nx, ny});
+        }
+    }
+    CRect box{r.right + 1, r.bottom + 1, r.left - 1, r.top - 1};
+    for (int32_t y = r.top; y <= r.bottom && y < from; ++y)
+      for (int32_t x = r.left; x <= r.right; ++x)
+        if (Inked(x, y) && !joined[static_cast<size_t>(y - r.top) * static_cast<size_t>(w) +
+                                   static_cast<size_t>(x - r.left)])
+          box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                 std::max(box.bottom, y)};
+    return box;
+  }
   PageBits Bits() { return {rows.data(), width, height}; }
   int32_t width, height;
   std::vector<uint8_t> rows;
@@ -52,6 +99,27 @@ struct DrawnPage {
 CRect BoxInWriting(bool vertical, int32_t along, int32_t alongEnd, int32_t across, int32_t acrossEnd) {
   return vertical ? CRect{700 - acrossEnd, along, 700 - across, alongEnd}
                   : CRect{along, across, alongEnd, acrossEnd};
+}
+
+// A generated page (drawn at `dpi`) as the SDK reads it: at 300 dpi in black and white. Nothing when the
+// image cannot be scaled.
+std::optional<DrawnPage> At300Dpi(const pagegen::GeneratedPage& page, int dpi) {
+  imaging::Image image = page.image;
+  if (!image.GrayScale() || !image.Resample(image.Width() * 300 / dpi, image.Height() * 300 / dpi) ||
+      !image.Threshold(128) || !image.GrayScale())
+    return std::nullopt;
+  DrawnPage drawn(image.Width(), image.Height());
+  for (int y = 0; y < image.Height(); ++y) {
+    const uint8_t* row = image.Row(image.Height() - 1 - y);
+    for (int x = 0; x < image.Width(); ++x)
+      if (row[x] < 128) drawn.Fill({x, y, x, y});
+  }
+  return drawn;
+}
+
+// A generated line's box (its right and bottom one past its ink, at `dpi`) at 300 dpi, edges inclusive.
+CRect BoxAt300Dpi(const pagegen::Box& box, int dpi) {
+  return {box.left * 300 / dpi, box.top * 300 / dpi, box.right * 300 / dpi - 1, box.bottom * 300 / dpi - 1};
 }
 
 // Three read lines of twelve characters 30 square, 45 apart across the writing from 100, drawn on `page`.
@@ -268,33 +336,20 @@ TEST(UnreadInk, ShortLastLinesOfGeneratedPrintAreFoundWhole) {
       {Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 150},
       {Language::TraditionalChinese, FaceStyle::Sans, 0, 8.5, 150},
   };
-  constexpr int kDpi = 300;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.language) << ", face " << static_cast<int>(c.style)
                                     << "/" << c.typeface << ", " << c.points << " pt, " << c.dpi << " dpi");
     const pagegen::GeneratedPage page = pagegen::GeneratePage(
         pagegen::ShortLastLinesPage(c.language, 2, c.style, c.typeface, c.points, c.dpi));
     ASSERT_TRUE(page.ok()) << page.error;
-    imaging::Image image = page.image;
-    ASSERT_TRUE(image.GrayScale());
-    ASSERT_TRUE(image.Resample(image.Width() * kDpi / c.dpi, image.Height() * kDpi / c.dpi));
-    ASSERT_TRUE(image.Threshold(128));
-    ASSERT_TRUE(image.GrayScale());
-    DrawnPage drawn(image.Width(), image.Height());
-    for (int y = 0; y < image.Height(); ++y) {
-      const uint8_t* row = image.Row(image.Height() - 1 - y);
-      for (int x = 0; x < image.Width(); ++x)
-        if (row[x] < 128) drawn.Fill({x, y, x, y});
-    }
+    std::optional<DrawnPage> drawn = At300Dpi(page, c.dpi);
+    ASSERT_TRUE(drawn);
     std::vector<CRect> read, lastLines;
-    for (const pagegen::TruthLine& line : page.lines) {
-      const CRect box{line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
-                      line.box.right * kDpi / c.dpi - 1, line.box.bottom * kDpi / c.dpi - 1};
-      (line.kind == pagegen::LineKind::LastShort ? lastLines : read).push_back(box);
-    }
+    for (const pagegen::TruthLine& line : page.lines)
+      (line.kind == pagegen::LineKind::LastShort ? lastLines : read).push_back(BoxAt300Dpi(line.box, c.dpi));
     ASSERT_FALSE(lastLines.empty());
     const int32_t size = CharacterSizeOf(read, false);
-    const std::vector<CRect> found = UnreadLines(drawn.Bits(), read, size, false);
+    const std::vector<CRect> found = UnreadLines(drawn->Bits(), read, size, false);
     for (const CRect& last : lastLines) {
       const bool whole = std::any_of(found.begin(), found.end(), [&](const CRect& line) {
         return line.left <= last.right && last.left <= line.right && line.top <= last.top + size / 10 &&
@@ -302,6 +357,196 @@ TEST(UnreadInk, ShortLastLinesOfGeneratedPrintAreFoundWhole) {
       });
       EXPECT_TRUE(whole) << "the last line at " << last.left << ", " << last.top;
     }
+  }
+}
+
+// A vertical block's end that runs across a column's first character (点, a paragraph's last column, set
+// an em higher than the paragraph's first column, which begins indented) leaves the character's foot read
+// with its column ("ANMMnn" when the column was that character alone) and its top unread (read alone: 占),
+// or read in another block whose end met the first in it: the column is read again whole, with its top. A
+// column cut between two characters, both parts whole characters or more, is read as it was. Generated
+// vertical pages: Japanese and Chinese, serif and sans, 8.5 to 14 pt, 150 to 400 dpi, columns at 1, 1.2
+// and 1.5 em, each end cutting 60, 75 and 90 % into the character (a cut higher up leaves its top an edge
+// of the read character: kReadPiecePercent).
+TEST(UnreadInk, AColumnsCharacterABlocksEndCutThroughIsReadAgainWhole) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    FaceStyle style;
+    int typeface;
+    double points;
+    int dpi;
+    double columnSpacing;
+  };
+  const Case cases[] = {
+      {Language::Japanese, FaceStyle::Serif, 0, 11, 150, 1.0},
+      {Language::Japanese, FaceStyle::Sans, 1, 9, 200, 1.2},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 400, 1.5},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 300, 1.2},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 200, 1.5},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 8.5, 150, 1.0},
+  };
+  for (const Case& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, 3, c.style, c.typeface, c.points, c.dpi);
+    options.vertical = true;
+    options.columnSpacing = c.columnSpacing;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    std::optional<DrawnPage> drawn = At300Dpi(page, c.dpi);
+    ASSERT_TRUE(drawn);
+    std::vector<CRect> columns;
+    for (const pagegen::TruthLine& line : page.lines) columns.push_back(BoxAt300Dpi(line.box, c.dpi));
+    const int32_t size = CharacterSizeOf(columns, true);
+    const int32_t em = static_cast<int32_t>(c.points * 300 / 72);
+    // The blank row between a column's `n`th and next character (the blankest about `n` ems down); nothing
+    // where the characters touch or the column ends before.
+    auto blankAfter = [&](const CRect& column, int n) -> std::optional<int32_t> {
+      int32_t blankest = 0, least = column.right - column.left + 2;
+      for (int32_t y = column.top + n * em - em / 3; y <= column.top + n * em + em / 3 && y < column.bottom;
+           ++y) {
+        int32_t inked = 0;
+        for (int32_t x = column.left; x <= column.right; ++x) inked += drawn->Inked(x, y) ? 1 : 0;
+        if (inked < least) least = inked, blankest = y;
+      }
+      if (least > 0) return std::nullopt;
+      return blankest;
+    };
+    for (int share : {60, 75, 90}) {
+      SCOPED_TRACE(testing::Message()
+                   << static_cast<int>(c.language) << ", face " << static_cast<int>(c.style) << "/"
+                   << c.typeface << ", " << c.points << " pt, " << c.dpi << " dpi, " << c.columnSpacing
+                   << " em, cut " << share << "%");
+      std::vector<CRect> read, cutThrough, cutBetween;
+      for (size_t k = 0; k < columns.size(); ++k) {
+        const CRect& column = columns[k];
+        const bool oneCharacter = column.bottom - column.top < em * 3 / 2;
+        if (!oneCharacter && k % 2 == 1) {
+          // Cut between its second and third characters, each part read as a line of its own.
+          const std::optional<int32_t> blank = blankAfter(column, 2);
+          if (!blank) {
+            read.push_back(column);
+            continue;
+          }
+          for (const CRect part : {drawn->InkBox({column.left, column.top, column.right, *blank}),
+                                   drawn->InkBox({column.left, *blank, column.right, column.bottom})}) {
+            read.push_back(part);
+            cutBetween.push_back(part);
+          }
+          continue;
+        }
+        // Cut `share` into its first character, the part below the end read; above it, the part is left
+        // unread, or a one-character column's is read too (two blocks' ends met in the character).
+        const std::optional<int32_t> blank = blankAfter(column, 1);
+        const CRect first = blank ? drawn->InkBox({column.left, column.top, column.right, *blank}) : column;
+        const int32_t end = first.top + (first.bottom - first.top + 1) * share / 100;
+        const CRect below = drawn->InkBox({column.left, end, column.right, column.bottom});
+        const CRect above = drawn->InkBox({column.left, column.top, column.right, end - 1});
+        ASSERT_LE(below.left, below.right);
+        ASSERT_LE(above.left, above.right);
+        read.push_back(below);
+        // An end below a blank inside the character wider than a character's parts lie apart (the bars of
+        // 三) is not told from an end between two characters.
+        const CRect loose = drawn->InkApartFrom(above, below.top);
+        const bool apart = loose.left <= loose.right &&
+                           (below.top - loose.bottom - 1) * 100 > size * kWidestGapInCutLinePercentOfSize;
+        if (!apart) cutThrough.push_back(below);
+        if (oneCharacter && k % 2 == 1) {
+          read.push_back(above);
+          if (!apart) cutThrough.push_back(above);
+        }
+      }
+      ASSERT_FALSE(cutThrough.empty());
+      ASSERT_FALSE(cutBetween.empty());
+      std::vector<CRect> parts;
+      std::vector<CRect> thin;
+      parts = UnreadLines(drawn->Bits(), read, size, true, nullptr, &thin);
+      parts.insert(parts.end(), thin.begin(), thin.end());
+      const std::vector<CRect> cut = CutReadLines(read, parts, size, true);
+      for (const CRect& line : cutThrough)
+        EXPECT_NE(std::find(cut.begin(), cut.end(), line), cut.end())
+            << "cut at " << line.left << ", " << line.top;
+      for (const CRect& line : cutBetween)
+        EXPECT_EQ(std::find(cut.begin(), cut.end(), line), cut.end())
+            << "whole at " << line.left << ", " << line.top;
+    }
+  }
+}
+
+// The layout made a block of a vertical column's full stop alone (the ring of "讀。" that Noto Sans CJK TC
+// sets in the middle of its em, half an em below the character), and read alone the ring was "0": a read
+// line that is only a mark ending a line, unread or read, is read again with it. Generated vertical pages
+// whose paragraphs end in a short column, Japanese and Chinese, serif and sans, 9 to 15 pt, 150 to 400 dpi,
+// columns at 1, 1.2 and 1.5 em.
+TEST(UnreadInk, AFullStopReadAloneIsReadAgainWithTheColumnItEnds) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    FaceStyle style;
+    double points;
+    int dpi;
+    double columnSpacing;
+  };
+  const Case cases[] = {
+      {Language::TraditionalChinese, FaceStyle::Sans, 15, 400, 1.5},
+      {Language::TraditionalChinese, FaceStyle::Serif, 12, 200, 1.2},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 9.5, 300, 1.0},
+      {Language::Japanese, FaceStyle::Serif, 11, 150, 1.2},
+      {Language::Japanese, FaceStyle::Sans, 13, 200, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.language) << ", face " << static_cast<int>(c.style)
+                                    << ", " << c.points << " pt, " << c.dpi << " dpi, " << c.columnSpacing
+                                    << " em");
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, 5, c.style, 0, c.points, c.dpi);
+    options.vertical = true;
+    options.columnSpacing = c.columnSpacing;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    std::optional<DrawnPage> drawn = At300Dpi(page, c.dpi);
+    ASSERT_TRUE(drawn);
+    std::vector<CRect> columns;
+    for (const pagegen::TruthLine& line : page.lines) columns.push_back(BoxAt300Dpi(line.box, c.dpi));
+    const int32_t size = CharacterSizeOf(columns, true);
+    std::vector<CRect> read, marks, ended;
+    int kept = 0;
+    for (size_t k = 0; k < page.lines.size(); ++k) {
+      const CRect& column = columns[k];
+      const std::string& text = page.lines[k].text;
+      const bool endsInAStop = text.size() > 3 && text.compare(text.size() - 3, 3, "\u3002") == 0;
+      // The mark: the ink below the column's last blank row.
+      int32_t blank = column.bottom;
+      while (blank > column.top &&
+             drawn->InkBox({column.left, blank, column.right, blank}).left <= column.right)
+        --blank;
+      const CRect mark = drawn->InkBox({column.left, blank + 1, column.right, column.bottom});
+      const bool small = (mark.bottom - mark.top + 1) * 100 < size * kThinnestLinePercentOfSize &&
+                         (mark.right - mark.left + 1) * 100 < size * kThinnestLinePercentOfSize;
+      if (!endsInAStop || !small || blank <= column.top) {
+        read.push_back(column);
+        continue;
+      }
+      const CRect rest = drawn->InkBox({column.left, column.top, column.right, blank});
+      read.push_back(mark);
+      marks.push_back(mark);
+      // Every other column's character is left unread.
+      if (kept++ % 2 == 0) {
+        read.push_back(rest);
+        ended.push_back(rest);
+      }
+    }
+    ASSERT_GE(marks.size(), 2u);
+    const std::vector<CRect> unread = UnreadLines(drawn->Bits(), read, size, true);
+    const std::vector<CRect> found = MarksReadAsLines(read, unread, size, true);
+    for (const CRect& line : marks)
+      EXPECT_NE(std::find(found.begin(), found.end(), line), found.end())
+          << "mark at " << line.left << ", " << line.top;
+    for (const CRect& line : ended)
+      EXPECT_NE(std::find(found.begin(), found.end(), line), found.end())
+          << "ended at " << line.left << ", " << line.top;
+    EXPECT_EQ(found.size(), marks.size() + ended.size());
   }
 }
 
