@@ -321,6 +321,19 @@ std::optional<size_t> NearestLineInColumn(const std::vector<PageLine>& lines, si
   return nearest;
 }
 
+// Whether nothing is printed between line `over` and the line `under` it, across the under line's ink: a
+// table's cells are blocks of their own, one over another as a paragraph's lines are, with a rule between
+// them, and a cell's word read with the cell over it took in the rule's pieces and lost its capital
+// ("Total" read "total").
+bool BlankBetween(PIX* page, const tesskit::ReadLine& over, const tesskit::ReadLine& under) {
+  const std::optional<InkBox> above = InkBoxOf(over), below = InkBoxOf(under);
+  if (!above || !below) return false;
+  if (below->top <= above->bottom) return true;
+  const PixPtr gap = leptpix::ClipPix(page, below->left, above->bottom, below->right - 1, below->top - 1);
+  l_int32 empty = 1;
+  return !gap || (pixZero(gap.get(), &empty) == 0 && empty != 0);
+}
+
 // Reads again each block's first line of one word beside the line over it in its column when that line is
 // another block's (the page layout may set a paragraph's last word apart as a block of its own, and read
 // alone, Tesseract scales it to its own ink: "so." came out "SO."), through the rule each block's own lines
@@ -335,6 +348,7 @@ void ReadLoneBlocksInContext(tesseract::TessBaseAPI& api, PIX* page, std::vector
       continue;
     const std::optional<size_t> above = NearestLineInColumn(pageLines, k, true);
     if (!above || pageLines[*above].region == lone.region) continue;
+    if (!BlankBetween(page, pageLines[*above].glyphs, lone.glyphs)) continue;
     // The lines round the word, top down: the two over it (the line before the one above gives the
     // paragraph's line pitch), the word, the line under it.
     std::vector<size_t> order;

@@ -183,4 +183,49 @@ TEST(Alpha20LoneWords, AsABlockOfItsOwnIsReadAsPrinted) {
   }
 }
 
+// The cells of a ruled table, each a block of its own as the layout gives them, one word over another as a
+// paragraph's lines are: a cell's word is read alone, not beside the cell over it, whose rule lies between
+// them (read with it, "Total" came out "total" and a word took in the rule's pieces: "Station |").
+TEST(Alpha20LoneWords, TheCellsOfARuledTableAreReadAlone) {
+  const LoneWordCase cases[] = {
+      {pagegen::FaceStyle::Serif, 0, 12, 300, 1.3}, {pagegen::FaceStyle::Sans, 0, 12.5, 150, 1.3},
+      {pagegen::FaceStyle::Serif, 1, 10, 200, 1.3}, {pagegen::FaceStyle::Sans, 1, 9, 300, 1.3},
+      {pagegen::FaceStyle::Serif, 0, 16, 150, 1.3}, {pagegen::FaceStyle::Sans, 0, 14, 200, 1.3},
+  };
+  uint32_t seed = 40;
+  for (const LoneWordCase& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(pagegen::Language::English, ++seed, c.style, c.typeface, c.points, c.dpi);
+    options.table = pagegen::TableStyle::Ruled;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message() << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ")
+                                      << c.typeface << ", " << c.points << " pt at " << c.dpi << " dpi");
+    std::vector<uint8_t> bits = testkit::PageBitsOf(page.image);
+    const int margin = std::max(2, page.image.XDpi() / 100);
+    std::vector<_recblockeng> blocks;
+    for (const pagegen::TruthLine& line : page.lines) {
+      if (line.kind != pagegen::LineKind::TableCell) continue;
+      blocks.push_back({static_cast<int16_t>(line.box.top - margin),
+                        static_cast<int16_t>(line.box.bottom - 1 + margin),
+                        static_cast<int16_t>(line.box.left - margin),
+                        static_cast<int16_t>(line.box.right - 1 + margin), nullptr});
+    }
+    ASSERT_GE(blocks.size(), 4u);
+    for (size_t i = 0; i + 1 < blocks.size(); ++i) blocks[i].next = &blocks[i + 1];
+    _regioninfoeng* regions =
+        KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), static_cast<short>(page.image.Width()),
+                                   static_cast<short>(page.image.Height()), blocks.data(), nullptr, nullptr);
+    std::vector<std::string> read;
+    for (const _regioninfoeng* region = regions; region != nullptr; region = region->next) {
+      const std::vector<std::string> lines = LinesOf(region);
+      read.insert(read.end(), lines.begin(), lines.end());
+    }
+    KV_ALPHA20_FREERGNINFO_ENGSTR(regions);
+    for (const std::string& missing :
+         pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::TableCell, read))
+      ADD_FAILURE() << "\"" << missing << "\" not read as printed";
+  }
+}
+
 }  // namespace
