@@ -354,8 +354,13 @@ TEST_P(ProgramTurnedTables, NoPieceOfARuleIsReadAsText) {
   ASSERT_TRUE(page.ok()) << page.error;
   ASSERT_GT(pagegen::CountOfKind(page.lines, pagegen::LineKind::TableCell), 0);
   const char* base = std::getenv("TEST_TMPDIR");
-  const std::string root =
-      (fs::path(base && *base ? base : "/tmp") / ("kvsdkturned" + std::to_string(getpid()))).string() + "/";
+  // A folder of each case's own, made afresh: a failed case's folder stays, and the program writes beside an
+  // output it finds there, so the next case read the failed case's text.
+  const std::string root = (fs::path(base && *base ? base : "/tmp") /
+                            ("kvsdkturned" + std::to_string(getpid()) + "s" + std::to_string(job.seed)))
+                               .string() +
+                           "/";
+  fs::remove_all(root);
   for (const char* sub : {"docs", "run", "out"}) fs::create_directories(root + sub);
   ::chmod((root + "run").c_str(), 0700);
   ASSERT_TRUE(page.image.Save(root + "page.png", imaging::ImageFormat::Png));
