@@ -126,8 +126,30 @@ void SetLineWords(_lineinfoeng& line, const tesskit::ReadLine& glyphs, int dx, i
   }
 }
 
-// Recognises one block of the page into a new region record (page coordinates).
-_regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _recblockeng& block) {
+// Unlinks `line` from `region`'s lines and frees it; false when the region does not hold it.
+bool RemoveLine(_regioninfoeng& region, _lineinfoeng* line) {
+  _lineinfoeng** link = &region.lines;
+  while (*link != nullptr && *link != line) link = &(*link)->next;
+  if (*link == nullptr) return false;
+  *link = line->next;
+  line->next = nullptr;
+  DeleteLines(line);
+  --region.lineCount;
+  return true;
+}
+
+// A line read in a block, its characters in page pixels, with its record and its region's.
+struct PageLine {
+  tesskit::ReadLine glyphs;
+  _lineinfoeng* record = nullptr;
+  _regioninfoeng* region = nullptr;
+  bool firstOfBlock = false;
+};
+
+// Recognises one block of the page into a new region record (page coordinates); its lines, as read, are
+// added to `pageLines`.
+_regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _recblockeng& block,
+                               std::vector<PageLine>& pageLines) {
   auto* region = new _regioninfoeng{};
   PixPtr cut = leptpix::ClipPix(page, block.left, block.top, block.right, block.bottom);
   if (!cut) return region;
@@ -206,6 +228,11 @@ _regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _re
       }
       if (word->charCount == INT16_MAX) continue;
       _charinfoeng* info = NewChar(*it, dx, dy);
+      // Tesseract's character box may reach past its line's: the line takes its characters in.
+      line->left = std::min(line->left, info->left);
+      line->top = std::min(line->top, info->top);
+      line->right = std::max(line->right, info->right);
+      line->bottom = std::max(line->bottom, info->bottom);
       *charTail = info;
       charTail = &info->next;
       ++word->charCount;
@@ -238,19 +265,113 @@ _regioninfoeng* RecogniseBlock(tesseract::TessBaseAPI& api, PIX* page, const _re
   for (const size_t i : tesskit::ReadLoneWordsInContext(api, image, kResolution, framed.get(), readLines)) {
     if (readLines[i].empty()) {
       // A mark read into the word under it (an accent) leaves no line.
-      _lineinfoeng** link = &region->lines;
-      while (*link != nullptr && *link != lineRecords[i]) link = &(*link)->next;
-      if (*link == nullptr) continue;
-      *link = lineRecords[i]->next;
-      lineRecords[i]->next = nullptr;
-      DeleteLines(lineRecords[i]);
-      --region->lineCount;
+      RemoveLine(*region, lineRecords[i]);
     } else {
       SetLineWords(*lineRecords[i], readLines[i], dx, dy);
     }
   }
   api.Clear();
+  bool first = true;
+  for (size_t i = 0; i < readLines.size(); ++i) {
+    if (readLines[i].empty()) continue;
+    PageLine line{std::move(readLines[i]), lineRecords[i], region, first};
+    first = false;
+    for (tesskit::ReadGlyph& glyph : line.glyphs) {
+      glyph.left += dx, glyph.right += dx;
+      glyph.top += dy, glyph.bottom += dy, glyph.baseline += dy;
+    }
+    pageLines.push_back(std::move(line));
+  }
   return region;
+}
+
+// The ink box of a line's characters in page pixels (right and bottom exclusive).
+struct InkBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+std::optional<InkBox> InkBoxOf(const tesskit::ReadLine& glyphs) {
+  if (glyphs.empty()) return std::nullopt;
+  InkBox box{glyphs.front().left, glyphs.front().top, glyphs.front().right, glyphs.front().bottom};
+  for (const tesskit::ReadGlyph& glyph : glyphs) {
+    box.left = std::min(box.left, glyph.left);
+    box.top = std::min(box.top, glyph.top);
+    box.right = std::max(box.right, glyph.right);
+    box.bottom = std::max(box.bottom, glyph.bottom);
+  }
+  return box;
+}
+
+// The line of `lines` nearest over (`over`) or under line `k` whose ink ends above (starts below) its own
+// and overlaps it across the page: the line over a block's first line in its column, whatever block holds it.
+std::optional<size_t> NearestLineInColumn(const std::vector<PageLine>& lines, size_t k, bool over) {
+  const std::optional<InkBox> box = InkBoxOf(lines[k].glyphs);
+  if (!box) return std::nullopt;
+  std::optional<size_t> nearest;
+  int nearestGap = 0;
+  for (size_t j = 0; j < lines.size(); ++j) {
+    const std::optional<InkBox> other = InkBoxOf(lines[j].glyphs);
+    if (j == k || !other || other->left >= box->right || box->left >= other->right) continue;
+    const int gap = over ? box->top - other->bottom : other->top - box->bottom;
+    if (gap >= 0 && (!nearest || gap < nearestGap)) {
+      nearest = j;
+      nearestGap = gap;
+    }
+  }
+  return nearest;
+}
+
+// Whether nothing is printed between line `over` and the line `under` it, across the under line's ink: a
+// table's cells are blocks of their own, one over another as a paragraph's lines are, with a rule between
+// them, and a cell's word read with the cell over it took in the rule's pieces and lost its capital
+// ("Total" read "total").
+bool BlankBetween(PIX* page, const tesskit::ReadLine& over, const tesskit::ReadLine& under) {
+  const std::optional<InkBox> above = InkBoxOf(over), below = InkBoxOf(under);
+  if (!above || !below) return false;
+  if (below->top <= above->bottom) return true;
+  const PixPtr gap = leptpix::ClipPix(page, below->left, above->bottom, below->right - 1, below->top - 1);
+  l_int32 empty = 1;
+  return !gap || (pixZero(gap.get(), &empty) == 0 && empty != 0);
+}
+
+// Reads again each block's first line of one word beside the line over it in its column when that line is
+// another block's (the page layout may set a paragraph's last word apart as a block of its own, and read
+// alone, Tesseract scales it to its own ink: "so." came out "SO."), through the rule each block's own lines
+// went through. `page` is the whole page, 1 bit, at the working resolution.
+void ReadLoneBlocksInContext(tesseract::TessBaseAPI& api, PIX* page, std::vector<PageLine>& pageLines) {
+  const auto image = [page]() -> PIX* { return page; };
+  for (size_t k = 0; k < pageLines.size(); ++k) {
+    const PageLine& lone = pageLines[k];
+    if (!lone.firstOfBlock || lone.glyphs.empty() ||
+        std::count_if(lone.glyphs.begin(), lone.glyphs.end(),
+                      [](const tesskit::ReadGlyph& glyph) { return glyph.startsWord; }) != 1)
+      continue;
+    const std::optional<size_t> above = NearestLineInColumn(pageLines, k, true);
+    if (!above || pageLines[*above].region == lone.region) continue;
+    if (!BlankBetween(page, pageLines[*above].glyphs, lone.glyphs)) continue;
+    // The lines round the word, top down: the two over it (the line before the one above gives the
+    // paragraph's line pitch), the word, the line under it.
+    std::vector<size_t> order;
+    if (const std::optional<size_t> before = NearestLineInColumn(pageLines, *above, true))
+      order.push_back(*before);
+    order.push_back(*above);
+    const size_t at = order.size();
+    order.push_back(k);
+    if (const std::optional<size_t> next = NearestLineInColumn(pageLines, k, false)) order.push_back(*next);
+    std::vector<tesskit::ReadLine> lines;
+    for (const size_t j : order) lines.push_back(pageLines[j].glyphs);
+    for (const size_t i : tesskit::ReadLoneWordsInContext(api, image, kResolution, page, lines)) {
+      PageLine& line = pageLines[order[i]];
+      if (i == at) {
+        SetLineWords(*line.record, lines[i], 0, 0);
+        line.glyphs = lines[i];
+      } else if (i + 1 == at && lines[i].empty() && RemoveLine(*line.region, line.record)) {
+        // A mark over the word, read into it, leaves no line.
+        line.glyphs.clear();
+        line.record = nullptr;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -271,15 +392,18 @@ _regioninfoeng* KV_ALPHA20_RECOGIMG_ENGSTR(unsigned char* bits, short width, sho
     for (const _recblockeng* block = blocks; block != nullptr; block = block->next) ++total;
     unsigned done = 0;
     _regioninfoeng** tail = &first;
+    std::vector<PageLine> pageLines;
     for (const _recblockeng* block = blocks; block != nullptr; block = block->next) {
       if (cancel != nullptr && cancel() != 0) {
         FreeRegions(first);
         return nullptr;
       }
-      *tail = RecogniseBlock(*api, page.get(), *block);
+      *tail = RecogniseBlock(*api, page.get(), *block, pageLines);
       tail = &(*tail)->next;
       if (progress != nullptr) progress(++done * 100 / total);
     }
+    pixSetResolution(page.get(), kResolution, kResolution);
+    ReadLoneBlocksInContext(*api, page.get(), pageLines);
     return first;
   } catch (...) {
     FreeRegions(first);

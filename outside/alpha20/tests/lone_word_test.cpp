@@ -5,6 +5,7 @@
 // alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,44 @@ std::vector<std::string> ReadAsOneBlock(const pagegen::GeneratedPage& page) {
   return read;
 }
 
+// The lines alpha20 reads in the blocks the layout may give a page of paragraphs: each paragraph's last line
+// of one word a block of its own, the lines between one block, each block just round its lines' ink.
+std::vector<std::string> ReadLoneWordsAsBlocks(const pagegen::GeneratedPage& page) {
+  std::vector<uint8_t> bits = testkit::PageBitsOf(page.image);
+  const int width = page.image.Width(), height = page.image.Height();
+  const int margin = std::max(2, page.image.XDpi() / 100);
+  std::vector<_recblockeng> blocks;
+  bool open = false;
+  for (const pagegen::TruthLine& line : page.lines) {
+    const bool alone = line.kind == pagegen::LineKind::LastShort;
+    const _recblockeng box{static_cast<int16_t>(line.box.top - margin),
+                           static_cast<int16_t>(line.box.bottom - 1 + margin),
+                           static_cast<int16_t>(line.box.left - margin),
+                           static_cast<int16_t>(line.box.right - 1 + margin), nullptr};
+    if (alone || !open) {
+      blocks.push_back(box);
+    } else {
+      _recblockeng& block = blocks.back();
+      block.top = std::min(block.top, box.top);
+      block.bottom = std::max(block.bottom, box.bottom);
+      block.left = std::min(block.left, box.left);
+      block.right = std::max(block.right, box.right);
+    }
+    open = !alone;
+  }
+  for (size_t i = 0; i + 1 < blocks.size(); ++i) blocks[i].next = &blocks[i + 1];
+  if (blocks.empty()) return {};
+  _regioninfoeng* regions = KV_ALPHA20_RECOGIMG_ENGSTR(
+      bits.data(), static_cast<short>(width), static_cast<short>(height), blocks.data(), nullptr, nullptr);
+  std::vector<std::string> read;
+  for (const _regioninfoeng* region = regions; region != nullptr; region = region->next) {
+    const std::vector<std::string> lines = LinesOf(region);
+    read.insert(read.end(), lines.begin(), lines.end());
+  }
+  KV_ALPHA20_FREERGNINFO_ENGSTR(regions);
+  return read;
+}
+
 // Each lone word of the page's block is read as a line of its own, exactly as printed.
 TEST(Alpha20LoneWords, EachIsReadAsPrinted) {
   const LoneWordCase cases[] = {
@@ -111,6 +150,81 @@ TEST(Alpha20LoneWords, UnderALineOfOneWordIsReadAsPrinted) {
     for (const std::string& missing :
          pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, ReadAsOneBlock(page)))
       ADD_FAILURE() << "\"" << missing << "\" not read as a line";
+  }
+}
+
+// A paragraph's last word the layout set apart as a block of its own is read beside the paragraph's last
+// line, in the block over it: read alone, Tesseract scaled "so." to the height of capitals ("SO.").
+TEST(Alpha20LoneWords, AsABlockOfItsOwnIsReadAsPrinted) {
+  const LoneWordCase cases[] = {
+      {pagegen::FaceStyle::Serif, 0, 12, 300, 1.3},  {pagegen::FaceStyle::Sans, 0, 12.5, 150, 2.3},
+      {pagegen::FaceStyle::Serif, 1, 10, 200, 1.3},  {pagegen::FaceStyle::Sans, 1, 9, 300, 1.3},
+      {pagegen::FaceStyle::Serif, 0, 16, 150, 1.75}, {pagegen::FaceStyle::Sans, 0, 8, 300, 1.3},
+      {pagegen::FaceStyle::Serif, 1, 14, 200, 2.3},  {pagegen::FaceStyle::Sans, 1, 11, 200, 1.75},
+      {pagegen::FaceStyle::Serif, 0, 11, 300, 1.3},  {pagegen::FaceStyle::Serif, 0, 13, 300, 2.0},
+      {pagegen::FaceStyle::Sans, 0, 12.5, 150, 2.0}, {pagegen::FaceStyle::Serif, 1, 12, 300, 1.3},
+      {pagegen::FaceStyle::Sans, 0, 12, 300, 1.3},
+  };
+  for (const LoneWordCase& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(pagegen::Language::English, 1, c.style, c.typeface, c.points, c.dpi);
+    options.lineSpacing = c.lineSpacing;
+    options.paragraphs = 3;
+    options.paragraphLines = {"after the storm, and the river was", "so."};
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message()
+                 << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ") << c.typeface << ", "
+                 << c.points << " pt at " << c.dpi << " dpi, lines " << c.lineSpacing << " apart");
+    for (const std::string& missing : pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort,
+                                                                     ReadLoneWordsAsBlocks(page)))
+      ADD_FAILURE() << "\"" << missing << "\" not read as a line";
+    EXPECT_EQ(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 3);
+  }
+}
+
+// The cells of a ruled table, each a block of its own as the layout gives them, one word over another as a
+// paragraph's lines are: a cell's word is read alone, not beside the cell over it, whose rule lies between
+// them (read with it, "Total" came out "total" and a word took in the rule's pieces: "Station |").
+TEST(Alpha20LoneWords, TheCellsOfARuledTableAreReadAlone) {
+  const LoneWordCase cases[] = {
+      {pagegen::FaceStyle::Serif, 0, 12, 300, 1.3}, {pagegen::FaceStyle::Sans, 0, 12.5, 150, 1.3},
+      {pagegen::FaceStyle::Serif, 1, 10, 200, 1.3}, {pagegen::FaceStyle::Sans, 1, 9, 300, 1.3},
+      {pagegen::FaceStyle::Serif, 0, 16, 150, 1.3}, {pagegen::FaceStyle::Sans, 0, 14, 200, 1.3},
+  };
+  uint32_t seed = 40;
+  for (const LoneWordCase& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(pagegen::Language::English, ++seed, c.style, c.typeface, c.points, c.dpi);
+    options.table = pagegen::TableStyle::Ruled;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message() << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ")
+                                      << c.typeface << ", " << c.points << " pt at " << c.dpi << " dpi");
+    std::vector<uint8_t> bits = testkit::PageBitsOf(page.image);
+    const int margin = std::max(2, page.image.XDpi() / 100);
+    std::vector<_recblockeng> blocks;
+    for (const pagegen::TruthLine& line : page.lines) {
+      if (line.kind != pagegen::LineKind::TableCell) continue;
+      blocks.push_back({static_cast<int16_t>(line.box.top - margin),
+                        static_cast<int16_t>(line.box.bottom - 1 + margin),
+                        static_cast<int16_t>(line.box.left - margin),
+                        static_cast<int16_t>(line.box.right - 1 + margin), nullptr});
+    }
+    ASSERT_GE(blocks.size(), 4u);
+    for (size_t i = 0; i + 1 < blocks.size(); ++i) blocks[i].next = &blocks[i + 1];
+    _regioninfoeng* regions =
+        KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), static_cast<short>(page.image.Width()),
+                                   static_cast<short>(page.image.Height()), blocks.data(), nullptr, nullptr);
+    std::vector<std::string> read;
+    for (const _regioninfoeng* region = regions; region != nullptr; region = region->next) {
+      const std::vector<std::string> lines = LinesOf(region);
+      read.insert(read.end(), lines.begin(), lines.end());
+    }
+    KV_ALPHA20_FREERGNINFO_ENGSTR(regions);
+    for (const std::string& missing :
+         pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::TableCell, read))
+      ADD_FAILURE() << "\"" << missing << "\" not read as printed";
   }
 }
 

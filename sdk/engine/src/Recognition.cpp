@@ -509,17 +509,22 @@ int COCREngine::RecognizeLatin(kvx::_regioninfoeng*& result) {
   std::unique_ptr<CPageImage> copy = CopyWorkingBits();
   if (!copy) return 0;
   std::vector<kvx::_recblockeng> blocks;
+  const Alpha20Functions& alpha20 = Alpha20();
   {
+    // alpha20 reads the copy whose tables' rules, and the pieces of them a turned scan leaves beside the
+    // cells, are cleared, as the CJK recognisers do: read off the page itself, a cell's block took in the
+    // steps of its straightened rules ("| Paper", "Total —") and rows of them ("|").
     LockedBits bits(*copy);
     blocks = LatinBlocksOfColumns(*LayoutRoot, bits.view(), OpenPage->GetDpi());
+    if (alpha20.recognise) {
+      auto [width, height] = copy->GetSize();
+      result = alpha20.recognise(bits.view().rows, static_cast<short>(width), static_cast<short>(height),
+                                 Link(blocks), nullptr, nullptr);
+    }
   }
-  const Alpha20Functions& alpha20 = Alpha20();
-  if (alpha20.recognise) {
-    auto [width, height] = OpenPage->GetSize();
-    LockedBits page(*OpenPage);
-    result = alpha20.recognise(page.view().rows, static_cast<short>(width), static_cast<short>(height),
-                               Link(blocks), nullptr, nullptr);
-  }
+  // The copy stays with the page for the reading of the ink left unread.
+  OpenPage->SetExtraBlock(copy->GetBitsHandle());
+  copy->DetachBits();
   if (!HasLatinCharacters(result)) return 0;
   PairLineCounts(*LayoutRoot, result);
   return 1;
@@ -727,7 +732,10 @@ int COCREngine::ReadWorkingPage() {
     kvx::_regioninfoeng* list = nullptr;
     UnreadReading<kvx::_regioninfoeng, kvx::_lineinfoeng> unread(alpha20.freeResult);
     const bool recognised = RecognizeLatin(list) != 0;
-    if (recognised && BuildFromRegionInfoEng(ReadUnreadLatinInk(list, unread))) {
+    kvx::_regioninfoeng* built = recognised ? ReadUnreadLatinInk(list, unread) : list;
+    // The recogniser read the copy without ruling lines until here.
+    OpenPage->FreeExtraBlock();
+    if (recognised && BuildFromRegionInfoEng(built)) {
       setModified(true);
       PostProcess(true);
     }
@@ -848,10 +856,11 @@ kvx::_regioninfoeng* COCREngine::ReadUnreadLatinInk(
     kvx::_regioninfoeng* result, UnreadReading<kvx::_regioninfoeng, kvx::_lineinfoeng>& reading) {
   const Alpha20Functions& alpha20 = Alpha20();
   if (result == nullptr || alpha20.recognise == nullptr) return result;
-  // The page the recogniser read (a table's rules stay on it: they are no text-like ink).
+  // The page the recogniser read: the copy without the tables' rules.
+  win::HGLOBAL extra = OpenPage->GetExtraBlock();
+  if (extra == nullptr) return result;
   auto [width, height] = OpenPage->GetSize();
   const auto w = static_cast<short>(width), h = static_cast<short>(height);
-  LockedBits bits(*OpenPage);
   auto read = [&](std::vector<uint8_t>& left, const std::vector<CRect>& lines,
                   bool /*vertical*/) -> kvx::_regioninfoeng* {
     std::vector<kvx::_recblockeng> blocks;
@@ -864,8 +873,12 @@ kvx::_regioninfoeng* COCREngine::ReadUnreadLatinInk(
       return nullptr;
     }
   };
-  kvx::_regioninfoeng* built = WithUnreadInkRead(*LayoutRoot, bits.view(), OpenPage->GetDpi(), result,
+  const uint8_t* rows = static_cast<const uint8_t*>(win::GlobalLock(extra));
+  if (rows == nullptr) return result;
+  const PageBits page{const_cast<uint8_t*>(rows), width, height};
+  kvx::_regioninfoeng* built = WithUnreadInkRead(*LayoutRoot, page, OpenPage->GetDpi(), result,
                                                  PicturesOf(*LayoutRoot), read, reading);
+  win::GlobalUnlock(extra);
   if (built != result) PairLineCounts(*LayoutRoot, built);
   return built;
 }

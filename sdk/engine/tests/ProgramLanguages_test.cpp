@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -306,6 +308,34 @@ struct TurnedTable {
 
 class ProgramTurnedTables : public ::testing::TestWithParam<TurnedTable> {};
 
+// Whether the words of `printed` stand one after the other, whole, on one line of `text`, whose table
+// frame (box-drawing characters, U+2500 to U+257F) parts words as blanks do.
+bool HoldsWordsOf(const std::string& text, const std::string& printed) {
+  const auto wordsOf = [](const std::string& line) {
+    std::string blanked;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const bool boxDrawing = i + 2 < line.size() && static_cast<unsigned char>(line[i]) == 0xE2 &&
+                              (static_cast<unsigned char>(line[i + 1]) & 0xFE) == 0x94;
+      blanked += boxDrawing ? ' ' : line[i];
+      if (boxDrawing) i += 2;
+    }
+    std::istringstream in(blanked);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+  };
+  const std::vector<std::string> wanted = wordsOf(printed);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::vector<std::string> words = wordsOf(line);
+    for (size_t at = 0; at + wanted.size() <= words.size(); ++at) {
+      if (std::equal(wanted.begin(), wanted.end(), words.begin() + static_cast<std::ptrdiff_t>(at)))
+        return true;
+    }
+  }
+  return false;
+}
+
 TEST_P(ProgramTurnedTables, NoPieceOfARuleIsReadAsText) {
   const TurnedTable& job = GetParam();
   pagegen::PageOptions options;
@@ -324,8 +354,13 @@ TEST_P(ProgramTurnedTables, NoPieceOfARuleIsReadAsText) {
   ASSERT_TRUE(page.ok()) << page.error;
   ASSERT_GT(pagegen::CountOfKind(page.lines, pagegen::LineKind::TableCell), 0);
   const char* base = std::getenv("TEST_TMPDIR");
-  const std::string root =
-      (fs::path(base && *base ? base : "/tmp") / ("kvsdkturned" + std::to_string(getpid()))).string() + "/";
+  // A folder of each case's own, made afresh: a failed case's folder stays, and the program writes beside an
+  // output it finds there, so the next case read the failed case's text.
+  const std::string root = (fs::path(base && *base ? base : "/tmp") /
+                            ("kvsdkturned" + std::to_string(getpid()) + "s" + std::to_string(job.seed)))
+                               .string() +
+                           "/";
+  fs::remove_all(root);
   for (const char* sub : {"docs", "run", "out"}) fs::create_directories(root + sub);
   ::chmod((root + "run").c_str(), 0700);
   ASSERT_TRUE(page.image.Save(root + "page.png", imaging::ImageFormat::Png));
@@ -350,6 +385,11 @@ TEST_P(ProgramTurnedTables, NoPieceOfARuleIsReadAsText) {
   for (size_t i = 0; i < page.lines.size(); ++i) {
     if (page.lines[i].kind == pagegen::LineKind::TableCell) {
       EXPECT_TRUE(score.found[i]) << page.lines[i].text << "\n" << text;
+      // A Latin cell's words stand in the text as printed: no piece of a rule is taken into them and no
+      // capital is lost.
+      if (job.language == pagegen::Language::EnglishKv) {
+        EXPECT_TRUE(HoldsWordsOf(text, page.lines[i].text)) << page.lines[i].text << "\n" << text;
+      }
     }
   }
   // A page that failed stays for a look.
@@ -365,6 +405,10 @@ const TurnedTable kTurnedTables[] = {
     {"tchinese", Language::TraditionalChinese, FaceStyle::Sans, 0, 11, 200, -1.0, 4},
     {"japanese", Language::Japanese, FaceStyle::Sans, 1, 10, 200, -3.5, 11},
     {"english(KV)", Language::EnglishKv, FaceStyle::Sans, 0, 14, 300, -2.5, 9},
+    {"english(KV)", Language::EnglishKv, FaceStyle::Serif, 0, 12.5, 200, -2.2, 5030},
+    {"english(KV)", Language::EnglishKv, FaceStyle::Sans, 1, 16, 300, -2.0, 5040},
+    {"english(KV)", Language::EnglishKv, FaceStyle::Serif, 1, 11, 200, 1.5, 21},
+    {"english(KV)", Language::EnglishKv, FaceStyle::Sans, 0, 10, 150, 3.0, 33},
 };
 INSTANTIATE_TEST_SUITE_P(SdkLanguages, ProgramTurnedTables, ::testing::ValuesIn(kTurnedTables),
                          [](const ::testing::TestParamInfo<TurnedTable>& info) {
