@@ -418,6 +418,123 @@ void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vect
   }
 }
 
+namespace {
+
+// The ink of each column of `box` on the 1-bit `page`.
+std::vector<int> ColumnInk(PIX* page, const Box& box) {
+  std::vector<int> counts(static_cast<size_t>(std::max(box.Width(), 0)), 0);
+  const l_uint32* data = pixGetData(page);
+  const int wpl = pixGetWpl(page);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    const l_uint32* line = data + static_cast<size_t>(y) * wpl;
+    for (int x = box.left; x <= box.right; ++x)
+      counts[static_cast<size_t>(x - box.left)] += GET_DATA_BIT(line, x);
+  }
+  return counts;
+}
+
+// The columns of a vertical block's `band` of rows that meet it, whole where the block's sides cut them (the
+// analysis gave a short column's block over part of its characters' width), as boxes of the band's rows:
+// its runs of inked columns, or, when `parted`, of columns whose ink is above the faint limit (columns set
+// touching part where little ink crosses: their width is the size of a character).
+std::vector<Box> ColumnsOfBand(PIX* page, const Box& band, bool parted) {
+  const Box wide = Intersection({band.left - band.Width(), band.top, band.right + band.Width(), band.bottom},
+                                WholePage(page));
+  const std::vector<int> ink = ColumnInk(page, wide);
+  std::vector<Box> columns;
+  for (const auto& [first, last] : RunsAbove(ink, parted ? FaintLimit(ink) : 0)) {
+    const Box column{wide.left + first, band.top, wide.left + last, band.bottom};
+    if (column.right >= band.left && column.left <= band.right) columns.push_back(column);
+  }
+  return columns;
+}
+
+// The piece of `column`'s character beyond the block's `edge` row (in steps of `step`, -1 up, +1 down) that
+// the edge cut off: the rows from the edge to the piece's far end, empty when there is none. The piece is
+// the ink over the column's width across blanks of at most `widestBlank` rows, in no other block or ruled
+// table, ending within `longest` rows of the edge, and held inside the column's width but for `slack`
+// columns on either side; ink that runs on further along the column or out to the side is no cut piece.
+Box CutPieceBeyond(PIX* page, const std::vector<Block>& blocks, const std::vector<Box>& tables, size_t self,
+                   const Box& column, int edge, int step, int size, int widestBlank, int longest, int slack) {
+  const int height = static_cast<int>(pixGetHeight(page));
+  int reach = edge, blank = 0;
+  for (int at = edge + step; at >= 0 && at < height && blank <= widestBlank; at += step) {
+    if (RowInOtherBlock(blocks, tables, self, at, column.left, column.right)) break;
+    if (!RowInked(page, at, column.left, column.right)) {
+      ++blank;
+      continue;
+    }
+    if (std::abs(at - edge) > longest) return {};
+    reach = at;
+    blank = 0;
+  }
+  if (reach == edge) return {};
+  const int top = std::min(reach, edge + step), bottom = std::max(reach, edge + step);
+  // The column is at least a character wide: near its end it may hold only a narrow stroke (the tail of す).
+  const int middle = (column.left + column.right) / 2;
+  const int first = std::min(column.left, middle - size / 2) - slack;
+  const int last = std::max(column.right, middle + size / 2) + slack;
+  int left = column.left, right = column.right;
+  while (ColumnInkedOnPage(page, left - 1, top, bottom) && left >= first) --left;
+  while (ColumnInkedOnPage(page, right + 1, top, bottom) && right <= last) ++right;
+  if (left < first || right > last) return {};
+  return {left, top, right, bottom};
+}
+
+// How far block `self`'s edge row `edge` moves (in steps of `step`) over the pieces of its columns'
+// characters that it cut off (CutPieceBeyond), its columns measured within `band` rows of the edge; `edge`
+// when it does not: when no column has such a piece, or other ink lies in the rows the block would gain.
+int OverCutPieces(PIX* page, const std::vector<Block>& blocks, const std::vector<Box>& tables, size_t self,
+                  int edge, int step, int band) {
+  const Box& box = blocks[self].box;
+  const Box rows = step < 0 ? Box{box.left, edge, box.right, std::min(box.bottom, edge + band - 1)}
+                            : Box{box.left, std::max(box.top, edge - band + 1), box.right, edge};
+  std::vector<int> widths;
+  for (const Box& c : ColumnsOfBand(page, rows, true)) widths.push_back(c.Width());
+  const std::vector<Box> columns = ColumnsOfBand(page, rows, false);
+  const int size = LowerMedian(widths);
+  if (size <= 0) return edge;
+  const int widestBlank = static_cast<int>(size * kWidestBlankInColumnShare);
+  const int longest = static_cast<int>(size * kLongestCutPieceInSizes);
+  const int slack = static_cast<int>(size * kCutPieceSlackInSizes);
+  std::vector<Box> pieces;
+  int reach = edge;
+  for (const Box& column : columns) {
+    const Box piece =
+        CutPieceBeyond(page, blocks, tables, self, column, edge, step, size, widestBlank, longest, slack);
+    if (piece.Empty()) continue;
+    pieces.push_back(piece);
+    reach = step < 0 ? std::min(reach, piece.top) : std::max(reach, piece.bottom);
+  }
+  if (reach == edge) return edge;
+  // The rows gained hold nothing but those pieces.
+  const int top = std::min(reach, edge + step), bottom = std::max(reach, edge + step);
+  for (int x = box.left; x <= box.right; ++x) {
+    const bool inPiece =
+        std::any_of(pieces.begin(), pieces.end(), [&](const Box& p) { return x >= p.left && x <= p.right; });
+    if (!inPiece && ColumnInkedOnPage(page, x, top, bottom)) return edge;
+  }
+  return reach;
+}
+
+}  // namespace
+
+void TakeInColumnEndsCutAcross(PIX* page, int resolution, std::vector<Block>& blocks,
+                               const std::vector<Box>& tables) {
+  const Box whole = WholePage(page);
+  const int band = kColumnEndBand.Pixels(resolution);
+  if (band <= 0) return;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i].kind != BlockKind::kVertical) continue;
+    blocks[i].box = Intersection(blocks[i].box, whole);
+    if (blocks[i].box.Empty()) continue;
+    const int top = OverCutPieces(page, blocks, tables, i, blocks[i].box.top, -1, band);
+    const int bottom = OverCutPieces(page, blocks, tables, i, blocks[i].box.bottom, 1, band);
+    blocks[i].box.top = top;
+    blocks[i].box.bottom = bottom;
+  }
+}
+
 Box InkBox(PIX* page) {
   BOX* found = nullptr;
   if (pixClipToForeground(page, nullptr, &found) != 0 || found == nullptr) return {};
@@ -591,6 +708,7 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   JoinColumnTops(page, blocks);
   // After the pieces of a short column's characters (言 and 賣 of 讀) joined across.
   TurnShortColumnsDown(blocks);
+  TakeInColumnEndsCutAcross(page, resolution, blocks, tables);
   DropNestedBlocks(blocks);
   // A block that grew over one nested in it may now overlap another.
   MergeOverlapping(blocks, BlockKind::kText);

@@ -1318,5 +1318,114 @@ TEST(BlockRules, StrokesCloseTogetherJoinAtEveryResolution) {
   }
 }
 
+// A vertical block whose edge cuts through the first or last characters of its columns takes in the pieces
+// it cut off, and nothing else: ink that runs on along the column for more than a character, ink that
+// reaches out past the column's width, ink in another block, and a line across an em away stay out.
+TEST(BlockRules, VerticalBlocksTakeInThePiecesOfCharactersTheirEdgesCut) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    std::vector<Block> blocks, expected;
+  };
+  // Four columns of twelve characters, 40 pixels square, 6 apart down the column, 8 between columns:
+  // 10..193 across, 10..555 down; the first row of characters spans rows 10..49, the last 516..555.
+  const std::vector<Box> columns = Lines(4, 12, 40, 6, 8, true);
+  const Block whole{{10, 10, 193, 555}, kVertical};
+  const Block firstRowCut{{10, 30, 193, 555}, kVertical};
+  const Block lastRowCut{{10, 10, 193, 535}, kVertical};
+  // A short column of one character (10..49 both ways) that a block over its left half cut at its top, and
+  // the same character with a stroke over a blank at its top (the dot of 言).
+  const std::vector<Box> shortColumn = {{10, 10, 49, 49}};
+  const std::vector<Box> dotOnTop = {{25, 10, 34, 14}, {10, 20, 49, 49}};
+  const Block shortColumnCut{{10, 30, 29, 49}, kVertical};
+  const Block shortColumnWhole{{10, 10, 29, 49}, kVertical};
+  // The same columns under a line across 30 pixels over them: 90..635 down, cut through their first row.
+  std::vector<Box> underLine = {{10, 10, 193, 59}};
+  for (const Box& c : columns) underLine.push_back({c.left, c.top + 80, c.right, c.bottom + 80});
+  const Block underLineCut{{10, 110, 193, 635}, kVertical};
+  const Block underLineWhole{{10, 90, 193, 635}, kVertical};
+  // The columns running on two characters above the block: 10..101 of them outside.
+  const Block twoRowsOut{{10, 102, 193, 555}, kVertical};
+  const Block rowAcross{{10, 10, 193, 29}, kText};
+  const Case cases[] = {
+      {"the first row of characters cut through", columns, {firstRowCut}, {whole}},
+      {"the last row of characters cut through", columns, {lastRowCut}, {whole}},
+      {"a short column's top cut, its block over half its width",
+       shortColumn,
+       {shortColumnCut},
+       {shortColumnWhole}},
+      {"a character's top stroke over a blank inside it", dotOnTop, {shortColumnCut}, {shortColumnWhole}},
+      {"the cut piece in a block across", columns, {rowAcross, firstRowCut}, {rowAcross, firstRowCut}},
+      {"a line across above the columns", underLine, {underLineCut}, {underLineWhole}},
+      {"columns running on beyond the edge", columns, {twoRowsOut}, {twoRowsOut}},
+      {"a piece reaching out past its column",
+       Joined(columns, {{10, 12, 80, 14}}),
+       {firstRowCut},
+       {firstRowCut}},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(300, 700, c.ink);
+    std::vector<Block> blocks = c.blocks;
+    TakeInColumnEndsCutAcross(page.get(), kDpi, blocks, {});
+    EXPECT_EQ(blocks, c.expected) << c.name;
+  }
+}
+
+// On generated vertical pages (Japanese and both Chinese, serif and sans, 8 to 16 pt, 150 to 400 dpi, columns
+// 1 to 1.5 em apart, upright and turned as a scan is), a block of all the columns whose top and bottom edges
+// cut through the first and last characters of the highest and lowest columns grows back over the pieces to
+// the ink's own box, as the page's ink shows it (Leptonica's clip to the ink).
+TEST(BlockRules, VerticalBlocksCutThroughTheirEndCharactersOnGeneratedPagesGrowBack) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    FaceStyle style;
+    int typeface;
+    double points;
+    int dpi;
+    double columnSpacing;
+    double turn;  // degrees, clockwise
+  };
+  const Case cases[] = {
+      {Language::Japanese, FaceStyle::Serif, 0, 8, 150, 1.0, 0},
+      {Language::Japanese, FaceStyle::Sans, 0, 12, 300, 1.5, 2.5},
+      {Language::Japanese, FaceStyle::Serif, 1, 15.5, 150, 1.0, -3.4},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 13.5, 400, 1.2, -3.1},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 10, 200, 1.5, 0},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 8.5, 300, 1.0, 1.5},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 200, 1.5, 0},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 9, 150, 1.2, -1.5},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 16, 300, 1.2, 3.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.language) << ", face "
+                                    << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
+                                    << " pt, " << c.dpi << " dpi, columns " << c.columnSpacing
+                                    << " em apart, turned " << c.turn << " degrees");
+    pagegen::GeneratedPage page = pagegen::GeneratePage(
+        test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, false));
+    ASSERT_TRUE(page.ok()) << page.error;
+    if (c.turn != 0) {
+      ASSERT_TRUE(page.image.Rotate(c.turn));
+    }
+    const leptpix::PixPtr pix = test::PixAt300Dpi(page.image, c.dpi, c.dpi);
+    ASSERT_TRUE(pix);
+    BOX* found = nullptr;
+    ASSERT_EQ(pixClipToForeground(pix.get(), nullptr, &found), 0);
+    ASSERT_NE(found, nullptr);
+    l_int32 x = 0, y = 0, w = 0, h = 0;
+    boxGetGeometry(found, &x, &y, &w, &h);
+    boxDestroy(&found);
+    const Box ink{x, y, x + w - 1, y + h - 1};
+    const int size = static_cast<int>(c.points * kDpi / 72);
+    std::vector<Block> blocks = {
+        {{ink.left, ink.top + size * 2 / 5, ink.right, ink.bottom - size * 2 / 5}, kVertical}};
+    TakeInColumnEndsCutAcross(pix.get(), kDpi, blocks, {});
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].box, ink);
+  }
+}
+
 }  // namespace
 }  // namespace pagerules

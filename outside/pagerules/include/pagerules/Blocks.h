@@ -167,6 +167,26 @@ void CutAtGutters(PIX* page, std::vector<Block>& blocks);
 inline constexpr double kWidestBlankInLineShare = 0.25;
 void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables);
 
+// A vertical block's top or bottom edge may cut through the first or last characters of its columns: the
+// analysis began a short column's block inside its first character (the top strokes of 讀 above the rest),
+// or the block of a turned scan's columns under the first characters of some of them, and the pieces left
+// out, read alone, came out as made-up lines ("已" of the top of 讀). Each vertical block's edge moves over
+// the pieces of its columns' characters it cut off: the ink beyond the edge over one of its columns (a run
+// of its columns within kColumnEndBand of the edge whose ink is above the faint limit; its width is the
+// character size), across blanks of at most kWidestBlankInColumnShare of that size (the blank between two
+// characters down a column), in no other block or ruled table, that ends within kLongestCutPieceInSizes of
+// the size from the edge and lies inside the column's width but for kCutPieceSlackInSizes of the size on
+// either side. Ink that runs on further along the column, or out to the side (a line across, a heading set
+// over the columns, the next column's characters), is no such piece, and an edge whose gained rows would hold
+// other ink stays: grown over a column's whole run of characters that another reading had, the marks of a
+// column were placed a character off.
+inline constexpr double kWidestBlankInColumnShare = 0.5;
+inline constexpr double kLongestCutPieceInSizes = 1.0;
+inline constexpr double kCutPieceSlackInSizes = 0.25;
+inline constexpr Inches kColumnEndBand{1, 2};
+void TakeInColumnEndsCutAcross(PIX* page, int resolution, std::vector<Block>& blocks,
+                               const std::vector<Box>& tables);
+
 // Which way the lines of the text block `box` of the 1-bit `page` run, kText across or kVertical down:
 // Tesseract's kind of the block, mended where the ink clearly says otherwise.
 BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind);
@@ -263,7 +283,8 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
 // edges are left out, each text block's direction told from its ink, vertical blocks one line high on a page
 // without columns turned across, rows of column tops joined to their columns, tall blocks in doubt beside
 // columns turned down, rows of a grid of columns joined to them, lines cut across taken in, the ends of lines
-// taken in, short columns beside columns turned down (once the pieces of their characters joined across),
+// taken in, short columns beside columns turned down (once the pieces of their characters joined across), the
+// ends of columns a vertical block's edge cut off taken in,
 // nested blocks dropped (once, after the blocks have grown), and the tables placed. A page where the analysis
 // found nothing, but ink, gets one text block around the ink.
 std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Block>& layout,
