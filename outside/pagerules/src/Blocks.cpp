@@ -642,16 +642,62 @@ void JoinColumnTops(PIX* page, std::vector<Block>& blocks) {
   MergeOverlapping(blocks, BlockKind::kVertical);
 }
 
+namespace {
+
+// The size of the characters of a block of rows on the 1-bit `page`: the lower median of its bands of inked
+// rows, counted by their thickness; 0 without ink.
+int RowBandSize(PIX* page, const Box& box) {
+  const std::vector<int> ink = RowInk(page, box);
+  std::vector<int> sizes;
+  for (const auto& [first, last] : RunsAbove(ink, FaintLimit(ink)))
+    sizes.insert(sizes.end(), static_cast<size_t>(last - first + 1), last - first + 1);
+  return sizes.empty() ? 0 : LowerMedian(sizes);
+}
+
+}  // namespace
+
 void JoinSlicesOfColumns(PIX* page, std::vector<Block>& blocks) {
+  const Box whole = WholePage(page);
   for (Block& slice : blocks) {
     if (!IsHorizontalText(slice)) continue;
+    const auto runsDown = [&](const Block& columns) {
+      return DirectionOfLines(page, Union(slice.box, columns.box), BlockKind::kText) == BlockKind::kVertical;
+    };
     const bool inColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
       return columns.kind == BlockKind::kVertical && !Intersection(slice.box, columns.box).Empty() &&
-             int64_t{slice.box.Height()} * kColumnsPerTopRow < columns.box.Height() &&
-             DirectionOfLines(page, Union(slice.box, columns.box), BlockKind::kText) == BlockKind::kVertical;
+             int64_t{slice.box.Height()} * kColumnsPerTopRow < columns.box.Height() && runsDown(columns);
     });
-    if (inColumns) slice.kind = BlockKind::kVertical;
+    // Columns that go on right under (or over) the slice, their blank between no wider than the blank
+    // between two characters down a column, across most of its width: the slice's rows are the ends of
+    // those columns, and a block edge between them would cut every column in two.
+    const int64_t mostBlank = int64_t{RowBandSize(page, Intersection(slice.box, whole))} *
+                              kMostBlankAtColumnEndPercentOfCharacter / 100;
+    const bool endsOfColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
+      const Box& c = columns.box;
+      const int blank =
+          c.top > slice.box.bottom ? c.top - slice.box.bottom - 1 : slice.box.top - c.bottom - 1;
+      const int shared = std::min(c.right, slice.box.right) - std::max(c.left, slice.box.left) + 1;
+      return columns.kind == BlockKind::kVertical && blank >= 0 && blank <= mostBlank &&
+             MostOf(shared, slice.box.Width()) && runsDown(columns);
+    });
+    if (!inColumns && !endsOfColumns) continue;
+    slice.kind = BlockKind::kVertical;
+    if (!endsOfColumns) continue;
+    // Taken into the columns it ends, so the edge between them cuts no column.
+    for (Block& columns : blocks) {
+      const Box& c = columns.box;
+      const int blank =
+          c.top > slice.box.bottom ? c.top - slice.box.bottom - 1 : slice.box.top - c.bottom - 1;
+      const int shared = std::min(c.right, slice.box.right) - std::max(c.left, slice.box.left) + 1;
+      if (&columns != &slice && columns.kind == BlockKind::kVertical && blank >= 0 && blank <= mostBlank &&
+          shared > 0) {
+        slice.box = Union(slice.box, c);
+        columns.box = Box{};
+      }
+    }
   }
+  blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [](const Block& b) { return b.box.Empty(); }),
+               blocks.end());
   MergeOverlapping(blocks, BlockKind::kVertical);
 }
 

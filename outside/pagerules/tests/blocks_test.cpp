@@ -1103,6 +1103,77 @@ TEST(BlockRules, SlicesOfColumnsJoinThem) {
   }
 }
 
+// Columns set touching (1 em apart) line their characters up in rows across the page; the analysis cut the
+// top rows of generated columns off as a block across, a third of their height or more, right over the
+// block of the rest of them: the two are one block down, read a column at a time. Columns that start a
+// row of characters below the block across stay apart from it.
+TEST(BlockRules, TopRowsOfColumnsSetTouchingJoinThem) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    FaceStyle style;
+    int typeface;  // of the style (see pagegen's PageLanguages)
+    double points;
+    int dpi;
+  };
+  const Case cases[] = {
+      {Language::Japanese, FaceStyle::Sans, 0, 9, 300},
+      {Language::Japanese, FaceStyle::Serif, 0, 12, 300},
+      {Language::Japanese, FaceStyle::Serif, 1, 16, 150},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 11, 400},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 14, 200},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 10, 300},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 15, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.language) << ", face "
+                                    << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
+                                    << " pt, " << c.dpi << " dpi");
+    // A page taller than wide of six paragraphs ending in short columns.
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
+    options.vertical = true;
+    options.columnSpacing = 1.0;
+    options.widthInches = 2.6;
+    options.heightInches = 4.4;
+    const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
+    Box ink = at.lines.front();
+    for (const Box& line : at.lines) ink = Union(ink, line);
+    // The blank rows between the rows of characters below a third of the columns' height.
+    std::vector<std::pair<int, int>> blanks;
+    for (int y = ink.top + ink.Height() / 3; y <= ink.bottom; ++y) {
+      bool blank = true;
+      for (int x = ink.left; x <= ink.right && blank; ++x) {
+        l_uint32 pixel = 0;
+        pixGetPixel(at.pix.get(), x, y, &pixel);
+        blank = pixel == 0;
+      }
+      if (!blank) continue;
+      if (!blanks.empty() && blanks.back().second == y - 1)
+        blanks.back().second = y;
+      else
+        blanks.push_back({y, y});
+    }
+    ASSERT_GE(blanks.size(), 2u);
+    const Box rows{ink.left, ink.top, ink.right, blanks[0].first - 1};
+    const Block across{rows, kText};
+    {
+      std::vector<Block> blocks = {across,
+                                   {{ink.left, blanks[0].second + 1, ink.right, ink.bottom}, kVertical}};
+      JoinSlicesOfColumns(at.pix.get(), blocks);
+      EXPECT_EQ(blocks, (std::vector<Block>{{ink, kVertical}})) << "columns right under the rows";
+    }
+    {
+      const Block lower{{ink.left, blanks[1].second + 1, ink.right, ink.bottom}, kVertical};
+      std::vector<Block> blocks = {across, lower};
+      JoinSlicesOfColumns(at.pix.get(), blocks);
+      EXPECT_EQ(blocks, (std::vector<Block>{across, lower})) << "columns a row of characters lower";
+    }
+  }
+}
+
 // A block across the gutter between two columns of print is cut there. Lines of characters 20 pixels high
 // (the page's line thickness), 20 apart: a blank band of columns at least a line thickness wide that runs
 // down the page over at least twenty times that cuts the block into one for each column, each from ink to

@@ -223,6 +223,14 @@ void JoinColumnTops(PIX* page, std::vector<Block>& blocks);
 // ink of the two together runs down (DirectionOfLines of their joined box, Tesseract's word taken as
 // across): it turns vertical, and vertical blocks that overlap join. A paragraph across whose line ends
 // the analysis gave as a narrow vertical block runs across, joined with them, and stays.
+// A horizontal text block is the ends of columns as well when vertical blocks under most of its width start
+// right under it (or end right over it), the blank between at most kMostBlankAtColumnEndPercentOfCharacter
+// of its characters' size (its bands of inked rows; about the blank between two characters down a column),
+// and the ink of the two together runs down: columns set touching at single spacing line their characters
+// up in rows across the page, the analysis cut the top rows off as a block of their own, and read across
+// they made up lines of one character from each column while every column lost its top. It turns vertical
+// and takes in the columns it ends.
+inline constexpr int kMostBlankAtColumnEndPercentOfCharacter = 25;
 void JoinSlicesOfColumns(PIX* page, std::vector<Block>& blocks);
 
 // Columns set touching on a grid look alike both ways, and a tall block of them whose paragraphs end near
