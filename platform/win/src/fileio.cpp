@@ -34,6 +34,19 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+bool ReadAllAt(int fd, void* out, std::size_t count, off_t offset) {
+  auto* to = static_cast<char*>(out);
+  while (count > 0) {
+    const ssize_t n = ::pread(fd, to, count, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    to += n;
+    count -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
 std::optional<std::string> ReadFileBytes(const std::string& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return std::nullopt;

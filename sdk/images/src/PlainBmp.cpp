@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "win/fileio.h"
+
 namespace kvsdk {
 namespace {
 
@@ -38,19 +40,6 @@ int32_t PelsThroughDpi(int32_t pels) {
   return static_cast<int32_t>(std::lround(static_cast<double>(dpi > 0 ? dpi : 96) * 10000.0 / 254.0));
 }
 
-// Reads `count` bytes at `offset` whole.
-bool ReadAt(int descriptor, uint8_t* out, size_t count, off_t offset) {
-  while (count > 0) {
-    const ssize_t got = pread(descriptor, out, count, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    out += got;
-    count -= static_cast<size_t>(got);
-    offset += got;
-  }
-  return true;
-}
-
 // Frees the block unless it was handed over.
 struct BlockGuard {
   win::HGLOBAL block;
@@ -68,7 +57,7 @@ std::optional<PlainBmp> ReadPlainBmpFrom(int descriptor, const FileStamp* expect
                         status.st_ctim.tv_nsec};
   if (expected != nullptr && !(stamp == *expected)) return std::nullopt;
   std::array<uint8_t, kFileHeader + kInfoHeader> head{};
-  if (!ReadAt(descriptor, head.data(), head.size(), 0)) return std::nullopt;
+  if (!win::ReadAllAt(descriptor, head.data(), head.size(), 0)) return std::nullopt;
   const uint8_t* info = head.data() + kFileHeader;
   const auto width = static_cast<int32_t>(U32At(info + 4));
   const auto height = static_cast<int32_t>(U32At(info + 8));
@@ -104,8 +93,9 @@ std::optional<PlainBmp> ReadPlainBmpFrom(int descriptor, const FileStamp* expect
   PutU32(dib + 32, entries);
   PutU32(dib + 36, 0);
   const bool read =
-      ReadAt(descriptor, dib + kInfoHeader, paletteSize, static_cast<off_t>(kFileHeader + kInfoHeader)) &&
-      ReadAt(descriptor, dib + kInfoHeader + paletteSize, rowsSize, static_cast<off_t>(rowsAt));
+      win::ReadAllAt(descriptor, dib + kInfoHeader, paletteSize,
+                     static_cast<off_t>(kFileHeader + kInfoHeader)) &&
+      win::ReadAllAt(descriptor, dib + kInfoHeader + paletteSize, rowsSize, static_cast<off_t>(rowsAt));
   for (size_t i = 3; i < paletteSize; i += 4) dib[kInfoHeader + i] = 0;
   win::GlobalUnlock(guard.block);
   if (!read) return std::nullopt;
@@ -116,11 +106,9 @@ std::optional<PlainBmp> ReadPlainBmpFrom(int descriptor, const FileStamp* expect
 
 std::optional<PlainBmp> ReadPlainBmp(const char* path, const FileStamp* expected) {
   if (path == nullptr) return std::nullopt;
-  const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return std::nullopt;
-  std::optional<PlainBmp> plain = ReadPlainBmpFrom(descriptor, expected);
-  close(descriptor);
-  return plain;
+  const win::UniqueFd descriptor(open(path, O_RDONLY | O_CLOEXEC));
+  if (descriptor.get() < 0) return std::nullopt;
+  return ReadPlainBmpFrom(descriptor.get(), expected);
 }
 
 }  // namespace kvsdk

@@ -2,6 +2,9 @@
 // file helpers. Paths are UTF-8 file-system paths.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +30,10 @@ class UniqueFd {
 
 // Writes all of `bytes` to `fd`, going on after interruptions. Returns false on a write error.
 bool WriteAll(int fd, std::string_view bytes);
+
+// Reads exactly `count` bytes of `fd` at `offset` into `out`, going on after interruptions and short reads.
+// Returns false on a read error or when the file ends first.
+bool ReadAllAt(int fd, void* out, std::size_t count, off_t offset);
 
 // Returns the bytes of the regular file at `path`, or std::nullopt when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
