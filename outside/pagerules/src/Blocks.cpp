@@ -206,28 +206,78 @@ bool InTable(const Box& box, const std::vector<Box>& tables, int resolution) {
   });
 }
 
-// Whether the vertical block `strip` holds the ends of the lines of the horizontal text block `lines`
-// (both inside the page), cut off as a column (see TurnLineStartsAcross). A strip as wide as the lines or
-// wider is no piece of them: it holds them (a few rows of the tops of columns set on a grid, which the
-// analysis gave as a block across inside the block of the columns).
-bool StartOfLines(PIX* page, const Box& strip, const Box& lines, int resolution) {
-  if (strip.Width() >= lines.Width()) return false;
-  const int gap = strip.left > lines.right ? strip.left - lines.right : lines.left - strip.right;
-  if (gap > kWidestWordGap.Pixels(resolution) || Intersection(strip, lines).Height() <= 0) return false;
-  const std::vector<int> stripInk = RowInk(page, strip), linesInk = RowInk(page, lines);
-  const std::vector<std::pair<int, int>> bands = RunsAbove(stripInk, FaintLimit(stripInk));
+// The ink of each row of the `beside` boxes together, from the top of the first of them to the foot of the
+// last; rows no box reaches hold none.
+std::vector<int> RowInkOfAll(PIX* page, const std::vector<Box>& beside, const Box& span) {
+  std::vector<int> counts(static_cast<size_t>(std::max(span.Height(), 0)), 0);
+  for (const Box& box : beside) {
+    const std::vector<int> ink = RowInk(page, box);
+    for (size_t y = 0; y < ink.size(); ++y) counts[static_cast<size_t>(box.top - span.top) + y] += ink[y];
+  }
+  return counts;
+}
+
+// The bands of inked rows `strip` (runs of rows, counted from `stripTop`) as lines: bands that lie within
+// one band of `lineBands` (counted from `linesTop`) are the parts of one line's characters (a syllable
+// stacked of parts over a blank row, 긴: ㄱ and ㅣ over ㄴ, which the line's other syllables fill) and
+// join. In page rows.
+std::vector<std::pair<int, int>> BandsJoinedWithinLines(const std::vector<std::pair<int, int>>& strip,
+                                                        int stripTop,
+                                                        const std::vector<std::pair<int, int>>& lineBands,
+                                                        int linesTop) {
+  // The band of lines that holds page rows first to last; -1 when none does.
+  const auto lineHolding = [&](int first, int last) {
+    for (size_t b = 0; b < lineBands.size(); ++b) {
+      if (first >= linesTop + lineBands[b].first && last <= linesTop + lineBands[b].second)
+        return static_cast<int>(b);
+    }
+    return -1;
+  };
+  std::vector<std::pair<int, int>> joined;
+  for (const auto& [first, last] : strip) {
+    const int top = stripTop + first, bottom = stripTop + last;
+    const int holding = lineHolding(top, bottom);
+    if (!joined.empty() && holding >= 0 && lineHolding(joined.back().first, joined.back().second) == holding)
+      joined.back().second = bottom;
+    else
+      joined.push_back({top, bottom});
+  }
+  return joined;
+}
+
+// Whether the vertical block `strip` holds the starts (or ends) of the lines of the horizontal text blocks
+// `beside` it (all inside the page), cut off as a column (see TurnLineStartsAcross): the blocks are taken
+// together, as the analysis may give a paragraph's lines beside the strip in several blocks, a line or two
+// each, and the strip's bands of inked rows are taken as lines (BandsJoinedWithinLines).
+bool StartOfLines(PIX* page, const Box& strip, const std::vector<Box>& beside) {
+  if (beside.empty()) return false;
+  Box span;
+  for (const Box& box : beside) span = Union(span, box);
+  const std::vector<int> stripInk = RowInk(page, strip), linesInk = RowInkOfAll(page, beside, span);
   const int faint = FaintLimit(linesInk);
+  const std::vector<std::pair<int, int>> bands = BandsJoinedWithinLines(
+      RunsAbove(stripInk, FaintLimit(stripInk)), strip.top, RunsAbove(linesInk, faint), span.top);
   int matched = 0;
   for (size_t b = 1; b < bands.size(); ++b) {
-    const int from = strip.top + bands[b - 1].second + 1, to = strip.top + bands[b].first - 1;
-    if (from < lines.top || to > lines.bottom) continue;
+    const int from = bands[b - 1].second + 1, to = bands[b].first - 1;
+    if (from < span.top || to > span.bottom) continue;
     bool blankAcross = false;
     for (int y = from; y <= to && !blankAcross; ++y)
-      blankAcross = linesInk[static_cast<size_t>(y - lines.top)] <= faint;
+      blankAcross = linesInk[static_cast<size_t>(y - span.top)] <= faint;
     if (!blankAcross) return false;
     ++matched;
   }
   return matched >= kLeastLineGapsMatched;
+}
+
+// Whether the horizontal text block `lines` (inside the page) may hold lines that the vertical block `strip`
+// starts or ends: wider than the strip (a strip as wide as the lines or wider is no piece of them: it holds
+// them, a few rows of the tops of columns set on a grid, which the analysis gave as a block across inside
+// the block of the columns), at most kWidestWordGap beside it or overlapping it, sharing rows with it.
+bool BesideStrip(const Box& strip, const Box& lines, int resolution) {
+  if (strip.Width() >= lines.Width()) return false;
+  const int gap = strip.left > lines.right ? strip.left - lines.right : lines.left - strip.right;
+  return gap <= kWidestWordGap.Pixels(resolution) && Intersection(strip, lines).Height() > 0;
 }
 
 // The part of `box` whose ink the direction of its lines is told from: where a ruled table crosses the
@@ -324,15 +374,17 @@ void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks)
     turned = false;
     for (Block& strip : blocks) {
       if (strip.kind != BlockKind::kVertical) continue;
+      const Box stripBox = Intersection(strip.box, whole);
+      std::vector<Box> beside;
       for (const Block& lines : blocks) {
-        if (!IsHorizontalText(lines) ||
-            !StartOfLines(page, Intersection(strip.box, whole), Intersection(lines.box, whole), resolution) ||
-            !RunsAcrossBeyondDoubt(page, lines.box))
-          continue;
-        strip.kind = BlockKind::kText;
-        turned = true;
-        break;
+        const Box linesBox = Intersection(lines.box, whole);
+        if (IsHorizontalText(lines) && BesideStrip(stripBox, linesBox, resolution) &&
+            RunsAcrossBeyondDoubt(page, lines.box))
+          beside.push_back(linesBox);
       }
+      if (!StartOfLines(page, stripBox, beside)) continue;
+      strip.kind = BlockKind::kText;
+      turned = true;
     }
   }
 }

@@ -855,9 +855,9 @@ TEST(BlockRules, ShortLinesOfGeneratedKoreanCalledVerticalRunAcross) {
 
 // The analysis cuts the first characters of a paragraph's lines, where they stand in columns, off as
 // narrow vertical blocks: such a block, whose blanks all fall between the lines beside it, runs across
-// (at 300 dpi and twice that); a column whose characters run down at their own pitch, and one beside a
-// block whose ink does not run across beyond doubt (characters on a grid), and a block of columns round a
-// block across, stay down.
+// (at 300 dpi and twice that); a column whose characters run down at their own pitch (beside one block or
+// a block for each line), one beside a block whose ink does not run across beyond doubt (characters on a
+// grid), and a block of columns round a block across, stay down.
 TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
   struct Case {
     const char* name;
@@ -884,6 +884,15 @@ TEST(BlockRules, ColumnsCutOffTheStartOfLinesRunAcross) {
       {"a column at its own pitch beside the lines",
        Joined(Characters(10, 10, 7, 20, 4, true), Shifted(Lines(5, 28, 20, 4, 12, false), 30)),
        {{{10, 10, 29, 173}, kVertical}, {{40, 10, 711, 157}, kText}},
+       kVertical},
+      {"a column at its own pitch beside a block for each line",
+       Joined(Characters(10, 10, 7, 20, 4, true), Shifted(Lines(5, 28, 20, 4, 12, false), 30)),
+       {{{10, 10, 29, 173}, kVertical},
+        {{40, 10, 711, 29}, kText},
+        {{40, 42, 711, 61}, kText},
+        {{40, 74, 711, 93}, kText},
+        {{40, 106, 711, 125}, kText},
+        {{40, 138, 711, 157}, kText}},
        kVertical},
       {"a column beside characters on a grid",
        Joined(Characters(10, 10, 7, 20, 4, true), Shifted(Lines(4, 7, 20, 4, 4, true), 24)),
@@ -960,6 +969,71 @@ TEST(BlockRules, TheStartsOfGeneratedLinesSetAtSingleSpacingRunAcross) {
         {{paragraph.left, paragraph.top, paragraph.left + 2 * em - 1, paragraph.bottom}, kVertical},
         {{paragraph.left + 2 * em, paragraph.top, paragraph.right, paragraph.bottom}, kText}};
     TurnLineStartsAcross(pix.get(), kDpi, blocks);
+    EXPECT_EQ(blocks.front().kind, kText);
+  }
+}
+
+// Generated paragraphs across (Korean, Japanese, Chinese; serif and sans; 8 to 14.5 pt; 150 to 300 dpi),
+// each ending in a short last line, whose first characters (one or two ems) the analysis cut off as one
+// column down both paragraphs, and gave the rest of their lines as blocks of one, two or three lines each.
+// The column's rows line up with the rows of the blocks beside it taken together: it starts their lines
+// and runs across, though no one block beside holds two of its line gaps. Its Korean syllables stacked of
+// parts (긴: ㄱ and ㅣ over ㄴ) leave blank rows inside a line, which the lines' other syllables fill.
+TEST(BlockRules, TheStartsOfGeneratedLinesBesideSeveralBlocksRunAcross) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    FaceStyle style;
+    int typeface;  // of the style (see pagegen's PageLanguages)
+    double points;
+    int dpi;
+    int ems;            // the column's width
+    int linesPerBlock;  // of the blocks beside it
+  };
+  const Case cases[] = {
+      {Language::Korean, FaceStyle::Sans, 0, 14.5, 200, 2, 3},
+      {Language::Korean, FaceStyle::Sans, 0, 12, 300, 2, 1},
+      {Language::Korean, FaceStyle::Serif, 0, 10, 150, 1, 2},
+      {Language::Korean, FaceStyle::Serif, 1, 9, 200, 2, 3},
+      {Language::Korean, FaceStyle::Sans, 1, 11, 300, 1, 1},
+      {Language::Japanese, FaceStyle::Serif, 0, 10, 200, 2, 1},
+      {Language::Japanese, FaceStyle::Sans, 1, 12, 150, 1, 2},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9, 300, 2, 1},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 200, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << pagegen::InfoOf(c.language).name << ", face "
+                                    << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
+                                    << " pt, " << c.dpi << " dpi, " << c.ems << " em, " << c.linesPerBlock
+                                    << " lines a block");
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, 5, c.style, c.typeface, c.points, c.dpi);
+    options.paragraphs = 2;
+    options.widthInches = 4;
+    options.heightInches = 4;
+    const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
+    const int em = static_cast<int>(c.points * kDpi / 72);
+    Box column;
+    for (const Box& line : at.lines) column = Union(column, line);
+    column.right = column.left + c.ems * em - 1;
+    std::vector<Block> blocks = {{column, kVertical}};
+    int inBlock = 0;
+    for (size_t i = 0; i < at.lines.size(); ++i) {
+      if (at.page.lines[i].kind != pagegen::LineKind::Body) {
+        inBlock = 0;
+        continue;
+      }
+      const Box rest{column.right + 1, at.lines[i].top, at.lines[i].right, at.lines[i].bottom};
+      if (inBlock == 0)
+        blocks.push_back({rest, kText});
+      else
+        blocks.back().box = Union(blocks.back().box, rest);
+      inBlock = (inBlock + 1) % c.linesPerBlock;
+    }
+    ASSERT_GE(blocks.size(), 3u);
+    TurnLineStartsAcross(at.pix.get(), kDpi, blocks);
     EXPECT_EQ(blocks.front().kind, kText);
   }
 }

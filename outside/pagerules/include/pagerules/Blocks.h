@@ -196,16 +196,20 @@ BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind);
 bool RunsAcrossBeyondDoubt(PIX* page, Box box);
 
 // Tesseract's analysis cuts the first syllables of a paragraph's lines, where they stand in columns, off
-// as narrow vertical blocks of their own. A vertical block narrower than a horizontal text block beside it
-// whose ink runs across beyond doubt (RunsAcrossBeyondDoubt; at most kWidestWordGap away, or overlapping
-// it; a block of columns round a few rows of their characters that the analysis gave as a block across
-// holds them and stays down), each of whose
-// blanks between its bands of inked rows holds a row blank across that block's lines too, at least
-// kLeastLineGapsMatched of them, holds the ends of those lines and turns horizontal (ExtendOverLineEnds
-// then joins it to them); again while one turns. The characters of a column run down at their own pitch,
-// so their blanks do not all fall between the lines of a paragraph beside it. Lines set at single spacing
-// leave a blank between them only where their tallest characters do not reach: the blank between two of
-// the column's lines, of a few characters, is wider and holds it.
+// as narrow vertical blocks of their own. A vertical block holds the starts of the lines of the horizontal
+// text blocks beside it, and turns horizontal (ExtendOverLineEnds then joins it to them), when its rows
+// line up with theirs: the blocks beside are those wider than it whose ink runs across beyond doubt
+// (RunsAcrossBeyondDoubt), at most kWidestWordGap away or overlapping it, sharing rows with it (a block of
+// columns round a few rows of their characters that the analysis gave as a block across holds them and
+// stays down), taken together (the analysis gives the rest of a paragraph's lines beside one such block
+// in blocks of a line or two each); each of the block's blanks between its bands of inked rows that lies
+// within their rows holds a row blank across them too, at least kLeastLineGapsMatched of them, where the
+// block's bands that lie within one band of inked rows of the blocks beside count as one (the parts of a
+// syllable stacked over a blank row, 긴: ㄱ and ㅣ over ㄴ, which the line's other syllables fill); again
+// while one turns. The characters of a column run down at their own pitch, so their blanks do not all fall
+// between the lines of a paragraph beside it. Lines set at single spacing leave a blank between them only
+// where their tallest characters do not reach: the blank between two of the column's lines, of a few
+// characters, is wider and holds it.
 inline constexpr int kLeastLineGapsMatched = 2;
 void TurnLineStartsAcross(PIX* page, int resolution, std::vector<Block>& blocks);
 
