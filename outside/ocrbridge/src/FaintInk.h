@@ -11,7 +11,7 @@ namespace ocrbridge {
 // The ink's cores are its darkest tenth: the pixels in the middle of its strokes, which blur and the
 // scanner's smoothing leave alone. Print is faint when those cores are lighter than this share (in per
 // cent) of the paper's level. Black print keeps cores near black; small black print scanned at 150 dpi,
-// whose thin strokes come out grey, still keeps its darkest tenth below a third of the paper; ink at 60 %
+// whose thin strokes come out grey, keeps its darkest tenth near a third of the paper (35 %); ink at 60 %
 // of the paper's level and lighter, as faint print is, keeps none below it.
 inline constexpr int kFaintInkCoresPercentOfPaper = 50;
 

@@ -435,28 +435,51 @@ TEST(CleanupCopies, FaintPrintIsStraightenedAsBlackPrintIs) {
   }
 }
 
+// `page` (8-bit grey) as a scanner's optics soften it: each pixel averaged with its neighbours across and
+// down, weighted 1, 4, 1 (some 0.6 pixel of blur, as bench/scan_copy's): a stroke a pixel wide keeps two
+// thirds of its darkness.
+imaging::Image ScannerBlur(imaging::Image page) {
+  const int width = page.Width(), height = page.Height();
+  std::vector<int> across(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = page.Row(y);
+    for (int x = 0; x < width; ++x)
+      across[static_cast<size_t>(y) * width + x] =
+          row[std::max(x - 1, 0)] + 4 * row[x] + row[std::min(x + 1, width - 1)];
+  }
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = page.Row(y);
+    const size_t above = static_cast<size_t>(std::max(y - 1, 0)) * width,
+                 here = static_cast<size_t>(y) * width,
+                 below = static_cast<size_t>(std::min(y + 1, height - 1)) * width;
+    for (int x = 0; x < width; ++x)
+      row[x] = static_cast<uint8_t>((across[above + x] + 4 * across[here + x] + across[below + x] + 18) / 36);
+  }
+  return page;
+}
+
 // Faint print is told by its ink's cores against its paper, at the page's own resolution: black print, and
-// small black print whose thin strokes a 150 dpi scan greys (drawn at 300 dpi, halved), is never faint;
-// light grey ink is, and is cut between its ink and its paper. A blank scan's grain is no print at all.
+// small black print at 150 dpi whose thin strokes a scanner's blur greys, is never faint; light grey ink
+// is, and is cut between its ink and its paper. A blank scan's grain is no print at all.
 TEST(CleanupCopies, FaintPrintIsToldByItsInksCores) {
   const struct {
     pagegen::Language language;
     double points;
     int dpi, ink;
-    bool halved, faint;
+    bool blurred, faint;
   } cases[] = {
-      {pagegen::Language::Korean, 8.5, 300, 0, true, false},
-      {pagegen::Language::TraditionalChinese, 7, 300, 0, true, false},
-      {pagegen::Language::English, 8, 300, 0, true, false},
+      {pagegen::Language::Korean, 8.5, 150, 0, true, false},
+      {pagegen::Language::TraditionalChinese, 7, 150, 0, true, false},
+      {pagegen::Language::English, 8, 150, 0, true, false},
       {pagegen::Language::Japanese, 12, 300, 0, false, false},
-      {pagegen::Language::Korean, 8.5, 300, 153, true, true},
+      {pagegen::Language::Korean, 8.5, 150, 153, true, true},
       {pagegen::Language::English, 11, 200, 191, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << pagegen::InfoOf(c.language).name << " " << c.points << " pt at "
-                                      << c.dpi << " dpi, ink " << c.ink << (c.halved ? ", halved" : ""));
+                                      << c.dpi << " dpi, ink " << c.ink << (c.blurred ? ", blurred" : ""));
     imaging::Image page = PageInInk(c.language, pagegen::FaceStyle::Serif, c.points, c.dpi, c.ink);
-    if (c.halved) ASSERT_TRUE(page.Resample(page.Width() / 2, page.Height() / 2));
+    if (c.blurred) page = ScannerBlur(std::move(page));
     const PixPtr grey = GreyPixOf(WithNoise(std::move(page), 12));
     ASSERT_TRUE(grey);
     const std::optional<int> cut = FaintInkCut(grey.get());
