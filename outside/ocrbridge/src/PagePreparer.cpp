@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "FaintInk.h"
 #include "ShortLines.h"
 #include "SquarePixels.h"
 #include "TesseractEngine.h"
@@ -147,11 +148,16 @@ double Deskew(imaging::Image& page) {
 
 // The 1-bit copy the skew is measured on. A grey or colour page is first evened out (Leptonica's
 // background normalisation), so that the dim part of an unevenly lit page does not turn black at the
-// fixed threshold and hide its lines; a 1-bit page is taken as it is.
+// fixed threshold and hide its lines; a 1-bit page is taken as it is. Faint print is cut halfway between
+// its own ink and paper: the evening out takes only pixels near black for ink, so light grey strokes
+// became background, were brought up to the paper's level and left the copy blank, and such pages went
+// unstraightened.
 PixPtr SkewCopy(const imaging::Image& page) {
   if (page.BitsPerPixel() == 1) return BinaryPixOf(page, 128);
   PixPtr grey = GreyPixOf(page);
   if (!grey) return nullptr;
+  if (const std::optional<int> cut = FaintInkCut(grey.get()))
+    return leptpix::ThresholdToBinary(grey.get(), *cut);
   // Evened out and thresholded in one pass, without a full-size evened-out copy.
   PixPtr binary = leptpix::EvenedOutBinary(grey.get(), 128);
   grey.reset();

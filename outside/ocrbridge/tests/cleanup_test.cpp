@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "FaintInk.h"
 #include "GeneratedPages.h"
 #include "LibraryEngine.h"
 #include "PagePreparer.h"
@@ -381,6 +382,120 @@ TEST(CleanupCopies, SkewOfColumnsSetDownThePageIsMeasuredAlongThem) {
     ASSERT_TRUE(turned.Rotate(c.degrees));
     EXPECT_NEAR(PagePreparer::MeasureSkew(turned), -c.degrees, 0.2);
   }
+}
+
+// A generated page of `points` print in `language` at `dpi`, 5 x 4 inches, its ink brought to grey level
+// `ink` (0 black; the paper stays white).
+imaging::Image PageInInk(pagegen::Language language, pagegen::FaceStyle style, double points, int dpi,
+                         int ink) {
+  pagegen::PageOptions options;
+  options.language = language;
+  options.style = style;
+  options.bodyPoints = points;
+  options.dpi = dpi;
+  options.widthInches = 5;
+  options.heightInches = 4;
+  options.marginInches = 0.4;
+  pagegen::GeneratedPage drawn = pagegen::GeneratePage(options);
+  EXPECT_TRUE(drawn.ok()) << drawn.error;
+  imaging::Image& page = drawn.image;
+  for (int y = 0; y < page.Height(); ++y) {
+    uint8_t* row = page.Row(y);
+    for (int x = 0; x < page.Width(); ++x) row[x] = static_cast<uint8_t>(ink + row[x] * (255 - ink) / 255);
+  }
+  return std::move(page);
+}
+
+// Faint print (ink at 60 to 75 % of white, as a pale photocopy or a toner-saving printout) turned a few
+// degrees and scanned with noise is straightened as black print is: the evening out of the skew's copy took
+// its light grey strokes for background and left the copy blank, so such pages went unturned and their
+// lines were read across one another. Black print keeps its copy (the evened-out one).
+TEST(CleanupCopies, FaintPrintIsStraightenedAsBlackPrintIs) {
+  const struct {
+    pagegen::Language language;
+    pagegen::FaceStyle style;
+    double points;
+    int dpi, ink;
+    double degrees;
+  } cases[] = {
+      {pagegen::Language::Korean, pagegen::FaceStyle::Serif, 8.5, 150, 166, 1.3},
+      {pagegen::Language::Japanese, pagegen::FaceStyle::Sans, 10, 200, 191, -2.0},
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Serif, 12, 300, 153, 1.2},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 11, 300, 178, -3.0},
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Sans, 9, 400, 166, 2.5},
+      {pagegen::Language::Korean, pagegen::FaceStyle::Serif, 8.5, 150, 0, 1.3},
+      {pagegen::Language::English, pagegen::FaceStyle::Serif, 11, 300, 0, -3.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << pagegen::InfoOf(c.language).name << " " << c.points << " pt at "
+                                      << c.dpi << " dpi, ink " << c.ink << ", " << c.degrees << " degrees");
+    imaging::Image turned = PageInInk(c.language, c.style, c.points, c.dpi, c.ink);
+    ASSERT_TRUE(turned.Rotate(c.degrees));
+    EXPECT_NEAR(PagePreparer::MeasureSkew(WithNoise(std::move(turned), 12)), -c.degrees, 0.2);
+  }
+}
+
+// `page` (8-bit grey) as a scanner's optics soften it: each pixel averaged with its neighbours across and
+// down, weighted 1, 4, 1 (some 0.6 pixel of blur, as bench/scan_copy's): a stroke a pixel wide keeps two
+// thirds of its darkness.
+imaging::Image ScannerBlur(imaging::Image page) {
+  const int width = page.Width(), height = page.Height();
+  std::vector<int> across(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = page.Row(y);
+    for (int x = 0; x < width; ++x)
+      across[static_cast<size_t>(y) * width + x] =
+          row[std::max(x - 1, 0)] + 4 * row[x] + row[std::min(x + 1, width - 1)];
+  }
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = page.Row(y);
+    const size_t above = static_cast<size_t>(std::max(y - 1, 0)) * width,
+                 here = static_cast<size_t>(y) * width,
+                 below = static_cast<size_t>(std::min(y + 1, height - 1)) * width;
+    for (int x = 0; x < width; ++x)
+      row[x] = static_cast<uint8_t>((across[above + x] + 4 * across[here + x] + across[below + x] + 18) / 36);
+  }
+  return page;
+}
+
+// Faint print is told by its ink's cores against its paper, at the page's own resolution: black print, and
+// small black print at 150 dpi whose thin strokes a scanner's blur greys, is never faint; light grey ink
+// is, and is cut between its ink and its paper. A blank scan's grain is no print at all.
+TEST(CleanupCopies, FaintPrintIsToldByItsInksCores) {
+  const struct {
+    pagegen::Language language;
+    double points;
+    int dpi, ink;
+    bool blurred, faint;
+  } cases[] = {
+      {pagegen::Language::Korean, 8.5, 150, 0, true, false},
+      {pagegen::Language::TraditionalChinese, 7, 150, 0, true, false},
+      {pagegen::Language::English, 8, 150, 0, true, false},
+      {pagegen::Language::Japanese, 12, 300, 0, false, false},
+      {pagegen::Language::Korean, 8.5, 150, 153, true, true},
+      {pagegen::Language::English, 11, 200, 191, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << pagegen::InfoOf(c.language).name << " " << c.points << " pt at "
+                                      << c.dpi << " dpi, ink " << c.ink << (c.blurred ? ", blurred" : ""));
+    imaging::Image page = PageInInk(c.language, pagegen::FaceStyle::Serif, c.points, c.dpi, c.ink);
+    if (c.blurred) page = ScannerBlur(std::move(page));
+    const PixPtr grey = GreyPixOf(WithNoise(std::move(page), 12));
+    ASSERT_TRUE(grey);
+    const std::optional<int> cut = FaintInkCut(grey.get());
+    EXPECT_EQ(cut.has_value(), c.faint);
+    if (cut) {
+      EXPECT_GT(*cut, c.ink);
+      EXPECT_LT(*cut, 255);
+    }
+  }
+  // A blank scan's grain is no ink, faint or not.
+  imaging::Image blank;
+  ASSERT_TRUE(blank.Create(1200, 1600, 8));
+  blank.Clear(255);
+  const PixPtr grain = GreyPixOf(WithNoise(std::move(blank), 40));
+  ASSERT_TRUE(grain);
+  EXPECT_FALSE(FaintInkCut(grain.get()).has_value());
 }
 
 // Both roads to a page's turn, the detector's alone and the upright test of Latin text before it, find the
