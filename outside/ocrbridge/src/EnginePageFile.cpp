@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
+#include <utility>
 
 #include "SdkResultPlaces.h"
 #include "win/fileio.h"
@@ -21,18 +23,18 @@ constexpr int kBandRows = 128;
 
 bool EnginePageFile::Write(const imaging::Image& page, const std::string& path) {
   head_.clear();
-  std::vector<uint8_t> bytes;
-  if (!page.Encode(bytes, imaging::ImageFormat::Bmp)) return false;
-  const size_t rows = page.Bits().size();
-  if (bytes.size() < rows) return false;
+  // The headers, then the page's own rows: no encoded copy of the page stands beside it.
+  std::vector<uint8_t> head = imaging::BmpFileHead(page);
+  if (head.empty()) return false;
+  const std::span<const uint8_t> rows = page.Bits();
   win::UniqueFd out(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (out.get() < 0 ||
-      !win::WriteAll(out.get(),
-                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
+      !win::WriteAll(out.get(), std::string_view(reinterpret_cast<const char*>(head.data()), head.size())) ||
+      !win::WriteAll(out.get(), std::string_view(reinterpret_cast<const char*>(rows.data()), rows.size())) ||
       !out.Close()) {
     return false;
   }
-  head_.assign(bytes.begin(), bytes.end() - static_cast<ptrdiff_t>(rows));
+  head_ = std::move(head);
   path_ = path;
   width_ = page.Width();
   height_ = page.Height();

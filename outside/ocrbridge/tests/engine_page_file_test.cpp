@@ -56,7 +56,13 @@ TEST(EnginePageFile, TheInkReadBackIsThePagesInk) {
     const imaging::Image page = Noise(c.width, c.height, c.bpp, c.colourPalette, seed++);
     EnginePageFile file;
     ASSERT_TRUE(file.Write(page, path)) << c.width << " x " << c.height;
-    // The file is the kit's own BMP of the page.
+    // The file is the kit's own BMP of the page, byte for byte.
+    std::vector<uint8_t> encoded;
+    ASSERT_TRUE(page.Encode(encoded, imaging::ImageFormat::Bmp));
+    std::ifstream written(path, std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>(),
+                           encoded.begin(), encoded.end(),
+                           [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
     imaging::Image loaded;
     ASSERT_TRUE(loaded.Load(path, imaging::ImageFormat::Bmp));
     ASSERT_TRUE(

@@ -189,27 +189,50 @@ void PutBmpFileHeader(std::vector<uint8_t>& out, size_t dibSize, size_t pixelOff
   PutU32LE(out, static_cast<uint32_t>(pixelOffset));
 }
 
-bool EncodeBmp(const Image& image, std::vector<uint8_t>& out, std::string& error) {
+void PutDibHead(std::vector<uint8_t>& out, const Image& image) {
+  out.reserve(out.size() + 40 + static_cast<size_t>(image.PaletteSize()) * 4);
+  PutDibInfoHeader(out, image.Width(), image.Height(), image.BitsPerPixel(), image.Bits().size(),
+                   image.XDpi(), image.YDpi(), static_cast<size_t>(image.PaletteSize()));
+  for (int i = 0; i < image.PaletteSize(); ++i) {
+    const Rgb c = image.GetPaletteColor(i);
+    out.push_back(c.blue);
+    out.push_back(c.green);
+    out.push_back(c.red);
+    out.push_back(0);
+  }
+}
+
+std::vector<uint8_t> BmpHead(const Image& image, std::string& error) {
   const size_t dib_size = image.PackedDibSize();
   if (dib_size == 0) {
     error = "the image is empty";
-    return false;
+    return {};
   }
   if (dib_size + 14 > UINT32_MAX) {
     error = "the image is too large for a BMP file";
-    return false;
+    return {};
   }
-  out.clear();
-  out.reserve(14 + dib_size);
-  PutBmpFileHeader(out, dib_size, 14 + 40 + image.PaletteSize() * 4);
-  out.resize(14 + dib_size);
-  image.WritePackedDib(std::span<uint8_t>(out).subspan(14));
+  std::vector<uint8_t> head;
+  PutBmpFileHeader(head, dib_size, 14 + 40 + static_cast<size_t>(image.PaletteSize()) * 4);
+  PutDibHead(head, image);
+  return head;
+}
+
+bool EncodeBmp(const Image& image, std::vector<uint8_t>& out, std::string& error) {
+  out = BmpHead(image, error);
+  if (out.empty()) return false;
+  out.insert(out.end(), image.Bits().begin(), image.Bits().end());
   return true;
 }
 
 }  // namespace imaging::detail
 
 namespace imaging {
+
+std::vector<uint8_t> BmpFileHead(const Image& image) {
+  std::string error;
+  return detail::BmpHead(image, error);
+}
 
 std::vector<uint8_t> Bmp24FileHeader(int width, int height, int xdpi, int ydpi) {
   if (width < 1 || height < 1) return {};

@@ -50,6 +50,13 @@ void PutDibInfoHeader(std::vector<uint8_t>& out, int width, int height, int bpp,
 // pixelOffset bytes into the file. The caller has checked that 14 + dibSize fits 32 bits.
 void PutBmpFileHeader(std::vector<uint8_t>& out, size_t dibSize, size_t pixelOffset);
 
+// Appends the info header of `image`'s packed DIB and its palette: what stands before its rows.
+void PutDibHead(std::vector<uint8_t>& out, const Image& image);
+
+// The bytes of `image`'s BMP file before its rows; empty, with `error` set, for an image a BMP file cannot
+// hold.
+std::vector<uint8_t> BmpHead(const Image& image, std::string& error);
+
 // Pixels per metre for dpi and back, rounded to the nearest whole number.
 int32_t DpiToPpm(int dpi);
 int PpmToDpi(int64_t ppm);

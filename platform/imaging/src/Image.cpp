@@ -173,14 +173,7 @@ bool Image::WritePackedDib(std::span<uint8_t> out) const {
   const size_t size = PackedDibSize();
   if (size == 0 || out.size() < size) return false;
   std::vector<uint8_t> header;
-  header.reserve(40 + palette_.size() * 4);
-  detail::PutDibInfoHeader(header, width_, height_, bpp_, pixels_.size(), xdpi_, ydpi_, palette_.size());
-  for (Rgb c : palette_) {
-    header.push_back(c.blue);
-    header.push_back(c.green);
-    header.push_back(c.red);
-    header.push_back(0);
-  }
+  detail::PutDibHead(header, *this);
   std::copy(header.begin(), header.end(), out.begin());
   std::copy(pixels_.begin(), pixels_.end(), out.begin() + static_cast<ptrdiff_t>(header.size()));
   return true;

@@ -601,6 +601,33 @@ TEST(ImagingCodecs, Bmp24FileHeaderIsTheStartOfTheEncodedFile) {
   EXPECT_TRUE(Bmp24FileHeader(37838, 37838, 96, 96).empty());
 }
 
+TEST(ImagingCodecs, BmpFileHeadAndTheStoredRowsAreTheEncodedFile) {
+  // Every depth, palettes of their own, rows padded by every amount; a file written from the head and the
+  // image's own rows is the file Encode writes, byte for byte, and reads back as the image.
+  struct Case {
+    int width, height, bpp;
+    bool palette;
+  } cases[] = {{1, 1, 1, false}, {9, 3, 1, true},   {13, 2, 4, true}, {3, 5, 8, false},
+               {6, 4, 8, true},  {5, 3, 24, false}, {7, 2, 32, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bpp);
+    Image image = RandomImage(c.width, c.height, c.bpp, c.width + c.bpp, /*grey=*/!c.palette);
+    image.SetXDpi(200);
+    image.SetYDpi(100);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(image.Encode(file, ImageFormat::Bmp));
+    std::vector<uint8_t> written = BmpFileHead(image);
+    ASSERT_FALSE(written.empty());
+    written.insert(written.end(), image.Bits().begin(), image.Bits().end());
+    EXPECT_EQ(written, file);
+    Image read;
+    ASSERT_TRUE(read.Decode(written, ImageFormat::Bmp));
+    EXPECT_TRUE(std::equal(read.Bits().begin(), read.Bits().end(), image.Bits().begin(), image.Bits().end()));
+    EXPECT_EQ(read.PaletteSize(), image.PaletteSize());
+  }
+  EXPECT_TRUE(BmpFileHead(Image()).empty());
+}
+
 TEST(ImagingCodecs, FailedSaveLeavesTheOldFile) {
   const auto dir = test::TempDir();
   const std::string path = (dir / "page.tif").string();

@@ -356,4 +356,10 @@ ImageFormat DetectFormat(std::span<const uint8_t> head);
 // it. Empty when a side is below 1 or the file would not fit the 4 GiB a BMP file can describe.
 std::vector<uint8_t> Bmp24FileHeader(int width, int height, int xdpi, int ydpi);
 
+// The bytes of the BMP file that Encode writes for `image` before its rows: the file header, the info
+// header and the palette. The rows follow as the image stores them (Bits()), so a caller may write a
+// large page's file from its own rows instead of from an encoded copy of them. Empty for an empty image or
+// one too large for a BMP file.
+std::vector<uint8_t> BmpFileHead(const Image& image);
+
 }  // namespace imaging
