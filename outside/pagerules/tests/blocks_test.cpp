@@ -660,18 +660,21 @@ TEST(BlockRules, ThePageIsArrangedAlikeAtEveryResolution) {
   }
 }
 
+// A case of a rule on a drawn page: its ink, the blocks given and the ruled tables found, and the blocks
+// expected.
+struct BlocksOnInk {
+  const char* name;
+  std::vector<Box> ink;
+  std::vector<Block> blocks;
+  std::vector<Box> tables;
+  std::vector<Block> expected;
+};
+
 // The rules after the layout analysis: blocks of a ruled table, the direction of a text block, the tables'
 // places among the blocks, and a page Tesseract finds nothing on.
 TEST(BlockRules, TheLayoutsBlocksAreArranged) {
-  struct Case {
-    const char* name;
-    std::vector<Box> ink;
-    std::vector<Block> layout;
-    std::vector<Box> tables;
-    std::vector<Block> expected;
-  };
   const Box table{100, 300, 700, 500};
-  const Case cases[] = {
+  const BlocksOnInk cases[] = {
       {"a block reaching a table's margin is the table's",
        {},
        {{{95, 295, 705, 505}, kText}},
@@ -722,9 +725,9 @@ TEST(BlockRules, TheLayoutsBlocksAreArranged) {
       {"a page of tables alone gets no text block", {{50, 60, 70, 80}}, {}, {table}, {{table, kTable}}},
       {"a blank page has no blocks", {}, {}, {}, {}},
   };
-  for (const Case& c : cases) {
+  for (const BlocksOnInk& c : cases) {
     const leptpix::PixPtr page = DrawnPage(800, 700, c.ink);
-    EXPECT_EQ(ArrangeBlocks(page.get(), kDpi, c.layout, c.tables), c.expected) << c.name;
+    EXPECT_EQ(ArrangeBlocks(page.get(), kDpi, c.blocks, c.tables), c.expected) << c.name;
   }
 }
 
@@ -1121,14 +1124,7 @@ TEST(BlockRules, PiecesOfTouchingColumnsJoin) {
   // Nine columns 2 apart (1 em at this size): 10..205 across.
   const std::vector<Box> touching = columns({10, 32, 54, 76, 98, 120, 142, 164, 186});
   const Block right{{98, 10, 205, 359}, kVertical};
-  struct Case {
-    const char* name;
-    std::vector<Box> ink;
-    std::vector<Block> blocks;
-    std::vector<Box> tables;
-    std::vector<Block> expected;
-  };
-  const Case cases[] = {
+  const BlocksOnInk cases[] = {
       {"the lower parts of the left columns beside the whole right ones",
        touching,
        {{{10, 200, 53, 359}, kVertical}, {{54, 120, 97, 359}, kVertical}, right},
@@ -1160,12 +1156,57 @@ TEST(BlockRules, PiecesOfTouchingColumnsJoin) {
        {{10, 10, 97, 150}},
        {{{10, 200, 97, 359}, kVertical}, right}},
   };
-  for (const Case& c : cases) {
+  for (const BlocksOnInk& c : cases) {
     const leptpix::PixPtr page = DrawnPage(400, 400, c.ink);
     std::vector<Block> blocks = c.blocks;
     JoinPiecesOfTouchingColumns(page.get(), blocks, c.tables);
     EXPECT_EQ(blocks, c.expected) << c.name;
   }
+}
+
+// A small generated vertical page (test::SmallVerticalPage), a case of the tests on generated columns.
+struct VerticalPageCase {
+  pagegen::Language language;
+  pagegen::FaceStyle style;
+  int typeface;
+  double points;
+  int dpi;
+  double columnSpacing;
+  double turn;      // degrees, clockwise
+  int level = 128;  // the grey at which the 300 dpi copy is cut
+};
+
+std::string Describe(const VerticalPageCase& c) {
+  return (testing::Message() << "language " << static_cast<int>(c.language) << ", face "
+                             << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points << " pt, "
+                             << c.dpi << " dpi, columns " << c.columnSpacing << " em apart, turned " << c.turn
+                             << " degrees, cut at " << c.level)
+      .GetString();
+}
+
+// The case's page turned as a scan is and brought to 300 dpi (test::PixAt300Dpi), with the boxes of its
+// columns on the upright page at 300 dpi, right to left. The pix is null (the test failed) when the page
+// could not be made.
+struct VerticalPageAt300Dpi {
+  leptpix::PixPtr pix;
+  std::vector<Box> columns;
+};
+
+VerticalPageAt300Dpi GeneratedVerticalPage(const VerticalPageCase& c) {
+  VerticalPageAt300Dpi at;
+  pagegen::GeneratedPage page = pagegen::GeneratePage(
+      test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, false));
+  EXPECT_TRUE(page.ok()) << page.error;
+  if (!page.ok()) return at;
+  for (const pagegen::TruthLine& line : page.lines)
+    at.columns.push_back({line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
+                          line.box.right * kDpi / c.dpi, line.box.bottom * kDpi / c.dpi});
+  std::sort(at.columns.begin(), at.columns.end(), [](const Box& a, const Box& b) { return a.left > b.left; });
+  const bool turned = c.turn == 0 || page.image.Rotate(c.turn);
+  EXPECT_TRUE(turned);
+  if (turned) at.pix = test::PixAt300Dpi(page.image, c.dpi, c.dpi, c.level);
+  EXPECT_TRUE(at.pix);
+  return at;
 }
 
 // Generated vertical pages (Japanese, Simplified and Traditional Chinese, serif and sans, 9 to 16 pt, 150 to
@@ -1176,45 +1217,22 @@ TEST(BlockRules, PiecesOfTouchingColumnsJoin) {
 TEST(BlockRules, PiecesOfGeneratedColumnsJoin) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  struct Case {
-    Language language;
-    FaceStyle style;
-    int typeface;
-    double points;
-    int dpi;
-    double columnSpacing;
-    double turn;  // degrees, clockwise
-    int level;    // grey cut
-  };
-  const Case cases[] = {
-      {Language::Japanese, FaceStyle::Serif, 0, 13, 200, 1.0, 0, 128},
+  const VerticalPageCase cases[] = {
+      {Language::Japanese, FaceStyle::Serif, 0, 13, 200, 1.0, 0},
       {Language::Japanese, FaceStyle::Sans, 0, 9, 300, 1.0, 1.9, 160},
-      {Language::Japanese, FaceStyle::Serif, 1, 16, 150, 1.2, 0, 128},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 11, 400, 1.5, -2.4, 128},
+      {Language::Japanese, FaceStyle::Serif, 1, 16, 150, 1.2, 0},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 11, 400, 1.5, -2.4},
       {Language::SimplifiedChinese, FaceStyle::Serif, 0, 10, 200, 1.0, 0, 160},
-      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 300, 1.2, 3.1, 128},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 9.5, 150, 1.0, 0, 128},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 300, 1.2, 3.1},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 9.5, 150, 1.0, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.language) << ", face "
-                                    << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
-                                    << " pt, " << c.dpi << " dpi, columns " << c.columnSpacing
-                                    << " em apart, turned " << c.turn << " degrees, cut at " << c.level);
-    pagegen::GeneratedPage page = pagegen::GeneratePage(
-        test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, false));
-    ASSERT_TRUE(page.ok()) << page.error;
-    // The columns on the upright page at 300 dpi, right to left.
-    std::vector<Box> lines;
-    for (const pagegen::TruthLine& line : page.lines)
-      lines.push_back({line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
-                       line.box.right * kDpi / c.dpi, line.box.bottom * kDpi / c.dpi});
-    std::sort(lines.begin(), lines.end(), [](const Box& a, const Box& b) { return a.left > b.left; });
-    if (c.turn != 0) {
-      ASSERT_TRUE(page.image.Rotate(c.turn));
-    }
-    const leptpix::PixPtr pix = test::PixAt300Dpi(page.image, c.dpi, c.dpi, c.level);
-    ASSERT_TRUE(pix);
-    const Box ink = InkBox(pix.get());
+  for (const VerticalPageCase& c : cases) {
+    SCOPED_TRACE(Describe(c));
+    const VerticalPageAt300Dpi page = GeneratedVerticalPage(c);
+    ASSERT_TRUE(page.pix);
+    PIX* pix = page.pix.get();
+    const std::vector<Box>& lines = page.columns;
+    const Box ink = InkBox(pix);
     ASSERT_FALSE(ink.Empty());
     // Pieces part between two columns that both run below the middle of the page (full columns): the place
     // of a short column between the pieces is the case above.
@@ -1232,7 +1250,7 @@ TEST(BlockRules, PiecesOfGeneratedColumnsJoin) {
     std::vector<Block> blocks = {{{ink.left, middle, second - 1, ink.bottom}, kVertical},
                                  {{second, ink.top + ink.Height() / 3, first - 1, ink.bottom}, kVertical},
                                  {{first, ink.top, ink.right, ink.bottom}, kVertical}};
-    JoinPiecesOfTouchingColumns(pix.get(), blocks, {});
+    JoinPiecesOfTouchingColumns(pix, blocks, {});
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].box, ink);
   }
@@ -1584,16 +1602,7 @@ TEST(BlockRules, VerticalBlocksTakeInThePiecesOfCharactersTheirEdgesCut) {
 TEST(BlockRules, VerticalBlocksCutThroughTheirEndCharactersOnGeneratedPagesGrowBack) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  struct Case {
-    Language language;
-    FaceStyle style;
-    int typeface;
-    double points;
-    int dpi;
-    double columnSpacing;
-    double turn;  // degrees, clockwise
-  };
-  const Case cases[] = {
+  const VerticalPageCase cases[] = {
       {Language::Japanese, FaceStyle::Serif, 0, 8, 150, 1.0, 0},
       {Language::Japanese, FaceStyle::Sans, 0, 12, 300, 1.5, 2.5},
       {Language::Japanese, FaceStyle::Serif, 1, 15.5, 150, 1.0, -3.4},
@@ -1604,19 +1613,11 @@ TEST(BlockRules, VerticalBlocksCutThroughTheirEndCharactersOnGeneratedPagesGrowB
       {Language::TraditionalChinese, FaceStyle::Sans, 0, 9, 150, 1.2, -1.5},
       {Language::TraditionalChinese, FaceStyle::Serif, 0, 16, 300, 1.2, 3.5},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.language) << ", face "
-                                    << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
-                                    << " pt, " << c.dpi << " dpi, columns " << c.columnSpacing
-                                    << " em apart, turned " << c.turn << " degrees");
-    pagegen::GeneratedPage page = pagegen::GeneratePage(
-        test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, false));
-    ASSERT_TRUE(page.ok()) << page.error;
-    if (c.turn != 0) {
-      ASSERT_TRUE(page.image.Rotate(c.turn));
-    }
-    const leptpix::PixPtr pix = test::PixAt300Dpi(page.image, c.dpi, c.dpi);
-    ASSERT_TRUE(pix);
+  for (const VerticalPageCase& c : cases) {
+    SCOPED_TRACE(Describe(c));
+    const VerticalPageAt300Dpi page = GeneratedVerticalPage(c);
+    ASSERT_TRUE(page.pix);
+    const leptpix::PixPtr& pix = page.pix;
     BOX* found = nullptr;
     ASSERT_EQ(pixClipToForeground(pix.get(), nullptr, &found), 0);
     ASSERT_NE(found, nullptr);
