@@ -67,13 +67,32 @@ Box TouchingMarkOf(const InkPicture& picture, const Box& line, const Box& run) {
   return tail;
 }
 
+// Whether `box` is no longer and no wider than a mark (kLongestMarkPercentOfThickness).
+bool FitsInAMark(const Box& box, int thickness) {
+  return int64_t{std::max(box.Width(), box.Height())} * 100 <=
+         int64_t{thickness} * kLongestMarkPercentOfThickness;
+}
+
+// The runs of inked rows of a column (`runs`, top to bottom), each run joined to the one before while
+// together they still fit in a mark: the pieces of a mark that small print at a low resolution broke
+// (VerticalMarks.h).
+std::vector<Box> PiecesOfMarksJoined(const std::vector<Box>& runs, int thickness) {
+  std::vector<Box> joined;
+  for (const Box& run : runs) {
+    if (!joined.empty() && FitsInAMark(Union(joined.back(), run), thickness))
+      joined.back() = Union(joined.back(), run);
+    else
+      joined.push_back(run);
+  }
+  return joined;
+}
+
 }  // namespace
 
-bool IsLoneMark(const Box& run, int thickness) {
+bool IsLoneMark(const Box& run, int thickness, int shortestPercent) {
   const int longer = std::max(run.Width(), run.Height()), shorter = std::min(run.Width(), run.Height());
-  return int64_t{longer} * 100 <= int64_t{thickness} * kLongestMarkPercentOfThickness &&
-         AtLeastShare(longer, thickness, kShortestMarkPercentOfThickness) &&
-         AtLeastShare(2 * shorter, thickness, kShortestMarkPercentOfThickness);
+  return FitsInAMark(run, thickness) && AtLeastShare(longer, thickness, shortestPercent) &&
+         AtLeastShare(2 * shorter, thickness, shortestPercent);
 }
 
 bool IsRing(const InkPicture& picture, const Box& box) {
@@ -110,13 +129,13 @@ std::vector<Mark> VerticalMarksOf(const InkPicture& picture, const Box& line) {
   std::vector<Mark> marks;
   if (on.Empty()) return marks;
   const int thickness = on.Width();
-  // Runs of inked rows down the column, each drawn in to its ink.
-  const std::vector<Box> runs = InkedRowRuns(picture, on, false);
+  // Runs of inked rows down the column, each drawn in to its ink, a mark's pieces taken together.
+  const std::vector<Box> runs = PiecesOfMarksJoined(InkedRowRuns(picture, on, false), thickness);
   for (size_t i = 0; i < runs.size(); ++i) {
     const bool last = i + 1 == runs.size();
     const int blankAfter = last ? thickness : runs[i + 1].top - runs[i].bottom - 1;
     if (!AtLeastShare(blankAfter, thickness, kBlankAfterMarkPercentOfThickness)) continue;
-    if (IsLoneMark(runs[i], thickness)) {
+    if (IsLoneMark(runs[i], thickness, kShortestMarkDownAColumnPercentOfThickness)) {
       marks.push_back({runs[i], KindOfMark(picture, runs[i])});
       continue;
     }

@@ -19,7 +19,7 @@ using pagerules::test::Joined;
 using pagerules::test::Ring;
 
 // The marks of generated vertical Chinese columns (platform/pagegen: Noto Serif and Sans, Simplified and
-// Traditional, 9 to 15.5 pt, 150 to 300 dpi and faxes), each page brought to the 300 dpi copy with square
+// Traditional, 8.5 to 15.5 pt, 150 to 300 dpi and faxes), each page brought to the 300 dpi copy with square
 // pixels that the recogniser reads (smoothed, made 1-bit): every column's marks are found, in order, each
 // of the kind printed, and nothing else is taken for one. Traditional Chinese sets its marks in the middle
 // of their em (a third of it blank below), and a small comma's tail leans either way in a few pixels.
@@ -38,6 +38,18 @@ TEST(VerticalMarks, TheMarksOfGeneratedColumnsAreFoundAndToldApart) {
       {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Serif, 9, 150, false},
       {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Sans, 12, 200, false},
       {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Sans, 10, 200, true},
+      // Small print whose marks lost their edges and thin strokes (PiecesOfMarksJoined): a full stop in two
+      // arcs, a comma as its head and the tip of its tail, a comma a ninth of the thickness wide.
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Serif, 8.5, 150, false},
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Serif, 8.5, 200, false},
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Serif, 9, 200, false},
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Sans, 8.5, 150, false},
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Serif, 8.5, 200, true},
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Serif, 8.5, 150, false},
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Serif, 8.5, 200, false},
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Serif, 9, 200, false},
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Sans, 9, 150, false},
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Sans, 8.5, 200, true},
   };
   for (const auto& c : cases) {
     pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, 1, c.style, 0, c.points, c.dpi);
@@ -100,6 +112,23 @@ TEST(VerticalMarks, FullStopsAndCommasOfAColumnAreFoundAndToldApart) {
       {"a small comma whose tail leans right is told by its height",
        {first, after, {40, 44, 43, 47}, {42, 48, 43, 51}},
        {{{40, 44, 43, 51}, MarkKind::kComma}}},
+      // Small print at a low resolution: a mark a tenth of the thickness wide, and marks in pieces.
+      {"a small comma that lost its edges",
+       {first, after, {40, 44, 43, 49}},
+       {{{40, 44, 43, 49}, MarkKind::kComma}}},
+      {"a full stop in two arcs, its sides lost",
+       {first,
+        after,
+        {36, 44, 41, 45},
+        {34, 46, 35, 47},
+        {42, 46, 43, 47},
+        {34, 52, 35, 53},
+        {42, 52, 43, 53},
+        {36, 54, 41, 55}},
+       {{{34, 44, 43, 55}, MarkKind::kFullStop}}},
+      {"a comma in pieces: its head and the tip of its tail",
+       {first, after, {40, 44, 43, 51}, {40, 53, 41, 54}},
+       {{{40, 44, 43, 54}, MarkKind::kComma}}},
       {"a full stop filled in by a blurred scan",
        {first, after, {34, 44, 45, 55}},
        {{{34, 44, 45, 55}, MarkKind::kFullStop}}},

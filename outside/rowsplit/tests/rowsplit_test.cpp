@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GeneratedPages.h"
+#include "InkDrawing.h"
 #include "LineRecall.h"
 #include "Rowsplit.h"
 #include "kvexchange.h"
@@ -1260,6 +1261,14 @@ std::string VerticalTextOf(const Page& page, pagegen::Language language) {
   return JapaneseTextOf(page, true);
 }
 
+// Brings a generated page drawn at `dpi` (a fax at half of it down the page) to the 300 dpi copy with square
+// pixels that the SDK hands over: smoothed, then cut at half grey.
+bool ToWorkingCopy(imaging::Image& image, int dpi, bool fax) {
+  const int down = fax ? dpi / 2 : dpi;
+  return image.GrayScale() && image.Resample(image.Width() * 300 / dpi, image.Height() * 300 / down) &&
+         image.Threshold(128);
+}
+
 }  // namespace
 
 // Vertical pages of small print, 7 to 10 pt at 150 and 200 dpi, serif and sans, columns 1 to 1.5 em apart,
@@ -1310,16 +1319,81 @@ TEST(Rowsplit, ShortColumnsOfSmallVerticalPrintAreReadAsColumns) {
     SCOPED_TRACE(pagegen::Describe(options));
     pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
     ASSERT_TRUE(generated.ok()) << generated.error;
-    imaging::Image& image = generated.image;
-    ASSERT_TRUE(image.GrayScale());
-    ASSERT_TRUE(image.Resample(image.Width() * 300 / c.dpi, image.Height() * 300 / c.dpi));
-    ASSERT_TRUE(image.Threshold(128));
-    Page page(image);
+    ASSERT_TRUE(ToWorkingCopy(generated.image, c.dpi, false));
+    Page page(generated.image);
     const std::string text = VerticalTextOf(page, c.language);
     // Each column one line, and none made up (misread characters of small print aside: the models read
     // the full stop of た。 as っ).
     const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.language);
     EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), score.Printed()) << text;
     EXPECT_TRUE(score.madeUp.empty()) << text;
+  }
+}
+
+// Vertical pages of small print, 8.5 and 9 pt at 150 and 200 dpi and faxes, serif and sans, in Chinese
+// (simplified and traditional) and Japanese: every column is read, and a Chinese column's full stops and
+// commas, read from their shape and cleared from what the models read, come out as printed. At this size
+// and resolution the marks lose their edges and fall into pieces (pagerules::VerticalMarksOf takes them
+// together); left on the column they were read as signs (，as ' or ~, 。 as “) and spoiled the characters
+// beside them, and of a page of Noto Serif TC 8.5 pt at 150 dpi two columns were lost.
+TEST(Rowsplit, EveryColumnOfSmallVerticalPrintIsReadWithItsMarks) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    Language language;
+    FaceStyle style;
+    double points;
+    int dpi;
+    bool fax;
+    // Whether every column is read within the line recall's fifth: the models still misread a few
+    // characters of some columns of Noto Serif TC 8.5 pt at 150 dpi (公司門口 as 公疆生), whose marks are
+    // read as printed.
+    bool everyColumnRead;
+  } cases[] = {
+      {Language::TraditionalChinese, FaceStyle::Serif, 8.5, 150, false, false},
+      {Language::TraditionalChinese, FaceStyle::Serif, 8.5, 200, false, true},
+      {Language::TraditionalChinese, FaceStyle::Serif, 9, 150, false, true},
+      {Language::TraditionalChinese, FaceStyle::Serif, 9, 200, true, true},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 9, 150, false, true},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 8.5, 200, false, true},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 8.5, 200, true, true},
+      {Language::Japanese, FaceStyle::Serif, 8.5, 150, false, true},
+      {Language::Japanese, FaceStyle::Sans, 9, 200, true, true},
+  };
+  // The full stops and commas of a text, in order.
+  const auto marksOf = [](const std::string& text) {
+    std::u32string marks;
+    for (char32_t ch : pagegen::ToUtf32(text))
+      if (ch == U'。' || ch == U'，' || ch == U'、') marks += ch;
+    return pagegen::ToUtf8(marks);
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options;
+    options.language = c.language;
+    options.seed = 7;
+    options.style = c.style;
+    options.bodyPoints = c.points;
+    options.dpi = c.dpi;
+    options.fax = c.fax;
+    options.vertical = true;
+    options.columnSpacing = 1.2;
+    options.widthInches = 3;
+    options.heightInches = 4;
+    options.marginInches = 0.4;
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(ToWorkingCopy(generated.image, c.dpi, c.fax));
+    Page page(generated.image);
+    const std::string text = VerticalTextOf(page, c.language);
+    const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.language);
+    for (size_t i = 0; i < generated.lines.size() && c.everyColumnRead; ++i)
+      EXPECT_TRUE(score.found[i]) << generated.lines[i].text << "\nread:\n" << text;
+    EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), score.Printed()) << text;
+    EXPECT_TRUE(score.madeUp.empty()) << text;
+    if (c.language == Language::Japanese) continue;  // the Japanese vertical model reads its marks itself
+    std::string printed;
+    for (const pagegen::TruthLine& line : generated.lines) printed += line.text;
+    EXPECT_EQ(marksOf(text), marksOf(printed)) << text;
   }
 }

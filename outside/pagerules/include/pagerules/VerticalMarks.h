@@ -17,6 +17,17 @@ namespace pagerules {
 constexpr int kLongestMarkPercentOfThickness = 50;
 // ... and at least this share on its longer side and half of it on its shorter side (smaller ink is a speck).
 constexpr int kShortestMarkPercentOfThickness = 20;
+// Down a column, where a mark stands in an em of its own with a blank after it
+// (kBlankAfterMarkPercentOfThickness), a smaller one is taken: small print at a low resolution loses a
+// mark's edges, and a comma of Noto Serif 8.5 pt at 150 dpi is 11 % of its column's thickness wide and 17 %
+// long, one of 8 pt at 200 dpi 9 % wide. Left on the column, such a mark was read as a sign (' or ~) and
+// spoiled the characters beside it.
+constexpr int kShortestMarkDownAColumnPercentOfThickness = 15;
+// Small print at a low resolution also loses a mark's thin strokes and leaves it in pieces down the column (a
+// full stop of Noto Serif 8.5 pt at 150 dpi as two arcs a tenth of the thickness apart, a comma at 200 dpi as
+// its head and the tip of its tail): runs of ink one after the other that together fit in a mark
+// (kLongestMarkPercentOfThickness) are taken as one before the marks are looked for. Left in pieces, no
+// piece was a mark, or one was and the rest stayed with the column.
 // The blank after a mark, down to the next ink of the line, is at least this share of the line's thickness
 // (the rest of its em), unless the line ends with it: a dot that begins a character (主, 六) stands within
 // a tenth or so of the rest, while a mark set in the middle of its em (Traditional Chinese) leaves about a
@@ -53,9 +64,9 @@ std::vector<Mark> VerticalMarksOf(const InkPicture& picture, const Box& line);
 MarkKind KindOfMark(const InkPicture& picture, const Box& box);
 
 // Whether `run` (a box drawn in to its ink) is the size of a mark alone on a line `thickness` thick: at most
-// kLongestMarkPercentOfThickness of it long and wide, at least kShortestMarkPercentOfThickness on its
-// longer side and half of that on its shorter side.
-bool IsLoneMark(const Box& run, int thickness);
+// kLongestMarkPercentOfThickness of it long and wide, at least `shortestPercent` of it on its longer side
+// and half of that on its shorter side.
+bool IsLoneMark(const Box& run, int thickness, int shortestPercent = kShortestMarkPercentOfThickness);
 
 // Whether the ink of `box` is a ring (kRingRowsPercent of its rows cross it twice).
 bool IsRing(const InkPicture& picture, const Box& box);
