@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -64,6 +66,23 @@ constexpr int kShortColumnLengthInThicknesses = 3;
 // reaches to or below it. A mark read as a comma whose ink ends at least this share of the size above the
 // syllables' foot is a full stop (MendFullStopsReadAsCommas).
 constexpr int kFullStopAboveFootPercentOfSize = 3;
+// A horizontal line at most this many times as long as it is thick (a paragraph's last line of a character
+// or two and a sign) has no context for the line model: read alone, Korean 네. came out as 데. and Chinese
+// 久 as 入, often rated sure. Such a line under a line of the same size in its block is read again joined
+// after the end of that line (ReadLastLineAfterLineAbove).
+constexpr int kLoneLineLengthInThicknesses = 3;
+// The characters of the line above that the joined reading takes as context: a few, where the line model
+// reads every character in the light of its neighbours.
+constexpr int kContextCharacters = 6;
+// The line above is of the same size when the two lines' thicknesses differ by at most this share of the
+// line above's, and it stands above the short line by at most this many of its thicknesses.
+constexpr int kSameThicknessPercent = 25;
+constexpr int kLineAboveWithinThicknesses = 2;
+// The blank set between the context and the short line in the joined picture, as a share of the line
+// above's thickness: a word space where words are spaced (a paragraph's last line begins a word), else
+// the blank between two characters.
+constexpr int kJoinSpacedPercentOfThickness = 50;
+constexpr int kJoinUnspacedPercentOfThickness = 12;
 // The code that stands for a character the code page cannot hold, rated wrong.
 constexpr uint16_t kUnknownCode = '?';
 constexpr uint16_t kUnknownDistance = 999;
@@ -855,6 +874,14 @@ void ReadColumnTurnedWhenInDoubt(tesseract::TessBaseAPI& api, PIX* page, const R
   breaks = std::move(turnedBreaks);
 }
 
+// Whether `c` is a sign rather than a letter or digit: ASCII punctuation, general punctuation (‧), CJK
+// punctuation (。、) and the full-width forms of ASCII punctuation.
+bool IsSign(char32_t c) {
+  if (c >= U'\uFF01' && c <= U'\uFF5E') c -= 0xFEE0;  // the full-width forms
+  if (c < 0x80) return c > U' ' && !EndsInLatinLetterOrDigit(c);
+  return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F);
+}
+
 // A line's characters in reading order with page coordinates, what decides the space before each, and the
 // measures of the line that decide it.
 struct LineReading {
@@ -864,6 +891,106 @@ struct LineReading {
   double stroke = 0;  // the strokes' thickness (spaced scripts)
 };
 
+// The line read just before in the same block: its rectangle of the page and its reading.
+struct LineAbove {
+  Rect area;
+  const LineReading* reading = nullptr;
+};
+
+// Where the context of the line above begins on the page: at a blank column of the line's own ink near the
+// start of its last kContextCharacters characters (the model's boxes are a few pixels off), so that no
+// character is cut; the line's start when it holds no more characters, or no blank is near.
+int ContextStart(PIX* page, const LineAbove& above) {
+  const std::vector<kvx::_charinfo>& chars = above.reading->chars;
+  if (chars.size() <= static_cast<size_t>(kContextCharacters)) return above.area.left;
+  const kvx::_charinfo& first = chars[chars.size() - kContextCharacters];
+  const kvx::_charinfo& before = chars[chars.size() - kContextCharacters - 1];
+  PixPtr cut = Cut(page, above.area);
+  if (!cut) return above.area.left;
+  const std::vector<bool> ownInk = OwnInkAlong(cut.get(), false);
+  const int from = std::max(before.right - above.area.left, 0);
+  const int to = std::min(first.left - above.area.left, static_cast<int>(ownInk.size()) - 1);
+  const int middle = (from + to) / 2;
+  // The blank column nearest the middle between the two characters' boxes.
+  for (int step = 0; middle - step >= from || middle + step <= to; ++step) {
+    for (const int x : {middle - step, middle + step}) {
+      if (x >= from && x <= to && x >= 0 && !ownInk[static_cast<size_t>(x)]) return above.area.left + x;
+    }
+  }
+  return above.area.left;
+}
+
+// Whether `area` is a paragraph's last line of a character or two (kLoneLineLengthInThicknesses) under
+// `above`, a line of the same size (kSameThicknessPercent) just above it (kLineAboveWithinThicknesses).
+bool IsLoneLineUnder(const Rect& area, const LineAbove& above) {
+  if (above.reading == nullptr || above.reading->chars.empty()) return false;
+  const int64_t thickness = area.Height(), aboveThickness = above.area.Height();
+  if (int64_t{area.Width()} > thickness * kLoneLineLengthInThicknesses) return false;
+  if (std::abs(thickness - aboveThickness) * 100 > aboveThickness * kSameThicknessPercent) return false;
+  return area.top > above.area.bottom &&
+         int64_t{area.top} - above.area.bottom <= aboveThickness * kLineAboveWithinThicknesses;
+}
+
+// A paragraph's last line of a character or two (IsLoneLineUnder) is read again joined after the last
+// kContextCharacters characters of the line above, in one picture as high as that line, the short line
+// set in its middle after a blank (kJoinSpacedPercentOfThickness, kJoinUnspacedPercentOfThickness). Where
+// the joined reading reads the context as the line above was read, its characters over the short line
+// are the line's reading: the model read them in context.
+void ReadLastLineAfterLineAbove(tesseract::TessBaseAPI& api, PIX* page, const Rect& area,
+                                const LineAbove& above, const Script& script,
+                                std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
+  if (!IsLoneLineUnder(area, above)) return;
+  const int contextStart = ContextStart(page, above);
+  const int contextWidth = above.area.right - contextStart + 1;
+  const int height = above.area.Height();
+  const int blank =
+      height * (script.spacedWords ? kJoinSpacedPercentOfThickness : kJoinUnspacedPercentOfThickness) / 100;
+  const int shortLeft = contextWidth + blank;
+  const int shortTop = std::max((height - area.Height()) / 2, 0);
+  PixPtr joined(pixCreate(shortLeft + area.Width(), std::max(height, area.Height()), 1));
+  if (!joined) return;
+  pixRasterop(joined.get(), 0, 0, contextWidth, height, PIX_SRC, page, contextStart, above.area.top);
+  pixRasterop(joined.get(), shortLeft, shortTop, area.Width(), area.Height(), PIX_SRC, page, area.left,
+              area.top);
+  pixSetResolution(joined.get(), kResolution, kResolution);
+  std::vector<kvx::_charinfo> read;
+  std::vector<Break> readBreaks;
+  ReadArea(api, joined.get(),
+           {0, 0, static_cast<int>(pixGetWidth(joined.get())) - 1,
+            static_cast<int>(pixGetHeight(joined.get())) - 1},
+           false, script, tesseract::PSM_SINGLE_LINE, false, read, readBreaks);
+  // The context read as the line above was: the joined reading begins with the end of the line above's
+  // reading, all of the context's characters but the first at least (the first, cut from its neighbour's
+  // side, may read as nothing). Its letters are compared, a sign stands for any sign: the line above's were
+  // mended after it was read (a Korean full stop read as a comma, a sign made full-width).
+  const auto asRead = [](char32_t c) { return IsSign(c) ? U'.' : c; };
+  std::u32string aboveText, joinedText;
+  for (const Break& at : above.reading->breaks) aboveText += asRead(at.character);
+  for (const Break& at : readBreaks) joinedText += asRead(at.character);
+  size_t contextCount = 0;
+  for (const kvx::_charinfo& c : above.reading->chars)
+    if (Middle(c, false) >= contextStart) ++contextCount;
+  if (joinedText.empty()) return;
+  size_t split = std::min(contextCount, joinedText.size() - 1);
+  while (split > 0 && split + 1 >= contextCount &&
+         joinedText.compare(0, split, aboveText, aboveText.size() - split, split) != 0)
+    --split;
+  if (split == 0 || split + 1 < contextCount) return;
+  // The joined reading over the short line replaces the line's own where the two agree on its characters'
+  // count (the line's boxes and word starts stay) and its least sure character is no less sure: a joined
+  // reading that lost a character, or rated one lower, read the short line worse.
+  if (read.size() - split != chars.size() ||
+      WorstDistance({read.begin() + static_cast<std::ptrdiff_t>(split), read.end()}) > WorstDistance(chars))
+    return;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const kvx::_charinfo& joinedChar = read[split + i];
+    std::copy(std::begin(joinedChar.codes), std::end(joinedChar.codes), std::begin(chars[i].codes));
+    std::copy(std::begin(joinedChar.scores), std::end(joinedChar.scores), std::begin(chars[i].scores));
+    chars[i].candidateCount = joinedChar.candidateCount;
+    breaks[i].character = readBreaks[split + i].character;
+  }
+}
+
 // Recognises one line of the page; its characters in reading order with page coordinates. A line the
 // line model reads as nothing, also raw, is read again character cell by character cell, each cell alone
 // as one character: the Chinese models give nothing for some short lines whose characters they read one by
@@ -871,7 +998,7 @@ struct LineReading {
 // a script without spaced words are set here; those of a spaced script are left to the page's blanks
 // (SetWordSpaces).
 LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* across, PIX* page,
-                          const Rect& line, bool vertical, const Script& script) {
+                          const Rect& line, bool vertical, const Script& script, const LineAbove& above) {
   LineReading reading;
   std::vector<kvx::_charinfo>& chars = reading.chars;
   std::vector<Break>& breaks = reading.breaks;
@@ -912,6 +1039,7 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   // 150 dpi).
   if (chars.empty() && !vertical)
     ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, chars, breaks);
+  if (!vertical) ReadLastLineAfterLineAbove(api, page, area, above, script, chars, breaks);
   if (!vertical) ReadWithoutFinalFullStop(api, page, area, script, chars, breaks);
   if (chars.empty()) {
     const pagerules::InkPicture ink = InkOf(page, area);
@@ -1055,6 +1183,7 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
         return nullptr;
       }
       kvx::_lineinfo** lineTail = &region->lines;
+      std::optional<size_t> lineAbove;  // the region's line read last, in `read`
       for (const kvx::_seg_lineinfo* segLine = seg->lines; segLine != nullptr; segLine = segLine->next) {
         if (segLine->boxCount == 0) continue;
         if (isCancelled != nullptr && isCancelled() != 0) {
@@ -1065,8 +1194,15 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
         const Rect lineRect =
             ClipToPage({segLine->left, segLine->top, segLine->right, segLine->bottom}, width, height);
         if (lineRect.Empty()) continue;
-        LineReading reading = RecogniseLine(*api, across, page.get(), lineRect, vertical, script);
+        LineAbove above;
+        if (lineAbove) {
+          const kvx::_lineinfo& line = *read[*lineAbove].first;
+          above = {ClipToPage({line.left, line.top, line.right, line.bottom}, width, height),
+                   &read[*lineAbove].second};
+        }
+        LineReading reading = RecogniseLine(*api, across, page.get(), lineRect, vertical, script, above);
         if (reading.chars.empty() || region->lineCount == INT16_MAX) continue;
+        lineAbove = read.size();
         auto* line = new kvx::_lineinfo{};
         *lineTail = line;
         lineTail = &line->next;

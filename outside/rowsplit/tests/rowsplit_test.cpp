@@ -1253,20 +1253,21 @@ TEST(Rowsplit, ALineEndingInALatinOKeepsIt) {
 
 namespace {
 
+// A generated page's `image` (of `options`) brought to the SDK's 300 dpi 1-bit copy: grey, resampled to
+// square pixels of 300 dpi (a fax's rows are half its resolution across), ink at and under mid-grey.
+bool BringTo300Dpi(imaging::Image& image, const pagegen::PageOptions& options) {
+  const int dpiDown = options.fax ? options.dpi / 2 : options.dpi;
+  return image.GrayScale() &&
+         image.Resample(image.Width() * 300 / options.dpi, image.Height() * 300 / dpiDown) &&
+         image.Threshold(128);
+}
+
 // The text rowsplit reads on the whole of a generated `page` (at 300 dpi, as the SDK hands it over) taken
 // as one vertical block, its lines joined with '\n'.
 std::string VerticalTextOf(const Page& page, pagegen::Language language) {
   if (language != pagegen::Language::Japanese)
     return ChineseTextOf(page, true, language == pagegen::Language::TraditionalChinese);
   return JapaneseTextOf(page, true);
-}
-
-// Brings a generated page drawn at `dpi` (a fax at half of it down the page) to the 300 dpi copy with square
-// pixels that the SDK hands over: smoothed, then cut at half grey.
-bool ToWorkingCopy(imaging::Image& image, int dpi, bool fax) {
-  const int down = fax ? dpi / 2 : dpi;
-  return image.GrayScale() && image.Resample(image.Width() * 300 / dpi, image.Height() * 300 / down) &&
-         image.Threshold(128);
 }
 
 }  // namespace
@@ -1319,7 +1320,7 @@ TEST(Rowsplit, ShortColumnsOfSmallVerticalPrintAreReadAsColumns) {
     SCOPED_TRACE(pagegen::Describe(options));
     pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
     ASSERT_TRUE(generated.ok()) << generated.error;
-    ASSERT_TRUE(ToWorkingCopy(generated.image, c.dpi, false));
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
     Page page(generated.image);
     const std::string text = VerticalTextOf(page, c.language);
     // Each column one line, and none made up (misread characters of small print aside: the models read
@@ -1328,6 +1329,75 @@ TEST(Rowsplit, ShortColumnsOfSmallVerticalPrintAreReadAsColumns) {
     EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), score.Printed()) << text;
     EXPECT_TRUE(score.madeUp.empty()) << text;
   }
+}
+
+namespace {
+
+// The text the recogniser of `language` reads on the whole of `page` taken as one horizontal block, its
+// lines joined with '\n'.
+std::string HorizontalTextOf(const imaging::Image& image, pagegen::Language language) {
+  if (language == pagegen::Language::Korean) return ReadAsOneKoreanBlock(image);
+  Page page(image);
+  if (language == pagegen::Language::Japanese) return JapaneseTextOf(page);
+  return ChineseTextOf(page, false, language == pagegen::Language::TraditionalChinese);
+}
+
+}  // namespace
+
+// Paragraphs whose last lines are a character or two (Korean 네., 끝., 좋다.; Chinese and Japanese the last
+// character of a sentence, with or without its full stop), in serif and sans faces of each script, 8 to 16
+// pt at 150 to 400 dpi, clean and as faxes, brought to the SDK's 300 dpi 1-bit copy. Read alone, such a line
+// gives the line model no context (久 came out as 入, often rated sure), which reading it after the end of
+// the line above gives back. Every short last line is read as printed.
+TEST(Rowsplit, ParagraphsLastLinesOfACharacterOrTwoAreReadAsPrinted) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    Language language;
+    FaceStyle style;
+    int typeface;
+    double points;
+    int dpi;
+    bool fax;
+    uint32_t seed;
+  } cases[] = {
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 14, 200, true, 7},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 150, false, 101},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 16, 150, false, 6},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 10.5, 300, false, 8},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 12, 200, true, 22},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 9.5, 200, true, 10},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 13, 150, false, 11},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 200, true, 23},
+      {Language::Japanese, FaceStyle::Serif, 0, 12, 200, false, 13},
+      {Language::Japanese, FaceStyle::Sans, 0, 10.5, 200, true, 14},
+      {Language::Japanese, FaceStyle::Sans, 1, 9, 400, false, 16},
+      {Language::Korean, FaceStyle::Serif, 0, 15.5, 400, false, 1},
+      {Language::Korean, FaceStyle::Sans, 0, 11, 300, false, 3},
+      {Language::Korean, FaceStyle::Sans, 1, 10, 200, true, 5},
+      {Language::Korean, FaceStyle::Serif, 0, 11, 200, true, 19},
+  };
+  int printed = 0;
+  std::string misread;
+  for (const auto& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, c.seed, c.style, c.typeface, c.points, c.dpi);
+    options.fax = c.fax;
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+    const std::string text = HorizontalTextOf(generated.image, c.language);
+    std::vector<std::string> read;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      read.push_back(text.substr(start, end - start));
+    printed += pagegen::CountOfKind(generated.lines, pagegen::LineKind::LastShort);
+    for (const std::string& line :
+         pagegen::LinesNotReadAsPrinted(generated.lines, pagegen::LineKind::LastShort, read))
+      misread += pagegen::Describe(options) + ": " + line + "\n";
+  }
+  EXPECT_GT(printed, 60);
+  EXPECT_EQ(misread, "") << "of " << printed << " short last lines";
 }
 
 // Vertical pages of small print, 8.5 and 9 pt at 150 and 200 dpi and faxes, serif and sans, in Chinese
@@ -1383,7 +1453,7 @@ TEST(Rowsplit, EveryColumnOfSmallVerticalPrintIsReadWithItsMarks) {
     SCOPED_TRACE(pagegen::Describe(options));
     pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
     ASSERT_TRUE(generated.ok()) << generated.error;
-    ASSERT_TRUE(ToWorkingCopy(generated.image, c.dpi, c.fax));
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
     Page page(generated.image);
     const std::string text = VerticalTextOf(page, c.language);
     const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.language);
