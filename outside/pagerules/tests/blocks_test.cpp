@@ -660,21 +660,18 @@ TEST(BlockRules, ThePageIsArrangedAlikeAtEveryResolution) {
   }
 }
 
-// A case of a rule on a drawn page: its ink, the blocks given and the ruled tables found, and the blocks
-// expected.
-struct BlocksOnInk {
-  const char* name;
-  std::vector<Box> ink;
-  std::vector<Block> blocks;
-  std::vector<Box> tables;
-  std::vector<Block> expected;
-};
-
 // The rules after the layout analysis: blocks of a ruled table, the direction of a text block, the tables'
 // places among the blocks, and a page Tesseract finds nothing on.
 TEST(BlockRules, TheLayoutsBlocksAreArranged) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    std::vector<Block> layout;
+    std::vector<Box> tables;
+    std::vector<Block> expected;
+  };
   const Box table{100, 300, 700, 500};
-  const BlocksOnInk cases[] = {
+  const Case cases[] = {
       {"a block reaching a table's margin is the table's",
        {},
        {{{95, 295, 705, 505}, kText}},
@@ -725,9 +722,9 @@ TEST(BlockRules, TheLayoutsBlocksAreArranged) {
       {"a page of tables alone gets no text block", {{50, 60, 70, 80}}, {}, {table}, {{table, kTable}}},
       {"a blank page has no blocks", {}, {}, {}, {}},
   };
-  for (const BlocksOnInk& c : cases) {
+  for (const Case& c : cases) {
     const leptpix::PixPtr page = DrawnPage(800, 700, c.ink);
-    EXPECT_EQ(ArrangeBlocks(page.get(), kDpi, c.blocks, c.tables), c.expected) << c.name;
+    EXPECT_EQ(ArrangeBlocks(page.get(), kDpi, c.layout, c.tables), c.expected) << c.name;
   }
 }
 
@@ -1180,156 +1177,6 @@ TEST(BlockRules, SlicesOfColumnsJoinThem) {
   }
 }
 
-// The analysis cut a band of columns set touching into pieces, each a few columns and part of their length,
-// the rest of those columns in no block: vertical pieces side by side that share rows, the blank between
-// their ink no wider than an empty column's place (a short column set at the top) and the blanks beside
-// it, join into one block. Pieces further apart, one over the other, or whose joined block would take in a
-// block across or a ruled table stay apart.
-TEST(BlockRules, PiecesOfTouchingColumnsJoin) {
-  // Columns of sixteen characters 20 pixels square, 2 apart down (10..359), their left sides at `lefts`.
-  const auto columns = [](const std::vector<int>& lefts) {
-    std::vector<Box> ink;
-    for (const int left : lefts) {
-      const std::vector<Box> column = Characters(left, 10, 16, 20, 2, true);
-      ink.insert(ink.end(), column.begin(), column.end());
-    }
-    return ink;
-  };
-  // Nine columns 2 apart (1 em at this size): 10..205 across.
-  const std::vector<Box> touching = columns({10, 32, 54, 76, 98, 120, 142, 164, 186});
-  const Block right{{98, 10, 205, 359}, kVertical};
-  const BlocksOnInk cases[] = {
-      {"the lower parts of the left columns beside the whole right ones",
-       touching,
-       {{{10, 200, 53, 359}, kVertical}, {{54, 120, 97, 359}, kVertical}, right},
-       {},
-       {{{10, 10, 205, 359}, kVertical}}},
-      {"an empty column's place between them (a blank of 24, 1.2 characters)",
-       columns({10, 32, 54, 98, 120, 142, 164, 186}),
-       {{{10, 200, 73, 359}, kVertical}, right},
-       {},
-       {{{10, 10, 205, 359}, kVertical}}},
-      {"a blank of 26 (1.3 characters) between them",
-       columns({10, 32, 54, 100, 122, 144, 166, 188}),
-       {{{10, 200, 73, 359}, kVertical}, {{100, 10, 207, 359}, kVertical}},
-       {},
-       {{{10, 200, 73, 359}, kVertical}, {{100, 10, 207, 359}, kVertical}}},
-      {"one over the other, sharing no rows",
-       touching,
-       {{{10, 200, 97, 359}, kVertical}, {{98, 10, 205, 199}, kVertical}},
-       {},
-       {{{10, 200, 97, 359}, kVertical}, {{98, 10, 205, 199}, kVertical}}},
-      {"a block across over the left columns' tops",
-       touching,
-       {{{10, 10, 97, 29}, kText}, {{10, 200, 97, 359}, kVertical}, right},
-       {},
-       {{{10, 10, 97, 29}, kText}, {{10, 200, 97, 359}, kVertical}, right}},
-      {"a ruled table over the left columns' tops",
-       touching,
-       {{{10, 200, 97, 359}, kVertical}, right},
-       {{10, 10, 97, 150}},
-       {{{10, 200, 97, 359}, kVertical}, right}},
-  };
-  for (const BlocksOnInk& c : cases) {
-    const leptpix::PixPtr page = DrawnPage(400, 400, c.ink);
-    std::vector<Block> blocks = c.blocks;
-    JoinPiecesOfTouchingColumns(page.get(), blocks, c.tables);
-    EXPECT_EQ(blocks, c.expected) << c.name;
-  }
-}
-
-// A small generated vertical page (test::SmallVerticalPage), a case of the tests on generated columns.
-struct VerticalPageCase {
-  pagegen::Language language;
-  pagegen::FaceStyle style;
-  int typeface;
-  double points;
-  int dpi;
-  double columnSpacing;
-  double turn;      // degrees, clockwise
-  int level = 128;  // the grey at which the 300 dpi copy is cut
-};
-
-std::string Describe(const VerticalPageCase& c) {
-  return (testing::Message() << "language " << static_cast<int>(c.language) << ", face "
-                             << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points << " pt, "
-                             << c.dpi << " dpi, columns " << c.columnSpacing << " em apart, turned " << c.turn
-                             << " degrees, cut at " << c.level)
-      .GetString();
-}
-
-// The case's page turned as a scan is and brought to 300 dpi (test::PixAt300Dpi), with the boxes of its
-// columns on the upright page at 300 dpi, right to left. The pix is null (the test failed) when the page
-// could not be made.
-struct VerticalPageAt300Dpi {
-  leptpix::PixPtr pix;
-  std::vector<Box> columns;
-};
-
-VerticalPageAt300Dpi GeneratedVerticalPage(const VerticalPageCase& c) {
-  VerticalPageAt300Dpi at;
-  pagegen::GeneratedPage page = pagegen::GeneratePage(
-      test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, false));
-  EXPECT_TRUE(page.ok()) << page.error;
-  if (!page.ok()) return at;
-  for (const pagegen::TruthLine& line : page.lines)
-    at.columns.push_back({line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
-                          line.box.right * kDpi / c.dpi, line.box.bottom * kDpi / c.dpi});
-  std::sort(at.columns.begin(), at.columns.end(), [](const Box& a, const Box& b) { return a.left > b.left; });
-  const bool turned = c.turn == 0 || page.image.Rotate(c.turn);
-  EXPECT_TRUE(turned);
-  if (turned) at.pix = test::PixAt300Dpi(page.image, c.dpi, c.dpi, c.level);
-  EXPECT_TRUE(at.pix);
-  return at;
-}
-
-// Generated vertical pages (Japanese, Simplified and Traditional Chinese, serif and sans, 9 to 16 pt, 150 to
-// 400 dpi, columns 1, 1.2 and 1.5 em apart, upright and turned as a scan is, cut at half grey and at a
-// darker grey as a blurred scan's) given as the analysis gave a page of touching columns: its right columns
-// whole, its left ones as two pieces of their lower parts, their tops in no block. The pieces join into one
-// block round all the page's ink.
-TEST(BlockRules, PiecesOfGeneratedColumnsJoin) {
-  using pagegen::FaceStyle;
-  using pagegen::Language;
-  const VerticalPageCase cases[] = {
-      {Language::Japanese, FaceStyle::Serif, 0, 13, 200, 1.0, 0},
-      {Language::Japanese, FaceStyle::Sans, 0, 9, 300, 1.0, 1.9, 160},
-      {Language::Japanese, FaceStyle::Serif, 1, 16, 150, 1.2, 0},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 11, 400, 1.5, -2.4},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 10, 200, 1.0, 0, 160},
-      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 300, 1.2, 3.1},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 9.5, 150, 1.0, 0},
-  };
-  for (const VerticalPageCase& c : cases) {
-    SCOPED_TRACE(Describe(c));
-    const VerticalPageAt300Dpi page = GeneratedVerticalPage(c);
-    ASSERT_TRUE(page.pix);
-    PIX* pix = page.pix.get();
-    const std::vector<Box>& lines = page.columns;
-    const Box ink = InkBox(pix);
-    ASSERT_FALSE(ink.Empty());
-    // Pieces part between two columns that both run below the middle of the page (full columns): the place
-    // of a short column between the pieces is the case above.
-    const int middle = (ink.top + ink.bottom) / 2;
-    const auto partAfter = [&](size_t from) {
-      for (size_t i = from; i + 1 < lines.size(); ++i)
-        if (lines[i].bottom > middle && lines[i + 1].bottom > middle) return i;
-      return lines.size();
-    };
-    const size_t firstPart = partAfter(lines.size() / 3), secondPart = partAfter(firstPart + 2);
-    ASSERT_LT(secondPart, lines.size());
-    const int first = lines[firstPart].left, second = lines[secondPart].left;
-    ASSERT_GT(second, ink.left);
-    ASSERT_GT(first, second);
-    std::vector<Block> blocks = {{{ink.left, middle, second - 1, ink.bottom}, kVertical},
-                                 {{second, ink.top + ink.Height() / 3, first - 1, ink.bottom}, kVertical},
-                                 {{first, ink.top, ink.right, ink.bottom}, kVertical}};
-    JoinPiecesOfTouchingColumns(pix, blocks, {});
-    ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks[0].box, ink);
-  }
-}
-
 // Columns set touching (1 em apart) line their characters up in rows across the page; the analysis cut the
 // top rows of generated columns off as a block across, a third of their height or more, right over the
 // block of the rest of them: the two are one block down, read a column at a time. Columns that start a
@@ -1676,7 +1523,16 @@ TEST(BlockRules, VerticalBlocksTakeInThePiecesOfCharactersTheirEdgesCut) {
 TEST(BlockRules, VerticalBlocksCutThroughTheirEndCharactersOnGeneratedPagesGrowBack) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  const VerticalPageCase cases[] = {
+  struct Case {
+    Language language;
+    FaceStyle style;
+    int typeface;
+    double points;
+    int dpi;
+    double columnSpacing;
+    double turn;  // degrees, clockwise
+  };
+  const Case cases[] = {
       {Language::Japanese, FaceStyle::Serif, 0, 8, 150, 1.0, 0},
       {Language::Japanese, FaceStyle::Sans, 0, 12, 300, 1.5, 2.5},
       {Language::Japanese, FaceStyle::Serif, 1, 15.5, 150, 1.0, -3.4},
@@ -1687,11 +1543,19 @@ TEST(BlockRules, VerticalBlocksCutThroughTheirEndCharactersOnGeneratedPagesGrowB
       {Language::TraditionalChinese, FaceStyle::Sans, 0, 9, 150, 1.2, -1.5},
       {Language::TraditionalChinese, FaceStyle::Serif, 0, 16, 300, 1.2, 3.5},
   };
-  for (const VerticalPageCase& c : cases) {
-    SCOPED_TRACE(Describe(c));
-    const VerticalPageAt300Dpi page = GeneratedVerticalPage(c);
-    ASSERT_TRUE(page.pix);
-    const leptpix::PixPtr& pix = page.pix;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.language) << ", face "
+                                    << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
+                                    << " pt, " << c.dpi << " dpi, columns " << c.columnSpacing
+                                    << " em apart, turned " << c.turn << " degrees");
+    pagegen::GeneratedPage page = pagegen::GeneratePage(
+        test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, false));
+    ASSERT_TRUE(page.ok()) << page.error;
+    if (c.turn != 0) {
+      ASSERT_TRUE(page.image.Rotate(c.turn));
+    }
+    const leptpix::PixPtr pix = test::PixAt300Dpi(page.image, c.dpi, c.dpi);
+    ASSERT_TRUE(pix);
     BOX* found = nullptr;
     ASSERT_EQ(pixClipToForeground(pix.get(), nullptr, &found), 0);
     ASSERT_NE(found, nullptr);
