@@ -970,8 +970,9 @@ void ReadLastLineAfterLineAbove(tesseract::TessBaseAPI& api, PIX* page, const Re
   size_t contextCount = 0;
   for (const kvx::_charinfo& c : above.reading->chars)
     if (Middle(c, false) >= contextStart) ++contextCount;
-  if (joinedText.empty()) return;
-  size_t split = std::min(contextCount, joinedText.size() - 1);
+  // Each character has its break; readings that do not pair them up are left as they are.
+  if (joinedText.empty() || readBreaks.size() != read.size() || breaks.size() != chars.size()) return;
+  size_t split = std::min({contextCount, joinedText.size() - 1, aboveText.size()});
   while (split > 0 && split + 1 >= contextCount &&
          joinedText.compare(0, split, aboveText, aboveText.size() - split, split) != 0)
     --split;
