@@ -772,7 +772,9 @@ bool PiecesOfOneColumn(PIX* page, const std::vector<Block>& blocks, const std::v
   if (upper.bottom >= lower.top) return false;
   const int shared = std::min(upper.right, lower.right) - std::max(upper.left, lower.left) + 1;
   if (!MostOf(shared, std::min(upper.Width(), lower.Width()))) return false;
-  const Box column = InkedColumnsOf(page, Union(upper, lower));
+  const Box both = Union(upper, lower);
+  if (both.Width() >= both.Height()) return false;  // a column runs down
+  const Box column = InkedColumnsOf(page, both);
   if (column.Empty()) return false;
   // Its runs of inked columns parted at faint ink are its columns, each a character wide.
   const std::vector<int> ink = ColumnInk(page, column);
