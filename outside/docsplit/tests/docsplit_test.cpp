@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -455,6 +456,45 @@ TEST(Docsplit, VerticalColumnsAreNeverReadAcross) {
       }
       EXPECT_LE(columns, 1) << "the region " << r.left << "," << r.top << " - " << r.right << "," << r.bottom
                             << " runs across " << columns << " columns";
+    }
+  }
+}
+
+// The analysis gave the heading of a generated page set down the page (图书馆使用说明 in Noto Serif CJK 24 pt
+// over columns of 13 pt at 200 dpi) as two blocks, cut through its fifth character, and called the lower
+// one a line across, at each page width and margin tried: read apart, its end came after the body as lines
+// of one character. Whatever the page's width and margins, the heading lies whole in one vertical region and
+// in no other.
+TEST(Docsplit, AHeadingDownThePageLiesWholeInOneVerticalRegion) {
+  struct Case {
+    double widthInches, marginInches;
+  };
+  const Case cases[] = {{8.27, 0.75}, {7.5, 0.75}};
+  for (const Case& c : cases) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(pagegen::Language::SimplifiedChinese, 9030);
+    ASSERT_TRUE(options.vertical && !options.fax && options.headingPoints > 0);
+    options.widthInches = c.widthInches;
+    options.marginInches = c.marginInches;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message() << pagegen::Describe(options) << ", " << c.widthInches
+                                      << " inches wide, margins " << c.marginInches);
+    imaging::Image image = page.image;
+    ASSERT_TRUE(image.GrayScale());
+    ASSERT_TRUE(image.Resample(image.Width() * 300 / options.dpi, image.Height() * 300 / options.dpi));
+    const std::vector<Region> regions = Segment(RowsOf(image), image.Width(), image.Height());
+    for (const pagegen::TruthLine& line : page.lines) {
+      if (line.kind != pagegen::LineKind::Heading) continue;
+      const pagegen::Box at300{line.box.left * 300 / options.dpi, line.box.top * 300 / options.dpi,
+                               line.box.right * 300 / options.dpi, line.box.bottom * 300 / options.dpi};
+      std::vector<Region> meeting;
+      std::copy_if(regions.begin(), regions.end(), std::back_inserter(meeting),
+                   [&](const Region& r) { return RunsThroughColumn(r, at300); });
+      ASSERT_EQ(meeting.size(), 1u) << line.text;
+      const Region& r = meeting.front();
+      EXPECT_EQ(r.kind, kDocSplitVertical) << line.text;
+      EXPECT_TRUE(r.top <= at300.top && at300.bottom - 1 <= r.bottom)
+          << line.text << " lies in rows " << r.top << " - " << r.bottom;
     }
   }
 }

@@ -753,6 +753,75 @@ void JoinSlicesOfColumns(PIX* page, std::vector<Block>& blocks) {
   MergeOverlapping(blocks, BlockKind::kVertical);
 }
 
+namespace {
+
+// The first and last inked columns of `box` on the page; empty when it holds no ink.
+Box InkedColumnsOf(PIX* page, const Box& box) {
+  int left = box.left, right = box.right;
+  while (left <= right && !ColumnInkedOnPage(page, left, box.top, box.bottom)) ++left;
+  while (right >= left && !ColumnInkedOnPage(page, right, box.top, box.bottom)) --right;
+  return left <= right ? Box{left, box.top, right, box.bottom} : Box{};
+}
+
+// Whether block `self` of `blocks` and block `other` under it are pieces of one column on the 1-bit `page`
+// (see JoinPiecesOfOneColumn).
+bool PiecesOfOneColumn(PIX* page, const std::vector<Block>& blocks, const std::vector<Box>& tables,
+                       size_t self, size_t other) {
+  const Box& upper = blocks[self].box;
+  const Box& lower = blocks[other].box;
+  if (upper.bottom >= lower.top) return false;
+  const int shared = std::min(upper.right, lower.right) - std::max(upper.left, lower.left) + 1;
+  if (!MostOf(shared, std::min(upper.Width(), lower.Width()))) return false;
+  const Box both = Union(upper, lower);
+  if (both.Width() >= both.Height()) return false;  // a column runs down
+  const Box column = InkedColumnsOf(page, both);
+  if (column.Empty()) return false;
+  // Its runs of inked columns parted at faint ink are its columns, each a character wide.
+  const std::vector<int> ink = ColumnInk(page, column);
+  std::vector<int> widths;
+  for (const auto& [first, last] : RunsAbove(ink, FaintLimit(ink))) widths.push_back(last - first + 1);
+  const int character = LowerMedian(widths);
+  if (character <= 0 || MuchThicker(column.Width(), character)) return false;
+  // The rows between the two boxes lie in neither, nor in any other block.
+  for (int y = upper.bottom + 1; y < lower.top; ++y) {
+    if (RowInOtherBlock(blocks, tables, self, y, column.left, column.right)) return false;
+  }
+  int first = upper.bottom;  // the upper block's last inked row
+  while (first >= upper.top && !RowInked(page, first, column.left, column.right)) --first;
+  int last = lower.top;  // the lower block's first inked row
+  while (last <= lower.bottom && !RowInked(page, last, column.left, column.right)) ++last;
+  if (first < upper.top || last > lower.bottom) return false;
+  int blank = 0, widest = 0;
+  for (int y = first + 1; y < last; ++y) {
+    blank = RowInked(page, y, column.left, column.right) ? 0 : blank + 1;
+    widest = std::max(widest, blank);
+  }
+  return int64_t{widest} * 100 <= int64_t{character} * kMostBlankInAColumnPercentOfCharacter;
+}
+
+}  // namespace
+
+void JoinPiecesOfOneColumn(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables) {
+  const Box whole = WholePage(page);
+  for (bool joined = true; joined;) {
+    joined = false;
+    std::vector<Block> onPage = blocks;
+    for (Block& block : onPage) block.box = Intersection(block.box, whole);
+    for (size_t i = 0; i < blocks.size() && !joined; ++i) {
+      for (size_t j = 0; j < blocks.size() && !joined; ++j) {
+        if (i == j || !IsTextKind(blocks[i].kind) || !IsTextKind(blocks[j].kind) ||
+            (blocks[i].kind != BlockKind::kVertical && blocks[j].kind != BlockKind::kVertical))
+          continue;
+        if (onPage[i].box.Empty() || onPage[j].box.Empty() || !PiecesOfOneColumn(page, onPage, tables, i, j))
+          continue;
+        blocks[std::min(i, j)] = {Union(blocks[i].box, blocks[j].box), BlockKind::kVertical};
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(std::max(i, j)));
+        joined = true;
+      }
+    }
+  }
+}
+
 Box WithWholeColumns(PIX* page, const Box& block) {
   const Box whole = WholePage(page);
   const Box box = Intersection(block, whole);
@@ -791,6 +860,7 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   TurnLineStartsAcross(page, resolution, blocks);
   TurnDoubtfulBlocksBesideColumnsDown(page, resolution, blocks);
   JoinSlicesOfColumns(page, blocks);
+  JoinPiecesOfOneColumn(page, blocks, tables);
   TakeInLinesCutAcross(page, blocks, tables);
   ExtendOverLineEnds(page, resolution, blocks);
   // Again beside the blocks grown over their lines' ends: the analysis gave a paragraph's lines from beyond a

@@ -10,6 +10,7 @@
 
 #include "DrawnPages.h"
 #include "GeneratedPages.h"
+#include "InkDrawing.h"
 #include "pagerules/Blocks.h"
 #include "pagerules/RuledTables.h"
 #include "testkit/TestKit.h"
@@ -1569,6 +1570,193 @@ TEST(BlockRules, VerticalBlocksCutThroughTheirEndCharactersOnGeneratedPagesGrowB
     TakeInColumnEndsCutAcross(pix.get(), kDpi, blocks, {});
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].box, ink);
+  }
+}
+
+// Pieces of one column of square characters (20 pixels, 4 apart, 10..29 across) one over the other, at
+// least one of them vertical, join as one vertical block where the first stood: a piece cut through a
+// character, the blank between the ink of the two up to 60 % of a character (12 pixels); a blank a pixel
+// wider, two pieces across, pieces of two columns side by side, a block between them, or a piece that
+// shares less than half of the narrower one's width stay apart.
+TEST(BlockRules, PiecesOfOneColumnJoin) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    std::vector<Block> blocks, expected;
+  };
+  // Eight characters down from row 10: 10..29, 34..53, ..., 178..197.
+  const std::vector<Box> column = Characters(10, 10, 8, 20, 4, true);
+  // Two characters, then a blank of 12 (or 13) rows, then six more.
+  const std::vector<Box> blank12 =
+      Joined(Characters(10, 10, 2, 20, 4, true), Characters(10, 66, 6, 20, 4, true));
+  const std::vector<Box> blank13 =
+      Joined(Characters(10, 10, 2, 20, 4, true), Characters(10, 67, 6, 20, 4, true));
+  const std::vector<Box> twoColumns = Joined(column, Characters(40, 10, 8, 20, 4, true));
+  const Block upper{{10, 10, 29, 53}, kVertical};
+  const Block whole{{10, 10, 29, 197}, kVertical};
+  const Case cases[] = {
+      {"the lower piece called across, cut between two characters",
+       column,
+       {upper, {{10, 58, 29, 197}, kText}},
+       {whole}},
+      {"the lower piece cut through a character, its top in neither block",
+       column,
+       {{{10, 10, 29, 60}, kVertical}, {{10, 70, 29, 197}, kText}},
+       {whole}},
+      {"the upper piece called across, read where it stood",
+       column,
+       {{{10, 58, 29, 197}, kVertical}, {{10, 10, 29, 53}, kText}},
+       {{whole.box, kVertical}}},
+      {"both pieces vertical", column, {upper, {{10, 58, 29, 197}, kVertical}}, {whole}},
+      {"both pieces across",
+       column,
+       {{{10, 10, 29, 53}, kText}, {{10, 58, 29, 197}, kText}},
+       {{{10, 10, 29, 53}, kText}, {{10, 58, 29, 197}, kText}}},
+      {"a blank of 12 rows between the pieces' ink",
+       blank12,
+       {upper, {{10, 60, 29, 209}, kText}},
+       {{{10, 10, 29, 209}, kVertical}}},
+      {"a blank of 13 rows",
+       blank13,
+       {upper, {{10, 60, 29, 210}, kText}},
+       {upper, {{10, 60, 29, 210}, kText}}},
+      {"pieces of two columns side by side",
+       twoColumns,
+       {{{10, 10, 59, 53}, kVertical}, {{10, 58, 59, 197}, kText}},
+       {{{10, 10, 59, 53}, kVertical}, {{10, 58, 59, 197}, kText}}},
+      {"a block between the pieces",
+       column,
+       {upper, {{0, 54, 80, 57}, kPicture}, {{10, 58, 29, 197}, kText}},
+       {upper, {{0, 54, 80, 57}, kPicture}, {{10, 58, 29, 197}, kText}}},
+      {"a piece sharing less than half of the narrower one's width",
+       column,
+       {upper, {{25, 58, 60, 197}, kText}},
+       {upper, {{25, 58, 60, 197}, kText}}},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(400, 400, c.ink);
+    std::vector<Block> blocks = c.blocks;
+    JoinPiecesOfOneColumn(page.get(), blocks, {});
+    EXPECT_EQ(blocks, c.expected) << c.name;
+  }
+}
+
+// The analysis gave a heading set down the page beside its body (图书馆使用说明, Noto Serif CJK 24 pt at
+// 200 dpi) as two blocks, cut through its fifth character, and called the lower one a line across: read
+// apart, 用说明 came after the body as three lines of one character; with the page's left margin a little
+// narrower it gave the heading whole. Generated headings down the page over columns down the page and
+// over lines across (Simplified and Traditional Chinese and Japanese, serif and sans, 14 to 30 pt, 150 to
+// 400 dpi, pages 5 to 8.3 inches wide, margins of 0.5 to 1.2 inches), each given as the analysis gave
+// that heading (its first half a vertical block, the rest a block across from eight tenths into the next
+// character, or from the blank between two characters) beside the block of its body: the arranged blocks
+// hold the heading whole in one vertical block.
+TEST(BlockRules, AHeadingDownThePageCutInTwoIsReadAsOneColumn) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    FaceStyle style;
+    int typeface;
+    double bodyPoints, headingPoints;
+    int dpi;
+    double widthInches, marginInches;
+    bool verticalBody;
+  };
+  const Case cases[] = {
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 13, 24, 200, 8.27, 0.75, true},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 10, 18, 300, 6, 0.5, false},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 9, 14, 400, 5, 1.2, true},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 12, 20, 150, 7, 0.9, false},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 15, 30, 200, 8.27, 0.6, true},
+      {Language::Japanese, FaceStyle::Serif, 1, 11, 22, 300, 5.5, 0.75, true},
+      {Language::Japanese, FaceStyle::Sans, 0, 14, 26, 150, 7.5, 1.0, false},
+      {Language::Japanese, FaceStyle::Serif, 0, 9.5, 16, 400, 6.5, 0.5, false},
+  };
+  const std::string kTitle[] = {"图书馆使用说明", "圖書館使用說明", "春の行事について"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.language) << ", face "
+                                    << static_cast<int>(c.style) << "/" << c.typeface << ", heading "
+                                    << c.headingPoints << " pt, " << c.dpi << " dpi, " << c.widthInches
+                                    << " inches wide, margins " << c.marginInches
+                                    << (c.verticalBody ? ", columns down" : ", lines across"));
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.bodyPoints, c.dpi);
+    options.paragraphs = 2;
+    options.vertical = c.verticalBody;
+    options.widthInches = c.widthInches;
+    options.heightInches = 5;
+    options.marginInches = c.marginInches;
+    pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    // The heading down the right margin, a quarter of an em from the body's edge (the margin is that wide).
+    const pagegen::LanguageInfo& info = pagegen::InfoOf(c.language);
+    const pagegen::Typeface& face =
+        (c.style == FaceStyle::Serif ? info.serif : info.sans)[static_cast<size_t>(c.typeface)];
+    const int em = static_cast<int>(c.headingPoints * c.dpi / 72);
+    const pagegen::Font font{face.bold ? *face.bold : face.regular, em, face.bold ? 0 : std::max(1, em / 24)};
+    pagegen::GlyphAdvances advances(font.face, em);
+    const std::string& title = kTitle[c.language == Language::SimplifiedChinese    ? 0
+                                      : c.language == Language::TraditionalChinese ? 1
+                                                                                   : 2];
+    const int bodyRight = static_cast<int>(c.dpi * (c.widthInches - c.marginInches));
+    bool drawn = false;
+    const pagegen::Box printed =
+        pagegen::DrawDown(page.image, bodyRight + em / 4, static_cast<int>(c.dpi * c.marginInches),
+                          pagegen::ToUtf32(title), font, advances, drawn);
+    ASSERT_TRUE(drawn && !printed.Empty());
+    const leptpix::PixPtr pix = test::PixAt300Dpi(page.image, c.dpi, c.dpi);
+    ASSERT_TRUE(pix);
+    const Box heading{printed.left * kDpi / c.dpi, printed.top * kDpi / c.dpi,
+                      (printed.right - 1) * kDpi / c.dpi, (printed.bottom - 1) * kDpi / c.dpi};
+    Box body;
+    for (const pagegen::TruthLine& line : page.lines) {
+      const Box at{line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
+                   (line.box.right - 1) * kDpi / c.dpi, (line.box.bottom - 1) * kDpi / c.dpi};
+      body = body.Empty() ? at : Union(body, at);
+    }
+    const int em300 = em * kDpi / c.dpi;
+    const int characters = static_cast<int>(pagegen::ToUtf32(title).size());
+    // The first half of the heading's characters down to the end of the last one's square.
+    const int cut = heading.top + characters / 2 * em300;
+    for (const bool through : {true, false}) {
+      SCOPED_TRACE(through ? "cut through a character" : "cut between two characters");
+      // Between two characters: the upper piece ends at the ink's last row before the cut, the lower one
+      // starts at the ink's first row after it.
+      int upperFoot = cut - em300 / 20, lowerTop = cut + em300 * 8 / 10;
+      if (!through) {
+        const auto inked = [&](int y) {
+          for (int x = heading.left; x <= heading.right; ++x) {
+            l_uint32 pixel = 0;
+            pixGetPixel(pix.get(), x, y, &pixel);
+            if (pixel != 0) return true;
+          }
+          return false;
+        };
+        int blank = cut;
+        while (inked(blank) && blank > heading.top) --blank;
+        upperFoot = blank;
+        while (!inked(upperFoot) && upperFoot > heading.top) --upperFoot;
+        lowerTop = blank;
+        while (!inked(lowerTop) && lowerTop < heading.bottom) ++lowerTop;
+      }
+      const std::vector<Block> layout = {
+          {{heading.left, heading.top, heading.right, upperFoot}, kVertical},
+          {body, c.verticalBody ? kVertical : kText},
+          {{heading.left + 2, lowerTop, heading.right - 1, heading.bottom}, kText},
+      };
+      const std::vector<Block> arranged = ArrangeBlocks(pix.get(), kDpi, layout, {});
+      const int middle = (heading.left + heading.right) / 2;
+      std::vector<Block> meeting;
+      for (const Block& block : arranged) {
+        if (block.box.left <= middle && middle <= block.box.right && block.box.top <= heading.bottom &&
+            heading.top <= block.box.bottom)
+          meeting.push_back(block);
+      }
+      EXPECT_EQ(meeting.size(), 1u) << testing::PrintToString(arranged);
+      if (meeting.size() != 1) continue;
+      EXPECT_EQ(meeting[0].kind, kVertical);
+      EXPECT_EQ(Intersection(meeting[0].box, heading), heading) << testing::PrintToString(meeting[0]);
+    }
   }
 }
 

@@ -237,6 +237,22 @@ void JoinColumnTops(PIX* page, std::vector<Block>& blocks);
 inline constexpr int kMostBlankAtColumnEndPercentOfCharacter = 25;
 void JoinSlicesOfColumns(PIX* page, std::vector<Block>& blocks);
 
+// The analysis may give one column of print (a heading set down the page beside its body) as two blocks, one
+// over the other, cut between two of its characters or through one, and call a piece a line across: read
+// apart, the heading's end came after the body as lines of one character each, and where the column is cut
+// depends on where the page's margins set it. Two text blocks, at least one of them vertical, are pieces of
+// one column when their boxes stand one over the other, sharing most of the narrower one's width, together
+// taller than wide, their ink taken together is one column (its inked columns from the first to the last,
+// over the two boxes and the rows between, not MuchThicker than the lower median of its runs of inked columns
+// parted at faint ink: a character's width, as CJK characters are square), the rows between the boxes over
+// that width lie in no other block or ruled table, and the blank between the ink of the two (the longest run
+// of blank rows from the upper one's last inked row to the lower one's first) is at most
+// kMostBlankInAColumnPercentOfCharacter of a character's width: the blank between two characters down a
+// column, up to half a character where a character is flat (つ, 一). They join as one vertical block in the
+// place of the first; again while two join.
+inline constexpr int kMostBlankInAColumnPercentOfCharacter = 60;
+void JoinPiecesOfOneColumn(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables);
+
 // Columns set touching on a grid look alike both ways, and a tall block of them whose paragraphs end near
 // its foot on both sides (small print, 8 pt at single spacing) leaves its direction in doubt. A horizontal
 // text block taller than wide whose ink does not run across beyond doubt (RunsAcrossBeyondDoubt), beside a
