@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "GeneratedPages.h"
 #include "PagePreparer.h"
 #include "PdfOutput.h"
 #include "SquarePixels.h"
@@ -400,6 +402,81 @@ TEST_F(TextLayer, ATurnedFaxPageIsDeskewedOnSquarePixels) {
   EXPECT_EQ(
       ShareOfLinesInPlace(InkLines(page, false), PdfLines(pdf, 1, 200, temp_ / "lines.html"), false, 0.9),
       1.0);
+}
+
+// True when the footnote of the generated page reaches into its right column.
+bool ReachesRightColumn(const pagegen::GeneratedPage& page) {
+  int rightColumn = page.image.Width();
+  int footnoteEnd = 0;
+  for (const pagegen::TruthLine& line : page.lines) {
+    if (line.kind == pagegen::LineKind::Footnote) footnoteEnd = std::max(footnoteEnd, line.box.right);
+    if (line.kind == pagegen::LineKind::Body && line.box.left > page.image.Width() / 2)
+      rightColumn = std::min(rightColumn, line.box.left);
+  }
+  return footnoteEnd > rightColumn;
+}
+
+// Generated pages of two columns with a footnote set across the page under them, reaching from the left
+// margin past the gutter, read by Tesseract and by the SDK, clean and as a fax: the footnote follows the
+// right column in the text, and the layer's writer joined it to that column's lines, which made a block as
+// wide as the page that pdftotext read before the left column (an English(KV) page at 1485 layer errors
+// where its text had none). pdftotext reads each page's layer as the page's text reads.
+TEST_F(TextLayer, TwoColumnsOverAFootnoteReadInTheTextsOrder) {
+  const bool sdk = BesideBridge("libkvsdk.so");
+  const struct {
+    pagegen::Language language;
+    const char16_t* name;
+    int engine, index;
+    pagegen::FaceStyle style;
+    double points;
+    int dpi;
+    bool fax;
+    double heightInches;
+  } cases[] = {
+      {pagegen::Language::German, u"deu", OCR_ENGINE_TESSERACT, 0, pagegen::FaceStyle::Sans, 11, 200, true,
+       6},
+      {pagegen::Language::French, u"fra", OCR_ENGINE_TESSERACT, 0, pagegen::FaceStyle::Sans, 11, 300, false,
+       8},
+      {pagegen::Language::EnglishKv, u"English", OCR_ENGINE_KVSDK, 0, pagegen::FaceStyle::Sans, 12, 200,
+       false, 6},
+      {pagegen::Language::Korean, u"korean", OCR_ENGINE_KVSDK, 4, pagegen::FaceStyle::Sans, 10, 300, false,
+       6},
+  };
+  for (const auto& c : cases) {
+    if (c.engine == OCR_ENGINE_KVSDK && !sdk) continue;
+    pagegen::PageOptions options;
+    options.language = c.language;
+    options.style = c.style;
+    options.bodyPoints = c.points;
+    options.columns = 2;
+    options.footnote = true;
+    options.dpi = c.dpi;
+    options.fax = c.fax;
+    options.heightInches = c.heightInches;
+    // The first seed whose footnote reaches past the gutter into the right column.
+    pagegen::GeneratedPage page;
+    for (uint32_t seed = 1; seed <= 30 && !ReachesRightColumn(page); ++seed) {
+      options.seed = seed;
+      page = pagegen::GeneratePage(options);
+      ASSERT_TRUE(page.ok()) << page.error;
+    }
+    SCOPED_TRACE(pagegen::Describe(options));
+    ASSERT_TRUE(ReachesRightColumn(page));
+    std::string input = Save(page.image, c.fax ? "page.tif" : "page.png");
+    if (c.fax) {
+      input = temp_ / "g4.tif";
+      ASSERT_EQ(RunCommand("tiffcp -c g4 " + Quoted(temp_ / "page.tif") + " " + Quoted(input)), 0);
+    }
+    const std::string text = temp_ / "page.txt";
+    const std::string pdf = temp_ / "page.pdf";
+    ASSERT_EQ(Ocr(text, input, c.name, 0, c.engine, c.index), 1);
+    ASSERT_EQ(Ocr(pdf, input, c.name, 0, c.engine, c.index), 1);
+    const std::string read = PagesOf(Utf16File(text)).at(0);
+    const std::string layer = LayerText(pdf);
+    EXPECT_LE(CharacterErrorRate(read, layer), 0.02) << read << "\n----\n" << layer;
+    std::remove(text.c_str());
+    std::remove(pdf.c_str());
+  }
 }
 
 // An English(KV) page with a table ruled around every cell, scanned turned 3.5 degrees (bench/scan_copy):

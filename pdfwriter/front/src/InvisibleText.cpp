@@ -205,11 +205,33 @@ double JoiningSize(const std::vector<LayerLine>& lines, const std::vector<size_t
   return size;
 }
 
+// True when `below`, joined to the run of lines first..end-1 (of one writing direction, `left` to `right`
+// along), would reach across to a line beside the run: a line not of the run, of that direction, whose
+// baseline stands between the run's first line and `below`, which lies wholly beside the run along, and
+// which `below` overlaps. A text extractor orders its blocks by their extents: a footnote set across the
+// page under two columns follows the right column in the reading order, and joined to it made a block as
+// wide as the page, which pdftotext read before the left column beside it.
+bool ReachesBesideRun(const std::vector<LayerLine>& lines, size_t first, size_t end, const LayerLine& below,
+                      int64_t left, int64_t right) {
+  const int64_t top = lines[first].baseline;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const LayerLine& other = lines[i];
+    if ((i >= first && i < end) || &other == &below || other.vertical != below.vertical ||
+        other.baseline > top || other.baseline < below.baseline) {
+      continue;
+    }
+    const bool beside = other.right < left || other.left > right;
+    if (beside && other.left <= below.right && other.right >= below.left) return true;
+  }
+  return false;
+}
+
 // Gives the lines that follow one another down a column, in the items' order (the reading order), one size
 // that joins them into one block in a text extractor: each line the next below the one before and
 // overlapping it along the line, none a table row (`rows`), of nearly one size (within kEvenSpan, so that a
 // heading keeps its own), and no two more than kJoinedLineSpacing times kMostJoinedOfWidthSize of their
-// width size (`byWidth`, the median of the run) apart. A column's paragraphs stand farther apart than its
+// width size (`byWidth`, the median of the run) apart, and none reaching across to a line beside the run
+// (ReachesBesideRun). A column's paragraphs stand farther apart than its
 // lines: as blocks of their own, the paragraphs of two columns that start on one baseline are read across
 // the page, a paragraph of each column in turn. The run's size is the largest of its lines' sizes and of
 // its widest step over kJoinedLineSpacing, but no more than kMostJoinedOfWidthSize of its width size nor
@@ -228,6 +250,7 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
   for (size_t first = 0; first < lines.size();) {
     size_t end = first + 1;
     int64_t widest = 0;
+    int64_t left = lines[first].left, right = lines[first].right;  // the run's extent along
     while (end < lines.size() && !rows[end - 1] && !rows[end]) {
       const LayerLine& above = lines[end - 1];
       const LayerLine& below = lines[end];
@@ -236,10 +259,13 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
       const double larger = std::max(above.size, below.size), smaller = std::min(above.size, below.size);
       if (above.vertical || below.vertical || step <= 0 || below.left > above.right ||
           below.right < above.left || widthSize <= 0 || larger > smaller * kEvenSpan ||
-          static_cast<double>(step) > kJoinedLineSpacing * kMostJoinedOfWidthSize * widthSize) {
+          static_cast<double>(step) > kJoinedLineSpacing * kMostJoinedOfWidthSize * widthSize ||
+          ReachesBesideRun(lines, first, end, below, left, right)) {
         break;
       }
       widest = std::max(widest, step);
+      left = std::min(left, below.left);
+      right = std::max(right, below.right);
       ++end;
     }
     if (end - first > 1) {

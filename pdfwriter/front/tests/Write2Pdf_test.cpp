@@ -424,6 +424,39 @@ TEST(Write2PdfTextSize, ColumnsAndTablesReadInOrderAtEveryResolution) {
   }
 }
 
+// A footnote set across the page under two columns, from the left margin into the right column: it follows
+// the right column in the reading order, and joined to that column's lines it made one block as wide as
+// the page, which pdftotext read before the left column beside it. Whatever the step down to the footnote
+// and the page's scale, the columns read one after the other and the footnote last.
+TEST(Write2PdfTextSize, AFootnoteAcrossTheGutterReadsAfterBothColumns) {
+  TempDir dir;
+  const std::string pdf = dir.File("out.pdf");
+  std::string columns;
+  const std::vector<CharItem> columnItems = TwoColumnItems(300, columns, 5);
+  const std::string footnote =
+      "1 The committee agreed to meet again at the end of the month to discuss the new budget.";
+  // The columns' last baseline stands at 80 + (39 + 7) * 12 = 632 points.
+  for (double step : {20.0, 24.0, 28.0, 34.0}) {
+    std::vector<CharItem> items = columnItems;
+    AppendLine(items, footnote, 60, 632 + step, 8, 300);
+    for (int dpi : {150, 300, 600}) {
+      SCOPED_TRACE(::testing::Message() << "footnote " << step << " points down, page at " << dpi << " dpi");
+      pdftest::JpegSpec spec;
+      spec.width = 1240;
+      spec.height = 1754;
+      spec.components = 1;
+      spec.colorSpace = 1;
+      spec.xDensity = spec.yDensity = dpi / 2;
+      const std::string jpeg = dir.File("page" + std::to_string(dpi) + ".jpg");
+      ASSERT_TRUE(pdftest::WriteJpeg(jpeg, spec));
+      ASSERT_EQ(
+          Write2Pdf(jpeg.c_str(), 2480, 3508, items.data(), static_cast<int>(items.size()), pdf.c_str()), 1);
+      EXPECT_EQ(SpacedWords(RunCommand("pdftotext -q '" + pdf + "' -").output),
+                SpacedWords(columns + footnote));
+    }
+  }
+}
+
 // Write2Pdf's items are Windows-1252: accented letters read back as themselves.
 TEST(Write2PdfTextSize, LatinTextReadsBackAsWindows1252) {
   TempDir dir;
