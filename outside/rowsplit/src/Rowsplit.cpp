@@ -74,6 +74,12 @@ constexpr int kLoneLineLengthInThicknesses = 3;
 // The characters of the line above that the joined reading takes as context: a few, where the line model
 // reads every character in the light of its neighbours.
 constexpr int kContextCharacters = 6;
+// The joined reading reads its context as the line above was read but for at most one character in every
+// kContextCharacters (an edit: one read otherwise, lost or gained). The context's first character, cut from
+// its neighbour's side, may read as another or as nothing (一斉 read as こ), and the line above's own
+// reading may hold a misread the joined one has not (ゆっく read ゆめっく); more differences say the model
+// read the joined picture otherwise than the page.
+constexpr int kContextCharactersPerEdit = kContextCharacters;
 // The line above is of the same size when the two lines' thicknesses differ by at most this share of the
 // line above's, and it stands above the short line by at most this many of its thicknesses.
 constexpr int kSameThicknessPercent = 25;
@@ -931,6 +937,32 @@ bool IsLoneLineUnder(const Rect& area, const LineAbove& above) {
          int64_t{area.top} - above.area.bottom <= aboveThickness * kLineAboveWithinThicknesses;
 }
 
+// The least number of characters read otherwise, lost or gained that turn `from` into `to`.
+size_t EditsBetween(const std::u32string& from, const std::u32string& to) {
+  std::vector<size_t> row(to.size() + 1);
+  for (size_t j = 0; j < row.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= from.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= to.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (from[i - 1] == to[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[to.size()];
+}
+
+// Whether the joined reading read the context as the line above was read (kContextCharactersPerEdit). Its
+// last character stands as the line above's does: where the two part the joined reading elsewhere, a
+// character of the short line was read into the context or one of the context into the short line.
+bool ContextReadAsLineAbove(const std::u32string& joinedContext, const std::u32string& aboveContext) {
+  if (joinedContext.empty() || aboveContext.empty() || joinedContext.back() != aboveContext.back())
+    return false;
+  const size_t allowed = std::max<size_t>(aboveContext.size() / kContextCharactersPerEdit, 1);
+  return EditsBetween(joinedContext, aboveContext) <= allowed;
+}
+
 // A paragraph's last line of a character or two (IsLoneLineUnder) is read again joined after the last
 // kContextCharacters characters of the line above, in one picture as high as that line, the short line
 // set in its middle after a blank (kJoinSpacedPercentOfThickness, kJoinUnspacedPercentOfThickness). Where
@@ -959,29 +991,25 @@ void ReadLastLineAfterLineAbove(tesseract::TessBaseAPI& api, PIX* page, const Re
            {0, 0, static_cast<int>(pixGetWidth(joined.get())) - 1,
             static_cast<int>(pixGetHeight(joined.get())) - 1},
            false, script, tesseract::PSM_SINGLE_LINE, false, read, readBreaks);
-  // The context read as the line above was: the joined reading begins with the end of the line above's
-  // reading, all of the context's characters but the first at least (the first, cut from its neighbour's
-  // side, may read as nothing). Its letters are compared, a sign stands for any sign: the line above's were
-  // mended after it was read (a Korean full stop read as a comma, a sign made full-width).
+  // Each character has its break; readings that do not pair them up are left as they are. The joined
+  // reading's last characters, as many as the short line's own reading holds, read the short line; the
+  // characters before them read the context (the line model's boxes are too loose to part them by place).
+  if (read.size() <= chars.size() || readBreaks.size() != read.size() || breaks.size() != chars.size())
+    return;
+  const size_t split = read.size() - chars.size();
+  // The context read as the line above was (ContextReadAsLineAbove). Letters are compared, a sign stands
+  // for any sign: the line above's were mended after it was read (a Korean full stop read as a comma, a
+  // sign made full-width).
   const auto asRead = [](char32_t c) { return IsSign(c) ? U'.' : c; };
-  std::u32string aboveText, joinedText;
-  for (const Break& at : above.reading->breaks) aboveText += asRead(at.character);
-  for (const Break& at : readBreaks) joinedText += asRead(at.character);
-  size_t contextCount = 0;
-  for (const kvx::_charinfo& c : above.reading->chars)
-    if (Middle(c, false) >= contextStart) ++contextCount;
-  // Each character has its break; readings that do not pair them up are left as they are.
-  if (joinedText.empty() || readBreaks.size() != read.size() || breaks.size() != chars.size()) return;
-  size_t split = std::min({contextCount, joinedText.size() - 1, aboveText.size()});
-  while (split > 0 && split + 1 >= contextCount &&
-         joinedText.compare(0, split, aboveText, aboveText.size() - split, split) != 0)
-    --split;
-  if (split == 0 || split + 1 < contextCount) return;
-  // The joined reading over the short line replaces the line's own where the two agree on its characters'
-  // count (the line's boxes and word starts stay) and its least sure character is no less sure: a joined
-  // reading that lost a character, or rated one lower, read the short line worse.
-  if (read.size() - split != chars.size() ||
-      WorstDistance({read.begin() + static_cast<std::ptrdiff_t>(split), read.end()}) > WorstDistance(chars))
+  std::u32string aboveContext, joinedContext;
+  for (size_t i = 0; i < above.reading->chars.size() && i < above.reading->breaks.size(); ++i)
+    if (Middle(above.reading->chars[i], false) >= contextStart)
+      aboveContext += asRead(above.reading->breaks[i].character);
+  for (size_t i = 0; i < split; ++i) joinedContext += asRead(readBreaks[i].character);
+  if (!ContextReadAsLineAbove(joinedContext, aboveContext)) return;
+  // The joined reading over the short line replaces the line's own where its least sure character is no
+  // less sure: a joined reading that rated one lower read the short line worse.
+  if (WorstDistance({read.begin() + static_cast<std::ptrdiff_t>(split), read.end()}) > WorstDistance(chars))
     return;
   for (size_t i = 0; i < chars.size(); ++i) {
     const kvx::_charinfo& joinedChar = read[split + i];

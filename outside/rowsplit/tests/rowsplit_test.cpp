@@ -1467,3 +1467,32 @@ TEST(Rowsplit, EveryColumnOfSmallVerticalPrintIsReadWithItsMarks) {
     EXPECT_EQ(marksOf(text), marksOf(printed)) << text;
   }
 }
+
+// The benchmark's generated pages of horizontal Japanese and Chinese with short last lines. A last line
+// of one character is read again after the end of the line above, and the joined reading's context is
+// read as the line above was but for a character or so: the context's first character, cut from its
+// neighbour's side, read as another (一斉 as こ), or the line above's own reading held a misread the joined
+// reading had not (ゆっく read ゆめっく). Such a joined reading was dropped, and す read alone came out as
+// "d" (Noto Serif CJK 10.5 pt at 300 dpi). Every short last line is read as printed.
+TEST(Rowsplit, ShortLastLinesAfterALineAboveReadOtherwiseAreReadAsPrinted) {
+  using pagegen::Language;
+  const struct {
+    Language language;
+    uint32_t seed;
+  } pages[] = {
+      {Language::Japanese, 10118}, {Language::Japanese, 10100}, {Language::SimplifiedChinese, 10003}};
+  for (const auto& p : pages) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(p.language, p.seed);
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+    const std::string text = HorizontalTextOf(generated.image, p.language);
+    std::vector<std::string> read;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      read.push_back(text.substr(start, end - start));
+    EXPECT_EQ(pagegen::LinesNotReadAsPrinted(generated.lines, pagegen::LineKind::LastShort, read),
+              std::vector<std::string>{})
+        << text;
+  }
+}
