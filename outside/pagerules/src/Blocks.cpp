@@ -774,24 +774,30 @@ int ColumnCharacterSize(PIX* page, const Box& box) {
   return sizes.empty() ? 0 : LowerMedian(sizes);
 }
 
-// The widest run of blank columns between the ink of the vertical blocks `a` and `b` (side by side, inside
-// the page) over the rows they share; -1 when they share no rows, overlap across, or one holds no ink there.
-int WidestBlankBetweenInk(PIX* page, const Box& a, const Box& b) {
+// The blank columns between the ink of the vertical blocks `a` and `b` (side by side, inside the page) over
+// the rows they share: the widest run of them, -1 when they share no rows, overlap across, or one holds no
+// ink there; and the columns from the nearer ink of the left block to that of the right one.
+struct BlankBetweenInk {
+  int widest = -1;
+  int from = 0, to = 0;
+};
+
+BlankBetweenInk BlankBetweenInkOf(PIX* page, const Box& a, const Box& b) {
   const Box& left = a.left <= b.left ? a : b;
   const Box& right = a.left <= b.left ? b : a;
   const int top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
-  if (top > bottom || left.right >= right.left) return -1;
+  if (top > bottom || left.right >= right.left) return {};
   int from = left.right;
   while (from >= left.left && !ColumnInked(page, from, top, bottom)) --from;
   int to = right.left;
   while (to <= right.right && !ColumnInked(page, to, top, bottom)) ++to;
-  if (from < left.left || to > right.right) return -1;
+  if (from < left.left || to > right.right) return {};
   int widest = 0, blank = 0;
   for (int x = from + 1; x < to; ++x) {
     blank = ColumnInked(page, x, top, bottom) ? 0 : blank + 1;
     widest = std::max(widest, blank);
   }
-  return widest;
+  return {widest, from, to};
 }
 
 // Whether vertical blocks `i` and `j` are pieces of one band of columns set touching (see
@@ -802,14 +808,19 @@ bool PiecesOfOneBand(PIX* page, const std::vector<Block>& blocks, const std::vec
   const Box whole = WholePage(page);
   const Box a = Intersection(blocks[i].box, whole), b = Intersection(blocks[j].box, whole);
   if (a.Empty() || b.Empty()) return false;
-  const int blank = WidestBlankBetweenInk(page, a, b);
+  const BlankBetweenInk blank = BlankBetweenInkOf(page, a, b);
   const int size = std::min(ColumnCharacterSize(page, a), ColumnCharacterSize(page, b));
-  if (blank < 0 || size <= 0 ||
-      int64_t{blank} * 100 > int64_t{size} * kWidestBlankBetweenColumnPiecesPercentOfCharacter)
+  if (blank.widest < 0 || size <= 0 ||
+      int64_t{blank.widest} * 100 > int64_t{size} * kWidestBlankBetweenColumnPiecesPercentOfCharacter)
     return false;
   const Box joined = Union(a, b);
+  // The blank between them and a character over and under the joined block: a short column's top there in
+  // a block across would be read after all the joined block's columns.
+  const Box between{blank.from + 1, joined.top - size, blank.to - 1, joined.bottom + size};
   for (size_t k = 0; k < blocks.size(); ++k) {
-    if (blocks[k].kind != BlockKind::kVertical && !Intersection(joined, blocks[k].box).Empty()) return false;
+    if (blocks[k].kind == BlockKind::kVertical) continue;
+    if (!Intersection(joined, blocks[k].box).Empty() || !Intersection(between, blocks[k].box).Empty())
+      return false;
   }
   return std::none_of(tables.begin(), tables.end(),
                       [&](const Box& t) { return !Intersection(joined, t).Empty(); });

@@ -1184,7 +1184,8 @@ TEST(BlockRules, SlicesOfColumnsJoinThem) {
 // the rest of those columns in no block: vertical pieces side by side that share rows, the blank between
 // their ink no wider than an empty column's place (a short column set at the top) and the blanks beside
 // it, join into one block. Pieces further apart, one over the other, or whose joined block would take in a
-// block across or a ruled table stay apart.
+// block across or a ruled table, or hold a block across over the blank between them (a short column's top,
+// which would be read after all the joined columns), stay apart.
 TEST(BlockRules, PiecesOfTouchingColumnsJoin) {
   // Columns of sixteen characters 20 pixels square, 2 apart down (10..359), their left sides at `lefts`.
   const auto columns = [](const std::vector<int>& lefts) {
@@ -1224,6 +1225,11 @@ TEST(BlockRules, PiecesOfTouchingColumnsJoin) {
        {{{10, 10, 97, 29}, kText}, {{10, 200, 97, 359}, kVertical}, right},
        {},
        {{{10, 10, 97, 29}, kText}, {{10, 200, 97, 359}, kVertical}, right}},
+      {"a block across over the empty column's place between them, a character over their tops",
+       Joined(columns({10, 32, 54, 98, 120, 142, 164, 186}), Characters(76, 10, 1, 20, 2, true)),
+       {{{10, 200, 73, 359}, kVertical}, {{76, 10, 95, 29}, kText}, {{98, 40, 205, 359}, kVertical}},
+       {},
+       {{{10, 200, 73, 359}, kVertical}, {{76, 10, 95, 29}, kText}, {{98, 40, 205, 359}, kVertical}}},
       {"a ruled table over the left columns' tops",
        touching,
        {{{10, 200, 97, 359}, kVertical}, right},
