@@ -696,13 +696,19 @@ void JoinColumnTops(PIX* page, std::vector<Block>& blocks) {
 
 namespace {
 
+// Adds the thickness of each band of inked rows of `box` on the 1-bit `page` to `sizes`, once for each of its
+// rows.
+void AddRowBands(PIX* page, const Box& box, std::vector<int>& sizes) {
+  const std::vector<int> ink = RowInk(page, box);
+  for (const auto& [first, last] : RunsAbove(ink, FaintLimit(ink)))
+    sizes.insert(sizes.end(), static_cast<size_t>(last - first + 1), last - first + 1);
+}
+
 // The size of the characters of a block of rows on the 1-bit `page`: the lower median of its bands of inked
 // rows, counted by their thickness; 0 without ink.
 int RowBandSize(PIX* page, const Box& box) {
-  const std::vector<int> ink = RowInk(page, box);
   std::vector<int> sizes;
-  for (const auto& [first, last] : RunsAbove(ink, FaintLimit(ink)))
-    sizes.insert(sizes.end(), static_cast<size_t>(last - first + 1), last - first + 1);
+  AddRowBands(page, box, sizes);
   return sizes.empty() ? 0 : LowerMedian(sizes);
 }
 
@@ -822,6 +828,91 @@ void JoinPiecesOfOneColumn(PIX* page, std::vector<Block>& blocks, const std::vec
   }
 }
 
+namespace {
+
+// The size of the characters of a block of columns on the 1-bit `page`: the lower median of the bands of
+// inked rows of each of its columns (its runs of columns above the faint limit: columns set touching part
+// where little ink crosses), counted by their thickness; 0 without ink. Measured across all its columns at
+// once, small print that nearly fills its em (Noto Sans at 9.5 pt, 150 dpi) leaves no blank row common to
+// them, and the bands of two characters or more ran together.
+int ColumnCharacterSize(PIX* page, const Box& box) {
+  const std::vector<int> ink = ColumnInk(page, box);
+  std::vector<int> sizes;
+  for (const auto& [first, last] : RunsAbove(ink, FaintLimit(ink)))
+    AddRowBands(page, {box.left + first, box.top, box.left + last, box.bottom}, sizes);
+  return sizes.empty() ? 0 : LowerMedian(sizes);
+}
+
+// The blank columns between the ink of the vertical blocks `a` and `b` (side by side, inside the page) over
+// the rows they share: the widest run of them, -1 when they share no rows, overlap across, or one holds no
+// ink there; and the columns from the nearer ink of the left block to that of the right one.
+struct BlankBetweenInk {
+  int widest = -1;
+  int from = 0, to = 0;
+};
+
+BlankBetweenInk BlankBetweenInkOf(PIX* page, const Box& a, const Box& b) {
+  const Box& left = a.left <= b.left ? a : b;
+  const Box& right = a.left <= b.left ? b : a;
+  const int top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
+  if (top > bottom || left.right >= right.left) return {};
+  int from = left.right;
+  while (from >= left.left && !ColumnInked(page, from, top, bottom)) --from;
+  int to = right.left;
+  while (to <= right.right && !ColumnInked(page, to, top, bottom)) ++to;
+  if (from < left.left || to > right.right) return {};
+  int widest = 0, blank = 0;
+  for (int x = from + 1; x < to; ++x) {
+    blank = ColumnInked(page, x, top, bottom) ? 0 : blank + 1;
+    widest = std::max(widest, blank);
+  }
+  return {widest, from, to};
+}
+
+// Whether vertical blocks `i` and `j` are pieces of one band of columns set touching (see
+// JoinPiecesOfTouchingColumns).
+bool PiecesOfOneBand(PIX* page, const std::vector<Block>& blocks, const std::vector<Box>& tables, size_t i,
+                     size_t j) {
+  if (blocks[i].kind != BlockKind::kVertical || blocks[j].kind != BlockKind::kVertical) return false;
+  const Box whole = WholePage(page);
+  const Box a = Intersection(blocks[i].box, whole), b = Intersection(blocks[j].box, whole);
+  if (a.Empty() || b.Empty()) return false;
+  const BlankBetweenInk blank = BlankBetweenInkOf(page, a, b);
+  const int size = std::min(ColumnCharacterSize(page, a), ColumnCharacterSize(page, b));
+  if (blank.widest < 0 || size <= 0 ||
+      int64_t{blank.widest} * 100 > int64_t{size} * kWidestBlankBetweenColumnPiecesPercentOfCharacter)
+    return false;
+  const Box joined = Union(a, b);
+  // The blank between them and a character over and under the joined block: a short column's top there in
+  // a block across would be read after all the joined block's columns.
+  const Box between{blank.from + 1, joined.top - size, blank.to - 1, joined.bottom + size};
+  for (size_t k = 0; k < blocks.size(); ++k) {
+    if (blocks[k].kind == BlockKind::kVertical) continue;
+    if (!Intersection(joined, blocks[k].box).Empty() || !Intersection(between, blocks[k].box).Empty())
+      return false;
+  }
+  return std::none_of(tables.begin(), tables.end(),
+                      [&](const Box& t) { return !Intersection(joined, t).Empty(); });
+}
+
+}  // namespace
+
+void JoinPiecesOfTouchingColumns(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < blocks.size() && !joined; ++i) {
+      for (size_t j = i + 1; j < blocks.size() && !joined; ++j) {
+        if (!PiecesOfOneBand(page, blocks, tables, i, j)) continue;
+        blocks[i].box = Union(blocks[i].box, blocks[j].box);
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
+        // The joined block may now overlap other pieces of the band.
+        MergeOverlapping(blocks, BlockKind::kVertical);
+        joined = true;
+      }
+    }
+  }
+}
+
 Box WithWholeColumns(PIX* page, const Box& block) {
   const Box whole = WholePage(page);
   const Box box = Intersection(block, whole);
@@ -861,6 +952,7 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   TurnDoubtfulBlocksBesideColumnsDown(page, resolution, blocks);
   JoinSlicesOfColumns(page, blocks);
   JoinPiecesOfOneColumn(page, blocks, tables);
+  JoinPiecesOfTouchingColumns(page, blocks, tables);
   TakeInLinesCutAcross(page, blocks, tables);
   ExtendOverLineEnds(page, resolution, blocks);
   // Again beside the blocks grown over their lines' ends: the analysis gave a paragraph's lines from beyond a

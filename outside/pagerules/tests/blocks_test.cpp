@@ -661,18 +661,21 @@ TEST(BlockRules, ThePageIsArrangedAlikeAtEveryResolution) {
   }
 }
 
+// A case of a rule on a drawn page: its ink, the blocks given and the ruled tables found, and the blocks
+// expected.
+struct BlocksOnInk {
+  const char* name;
+  std::vector<Box> ink;
+  std::vector<Block> blocks;
+  std::vector<Box> tables;
+  std::vector<Block> expected;
+};
+
 // The rules after the layout analysis: blocks of a ruled table, the direction of a text block, the tables'
 // places among the blocks, and a page Tesseract finds nothing on.
 TEST(BlockRules, TheLayoutsBlocksAreArranged) {
-  struct Case {
-    const char* name;
-    std::vector<Box> ink;
-    std::vector<Block> layout;
-    std::vector<Box> tables;
-    std::vector<Block> expected;
-  };
   const Box table{100, 300, 700, 500};
-  const Case cases[] = {
+  const BlocksOnInk cases[] = {
       {"a block reaching a table's margin is the table's",
        {},
        {{{95, 295, 705, 505}, kText}},
@@ -723,9 +726,9 @@ TEST(BlockRules, TheLayoutsBlocksAreArranged) {
       {"a page of tables alone gets no text block", {{50, 60, 70, 80}}, {}, {table}, {{table, kTable}}},
       {"a blank page has no blocks", {}, {}, {}, {}},
   };
-  for (const Case& c : cases) {
+  for (const BlocksOnInk& c : cases) {
     const leptpix::PixPtr page = DrawnPage(800, 700, c.ink);
-    EXPECT_EQ(ArrangeBlocks(page.get(), kDpi, c.layout, c.tables), c.expected) << c.name;
+    EXPECT_EQ(ArrangeBlocks(page.get(), kDpi, c.blocks, c.tables), c.expected) << c.name;
   }
 }
 
@@ -1178,6 +1181,250 @@ TEST(BlockRules, SlicesOfColumnsJoinThem) {
   }
 }
 
+// The analysis cut a band of columns set touching into pieces, each a few columns and part of their length,
+// the rest of those columns in no block: vertical pieces side by side that share rows, the blank between
+// their ink no wider than an empty column's place (a short column set at the top) and the blanks beside
+// it, join into one block. Pieces further apart, one over the other, or whose joined block would take in a
+// block across or a ruled table, or hold a block across over the blank between them (a short column's top,
+// which would be read after all the joined columns), stay apart.
+TEST(BlockRules, PiecesOfTouchingColumnsJoin) {
+  // Columns of sixteen characters 20 pixels square, 2 apart down (10..359), their left sides at `lefts`.
+  const auto columns = [](const std::vector<int>& lefts) {
+    std::vector<Box> ink;
+    for (const int left : lefts) {
+      const std::vector<Box> column = Characters(left, 10, 16, 20, 2, true);
+      ink.insert(ink.end(), column.begin(), column.end());
+    }
+    return ink;
+  };
+  // Nine columns 2 apart (1 em at this size): 10..205 across.
+  const std::vector<Box> touching = columns({10, 32, 54, 76, 98, 120, 142, 164, 186});
+  const Block right{{98, 10, 205, 359}, kVertical};
+  const BlocksOnInk cases[] = {
+      {"the lower parts of the left columns beside the whole right ones",
+       touching,
+       {{{10, 200, 53, 359}, kVertical}, {{54, 120, 97, 359}, kVertical}, right},
+       {},
+       {{{10, 10, 205, 359}, kVertical}}},
+      {"an empty column's place between them (a blank of 24, 1.2 characters)",
+       columns({10, 32, 54, 98, 120, 142, 164, 186}),
+       {{{10, 200, 73, 359}, kVertical}, right},
+       {},
+       {{{10, 10, 205, 359}, kVertical}}},
+      {"a blank of 30 (1.5 characters) between them",
+       columns({10, 32, 54, 104, 126, 148, 170, 192}),
+       {{{10, 200, 73, 359}, kVertical}, {{104, 10, 211, 359}, kVertical}},
+       {},
+       {{{10, 200, 73, 359}, kVertical}, {{104, 10, 211, 359}, kVertical}}},
+      {"one over the other, sharing no rows",
+       touching,
+       {{{10, 200, 97, 359}, kVertical}, {{98, 10, 205, 199}, kVertical}},
+       {},
+       {{{10, 200, 97, 359}, kVertical}, {{98, 10, 205, 199}, kVertical}}},
+      {"a block across over the left columns' tops",
+       touching,
+       {{{10, 10, 97, 29}, kText}, {{10, 200, 97, 359}, kVertical}, right},
+       {},
+       {{{10, 10, 97, 29}, kText}, {{10, 200, 97, 359}, kVertical}, right}},
+      {"a block across over the empty column's place between them, a character over their tops",
+       Joined(columns({10, 32, 54, 98, 120, 142, 164, 186}), Characters(76, 10, 1, 20, 2, true)),
+       {{{10, 200, 73, 359}, kVertical}, {{76, 10, 95, 29}, kText}, {{98, 40, 205, 359}, kVertical}},
+       {},
+       {{{10, 200, 73, 359}, kVertical}, {{76, 10, 95, 29}, kText}, {{98, 40, 205, 359}, kVertical}}},
+      {"a ruled table over the left columns' tops",
+       touching,
+       {{{10, 200, 97, 359}, kVertical}, right},
+       {{10, 10, 97, 150}},
+       {{{10, 200, 97, 359}, kVertical}, right}},
+  };
+  for (const BlocksOnInk& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(400, 400, c.ink);
+    std::vector<Block> blocks = c.blocks;
+    JoinPiecesOfTouchingColumns(page.get(), blocks, c.tables);
+    EXPECT_EQ(blocks, c.expected) << c.name;
+  }
+}
+
+// A small generated vertical page (test::SmallVerticalPage), a case of the tests on generated columns.
+struct VerticalPageCase {
+  pagegen::Language language;
+  pagegen::FaceStyle style;
+  int typeface;
+  double points;
+  int dpi;
+  double columnSpacing;
+  double turn;              // degrees, clockwise
+  int level = 128;          // the grey at which the 300 dpi copy is cut
+  double headingTimes = 0;  // a heading set down before the columns, this many times their size; 0 none
+  double widthInches = 3;   // the page's width
+};
+
+std::string Describe(const VerticalPageCase& c) {
+  return (testing::Message() << "language " << static_cast<int>(c.language) << ", face "
+                             << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points << " pt, "
+                             << c.dpi << " dpi, columns " << c.columnSpacing << " em apart, turned " << c.turn
+                             << " degrees, cut at " << c.level << ", heading " << c.headingTimes
+                             << " times the columns, " << c.widthInches << " inches wide")
+      .GetString();
+}
+
+// The case's page turned as a scan is and brought to 300 dpi (test::PixAt300Dpi), with the boxes of its
+// columns on the upright page at 300 dpi, right to left, the heading's apart (empty without one), and
+// whether each column is a paragraph's short last one. The pix is null (the test failed) when the page could
+// not be made.
+struct VerticalPageAt300Dpi {
+  leptpix::PixPtr pix;
+  std::vector<Box> columns;
+  std::vector<bool> shortColumns;
+  Box heading;
+};
+
+VerticalPageAt300Dpi GeneratedVerticalPage(const VerticalPageCase& c) {
+  VerticalPageAt300Dpi at;
+  pagegen::PageOptions options =
+      test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, false);
+  options.headingPoints = c.points * c.headingTimes;
+  options.widthInches = c.widthInches;
+  pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+  EXPECT_TRUE(page.ok()) << page.error;
+  if (!page.ok()) return at;
+  std::vector<pagegen::TruthLine> lines = page.lines;
+  std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.box.left > b.box.left; });
+  for (const pagegen::TruthLine& line : lines) {
+    const Box box{line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi, line.box.right * kDpi / c.dpi,
+                  line.box.bottom * kDpi / c.dpi};
+    if (line.kind == pagegen::LineKind::Heading) {
+      at.heading = Union(at.heading, box);
+      continue;
+    }
+    at.columns.push_back(box);
+    at.shortColumns.push_back(line.kind == pagegen::LineKind::LastShort);
+  }
+  const bool turned = c.turn == 0 || page.image.Rotate(c.turn);
+  EXPECT_TRUE(turned);
+  if (turned) at.pix = test::PixAt300Dpi(page.image, c.dpi, c.dpi, c.level);
+  EXPECT_TRUE(at.pix);
+  return at;
+}
+
+// Generated vertical pages (Japanese, Simplified and Traditional Chinese, serif and sans, 9 to 16 pt, 150 to
+// 400 dpi, columns 1, 1.2 and 1.5 em apart, upright and turned as a scan is, cut at half grey and at a
+// darker grey as a blurred scan's) given as the analysis gave a page of touching columns: its right columns
+// whole, its left ones as two pieces of their lower parts, their tops in no block. The pieces join into one
+// block round all the page's ink.
+TEST(BlockRules, PiecesOfGeneratedColumnsJoin) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const VerticalPageCase cases[] = {
+      {Language::Japanese, FaceStyle::Serif, 0, 13, 200, 1.0, 0},
+      {Language::Japanese, FaceStyle::Sans, 0, 9, 300, 1.0, 1.9, 160},
+      {Language::Japanese, FaceStyle::Serif, 1, 16, 150, 1.2, 0},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 11, 400, 1.5, -2.4},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 10, 200, 1.0, 0, 160},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 300, 1.2, 3.1},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 9.5, 150, 1.0, 0},
+  };
+  for (const VerticalPageCase& c : cases) {
+    SCOPED_TRACE(Describe(c));
+    const VerticalPageAt300Dpi page = GeneratedVerticalPage(c);
+    ASSERT_TRUE(page.pix);
+    PIX* pix = page.pix.get();
+    const std::vector<Box>& lines = page.columns;
+    const Box ink = InkBox(pix);
+    ASSERT_FALSE(ink.Empty());
+    // Pieces part between two columns that both run below the middle of the page (full columns): the place
+    // of a short column between the pieces is the case above.
+    const int middle = (ink.top + ink.bottom) / 2;
+    const auto partAfter = [&](size_t from) {
+      for (size_t i = from; i + 1 < lines.size(); ++i)
+        if (lines[i].bottom > middle && lines[i + 1].bottom > middle) return i;
+      return lines.size();
+    };
+    const size_t firstPart = partAfter(lines.size() / 3), secondPart = partAfter(firstPart + 2);
+    ASSERT_LT(secondPart, lines.size());
+    const int first = lines[firstPart].left, second = lines[secondPart].left;
+    ASSERT_GT(second, ink.left);
+    ASSERT_GT(first, second);
+    std::vector<Block> blocks = {{{ink.left, middle, second - 1, ink.bottom}, kVertical},
+                                 {{second, ink.top + ink.Height() / 3, first - 1, ink.bottom}, kVertical},
+                                 {{first, ink.top, ink.right, ink.bottom}, kVertical}};
+    JoinPiecesOfTouchingColumns(pix, blocks, {});
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].box, ink);
+  }
+}
+
+// The box round the ink of `pix` within `box`.
+Box InkBoxWithin(PIX* pix, const Box& box) {
+  const leptpix::PixPtr copy(pixCreateTemplate(pix));
+  pixRasterop(copy.get(), box.left, box.top, box.Width(), box.Height(), PIX_SRC, pix, box.left, box.top);
+  return InkBox(copy.get());
+}
+
+// Generated vertical pages headed by a title set down before their columns (Japanese, Simplified and
+// Traditional Chinese, serif and sans, 9 to 16 pt, 150 to 400 dpi, columns 1, 1.2 and 1.5 em apart, titles
+// 1.2 to 2 times their size, upright and turned as a scan is, cut at half grey and at a darker grey) given
+// as the analysis gave such pages: the title a block of its own, the right columns whole and the left ones
+// as two pieces of their lower parts. Columns set touching part at an empty column's place (below a
+// paragraph's short last column), others between two full columns. The pieces join into one block round
+// the columns' ink and the title stays apart: joined to them, its column of larger characters took the
+// cutting of the block's columns off their blanks, and two columns were read as one (a page of small sans
+// print 1.2 em apart, 150 dpi, whose rows across many columns leave no blank row in common).
+TEST(BlockRules, PiecesOfGeneratedColumnsJoinWithoutTheirTitle) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const VerticalPageCase cases[] = {
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 150, 1.2, 0, 128, 16.5 / 9.5, 4.5},
+      {Language::Japanese, FaceStyle::Serif, 0, 13, 200, 1.0, 0, 128, 16.0 / 13, 4.5},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 9, 150, 1.0, 0.4, 160, 1.5, 4},
+      {Language::Japanese, FaceStyle::Sans, 0, 16, 300, 1.5, -0.3, 128, 2.0, 5},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 400, 1.0, 0, 128, 1.2, 4},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 11, 200, 1.2, 0.5, 160, 1.3, 4.5},
+      {Language::Japanese, FaceStyle::Serif, 1, 10, 150, 1.0, -0.4, 128, 1.8, 4},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 14, 300, 1.0, 0, 160, 1.2, 5},
+  };
+  for (const VerticalPageCase& c : cases) {
+    SCOPED_TRACE(Describe(c));
+    const VerticalPageAt300Dpi page = GeneratedVerticalPage(c);
+    ASSERT_TRUE(page.pix);
+    ASSERT_FALSE(page.heading.Empty());
+    PIX* pix = page.pix.get();
+    const std::vector<Box>& lines = page.columns;
+    // The title's ink and the columns' part halfway between the title and the first column: a turned
+    // page's ink lies a little off the upright boxes.
+    ASSERT_FALSE(lines.empty());
+    const int split = (page.heading.left + lines[0].right) / 2;
+    const int width = static_cast<int>(pixGetWidth(pix)), height = static_cast<int>(pixGetHeight(pix));
+    const Block title{InkBoxWithin(pix, {split, 0, width - 1, height - 1}), kVertical};
+    const Box ink = InkBoxWithin(pix, {0, 0, split - 1, height - 1});
+    ASSERT_FALSE(ink.Empty());
+    ASSERT_FALSE(title.box.Empty());
+    const int middle = (ink.top + ink.bottom) / 2;
+    const auto full = [&](size_t i) { return i < lines.size() && lines[i].bottom > middle; };
+    // The first place at or after column `from` where the pieces part: the right piece holds columns up to
+    // the place's, the left one begins with the column after it.
+    const auto partAfter = [&](size_t from, bool atShortColumn) {
+      for (size_t i = std::max<size_t>(from, 1); i + 1 < lines.size(); ++i) {
+        if (atShortColumn ? page.shortColumns[i] && full(i - 1) && full(i + 1) : full(i) && full(i + 1))
+          return i;
+      }
+      return lines.size();
+    };
+    const size_t firstPart = partAfter(lines.size() / 4, c.columnSpacing == 1.0),
+                 secondPart = partAfter(firstPart + 2, false);
+    ASSERT_LT(secondPart, lines.size());
+    const int first = lines[firstPart].left, second = lines[secondPart].left;
+    ASSERT_GT(second, ink.left);
+    ASSERT_GT(first, second);
+    std::vector<Block> blocks = {title,
+                                 {{ink.left, middle, second - 1, ink.bottom}, kVertical},
+                                 {{second, ink.top + ink.Height() / 3, first - 1, ink.bottom}, kVertical},
+                                 {{first, ink.top, ink.right, ink.bottom}, kVertical}};
+    JoinPiecesOfTouchingColumns(pix, blocks, {});
+    EXPECT_EQ(blocks, (std::vector<Block>{title, {ink, kVertical}}));
+  }
+}
+
 // Columns set touching (1 em apart) line their characters up in rows across the page; the analysis cut the
 // top rows of generated columns off as a block across, a third of their height or more, right over the
 // block of the rest of them: the two are one block down, read a column at a time. Columns that start a
@@ -1524,16 +1771,7 @@ TEST(BlockRules, VerticalBlocksTakeInThePiecesOfCharactersTheirEdgesCut) {
 TEST(BlockRules, VerticalBlocksCutThroughTheirEndCharactersOnGeneratedPagesGrowBack) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  struct Case {
-    Language language;
-    FaceStyle style;
-    int typeface;
-    double points;
-    int dpi;
-    double columnSpacing;
-    double turn;  // degrees, clockwise
-  };
-  const Case cases[] = {
+  const VerticalPageCase cases[] = {
       {Language::Japanese, FaceStyle::Serif, 0, 8, 150, 1.0, 0},
       {Language::Japanese, FaceStyle::Sans, 0, 12, 300, 1.5, 2.5},
       {Language::Japanese, FaceStyle::Serif, 1, 15.5, 150, 1.0, -3.4},
@@ -1544,19 +1782,11 @@ TEST(BlockRules, VerticalBlocksCutThroughTheirEndCharactersOnGeneratedPagesGrowB
       {Language::TraditionalChinese, FaceStyle::Sans, 0, 9, 150, 1.2, -1.5},
       {Language::TraditionalChinese, FaceStyle::Serif, 0, 16, 300, 1.2, 3.5},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.language) << ", face "
-                                    << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
-                                    << " pt, " << c.dpi << " dpi, columns " << c.columnSpacing
-                                    << " em apart, turned " << c.turn << " degrees");
-    pagegen::GeneratedPage page = pagegen::GeneratePage(
-        test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, false));
-    ASSERT_TRUE(page.ok()) << page.error;
-    if (c.turn != 0) {
-      ASSERT_TRUE(page.image.Rotate(c.turn));
-    }
-    const leptpix::PixPtr pix = test::PixAt300Dpi(page.image, c.dpi, c.dpi);
-    ASSERT_TRUE(pix);
+  for (const VerticalPageCase& c : cases) {
+    SCOPED_TRACE(Describe(c));
+    const VerticalPageAt300Dpi page = GeneratedVerticalPage(c);
+    ASSERT_TRUE(page.pix);
+    const leptpix::PixPtr& pix = page.pix;
     BOX* found = nullptr;
     ASSERT_EQ(pixClipToForeground(pix.get(), nullptr, &found), 0);
     ASSERT_NE(found, nullptr);

@@ -253,6 +253,24 @@ void JoinSlicesOfColumns(PIX* page, std::vector<Block>& blocks);
 inline constexpr int kMostBlankInAColumnPercentOfCharacter = 60;
 void JoinPiecesOfOneColumn(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables);
 
+// Columns set touching (an em apart) are one run of ink across, and the analysis may cut such a band into
+// pieces: vertical blocks of a few columns each holding part of their length, the rest of those columns in
+// no block (the tops of a page's left columns left out, read alone as lines of a few characters each, and a
+// column lost). Two vertical blocks that share rows and stand side by side, no blank wider than
+// kWidestBlankBetweenColumnPiecesPercentOfCharacter of their characters' size (the lower median of the
+// bands of inked rows of each of their columns, the smaller of the two blocks') between their ink over the
+// rows they share, are pieces of one band of columns and join, in the place of the first, when the joined
+// block overlaps no block of another kind and no ruled table, and no block of another kind stands in the
+// blank between their ink within a character over or under the joined block (a short column's top given as
+// a block across, which would be read after all the joined block's columns); again while two join. A column
+// left empty between the two (a paragraph's short last column, set at the top) leaves a blank of an em and
+// the blanks beside a column, at most some 1.4 times a character's height; a title set down before the
+// columns (a quarter of its own size and an em off, 1.2 times their size or more) stands about 1.5 times it
+// off or more, and joined to them its larger characters took the cutting of the block's columns off their
+// blanks.
+inline constexpr int kWidestBlankBetweenColumnPiecesPercentOfCharacter = 145;
+void JoinPiecesOfTouchingColumns(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables);
+
 // Columns set touching on a grid look alike both ways, and a tall block of them whose paragraphs end near
 // its foot on both sides (small print, 8 pt at single spacing) leaves its direction in doubt. A horizontal
 // text block taller than wide whose ink does not run across beyond doubt (RunsAcrossBeyondDoubt), beside a
