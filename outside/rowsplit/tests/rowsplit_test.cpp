@@ -1582,9 +1582,9 @@ TEST(Rowsplit, TableCellsOfAFewCharactersAreReadAsPrinted) {
     pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
     ASSERT_TRUE(generated.ok()) << generated.error;
     ASSERT_TRUE(BringTo300Dpi(generated.image, options));
-    Page page(generated.image);
     std::string text;
     if (c.ruled) {
+      Page page(generated.image);
       // Each cell inside its rules: its ink and an eighth of an em around it.
       const double across = 300.0 / c.dpi, down = 300.0 / (c.fax ? c.dpi / 2 : c.dpi);
       const int margin = static_cast<int>(c.points * 300 / 72 / 8);
@@ -1599,9 +1599,7 @@ TEST(Rowsplit, TableCellsOfAFewCharactersAreReadAsPrinted) {
         text += HorizontalBlockTextOf(page, c.language, block);
       }
     } else {
-      text = HorizontalBlockTextOf(
-          page, c.language,
-          {0, 0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1), nullptr});
+      text = HorizontalTextOf(generated.image, c.language);
     }
     const int cells = pagegen::CountOfKind(generated.lines, pagegen::LineKind::TableCell);
     EXPECT_GE(cells, 6);
