@@ -51,6 +51,12 @@ constexpr int kUnreadTailShareOfSize = 5;  // a fifth
 // often rated sure). Such a line is read again raw, the whole picture taken as the line, and the reading
 // whose least sure character is surer is kept.
 constexpr int kShortLineLengthInThicknesses = 4;
+// A blank across a horizontal line at least this share of its thickness wide parts the cells of a table
+// row, which the layout gives as one line: a table without rules sets its cells two ems apart and more,
+// print sets no blank of even an em and a half inside a line (a Japanese 、 and a space after it leave
+// about one). Read as one line across such blanks, the model misread the row's last cell (日期 as 日其, 合計
+// as 合村) that it reads as printed alone; each cell is read as a line of its own (ReadCellsOfARowApart).
+constexpr int kCellBlankPercentOfThickness = 150;
 // A column of a vertical block, at the block's edge, whose ink runs on past that edge and which is thinner
 // than this share of the block's thickest column, is the edge of a column beside the block that the
 // block's box reached into (lines found on a scan's unread ink, their boxes widened by a character of the
@@ -414,6 +420,11 @@ struct Break {
   char32_t character;
 };
 
+// Whether a line `thickness` thick is read from the grey half-size copy (kHalvedThickness).
+bool ReadFromGreyCopy(int thickness, const Script& script) {
+  return thickness >= kHalvedThickness && !script.spacedWords;
+}
+
 // Reads `area` of the page (a line, or one character cell of a line) in `mode` and appends its characters,
 // in reading order with page coordinates, to `chars` and what decides their spaces to `breaks`. Tesseract's
 // own word starts mark the breaks, and `area`'s first character when `startsWord`. `linesFound`, when
@@ -438,7 +449,7 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
   // its words, which its spaces follow, begin less reliably in the grey copy.
   // A caller may keep the page's pixels: a column's character read alone across (饭 at 12.5 pt) reads as
   // nothing in the grey copy.
-  const int shrink = thickness >= kHalvedThickness && !script.spacedWords && !keepPagePixels ? 2 : 1;
+  const int shrink = ReadFromGreyCopy(thickness, script) && !keepPagePixels ? 2 : 1;
   PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : pixClone(framed.get()));
   if (!shown) return;
   // A column read as one line is turned a quarter anticlockwise, its top to the left: the vertical models
@@ -539,6 +550,23 @@ void ReadShortLineAgainRaw(tesseract::TessBaseAPI& api, PIX* page, const Rect& a
   }
   chars = std::move(raw);
   breaks = std::move(rawBreaks);
+}
+
+// A short horizontal line (kShortLineLengthInThicknesses: a table cell of a few characters, which gives the
+// model no context) that is read from the grey half-size copy (kHalvedThickness) is read again at the
+// page's pixels, and the reading whose least sure character is surer is kept: alone in the grey copy, 台北
+// of Noto Sans CJK 10.5 pt at 300 dpi came out as 台此, rated sure, where the page's pixels give 台北, surer.
+void ReadShortLineAgainAtPagePixels(tesseract::TessBaseAPI& api, PIX* page, const Rect& area,
+                                    const Script& script, std::vector<kvx::_charinfo>& chars,
+                                    std::vector<Break>& breaks) {
+  if (int64_t{area.Width()} > int64_t{area.Height()} * kShortLineLengthInThicknesses) return;
+  if (!ReadFromGreyCopy(area.Height(), script)) return;
+  std::vector<kvx::_charinfo> own;
+  std::vector<Break> ownBreaks;
+  ReadArea(api, page, area, false, script, tesseract::PSM_SINGLE_LINE, false, own, ownBreaks, true);
+  if (own.empty() || WorstDistance(own) >= WorstDistance(chars)) return;
+  chars = std::move(own);
+  breaks = std::move(ownBreaks);
 }
 
 // How sure a mark read from its shape is: as sure as a character the model is sure of.
@@ -1020,6 +1048,56 @@ void ReadLastLineAfterLineAbove(tesseract::TessBaseAPI& api, PIX* page, const Re
   }
 }
 
+LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* across, PIX* page,
+                          const Rect& line, bool vertical, const Script& script, const LineAbove& above,
+                          bool partCells = true);
+
+// The cells of a table row that the layout gave as one horizontal line (`area` of `page`): the runs of its
+// inked columns parted by blanks of at least kCellBlankPercentOfThickness of its thickness; one for a line
+// of print. All the area's ink counts, a neighbour line's strokes that poke in too: a Japanese 、 low in the
+// line, which the line's own ink leaves to the line below, stands in the blank after the character before.
+std::vector<Rect> CellsOfARow(PIX* page, const Rect& area) {
+  const int widest = static_cast<int>(int64_t{area.Height()} * kCellBlankPercentOfThickness / 100);
+  const pagerules::InkPicture ink = InkOf(page, area);
+  std::vector<Rect> cells;
+  for (const Rect& run : pagerules::InkedRowRuns(ink, ink.Whole(), true, std::max(widest - 1, 0)))
+    cells.push_back({area.left + run.left, area.top, area.left + run.right, area.bottom});
+  return cells;
+}
+
+// Reads each of a table row's `cells` (CellsOfARow of `area`) as a line of its own and joins the readings
+// into the row's: each cell begins a word, the blank before it the blank between the cells.
+LineReading ReadCellsOfARowApart(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* across, PIX* page,
+                                 const Rect& area, const std::vector<Rect>& cells, const Script& script) {
+  LineReading row;
+  std::vector<size_t> cellStarts;  // where each cell's characters begin in the row's, but the first
+  int previousRight = area.left;
+  for (const Rect& cell : cells) {
+    LineReading part = RecogniseLine(api, across, page, cell, false, script, LineAbove{}, false);
+    if (part.chars.empty() || part.breaks.size() != part.chars.size()) continue;
+    if (!row.chars.empty()) {
+      part.breaks.front().wordStart = true;
+      part.breaks.front().gap = cell.left - previousRight - 1;
+      cellStarts.push_back(row.chars.size());
+    }
+    previousRight = cell.right;
+    row.chars.insert(row.chars.end(), part.chars.begin(), part.chars.end());
+    row.breaks.insert(row.breaks.end(), part.breaks.begin(), part.breaks.end());
+  }
+  if (row.chars.empty()) return row;
+  row.size = CharacterSize(row.chars, false);
+  if (script.spacedWords) {
+    row.stroke = pagerules::StrokeWidth(InkOf(page, area), {0, 0, area.Width() - 1, area.Height() - 1});
+    return row;
+  }
+  for (const size_t i : cellStarts) {
+    if (SpaceBefore(script, row.breaks[i - 1].character, row.breaks[i].character, row.breaks[i].gap, row.size,
+                    row.stroke))
+      row.chars[i].spacesBefore = 1;
+  }
+  return row;
+}
+
 // Recognises one line of the page; its characters in reading order with page coordinates. A line the
 // line model reads as nothing, also raw, is read again character cell by character cell, each cell alone
 // as one character: the Chinese models give nothing for some short lines whose characters they read one by
@@ -1027,7 +1105,8 @@ void ReadLastLineAfterLineAbove(tesseract::TessBaseAPI& api, PIX* page, const Re
 // a script without spaced words are set here; those of a spaced script are left to the page's blanks
 // (SetWordSpaces).
 LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* across, PIX* page,
-                          const Rect& line, bool vertical, const Script& script, const LineAbove& above) {
+                          const Rect& line, bool vertical, const Script& script, const LineAbove& above,
+                          bool partCells) {
   LineReading reading;
   std::vector<kvx::_charinfo>& chars = reading.chars;
   std::vector<Break>& breaks = reading.breaks;
@@ -1041,6 +1120,11 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   PixPtr cut = Cut(page, area);
   if (!cut) return reading;
   const std::vector<bool> ownInk = OwnInkAlong(cut.get(), vertical);
+  // The cells of a table row are lines of their own (kCellBlankPercentOfThickness).
+  if (!vertical && partCells) {
+    const std::vector<Rect> cells = CellsOfARow(page, area);
+    if (cells.size() > 1) return ReadCellsOfARowApart(api, across, page, area, cells, script);
+  }
   bool onCells = false;  // the characters stand on the column's character cells (read across)
   int linesFound = 0;
   ReadArea(api, page, area, vertical, script,
@@ -1061,6 +1145,7 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   if (!vertical && !chars.empty()) {
     ReadUnreadTail(api, page, area, ownInk, script, chars, breaks);
     ReadShortLineAgainRaw(api, page, area, script, chars, breaks);
+    ReadShortLineAgainAtPagePixels(api, page, area, script, chars, breaks);
   }
   // A horizontal line the line model reads as nothing is read again raw, the whole picture taken as the
   // line: with Tesseract's own line finding in the picture the model gives nothing for some short lines
