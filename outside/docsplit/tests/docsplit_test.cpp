@@ -44,13 +44,13 @@ void Line(imaging::Image& page, int x0, int y0, int x1, int y1) {
   }
 }
 
-// The page as docsplit takes it: 1 bit a pixel, top row first, a set bit black.
-std::vector<uint8_t> RowsOf(const imaging::Image& page) {
+// The page as docsplit takes it: 1 bit a pixel, top row first, a set bit black (a pixel darker than `level`).
+std::vector<uint8_t> RowsOf(const imaging::Image& page, uint8_t level = 128) {
   const int rowBytes = (page.Width() + 7) / 8;
   std::vector<uint8_t> rows(static_cast<size_t>(rowBytes) * page.Height(), 0);
   for (int y = 0; y < page.Height(); ++y) {
     for (int x = 0; x < page.Width(); ++x) {
-      if (page.GetPixelIndex(x, page.Height() - 1 - y) < 128) {
+      if (page.GetPixelIndex(x, page.Height() - 1 - y) < level) {
         rows[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
       }
     }
@@ -589,4 +589,77 @@ TEST(Docsplit, TwoColumnScansAreNeverReadAcrossTheGutter) {
                                   << r.bottom << " holds lines of both columns";
     }
   }
+}
+
+namespace {
+
+// Whether one text region holds the middles of both boxes.
+bool InOneTextRegion(const std::vector<Region>& regions, const pagegen::Box& a, const pagegen::Box& b) {
+  const auto holds = [](const Region& r, const pagegen::Box& box) {
+    const int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+    return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
+  };
+  return std::any_of(regions.begin(), regions.end(),
+                     [&](const Region& r) { return IsText(r) && holds(r, a) && holds(r, b); });
+}
+
+}  // namespace
+
+// A paragraph's last line of one word lies in the text block of the line above it: the analysis left such
+// lines out of every block, or gave one as a block of its own, and read alone it had no line above to be
+// read after ("끝." of Nanum Gothic 15 pt at 150 dpi came out as "곧."). Generated Korean pages (their
+// options drawn from the seed: serif and sans faces, 9 to 15 pt, one or two columns, headings, tables and
+// footnotes; 150 to 300 dpi, clean, faxes, and strokes thickened as a blurred scan's made 1-bit), brought
+// to the 300 dpi the SDK lays pages out at.
+TEST(Docsplit, ParagraphsLastLinesLieInTheBlockOfTheLineAbove) {
+  const struct {
+    uint32_t seed;
+    bool fax;
+    uint8_t level;  // pixels darker than this are ink: above mid-grey thickens the strokes
+  } cases[] = {
+      {9110, false, 128},  // Nanum Gothic 15 pt, 150 dpi
+      {9151, false, 128},  // Nanum Gothic 13.5 pt, 300 dpi
+      {9157, false, 128},  // Noto Serif CJK 15 pt, 300 dpi
+      {9139, true, 128},   // Nanum Gothic 11 pt, two columns, a fax
+      {9152, false, 192},  // Nanum Gothic 11.5 pt, 200 dpi, thickened
+      {9132, false, 192},  // Nanum Gothic 9 pt, two columns, 150 dpi, thickened
+  };
+  int lines = 0;
+  std::string apart;
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(pagegen::Language::Korean, c.seed);
+    options.lastLineShort = true;
+    options.fax = c.fax;
+    if (c.fax) options.dpi = 200;
+    pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    const int across = options.dpi, down = options.fax ? options.dpi / 2 : options.dpi;
+    ASSERT_TRUE(page.image.GrayScale() &&
+                page.image.Resample(page.image.Width() * 300 / across, page.image.Height() * 300 / down));
+    char folder[260] = "/sdk";
+    DocSplitRegion* list =
+        segPath(RowsOf(page.image, c.level).data(), page.image.Width(), page.image.Height(), 300, 0, folder);
+    std::vector<Region> regions;
+    for (DocSplitRegion* r = list; r != nullptr; r = r->next)
+      regions.push_back({r->left, r->top, r->right, r->bottom, r->kind});
+    DelLink(list);
+    const auto at300 = [&](const pagegen::Box& b) {
+      return pagegen::Box{b.left * 300 / across, b.top * 300 / down, b.right * 300 / across,
+                          b.bottom * 300 / down};
+    };
+    for (size_t k = 1; k < page.lines.size(); ++k) {
+      const pagegen::TruthLine& line = page.lines[k];
+      const pagegen::Box& above = page.lines[k - 1].box;
+      // The line above in reading order may end the column before.
+      if (line.kind != pagegen::LineKind::LastShort || above.left >= line.box.right ||
+          line.box.left >= above.right)
+        continue;
+      ++lines;
+      if (!InOneTextRegion(regions, at300(line.box), at300(above)))
+        apart += pagegen::Describe(options) + (c.level > 128 ? ", thickened" : "") + ": \"" + line.text +
+                 "\" at " + std::to_string(line.box.left) + "," + std::to_string(line.box.top) + "\n";
+    }
+  }
+  EXPECT_GT(lines, 40);
+  EXPECT_EQ(apart, "") << "of " << lines << " short last lines";
 }

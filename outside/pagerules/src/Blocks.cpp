@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "pagerules/Lines.h"
+
 namespace pagerules {
 namespace {
 
@@ -466,6 +468,74 @@ void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vect
         blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(std::max(i, j)));
         joined = true;
       }
+    }
+  }
+}
+
+namespace {
+
+// Takes the paragraph's last line under block `i` into it (see TakeInLastLinesLeftOut); true when it joined
+// a block of one line, which moves `i` to the block's new place.
+bool TakeInLastLineUnder(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables, size_t& i) {
+  const Box whole = WholePage(page);
+  if (!IsHorizontalText(blocks[i])) return false;
+  const Box box = Intersection(blocks[i].box, whole);
+  if (box.Empty()) return false;
+  const std::vector<int> ink = RowInk(page, box);
+  std::vector<int> thicknesses;
+  for (const auto& [first, last] : RunsAbove(ink, FaintLimit(ink))) thicknesses.push_back(last - first + 1);
+  const auto lastInked = std::find_if(ink.rbegin(), ink.rend(), [](int count) { return count > 0; });
+  if (thicknesses.empty() || lastInked == ink.rend()) return false;
+  const int thickness = LowerMedian(thicknesses);
+  const int lastInk = box.top + static_cast<int>(ink.rend() - lastInked) - 1;
+  const auto inTable = [&](int y) {
+    return std::any_of(tables.begin(), tables.end(), [&](const Box& t) {
+      return y >= t.top && y <= t.bottom && box.left <= t.right && t.left <= box.right;
+    });
+  };
+  const auto inked = [&](int y) { return RowInked(page, y, box.left, box.right); };
+  // The first inked row under the block within the blank a paragraph's lines stand apart.
+  const int widestBlank = static_cast<int>(thickness * kLastLineBlankInThicknesses);
+  int top = lastInk + 1;
+  while (top <= whole.bottom && top - lastInk - 1 <= widestBlank && !inTable(top) && !inked(top)) ++top;
+  if (top > whole.bottom || top - lastInk - 1 > widestBlank || top <= box.bottom || inTable(top))
+    return false;
+  // The line's parts stacked one over another (끝: ㄲ, ㅡ, ㅌ) are one band.
+  const int blankInLine = static_cast<int>(thickness * kWidestBlankInLineShare);
+  const int bottom = ReachOfInk(top, 1, whole.bottom + 1, blankInLine, inTable, inked);
+  const int lineThickness = bottom - top + 1;
+  if (lineThickness * kLeftOutLineShareOfMedian < thickness || MuchThicker(lineThickness, thickness))
+    return false;
+  // Its ink, in the block's columns, begins where the paragraph's lines begin.
+  int start = box.left;
+  while (start <= box.right && !ColumnInked(page, start, top, bottom)) ++start;
+  if (start - box.left > static_cast<int>(thickness * kLastLineIndentInThicknesses)) return false;
+  // The line lies in no other block, or in a horizontal text block of its own: one that reaches neither
+  // the block's lines nor past the blank that ends the line.
+  const Box line{box.left, top, box.right, bottom};
+  std::vector<size_t> meeting;
+  for (size_t j = 0; j < blocks.size(); ++j)
+    if (j != i && !Intersection(blocks[j].box, line).Empty()) meeting.push_back(j);
+  if (meeting.size() > 1) return false;
+  if (meeting.empty()) {
+    blocks[i].box.bottom = bottom;
+    return false;
+  }
+  const Block& own = blocks[meeting.front()];
+  if (!IsHorizontalText(own) || own.box.top <= lastInk || own.box.bottom > bottom + blankInLine) return false;
+  blocks[i].box = Union(blocks[i].box, own.box);
+  blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(meeting.front()));
+  if (meeting.front() < i) --i;
+  return true;
+}
+
+}  // namespace
+
+void TakeInLastLinesLeftOut(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables) {
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    // Again after a block of one line joined: that line may be one of the paragraph's full lines, its last
+    // line still under it.
+    while (TakeInLastLineUnder(page, blocks, tables, i)) {
     }
   }
 }
@@ -955,6 +1025,7 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   JoinPiecesOfTouchingColumns(page, blocks, tables);
   TakeInLinesCutAcross(page, blocks, tables);
   ExtendOverLineEnds(page, resolution, blocks);
+  TakeInLastLinesLeftOut(page, blocks, tables);
   // Again beside the blocks grown over their lines' ends: the analysis gave a paragraph's lines from beyond a
   // word gap after the column it cut off their starts as, and only the grown block reaches the column.
   const std::vector<Block> grown = blocks;

@@ -266,6 +266,58 @@ std::vector<Box> Lines(int lines, int count, int size, int gap, int lineGap, boo
   return ink;
 }
 
+// A paragraph's last line of two characters under the block of its three lines (characters 20 pixels
+// square, the lines 12 apart: the block's line thickness is 20), left out of every block or given as a
+// block of its own, joins the block: a blank of up to a thickness before it, its start up to a thickness in
+// from the block's side, a third of a thickness thick or more and not much thicker; not a line in a block
+// of more lines, nor one in a ruled table.
+TEST(BlockRules, ParagraphsLastLinesLeftOutJoinTheirBlocks) {
+  struct Case {
+    const char* name;
+    std::vector<Box> below;  // the ink under the paragraph
+    std::vector<Block> blocks;
+    std::vector<Box> tables;
+    std::vector<Block> expected;
+  };
+  const std::vector<Box> paragraph = Lines(3, 10, 20, 4, 12, false);  // 10..245 across, 10..93 down
+  const Block lines{{10, 10, 245, 93}, kText};
+  // The last line, two characters from (left, top), `thickness` thick.
+  const auto lastLine = [](int left, int top, int thickness = 20) {
+    return std::vector<Box>{{left, top, left + 19, top + thickness - 1},
+                            {left + 24, top, left + 43, top + thickness - 1}};
+  };
+  const auto grown = [](int bottom) { return Block{{10, 10, 245, bottom}, kText}; };
+  const Case cases[] = {
+      {"a line gap below", lastLine(10, 106), {lines}, {}, {grown(125)}},
+      {"a thickness below", lastLine(10, 114), {lines}, {}, {grown(133)}},
+      {"more than a thickness below", lastLine(10, 115), {lines}, {}, {lines}},
+      {"set in by a thickness", lastLine(30, 106), {lines}, {}, {grown(125)}},
+      {"set in further", lastLine(31, 106), {lines}, {}, {lines}},
+      {"a third of a thickness thick", lastLine(10, 106, 7), {lines}, {}, {grown(112)}},
+      {"half again as thick", lastLine(10, 106, 30), {lines}, {}, {grown(135)}},
+      {"thinner: a rule", {{10, 106, 245, 111}}, {lines}, {}, {lines}},
+      {"much thicker: a heading", lastLine(10, 106, 31), {lines}, {}, {lines}},
+      {"a block of its own", lastLine(10, 106), {lines, {{10, 106, 53, 125}, kText}}, {}, {grown(125)}},
+      {"under the paragraph's last full line given as a block of its own",
+       Joined(Characters(10, 106, 10, 20, 4, false), lastLine(10, 138)),
+       {lines, {{10, 106, 245, 125}, kText}},
+       {},
+       {grown(157)}},
+      {"the first line of a block of more",
+       Joined(lastLine(10, 106), Characters(10, 138, 10, 20, 4, false)),
+       {lines, {{10, 106, 245, 157}, kText}},
+       {},
+       {lines, {{10, 106, 245, 157}, kText}}},
+      {"in a ruled table", lastLine(10, 106), {lines}, {{5, 100, 300, 180}}, {lines}},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(400, 250, Joined(paragraph, c.below));
+    std::vector<Block> blocks = c.blocks;
+    TakeInLastLinesLeftOut(page.get(), blocks, c.tables);
+    EXPECT_EQ(blocks, c.expected) << c.name;
+  }
+}
+
 // Paragraphs of lines set touching on a grid (single spacing: characters of `size` pixels, 2 apart both
 // ways), across from the top or down from the left: `lines` lines of `count` characters, every third line
 // the last of its paragraph, of two characters.

@@ -167,6 +167,22 @@ void CutAtGutters(PIX* page, std::vector<Block>& blocks);
 inline constexpr double kWidestBlankInLineShare = 0.25;
 void TakeInLinesCutAcross(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables);
 
+// The analysis may leave a paragraph's last line out of every block, or give it as a block of its own ("끝."
+// or "네." of Nanum Gothic 15 pt at 150 dpi, under the block of the paragraph's other lines): read alone, it
+// had no line above it to be read after (a line of one word gives the line model no context), and 끝 came
+// out as 곧. Each horizontal text block grows down over the next band of inked rows of its columns (its
+// parts joined across blanks of at most kWidestBlankInLineShare of the block's line thickness, the lower
+// median of its bands of inked rows) when that band stands below the block's last inked row by a blank of
+// at most kLastLineBlankInThicknesses of that thickness (a paragraph's lines stand evenly apart, at double
+// spacing a thickness; the blank before the next paragraph is wider), is as thick as a line (a third of
+// the thickness or more, as a line left out of the layout's lines is, and not much thicker: a heading),
+// begins within kLastLineIndentInThicknesses of that thickness of the block's left side, where the
+// paragraph's lines begin, and lies in no ruled table and in no other block but a horizontal text block
+// of its own (reaching neither the block's lines nor past the blank under the band), which joins it.
+inline constexpr double kLastLineBlankInThicknesses = 1.0;
+inline constexpr double kLastLineIndentInThicknesses = 1.0;
+void TakeInLastLinesLeftOut(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables);
+
 // A vertical block's top or bottom edge may cut through the first or last characters of its columns: the
 // analysis began a short column's block inside its first character (the top strokes of 讀 above the rest),
 // or the block of a turned scan's columns under the first characters of some of them, and the pieces left
