@@ -22,7 +22,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool started = false;
   DecodeReady(body, started);
   imaging::Image page;
-  if (DecodePage(body, page) && (!page.IsValid() || page.XDpi() < 1 || page.YDpi() < 1)) __builtin_trap();
+  const bool decoded = DecodePage(body, page);
+  if (decoded && (!page.IsValid() || page.XDpi() < 1 || page.YDpi() < 1)) __builtin_trap();
+  // The worker's way, keeping the body's bytes for the pixels, reads the same page or refuses it alike.
+  imaging::Image kept;
+  if (DecodePage(std::vector<uint8_t>(body.begin(), body.end()), kept) != decoded) __builtin_trap();
+  if (decoded &&
+      (kept.Width() != page.Width() || kept.Height() != page.Height() ||
+       kept.BitsPerPixel() != page.BitsPerPixel() || kept.XDpi() != page.XDpi() ||
+       kept.YDpi() != page.YDpi() || kept.PaletteSize() != page.PaletteSize() ||
+       !std::equal(kept.Bits().begin(), kept.Bits().end(), page.Bits().begin(), page.Bits().end()))) {
+    __builtin_trap();
+  }
+  for (int i = 0; decoded && i < page.PaletteSize(); ++i)
+    if (!(kept.GetPaletteColor(i) == page.GetPaletteColor(i))) __builtin_trap();
   bool recognised = false;
   PageText text;
   if (DecodeText(body, recognised, text)) {

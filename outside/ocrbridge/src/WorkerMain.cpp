@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "LibraryEngine.h"
 #include "WorkerProcess.h"
@@ -102,12 +103,12 @@ int main(int argc, char** argv) {
     // needs tearing down: the engine's files are removed after each page.
     if (request.status == WorkerChannel::Status::kClosed) _exit(0);
     imaging::Image page;
+    // The page's pixels are the body's own bytes: a grey A4 page at 300 dpi is some 9 MB, held once.
     if (request.status != WorkerChannel::Status::kOk || request.header.kind != WorkerMessage::kPage ||
-        !ocrbridge::DecodePage(request.body, page)) {
+        !ocrbridge::DecodePage(std::move(request.body), page)) {
       Fail("the bridge sent something other than a page");
       _exit(1);
     }
-    std::vector<uint8_t>().swap(request.body);
     ocrbridge::PageText text;
     // The page goes once the engine's file of it is written, while the engine reads.
     const bool recognised = engine.RecogniseReleasing(page, text);

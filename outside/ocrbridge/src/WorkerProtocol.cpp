@@ -1,6 +1,7 @@
 // Encoding and bounds-checked decoding of the bridge's messages to and from its engine workers.
 #include "WorkerProtocol.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -159,16 +160,42 @@ std::vector<uint8_t> EncodePage(const imaging::Image& page) {
   return frame;
 }
 
-bool DecodePage(std::span<const uint8_t> body, imaging::Image& page) {
-  page.Destroy();
+namespace {
+
+// The page's resolution at the front of a page's body; none when it is not whole and positive.
+std::optional<std::pair<int32_t, int32_t>> PageDpiOf(std::span<const uint8_t> body) {
   Reader in(body);
   const int32_t xDpi = in.I32();
   const int32_t yDpi = in.I32();
-  if (!in.ok() || xDpi < 1 || yDpi < 1) return false;
+  if (!in.ok() || xDpi < 1 || yDpi < 1) return std::nullopt;
+  return std::pair{xDpi, yDpi};
+}
+
+// The bytes of a page's resolution, before its packed DIB.
+constexpr size_t kPageDpiBytes = 8;
+
+}  // namespace
+
+bool DecodePage(std::span<const uint8_t> body, imaging::Image& page) {
+  page.Destroy();
+  const auto dpi = PageDpiOf(body);
+  if (!dpi) return false;
   imaging::Image decoded;
-  if (!decoded.ReadPackedDib(in.Rest())) return false;
-  decoded.SetXDpi(xDpi);
-  decoded.SetYDpi(yDpi);
+  if (!decoded.ReadPackedDib(body.subspan(kPageDpiBytes))) return false;
+  decoded.SetXDpi(dpi->first);
+  decoded.SetYDpi(dpi->second);
+  page = std::move(decoded);
+  return true;
+}
+
+bool DecodePage(std::vector<uint8_t>&& body, imaging::Image& page) {
+  page.Destroy();
+  const auto dpi = PageDpiOf(body);
+  if (!dpi) return false;
+  imaging::Image decoded;
+  if (!decoded.ReadPackedDib(std::move(body), kPageDpiBytes)) return false;
+  decoded.SetXDpi(dpi->first);
+  decoded.SetYDpi(dpi->second);
   page = std::move(decoded);
   return true;
 }

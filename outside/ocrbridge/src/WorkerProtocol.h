@@ -54,6 +54,9 @@ std::vector<uint8_t> EncodeText(bool recognised, const PageText& text);
 bool DecodeReady(std::span<const uint8_t> body, bool& started);
 // The page with its pixels, palette and resolution as the bridge held them.
 bool DecodePage(std::span<const uint8_t> body, imaging::Image& page);
+// As DecodePage, keeping the body's bytes for the page's pixels (imaging::Image::ReadPackedDib of a block):
+// no second copy of the page stands beside the body. The body is left empty on success.
+bool DecodePage(std::vector<uint8_t>&& body, imaging::Image& page);
 // The lines of the page (its size and resolution are not carried: the bridge keeps its own page's).
 bool DecodeText(std::span<const uint8_t> body, bool& recognised, PageText& text);
 

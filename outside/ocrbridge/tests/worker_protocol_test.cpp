@@ -115,6 +115,19 @@ TEST(WorkerProtocol, APageComesThroughWithItsPaletteAndResolution) {
     ASSERT_EQ(received.PaletteSize(), c.page->PaletteSize());
     for (int i = 0; i < received.PaletteSize(); ++i)
       EXPECT_EQ(received.GetPaletteColor(i), c.page->GetPaletteColor(i));
+    // The worker's way: the page keeps the body's bytes for its pixels, and is the same page.
+    std::vector<uint8_t> body(BodyOf(frame).begin(), BodyOf(frame).end());
+    const uint8_t* const bytes = body.data();
+    imaging::Image kept;
+    ASSERT_TRUE(DecodePage(std::move(body), kept));
+    EXPECT_EQ(kept.Bits().data(), bytes);
+    EXPECT_EQ(kept.XDpi(), c.xDpi);
+    EXPECT_EQ(kept.YDpi(), c.yDpi);
+    EXPECT_TRUE(
+        std::equal(kept.Bits().begin(), kept.Bits().end(), c.page->Bits().begin(), c.page->Bits().end()));
+    ASSERT_EQ(kept.PaletteSize(), c.page->PaletteSize());
+    for (int i = 0; i < kept.PaletteSize(); ++i)
+      EXPECT_EQ(kept.GetPaletteColor(i), c.page->GetPaletteColor(i));
   }
   EXPECT_TRUE(EncodePage(imaging::Image()).empty());
 }
@@ -157,11 +170,15 @@ TEST(WorkerProtocol, WhatIsCutShortOverlongOrOutOfRangeIsRefused) {
     return small;
   }());
   const std::span<const uint8_t> pageBody = BodyOf(pageFrame);
-  for (size_t length : {size_t{0}, size_t{7}, size_t{8}, size_t{48}, pageBody.size() - 1})
+  for (size_t length : {size_t{0}, size_t{7}, size_t{8}, size_t{48}, pageBody.size() - 1}) {
     EXPECT_FALSE(DecodePage(pageBody.first(length), page)) << length;
+    EXPECT_FALSE(DecodePage(std::vector<uint8_t>(pageBody.begin(), pageBody.begin() + length), page))
+        << length;
+  }
   std::vector<uint8_t> noDpi(pageBody.begin(), pageBody.end());
   noDpi[0] = noDpi[1] = noDpi[2] = noDpi[3] = 0;
   EXPECT_FALSE(DecodePage(noDpi, page));
+  EXPECT_FALSE(DecodePage(std::move(noDpi), page));
   EXPECT_FALSE(page.IsValid());
   // Headers: unknown kinds, a body over the limit, a wrong size.
   EXPECT_FALSE(DecodeFrameHeader(EncodeFrameHeader(static_cast<WorkerMessage>(0), 1), 10));

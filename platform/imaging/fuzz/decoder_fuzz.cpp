@@ -1,5 +1,6 @@
 // Fuzz target for one of the kit's decoders, chosen at build time by VTL_FUZZ_FORMAT: arbitrary bytes must
 // decode or fail cleanly, and a decoded image must survive being written again as a packed DIB.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image.WritePackedDib(dib);
     imaging::Image copy;
     copy.ReadPackedDib(dib);
+    // Read from a block it keeps, the same image.
+    imaging::Image kept;
+    if (!kept.ReadPackedDib(std::vector<uint8_t>(dib), 0) || kept.Width() != copy.Width() ||
+        kept.Height() != copy.Height() || kept.BitsPerPixel() != copy.BitsPerPixel() ||
+        !std::equal(kept.Bits().begin(), kept.Bits().end(), copy.Bits().begin(), copy.Bits().end())) {
+      __builtin_trap();
+    }
   }
   return 0;
 }

@@ -92,38 +92,33 @@ bool ReadDibPalette(ByteReader& r, const DibHeader& h, std::vector<Rgb>& palette
   return true;
 }
 
-// Makes the image of `rows` rows from the pixel rows at `start` of `dib` (bottom row first unless
-// `top_down`), with the palette (entries it lacks are black) and the resolution.
-bool BuildDibImage(Bytes dib, uint64_t start, const DibHeader& h, int64_t rows, bool top_down,
-                   const std::vector<Rgb>& palette, Image& out, std::string& error) {
-  const size_t stride = ((static_cast<size_t>(h.width) * h.bpp + 31) / 32) * 4;
-  if (start > dib.size() || (dib.size() - start) / stride < static_cast<size_t>(rows)) {
-    error = "bitmap pixel data is truncated";
-    return false;
-  }
+// Makes the image of the DIB's rows (`layout`), with its palette (entries it lacks are black) and
+// resolution.
+bool BuildDibImage(Bytes dib, const DibLayout& layout, Image& out, std::string& error) {
   Image image;
-  if (!image.Create(h.width, static_cast<int>(rows), h.bpp)) {
-    error = "out of memory for a " + std::to_string(h.width) + " x " + std::to_string(rows) + " bitmap";
+  if (!image.Create(layout.width, static_cast<int>(layout.rows), layout.bpp)) {
+    error = "out of memory for a " + std::to_string(layout.width) + " x " + std::to_string(layout.rows) +
+            " bitmap";
     return false;
   }
-  for (size_t i = 0; i < palette.size(); ++i)
-    image.SetPaletteColor(static_cast<int>(i), palette[i].red, palette[i].green, palette[i].blue);
-  for (size_t i = palette.size(); i < static_cast<size_t>(image.PaletteSize()); ++i)
-    image.SetPaletteColor(static_cast<int>(i), 0, 0, 0);
-  const uint8_t* src = dib.data() + static_cast<size_t>(start);
-  for (int64_t y = 0; y < rows; ++y) {
-    int dest_row = top_down ? static_cast<int>(rows - 1 - y) : static_cast<int>(y);
-    std::memcpy(image.Row(dest_row), src + static_cast<size_t>(y) * stride, stride);
+  for (int i = 0; i < image.PaletteSize(); ++i) {
+    const Rgb c = DibPaletteEntry(layout, i);
+    image.SetPaletteColor(i, c.red, c.green, c.blue);
   }
-  image.SetXDpi(PpmToDpi(h.xppm));
-  image.SetYDpi(PpmToDpi(h.yppm));
+  const uint8_t* src = dib.data() + static_cast<size_t>(layout.start);
+  for (int64_t y = 0; y < layout.rows; ++y) {
+    int dest_row = layout.top_down ? static_cast<int>(layout.rows - 1 - y) : static_cast<int>(y);
+    std::memcpy(image.Row(dest_row), src + static_cast<size_t>(y) * layout.stride, layout.stride);
+  }
+  image.SetXDpi(layout.xdpi);
+  image.SetYDpi(layout.ydpi);
   out = std::move(image);
   return true;
 }
 
 }  // namespace
 
-bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error) {
+bool ReadDibLayout(Bytes dib, size_t pixel_offset, DibLayout& layout, std::string& error) {
   ByteReader r(dib);
   DibHeader h;
   if (!ReadDibHeader(r, h, error) || !CheckDibFormat(dib, r, h, error)) return false;
@@ -141,7 +136,32 @@ bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error) {
   // packed DIB the rows follow it.
   const uint64_t unused_table = h.bpp > 8 ? uint64_t{h.colors_used} * 4 : 0;
   const uint64_t start = pixel_offset != 0 ? pixel_offset : r.Position() + unused_table;
-  return BuildDibImage(dib, start, h, rows, top_down, palette, out, error);
+  const size_t stride = ((static_cast<size_t>(h.width) * h.bpp + 31) / 32) * 4;
+  if (start > dib.size() || (dib.size() - start) / stride < static_cast<size_t>(rows)) {
+    error = "bitmap pixel data is truncated";
+    return false;
+  }
+  layout.width = h.width;
+  layout.rows = rows;
+  layout.bpp = h.bpp;
+  layout.top_down = top_down;
+  layout.start = start;
+  layout.stride = stride;
+  layout.palette = std::move(palette);
+  layout.xdpi = PpmToDpi(h.xppm);
+  layout.ydpi = PpmToDpi(h.yppm);
+  return true;
+}
+
+Rgb DibPaletteEntry(const DibLayout& layout, int index) {
+  return index >= 0 && static_cast<size_t>(index) < layout.palette.size()
+             ? layout.palette[static_cast<size_t>(index)]
+             : MakeRgb(0, 0, 0);
+}
+
+bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error) {
+  DibLayout layout;
+  return ReadDibLayout(dib, pixel_offset, layout, error) && BuildDibImage(dib, layout, out, error);
 }
 
 bool DecodeBmp(Bytes data, Image& out, std::string& error) {

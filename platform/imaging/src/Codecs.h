@@ -72,4 +72,23 @@ namespace imaging::detail {
 // means right after the palette (and bit masks). Shared by ReadPackedDib and the BMP decoder.
 bool DecodeDib(Bytes dib, size_t pixel_offset, Image& out, std::string& error);
 
+// What DecodeDib reads of a packed DIB before it copies the rows: the size, depth and order of the rows,
+// where the first stored row starts in the DIB (the rows checked to lie within it), the palette and the
+// resolution (0 where the DIB gives none).
+struct DibLayout {
+  int width = 0;
+  int64_t rows = 0;
+  int bpp = 0;
+  bool top_down = false;
+  uint64_t start = 0;
+  size_t stride = 0;
+  std::vector<Rgb> palette;
+  int xdpi = 0;
+  int ydpi = 0;
+};
+bool ReadDibLayout(Bytes dib, size_t pixel_offset, DibLayout& layout, std::string& error);
+
+// Entry `index` of the image's palette: the DIB's own, black past the end of its table.
+Rgb DibPaletteEntry(const DibLayout& layout, int index);
+
 }  // namespace imaging::detail

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "ByteReader.h"
@@ -186,6 +187,44 @@ bool Image::ReadPackedDib(std::span<const uint8_t> dib) {
     last_error_ = error;
     return false;
   }
+  Adopt(std::move(decoded), 1);
+  return true;
+}
+
+bool Image::ReadPackedDib(std::vector<uint8_t>&& block, size_t offset) {
+  if (offset > block.size()) {
+    last_error_ = "the packed DIB starts past the end of its block";
+    return false;
+  }
+  const std::span<const uint8_t> dib = std::span<const uint8_t>(block).subspan(offset);
+  detail::DibLayout layout;
+  std::string error;
+  if (!detail::ReadDibLayout(dib, 0, layout, error)) {
+    last_error_ = error;
+    return false;
+  }
+  // Rows stored top row first are turned over as they are copied.
+  if (layout.top_down) {
+    if (!ReadPackedDib(dib)) return false;
+    std::vector<uint8_t>().swap(block);
+    return true;
+  }
+  // The rows, as the image stores them, go to the front of the block, which then holds the pixels.
+  const size_t size = layout.stride * static_cast<size_t>(layout.rows);
+  std::memmove(block.data(), block.data() + offset + static_cast<size_t>(layout.start), size);
+  block.resize(size);
+  Image decoded;
+  decoded.pixels_ = std::move(block);
+  block.clear();
+  decoded.width_ = layout.width;
+  decoded.height_ = static_cast<int>(layout.rows);
+  decoded.bpp_ = layout.bpp;
+  decoded.stride_ = layout.stride;
+  decoded.palette_.resize(layout.bpp <= 8 ? size_t{1} << layout.bpp : 0);
+  for (size_t i = 0; i < decoded.palette_.size(); ++i)
+    decoded.palette_[i] = detail::DibPaletteEntry(layout, static_cast<int>(i));
+  decoded.SetXDpi(layout.xdpi);
+  decoded.SetYDpi(layout.ydpi);
   Adopt(std::move(decoded), 1);
   return true;
 }

@@ -659,6 +659,58 @@ TEST(ImagingPackedDib, TopDownAndDamagedBlocks) {
   EXPECT_FALSE(kept.ReadPackedDib(rle));
 }
 
+// A packed DIB read from a block it may keep: the pixels are the block's own bytes where the rows run
+// bottom-up (no second copy of a page stands beside its block), and the image is the one ReadPackedDib
+// reads from the same bytes, whatever the depth, width, offset and row order.
+TEST(ImagingPackedDib, ReadFromABlockKeepsItsBytesForThePixels) {
+  for (int bpp : kDepths) {
+    for (int w : kWidths) {
+      for (size_t offset : {size_t{0}, size_t{8}}) {
+        SCOPED_TRACE("bpp " + std::to_string(bpp) + " width " + std::to_string(w) + " offset " +
+                     std::to_string(offset));
+        const Image s = RandomImage(w, 4, bpp, 3u * w + bpp);
+        std::vector<uint8_t> block(offset + s.PackedDibSize(), 0xEE);
+        ASSERT_TRUE(s.WritePackedDib(std::span(block).subspan(offset)));
+        Image copied;
+        ASSERT_TRUE(copied.ReadPackedDib(std::span<const uint8_t>(block).subspan(offset)));
+        const uint8_t* const bytes = block.data();
+        Image kept;
+        ASSERT_TRUE(kept.ReadPackedDib(std::move(block), offset)) << kept.LastError();
+        EXPECT_EQ(kept.Bits().data(), bytes);
+        EXPECT_TRUE(block.empty());
+        EXPECT_EQ(CompareColours(kept, s, true), "");
+        EXPECT_EQ(CompareColours(kept, copied, true), "");
+        EXPECT_EQ(kept.BitsPerPixel(), bpp);
+        EXPECT_EQ(kept.Bits().size(), s.Bits().size());
+        EXPECT_EQ(kept.XDpi(), s.XDpi());
+        EXPECT_EQ(kept.YDpi(), s.YDpi());
+      }
+    }
+  }
+  // Top-down rows are turned over as they are copied; the block goes all the same.
+  const Image s = RandomImage(5, 4, 8, 2);
+  std::vector<uint8_t> dib(s.PackedDibSize());
+  s.WritePackedDib(dib);
+  std::vector<uint8_t> top_down(dib.begin(), dib.begin() + 40 + 4 * 256);
+  int32_t negative = -4;
+  std::memcpy(top_down.data() + 8, &negative, 4);
+  for (int y = 3; y >= 0; --y) top_down.insert(top_down.end(), s.Row(y), s.Row(y) + s.Stride());
+  Image back;
+  ASSERT_TRUE(back.ReadPackedDib(std::move(top_down), 0)) << back.LastError();
+  EXPECT_TRUE(top_down.empty());
+  EXPECT_EQ(CompareColours(back, s, true), "");
+  // A block cut short, or an offset past its end, is refused: the image and the block stay as they were.
+  Image kept = s;
+  std::vector<uint8_t> short_block(dib.begin(), dib.end() - 1);
+  EXPECT_FALSE(kept.ReadPackedDib(std::move(short_block), 0));
+  EXPECT_EQ(short_block.size(), dib.size() - 1);
+  EXPECT_NE(kept.LastError(), "");
+  std::vector<uint8_t> whole = dib;
+  EXPECT_FALSE(kept.ReadPackedDib(std::move(whole), dib.size() + 1));
+  EXPECT_EQ(whole.size(), dib.size());
+  EXPECT_EQ(CompareColours(kept, s, true), "");
+}
+
 TEST(ImagingOptions, CopyCarriesEverything) {
   Image s = RandomImage(9, 4, 8, 4);
   s.SetJpegQuality(40);

@@ -274,6 +274,12 @@ class Image {
   // Returns false with LastError() set, the image unchanged, for a block that is short or malformed.
   bool ReadPackedDib(std::span<const uint8_t> dib);
 
+  // As ReadPackedDib, for the packed DIB that `block` holds from `offset` on, keeping the block's bytes for
+  // the pixels: rows stored bottom row first are moved to the block's front and the block, cut to them,
+  // becomes the image's, so a page read so needs no second copy beside its block (top-down rows are
+  // copied). The block is left empty on success and as it was on failure.
+  bool ReadPackedDib(std::vector<uint8_t>&& block, size_t offset);
+
   // ---- Files ----
 
   // Loads a file. With ImageFormat::Unknown the format is taken from the file's first bytes; otherwise
