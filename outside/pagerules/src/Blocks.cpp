@@ -839,6 +839,18 @@ Box InkedColumnsOf(PIX* page, const Box& box) {
   return left <= right ? Box{left, box.top, right, box.bottom} : Box{};
 }
 
+// The width of the characters of `column` (its first to last inked columns on the 1-bit `page`) when its ink
+// is one column of characters, else 0: its runs of inked columns parted at faint ink are its columns, each a
+// character wide (CJK characters are square), and the whole is not MuchThicker than their lower median.
+int CharacterOfOneColumn(PIX* page, const Box& column) {
+  if (column.Empty()) return 0;
+  const std::vector<int> ink = ColumnInk(page, column);
+  std::vector<int> widths;
+  for (const auto& [first, last] : RunsAbove(ink, FaintLimit(ink))) widths.push_back(last - first + 1);
+  const int character = widths.empty() ? 0 : LowerMedian(widths);
+  return character <= 0 || MuchThicker(column.Width(), character) ? 0 : character;
+}
+
 // Whether block `self` of `blocks` and block `other` under it are pieces of one column on the 1-bit `page`
 // (see JoinPiecesOfOneColumn).
 bool PiecesOfOneColumn(PIX* page, const std::vector<Block>& blocks, const std::vector<Box>& tables,
@@ -851,13 +863,8 @@ bool PiecesOfOneColumn(PIX* page, const std::vector<Block>& blocks, const std::v
   const Box both = Union(upper, lower);
   if (both.Width() >= both.Height()) return false;  // a column runs down
   const Box column = InkedColumnsOf(page, both);
-  if (column.Empty()) return false;
-  // Its runs of inked columns parted at faint ink are its columns, each a character wide.
-  const std::vector<int> ink = ColumnInk(page, column);
-  std::vector<int> widths;
-  for (const auto& [first, last] : RunsAbove(ink, FaintLimit(ink))) widths.push_back(last - first + 1);
-  const int character = LowerMedian(widths);
-  if (character <= 0 || MuchThicker(column.Width(), character)) return false;
+  const int character = CharacterOfOneColumn(page, column);
+  if (character == 0) return false;
   // The rows between the two boxes lie in neither, nor in any other block.
   for (int y = upper.bottom + 1; y < lower.top; ++y) {
     if (RowInOtherBlock(blocks, tables, self, y, column.left, column.right)) return false;
@@ -983,6 +990,27 @@ void JoinPiecesOfTouchingColumns(PIX* page, std::vector<Block>& blocks, const st
   }
 }
 
+void TurnSingleColumnsDown(PIX* page, std::vector<Block>& blocks) {
+  const Box whole = WholePage(page);
+  for (Block& block : blocks) {
+    if (!IsHorizontalText(block)) continue;
+    const Box column = InkedColumnsOf(page, Intersection(block.box, whole));
+    const int character = CharacterOfOneColumn(page, column);
+    if (character == 0) continue;
+    // The blanks between its bands of inked rows, from its first inked row to its last.
+    const std::vector<int> ink = RowInk(page, column);
+    const std::vector<std::pair<int, int>> bands = RunsAbove(ink, 0);
+    if (bands.size() < 2) continue;
+    const int64_t inkHeight = bands.back().second - bands.front().first + 1;
+    if (inkHeight * 100 < int64_t{character} * kLeastCharactersDownASingleColumn * 100) continue;
+    std::vector<int> blanks;
+    for (size_t i = 1; i < bands.size(); ++i) blanks.push_back(bands[i].first - bands[i - 1].second - 1);
+    if (int64_t{LowerMedian(blanks)} * 100 <=
+        int64_t{character} * kMostBlankDownASingleColumnPercentOfCharacter)
+      block.kind = BlockKind::kVertical;
+  }
+}
+
 Box WithWholeColumns(PIX* page, const Box& block) {
   const Box whole = WholePage(page);
   const Box box = Intersection(block, whole);
@@ -1016,6 +1044,7 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
     const Box judged = OutsideTables(block.box, tables);
     if (IsTextKind(block.kind) && !judged.Empty()) block.kind = DirectionOfLines(page, judged, block.kind);
   }
+  TurnSingleColumnsDown(page, blocks);
   TurnLinesOneLineHighAcross(page, blocks);
   JoinColumnTops(page, blocks);
   TurnLineStartsAcross(page, resolution, blocks);

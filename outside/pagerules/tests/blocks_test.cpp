@@ -1923,93 +1923,157 @@ TEST(BlockRules, PiecesOfOneColumnJoin) {
   }
 }
 
+// A generated page (platform/pagegen) of two short paragraphs, its body down the page or across, with a
+// heading set down the right margin a quarter of an em from the body's edge (or `apartInches` from the right
+// end of its lines' ink, when given), brought to 300 dpi.
+struct HeadingDownCase {
+  pagegen::Language language;
+  pagegen::FaceStyle style;
+  int typeface;
+  double bodyPoints, headingPoints;
+  int dpi;
+  double widthInches, marginInches;
+  bool verticalBody;
+};
+
+struct HeadingDownPage {
+  leptpix::PixPtr pix;
+  Box heading, body;  // at 300 dpi
+  int em = 0;         // the heading's em at 300 dpi
+};
+
+// Serif and sans, 14 to 30 pt, 150 to 400 dpi, pages 5 to 8.3 inches wide, margins of 0.5 to 1.2 inches,
+// over columns down the page and over lines across.
+const HeadingDownCase kHeadingDownCases[] = {
+    {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Serif, 0, 13, 24, 200, 8.27, 0.75, true},
+    {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Sans, 0, 10, 18, 300, 6, 0.5, false},
+    {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Serif, 0, 9, 14, 400, 5, 1.2, true},
+    {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Serif, 0, 12, 20, 150, 7, 0.9, false},
+    {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Sans, 0, 15, 30, 200, 8.27, 0.6, true},
+    {pagegen::Language::Japanese, pagegen::FaceStyle::Serif, 1, 11, 22, 300, 5.5, 0.75, true},
+    {pagegen::Language::Japanese, pagegen::FaceStyle::Sans, 0, 14, 26, 150, 7.5, 1.0, false},
+    {pagegen::Language::Japanese, pagegen::FaceStyle::Serif, 0, 9.5, 16, 400, 6.5, 0.5, false},
+};
+
+std::string Described(const HeadingDownCase& c) {
+  return testing::PrintToString(static_cast<int>(c.language)) + " language, face " +
+         testing::PrintToString(static_cast<int>(c.style)) + "/" + std::to_string(c.typeface) + ", heading " +
+         testing::PrintToString(c.headingPoints) + " pt, " + std::to_string(c.dpi) + " dpi, " +
+         testing::PrintToString(c.widthInches) + " inches wide, margins " +
+         testing::PrintToString(c.marginInches) + (c.verticalBody ? ", columns down" : ", lines across");
+}
+
+// The page of case `c` with `title` set down its right margin; no picture when the page cannot be drawn.
+HeadingDownPage DrawHeadingDown(const HeadingDownCase& c, const std::string& title, double apartInches = 0) {
+  HeadingDownPage drawn;
+  pagegen::PageOptions options =
+      pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.bodyPoints, c.dpi);
+  options.paragraphs = 2;
+  options.vertical = c.verticalBody;
+  options.widthInches = c.widthInches;
+  options.heightInches = 5;
+  options.marginInches = c.marginInches;
+  pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+  if (!page.ok()) return drawn;
+  const pagegen::LanguageInfo& info = pagegen::InfoOf(c.language);
+  const pagegen::Typeface& face =
+      (c.style == pagegen::FaceStyle::Serif ? info.serif : info.sans)[static_cast<size_t>(c.typeface)];
+  const int em = static_cast<int>(c.headingPoints * c.dpi / 72);
+  const pagegen::Font font{face.bold ? *face.bold : face.regular, em, face.bold ? 0 : std::max(1, em / 24)};
+  pagegen::GlyphAdvances advances(font.face, em);
+  int bodyRight = static_cast<int>(c.dpi * (c.widthInches - c.marginInches));
+  if (apartInches > 0) {
+    bodyRight = 0;
+    for (const pagegen::TruthLine& line : page.lines) bodyRight = std::max(bodyRight, line.box.right);
+  }
+  bool printedAll = false;
+  const pagegen::Box printed = pagegen::DrawDown(
+      page.image, bodyRight + (apartInches > 0 ? static_cast<int>(apartInches * c.dpi) : em / 4),
+      static_cast<int>(c.dpi * c.marginInches), pagegen::ToUtf32(title), font, advances, printedAll);
+  if (!printedAll || printed.Empty()) return drawn;
+  drawn.pix = test::PixAt300Dpi(page.image, c.dpi, c.dpi);
+  drawn.heading = {printed.left * kDpi / c.dpi, printed.top * kDpi / c.dpi,
+                   (printed.right - 1) * kDpi / c.dpi, (printed.bottom - 1) * kDpi / c.dpi};
+  for (const pagegen::TruthLine& line : page.lines) {
+    const Box at{line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
+                 (line.box.right - 1) * kDpi / c.dpi, (line.box.bottom - 1) * kDpi / c.dpi};
+    drawn.body = drawn.body.Empty() ? at : Union(drawn.body, at);
+  }
+  drawn.em = em * kDpi / c.dpi;
+  return drawn;
+}
+
+// The arranged blocks that meet the middle of `heading` down its height.
+std::vector<Block> BlocksMeeting(const std::vector<Block>& arranged, const Box& heading) {
+  const int middle = (heading.left + heading.right) / 2;
+  std::vector<Block> meeting;
+  for (const Block& block : arranged) {
+    if (block.box.left <= middle && middle <= block.box.right && block.box.top <= heading.bottom &&
+        heading.top <= block.box.bottom)
+      meeting.push_back(block);
+  }
+  return meeting;
+}
+
+// A block called across whose ink is one column of square characters (20 pixels) at least three characters
+// tall, the blanks between them on the median at most a quarter of a character (5 pixels), turns vertical;
+// lines of one character set 6 pixels apart, a column of two characters, and two columns side by side stay.
+TEST(BlockRules, ASingleColumnCalledAcrossTurnsDown) {
+  struct Case {
+    const char* name;
+    std::vector<Box> ink;
+    BlockKind expected;
+  };
+  const Case cases[] = {
+      {"four characters 5 apart", Characters(10, 10, 4, 20, 5, true), kVertical},
+      {"three characters a pixel apart", Characters(10, 10, 3, 20, 1, true), kVertical},
+      {"one wide blank among narrow ones",
+       Joined(Characters(10, 10, 3, 20, 2, true), Characters(10, 80, 2, 20, 2, true)), kVertical},
+      {"lines of one character 6 apart", Characters(10, 10, 4, 20, 6, true), kText},
+      {"two characters", Characters(10, 10, 2, 20, 4, true), kText},
+      {"two columns side by side",
+       Joined(Characters(10, 10, 4, 20, 4, true), Characters(34, 10, 4, 20, 4, true)), kText},
+  };
+  for (const Case& c : cases) {
+    const leptpix::PixPtr page = DrawnPage(200, 200, c.ink);
+    std::vector<Block> blocks = {{{5, 5, 60, 150}, kText}};
+    TurnSingleColumnsDown(page.get(), blocks);
+    ASSERT_EQ(blocks.size(), 1u) << c.name;
+    EXPECT_EQ(blocks[0].kind, c.expected) << c.name;
+  }
+}
+
 // The analysis gave a heading set down the page beside its body (图书馆使用说明, Noto Serif CJK 24 pt at
 // 200 dpi) as two blocks, cut through its fifth character, and called the lower one a line across: read
 // apart, 用说明 came after the body as three lines of one character; with the page's left margin a little
 // narrower it gave the heading whole. Generated headings down the page over columns down the page and
-// over lines across (Simplified and Traditional Chinese and Japanese, serif and sans, 14 to 30 pt, 150 to
-// 400 dpi, pages 5 to 8.3 inches wide, margins of 0.5 to 1.2 inches), each given as the analysis gave
-// that heading (its first half a vertical block, the rest a block across from eight tenths into the next
-// character, or from the blank between two characters) beside the block of its body: the arranged blocks
-// hold the heading whole in one vertical block.
+// over lines across (Simplified and Traditional Chinese and Japanese, kHeadingDownCases), each given as the
+// analysis gave that heading (its first half a vertical block, the rest a block across from eight tenths
+// into the next character, or from the blank between two characters) beside the block of its body: the
+// arranged blocks hold the heading whole in one vertical block.
 TEST(BlockRules, AHeadingDownThePageCutInTwoIsReadAsOneColumn) {
-  using pagegen::FaceStyle;
-  using pagegen::Language;
-  struct Case {
-    Language language;
-    FaceStyle style;
-    int typeface;
-    double bodyPoints, headingPoints;
-    int dpi;
-    double widthInches, marginInches;
-    bool verticalBody;
-  };
-  const Case cases[] = {
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 13, 24, 200, 8.27, 0.75, true},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 10, 18, 300, 6, 0.5, false},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 9, 14, 400, 5, 1.2, true},
-      {Language::TraditionalChinese, FaceStyle::Serif, 0, 12, 20, 150, 7, 0.9, false},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 15, 30, 200, 8.27, 0.6, true},
-      {Language::Japanese, FaceStyle::Serif, 1, 11, 22, 300, 5.5, 0.75, true},
-      {Language::Japanese, FaceStyle::Sans, 0, 14, 26, 150, 7.5, 1.0, false},
-      {Language::Japanese, FaceStyle::Serif, 0, 9.5, 16, 400, 6.5, 0.5, false},
-  };
   const std::string kTitle[] = {"图书馆使用说明", "圖書館使用說明", "春の行事について"};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.language) << ", face "
-                                    << static_cast<int>(c.style) << "/" << c.typeface << ", heading "
-                                    << c.headingPoints << " pt, " << c.dpi << " dpi, " << c.widthInches
-                                    << " inches wide, margins " << c.marginInches
-                                    << (c.verticalBody ? ", columns down" : ", lines across"));
-    pagegen::PageOptions options =
-        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.bodyPoints, c.dpi);
-    options.paragraphs = 2;
-    options.vertical = c.verticalBody;
-    options.widthInches = c.widthInches;
-    options.heightInches = 5;
-    options.marginInches = c.marginInches;
-    pagegen::GeneratedPage page = pagegen::GeneratePage(options);
-    ASSERT_TRUE(page.ok()) << page.error;
-    // The heading down the right margin, a quarter of an em from the body's edge (the margin is that wide).
-    const pagegen::LanguageInfo& info = pagegen::InfoOf(c.language);
-    const pagegen::Typeface& face =
-        (c.style == FaceStyle::Serif ? info.serif : info.sans)[static_cast<size_t>(c.typeface)];
-    const int em = static_cast<int>(c.headingPoints * c.dpi / 72);
-    const pagegen::Font font{face.bold ? *face.bold : face.regular, em, face.bold ? 0 : std::max(1, em / 24)};
-    pagegen::GlyphAdvances advances(font.face, em);
-    const std::string& title = kTitle[c.language == Language::SimplifiedChinese    ? 0
-                                      : c.language == Language::TraditionalChinese ? 1
-                                                                                   : 2];
-    const int bodyRight = static_cast<int>(c.dpi * (c.widthInches - c.marginInches));
-    bool drawn = false;
-    const pagegen::Box printed =
-        pagegen::DrawDown(page.image, bodyRight + em / 4, static_cast<int>(c.dpi * c.marginInches),
-                          pagegen::ToUtf32(title), font, advances, drawn);
-    ASSERT_TRUE(drawn && !printed.Empty());
-    const leptpix::PixPtr pix = test::PixAt300Dpi(page.image, c.dpi, c.dpi);
-    ASSERT_TRUE(pix);
-    const Box heading{printed.left * kDpi / c.dpi, printed.top * kDpi / c.dpi,
-                      (printed.right - 1) * kDpi / c.dpi, (printed.bottom - 1) * kDpi / c.dpi};
-    Box body;
-    for (const pagegen::TruthLine& line : page.lines) {
-      const Box at{line.box.left * kDpi / c.dpi, line.box.top * kDpi / c.dpi,
-                   (line.box.right - 1) * kDpi / c.dpi, (line.box.bottom - 1) * kDpi / c.dpi};
-      body = body.Empty() ? at : Union(body, at);
-    }
-    const int em300 = em * kDpi / c.dpi;
+  for (const HeadingDownCase& c : kHeadingDownCases) {
+    SCOPED_TRACE(Described(c));
+    const std::string& title = kTitle[c.language == pagegen::Language::SimplifiedChinese    ? 0
+                                      : c.language == pagegen::Language::TraditionalChinese ? 1
+                                                                                            : 2];
+    const HeadingDownPage drawn = DrawHeadingDown(c, title);
+    ASSERT_TRUE(drawn.pix);
+    const Box& heading = drawn.heading;
     const int characters = static_cast<int>(pagegen::ToUtf32(title).size());
     // The first half of the heading's characters down to the end of the last one's square.
-    const int cut = heading.top + characters / 2 * em300;
+    const int cut = heading.top + characters / 2 * drawn.em;
     for (const bool through : {true, false}) {
       SCOPED_TRACE(through ? "cut through a character" : "cut between two characters");
       // Between two characters: the upper piece ends at the ink's last row before the cut, the lower one
       // starts at the ink's first row after it.
-      int upperFoot = cut - em300 / 20, lowerTop = cut + em300 * 8 / 10;
+      int upperFoot = cut - drawn.em / 20, lowerTop = cut + drawn.em * 8 / 10;
       if (!through) {
         const auto inked = [&](int y) {
           for (int x = heading.left; x <= heading.right; ++x) {
             l_uint32 pixel = 0;
-            pixGetPixel(pix.get(), x, y, &pixel);
+            pixGetPixel(drawn.pix.get(), x, y, &pixel);
             if (pixel != 0) return true;
           }
           return false;
@@ -2023,22 +2087,43 @@ TEST(BlockRules, AHeadingDownThePageCutInTwoIsReadAsOneColumn) {
       }
       const std::vector<Block> layout = {
           {{heading.left, heading.top, heading.right, upperFoot}, kVertical},
-          {body, c.verticalBody ? kVertical : kText},
+          {drawn.body, c.verticalBody ? kVertical : kText},
           {{heading.left + 2, lowerTop, heading.right - 1, heading.bottom}, kText},
       };
-      const std::vector<Block> arranged = ArrangeBlocks(pix.get(), kDpi, layout, {});
-      const int middle = (heading.left + heading.right) / 2;
-      std::vector<Block> meeting;
-      for (const Block& block : arranged) {
-        if (block.box.left <= middle && middle <= block.box.right && block.box.top <= heading.bottom &&
-            heading.top <= block.box.bottom)
-          meeting.push_back(block);
-      }
-      EXPECT_EQ(meeting.size(), 1u) << testing::PrintToString(arranged);
+      const std::vector<Block> meeting =
+          BlocksMeeting(ArrangeBlocks(drawn.pix.get(), kDpi, layout, {}), heading);
+      EXPECT_EQ(meeting.size(), 1u) << testing::PrintToString(meeting);
       if (meeting.size() != 1) continue;
       EXPECT_EQ(meeting[0].kind, kVertical);
       EXPECT_EQ(Intersection(meeting[0].box, heading), heading) << testing::PrintToString(meeting[0]);
     }
+  }
+}
+
+// The analysis gave a heading of four characters set down the page (會議報告) whole as one block and called
+// it across: read across, it came out as four lines of one character. Generated headings of four characters
+// down the page (kHeadingDownCases; more than a word gap beside lines across), given
+// whole as a block across beside the block of their body: the arranged blocks hold the heading in one
+// vertical block.
+TEST(BlockRules, AHeadingDownThePageCalledAcrossIsReadDown) {
+  const std::string kTitle[] = {"会议报告", "會議報告", "市民の声"};
+  for (const HeadingDownCase& c : kHeadingDownCases) {
+    SCOPED_TRACE(Described(c));
+    const std::string& title = kTitle[c.language == pagegen::Language::SimplifiedChinese    ? 0
+                                      : c.language == pagegen::Language::TraditionalChinese ? 1
+                                                                                            : 2];
+    const HeadingDownPage drawn = DrawHeadingDown(c, title, c.verticalBody ? 0 : 0.18);
+    ASSERT_TRUE(drawn.pix);
+    const std::vector<Block> layout = {
+        {drawn.heading, kText},
+        {drawn.body, c.verticalBody ? kVertical : kText},
+    };
+    const std::vector<Block> meeting =
+        BlocksMeeting(ArrangeBlocks(drawn.pix.get(), kDpi, layout, {}), drawn.heading);
+    ASSERT_EQ(meeting.size(), 1u) << testing::PrintToString(meeting);
+    EXPECT_EQ(meeting[0].kind, kVertical) << testing::PrintToString(meeting[0]);
+    EXPECT_EQ(Intersection(meeting[0].box, drawn.heading), drawn.heading)
+        << testing::PrintToString(meeting[0]);
   }
 }
 

@@ -287,6 +287,18 @@ void JoinPiecesOfOneColumn(PIX* page, std::vector<Block>& blocks, const std::vec
 inline constexpr int kWidestBlankBetweenColumnPiecesPercentOfCharacter = 145;
 void JoinPiecesOfTouchingColumns(PIX* page, std::vector<Block>& blocks, const std::vector<Box>& tables);
 
+// The analysis may give a heading set down the page whole as one block and call it across: read across, it
+// came out as lines of one character each (會議報告 as 會, 議, 報, 告). A horizontal text block whose ink is
+// one column of characters (see JoinPiecesOfOneColumn: its inked columns not MuchThicker than its characters'
+// width) at least kLeastCharactersDownASingleColumn characters tall, the blanks between its bands of inked
+// rows on the (lower) median at most kMostBlankDownASingleColumnPercentOfCharacter of a character's width
+// (the blank between two characters set down a column, their squares touching), is a column: it turns
+// vertical. Lines of one character each set across stand a line's spacing apart (at least a fifth of an em
+// beyond the characters' own blank), and a list's digits are narrower than the blank between their lines.
+inline constexpr int kLeastCharactersDownASingleColumn = 3;
+inline constexpr int kMostBlankDownASingleColumnPercentOfCharacter = 25;
+void TurnSingleColumnsDown(PIX* page, std::vector<Block>& blocks);
+
 // Columns set touching on a grid look alike both ways, and a tall block of them whose paragraphs end near
 // its foot on both sides (small print, 8 pt at single spacing) leaves its direction in doubt. A horizontal
 // text block taller than wide whose ink does not run across beyond doubt (RunsAcrossBeyondDoubt), beside a
@@ -342,7 +354,8 @@ void PlaceTables(std::vector<Block>& blocks, const std::vector<Box>& tables);
 // The page's blocks in reading order, from the blocks of the layout analysis of the 1-bit `page` at
 // `resolution` dpi (in its reading order; text, vertical text and pictures) and the page's ruled tables:
 // horizontal text blocks across a gutter cut there (CutAtGutters), blocks within kTableMargin of a table's
-// edges are left out, each text block's direction told from its ink, vertical blocks one line high on a page
+// edges are left out, each text block's direction told from its ink, single columns called across turned
+// down, vertical blocks one line high on a page
 // without columns turned across, rows of column tops joined to their columns, tall blocks in doubt beside
 // columns turned down, rows of a grid of columns joined to them, lines cut across taken in, the ends of lines
 // taken in, short columns beside columns turned down (once the pieces of their characters joined across), the
