@@ -255,6 +255,19 @@ std::string SmallJpeg(const TempDir& dir, const std::string& name, int width, in
   return pdftest::WriteJpeg(path, spec) ? path : "";
 }
 
+// A grey JPEG of half a 300 dpi A4 scan's pixels (1240 x 1754) tagged at half of `dpi`: the page a scan at
+// `dpi` gives, on which the items of a 300 dpi scan stand scaled by dpi / 300. Empty when it is not written.
+std::string HalfScanJpeg(const TempDir& dir, int dpi) {
+  pdftest::JpegSpec spec;
+  spec.width = 1240;
+  spec.height = 1754;
+  spec.components = 1;
+  spec.colorSpace = 1;
+  spec.xDensity = spec.yDensity = dpi / 2;
+  std::string path = dir.File("page" + std::to_string(dpi) + ".jpg");
+  return pdftest::WriteJpeg(path, spec) ? path : "";
+}
+
 TEST(Write2PdfItems, PlacementAndTextObjects) {
   TempDir dir;
   std::string jpeg = SmallJpeg(dir, "a4.jpg", 2480, 3508);  // 300 dpi A4: a 595 x 842 page
@@ -404,14 +417,8 @@ TEST(Write2PdfTextSize, ColumnsAndTablesReadInOrderAtEveryResolution) {
   const std::vector<CharItem> tableItems = TableItems(300, table);
   const std::string pdf = dir.File("out.pdf");
   for (int dpi : {72, 96, 150, 200, 300, 600}) {
-    pdftest::JpegSpec spec;  // half the scan's pixels at half its resolution: the same page size
-    spec.width = 1240;
-    spec.height = 1754;
-    spec.components = 1;
-    spec.colorSpace = 1;
-    spec.xDensity = spec.yDensity = dpi / 2;
-    const std::string jpeg = dir.File("page" + std::to_string(dpi) + ".jpg");
-    ASSERT_TRUE(pdftest::WriteJpeg(jpeg, spec));
+    const std::string jpeg = HalfScanJpeg(dir, dpi);
+    ASSERT_FALSE(jpeg.empty());
     for (const auto& [items, expected] :
          {std::pair{&columnItems, &columns}, std::pair{&paragraphItems, &paragraphs},
           std::pair{&tableItems, &table}}) {
@@ -441,14 +448,8 @@ TEST(Write2PdfTextSize, AFootnoteAcrossTheGutterReadsAfterBothColumns) {
     AppendLine(items, footnote, 60, 632 + step, 8, 300);
     for (int dpi : {150, 300, 600}) {
       SCOPED_TRACE(::testing::Message() << "footnote " << step << " points down, page at " << dpi << " dpi");
-      pdftest::JpegSpec spec;
-      spec.width = 1240;
-      spec.height = 1754;
-      spec.components = 1;
-      spec.colorSpace = 1;
-      spec.xDensity = spec.yDensity = dpi / 2;
-      const std::string jpeg = dir.File("page" + std::to_string(dpi) + ".jpg");
-      ASSERT_TRUE(pdftest::WriteJpeg(jpeg, spec));
+      const std::string jpeg = HalfScanJpeg(dir, dpi);
+      ASSERT_FALSE(jpeg.empty());
       ASSERT_EQ(
           Write2Pdf(jpeg.c_str(), 2480, 3508, items.data(), static_cast<int>(items.size()), pdf.c_str()), 1);
       EXPECT_EQ(SpacedWords(RunCommand("pdftotext -q '" + pdf + "' -").output),
