@@ -552,23 +552,6 @@ void ReadShortLineAgainRaw(tesseract::TessBaseAPI& api, PIX* page, const Rect& a
   breaks = std::move(rawBreaks);
 }
 
-// A short horizontal line (kShortLineLengthInThicknesses: a table cell of a few characters, which gives the
-// model no context) that is read from the grey half-size copy (kHalvedThickness) is read again at the
-// page's pixels, and the reading whose least sure character is surer is kept: alone in the grey copy, 台北
-// of Noto Sans CJK 10.5 pt at 300 dpi came out as 台此, rated sure, where the page's pixels give 台北, surer.
-void ReadShortLineAgainAtPagePixels(tesseract::TessBaseAPI& api, PIX* page, const Rect& area,
-                                    const Script& script, std::vector<kvx::_charinfo>& chars,
-                                    std::vector<Break>& breaks) {
-  if (int64_t{area.Width()} > int64_t{area.Height()} * kShortLineLengthInThicknesses) return;
-  if (!ReadFromGreyCopy(area.Height(), script)) return;
-  std::vector<kvx::_charinfo> own;
-  std::vector<Break> ownBreaks;
-  ReadArea(api, page, area, false, script, tesseract::PSM_SINGLE_LINE, false, own, ownBreaks, true);
-  if (own.empty() || WorstDistance(own) >= WorstDistance(chars)) return;
-  chars = std::move(own);
-  breaks = std::move(ownBreaks);
-}
-
 // How sure a mark read from its shape is: as sure as a character the model is sure of.
 constexpr float kMarkConfidence = 90;
 
@@ -1145,7 +1128,6 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   if (!vertical && !chars.empty()) {
     ReadUnreadTail(api, page, area, ownInk, script, chars, breaks);
     ReadShortLineAgainRaw(api, page, area, script, chars, breaks);
-    ReadShortLineAgainAtPagePixels(api, page, area, script, chars, breaks);
   }
   // A horizontal line the line model reads as nothing is read again raw, the whole picture taken as the
   // line: with Tesseract's own line finding in the picture the model gives nothing for some short lines
