@@ -53,6 +53,43 @@ TEST(LineRecall, KoreanLinesAreFoundWhateverTheirWordSpacesButMissedSpacesAreErr
   EXPECT_EQ(ScorePage(printed, read, Language::Korean).errors, 5u);
 }
 
+// A printed line is found only where a reader sees it as one line: its characters together and in order,
+// broken across at most one line end, with more than a character on either side of it.
+TEST(LineRecall, ALineIsFoundOnlyWhereItsCharactersStandTogetherInTheOutput) {
+  struct Case {
+    const char* what;
+    Language language;
+    std::string printed, output;
+    bool found;
+  };
+  const Case cases[] = {
+      {"whole, spaced", Language::English, "Heavy snow is expected.", "Bring it.\nHeavy snow is expected.\n",
+       true},
+      {"whole, unspaced", Language::Japanese, "会議は３時です。", "会議は3時です。", true},
+      {"broken once, spaced", Language::English, "Heavy snow is expected.", "Heavy snow\nis expected.", true},
+      {"broken once, unspaced", Language::SimplifiedChinese, "图书馆使用说明", "图书馆\n使用说明", true},
+      {"broken once at a word space", Language::Korean, "오늘 아침에는 비가 와서", "오늘 아침에는\n비가 와서",
+       true},
+      {"broken once with blank lines between", Language::Japanese, "今日は朝から雨が降っていた。",
+       "今日は朝から\n\n\n雨が降っていた。", true},
+      {"broken once into pieces of two", Language::Japanese, "市民の声", "市民\nの声", true},
+      {"a last character on a line of its own", Language::English, "Heavy snow is expected.",
+       "Heavy snow is expected\n.", true},
+      {"one character per line", Language::SimplifiedChinese, "图书馆使用说明", "图\n书\n馆\n使\n用\n说\n明",
+       false},
+      {"a short line cut into characters", Language::Korean, "네.", "네\n.", false},
+      {"a two-character heading cut in two", Language::TraditionalChinese, "目錄", "目\n錄", false},
+      {"a column read across two characters a row", Language::Japanese, "図書館使用説明",
+       "図書\n館使\n用説\n明", false},
+      {"broken twice, spaced", Language::English, "The library opens at nine.",
+       "The library\nopens at\nnine.", false},
+      {"scattered over far lines", Language::Japanese, "今日は朝から雨が降っていた。",
+       "今日は\n\n\n\n朝から\n\n\n\n雨が降っ\n\n\n\nていた。", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ScorePage({c.printed}, c.output, c.language).Found(), c.found ? 1 : 0) << c.what;
+}
+
 TEST(LineRecall, TheErrorRateAndStandIns) {
   const PageScore score = ScorePage({"abcd", "efgh"}, "abXd ef?h\xEF\xBF\xBD", Spacing::Words);
   // "abcd efgh" against "abXd ef?h\uFFFD": two replacements and an insertion over nine characters.
