@@ -77,6 +77,8 @@ TEST(LineRecall, ALineIsFoundOnlyWhereItsCharactersStandTogetherInTheOutput) {
        "Heavy snow is expected\n.", true},
       {"one character per line", Language::SimplifiedChinese, "图书馆使用说明", "图\n书\n馆\n使\n用\n说\n明",
        false},
+      {"a vertical heading read across, a character a line", Language::Japanese, "市民の声",
+       "市\n民\nの\n声\n長い旅の後で、彼は故郷の家に帰って", false},
       {"a short line cut into characters", Language::Korean, "네.", "네\n.", false},
       {"a two-character heading cut in two", Language::TraditionalChinese, "目錄", "目\n錄", false},
       {"a column read across two characters a row", Language::Japanese, "図書館使用説明",
