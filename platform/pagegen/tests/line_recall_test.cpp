@@ -1,6 +1,9 @@
 // Line recall, lines made up, the error rate and stand-ins, on texts whose answers are counted by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "LineRecall.h"
 
 namespace pagegen {
@@ -90,6 +93,70 @@ TEST(LineRecall, ALineIsFoundOnlyWhereItsCharactersStandTogetherInTheOutput) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ScorePage({c.printed}, c.output, c.language).Found(), c.found ? 1 : 0) << c.what;
+}
+
+// The edit distance by its definition, for the search below to be checked against.
+size_t Levenshtein(const std::string& a, const std::string& b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j)
+      d[i][j] =
+          std::min({d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1), d[i - 1][j] + 1, d[i][j - 1] + 1});
+  }
+  return d[a.size()][b.size()];
+}
+
+// Every stretch a reader sees as one line, listed one by one: any stretch of an output line, and each end
+// of a line of two characters or more run on into a start of two or more of the next line that is not
+// blank.
+bool FoundByListingStretches(const std::string& printed, const std::vector<std::string>& output,
+                             Spacing spacing) {
+  std::vector<std::string> lines;
+  for (const std::string& line : output)
+    if (!line.empty()) lines.push_back(line);
+  size_t best = printed.size();
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    for (size_t from = 0; from <= line.size(); ++from) {
+      for (size_t to = from; to <= line.size(); ++to)
+        best = std::min(best, Levenshtein(printed, line.substr(from, to - from)));
+    }
+    if (n + 1 == lines.size()) continue;
+    for (size_t end = 2; end <= line.size(); ++end) {
+      for (size_t start = 2; start <= lines[n + 1].size(); ++start) {
+        const std::string stretch = line.substr(line.size() - end) + (spacing == Spacing::Words ? " " : "") +
+                                    lines[n + 1].substr(0, start);
+        best = std::min(best, Levenshtein(printed, stretch));
+      }
+    }
+  }
+  return best * 5 <= printed.size();
+}
+
+TEST(LineRecall, TheSearchFindsWhatListingEveryStretchFinds) {
+  std::mt19937 random(5);
+  const auto text = [&](size_t shortest, size_t longest) {
+    std::string s(std::uniform_int_distribution<size_t>(shortest, longest)(random), 'a');
+    for (char& c : s) c = static_cast<char>('a' + std::uniform_int_distribution<int>(0, 2)(random));
+    return s;
+  };
+  for (int n = 0; n < 1500; ++n) {
+    const std::string printed = text(1, 9);
+    std::vector<std::string> output(std::uniform_int_distribution<size_t>(1, 4)(random));
+    std::string joined;
+    for (std::string& line : output) {
+      line = text(0, 6);
+      joined += line + "\n";
+    }
+    for (Spacing spacing : {Spacing::None, Spacing::Words}) {
+      EXPECT_EQ(ScorePage({printed}, joined, spacing).Found(),
+                FoundByListingStretches(printed, output, spacing) ? 1 : 0)
+          << printed << " in\n"
+          << joined;
+    }
+  }
 }
 
 TEST(LineRecall, TheErrorRateAndStandIns) {
