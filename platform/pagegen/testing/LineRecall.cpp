@@ -15,19 +15,78 @@ bool IsSpace(char32_t c) {
          c == 0xA0 || c == 0xFEFF;
 }
 
+// A printed line of `length` characters is found at a stretch this far from it: at least 80 % of its
+// characters are read in place.
+bool FoundWithin(size_t distance, size_t length) { return distance * 5 <= length; }
+
+// The search for a line in a text, one character of the text at a time: column[k] is the smallest edit
+// distance between the line's first k characters and a stretch of the text that ends at the characters
+// taken so far.
+class StretchSearch {
+ public:
+  explicit StretchSearch(const std::u32string& line) : line_(line), column_(line.size() + 1) {
+    for (size_t k = 0; k < column_.size(); ++k) column_[k] = k;
+  }
+
+  // Takes the text's next character; `mayStartAfter` lets a stretch begin at the character after it (a
+  // stretch may always begin at the first). Where none may begin, a stretch that began earlier holds the
+  // characters between as extra ones.
+  void Take(char32_t c, bool mayStartAfter) {
+    size_t diagonal = column_[0];
+    column_[0] = mayStartAfter ? 0 : column_[0] + 1;
+    for (size_t k = 1; k < column_.size(); ++k) {
+      const size_t replace = diagonal + (line_[k - 1] == c ? 0 : 1);
+      diagonal = column_[k];
+      column_[k] = std::min({replace, column_[k] + 1, column_[k - 1] + 1});
+    }
+  }
+
+  // The distance of the whole line to the closest stretch that ends here.
+  size_t Distance() const { return column_.back(); }
+
+ private:
+  const std::u32string& line_;
+  std::vector<size_t> column_;
+};
+
 // The smallest edit distance between `line` and any stretch of `text` (Sellers' approximate search: a match
 // may start and end anywhere in the text).
 size_t DistanceToClosestStretch(const std::u32string& line, const std::u32string& text) {
-  std::vector<size_t> previous(text.size() + 1, 0), current(text.size() + 1, 0);
-  for (size_t i = 1; i <= line.size(); ++i) {
-    current[0] = i;
-    for (size_t j = 1; j <= text.size(); ++j) {
-      const size_t replace = previous[j - 1] + (line[i - 1] == text[j - 1] ? 0 : 1);
-      current[j] = std::min({replace, previous[j] + 1, current[j - 1] + 1});
-    }
-    std::swap(previous, current);
+  StretchSearch search(line);
+  size_t best = search.Distance();
+  for (char32_t c : text) {
+    search.Take(c, true);
+    best = std::min(best, search.Distance());
   }
-  return *std::min_element(previous.begin(), previous.end());
+  return best;
+}
+
+// The smallest edit distance between `printed` and a stretch of the output that a reader sees as one line:
+// within one output line, or running on across at most kMostLineBreaksInAFoundLine line ends where every
+// piece between them holds at least kShortestPieceBesideALineBreak characters. White space between output
+// lines is one space for scripts with spaces and nothing for those without.
+size_t DistanceToClosestLine(const std::u32string& printed, const std::vector<std::u32string>& lines,
+                             Spacing spacing) {
+  size_t best = printed.size();
+  for (size_t first = 0; first < lines.size() && !FoundWithin(best, printed.size()); ++first) {
+    const std::u32string& line = lines[first];
+    best = std::min(best, DistanceToClosestStretch(printed, line));
+    if (line.size() < kShortestPieceBesideALineBreak) continue;
+    // Stretches that run on past the line's end: their first piece ends with the line.
+    StretchSearch across(printed);
+    for (size_t j = 0; j < line.size(); ++j)
+      across.Take(line[j], j + 1 + kShortestPieceBesideALineBreak <= line.size());
+    for (size_t next = first + 1; next < lines.size() && next <= first + kMostLineBreaksInAFoundLine;
+         ++next) {
+      if (spacing == Spacing::Words) across.Take(U' ', false);
+      for (size_t j = 0; j < lines[next].size(); ++j) {
+        across.Take(lines[next][j], false);
+        if (j + 1 >= kShortestPieceBesideALineBreak) best = std::min(best, across.Distance());
+      }
+      if (lines[next].size() < kShortestPieceBesideALineBreak) break;
+    }
+  }
+  return best;
 }
 
 size_t EditDistance(const std::u32string& from, const std::u32string& to) {
@@ -53,6 +112,17 @@ std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The output's lines as Comparable gives them, without those left empty (a run of blank lines is one
+// line break).
+std::vector<std::u32string> ComparableLinesOf(const std::string& text, Spacing spacing) {
+  std::vector<std::u32string> lines;
+  for (const std::string& line : LinesOf(text)) {
+    std::u32string comparable = Comparable(line, spacing);
+    if (!comparable.empty()) lines.push_back(std::move(comparable));
+  }
   return lines;
 }
 
@@ -85,11 +155,11 @@ namespace {
 PageScore Score(const std::vector<std::string>& printedLines, const std::string& output, Spacing lines,
                 Spacing text) {
   PageScore score;
-  const std::u32string read = Comparable(output, lines);
+  const std::vector<std::u32string> read = ComparableLinesOf(output, lines);
   std::string printedText;
   for (const std::string& line : printedLines) {
     const std::u32string printed = Comparable(line, lines);
-    score.found.push_back(printed.empty() || DistanceToClosestStretch(printed, read) * 5 <= printed.size());
+    score.found.push_back(FoundWithin(DistanceToClosestLine(printed, read, lines), printed.size()));
     if (!printedText.empty()) printedText += text == Spacing::Words ? " " : "";
     printedText += line;
   }

@@ -15,6 +15,14 @@ namespace pagegen {
 // and none left at either end.
 std::u32string Comparable(const std::string& utf8, Spacing spacing);
 
+// A printed line is found only where its characters stand together in the output as a reader sees them:
+// within one output line, or running on across at most this many line ends (a line that a cut broke once
+// still reads) ...
+constexpr size_t kMostLineBreaksInAFoundLine = 1;
+// ... where the pieces on either side of each line end hold at least this many characters: a line read
+// one character or so per output line (a column read across, a heading cut into characters) is not found.
+constexpr size_t kShortestPieceBesideALineBreak = 2;
+
 struct PageScore {
   std::vector<bool> found;               // for each printed line
   std::vector<std::string> madeUp;       // the output lines that match no printed text
@@ -30,10 +38,12 @@ struct PageScore {
 };
 
 // Scores `output` (UTF-8, lines parted by '\n') against the printed lines of a page (in reading order):
-// - A printed line is found when some stretch of the output, the whole output taken as one text across its
-//   line ends, lies within an edit distance of a fifth of the line's length from it: at least 80 % of its
-//   characters are read in place. Both are compared as Comparable gives them; a line that is empty then
-//   counts as found.
+// - A printed line is found when some stretch of the output that reads as one line lies within an edit
+//   distance of a fifth of the line's length from it: at least 80 % of its characters are read in place.
+//   The stretch lies within one output line or runs on across kMostLineBreaksInAFoundLine line ends with
+//   pieces of at least kShortestPieceBesideALineBreak characters on either side of each (blank output
+//   lines left out; a line end is one space for scripts with spaces, nothing for those without). Both are
+//   compared as Comparable gives them; a line that is empty then counts as found.
 // - An output line is made up when no stretch of the printed text (its lines joined by a space, or by
 //   nothing for scripts without spaces) lies within an edit distance of half the output line's length from
 //   it: less than half of it was printed. Empty output lines are left out.
