@@ -8,6 +8,7 @@
 
 #include "Drawn.h"
 #include "GeneratedPages.h"
+#include "PageCases.h"
 #include "leptpix/LeptonicaPix.h"
 #include "pagerules/Blocks.h"
 
@@ -96,30 +97,21 @@ inline InkPicture InkAt300Dpi(const imaging::Image& image, int dpi, bool fax, in
   return ink;
 }
 
-// A page 3 inches square of three paragraphs of vertical print (pagegen's page of short last lines, seed 1),
-// its columns `columnSpacing` em apart, sent as a fax when `fax`.
-inline pagegen::PageOptions SmallVerticalPage(pagegen::Language language, pagegen::FaceStyle style,
-                                              int typeface, double points, int dpi, double columnSpacing,
-                                              bool fax) {
-  pagegen::PageOptions options = pagegen::ShortLastLinesPage(language, 1, style, typeface, points, dpi);
-  options.vertical = true;
-  options.columnSpacing = columnSpacing;
+// A page 3 inches square of three paragraphs of the vertical print of `print` (its columnSpacing set).
+inline pagegen::PageOptions SmallVerticalPage(const pagegen::PageCase& print) {
+  pagegen::PageOptions options = pagegen::OptionsOf(print);
   options.paragraphs = 3;
   options.widthInches = 3;
   options.heightInches = 3;
-  options.fax = fax;
   return options;
 }
 
-// A small page (`widthInches` by `heightInches`) holding the one line `text` (pagegen's page of short last
-// lines, seed 1), sent as a fax when `fax`.
-inline pagegen::PageOptions OneLinePage(pagegen::Language language, pagegen::FaceStyle style, int typeface,
-                                        double points, int dpi, bool fax, const std::string& text,
+// A small page (`widthInches` by `heightInches`) holding the one line `text` in the print of `print`.
+inline pagegen::PageOptions OneLinePage(const pagegen::PageCase& print, const std::string& text,
                                         double widthInches, double heightInches) {
-  pagegen::PageOptions options = pagegen::ShortLastLinesPage(language, 1, style, typeface, points, dpi);
+  pagegen::PageOptions options = pagegen::OptionsOf(print);
   options.paragraphs = 1;
   options.paragraphLines = {text};
-  options.fax = fax;
   options.widthInches = widthInches;
   options.heightInches = heightInches;
   return options;

@@ -1039,38 +1039,32 @@ TEST(BlockRules, TheStartsOfGeneratedLinesBesideSeveralBlocksRunAcross) {
   using pagegen::FaceStyle;
   using pagegen::Language;
   struct Case {
-    Language language;
-    FaceStyle style;
-    int typeface;  // of the style (see pagegen's PageLanguages)
-    double points;
-    int dpi;
+    pagegen::PageCase print;
     int ems;            // the column's width
     int linesPerBlock;  // of the blocks beside it
   };
   const Case cases[] = {
-      {Language::Korean, FaceStyle::Sans, 0, 14.5, 200, 2, 3},
-      {Language::Korean, FaceStyle::Sans, 0, 12, 300, 2, 1},
-      {Language::Korean, FaceStyle::Serif, 0, 10, 150, 1, 2},
-      {Language::Korean, FaceStyle::Serif, 1, 9, 200, 2, 3},
-      {Language::Korean, FaceStyle::Sans, 1, 11, 300, 1, 1},
-      {Language::Japanese, FaceStyle::Serif, 0, 10, 200, 2, 1},
-      {Language::Japanese, FaceStyle::Sans, 1, 12, 150, 1, 2},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9, 300, 2, 1},
-      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 200, 1, 2},
+      {{Language::Korean, FaceStyle::Sans, 0, 14.5, 200}, 2, 3},
+      {{Language::Korean, FaceStyle::Sans, 0, 12, 300}, 2, 1},
+      {{Language::Korean, FaceStyle::Serif, 0, 10, 150}, 1, 2},
+      {{Language::Korean, FaceStyle::Serif, 1, 9, 200}, 2, 3},
+      {{Language::Korean, FaceStyle::Sans, 1, 11, 300}, 1, 1},
+      {{Language::Japanese, FaceStyle::Serif, 0, 10, 200}, 2, 1},
+      {{Language::Japanese, FaceStyle::Sans, 1, 12, 150}, 1, 2},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 9, 300}, 2, 1},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 200}, 1, 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << pagegen::InfoOf(c.language).name << ", face "
-                                    << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
-                                    << " pt, " << c.dpi << " dpi, " << c.ems << " em, " << c.linesPerBlock
-                                    << " lines a block");
-    pagegen::PageOptions options =
-        pagegen::ShortLastLinesPage(c.language, 5, c.style, c.typeface, c.points, c.dpi);
+    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
+    options.seed = 5;
+    SCOPED_TRACE(testing::Message() << pagegen::Describe(options) << ", " << c.ems << " em, "
+                                    << c.linesPerBlock << " lines a block");
     options.paragraphs = 2;
     options.widthInches = 4;
     options.heightInches = 4;
     const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
     ASSERT_TRUE(at.pix);
-    const int em = static_cast<int>(c.points * kDpi / 72);
+    const int em = static_cast<int>(c.print.points * kDpi / 72);
     Box column;
     for (const Box& line : at.lines) column = Union(column, line);
     column.right = column.left + c.ems * em - 1;
@@ -1334,7 +1328,7 @@ struct VerticalPageAt300Dpi {
 VerticalPageAt300Dpi GeneratedVerticalPage(const VerticalPageCase& c) {
   VerticalPageAt300Dpi at;
   pagegen::PageOptions options =
-      test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, false);
+      test::SmallVerticalPage({c.language, c.style, c.typeface, c.points, c.dpi, false, c.columnSpacing});
   options.headingPoints = c.points * c.headingTimes;
   options.widthInches = c.widthInches;
   pagegen::GeneratedPage page = pagegen::GeneratePage(options);
@@ -1484,14 +1478,7 @@ TEST(BlockRules, PiecesOfGeneratedColumnsJoinWithoutTheirTitle) {
 TEST(BlockRules, TopRowsOfColumnsSetTouchingJoinThem) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  struct Case {
-    Language language;
-    FaceStyle style;
-    int typeface;  // of the style (see pagegen's PageLanguages)
-    double points;
-    int dpi;
-  };
-  const Case cases[] = {
+  const pagegen::PageCase cases[] = {
       {Language::Japanese, FaceStyle::Sans, 0, 9, 300},
       {Language::Japanese, FaceStyle::Serif, 0, 12, 300},
       {Language::Japanese, FaceStyle::Serif, 1, 16, 150},
@@ -1500,13 +1487,10 @@ TEST(BlockRules, TopRowsOfColumnsSetTouchingJoinThem) {
       {Language::TraditionalChinese, FaceStyle::Sans, 0, 10, 300},
       {Language::TraditionalChinese, FaceStyle::Serif, 0, 15, 200},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.language) << ", face "
-                                    << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
-                                    << " pt, " << c.dpi << " dpi");
+  for (const pagegen::PageCase& c : cases) {
     // A page taller than wide of six paragraphs ending in short columns.
-    pagegen::PageOptions options =
-        pagegen::ShortLastLinesPage(c.language, 1, c.style, c.typeface, c.points, c.dpi);
+    pagegen::PageOptions options = pagegen::OptionsOf(c);
+    SCOPED_TRACE(pagegen::Describe(options));
     options.vertical = true;
     options.columnSpacing = 1.0;
     options.widthInches = 2.6;
@@ -1666,16 +1650,7 @@ TEST(BlockRules, AVerticalBlocksSideThroughAColumnMovesToItsEdge) {
 TEST(BlockRules, AVerticalBlocksSidesTakeColumnsInWholeOrLeaveThemOut) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  struct Case {
-    Language language;
-    FaceStyle style;
-    int typeface;  // of the style (see pagegen's PageLanguages)
-    double points;
-    int dpi;
-    bool fax;
-    double columnSpacing;
-  };
-  const Case cases[] = {
+  const pagegen::PageCase cases[] = {
       {Language::SimplifiedChinese, FaceStyle::Serif, 0, 9, 200, true, 1.0},
       {Language::SimplifiedChinese, FaceStyle::Sans, 0, 10, 300, false, 1.2},
       {Language::TraditionalChinese, FaceStyle::Serif, 0, 8, 150, false, 1.5},
@@ -1683,13 +1658,9 @@ TEST(BlockRules, AVerticalBlocksSidesTakeColumnsInWholeOrLeaveThemOut) {
       {Language::Japanese, FaceStyle::Serif, 1, 8.5, 400, false, 1.2},
       {Language::Japanese, FaceStyle::Sans, 0, 10, 200, true, 1.5},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.language) << ", face "
-                                    << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
-                                    << " pt, " << c.dpi << " dpi" << (c.fax ? " fax" : "") << ", columns "
-                                    << c.columnSpacing << " em apart");
-    const pagegen::PageOptions options =
-        test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, c.fax);
+  for (const pagegen::PageCase& c : cases) {
+    const pagegen::PageOptions options = test::SmallVerticalPage(c);
+    SCOPED_TRACE(pagegen::Describe(options));
     const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
     ASSERT_TRUE(at.pix);
     const pagegen::GeneratedPage& page = at.page;

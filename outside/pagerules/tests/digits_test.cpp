@@ -161,7 +161,7 @@ TEST(DigitRules, GeneratedSlashedZerosAreToldFromTheOtherDigits) {
   const std::string digits = "1234567890 0987654321";
   for (const auto& c : cases) {
     const pagegen::PageOptions options =
-        pagerules::test::OneLinePage(c.language, c.style, c.typeface, c.points, c.dpi, c.fax, digits, 3, 2);
+        pagerules::test::OneLinePage({c.language, c.style, c.typeface, c.points, c.dpi, c.fax}, digits, 3, 2);
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
     SCOPED_TRACE(::testing::Message() << pagegen::Describe(options) << ", thickened by " << c.thickened);

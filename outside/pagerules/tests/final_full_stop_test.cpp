@@ -62,38 +62,32 @@ TEST(FinalFullStop, TheFullStopsOfGeneratedShortLastLinesAreFound) {
   using pagegen::FaceStyle;
   using pagegen::Language;
   const struct {
-    Language language;
-    FaceStyle style;
-    double points;
-    int dpi;
-    bool fax;
+    pagegen::PageCase print;
     bool thickened;  // every ink pixel grown by one to the right and down, as a blurred scan's
   } cases[] = {
-      {Language::TraditionalChinese, FaceStyle::Serif, 9.5, 200, true, false},
-      {Language::TraditionalChinese, FaceStyle::Sans, 11, 300, false, false},
-      {Language::TraditionalChinese, FaceStyle::Sans, 12, 200, false, true},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 8.5, 200, true, false},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 10, 150, false, true},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 14, 300, false, false},
-      {Language::Japanese, FaceStyle::Sans, 9.5, 200, true, false},
-      {Language::Japanese, FaceStyle::Serif, 12, 200, false, true},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 9.5, 200, true}, false},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 11, 300, false}, false},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 12, 200, false}, true},
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 8.5, 200, true}, false},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 10, 150, false}, true},
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 14, 300, false}, false},
+      {{Language::Japanese, FaceStyle::Sans, 0, 9.5, 200, true}, false},
+      {{Language::Japanese, FaceStyle::Serif, 0, 12, 200, false}, true},
   };
   const std::vector<std::string> lines = {"校。", "久", "來。", "家里", "學校。"};
   for (const auto& c : cases) {
     for (const std::string& text : lines) {
-      const pagegen::PageOptions options =
-          pagerules::test::OneLinePage(c.language, c.style, 0, c.points, c.dpi, c.fax, text, 2, 1.5);
+      const pagegen::PageOptions options = pagerules::test::OneLinePage(c.print, text, 2, 1.5);
       const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
       ASSERT_TRUE(page.ok()) << page.error;
       SCOPED_TRACE(::testing::Message()
                    << pagegen::Describe(options) << (c.thickened ? ", thickened" : "") << ": " << text);
-      pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, c.dpi, c.fax);
+      pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, c.print.dpi, c.print.fax);
       if (c.thickened) ink = pagerules::test::Thickened(ink);
       ASSERT_EQ(page.lines.size(), 1u);
       const pagegen::Box& box = page.lines[0].box;
-      const int down = c.fax ? c.dpi / 2 : c.dpi;
-      const Box line{box.left * 300 / c.dpi - 2, box.top * 300 / down - 2, box.right * 300 / c.dpi + 2,
-                     box.bottom * 300 / down + 2};
+      const pagegen::Box at = pagegen::BoxAt(box, options, 300);
+      const Box line{at.left - 2, at.top - 2, at.right + 2, at.bottom + 2};
       const std::optional<Box> stop = pagerules::FinalFullStopOf(ink, line);
       const bool printed = text.ends_with("。");
       if (stop.has_value() != printed) {

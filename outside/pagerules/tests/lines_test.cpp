@@ -560,47 +560,37 @@ TEST(LineRules, ColumnsSetSideBySideAreCutApart) {
 TEST(LineRules, AHeadingColumnOfGeneratedPrintStaysOneColumn) {
   using pagegen::FaceStyle;
   using pagegen::Language;
+  // The seed picks the heading.
   const struct {
-    Language language;
-    FaceStyle style;
-    int typeface;  // of the style (see pagegen's PageLanguages)
-    double points, headingPoints, columnSpacing;
-    int dpi;
-    bool fax;
-    uint32_t seed;  // picks the heading
+    pagegen::PageCase print;
+    double headingPoints;
   } cases[] = {
-      {Language::Japanese, FaceStyle::Sans, 1, 16, 31, 1.5, 150, false, 91},
-      {Language::Japanese, FaceStyle::Sans, 1, 14.5, 28, 1.2, 300, false, 4},
-      {Language::Japanese, FaceStyle::Sans, 1, 12, 23, 1.0, 200, false, 91},
-      {Language::Japanese, FaceStyle::Serif, 1, 11.5, 22, 1.2, 150, false, 43},
-      {Language::Japanese, FaceStyle::Sans, 0, 12, 23, 1.2, 300, false, 17},
-      {Language::Japanese, FaceStyle::Sans, 1, 13, 25, 1.5, 200, true, 91},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 12.5, 25, 1.2, 150, false, 1},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 13, 24, 1.5, 300, false, 2},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 12, 24, 1.2, 200, false, 1},
-      {Language::TraditionalChinese, FaceStyle::Serif, 0, 13, 24, 1.0, 150, true, 3},
+      {{Language::Japanese, FaceStyle::Sans, 1, 16, 150, false, 1.5, 91}, 31},
+      {{Language::Japanese, FaceStyle::Sans, 1, 14.5, 300, false, 1.2, 4}, 28},
+      {{Language::Japanese, FaceStyle::Sans, 1, 12, 200, false, 1.0, 91}, 23},
+      {{Language::Japanese, FaceStyle::Serif, 1, 11.5, 150, false, 1.2, 43}, 22},
+      {{Language::Japanese, FaceStyle::Sans, 0, 12, 300, false, 1.2, 17}, 23},
+      {{Language::Japanese, FaceStyle::Sans, 1, 13, 200, true, 1.5, 91}, 25},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 12.5, 150, false, 1.2, 1}, 25},
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 13, 300, false, 1.5, 2}, 24},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 12, 200, false, 1.2, 1}, 24},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 13, 150, true, 1.0, 3}, 24},
   };
   for (const auto& c : cases) {
-    pagegen::PageOptions options =
-        pagegen::ShortLastLinesPage(c.language, c.seed, c.style, c.typeface, c.points, c.dpi);
-    options.vertical = true;
-    options.columnSpacing = c.columnSpacing;
+    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
     options.headingPoints = c.headingPoints;
-    options.fax = c.fax;
     options.widthInches = 3;
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
     SCOPED_TRACE(pagegen::Describe(options));
-    const int down = c.fax ? c.dpi / 2 : c.dpi;
-    const pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, c.dpi, c.fax);
+    const pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, c.print.dpi, c.print.fax);
     int headings = 0;
     for (const pagegen::TruthLine& line : page.lines) {
       if (line.kind != pagegen::LineKind::Heading) continue;
       ++headings;
       // The heading's column on the 300 dpi copy, a pixel wider on every side, drawn in to its ink.
-      const Box column =
-          pagerules::InkBounds(ink, {line.box.left * 300 / c.dpi - 1, line.box.top * 300 / down - 1,
-                                     line.box.right * 300 / c.dpi, line.box.bottom * 300 / down});
+      const pagegen::Box at = pagegen::BoxAt(line.box, options, 300);
+      const Box column = pagerules::InkBounds(ink, {at.left - 1, at.top - 1, at.right, at.bottom});
       EXPECT_EQ(SplitColumnsSetSideBySide(ink, {column}), std::vector<Box>{column}) << line.text;
     }
     EXPECT_GT(headings, 0);
@@ -616,24 +606,16 @@ TEST(LineRules, AHeadingColumnOfGeneratedPrintStaysOneColumn) {
 TEST(LineRules, ColumnsABlankApartAreCutInTheBlanks) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  const struct {
-    Language language;
-    FaceStyle style;
-    int typeface;  // of the style (see pagegen's PageLanguages)
-    double points, columnSpacing;
-    int dpi;
-    bool fax;
-  } cases[] = {
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 16, 1.2, 200, true},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 1.5, 150, false},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 9, 1.2, 300, false},
-      {Language::Japanese, FaceStyle::Serif, 1, 10, 1.2, 150, false},
-      {Language::Japanese, FaceStyle::Sans, 0, 14, 1.2, 200, true},
-      {Language::TraditionalChinese, FaceStyle::Serif, 0, 12, 1.5, 300, false},
+  const pagegen::PageCase cases[] = {
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 16, 200, true, 1.2},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 150, false, 1.5},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 9, 300, false, 1.2},
+      {Language::Japanese, FaceStyle::Serif, 1, 10, 150, false, 1.2},
+      {Language::Japanese, FaceStyle::Sans, 0, 14, 200, true, 1.2},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 12, 300, false, 1.5},
   };
-  for (const auto& c : cases) {
-    const pagegen::PageOptions options =
-        test::SmallVerticalPage(c.language, c.style, c.typeface, c.points, c.dpi, c.columnSpacing, c.fax);
+  for (const pagegen::PageCase& c : cases) {
+    const pagegen::PageOptions options = test::SmallVerticalPage(c);
     SCOPED_TRACE(pagegen::Describe(options));
     const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
     ASSERT_TRUE(at.pix);
@@ -680,30 +662,21 @@ TEST(LineRules, ColumnsABlankApartAreCutInTheBlanks) {
 TEST(LineRules, ColumnsALineTookInWithBlanksBetweenArePartedAtTheBlanks) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  const struct {
-    Language language;
-    FaceStyle style;
-    int typeface;  // of the style: IPA Mincho and IPA Gothic, then Noto's for Japanese; Noto's for Chinese
-    double points;
-    int dpi;
-    uint32_t seed;
-  } cases[] = {
-      {Language::Japanese, FaceStyle::Serif, 0, 8, 150, 1},
-      {Language::Japanese, FaceStyle::Serif, 0, 7, 200, 2},
-      {Language::Japanese, FaceStyle::Sans, 0, 8, 150, 3},
-      {Language::Japanese, FaceStyle::Sans, 0, 10, 200, 4},
-      {Language::Japanese, FaceStyle::Serif, 1, 9, 150, 5},
-      {Language::Japanese, FaceStyle::Sans, 1, 7.5, 200, 6},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 150, 7},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 200, 8},
-      {Language::TraditionalChinese, FaceStyle::Serif, 0, 8.5, 200, 9},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 10, 150, 10},
+  // Typefaces of the style: IPA Mincho and IPA Gothic, then Noto's for Japanese; Noto's for Chinese.
+  const pagegen::PageCase cases[] = {
+      {Language::Japanese, FaceStyle::Serif, 0, 8, 150, false, 1.0, 1},
+      {Language::Japanese, FaceStyle::Serif, 0, 7, 200, false, 1.0, 2},
+      {Language::Japanese, FaceStyle::Sans, 0, 8, 150, false, 1.0, 3},
+      {Language::Japanese, FaceStyle::Sans, 0, 10, 200, false, 1.0, 4},
+      {Language::Japanese, FaceStyle::Serif, 1, 9, 150, false, 1.0, 5},
+      {Language::Japanese, FaceStyle::Sans, 1, 7.5, 200, false, 1.0, 6},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 150, false, 1.0, 7},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 200, false, 1.0, 8},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 8.5, 200, false, 1.0, 9},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 10, 150, false, 1.0, 10},
   };
-  for (const auto& c : cases) {
-    pagegen::PageOptions options =
-        pagegen::ShortLastLinesPage(c.language, c.seed, c.style, c.typeface, c.points, c.dpi);
-    options.vertical = true;
-    options.columnSpacing = 1.0;
+  for (const pagegen::PageCase& c : cases) {
+    const pagegen::PageOptions options = pagegen::OptionsOf(c);
     const pagerules::test::PageAt300Dpi at = pagerules::test::GeneratedAt300Dpi(options);
     ASSERT_TRUE(at.pix);
     SCOPED_TRACE(pagegen::Describe(options));

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "InkDrawing.h"
+#include "testkit/TestKit.h"
 #include "win/codepage.h"
 
 namespace pagegen {
@@ -89,20 +90,6 @@ size_t DistanceToClosestLine(const std::u32string& printed, const std::vector<st
   return best;
 }
 
-size_t EditDistance(const std::u32string& from, const std::u32string& to) {
-  std::vector<size_t> previous(to.size() + 1), current(to.size() + 1);
-  for (size_t j = 0; j <= to.size(); ++j) previous[j] = j;
-  for (size_t i = 1; i <= from.size(); ++i) {
-    current[0] = i;
-    for (size_t j = 1; j <= to.size(); ++j) {
-      const size_t replace = previous[j - 1] + (from[i - 1] == to[j - 1] ? 0 : 1);
-      current[j] = std::min({replace, previous[j] + 1, current[j - 1] + 1});
-    }
-    std::swap(previous, current);
-  }
-  return previous[to.size()];
-}
-
 int StandInsOf(const std::u32string& text) {
   return static_cast<int>(
       std::count_if(text.begin(), text.end(), [](char32_t c) { return c == U'?' || c == 0xFFFD; }));
@@ -170,7 +157,7 @@ PageScore Score(const std::vector<std::string>& printedLines, const std::string&
     if (DistanceToClosestStretch(outputLine, printed) * 2 > outputLine.size()) score.madeUp.push_back(line);
   }
   const std::u32string printedWhole = Comparable(printedText, text);
-  score.errors = EditDistance(printedWhole, Comparable(output, text));
+  score.errors = testkit::EditDistance<char32_t>(printedWhole, Comparable(output, text));
   score.printedLength = printedWhole.size();
   score.standIns = std::max(0, StandInsOf(ToUtf32(output)) - StandInsOf(ToUtf32(printedText)));
   return score;

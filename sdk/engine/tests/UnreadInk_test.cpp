@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GeneratedPages.h"
+#include "PageCases.h"
 #include "imaging/Image.h"
 
 namespace kvsdk {
@@ -101,25 +102,32 @@ CRect BoxInWriting(bool vertical, int32_t along, int32_t alongEnd, int32_t acros
                   : CRect{along, across, alongEnd, acrossEnd};
 }
 
-// A generated page (drawn at `dpi`) as the SDK reads it: at 300 dpi in black and white. Nothing when the
-// image cannot be scaled.
-std::optional<DrawnPage> At300Dpi(const pagegen::GeneratedPage& page, int dpi) {
-  imaging::Image image = page.image;
-  if (!image.GrayScale() || !image.Resample(image.Width() * 300 / dpi, image.Height() * 300 / dpi) ||
-      !image.Threshold(128) || !image.GrayScale())
-    return std::nullopt;
-  DrawnPage drawn(image.Width(), image.Height());
+// A page generated from `options` as the SDK reads it (at 300 dpi in black and white; nothing when the
+// image cannot be scaled), and the boxes of its printed lines there, edges inclusive, in the page's order.
+struct GeneratedAt300Dpi {
+  pagegen::GeneratedPage page;
+  std::optional<DrawnPage> drawn;
+  std::vector<CRect> lines;
+};
+
+GeneratedAt300Dpi Generated(const pagegen::PageOptions& options) {
+  GeneratedAt300Dpi at;
+  at.page = pagegen::GeneratePage(options);
+  for (const pagegen::TruthLine& line : at.page.lines) {
+    const pagegen::Box box = pagegen::BoxAt(line.box, options, 300);
+    at.lines.push_back({box.left, box.top, box.right - 1, box.bottom - 1});
+  }
+  imaging::Image image = at.page.image;
+  if (!at.page.ok() || !pagegen::ResampledTo(image, options, 300) || !image.Threshold(128) ||
+      !image.GrayScale())
+    return at;
+  at.drawn.emplace(image.Width(), image.Height());
   for (int y = 0; y < image.Height(); ++y) {
     const uint8_t* row = image.Row(image.Height() - 1 - y);
     for (int x = 0; x < image.Width(); ++x)
-      if (row[x] < 128) drawn.Fill({x, y, x, y});
+      if (row[x] < 128) at.drawn->Fill({x, y, x, y});
   }
-  return drawn;
-}
-
-// A generated line's box (its right and bottom one past its ink, at `dpi`) at 300 dpi, edges inclusive.
-CRect BoxAt300Dpi(const pagegen::Box& box, int dpi) {
-  return {box.left * 300 / dpi, box.top * 300 / dpi, box.right * 300 / dpi - 1, box.bottom * 300 / dpi - 1};
+  return at;
 }
 
 // Three read lines of twelve characters 30 square, 45 apart across the writing from 100, drawn on `page`.
@@ -320,14 +328,7 @@ TEST(UnreadInk, PiecesOfABrokenRuleAcrossTheWritingStayApart) {
 TEST(UnreadInk, ShortLastLinesOfGeneratedPrintAreFoundWhole) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  struct Case {
-    Language language;
-    FaceStyle style;
-    int typeface;  // of the style (see pagegen's PageLanguages)
-    double points;
-    int dpi;
-  };
-  const Case cases[] = {
+  const pagegen::PageCase cases[] = {
       {Language::Japanese, FaceStyle::Serif, 0, 8, 150},
       {Language::Japanese, FaceStyle::Sans, 0, 8, 150},
       {Language::Japanese, FaceStyle::Serif, 1, 8.5, 150},
@@ -336,20 +337,20 @@ TEST(UnreadInk, ShortLastLinesOfGeneratedPrintAreFoundWhole) {
       {Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 150},
       {Language::TraditionalChinese, FaceStyle::Sans, 0, 8.5, 150},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<int>(c.language) << ", face " << static_cast<int>(c.style)
-                                    << "/" << c.typeface << ", " << c.points << " pt, " << c.dpi << " dpi");
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(
-        pagegen::ShortLastLinesPage(c.language, 2, c.style, c.typeface, c.points, c.dpi));
-    ASSERT_TRUE(page.ok()) << page.error;
-    std::optional<DrawnPage> drawn = At300Dpi(page, c.dpi);
-    ASSERT_TRUE(drawn);
+  for (const pagegen::PageCase& c : cases) {
+    pagegen::PageOptions options = pagegen::OptionsOf(c);
+    options.seed = 2;
+    SCOPED_TRACE(pagegen::Describe(options));
+    GeneratedAt300Dpi at = Generated(options);
+    ASSERT_TRUE(at.page.ok()) << at.page.error;
+    ASSERT_TRUE(at.drawn);
+    DrawnPage& drawn = *at.drawn;
     std::vector<CRect> read, lastLines;
-    for (const pagegen::TruthLine& line : page.lines)
-      (line.kind == pagegen::LineKind::LastShort ? lastLines : read).push_back(BoxAt300Dpi(line.box, c.dpi));
+    for (size_t k = 0; k < at.lines.size(); ++k)
+      (at.page.lines[k].kind == pagegen::LineKind::LastShort ? lastLines : read).push_back(at.lines[k]);
     ASSERT_FALSE(lastLines.empty());
     const int32_t size = CharacterSizeOf(read, false);
-    const std::vector<CRect> found = UnreadLines(drawn->Bits(), read, size, false);
+    const std::vector<CRect> found = UnreadLines(drawn.Bits(), read, size, false);
     for (const CRect& last : lastLines) {
       const bool whole = std::any_of(found.begin(), found.end(), [&](const CRect& line) {
         return line.left <= last.right && last.left <= line.right && line.top <= last.top + size / 10 &&
@@ -371,33 +372,22 @@ TEST(UnreadInk, ShortLastLinesOfGeneratedPrintAreFoundWhole) {
 TEST(UnreadInk, AColumnsCharacterABlocksEndCutThroughIsReadAgainWhole) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  struct Case {
-    Language language;
-    FaceStyle style;
-    int typeface;
-    double points;
-    int dpi;
-    double columnSpacing;
+  const pagegen::PageCase cases[] = {
+      {Language::Japanese, FaceStyle::Serif, 0, 11, 150, false, 1.0},
+      {Language::Japanese, FaceStyle::Sans, 1, 9, 200, false, 1.2},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 400, false, 1.5},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 300, false, 1.2},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 200, false, 1.5},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 8.5, 150, false, 1.0},
   };
-  const Case cases[] = {
-      {Language::Japanese, FaceStyle::Serif, 0, 11, 150, 1.0},
-      {Language::Japanese, FaceStyle::Sans, 1, 9, 200, 1.2},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 400, 1.5},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 300, 1.2},
-      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 200, 1.5},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 8.5, 150, 1.0},
-  };
-  for (const Case& c : cases) {
-    pagegen::PageOptions options =
-        pagegen::ShortLastLinesPage(c.language, 3, c.style, c.typeface, c.points, c.dpi);
-    options.vertical = true;
-    options.columnSpacing = c.columnSpacing;
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
-    ASSERT_TRUE(page.ok()) << page.error;
-    std::optional<DrawnPage> drawn = At300Dpi(page, c.dpi);
-    ASSERT_TRUE(drawn);
-    std::vector<CRect> columns;
-    for (const pagegen::TruthLine& line : page.lines) columns.push_back(BoxAt300Dpi(line.box, c.dpi));
+  for (const pagegen::PageCase& c : cases) {
+    pagegen::PageOptions options = pagegen::OptionsOf(c);
+    options.seed = 3;
+    GeneratedAt300Dpi at = Generated(options);
+    ASSERT_TRUE(at.page.ok()) << at.page.error;
+    ASSERT_TRUE(at.drawn);
+    DrawnPage& drawn = *at.drawn;
+    const std::vector<CRect>& columns = at.lines;
     const int32_t size = CharacterSizeOf(columns, true);
     const int32_t em = static_cast<int32_t>(c.points * 300 / 72);
     // The blank row between a column's `n`th and next character (the blankest about `n` ems down); nothing
@@ -407,17 +397,14 @@ TEST(UnreadInk, AColumnsCharacterABlocksEndCutThroughIsReadAgainWhole) {
       for (int32_t y = column.top + n * em - em / 3; y <= column.top + n * em + em / 3 && y < column.bottom;
            ++y) {
         int32_t inked = 0;
-        for (int32_t x = column.left; x <= column.right; ++x) inked += drawn->Inked(x, y) ? 1 : 0;
+        for (int32_t x = column.left; x <= column.right; ++x) inked += drawn.Inked(x, y) ? 1 : 0;
         if (inked < least) least = inked, blankest = y;
       }
       if (least > 0) return std::nullopt;
       return blankest;
     };
     for (int share : {60, 75, 90}) {
-      SCOPED_TRACE(testing::Message()
-                   << static_cast<int>(c.language) << ", face " << static_cast<int>(c.style) << "/"
-                   << c.typeface << ", " << c.points << " pt, " << c.dpi << " dpi, " << c.columnSpacing
-                   << " em, cut " << share << "%");
+      SCOPED_TRACE(testing::Message() << pagegen::Describe(options) << ", cut " << share << "%");
       std::vector<CRect> read, cutThrough, cutBetween;
       for (size_t k = 0; k < columns.size(); ++k) {
         const CRect& column = columns[k];
@@ -429,8 +416,8 @@ TEST(UnreadInk, AColumnsCharacterABlocksEndCutThroughIsReadAgainWhole) {
             read.push_back(column);
             continue;
           }
-          for (const CRect part : {drawn->InkBox({column.left, column.top, column.right, *blank}),
-                                   drawn->InkBox({column.left, *blank, column.right, column.bottom})}) {
+          for (const CRect part : {drawn.InkBox({column.left, column.top, column.right, *blank}),
+                                   drawn.InkBox({column.left, *blank, column.right, column.bottom})}) {
             read.push_back(part);
             cutBetween.push_back(part);
           }
@@ -439,16 +426,16 @@ TEST(UnreadInk, AColumnsCharacterABlocksEndCutThroughIsReadAgainWhole) {
         // Cut `share` into its first character, the part below the end read; above it, the part is left
         // unread, or a one-character column's is read too (two blocks' ends met in the character).
         const std::optional<int32_t> blank = blankAfter(column, 1);
-        const CRect first = blank ? drawn->InkBox({column.left, column.top, column.right, *blank}) : column;
+        const CRect first = blank ? drawn.InkBox({column.left, column.top, column.right, *blank}) : column;
         const int32_t end = first.top + (first.bottom - first.top + 1) * share / 100;
-        const CRect below = drawn->InkBox({column.left, end, column.right, column.bottom});
-        const CRect above = drawn->InkBox({column.left, column.top, column.right, end - 1});
+        const CRect below = drawn.InkBox({column.left, end, column.right, column.bottom});
+        const CRect above = drawn.InkBox({column.left, column.top, column.right, end - 1});
         ASSERT_LE(below.left, below.right);
         ASSERT_LE(above.left, above.right);
         read.push_back(below);
         // An end below a blank inside the character wider than a character's parts lie apart (the bars of
         // 三) is not told from an end between two characters.
-        const CRect loose = drawn->InkApartFrom(above, below.top);
+        const CRect loose = drawn.InkApartFrom(above, below.top);
         const bool apart = loose.left <= loose.right &&
                            (below.top - loose.bottom - 1) * 100 > size * kWidestGapInCutLinePercentOfSize;
         if (!apart) cutThrough.push_back(below);
@@ -461,7 +448,7 @@ TEST(UnreadInk, AColumnsCharacterABlocksEndCutThroughIsReadAgainWhole) {
       ASSERT_FALSE(cutBetween.empty());
       std::vector<CRect> parts;
       std::vector<CRect> thin;
-      parts = UnreadLines(drawn->Bits(), read, size, true, nullptr, &thin);
+      parts = UnreadLines(drawn.Bits(), read, size, true, nullptr, &thin);
       parts.insert(parts.end(), thin.begin(), thin.end());
       const std::vector<CRect> cut = CutReadLines(read, parts, size, true);
       for (const CRect& line : cutThrough)
@@ -482,33 +469,23 @@ TEST(UnreadInk, AColumnsCharacterABlocksEndCutThroughIsReadAgainWhole) {
 TEST(UnreadInk, AFullStopReadAloneIsReadAgainWithTheColumnItEnds) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  struct Case {
-    Language language;
-    FaceStyle style;
-    double points;
-    int dpi;
-    double columnSpacing;
+  const pagegen::PageCase cases[] = {
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 15, 400, false, 1.5},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 12, 200, false, 1.2},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 300, false, 1.0},
+      {Language::Japanese, FaceStyle::Serif, 0, 11, 150, false, 1.2},
+      {Language::Japanese, FaceStyle::Sans, 0, 13, 200, false, 1.5},
   };
-  const Case cases[] = {
-      {Language::TraditionalChinese, FaceStyle::Sans, 15, 400, 1.5},
-      {Language::TraditionalChinese, FaceStyle::Serif, 12, 200, 1.2},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 9.5, 300, 1.0},
-      {Language::Japanese, FaceStyle::Serif, 11, 150, 1.2},
-      {Language::Japanese, FaceStyle::Sans, 13, 200, 1.5},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<int>(c.language) << ", face " << static_cast<int>(c.style)
-                                    << ", " << c.points << " pt, " << c.dpi << " dpi, " << c.columnSpacing
-                                    << " em");
-    pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, 5, c.style, 0, c.points, c.dpi);
-    options.vertical = true;
-    options.columnSpacing = c.columnSpacing;
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
-    ASSERT_TRUE(page.ok()) << page.error;
-    std::optional<DrawnPage> drawn = At300Dpi(page, c.dpi);
-    ASSERT_TRUE(drawn);
-    std::vector<CRect> columns;
-    for (const pagegen::TruthLine& line : page.lines) columns.push_back(BoxAt300Dpi(line.box, c.dpi));
+  for (const pagegen::PageCase& c : cases) {
+    pagegen::PageOptions options = pagegen::OptionsOf(c);
+    options.seed = 5;
+    SCOPED_TRACE(pagegen::Describe(options));
+    GeneratedAt300Dpi at = Generated(options);
+    ASSERT_TRUE(at.page.ok()) << at.page.error;
+    ASSERT_TRUE(at.drawn);
+    DrawnPage& drawn = *at.drawn;
+    const pagegen::GeneratedPage& page = at.page;
+    const std::vector<CRect>& columns = at.lines;
     const int32_t size = CharacterSizeOf(columns, true);
     std::vector<CRect> read, marks, ended;
     int kept = 0;
@@ -519,16 +496,16 @@ TEST(UnreadInk, AFullStopReadAloneIsReadAgainWithTheColumnItEnds) {
       // The mark: the ink below the column's last blank row.
       int32_t blank = column.bottom;
       while (blank > column.top &&
-             drawn->InkBox({column.left, blank, column.right, blank}).left <= column.right)
+             drawn.InkBox({column.left, blank, column.right, blank}).left <= column.right)
         --blank;
-      const CRect mark = drawn->InkBox({column.left, blank + 1, column.right, column.bottom});
+      const CRect mark = drawn.InkBox({column.left, blank + 1, column.right, column.bottom});
       const bool small = (mark.bottom - mark.top + 1) * 100 < size * kThinnestLinePercentOfSize &&
                          (mark.right - mark.left + 1) * 100 < size * kThinnestLinePercentOfSize;
       if (!endsInAStop || !small || blank <= column.top) {
         read.push_back(column);
         continue;
       }
-      const CRect rest = drawn->InkBox({column.left, column.top, column.right, blank});
+      const CRect rest = drawn.InkBox({column.left, column.top, column.right, blank});
       read.push_back(mark);
       marks.push_back(mark);
       // Every other column's character is left unread.
@@ -538,7 +515,7 @@ TEST(UnreadInk, AFullStopReadAloneIsReadAgainWithTheColumnItEnds) {
       }
     }
     ASSERT_GE(marks.size(), 2u);
-    const std::vector<CRect> unread = UnreadLines(drawn->Bits(), read, size, true);
+    const std::vector<CRect> unread = UnreadLines(drawn.Bits(), read, size, true);
     const std::vector<CRect> found = MarksReadAsLines(read, unread, size, true);
     for (const CRect& line : marks)
       EXPECT_NE(std::find(found.begin(), found.end(), line), found.end())
