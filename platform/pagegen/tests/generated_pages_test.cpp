@@ -66,6 +66,13 @@ void ExpectBoxesHoldTheInk(const GeneratedPage& page) {
 
 std::vector<Box> InkedRowRunsOf(const imaging::Image& image, const Box& box);
 
+// A white 8-bit page (invalid when it cannot be made).
+imaging::Image WhitePage(int width, int height) {
+  imaging::Image page;
+  if (page.Create(width, height, 8)) page.Clear(255);
+  return page;
+}
+
 std::set<LineKind> KindsOf(const GeneratedPage& page) {
   std::set<LineKind> kinds;
   for (const TruthLine& line : page.lines) kinds.insert(line.kind);
@@ -163,9 +170,8 @@ TEST(GeneratedPages, CoverageInkKeepsTheThinStrokesOfSmallSerifPrint) {
     for (int em : {15, 17}) {
       for (const auto& character : characters) {
         SCOPED_TRACE(testing::Message() << f.what << " at " << em << " pixels: " << ToUtf8(character.text));
-        imaging::Image page;
-        ASSERT_TRUE(page.Create(4 * em, 4 * em, 8));
-        page.Clear(255);
+        imaging::Image page = WhitePage(4 * em, 4 * em);
+        ASSERT_TRUE(page.IsValid());
         const Font font{f.face.regular, em, 0};
         GlyphAdvances advances(font.face, em);
         bool drawn = false;
@@ -286,9 +292,8 @@ TEST(GeneratedPages, AStopDownAColumnStandsInASquareOfItsOwn) {
   for (const auto& f : faces) {
     for (int em : {25, 50}) {
       SCOPED_TRACE(testing::Message() << f.what << " at " << em << " pixels");
-      imaging::Image page;
-      ASSERT_TRUE(page.Create(4 * em, 8 * em, 8));
-      page.Clear(255);
+      imaging::Image page = WhitePage(4 * em, 8 * em);
+      ASSERT_TRUE(page.IsValid());
       const Font font{f.face.regular, em, 0};
       GlyphAdvances advances(font.face, em);
       bool drawn = false;
