@@ -1,9 +1,11 @@
 // Draws one generated page for bench/line_recall_bench and for a look by hand: the page image, its truth
 // (one line per printed line: kind, box, text) and its printed text, and prints what the page holds.
 //   generated_page <language> <seed> <prefix> [fax] [key=value ...]
-// The options are drawn from the seed; keys set one of them: vertical=0|1, spacing=<column pitch over the
-// body>, columns=1|2, body=<points>, heading=<points, 0 none>, dpi=<n>, short=0|1, list=0|1,
-// table=none|ruled|unruled, footnote=0|1, style=serif|sans, face=<n>. A fax is drawn at 200 x 100 dpi.
+// The options are drawn from the seed, the ink (bilevel, or grey at the glyphs' coverage on half of the
+// pages) by a draw of its own; keys set one of them: vertical=0|1, spacing=<column pitch over the body>,
+// columns=1|2, body=<points>, heading=<points, 0 none>, dpi=<n>, short=0|1, list=0|1,
+// table=none|ruled|unruled, footnote=0|1, style=serif|sans, face=<n>, ink=bilevel|coverage. A fax is drawn
+// at 200 x 100 dpi in 1 bit.
 // Writes <prefix>.png (a fax <prefix>.tif, Group 4), <prefix>.truth and <prefix>.txt.
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,11 @@ bool SetOption(pagegen::PageOptions& options, const std::string& key, const std:
     options.table = value == "ruled"     ? pagegen::TableStyle::Ruled
                     : value == "unruled" ? pagegen::TableStyle::Unruled
                                          : pagegen::TableStyle::None;
+    return true;
+  }
+  if (key == "ink") {
+    if (value != "bilevel" && value != "coverage") return false;
+    options.ink = value == "coverage" ? pagegen::Ink::Coverage : pagegen::Ink::Bilevel;
     return true;
   }
   if (key == "style") {
@@ -82,6 +89,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   pagegen::PageOptions options = pagegen::RandomPageOptions(*language, static_cast<uint32_t>(seed));
+  options.ink = pagegen::RandomInk(*language, static_cast<uint32_t>(seed));
   const std::string prefix = argv[3];
   for (int k = 4; k < argc; ++k) {
     const std::string argument = argv[k];

@@ -226,8 +226,10 @@ class PageMaker {
 
   bool Draw(int x, int top, const std::u32string& text, const Font& font, LineKind kind, bool down = false) {
     bool drawn = false;
-    const Box box = down ? DrawDown(page_.image, x, top, text, font, AdvancesOf(font), drawn)
-                         : DrawAcross(page_.image, x, top, text, font, AdvancesOf(font), drawn);
+    // A fax machine cuts its grey at half: a fax's lines are drawn so.
+    const Ink ink = options_.fax ? Ink::Bilevel : options_.ink;
+    const Box box = down ? DrawDown(page_.image, x, top, text, font, AdvancesOf(font), drawn, ink)
+                         : DrawAcross(page_.image, x, top, text, font, AdvancesOf(font), drawn, ink);
     if (!drawn) {
       page_.error = "cannot draw with the font " + font.face.path;
       return false;
@@ -608,6 +610,12 @@ PageOptions RandomPageOptions(Language language, uint32_t seed) {
   return options;
 }
 
+Ink RandomInk(Language language, uint32_t seed) {
+  // A stream of its own (another multiplier than RandomPageOptions'), so that no other option moves.
+  Random random(seed * 2246822519u + static_cast<uint32_t>(language) * 3266489917u + 7u);
+  return random.Chance(0.5) ? Ink::Coverage : Ink::Bilevel;
+}
+
 std::string Describe(const PageOptions& options) {
   const LanguageInfo& info = InfoOf(options.language);
   const std::vector<Typeface>& faces = options.style == FaceStyle::Serif ? info.serif : info.sans;
@@ -629,6 +637,7 @@ std::string Describe(const PageOptions& options) {
   }
   if (across && options.footnote) text << ", footnote";
   text << ", " << options.dpi << " dpi" << (options.fax ? " fax" : "");
+  if (!options.fax && options.ink == Ink::Coverage) text << ", grey";
   return text.str();
 }
 

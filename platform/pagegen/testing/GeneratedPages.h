@@ -40,6 +40,13 @@ struct TruthLine {
 enum class FaceStyle { Serif, Sans };
 enum class TableStyle { None, Ruled, Unruled };
 
+// How text is inked. Bilevel: a pixel is black where the glyphs cover half of it or more, else white, as a
+// bilevel scanner makes print. Coverage: each pixel is grey by how much of it the glyphs cover, as a PDF
+// renderer or a grey scanner makes it (the line drawn at kCoverageSamples times the page's resolution and
+// averaged down), so a stroke thinner than a pixel still leaves ink. Rules are solid black either way.
+enum class Ink { Bilevel, Coverage };
+inline constexpr int kCoverageSamples = 4;  // drawn pixels along a page pixel's side with Coverage ink
+
 struct PageOptions {
   Language language = Language::English;
   uint32_t seed = 1;  // picks the sentences, the table's cells and the list's entries
@@ -58,10 +65,12 @@ struct PageOptions {
   TableStyle table = TableStyle::None;  // a table of three or four rows after the list
   bool footnote = false;                // a footnote at the foot of the page
   int dpi = 300;
+  Ink ink = Ink::Bilevel;
   double widthInches = 8.27, heightInches = 11.69;  // A4
   double marginInches = 0.75;
   // A fax: drawn at `dpi` across and half of it down the page (200 x 100 for a fine fax's 200), stored at
-  // 1 bit (save it as a Group 4 TIFF), its resolution tags unequal.
+  // 1 bit (save it as a Group 4 TIFF), its resolution tags unequal. A fax machine cuts its grey at half, so
+  // a fax is drawn Bilevel whatever `ink` says.
   bool fax = false;
   // When set, every paragraph is these lines as they stand, one under the other (a fixture that needs lines
   // of its own, such as a long word wrapped alone); `lastLineShort` marks the last one's kind.
@@ -99,6 +108,10 @@ PageOptions ShortLastLinesPage(Language language, uint32_t seed, FaceStyle style
 // on some Japanese and Chinese pages, paragraphs ending in a short line, a list, a ruled or unruled table
 // and a footnote on some, at 150, 200, 300 or 400 dpi.
 PageOptions RandomPageOptions(Language language, uint32_t seed);
+
+// The ink a benchmark page drawn from `seed` takes: Coverage on half of the pages, drawn apart from
+// RandomPageOptions so that the options a seed gives stay as they were.
+Ink RandomInk(Language language, uint32_t seed);
 
 // A short description of the options for a report ("Nimbus Roman 11pt, heading 16.5pt, 2 columns, ...").
 std::string Describe(const PageOptions& options);

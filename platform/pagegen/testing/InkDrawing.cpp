@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace pagegen {
 
@@ -112,7 +113,12 @@ std::string ToUtf8(const std::u32string& text) {
 
 namespace {
 
-constexpr uint8_t kInk = 128;  // darker than this is ink
+constexpr uint8_t kPaper = 255;  // a pixel darker than paper is ink
+
+// How many drawn pixels make a page pixel's side: Coverage ink is drawn finer and averaged down.
+int ScaleOf(Ink ink) { return ink == Ink::Coverage ? kCoverageSamples : 1; }
+
+Font Scaled(const Font& font, int scale) { return {font.face, font.pixels * scale, font.boldShift * scale}; }
 
 // A white scratch image of the given size (8-bit grey).
 imaging::Image Scratch(int width, int height) {
@@ -136,6 +142,28 @@ bool KitDraw(imaging::Image& scratch, int x, int top, const std::string& utf8, c
   return true;
 }
 
+// The scratch image drawn `scale` times finer than the page, at the page's resolution: each pixel the mean
+// of the `scale` x `scale` drawn ones it holds (rounded down, so a pixel any ink touches is darker than
+// paper). Both sides of `drawn` are multiples of `scale`.
+imaging::Image AveragedDown(imaging::Image drawn, int scale) {
+  if (scale == 1) return drawn;
+  imaging::Image page = Scratch(drawn.Width() / scale, drawn.Height() / scale);
+  if (!page.IsValid()) return page;
+  const int samples = scale * scale;
+  std::vector<int> sums(static_cast<size_t>(page.Width()));
+  for (int y = 0; y < page.Height(); ++y) {
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int k = 0; k < scale; ++k) {
+      const uint8_t* from = drawn.Row(y * scale + k);
+      for (int x = 0; x < page.Width() * scale; ++x) sums[static_cast<size_t>(x / scale)] += from[x];
+    }
+    uint8_t* to = page.Row(y);
+    for (int x = 0; x < page.Width(); ++x)
+      to[x] = static_cast<uint8_t>(sums[static_cast<size_t>(x)] / samples);
+  }
+  return page;
+}
+
 // The box of the scratch image's ink, rows from the top (empty when it holds none).
 Box InkBox(const imaging::Image& scratch) {
   Box box{scratch.Width(), scratch.Height(), 0, 0};
@@ -143,7 +171,7 @@ Box InkBox(const imaging::Image& scratch) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = scratch.Row(height - 1 - y);
     for (int x = 0; x < scratch.Width(); ++x) {
-      if (row[x] >= kInk) continue;
+      if (row[x] >= kPaper) continue;
       box.left = std::min(box.left, x);
       box.right = std::max(box.right, x + 1);
       box.top = std::min(box.top, y);
@@ -153,8 +181,8 @@ Box InkBox(const imaging::Image& scratch) {
   return box.Empty() ? Box{} : box;
 }
 
-// Copies the ink of `box` of the scratch image onto the page with the scratch's (0, 0) at (x, top); returns
-// the ink's box on the page.
+// Copies the ink of `box` of the scratch image onto the page with the scratch's (0, 0) at (x, top), the
+// darker of the two where they overlap; returns the ink's box on the page.
 Box CopyInk(const imaging::Image& scratch, Box box, imaging::Image& page, int x, int top) {
   if (box.Empty()) return {};
   Box onPage{page.Width(), page.Height(), 0, 0};
@@ -165,7 +193,7 @@ Box CopyInk(const imaging::Image& scratch, Box box, imaging::Image& page, int x,
     uint8_t* to = page.Row(page.Height() - 1 - pageY);
     for (int sx = box.left; sx < box.right; ++sx) {
       const int pageX = x + sx;
-      if (from[sx] >= kInk || pageX < 0 || pageX >= page.Width()) continue;
+      if (from[sx] >= kPaper || pageX < 0 || pageX >= page.Width()) continue;
       to[pageX] = std::min(to[pageX], from[sx]);
       onPage.left = std::min(onPage.left, pageX);
       onPage.right = std::max(onPage.right, pageX + 1);
@@ -181,22 +209,31 @@ bool IsCjkStop(char32_t c) { return c == U'、' || c == U'。' || c == U'，' ||
 }  // namespace
 
 Box DrawAcross(imaging::Image& page, int x, int top, const std::u32string& text, const Font& font,
-               GlyphAdvances& advances, bool& drawn) {
+               GlyphAdvances& advances, bool& drawn, Ink ink) {
   drawn = advances.ok();
   if (!drawn) return {};
-  const int margin = font.pixels;
-  imaging::Image scratch = Scratch(advances.Width(text) + 2 * margin + font.boldShift, 3 * font.pixels);
-  drawn = scratch.IsValid() && KitDraw(scratch, margin, margin, ToUtf8(text), font, false);
+  const int scale = ScaleOf(ink), margin = font.pixels;
+  // Drawn finer, the pen steps by advances rounded at that size, which may add up to more than the page's
+  // whole pixels: a pixel a character more on the right keeps the line's end on the scratch.
+  const int slack = scale > 1 ? static_cast<int>(text.size()) : 0;
+  imaging::Image scratch =
+      Scratch(scale * (advances.Width(text) + 2 * margin + font.boldShift + slack), scale * 3 * font.pixels);
+  drawn = scratch.IsValid() &&
+          KitDraw(scratch, scale * margin, scale * margin, ToUtf8(text), Scaled(font, scale), false);
   if (!drawn) return {};
-  return CopyInk(scratch, InkBox(scratch), page, x - margin, top - margin);
+  const imaging::Image line = AveragedDown(std::move(scratch), scale);
+  return CopyInk(line, InkBox(line), page, x - margin, top - margin);
 }
 
 Box DrawDown(imaging::Image& page, int x, int top, const std::u32string& text, const Font& font,
-             GlyphAdvances& advances, bool& drawn) {
-  const int em = font.pixels, margin = font.pixels;
-  const int drop = advances.SquareDrop();
+             GlyphAdvances& advances, bool& drawn, Ink ink) {
+  // The column is laid out at the drawing's scale and averaged down at the end.
+  const int scale = ScaleOf(ink);
+  const Font fine = Scaled(font, scale);
+  const int em = fine.pixels, margin = fine.pixels;
+  const int drop = scale * advances.SquareDrop();
   const int count = static_cast<int>(text.size());
-  imaging::Image scratch = Scratch(em + 2 * margin + font.boldShift, (count + 2) * em + drop);
+  imaging::Image scratch = Scratch(em + 2 * margin + fine.boldShift, (count + 2) * em + drop);
   drawn = scratch.IsValid();
   // Runs of ordinary characters go down in one call; each stop is drawn across on a scratch of its own and
   // its ink moved into the square the drawer would have set a character in.
@@ -205,16 +242,17 @@ Box DrawDown(imaging::Image& page, int x, int top, const std::u32string& text, c
     if (IsCjkStop(text[static_cast<size_t>(start)])) {
       imaging::Image stop = Scratch(3 * em, 3 * em);
       drawn = stop.IsValid() &&
-              KitDraw(stop, em, em, ToUtf8(text.substr(static_cast<size_t>(start), 1)), font, false);
-      const Box ink = drawn ? InkBox(stop) : Box{};
-      if (!ink.Empty()) {
+              KitDraw(stop, em, em, ToUtf8(text.substr(static_cast<size_t>(start), 1)), fine, false);
+      const Box mark = drawn ? InkBox(stop) : Box{};
+      if (!mark.Empty()) {
         // The square across is (em, em + drop) of the stop's scratch; down it is (margin, cellTop + drop).
         const int squareTop = cellTop + drop;
         const bool centred =
-            3 * (ink.left + ink.right - 2 * em) > 2 * em && 3 * (ink.left + ink.right - 2 * em) < 4 * em;
-        const int toLeft = centred ? margin + ink.left - em : margin + em - em / 8 - (ink.right - ink.left);
-        const int toTop = centred ? squareTop + ink.top - em - drop : squareTop + em / 8;
-        CopyInk(stop, ink, scratch, toLeft - ink.left, toTop - ink.top);
+            3 * (mark.left + mark.right - 2 * em) > 2 * em && 3 * (mark.left + mark.right - 2 * em) < 4 * em;
+        const int toLeft =
+            centred ? margin + mark.left - em : margin + em - em / 8 - (mark.right - mark.left);
+        const int toTop = centred ? squareTop + mark.top - em - drop : squareTop + em / 8;
+        CopyInk(stop, mark, scratch, toLeft - mark.left, toTop - mark.top);
       }
       ++start;
       continue;
@@ -222,12 +260,13 @@ Box DrawDown(imaging::Image& page, int x, int top, const std::u32string& text, c
     int end = start;
     while (end < count && !IsCjkStop(text[static_cast<size_t>(end)])) ++end;
     drawn = KitDraw(scratch, margin, cellTop,
-                    ToUtf8(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))), font,
+                    ToUtf8(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))), fine,
                     true);
     start = end;
   }
   if (!drawn) return {};
-  return CopyInk(scratch, InkBox(scratch), page, x - margin, top - margin);
+  const imaging::Image column = AveragedDown(std::move(scratch), scale);
+  return CopyInk(column, InkBox(column), page, x - font.pixels, top - font.pixels);
 }
 
 Box FillBox(imaging::Image& page, Box box) {

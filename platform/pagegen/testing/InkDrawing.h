@@ -43,11 +43,11 @@ struct Font {
   int boldShift = 0;  // drawn a second time this many pixels to the right (a bold without a bold file)
 };
 
-// Draws `text` across, its box's top left corner at (x, top) of `page` (8-bit grey, rows from the top);
-// returns the box of the ink it left (empty when none fell on the page). False in `drawn` when the font
-// cannot be read. `advances` are the font's.
+// Draws `text` across, its box's top left corner at (x, top) of `page` (8-bit grey, rows from the top), in
+// `ink`; returns the box of the ink it left, every pixel darker than paper (empty when none fell on the
+// page). False in `drawn` when the font cannot be read. `advances` are the font's.
 Box DrawAcross(imaging::Image& page, int x, int top, const std::u32string& text, const Font& font,
-               GlyphAdvances& advances, bool& drawn);
+               GlyphAdvances& advances, bool& drawn, Ink ink = Ink::Bilevel);
 
 // Draws `text` down the page, one character below the other one em apart, in the column of one em's width
 // whose top left corner is (x, top) (the drawer sets each character's square `advances.SquareDrop()` below
@@ -56,7 +56,7 @@ Box DrawAcross(imaging::Image& page, int x, int top, const std::u32string& text,
 // (Traditional Chinese) they stay there, and one set in the bottom left corner across stands in the top
 // right quarter.
 Box DrawDown(imaging::Image& page, int x, int top, const std::u32string& text, const Font& font,
-             GlyphAdvances& advances, bool& drawn);
+             GlyphAdvances& advances, bool& drawn, Ink ink = Ink::Bilevel);
 
 // Paints the box black and returns it clipped to the page.
 Box FillBox(imaging::Image& page, Box box);

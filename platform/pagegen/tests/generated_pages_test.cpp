@@ -1,5 +1,6 @@
 // The page generator: the same options give the same page; the truth's boxes hold all of the page's ink
-// that is not a rule, each box exactly its line's ink; every kind asked for appears.
+// that is not a rule, each box exactly its line's ink; every kind asked for appears; grey ink grades its
+// edges and keeps strokes thinner than a pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,8 +27,9 @@ PageOptions Small(Language language, uint32_t seed) {
   return options;
 }
 
+// Ink is any pixel darker than paper, grey or black.
 bool Inked(const imaging::Image& image, int x, int y) {
-  return imaging::GreyOf(image.GetPixelColor(x, image.Height() - 1 - y)) < 128;
+  return imaging::GreyOf(image.GetPixelColor(x, image.Height() - 1 - y)) < 255;
 }
 
 // Every inked pixel lies in a line's box or a rule, and every line's box is the box of the ink inside it.
@@ -62,25 +64,125 @@ void ExpectBoxesHoldTheInk(const GeneratedPage& page) {
   }
 }
 
+std::vector<Box> InkedRowRunsOf(const imaging::Image& image, const Box& box);
+
+// A white 8-bit page (invalid when it cannot be made).
+imaging::Image WhitePage(int width, int height) {
+  imaging::Image page;
+  if (page.Create(width, height, 8)) page.Clear(255);
+  return page;
+}
+
 std::set<LineKind> KindsOf(const GeneratedPage& page) {
   std::set<LineKind> kinds;
   for (const TruthLine& line : page.lines) kinds.insert(line.kind);
   return kinds;
 }
 
+bool SamePixels(const imaging::Image& a, const imaging::Image& b) {
+  return std::equal(a.Bits().begin(), a.Bits().end(), b.Bits().begin(), b.Bits().end());
+}
+
 TEST(GeneratedPages, TheSameOptionsGiveTheSamePage) {
-  PageOptions options = RandomPageOptions(Language::French, 7);
-  options.widthInches = 5;
-  options.heightInches = 6;
-  options.dpi = 150;
-  const GeneratedPage first = GeneratePage(options), second = GeneratePage(options);
-  ASSERT_TRUE(first.ok()) << first.error;
-  ASSERT_TRUE(second.ok()) << second.error;
-  EXPECT_TRUE(std::equal(first.image.Bits().begin(), first.image.Bits().end(), second.image.Bits().begin(),
-                         second.image.Bits().end()));
-  EXPECT_EQ(TruthFileText(first.lines), TruthFileText(second.lines));
-  options.seed = 8;
-  EXPECT_NE(TruthFileText(GeneratePage(options).lines), TruthFileText(first.lines));
+  for (Ink ink : {Ink::Bilevel, Ink::Coverage}) {
+    PageOptions options = RandomPageOptions(Language::French, 7);
+    options.widthInches = 5;
+    options.heightInches = 6;
+    options.dpi = 150;
+    options.ink = ink;
+    const GeneratedPage first = GeneratePage(options), second = GeneratePage(options);
+    ASSERT_TRUE(first.ok()) << first.error;
+    ASSERT_TRUE(second.ok()) << second.error;
+    EXPECT_TRUE(SamePixels(first.image, second.image));
+    EXPECT_EQ(TruthFileText(first.lines), TruthFileText(second.lines));
+    options.seed = 8;
+    EXPECT_NE(TruthFileText(GeneratePage(options).lines), TruthFileText(first.lines));
+  }
+}
+
+// Grey ink, as a renderer draws print: the glyphs' edges are grey (neither paper nor black), each line's box
+// is still exactly its ink, and the page holds the same lines as in 1 bit.
+TEST(GeneratedPages, CoverageInkIsGreyAtItsEdgesWithAllItsInkInItsBoxes) {
+  const struct {
+    const char* what;
+    Language language;
+    bool vertical;
+  } cases[] = {{"English across with every block", Language::English, false},
+               {"Korean across with every block", Language::Korean, false},
+               {"Japanese down, stops in their squares", Language::Japanese, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PageOptions options = Small(c.language, 3);
+    options.headingPoints = 14.5;
+    options.lastLineShort = true;
+    options.vertical = c.vertical;
+    options.list = options.footnote = !c.vertical;
+    options.table = c.vertical ? TableStyle::None : TableStyle::Ruled;
+    options.ink = Ink::Coverage;
+    const GeneratedPage page = GeneratePage(options);
+    ExpectBoxesHoldTheInk(page);
+    int inked = 0, grey = 0;
+    for (int y = 0; y < page.image.Height(); ++y) {
+      const uint8_t* row = page.image.Row(y);
+      for (int x = 0; x < page.image.Width(); ++x) {
+        inked += row[x] < 255 ? 1 : 0;
+        grey += row[x] > 0 && row[x] < 255 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(grey, inked / 4) << grey << " grey of " << inked << " inked pixels";
+    options.ink = Ink::Bilevel;
+    const GeneratedPage bilevel = GeneratePage(options);
+    ASSERT_TRUE(bilevel.ok()) << bilevel.error;
+    EXPECT_EQ(TextsOf(page.lines), TextsOf(bilevel.lines));
+  }
+}
+
+// The longest stretch of columns inked in any row of `run`.
+int LongestInkedStretch(const imaging::Image& image, const Box& run) {
+  int longest = 0, stretch = 0;
+  for (int x = run.left; x < run.right; ++x) {
+    bool inked = false;
+    for (int y = run.top; y < run.bottom && !inked; ++y) inked = Inked(image, x, y);
+    stretch = inked ? stretch + 1 : 0;
+    longest = std::max(longest, stretch);
+  }
+  return longest;
+}
+
+// Serif CJK print at 7 and 8 pt and 150 dpi (15 and 17 pixels an em) has horizontal strokes under a pixel
+// thick; cut at half a pixel's coverage, one that falls across two rows leaves only its ends (Noto Serif
+// CJK's 二 and 三 drawn as bits of one to three pixels). Drawn in grey each stroke of 二 and 三 stands apart,
+// one over the other, and reaches across more than half the em as the characters' strokes do.
+TEST(GeneratedPages, CoverageInkKeepsTheThinStrokesOfSmallSerifPrint) {
+  const struct {
+    const char* what;
+    Typeface face;
+  } faces[] = {{"Noto Serif SC", InfoOf(Language::SimplifiedChinese).serif.front()},
+               {"Noto Serif TC", InfoOf(Language::TraditionalChinese).serif.front()},
+               {"Noto Serif JP", InfoOf(Language::Japanese).serif.back()},
+               {"IPA Mincho", InfoOf(Language::Japanese).serif.front()},
+               {"Noto Serif KR", InfoOf(Language::Korean).serif.back()}};
+  const struct {
+    std::u32string text;
+    size_t strokes;
+  } characters[] = {{U"二", 2}, {U"三", 3}};
+  for (const auto& f : faces) {
+    for (int em : {15, 17}) {
+      for (const auto& character : characters) {
+        SCOPED_TRACE(testing::Message() << f.what << " at " << em << " pixels: " << ToUtf8(character.text));
+        imaging::Image page = WhitePage(4 * em, 4 * em);
+        ASSERT_TRUE(page.IsValid());
+        const Font font{f.face.regular, em, 0};
+        GlyphAdvances advances(font.face, em);
+        bool drawn = false;
+        const Box box = DrawAcross(page, em, em, character.text, font, advances, drawn, Ink::Coverage);
+        ASSERT_TRUE(drawn);
+        const std::vector<Box> strokes = InkedRowRunsOf(page, box);
+        EXPECT_EQ(strokes.size(), character.strokes);
+        for (const Box& stroke : strokes) EXPECT_GT(2 * LongestInkedStretch(page, stroke), em);
+      }
+    }
+  }
 }
 
 TEST(GeneratedPages, EveryKindAcrossInTwoColumnsWithItsInkInItsBox) {
@@ -190,9 +292,8 @@ TEST(GeneratedPages, AStopDownAColumnStandsInASquareOfItsOwn) {
   for (const auto& f : faces) {
     for (int em : {25, 50}) {
       SCOPED_TRACE(testing::Message() << f.what << " at " << em << " pixels");
-      imaging::Image page;
-      ASSERT_TRUE(page.Create(4 * em, 8 * em, 8));
-      page.Clear(255);
+      imaging::Image page = WhitePage(4 * em, 8 * em);
+      ASSERT_TRUE(page.IsValid());
       const Font font{f.face.regular, em, 0};
       GlyphAdvances advances(font.face, em);
       bool drawn = false;
@@ -239,6 +340,9 @@ TEST(GeneratedPages, AFaxIsOneBitAtTwoHundredByOneHundredAndKeepsItsTruth) {
     for (int x = 0; x < loaded.Width(); ++x) differ += Inked(loaded, x, y) != Inked(page.image, x, y);
   }
   EXPECT_EQ(differ, 0);
+  // A fax machine cuts grey at half: a fax asked for in grey ink is the same 1-bit page.
+  options.ink = Ink::Coverage;
+  EXPECT_TRUE(SamePixels(GeneratePage(options).image, page.image));
 }
 
 TEST(GeneratedPages, EveryLanguageDrawsInEveryTypeface) {
@@ -262,10 +366,11 @@ TEST(GeneratedPages, EveryLanguageDrawsInEveryTypeface) {
 TEST(GeneratedPages, RandomOptionsStayInTheirRangesAndTakeEveryValue) {
   std::set<double> spacings;
   std::set<int> resolutions, columns;
-  int vertical = 0, headings = 0, tables = 0;
+  int vertical = 0, headings = 0, tables = 0, grey = 0;
   for (uint32_t seed = 1; seed <= 200; ++seed) {
     for (Language language : {Language::Japanese, Language::German}) {
       const PageOptions options = RandomPageOptions(language, seed);
+      grey += RandomInk(language, seed) == Ink::Coverage ? 1 : 0;
       EXPECT_GE(options.bodyPoints, 8);
       EXPECT_LE(options.bodyPoints, 16);
       if (options.headingPoints > 0) {
@@ -287,6 +392,8 @@ TEST(GeneratedPages, RandomOptionsStayInTheirRangesAndTakeEveryValue) {
   EXPECT_GT(vertical, 40);
   EXPECT_GT(headings, 200);
   EXPECT_GT(tables, 100);
+  EXPECT_GT(grey, 150);  // about half of the 400 pages
+  EXPECT_LT(grey, 250);
 }
 
 TEST(GeneratedPages, TheTruthFileReadsBack) {
