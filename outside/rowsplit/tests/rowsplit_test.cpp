@@ -1569,20 +1569,22 @@ TEST(Rowsplit, TableCellsOfAFewCharactersAreReadAsPrinted) {
     bool fax;
     bool ruled;
     uint32_t seed;
-    // How many cells the models may still misread: 台北 of Noto Sans CJK TC alone comes out as 台此 (or
-    // 台上北 on a fax): at 8 pt at the page's pixels, at 10.5 pt and more in the grey half-size copy, where
-    // reading it again at the page's pixels mended it but misread other cells (数量 as 数重 on a turned
-    // scan).
+    // How many cells the models may still misread: 台北 of Noto Sans CJK TC 8 pt alone comes out as 台此 at
+    // the page's pixels. From the grey half-size copy of its thicker print (10.5 to 16 pt) it came out as
+    // 台此 or 台上北, which a short line of Chinese read at the page's pixels mends.
     size_t mayMisread = 0;
   } cases[] = {
       {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 300, false, false, 9129},
       {Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 200, false, false, 3},
       {Language::SimplifiedChinese, FaceStyle::Sans, 0, 14, 150, false, true, 4},
       {Language::SimplifiedChinese, FaceStyle::Serif, 0, 11, 200, true, true, 5},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 10.5, 300, false, true, 10031, 2},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 10.5, 300, false, true, 10031},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 14.5, 300, false, true, 20047},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 11, 200, false, true, 20023},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 12, 400, false, true, 20059},
       {Language::TraditionalChinese, FaceStyle::Serif, 0, 13, 200, false, false, 6},
       {Language::TraditionalChinese, FaceStyle::Sans, 0, 8, 400, false, false, 7, 1},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 16, 150, true, true, 8, 1},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 16, 150, true, true, 8},
       {Language::Japanese, FaceStyle::Sans, 0, 10, 200, true, false, 10172},
       {Language::Japanese, FaceStyle::Serif, 0, 12, 300, false, true, 11},
       {Language::Japanese, FaceStyle::Sans, 1, 15, 200, false, false, 12},
