@@ -12,6 +12,7 @@ rowsplit::Script ChineseScript(int outputCode, int traditional) {
   script.codePage = outputCode == 'B' ? 950 : 936;
   script.verticalMarksUnread = true;
   script.verticalReadAcross = true;
+  script.shortLinesAtPagePixels = true;
   return script;
 }
 

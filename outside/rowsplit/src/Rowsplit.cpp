@@ -420,9 +420,24 @@ struct Break {
   char32_t character;
 };
 
-// Whether a line `thickness` thick is read from the grey half-size copy (kHalvedThickness).
-bool ReadFromGreyCopy(int thickness, const Script& script) {
-  return thickness >= kHalvedThickness && !script.spacedWords;
+// Whether a horizontal line (`area`) is short: at most kShortLineLengthInThicknesses times as long as it is
+// thick.
+bool IsShortLine(const Rect& area) {
+  return int64_t{area.Width()} <= int64_t{area.Height()} * kShortLineLengthInThicknesses;
+}
+
+// The pixels a picture of the page is read from.
+enum class Pixels {
+  kOfThickness,  // the grey half-size copy for a thick line (kHalvedThickness), else the page's pixels
+  kOfLineAlone,  // as kOfThickness, but a short line of a script that reads those at the page's pixels
+                 // (Script::shortLinesAtPagePixels) keeps them: a line alone in its block, no line above it
+  kOfPage,       // the page's pixels
+};
+
+// Whether `area` of a page, `thickness` thick, is read from the grey half-size copy.
+bool ReadFromGreyCopy(const Rect& area, int thickness, bool vertical, const Script& script, Pixels pixels) {
+  if (pixels == Pixels::kOfPage || thickness < kHalvedThickness || script.spacedWords) return false;
+  return pixels == Pixels::kOfThickness || vertical || !script.shortLinesAtPagePixels || !IsShortLine(area);
 }
 
 // Reads `area` of the page (a line, or one character cell of a line) in `mode` and appends its characters,
@@ -431,7 +446,7 @@ bool ReadFromGreyCopy(int thickness, const Script& script) {
 // given, counts the text lines Tesseract's own line finding gave in the area.
 void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool vertical, const Script& script,
               tesseract::PageSegMode mode, bool startsWord, std::vector<kvx::_charinfo>& chars,
-              std::vector<Break>& breaks, bool keepPagePixels = false, int* linesFound = nullptr) {
+              std::vector<Break>& breaks, Pixels pixels = Pixels::kOfThickness, int* linesFound = nullptr) {
   const int thickness = vertical ? area.Width() : area.Height();
   // The area alone, in a white margin of a quarter of its thickness and the border: the ink around it
   // belongs to the lines beside it, which a word processor sets a few pixels away, and parts of them read
@@ -448,8 +463,8 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
   // the boxes Tesseract reports there are scaled back to the page. Korean lines keep the page's pixels:
   // its words, which its spaces follow, begin less reliably in the grey copy.
   // A caller may keep the page's pixels: a column's character read alone across (饭 at 12.5 pt) reads as
-  // nothing in the grey copy.
-  const int shrink = ReadFromGreyCopy(thickness, script) && !keepPagePixels ? 2 : 1;
+  // nothing in the grey copy; so does a short line of Chinese alone in its block (Pixels::kOfLineAlone).
+  const int shrink = ReadFromGreyCopy(area, thickness, vertical, script, pixels) ? 2 : 1;
   PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : pixClone(framed.get()));
   if (!shown) return;
   // A column read as one line is turned a quarter anticlockwise, its top to the left: the vertical models
@@ -506,7 +521,8 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
 // more than kUnreadTailShareOfSize of the character size, the line is read again raw (the whole picture is
 // the line, nothing left out as noise) and its characters beyond the last one read are appended.
 void ReadUnreadTail(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, const std::vector<bool>& ownInk,
-                    const Script& script, std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
+                    const Script& script, std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks,
+                    Pixels pixels) {
   const auto lastInk = std::find(ownInk.rbegin(), ownInk.rend(), true);
   if (lastInk == ownInk.rend()) return;
   const int inkEnd = area.left + static_cast<int>(ownInk.rend() - lastInk) - 1;
@@ -515,7 +531,7 @@ void ReadUnreadTail(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, co
   if ((inkEnd - readEnd) * kUnreadTailShareOfSize <= size) return;
   std::vector<kvx::_charinfo> raw;
   std::vector<Break> rawBreaks;
-  ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, raw, rawBreaks);
+  ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, raw, rawBreaks, pixels);
   const size_t before = chars.size();
   for (size_t i = 0; i < raw.size(); ++i) {
     if (Middle(raw[i], false) <= readEnd || chars.size() >= INT16_MAX) continue;
@@ -536,12 +552,13 @@ uint16_t WorstDistance(const std::vector<kvx::_charinfo>& chars) {
 // Reads a short horizontal line (kShortLineLengthInThicknesses; also a short column's cells set side by
 // side) again raw and keeps the reading whose least sure character is surer.
 void ReadShortLineAgainRaw(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, const Script& script,
-                           std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
-  if (int64_t{area.Width()} > int64_t{area.Height()} * kShortLineLengthInThicknesses) return;
+                           std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks,
+                           Pixels pixels = Pixels::kOfThickness) {
+  if (!IsShortLine(area)) return;
   const uint16_t worst = WorstDistance(chars);
   std::vector<kvx::_charinfo> raw;
   std::vector<Break> rawBreaks;
-  ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, raw, rawBreaks);
+  ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, raw, rawBreaks, pixels);
   if (raw.empty() || WorstDistance(raw) >= worst) return;
   // The raw reading begins a word of its own at a line's last full stop; a sign that closes a word belongs
   // to the word before it.
@@ -737,7 +754,7 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
     for (size_t k = 0; k < cells.size(); ++k) {
       const Rect cell{starts[k], whole.top, starts[k] + cells[k].Width() - 1, whole.bottom};
       ReadArea(across, strip.get(), cell, false, script, tesseract::PSM_SINGLE_CHAR, true, read, readBreaks,
-               true);
+               Pixels::kOfPage);
     }
   }
   for (kvx::_charinfo& c : read) {
@@ -767,7 +784,7 @@ bool EndsInLatinLetterOrDigit(char32_t c) {
 // nothing) and the full stop is put after its last character: the models read a short line's ring on a fax
 // as signs ("校。" as "校-#", "興。" as "興‧") or took it into the character before ("久。" as "入。‧").
 void ReadWithoutFinalFullStop(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, const Script& script,
-                              std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
+                              std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks, Pixels pixels) {
   if (script.spacedWords || (!breaks.empty() && breaks.back().character == U'\u3002')) return;
   // A line read to a letter or digit of the Latin script ends in it: the o of "Tokyo" is a ring of a full
   // stop's size too.
@@ -781,11 +798,13 @@ void ReadWithoutFinalFullStop(tesseract::TessBaseAPI& api, PIX* page, const Rect
   if (!stop || !without) return;
   std::vector<kvx::_charinfo> read;
   std::vector<Break> readBreaks;
-  ReadArea(api, without.get(), area, false, script, tesseract::PSM_SINGLE_LINE, false, read, readBreaks);
+  ReadArea(api, without.get(), area, false, script, tesseract::PSM_SINGLE_LINE, false, read, readBreaks,
+           pixels);
   if (!read.empty())
-    ReadShortLineAgainRaw(api, without.get(), area, script, read, readBreaks);
+    ReadShortLineAgainRaw(api, without.get(), area, script, read, readBreaks, pixels);
   else
-    ReadArea(api, without.get(), area, false, script, tesseract::PSM_RAW_LINE, false, read, readBreaks);
+    ReadArea(api, without.get(), area, false, script, tesseract::PSM_RAW_LINE, false, read, readBreaks,
+             pixels);
   if (read.empty() || read.size() >= INT16_MAX) return;
   stop->first.flags = kTypeLetter;
   read.push_back(stop->first);
@@ -1110,9 +1129,12 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   }
   bool onCells = false;  // the characters stand on the column's character cells (read across)
   int linesFound = 0;
+  // A line alone in its block, no line above it (a ruled table's cell) and not a cell of a row read apart,
+  // has no context for the model; a paragraph's last line has the line above (ReadLastLineAfterLineAbove).
+  const Pixels pixels = above.reading == nullptr && partCells ? Pixels::kOfLineAlone : Pixels::kOfThickness;
   ReadArea(api, page, area, vertical, script,
            vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
-           breaks, false, &linesFound);
+           breaks, pixels, &linesFound);
   if (vertical) ReadColumnTurnedWhenInDoubt(api, page, area, script, linesFound, chars, breaks);
   if (vertical && across != nullptr) {
     // The column is read across too, and the reading the models are surer of is kept.
@@ -1126,22 +1148,22 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
     }
   }
   if (!vertical && !chars.empty()) {
-    ReadUnreadTail(api, page, area, ownInk, script, chars, breaks);
-    ReadShortLineAgainRaw(api, page, area, script, chars, breaks);
+    ReadUnreadTail(api, page, area, ownInk, script, chars, breaks, pixels);
+    ReadShortLineAgainRaw(api, page, area, script, chars, breaks, pixels);
   }
   // A horizontal line the line model reads as nothing is read again raw, the whole picture taken as the
   // line: with Tesseract's own line finding in the picture the model gives nothing for some short lines
   // and headings it reads whole raw ("黑板" of Noto Sans CJK 12 pt at 200 dpi, a 28 pt bold heading at
   // 150 dpi).
   if (chars.empty() && !vertical)
-    ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, chars, breaks);
+    ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, chars, breaks, pixels);
   if (!vertical) ReadLastLineAfterLineAbove(api, page, area, above, script, chars, breaks);
-  if (!vertical) ReadWithoutFinalFullStop(api, page, area, script, chars, breaks);
+  if (!vertical) ReadWithoutFinalFullStop(api, page, area, script, chars, breaks, pixels);
   if (chars.empty()) {
     const pagerules::InkPicture ink = InkOf(page, area);
     for (const Rect& cell : pagerules::CellsOf(ink, ink.Whole(), vertical))
       ReadArea(api, page, Moved(cell, area.left, area.top), vertical, script, tesseract::PSM_SINGLE_CHAR,
-               true, chars, breaks);
+               true, chars, breaks, pixels);
   }
   // Korean keeps Tesseract's boxes: its spaces and Latin words break the cells apart.
   if (withoutMarks)

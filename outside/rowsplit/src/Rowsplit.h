@@ -28,6 +28,12 @@ struct Script {
   // horizontal line (Chinese): the vertical models misread a column of one or a few characters (a
   // paragraph's last column, 饭 as "瞩", 兴 as "兴N/"), which the horizontal models read as printed.
   bool verticalReadAcross = false;
+  // Whether a short horizontal line (a table cell, a paragraph's last word) is read at the page's pixels
+  // rather than from the grey half-size copy of a thick line (Chinese): alone, without the context of a
+  // line, the Chinese models misread the characters of a short line from the half copy's halved detail (台北
+  // of Noto Sans CJK TC at 10.5 to 15 pt as 台此), which they read as printed at the page's pixels; the
+  // Japanese model reads such cells as well or better from the grey copy.
+  bool shortLinesAtPagePixels = false;
 };
 
 // Whether a space goes before a character that begins a word of Tesseract's, with `gap` blank pixels

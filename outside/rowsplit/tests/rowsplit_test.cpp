@@ -1521,20 +1521,22 @@ TEST(Rowsplit, TableCellsOfAFewCharactersAreReadAsPrinted) {
   const struct {
     pagegen::PageCase print;
     bool ruled;
-    // How many cells the models may still misread: 台北 of Noto Sans CJK TC alone comes out as 台此 (or
-    // 台上北 on a fax): at 8 pt at the page's pixels, at 10.5 pt and more in the grey half-size copy, where
-    // reading it again at the page's pixels mended it but misread other cells (数量 as 数重 on a turned
-    // scan).
+    // How many cells the models may still misread: 台北 of Noto Sans CJK TC 8 pt alone comes out as 台此 at
+    // the page's pixels. From the grey half-size copy of its thicker print (10.5 to 16 pt) it came out as
+    // 台此 or 台上北, which a short line of Chinese read at the page's pixels mends.
     size_t mayMisread = 0;
   } cases[] = {
       {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 300, false, 0, 9129}, false},
       {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 200, false, 0, 3}, false},
       {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 14, 150, false, 0, 4}, true},
       {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 11, 200, true, 0, 5}, true},
-      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 10.5, 300, false, 0, 10031}, true, 2},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 10.5, 300, false, 0, 10031}, true},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 14.5, 300, false, 0, 20047}, true},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 11, 200, false, 0, 20023}, true},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 12, 400, false, 0, 20059}, true},
       {{Language::TraditionalChinese, FaceStyle::Serif, 0, 13, 200, false, 0, 6}, false},
       {{Language::TraditionalChinese, FaceStyle::Sans, 0, 8, 400, false, 0, 7}, false, 1},
-      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 16, 150, true, 0, 8}, true, 1},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 16, 150, true, 0, 8}, true},
       {{Language::Japanese, FaceStyle::Sans, 0, 10, 200, true, 0, 10172}, false},
       {{Language::Japanese, FaceStyle::Serif, 0, 12, 300, false, 0, 11}, true},
       {{Language::Japanese, FaceStyle::Sans, 1, 15, 200, false, 0, 12}, false},
