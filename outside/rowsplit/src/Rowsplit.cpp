@@ -889,19 +889,22 @@ double MeanDistance(const std::vector<kvx::_charinfo>& chars) {
 // The vertical model reads a column through its own line finding, which does not always find one column
 // in it: a short column of small print (長い旅の後で… of Noto Serif 8.5 pt at 150 dpi) came out as fifteen
 // lines, most of them read across ("いい L（、い旅|"), and a paragraph's last column of a character and a
-// full stop (た。 of IPA Mincho 8 pt) as Latin letters ("ro"). A column its line finding gave as more than
-// one line, or a short one (kShortColumnLengthInThicknesses) of a script whose columns are not also read
-// across, is read again as the one line it is, turned a
-// quarter anticlockwise as the model reads its lines (ReadArea), and the reading whose characters are surer
-// on the mean is kept.
+// full stop (た。 of IPA Mincho 8 pt) as Latin letters ("ro"), and it found no line at all in a bold
+// heading set down the page (春季活動通知 of Noto Serif CJK TC 24.5 pt at 300 dpi), which it read as
+// nothing, leaving the column to its reading across, which lost characters (春季活通|). A column
+// its line finding gave as more than one line, a column longer than short (kShortColumnLengthInThicknesses)
+// in which it found none, or a short one of a script whose columns are not also read across, is read again
+// as the one line it is, turned a quarter anticlockwise as the model reads its lines (ReadArea), and the
+// reading whose characters are surer on the mean is kept.
 void ReadColumnTurnedWhenInDoubt(tesseract::TessBaseAPI& api, PIX* page, const Rect& area,
                                  const Script& script, int linesFound, std::vector<kvx::_charinfo>& chars,
                                  std::vector<Break>& breaks) {
+  const bool isShort = int64_t{area.Height()} <= int64_t{area.Width()} * kShortColumnLengthInThicknesses;
   // Chinese short columns are read across as well (Script::verticalReadAcross), as printed: a third reading
   // only added a chance of a sure misreading (久 alone in a column of a fax read as 入).
-  const bool isShort = !script.verticalReadAcross &&
-                       int64_t{area.Height()} <= int64_t{area.Width()} * kShortColumnLengthInThicknesses;
-  if (linesFound <= 1 && !isShort) return;
+  const bool shortUnreadAcross = isShort && !script.verticalReadAcross;
+  const bool noLineFound = linesFound == 0 && !isShort;
+  if (linesFound <= 1 && !shortUnreadAcross && !noLineFound) return;
   std::vector<kvx::_charinfo> turned;
   std::vector<Break> turnedBreaks;
   ReadArea(api, page, area, true, script, tesseract::PSM_RAW_LINE, false, turned, turnedBreaks);

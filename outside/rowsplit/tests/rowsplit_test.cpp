@@ -1703,3 +1703,66 @@ TEST(Rowsplit, ALastLineIsReadAfterTheLineAboveOnlyJustUnderALineOfItsSize) {
     }
   }
 }
+
+// Vertical pages with a bold heading set down the page, 1.2 to 2 times the body (Japanese, Simplified and
+// Traditional Chinese, serif and sans, 10 to 16 pt bodies, 150 to 400 dpi, columns 1 and 1.5 em apart),
+// scanned turned -3.5 to 3.5 degrees and straightened again, as the deskew gives them, and brought to the
+// SDK's 300 dpi 1-bit copy. The vertical model's own line finding found no line in some such headings
+// (春季活動通知 of Noto Serif CJK TC 24.5 pt at 300 dpi) and read them as nothing, and the column was left
+// to its reading across, which lost characters (春季活通|). Every heading is read.
+TEST(Rowsplit, HeadingsSetDownTurnedPagesAreRead) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    Language language;
+    FaceStyle style;
+    int typeface;
+    double bodyPoints, headingPoints;
+    int dpi;
+    double spacing, degrees;
+    uint32_t seed;
+  } cases[] = {
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 15.5, 24.5, 300, 1.0, 2.1, 11049},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 12, 20, 200, 1.5, -1.5, 3},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 11, 22, 400, 1.5, -0.5, 5},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 10, 18, 150, 1.0, 3.5, 7},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 14, 21, 400, 1.5, -3.5, 9},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 16, 19.5, 200, 1.0, -2.1, 2},
+      {Language::Japanese, FaceStyle::Serif, 0, 16, 24, 300, 1.0, 1.2, 4},
+      {Language::Japanese, FaceStyle::Sans, 0, 10, 20, 300, 1.0, -2.8, 6},
+      {Language::Japanese, FaceStyle::Serif, 1, 13, 20, 200, 1.5, 0.8, 8},
+      {Language::Japanese, FaceStyle::Sans, 0, 11, 22, 150, 1.0, 1.6, 10},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 14, 17, 300, 1.0, -2.4, 12},
+  };
+  int headings = 0;
+  std::string lost;
+  for (const auto& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, c.seed, c.style, c.typeface, c.bodyPoints, c.dpi);
+    options.headingPoints = c.headingPoints;
+    options.vertical = true;
+    options.columnSpacing = c.spacing;
+    options.paragraphs = 1;
+    options.widthInches = 3.5;
+    options.heightInches = 4.5;
+    options.marginInches = 0.4;
+    const std::string described = pagegen::Describe(options) + ", turned " + std::to_string(c.degrees);
+    SCOPED_TRACE(described);
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(generated.image.GrayScale());
+    ASSERT_TRUE(generated.image.Rotate(c.degrees));
+    ASSERT_TRUE(generated.image.Rotate(-c.degrees));
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+    Page page(generated.image);
+    const std::string text = VerticalTextOf(page, c.language);
+    const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.language);
+    for (size_t i = 0; i < generated.lines.size(); ++i) {
+      if (generated.lines[i].kind != pagegen::LineKind::Heading) continue;
+      ++headings;
+      if (!score.found[i]) lost += described + ": " + generated.lines[i].text + " (read:\n" + text + ")\n";
+    }
+  }
+  EXPECT_GE(headings, 11);
+  EXPECT_EQ(lost, "") << "of " << headings << " headings";
+}
