@@ -99,6 +99,8 @@ void PagePool::Run(int worker) {
         return;
       }
       current = Page{*index, steps_.ready(*index, worker)};
+      // What readies pages goes before the engine reads the last one.
+      if (AllPagesTaken()) noPagesLeft();
       steps_.handOver(current->index, current->work, worker);
     }
     // The next page is readied while the engine reads this one, when the pool may hold it.
@@ -106,6 +108,7 @@ void PagePool::Run(int worker) {
     if (steps_.readyWhileRecognising) {
       if (const std::optional<int> index = NextPage(/*wait=*/false)) {
         following = Page{*index, steps_.ready(*index, worker)};
+        if (AllPagesTaken()) noPagesLeft();
       } else if (AllPagesTaken()) {
         noPagesLeft();
       }

@@ -62,8 +62,9 @@ class PagePool {
     // page while the engine read this one hands that page over first, so that its engine does not wait
     // while this one is written. May be empty.
     std::function<void(int index, PageWork& work, int worker)> finish;
-    // Called once when the worker finds no page left for it in the call, before it completes the last page
-    // it handed over: it may let go what it kept for readying its pages. May be empty.
+    // Called once when the worker has no page left to ready in the call: right after readying its last page
+    // (before handing it over), or when it finds none left: it may let go what it kept for readying its
+    // pages, so that its engine does not read the last page beside it. May be empty.
     std::function<void(int worker)> noPagesLeft;
     // The worker readies its next page between handing a page over and completing it: its engine reads in
     // a process of its own, and handing over returns at once.

@@ -324,8 +324,8 @@ TEST(PagePoolSteps, AWorkerWhoseEngineReadsElsewhereReadiesItsNextPageMeanwhile)
 }
 
 TEST(PagePoolSteps, AWorkerLearnsOnceThatNoPageIsLeftForIt) {
-  // Told after readying its last page, a worker lets go what it kept for readying pages (the orientation
-  // detector). One whose engine reads elsewhere is told while that engine reads its last page.
+  // Told right after readying its last page, a worker lets go what it kept for readying pages (the
+  // orientation detector) before its engine reads that page, in the worker's thread or elsewhere.
   for (const auto& [workers, pages] : {std::pair{1, 1}, std::pair{3, 15}, std::pair{4, 2}}) {
     for (bool overlap : {false, true}) {
       SCOPED_TRACE(std::to_string(pages) + " pages on " + std::to_string(workers) + " workers" +
@@ -348,12 +348,29 @@ TEST(PagePoolSteps, AWorkerLearnsOnceThatNoPageIsLeftForIt) {
           EXPECT_GT(order.find('n'), lastReady) << "worker " << worker << ": " << order;
         }
       }
-      if (pages == 1) {
-        std::string order;
-        for (const StepLog::Step& step : log.byWorker[0]) order += step.what;
-        EXPECT_EQ(order, overlap ? "rhncf" : "rhcfn");
+    }
+  }
+  // One worker, whose steps come in a known order: told between readying its last page and handing it over.
+  struct Case {
+    int pages;
+    bool overlap;
+    const char* order;
+  };
+  for (const Case& job : {Case{1, false, "rnhcf"}, Case{1, true, "rnhcf"}, Case{3, false, "rhcfrhcfrnhcf"},
+                          Case{2, true, "rhrnchfcf"}}) {
+    SCOPED_TRACE(std::to_string(job.pages) + " pages" +
+                 (job.overlap ? ", engine in a process of its own" : ""));
+    StepLog log;
+    {
+      PagePool pool(job.pages, 1, log.Steps(job.overlap));
+      for (int index = 0; index < job.pages; ++index) {
+        log.taken = index + 1;
+        pool.Take(index);
       }
     }
+    std::string order;
+    for (const StepLog::Step& step : log.byWorker[0]) order += step.what;
+    EXPECT_EQ(order, job.order);
   }
 }
 
