@@ -1468,6 +1468,70 @@ TEST(Rowsplit, EveryColumnOfSmallVerticalPrintIsReadWithItsMarks) {
   }
 }
 
+// Vertical Chinese pages whose paragraphs end in a column of a character or two (读, 校。), simplified and
+// traditional, serif and sans, 8.5 to 10 pt at 150 and 200 dpi, clean and sent as faxes, columns 1.2 and 1.5
+// em apart, brought to the SDK's 300 dpi 1-bit copy; among them a page drawn as the benchmark draws it (Noto
+// Sans CJK 8.5 pt at 1.5 em, a fax). On a fax's small print the horizontal model's line finding found no line
+// in the cell of 读 set across, so that only the vertical model's reading, 洗, was left; read raw, the strip
+// reads 读. Every short last column is read as printed.
+TEST(Rowsplit, ShortLastColumnsOfVerticalChinesePagesAreReadAsPrinted) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    Language language;
+    FaceStyle style;
+    double points;
+    int dpi;
+    bool fax;
+    double spacing;
+    uint32_t seed;
+    bool benchmarkPage;  // the page the benchmark draws from the seed (a fax), not the case's small one
+  } cases[] = {
+      {Language::SimplifiedChinese, FaceStyle::Sans, 8.5, 200, true, 1.5, 10084, true},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 8.5, 200, true, 1.5, 10084, false},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 10, 200, true, 1.2, 32, false},
+      {Language::TraditionalChinese, FaceStyle::Sans, 9, 200, true, 1.5, 33, false},
+      {Language::TraditionalChinese, FaceStyle::Serif, 9.5, 150, false, 1.2, 38, false},
+  };
+  int printed = 0;
+  std::string misread;
+  for (const auto& c : cases) {
+    pagegen::PageOptions options;
+    if (c.benchmarkPage) {
+      options = pagegen::RandomPageOptions(c.language, c.seed);
+      options.fax = true;
+    } else {
+      options.language = c.language;
+      options.seed = c.seed;
+      options.style = c.style;
+      options.bodyPoints = c.points;
+      options.dpi = c.dpi;
+      options.fax = c.fax;
+      options.vertical = true;
+      options.columnSpacing = c.spacing;
+      options.lastLineShort = true;
+      options.widthInches = 3.5;
+      options.heightInches = 2.5;
+      options.marginInches = 0.4;
+    }
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+    Page page(generated.image);
+    const std::string text = VerticalTextOf(page, c.language);
+    std::vector<std::string> read;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      read.push_back(text.substr(start, end - start));
+    printed += pagegen::CountOfKind(generated.lines, pagegen::LineKind::LastShort);
+    for (const std::string& line :
+         pagegen::LinesNotReadAsPrinted(generated.lines, pagegen::LineKind::LastShort, read))
+      misread += pagegen::Describe(options) + ": " + line + " (read:\n" + text + ")\n";
+  }
+  EXPECT_GT(printed, 20);
+  EXPECT_EQ(misread, "") << "of " << printed << " short last columns";
+}
+
 // The benchmark's generated pages of horizontal Japanese and Chinese with short last lines. A last line
 // of one character is read again after the end of the line above, and the joined reading's context is
 // read as the line above was but for a character or so: the context's first character, cut from its
