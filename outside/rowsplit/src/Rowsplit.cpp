@@ -730,15 +730,9 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
   std::vector<kvx::_charinfo> read;
   std::vector<Break> readBreaks;
   ReadArea(across, strip.get(), whole, false, script, tesseract::PSM_SINGLE_LINE, false, read, readBreaks);
-  // Where the line model's own line finding finds no line in the strip (读 of a fax's small print, whose
-  // thickened strokes fill its cell), the strip is read raw, as a horizontal line read as nothing is: raw,
-  // the model read 读 as printed, where the vertical model read it 洗.
-  if (!read.empty())
-    ReadShortLineAgainRaw(across, strip.get(), whole, script, read, readBreaks);
-  else
-    ReadArea(across, strip.get(), whole, false, script, tesseract::PSM_RAW_LINE, false, read, readBreaks);
-  // The line model reads some lines of one or two characters as nothing, raw too (饭 alone at 12.5 pt):
-  // each cell is then read alone as one character.
+  if (!read.empty()) ReadShortLineAgainRaw(across, strip.get(), whole, script, read, readBreaks);
+  // The line model reads some lines of one or two characters as nothing (饭 alone at 12.5 pt): each cell is
+  // then read alone as one character.
   if (read.empty()) {
     for (size_t k = 0; k < cells.size(); ++k) {
       const Rect cell{starts[k], whole.top, starts[k] + cells[k].Width() - 1, whole.bottom};

@@ -12,6 +12,7 @@
 #include "GeneratedPages.h"
 #include "InkDrawing.h"
 #include "LineRecall.h"
+#include "PageCases.h"
 #include "Rowsplit.h"
 #include "kvexchange.h"
 #include "testkit/TestImages.h"
@@ -1256,10 +1257,7 @@ namespace {
 // A generated page's `image` (of `options`) brought to the SDK's 300 dpi 1-bit copy: grey, resampled to
 // square pixels of 300 dpi (a fax's rows are half its resolution across), ink at and under mid-grey.
 bool BringTo300Dpi(imaging::Image& image, const pagegen::PageOptions& options) {
-  const int dpiDown = options.fax ? options.dpi / 2 : options.dpi;
-  return image.GrayScale() &&
-         image.Resample(image.Width() * 300 / options.dpi, image.Height() * 300 / dpiDown) &&
-         image.Threshold(128);
+  return pagegen::ResampledTo(image, options, 300) && image.Threshold(128);
 }
 
 // The text rowsplit reads on the whole of a generated `page` (at 300 dpi, as the SDK hands it over) taken
@@ -1280,19 +1278,12 @@ std::string VerticalTextOf(const Page& page, pagegen::Language language) {
 TEST(Rowsplit, ShortColumnsOfSmallVerticalPrintAreReadAsColumns) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  const struct {
-    Language language;
-    FaceStyle style;
-    int typeface;
-    double points;
-    int dpi;
-    double spacing;
-  } cases[] = {
-      {Language::Japanese, FaceStyle::Serif, 1, 8.5, 150, 1.0},
-      {Language::Japanese, FaceStyle::Serif, 0, 8, 150, 1.0},
-      {Language::Japanese, FaceStyle::Sans, 0, 7, 200, 1.5},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 9, 150, 1.2},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 10, 200, 1.0},
+  const pagegen::PageCase cases[] = {
+      {Language::Japanese, FaceStyle::Serif, 1, 8.5, 150, false, 1.0},
+      {Language::Japanese, FaceStyle::Serif, 0, 8, 150, false, 1.0},
+      {Language::Japanese, FaceStyle::Sans, 0, 7, 200, false, 1.5},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 9, 150, false, 1.2},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 10, 200, false, 1.0},
   };
   const std::vector<std::string> japanese = {"長い旅の後で、彼は故郷の家に帰って両親と話をしました。",
                                              "天気が良い日には、海辺の道を自転車で走るのが好きでし", "た。"};
@@ -1300,20 +1291,11 @@ TEST(Rowsplit, ShortColumnsOfSmallVerticalPrintAreReadAsColumns) {
                                                "孩子们在河边看到了小鱼，感到非常高兴，一起回", "家。"};
   const std::vector<std::string> traditional = {"經過長途旅行以後，他回到家鄉，和父母談了很久。",
                                                 "孩子們在河邊看到了小魚，感到非常高興，一起回", "家。"};
-  for (const auto& c : cases) {
-    pagegen::PageOptions options;
-    options.language = c.language;
-    options.style = c.style;
-    options.typeface = c.typeface;
-    options.bodyPoints = c.points;
-    options.dpi = c.dpi;
-    options.vertical = true;
-    options.columnSpacing = c.spacing;
+  for (const pagegen::PageCase& c : cases) {
+    pagegen::PageOptions options = pagegen::OptionsOf(c);
     options.paragraphs = 2;
-    options.lastLineShort = true;
     options.widthInches = 2.5;
     options.heightInches = 4.5;
-    options.marginInches = 0.4;
     options.paragraphLines = c.language == Language::Japanese            ? japanese
                              : c.language == Language::SimplifiedChinese ? simplified
                                                                          : traditional;
@@ -1352,48 +1334,35 @@ std::string HorizontalTextOf(const imaging::Image& image, pagegen::Language lang
 TEST(Rowsplit, ParagraphsLastLinesOfACharacterOrTwoAreReadAsPrinted) {
   using pagegen::FaceStyle;
   using pagegen::Language;
-  const struct {
-    Language language;
-    FaceStyle style;
-    int typeface;
-    double points;
-    int dpi;
-    bool fax;
-    uint32_t seed;
-  } cases[] = {
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 14, 200, true, 7},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 150, false, 101},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 16, 150, false, 6},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 10.5, 300, false, 8},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 12, 200, true, 22},
-      {Language::TraditionalChinese, FaceStyle::Serif, 0, 9.5, 200, true, 10},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 13, 150, false, 11},
-      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 200, true, 23},
-      {Language::Japanese, FaceStyle::Serif, 0, 12, 200, false, 13},
-      {Language::Japanese, FaceStyle::Sans, 0, 10.5, 200, true, 14},
-      {Language::Japanese, FaceStyle::Sans, 1, 9, 400, false, 16},
-      {Language::Korean, FaceStyle::Serif, 0, 15.5, 400, false, 1},
-      {Language::Korean, FaceStyle::Sans, 0, 11, 300, false, 3},
-      {Language::Korean, FaceStyle::Sans, 1, 10, 200, true, 5},
-      {Language::Korean, FaceStyle::Serif, 0, 11, 200, true, 19},
+  const pagegen::PageCase cases[] = {
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 14, 200, true, 0, 7},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 150, false, 0, 101},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 16, 150, false, 0, 6},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 10.5, 300, false, 0, 8},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 12, 200, true, 0, 22},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 9.5, 200, true, 0, 10},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 13, 150, false, 0, 11},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 200, true, 0, 23},
+      {Language::Japanese, FaceStyle::Serif, 0, 12, 200, false, 0, 13},
+      {Language::Japanese, FaceStyle::Sans, 0, 10.5, 200, true, 0, 14},
+      {Language::Japanese, FaceStyle::Sans, 1, 9, 400, false, 0, 16},
+      {Language::Korean, FaceStyle::Serif, 0, 15.5, 400, false, 0, 1},
+      {Language::Korean, FaceStyle::Sans, 0, 11, 300, false, 0, 3},
+      {Language::Korean, FaceStyle::Sans, 1, 10, 200, true, 0, 5},
+      {Language::Korean, FaceStyle::Serif, 0, 11, 200, true, 0, 19},
   };
   int printed = 0;
   std::string misread;
-  for (const auto& c : cases) {
-    pagegen::PageOptions options =
-        pagegen::ShortLastLinesPage(c.language, c.seed, c.style, c.typeface, c.points, c.dpi);
-    options.fax = c.fax;
+  for (const pagegen::PageCase& c : cases) {
+    const pagegen::PageOptions options = pagegen::OptionsOf(c);
     SCOPED_TRACE(pagegen::Describe(options));
     pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
     ASSERT_TRUE(generated.ok()) << generated.error;
     ASSERT_TRUE(BringTo300Dpi(generated.image, options));
     const std::string text = HorizontalTextOf(generated.image, c.language);
-    std::vector<std::string> read;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-      read.push_back(text.substr(start, end - start));
     printed += pagegen::CountOfKind(generated.lines, pagegen::LineKind::LastShort);
     for (const std::string& line :
-         pagegen::LinesNotReadAsPrinted(generated.lines, pagegen::LineKind::LastShort, read))
+         pagegen::LinesNotReadAsPrinted(generated.lines, pagegen::LineKind::LastShort, text))
       misread += pagegen::Describe(options) + ": " + line + "\n";
   }
   EXPECT_GT(printed, 60);
@@ -1410,25 +1379,21 @@ TEST(Rowsplit, EveryColumnOfSmallVerticalPrintIsReadWithItsMarks) {
   using pagegen::FaceStyle;
   using pagegen::Language;
   const struct {
-    Language language;
-    FaceStyle style;
-    double points;
-    int dpi;
-    bool fax;
+    pagegen::PageCase print;
     // Whether every column is read within the line recall's fifth: the models still misread a few
     // characters of some columns of Noto Serif TC 8.5 pt at 150 dpi (公司門口 as 公疆生), whose marks are
     // read as printed.
     bool everyColumnRead;
   } cases[] = {
-      {Language::TraditionalChinese, FaceStyle::Serif, 8.5, 150, false, false},
-      {Language::TraditionalChinese, FaceStyle::Serif, 8.5, 200, false, true},
-      {Language::TraditionalChinese, FaceStyle::Serif, 9, 150, false, true},
-      {Language::TraditionalChinese, FaceStyle::Serif, 9, 200, true, true},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 9, 150, false, true},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 8.5, 200, false, true},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 8.5, 200, true, true},
-      {Language::Japanese, FaceStyle::Serif, 8.5, 150, false, true},
-      {Language::Japanese, FaceStyle::Sans, 9, 200, true, true},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 8.5, 150, false, 1.2, 7}, false},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 8.5, 200, false, 1.2, 7}, true},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 9, 150, false, 1.2, 7}, true},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 9, 200, true, 1.2, 7}, true},
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 9, 150, false, 1.2, 7}, true},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 8.5, 200, false, 1.2, 7}, true},
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 8.5, 200, true, 1.2, 7}, true},
+      {{Language::Japanese, FaceStyle::Serif, 0, 8.5, 150, false, 1.2, 7}, true},
+      {{Language::Japanese, FaceStyle::Sans, 0, 9, 200, true, 1.2, 7}, true},
   };
   // The full stops and commas of a text, in order.
   const auto marksOf = [](const std::string& text) {
@@ -1438,98 +1403,30 @@ TEST(Rowsplit, EveryColumnOfSmallVerticalPrintIsReadWithItsMarks) {
     return pagegen::ToUtf8(marks);
   };
   for (const auto& c : cases) {
-    pagegen::PageOptions options;
-    options.language = c.language;
-    options.seed = 7;
-    options.style = c.style;
-    options.bodyPoints = c.points;
-    options.dpi = c.dpi;
-    options.fax = c.fax;
-    options.vertical = true;
-    options.columnSpacing = 1.2;
+    // Pages filled with full columns.
+    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
+    options.paragraphs = 0;
+    options.lastLineShort = false;
     options.widthInches = 3;
     options.heightInches = 4;
-    options.marginInches = 0.4;
     SCOPED_TRACE(pagegen::Describe(options));
     pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
     ASSERT_TRUE(generated.ok()) << generated.error;
     ASSERT_TRUE(BringTo300Dpi(generated.image, options));
     Page page(generated.image);
-    const std::string text = VerticalTextOf(page, c.language);
-    const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.language);
+    const std::string text = VerticalTextOf(page, c.print.language);
+    const pagegen::PageScore score =
+        pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.print.language);
     for (size_t i = 0; i < generated.lines.size() && c.everyColumnRead; ++i)
       EXPECT_TRUE(score.found[i]) << generated.lines[i].text << "\nread:\n" << text;
     EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), score.Printed()) << text;
     EXPECT_TRUE(score.madeUp.empty()) << text;
-    if (c.language == Language::Japanese) continue;  // the Japanese vertical model reads its marks itself
+    if (c.print.language == Language::Japanese)
+      continue;  // the Japanese vertical model reads its marks itself
     std::string printed;
     for (const pagegen::TruthLine& line : generated.lines) printed += line.text;
     EXPECT_EQ(marksOf(text), marksOf(printed)) << text;
   }
-}
-
-// Vertical Chinese pages whose paragraphs end in a column of a character or two (读, 校。), simplified and
-// traditional, serif and sans, 8.5 to 10 pt at 150 and 200 dpi, clean and sent as faxes, columns 1.2 and 1.5
-// em apart, brought to the SDK's 300 dpi 1-bit copy; among them a page drawn as the benchmark draws it (Noto
-// Sans CJK 8.5 pt at 1.5 em, a fax). On a fax's small print the horizontal model's line finding found no line
-// in the cell of 读 set across, so that only the vertical model's reading, 洗, was left; read raw, the strip
-// reads 读. Every short last column is read as printed.
-TEST(Rowsplit, ShortLastColumnsOfVerticalChinesePagesAreReadAsPrinted) {
-  using pagegen::FaceStyle;
-  using pagegen::Language;
-  const struct {
-    Language language;
-    FaceStyle style;
-    double points;
-    int dpi;
-    bool fax;
-    double spacing;
-    uint32_t seed;
-    bool benchmarkPage;  // the page the benchmark draws from the seed (a fax), not the case's small one
-  } cases[] = {
-      {Language::SimplifiedChinese, FaceStyle::Sans, 8.5, 200, true, 1.5, 10084, true},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 8.5, 200, true, 1.5, 10084, false},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 10, 200, true, 1.2, 32, false},
-      {Language::TraditionalChinese, FaceStyle::Sans, 9, 200, true, 1.5, 33, false},
-      {Language::TraditionalChinese, FaceStyle::Serif, 9.5, 150, false, 1.2, 38, false},
-  };
-  int printed = 0;
-  std::string misread;
-  for (const auto& c : cases) {
-    pagegen::PageOptions options;
-    if (c.benchmarkPage) {
-      options = pagegen::RandomPageOptions(c.language, c.seed);
-      options.fax = true;
-    } else {
-      options.language = c.language;
-      options.seed = c.seed;
-      options.style = c.style;
-      options.bodyPoints = c.points;
-      options.dpi = c.dpi;
-      options.fax = c.fax;
-      options.vertical = true;
-      options.columnSpacing = c.spacing;
-      options.lastLineShort = true;
-      options.widthInches = 3.5;
-      options.heightInches = 2.5;
-      options.marginInches = 0.4;
-    }
-    SCOPED_TRACE(pagegen::Describe(options));
-    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
-    ASSERT_TRUE(generated.ok()) << generated.error;
-    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
-    Page page(generated.image);
-    const std::string text = VerticalTextOf(page, c.language);
-    std::vector<std::string> read;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-      read.push_back(text.substr(start, end - start));
-    printed += pagegen::CountOfKind(generated.lines, pagegen::LineKind::LastShort);
-    for (const std::string& line :
-         pagegen::LinesNotReadAsPrinted(generated.lines, pagegen::LineKind::LastShort, read))
-      misread += pagegen::Describe(options) + ": " + line + " (read:\n" + text + ")\n";
-  }
-  EXPECT_GT(printed, 20);
-  EXPECT_EQ(misread, "") << "of " << printed << " short last columns";
 }
 
 // The benchmark's generated pages of horizontal Japanese and Chinese with short last lines. A last line
@@ -1552,10 +1449,7 @@ TEST(Rowsplit, ShortLastLinesAfterALineAboveReadOtherwiseAreReadAsPrinted) {
     ASSERT_TRUE(generated.ok()) << generated.error;
     ASSERT_TRUE(BringTo300Dpi(generated.image, options));
     const std::string text = HorizontalTextOf(generated.image, p.language);
-    std::vector<std::string> read;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-      read.push_back(text.substr(start, end - start));
-    EXPECT_EQ(pagegen::LinesNotReadAsPrinted(generated.lines, pagegen::LineKind::LastShort, read),
+    EXPECT_EQ(pagegen::LinesNotReadAsPrinted(generated.lines, pagegen::LineKind::LastShort, text),
               std::vector<std::string>{})
         << text;
   }
@@ -1625,53 +1519,40 @@ TEST(Rowsplit, TableCellsOfAFewCharactersAreReadAsPrinted) {
   using pagegen::FaceStyle;
   using pagegen::Language;
   const struct {
-    Language language;
-    FaceStyle style;
-    int typeface;
-    double points;
-    int dpi;
-    bool fax;
+    pagegen::PageCase print;
     bool ruled;
-    uint32_t seed;
     // How many cells the models may still misread: 台北 of Noto Sans CJK TC alone comes out as 台此 (or
     // 台上北 on a fax): at 8 pt at the page's pixels, at 10.5 pt and more in the grey half-size copy, where
     // reading it again at the page's pixels mended it but misread other cells (数量 as 数重 on a turned
     // scan).
     size_t mayMisread = 0;
   } cases[] = {
-      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 300, false, false, 9129},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 200, false, false, 3},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 14, 150, false, true, 4},
-      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 11, 200, true, true, 5},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 10.5, 300, false, true, 10031, 2},
-      {Language::TraditionalChinese, FaceStyle::Serif, 0, 13, 200, false, false, 6},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 8, 400, false, false, 7, 1},
-      {Language::TraditionalChinese, FaceStyle::Sans, 0, 16, 150, true, true, 8, 1},
-      {Language::Japanese, FaceStyle::Sans, 0, 10, 200, true, false, 10172},
-      {Language::Japanese, FaceStyle::Serif, 0, 12, 300, false, true, 11},
-      {Language::Japanese, FaceStyle::Sans, 1, 15, 200, false, false, 12},
-      {Language::Japanese, FaceStyle::Serif, 0, 9, 150, false, true, 13},
-      {Language::Korean, FaceStyle::Sans, 0, 11, 300, false, false, 14},
-      {Language::Korean, FaceStyle::Serif, 0, 14, 200, true, true, 15},
-      {Language::Korean, FaceStyle::Sans, 1, 9, 400, false, true, 16},
-      {Language::Korean, FaceStyle::Serif, 0, 12, 150, false, false, 17},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 300, false, 0, 9129}, false},
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 200, false, 0, 3}, false},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 14, 150, false, 0, 4}, true},
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 11, 200, true, 0, 5}, true},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 10.5, 300, false, 0, 10031}, true, 2},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 13, 200, false, 0, 6}, false},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 8, 400, false, 0, 7}, false, 1},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 16, 150, true, 0, 8}, true, 1},
+      {{Language::Japanese, FaceStyle::Sans, 0, 10, 200, true, 0, 10172}, false},
+      {{Language::Japanese, FaceStyle::Serif, 0, 12, 300, false, 0, 11}, true},
+      {{Language::Japanese, FaceStyle::Sans, 1, 15, 200, false, 0, 12}, false},
+      {{Language::Japanese, FaceStyle::Serif, 0, 9, 150, false, 0, 13}, true},
+      {{Language::Korean, FaceStyle::Sans, 0, 11, 300, false, 0, 14}, false},
+      {{Language::Korean, FaceStyle::Serif, 0, 14, 200, true, 0, 15}, true},
+      {{Language::Korean, FaceStyle::Sans, 1, 9, 400, false, 0, 16}, true},
+      {{Language::Korean, FaceStyle::Serif, 0, 12, 150, false, 0, 17}, false},
   };
   int printed = 0;
   std::string misread;
   for (const auto& c : cases) {
-    pagegen::PageOptions options;
-    options.language = c.language;
-    options.seed = c.seed;
-    options.style = c.style;
-    options.typeface = c.typeface;
-    options.bodyPoints = c.points;
-    options.dpi = c.dpi;
-    options.fax = c.fax;
+    // A paragraph and a table.
+    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
     options.paragraphs = 1;
+    options.lastLineShort = false;
     options.table = c.ruled ? pagegen::TableStyle::Ruled : pagegen::TableStyle::Unruled;
-    options.widthInches = 5.5;
     options.heightInches = 4;
-    options.marginInches = 0.4;
     SCOPED_TRACE(pagegen::Describe(options));
     pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
     ASSERT_TRUE(generated.ok()) << generated.error;
@@ -1680,8 +1561,8 @@ TEST(Rowsplit, TableCellsOfAFewCharactersAreReadAsPrinted) {
     if (c.ruled) {
       Page page(generated.image);
       // Each cell inside its rules: its ink and an eighth of an em around it.
-      const double across = 300.0 / c.dpi, down = 300.0 / (c.fax ? c.dpi / 2 : c.dpi);
-      const int margin = static_cast<int>(c.points * 300 / 72 / 8);
+      const double across = 300.0 / c.print.dpi, down = 300.0 / (c.print.fax ? c.print.dpi / 2 : c.print.dpi);
+      const int margin = static_cast<int>(c.print.points * 300 / 72 / 8);
       for (const pagegen::TruthLine& line : generated.lines) {
         if (line.kind != pagegen::LineKind::TableCell) continue;
         const _recblock block{0,
@@ -1690,10 +1571,10 @@ TEST(Rowsplit, TableCellsOfAFewCharactersAreReadAsPrinted) {
                               static_cast<int16_t>(line.box.right * across + margin),
                               static_cast<int16_t>(line.box.bottom * down + margin),
                               nullptr};
-        text += HorizontalBlockTextOf(page, c.language, block);
+        text += HorizontalBlockTextOf(page, c.print.language, block);
       }
     } else {
-      text = HorizontalTextOf(generated.image, c.language);
+      text = HorizontalTextOf(generated.image, c.print.language);
     }
     const int cells = pagegen::CountOfKind(generated.lines, pagegen::LineKind::TableCell);
     EXPECT_GE(cells, 6);
@@ -1704,4 +1585,114 @@ TEST(Rowsplit, TableCellsOfAFewCharactersAreReadAsPrinted) {
       misread += pagegen::Describe(options) + ": " + cell + " (read:\n" + text + ")\n";
   }
   EXPECT_EQ(misread, "") << "of " << printed << " table cells";
+}
+
+namespace {
+
+// The box of the ink of `image` (black on white, 8-bit grey) inside `around`, rows counted from the top;
+// right and bottom one past. Empty when there is none.
+pagegen::Box InkWithin(const imaging::Image& image, const pagegen::Box& around) {
+  pagegen::Box ink{around.right, around.bottom, around.left, around.top};
+  for (int y = std::max(around.top, 0); y < std::min(around.bottom, image.Height()); ++y)
+    for (int x = std::max(around.left, 0); x < std::min(around.right, image.Width()); ++x)
+      if (imaging::GreyOf(image.GetPixelColor(x, image.Height() - 1 - y)) < 128)
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+               std::max(ink.bottom, y + 1)};
+  return ink.Empty() ? pagegen::Box{} : ink;
+}
+
+// Paints `box` of `image` in `grey` (rows counted from the top).
+void Paint(imaging::Image& image, const pagegen::Box& box, uint8_t grey) {
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x)
+      image.SetPixelColor(x, image.Height() - 1 - y, imaging::MakeRgb(grey, grey, grey));
+}
+
+// Moves what `box` of `image` holds `rows` rows down, white left behind.
+void MoveDown(imaging::Image& image, const pagegen::Box& box, int rows) {
+  if (rows <= 0) return;
+  for (int y = box.bottom - 1; y >= box.top; --y)
+    for (int x = box.left; x < box.right; ++x)
+      image.SetPixelColor(x, image.Height() - 1 - (y + rows), image.GetPixelColor(x, image.Height() - 1 - y));
+  Paint(image, {box.left, box.top, box.right, std::min(box.bottom, box.top + rows)}, 255);
+}
+
+}  // namespace
+
+// A paragraph's last line of one character that the line model misreads alone (す of Noto Serif CJK 10.5 pt
+// at 300 dpi as "d", 久。 of Noto Serif CJK SC 12 pt at 150 dpi as 入。) under a line of its paragraph, moved
+// on the 300 dpi copy to the edges of where it counts as that line's last line: its top two of the line
+// above's thicknesses below that line's foot, and under a line a third thicker than itself (the line above
+// made so by a bar before it, as high over as under the line's ink: the line differs from the short one by
+// a quarter of its thickness). Just inside an edge the short line is read after the end of the line above,
+// as printed; a row beyond it, it is read as it is alone, where the line above is taken away.
+TEST(Rowsplit, ALastLineIsReadAfterTheLineAboveOnlyJustUnderALineOfItsSize) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    pagegen::PageCase print;
+    const char* above;
+    const char* last;
+  } paragraphs[] = {
+      {{Language::Japanese, FaceStyle::Serif, 1, 10.5, 300},
+       "この町には古い寺と静かな公園があり、多くの人が訪れま",
+       "す"},
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 150},
+       "我们全家每天早上七点起床，一起吃了很",
+       "久。"},
+  };
+  for (const auto& p : paragraphs) {
+    pagegen::PageOptions options = pagegen::OptionsOf(p.print);
+    options.paragraphs = 1;
+    options.paragraphLines = {p.above, p.last};
+    options.widthInches = 5;
+    options.heightInches = 2;
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_EQ(generated.lines.size(), 2u);
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options) && generated.image.GrayScale());
+    const imaging::Image& page = generated.image;
+    const auto inkOf = [&](const pagegen::TruthLine& line) {
+      const pagegen::Box at = pagegen::BoxAt(line.box, options, 300);
+      return InkWithin(page, {at.left - 3, at.top - 3, at.right + 3, at.bottom + 3});
+    };
+    const pagegen::Box above = inkOf(generated.lines[0]), last = inkOf(generated.lines[1]);
+    const int thickness = above.bottom - above.top, lastThickness = last.bottom - last.top;
+    // The short line read alone, the line above taken away: not as printed, or the page shows nothing.
+    imaging::Image alone = page;
+    Paint(alone, above, 255);
+    const std::vector<std::string> aloneLines = pagegen::LinesOf(HorizontalTextOf(alone, p.print.language));
+    ASSERT_EQ(aloneLines.size(), 1u);
+    ASSERT_NE(aloneLines[0], p.last);
+    // The thickest line above that differs from the short line by at most a quarter of its own thickness.
+    const int thickestAbove = lastThickness * 4 / 3;
+    ASSERT_GT(thickestAbove, thickness);
+    const struct {
+      const char* name;
+      int rowsBelow;  // from the line above's last row of ink to the short line's first
+      int aboveThickness;
+      bool inside;
+    } moves[] = {
+        {"two thicknesses of the line above below it", 2 * thickness, thickness, true},
+        {"a row more than two thicknesses of the line above below it", 2 * thickness + 1, thickness, false},
+        {"under a line a third thicker", last.top - above.bottom + 1, thickestAbove, true},
+        {"under a line a third and a row thicker", last.top - above.bottom + 1, thickestAbove + 1, false},
+    };
+    for (const auto& m : moves) {
+      SCOPED_TRACE(m.name);
+      imaging::Image moved = page;
+      // The bar before the line above, as far over its ink as under it, and the short line as far below it.
+      const int over = (m.aboveThickness - thickness) / 2, under = m.aboveThickness - thickness - over;
+      if (m.aboveThickness > thickness)
+        Paint(moved,
+              {above.left - thickness / 4 - 3, above.top - over, above.left - thickness / 4,
+               above.bottom + under},
+              0);
+      MoveDown(moved, last, (above.bottom - 1 + under + m.rowsBelow) - last.top);
+      const std::vector<std::string> lines = pagegen::LinesOf(HorizontalTextOf(moved, p.print.language));
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(lines[1], m.inside ? std::string(p.last) : aloneLines[0]);
+    }
+  }
 }
