@@ -13,9 +13,12 @@
 #include "GeneratedPages.h"
 #include "InkDrawing.h"
 #include "PageLanguages.h"
+#include "PagePreparer.h"
 #include "PageText.h"
 #include "SquarePixels.h"
 #include "TesseractEngine.h"
+#include "TestPages.h"
+#include "ocrbridge.h"
 #include "win/codepage.h"
 
 namespace ocrbridge::testing {
@@ -341,6 +344,79 @@ TEST(LoneWords, TheLoneWordsOfWholeFaxPagesGetNoDescenderTheirInkLacks) {
           << "\"" << printed.text << "\" not read";
     }
   }
+}
+
+// Paragraphs ending in a line of one short word of small letters ("ici.", "oui.", "so.", "ya."), in serif
+// and sans faces of 10 to 16 points at 150 to 400 dpi, clean, scanned (bench/scan_copy: turned, blurred,
+// noisy, a JPEG, straightened as the bridge straightens it) and sent as faxes; among them a page drawn as the
+// benchmark draws it (Nimbus Sans 15 pt at 400 dpi). Read alone there, "ici." lost the dots of its "i"s and
+// came out as "ICI."; read beside the line above it was read as printed but thrown away, the line model's
+// box of its first "i" a pixel wide and ending where the word's ink starts, as if ink before the word had
+// been read. Every short last line is read as printed.
+TEST(LoneWords, LoneWordsOfSmallLettersAreReadAsPrintedOnCleanScannedAndFaxedPages) {
+  enum class Form { Clean, Scan, Fax, BenchmarkPage };
+  struct Case {
+    pagegen::Language language;
+    pagegen::FaceStyle style;
+    int typeface;
+    double points;
+    int dpi;
+    Form form;
+    uint32_t seed;
+  };
+  const Case cases[] = {
+      {pagegen::Language::French, pagegen::FaceStyle::Sans, 0, 15, 400, Form::BenchmarkPage, 10097},
+      {pagegen::Language::French, pagegen::FaceStyle::Sans, 0, 15, 400, Form::Clean, 1},
+      {pagegen::Language::French, pagegen::FaceStyle::Serif, 2, 10, 150, Form::Clean, 5},
+      {pagegen::Language::English, pagegen::FaceStyle::Sans, 0, 15, 400, Form::Clean, 6},
+      {pagegen::Language::French, pagegen::FaceStyle::Sans, 0, 14, 300, Form::Scan, 9},
+      {pagegen::Language::Spanish, pagegen::FaceStyle::Sans, 0, 16, 400, Form::Scan, 12},
+      {pagegen::Language::German, pagegen::FaceStyle::Serif, 0, 10, 150, Form::Scan, 13},
+      {pagegen::Language::French, pagegen::FaceStyle::Serif, 0, 12, 200, Form::Fax, 15},
+      {pagegen::Language::English, pagegen::FaceStyle::Sans, 2, 16, 200, Form::Fax, 16},
+  };
+  const TempFolder temp;
+  int printed = 0;
+  std::string misread;
+  for (const Case& c : cases) {
+    pagegen::PageOptions options =
+        c.form == Form::BenchmarkPage
+            ? pagegen::RandomPageOptions(c.language, c.seed)
+            : pagegen::ShortLastLinesPage(c.language, c.seed, c.style, c.typeface, c.points, c.dpi);
+    options.fax = c.form == Form::Fax;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    const std::string described = pagegen::Describe(options) + (c.form == Form::Scan ? ", scanned" : "");
+    SCOPED_TRACE(described);
+    imaging::Image image;
+    if (c.form == Form::Scan) {
+      const std::string png = temp / "page.png", scan = temp / "scan.jpg";
+      ASSERT_TRUE(page.image.Save(png, imaging::ImageFormat::Png));
+      // One thread: ImageMagick's noise then comes out the same on every machine.
+      ASSERT_EQ(RunCommand("OMP_THREAD_LIMIT=1 " + Quoted(std::string(VTL_SOURCE_DIR) + "/bench/scan_copy") +
+                           " " + Quoted(png) + " " + Quoted(scan) + " 1.5 " + std::to_string(c.seed)),
+                0);
+      ASSERT_TRUE(image.Load(scan));
+      PagePreparer("", true, true).Prepare(image, OCR_FLAG_DESKEW);
+    } else if (c.form == Form::Fax) {
+      const std::optional<SquareCopy> square = SquareCopy::Of(page.image);
+      ASSERT_TRUE(square);
+      image = square->image();
+    } else {
+      image = page.image;
+    }
+    TesseractEngine engine("", pagegen::InfoOf(c.language).tesseract);
+    PageText text;
+    ASSERT_TRUE(engine.Recognise(image, text));
+    std::vector<std::string> read;
+    for (const TextLine& line : text.lines) read.push_back(win::Utf16ToUtf8(line.text));
+    printed += pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort);
+    for (const std::string& line :
+         pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, read))
+      misread += described + ": " + line + "\n";
+  }
+  EXPECT_GT(printed, 30);
+  EXPECT_EQ(misread, "") << "of " << printed << " short last lines";
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ struct Placement {
   int left = 0, top = 0, width = 0, height = 0;
   int x = 0, y = 0;
   int boundary = 0;
-  int inkLeft = 0;  // where the lone word's own ink starts on the canvas
+  int inkLeft = 0;   // where the lone word's own ink starts on the canvas
+  int inkSlack = 0;  // how much sooner a word read there may start (kLoneWordInkStartSlackInLineHeights)
 };
 
 // The words read after the line above's, their glyphs in page pixels, and their boxes for the ink fit.
@@ -139,8 +140,8 @@ struct Reread {
 
 // Reads `canvas` as one line and returns the words read right of the boundary between the line above and
 // the lone word (the middle of the space between them), placed back on the page through `word`; none when a
-// word reaches across that boundary (the two read as one), a character after it stands left of it, or one
-// ends before the lone word's ink starts.
+// word reaches across that boundary (the two read as one), a character after it stands left of it, or a word
+// after it starts before the lone word's ink (kLoneWordInkStartSlackInLineHeights).
 // The words are told apart by where they stand, not by counting the line above's: read on the canvas, its
 // words may join or part as they did not on the page ("in a" read "ina"), and the lone word then counted
 // as one of them.
@@ -160,13 +161,16 @@ std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi
       do {
         if (it->Empty(tesseract::RIL_SYMBOL)) continue;
         const bool startsWord = it->IsAtBeginningOf(tesseract::RIL_WORD);
-        if (startsWord && !inTail) {
+        if (startsWord) {
           int left = 0, top = 0, right = 0, bottom = 0;
           it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom);
-          if (left >= word.boundary)
+          if (!inTail && left >= word.boundary)
             inTail = true;
-          else if (right > word.boundary)
+          else if (!inTail && right > word.boundary)
             valid = false;
+          // A word's box holds its ink: one that starts before the lone word's ink read ink beside it that
+          // its band took in (a table's rule, read "|" or "["), no part of the word.
+          if (inTail && left < word.inkLeft - word.inkSlack) valid = false;
         }
         if (!inTail) continue;
         std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
@@ -176,9 +180,9 @@ std::optional<Reread> ReadTail(tesseract::TessBaseAPI& api, PIX* canvas, int dpi
         if (glyph.text.empty() || glyph.text == u" ") continue;
         int left = 0, top = 0, right = 0, bottom = 0;
         it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom);
-        // A character before the lone word's ink is ink beside it that its band took in (a table's rule,
-        // read "|" or "["), no part of the word.
-        if (left < word.boundary || right <= word.inkLeft) valid = false;
+        // The line model's boxes of characters are approximate (the first "i" of "ici." was given one a
+        // pixel wide that ended where the word's ink starts): only the boundary is asked of them.
+        if (left < word.boundary) valid = false;
         glyph.left = std::max(left - word.x + word.left, word.left);
         glyph.right = std::min(right - word.x + word.left, word.left + word.width);
         glyph.top = std::max(top - word.y + word.top, word.top);
@@ -242,6 +246,7 @@ PixPtr SetSideBySide(PIX* image, const LineExtent& above, const LineExtent& lone
   word.x = margin + above.Width() + space;
   word.boundary = margin + above.Width() + space / 2;
   word.inkLeft = word.x + lone.left - word.left;
+  word.inkSlack = static_cast<int>(kLoneWordInkStartSlackInLineHeights * above.Height());
   word.y = baselineRow - (lone.baseline - word.top);
   pixRasterop(canvas.get(), word.x, word.y, word.width, word.height, PIX_SRC, image, word.left, word.top);
   return canvas;

@@ -29,6 +29,11 @@ inline constexpr double kLoneWordMostLinePitches = 1.25;
 // many heights of the line above (lines set at twice their size; a heading or a block further up is not
 // the line before in the paragraph).
 inline constexpr double kLoneWordMostPitchInLineHeights = 3.5;
+// Read beside the line above, a word of the lone word's band whose box (which holds its ink) starts more
+// than this share of the line above's height before the lone word's own ink read ink beside the word (a
+// table's rule, read "|"), and the reading is not taken; the copy read is thresholded by Tesseract itself,
+// so the word's own ink may start a pixel or two sooner there than on the page's binary ink.
+inline constexpr double kLoneWordInkStartSlackInLineHeights = 0.1;
 // A line no taller than this share of the word under it is a mark of the word (an accent) when it stands
 // just over it.
 inline constexpr double kLoneWordMarkMostHeight = 0.5;
