@@ -418,6 +418,39 @@ void DropNestedBlocks(std::vector<Block>& blocks) {
   }
 }
 
+void DropBlocksInsideTextAround(PIX* page, std::vector<Block>& blocks) {
+  const Box whole = WholePage(page);
+  const l_uint32* data = pixGetData(page);
+  const int wpl = pixGetWpl(page);
+  for (size_t i = 0; i < blocks.size();) {
+    const Box box = Intersection(blocks[i].box, whole);
+    std::vector<Box> around;
+    for (size_t j = 0; j < blocks.size() && IsTextKind(blocks[i].kind) && !box.Empty(); ++j) {
+      const Box shared = Intersection(blocks[j].box, box);
+      if (j != i && IsTextKind(blocks[j].kind) && blocks[j].box.Area() > blocks[i].box.Area() &&
+          !shared.Empty())
+        around.push_back(shared);
+    }
+    // Inside one block alone it is DropNestedBlocks' to judge.
+    int64_t ink = 0, inside = 0;
+    for (int y = box.top; y <= box.bottom && around.size() > 1; ++y) {
+      const l_uint32* line = data + static_cast<size_t>(y) * wpl;
+      for (int x = box.left; x <= box.right; ++x) {
+        if (GET_DATA_BIT(line, x) == 0) continue;
+        ++ink;
+        if (std::any_of(around.begin(), around.end(), [x, y](const Box& b) {
+              return x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
+            }))
+          ++inside;
+      }
+    }
+    if (ink > 0 && inside * 10 >= ink * kInsideTenths)
+      blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
+  }
+}
+
 void ExtendOverLineEnds(PIX* page, int resolution, std::vector<Block>& blocks) {
   JoinLineNeighbours(blocks, resolution);
   const int widestGap = kWidestWordGap.Pixels(resolution);
@@ -1070,6 +1103,7 @@ std::vector<Block> ArrangeBlocks(PIX* page, int resolution, const std::vector<Bl
   TurnShortColumnsDown(blocks);
   TakeInColumnEndsCutAcross(page, resolution, blocks, tables);
   DropNestedBlocks(blocks);
+  DropBlocksInsideTextAround(page, blocks);
   // A block that grew over one nested in it may now overlap another.
   MergeOverlapping(blocks, BlockKind::kText);
   // The analysis finds no block on some pages of small print: the ink then makes one text block.

@@ -1088,6 +1088,67 @@ TEST(BlockRules, TheStartsOfGeneratedLinesBesideSeveralBlocksRunAcross) {
   }
 }
 
+// Generated paragraphs across (Korean, Japanese, Chinese; serif and sans; 8 to 16 pt; 150 to 400 dpi and a
+// fax) that the analysis gave as two blocks, parted between two lines, and a third block: a column an em
+// wide (or two) down over a word of the first block's last line and the next one's first line. Its ink is
+// the two blocks' and is read with them: read down too it came out as a made-up line of pieces of both
+// lines (어는 집리). Every line then lies in one block, and none runs down.
+TEST(BlockRules, AColumnOverTheLinesOfTwoBlocksIsReadWithThem) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    Language language;
+    FaceStyle style;
+    int typeface;  // of the style (see pagegen's PageLanguages)
+    double points;
+    int dpi;
+    bool fax;
+    int ems;   // the column's width
+    int from;  // where it starts along the lines, in ems
+  };
+  const Case cases[] = {
+      {Language::Korean, FaceStyle::Sans, 0, 16, 200, false, 1, 7},
+      {Language::Korean, FaceStyle::Serif, 1, 10, 150, false, 1, 3},
+      {Language::Korean, FaceStyle::Sans, 1, 12, 300, true, 2, 5},
+      {Language::Japanese, FaceStyle::Serif, 0, 9, 400, false, 1, 10},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 8, 200, false, 2, 12},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 14, 300, false, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << pagegen::InfoOf(c.language).name << ", face "
+                                    << static_cast<int>(c.style) << "/" << c.typeface << ", " << c.points
+                                    << " pt, " << c.dpi << " dpi" << (c.fax ? " fax" : "") << ", " << c.ems
+                                    << " em at " << c.from);
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(c.language, 7, c.style, c.typeface, c.points, c.dpi);
+    options.paragraphs = 1;
+    options.lastLineShort = false;
+    options.fax = c.fax;
+    options.widthInches = 4;
+    options.heightInches = 3;
+    const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
+    ASSERT_GE(at.lines.size(), 2u);
+    const size_t parted = at.lines.size() / 2;  // the second block's first line
+    Box first, second;
+    for (size_t i = 0; i < at.lines.size(); ++i)
+      (i < parted ? first : second) = Union(i < parted ? first : second, at.lines[i]);
+    const int em = static_cast<int>(c.points * kDpi / 72);
+    const int left = first.left + c.from * em;
+    const Box column{left, at.lines[parted - 1].top, left + c.ems * em - 1, at.lines[parted].bottom};
+    ASSERT_LE(column.right, std::min(at.lines[parted - 1].right, at.lines[parted].right));
+    const std::vector<Block> blocks =
+        ArrangeBlocks(at.pix.get(), kDpi, {{first, kText}, {column, kVertical}, {second, kText}}, {});
+    for (const Block& block : blocks) EXPECT_NE(block.kind, kVertical) << testing::PrintToString(blocks);
+    for (const Box& line : at.lines) {
+      EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(),
+                              [&line](const Block& b) { return !Intersection(b.box, line).Empty(); }),
+                1)
+          << testing::PrintToString(blocks);
+    }
+  }
+}
+
 // Generated Japanese columns set touching (serif and sans, 8 to 10 pt, 150 to 400 dpi and faxes), every
 // paragraph a column begun a character down and a short last column beside it, whose tops stand in a row
 // above the block of the columns, each within a word gap of the next. The analysis gave the top strokes of

@@ -117,6 +117,13 @@ leptpix::PixPtr JoinStrokes(PIX* page, int resolution);
 // both. Of two equal blocks the first stays. The order of the blocks that stay is kept.
 void DropNestedBlocks(std::vector<Block>& blocks);
 
+// A text block whose ink lies inside two or more larger text blocks taken together (kInsideTenths of its
+// inked pixels on the 1-bit `page`: its box may reach over the blank between them) is read with them:
+// reading it too would read its ink twice. The analysis gave a narrow column over a word of the last line
+// of one paragraph and the first of the next as a vertical block, whose reading down was a made-up line.
+// The order of the blocks that stay is kept.
+void DropBlocksInsideTextAround(PIX* page, std::vector<Block>& blocks);
+
 // Takes the ends of lines into horizontal text blocks of the 1-bit `page` at `resolution` dpi. The
 // analysis sometimes leaves the end of a block's lines out of every block, or gives it as a block of its
 // own after a word space: a text block that lies within the rows of a horizontal text block (kRowSlack),
