@@ -393,25 +393,6 @@ std::vector<bool> OwnInkAlong(PIX* cut, bool vertical) {
 
 using pagerules::BlankBetween;
 
-// Sets the boxes of a line's characters, in reading order, from the line's own ink (`line` of the page):
-// its cells in order when there are as many as characters; a vertical line's characters otherwise take
-// even shares of its inked length. A horizontal line otherwise keeps Tesseract's boxes, which drift along
-// a line of CJK print by up to a character and catch up again.
-void PlaceOnInkCells(PIX* page, const Rect& line, bool vertical, std::vector<kvx::_charinfo>& chars) {
-  const pagerules::InkPicture ink = InkOf(page, line);
-  const std::vector<Rect> places =
-      pagerules::PlacesOnInk(ink, ink.Whole(), vertical, static_cast<int>(chars.size()));
-  if (places.size() != chars.size()) return;
-  for (size_t i = 0; i < chars.size(); ++i) {
-    // The picture begins at the line's first pixel on the page.
-    const Rect place = Moved(places[i], std::max(line.left, 0), std::max(line.top, 0));
-    chars[i].left = place.left;
-    chars[i].top = place.top;
-    chars[i].right = place.right;
-    chars[i].bottom = place.bottom;
-  }
-}
-
 // What decides the space before a character: whether Tesseract begins a word there, the gap to the
 // character before, and the character itself.
 struct Break {
@@ -419,6 +400,66 @@ struct Break {
   int gap;
   char32_t character;
 };
+
+// The full-width sign that the ASCII sign read at `i` of a line's characters (`breaks`) stands for when a
+// CJK character stands beside it (FullWidthSignOf); nothing otherwise.
+std::optional<FullWidthSign> FullWidthSignAt(const std::vector<Break>& breaks, size_t i, uint32_t codePage) {
+  const bool besideCjk = (i > 0 && win::IsCjkCharacter(breaks[i - 1].character)) ||
+                         (i + 1 < breaks.size() && win::IsCjkCharacter(breaks[i + 1].character));
+  return besideCjk ? FullWidthSignOf(breaks[i].character, codePage) : std::nullopt;
+}
+
+// The share of a line's length a character takes along a horizontal line of Chinese or Japanese: a
+// full-width character (an ideograph, kana, a CJK sign) an em, any other (a Latin letter, a digit, an ASCII
+// sign) half of one. An ASCII sign read beside a CJK character stands for a full-width one (FullWidthSignAt).
+constexpr int kFullWidthShare = 2;
+constexpr int kHalfWidthShare = 1;
+
+// Sets the boxes of a line's characters (`chars` in `codePage`, what decides their spaces `breaks`), in
+// reading order, from the line's own ink (`line` of the page): its cells in order when there are as many
+// as characters; a vertical line's characters otherwise take even shares of its inked length. A
+// horizontal line whose cells
+// and characters differ in number (a sign the model read as nothing, a speck, a character whose parts
+// stand apart) has its characters set one after another over the cells its reading spans, each a share of
+// their length by its width (kFullWidthShare, kHalfWidthShare): Tesseract's boxes drift along a line of
+// CJK print by up to two characters and catch up again, and a text layer placed on them set the line's
+// characters over the print of others and squeezed and broke the line into pieces.
+void PlaceOnInkCells(PIX* page, const Rect& line, bool vertical, uint32_t codePage,
+                     std::vector<kvx::_charinfo>& chars, const std::vector<Break>& breaks) {
+  if (chars.empty()) return;
+  const pagerules::InkPicture ink = InkOf(page, line);
+  std::vector<Rect> places =
+      pagerules::PlacesOnInk(ink, ink.Whole(), vertical, static_cast<int>(chars.size()));
+  // The picture begins at the line's first pixel on the page.
+  const int dx = std::max(line.left, 0), dy = std::max(line.top, 0);
+  if (places.empty() && !vertical && breaks.size() == chars.size()) {
+    const int readFrom = chars.front().left - dx, readTo = chars.back().right - dx;
+    std::optional<Rect> span;
+    for (const Rect& cell : pagerules::CellsOf(ink, ink.Whole(), false)) {
+      if (cell.right < readFrom || cell.left > readTo) continue;
+      span = span ? Rect{span->left, std::min(span->top, cell.top), cell.right,
+                         std::max(span->bottom, cell.bottom)}
+                  : cell;
+    }
+    if (span) {
+      std::vector<int> weights;
+      for (size_t i = 0; i < breaks.size(); ++i) {
+        const bool fullWidth =
+            win::IsCjkCharacter(breaks[i].character) || FullWidthSignAt(breaks, i, codePage).has_value();
+        weights.push_back(fullWidth ? kFullWidthShare : kHalfWidthShare);
+      }
+      places = pagerules::WeightedShares(*span, weights, false);
+    }
+  }
+  if (places.size() != chars.size()) return;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const Rect place = Moved(places[i], dx, dy);
+    chars[i].left = place.left;
+    chars[i].top = place.top;
+    chars[i].right = place.right;
+    chars[i].bottom = place.bottom;
+  }
+}
 
 // Whether a line `thickness` thick is read from the grey half-size copy (kHalvedThickness).
 bool ReadFromGreyCopy(int thickness, const Script& script) {
@@ -1147,7 +1188,7 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   if (withoutMarks)
     PutMarksAmongCharacters(page, area, marks, script, onCells, chars, breaks);
   else if (vertical || !script.spacedWords)
-    PlaceOnInkCells(page, area, vertical, chars);
+    PlaceOnInkCells(page, area, vertical, script.codePage, chars, breaks);
   if (!vertical) {
     MendSlashedZeros(page, area, script, chars, breaks);
     if (script.spacedWords) MendFullStopsReadAsCommas(page, area, script, chars, breaks);
@@ -1163,10 +1204,7 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   }
   if (!script.spacedWords) {
     for (size_t i = 0; i < chars.size(); ++i) {
-      const bool besideCjk = (i > 0 && win::IsCjkCharacter(breaks[i - 1].character)) ||
-                             (i + 1 < chars.size() && win::IsCjkCharacter(breaks[i + 1].character));
-      if (!besideCjk) continue;
-      if (std::optional<FullWidthSign> sign = FullWidthSignOf(breaks[i].character, script.codePage)) {
+      if (std::optional<FullWidthSign> sign = FullWidthSignAt(breaks, i, script.codePage)) {
         chars[i].codes[0] = sign->code;
         breaks[i].character = sign->character;
       }
