@@ -597,9 +597,10 @@ TEST(Rowsplit, TightlySetLinesAreEachReadOnce) {
   }
 }
 
-// Lines of Chinese whose character cells and reading differ in number: the model reads a comma as nothing
-// (公園，每天 read 公園每天, Noto Sans TC 10.5 pt at 300 dpi), or a speck of a scan stands in a blank of
-// the line. Tesseract's boxes drifted by up to two characters along such a line, and the text layer set on
+// Lines of Chinese whose character cells and reading may differ in number: the model may read a comma as
+// nothing (公園，每天 read 公園每天 on a page of Noto Sans TC 10.5 pt at 300 dpi), or a speck of a scan
+// stands in the line. Tesseract's boxes drifted by up to two characters along such a line (8 pt serif with
+// a speck: the sixteenth character 50 pixels, an em and a half, off its print), and the text layer set on
 // them put characters over the print of others and broke the line into squeezed pieces. Every character
 // read lies within an em of its printed place (the print sets each an em on), in serif and sans faces, at
 // 8, 10.5 and 12 pt at 300 dpi.
