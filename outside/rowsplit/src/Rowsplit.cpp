@@ -423,16 +423,18 @@ constexpr int kHalfWidthShare = 1;
 // stand apart) has its characters set one after another over the cells its reading spans, each a share of
 // their length by its width (kFullWidthShare, kHalfWidthShare): Tesseract's boxes drift along a line of
 // CJK print by up to two characters and catch up again, and a text layer placed on them set the line's
-// characters over the print of others and squeezed and broke the line into pieces.
-void PlaceOnInkCells(PIX* page, const Rect& line, bool vertical, uint32_t codePage,
+// characters over the print of others and squeezed and broke the line into pieces. True when the
+// characters were set so, by shares.
+bool PlaceOnInkCells(PIX* page, const Rect& line, bool vertical, uint32_t codePage,
                      std::vector<kvx::_charinfo>& chars, const std::vector<Break>& breaks) {
-  if (chars.empty()) return;
+  if (chars.empty()) return false;
   const pagerules::InkPicture ink = InkOf(page, line);
   std::vector<Rect> places =
       pagerules::PlacesOnInk(ink, ink.Whole(), vertical, static_cast<int>(chars.size()));
   // The picture begins at the line's first pixel on the page.
   const int dx = std::max(line.left, 0), dy = std::max(line.top, 0);
-  if (places.empty() && !vertical && breaks.size() == chars.size()) {
+  const bool byShares = places.empty() && !vertical && breaks.size() == chars.size();
+  if (byShares) {
     const int readFrom = chars.front().left - dx, readTo = chars.back().right - dx;
     std::optional<Rect> span;
     for (const Rect& cell : pagerules::CellsOf(ink, ink.Whole(), false)) {
@@ -451,7 +453,7 @@ void PlaceOnInkCells(PIX* page, const Rect& line, bool vertical, uint32_t codePa
       places = pagerules::WeightedShares(*span, weights, false);
     }
   }
-  if (places.size() != chars.size()) return;
+  if (places.size() != chars.size()) return false;
   for (size_t i = 0; i < chars.size(); ++i) {
     const Rect place = Moved(places[i], dx, dy);
     chars[i].left = place.left;
@@ -459,6 +461,7 @@ void PlaceOnInkCells(PIX* page, const Rect& line, bool vertical, uint32_t codePa
     chars[i].right = place.right;
     chars[i].bottom = place.bottom;
   }
+  return byShares;
 }
 
 // Whether a line `thickness` thick is read from the grey half-size copy (kHalvedThickness).
@@ -947,7 +950,15 @@ struct LineReading {
   std::vector<Break> breaks;
   int size = 1;       // the characters' size across the line
   double stroke = 0;  // the strokes' thickness (spaced scripts)
+  // The model's own boxes of a line whose characters were set by shares (PlaceOnInkCells): a line below
+  // cuts the context it is read after by the places of the characters read there.
+  std::vector<kvx::_charinfo> modelChars;
 };
+
+// The places by which a line below cuts its context from `reading`.
+const std::vector<kvx::_charinfo>& ContextPlaces(const LineReading& reading) {
+  return reading.modelChars.empty() ? reading.chars : reading.modelChars;
+}
 
 // The line read just before in the same block: its rectangle of the page and its reading.
 struct LineAbove {
@@ -959,7 +970,7 @@ struct LineAbove {
 // start of its last kContextCharacters characters (the model's boxes are a few pixels off), so that no
 // character is cut; the line's start when it holds no more characters, or no blank is near.
 int ContextStart(PIX* page, const LineAbove& above) {
-  const std::vector<kvx::_charinfo>& chars = above.reading->chars;
+  const std::vector<kvx::_charinfo>& chars = ContextPlaces(*above.reading);
   if (chars.size() <= static_cast<size_t>(kContextCharacters)) return above.area.left;
   const kvx::_charinfo& first = chars[chars.size() - kContextCharacters];
   const kvx::_charinfo& before = chars[chars.size() - kContextCharacters - 1];
@@ -1054,8 +1065,9 @@ void ReadLastLineAfterLineAbove(tesseract::TessBaseAPI& api, PIX* page, const Re
   // sign made full-width).
   const auto asRead = [](char32_t c) { return IsSign(c) ? U'.' : c; };
   std::u32string aboveContext, joinedContext;
-  for (size_t i = 0; i < above.reading->chars.size() && i < above.reading->breaks.size(); ++i)
-    if (Middle(above.reading->chars[i], false) >= contextStart)
+  const std::vector<kvx::_charinfo>& aboveChars = ContextPlaces(*above.reading);
+  for (size_t i = 0; i < aboveChars.size() && i < above.reading->breaks.size(); ++i)
+    if (Middle(aboveChars[i], false) >= contextStart)
       aboveContext += asRead(above.reading->breaks[i].character);
   for (size_t i = 0; i < split; ++i) joinedContext += asRead(readBreaks[i].character);
   if (!ContextReadAsLineAbove(joinedContext, aboveContext)) return;
@@ -1187,8 +1199,11 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   // Korean keeps Tesseract's boxes: its spaces and Latin words break the cells apart.
   if (withoutMarks)
     PutMarksAmongCharacters(page, area, marks, script, onCells, chars, breaks);
-  else if (vertical || !script.spacedWords)
-    PlaceOnInkCells(page, area, vertical, script.codePage, chars, breaks);
+  else if (vertical || !script.spacedWords) {
+    std::vector<kvx::_charinfo> modelChars = chars;
+    if (PlaceOnInkCells(page, area, vertical, script.codePage, chars, breaks))
+      reading.modelChars = std::move(modelChars);
+  }
   if (!vertical) {
     MendSlashedZeros(page, area, script, chars, breaks);
     if (script.spacedWords) MendFullStopsReadAsCommas(page, area, script, chars, breaks);
