@@ -46,11 +46,23 @@ std::vector<Box> CharacterCellsOfColumn(const InkPicture& picture, const Box& co
 }
 
 std::vector<Box> EvenShares(const Box& span, int count, bool vertical) {
+  return WeightedShares(span, std::vector<int>(static_cast<size_t>(std::max(count, 0)), 1), vertical);
+}
+
+std::vector<Box> WeightedShares(const Box& span, const std::vector<int>& weights, bool vertical) {
   std::vector<Box> shares;
-  const int start = AlongStart(span, vertical), length = span.Along(vertical);
-  for (int i = 0; i < count; ++i)
-    shares.push_back(
-        ColumnsOf(span, start + length * i / count, start + length * (i + 1) / count - 1, vertical));
+  int64_t total = 0;
+  for (const int weight : weights) total += std::max(weight, 0);
+  if (total < 1) return shares;
+  const int start = AlongStart(span, vertical);
+  const int64_t length = span.Along(vertical);
+  int64_t before = 0;  // the weights of the shares before
+  for (const int weight : weights) {
+    const int64_t after = before + std::max(weight, 0);
+    shares.push_back(ColumnsOf(span, start + static_cast<int>(length * before / total),
+                               start + static_cast<int>(length * after / total) - 1, vertical));
+    before = after;
+  }
   return shares;
 }
 

@@ -96,6 +96,30 @@ TEST(CellRules, CharactersArePlacedOnTheirCells) {
             (std::vector<Box>{{0, 0, 2, 2}, {3, 0, 5, 2}, {6, 0, 9, 2}}));
 }
 
+// Shares of a span by weight, in order, together covering it: full-width characters beside half-width
+// ones, across and down.
+TEST(CellRules, SharesOfASpanFollowTheirWeights) {
+  const struct {
+    const char* what;
+    Box span;
+    std::vector<int> weights;
+    bool vertical;
+    std::vector<Box> shares;
+  } cases[] = {
+      {"even", {0, 0, 9, 2}, {1, 1, 1}, false, {{0, 0, 2, 2}, {3, 0, 5, 2}, {6, 0, 9, 2}}},
+      {"a half-width character between two full-width ones",
+       {100, 5, 149, 24},
+       {2, 1, 2},
+       false,
+       {{100, 5, 119, 24}, {120, 5, 129, 24}, {130, 5, 149, 24}}},
+      {"down a column", {5, 40, 24, 69}, {1, 2}, true, {{5, 40, 24, 49}, {5, 50, 24, 69}}},
+      {"no weights", {0, 0, 9, 2}, {}, false, {}},
+      {"weights of nothing", {0, 0, 9, 2}, {0, 0}, false, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pagerules::WeightedShares(c.span, c.weights, c.vertical), c.shares) << c.what;
+}
+
 // The own ink of a line 30 pixels thick: a piece touching its top or bottom edge belongs to the line beside
 // unless it reaches the middle third (rows 10 to 19).
 TEST(CellRules, InkOfTheLineBesideIsNotTheLinesOwn) {

@@ -393,25 +393,6 @@ std::vector<bool> OwnInkAlong(PIX* cut, bool vertical) {
 
 using pagerules::BlankBetween;
 
-// Sets the boxes of a line's characters, in reading order, from the line's own ink (`line` of the page):
-// its cells in order when there are as many as characters; a vertical line's characters otherwise take
-// even shares of its inked length. A horizontal line otherwise keeps Tesseract's boxes, which drift along
-// a line of CJK print by up to a character and catch up again.
-void PlaceOnInkCells(PIX* page, const Rect& line, bool vertical, std::vector<kvx::_charinfo>& chars) {
-  const pagerules::InkPicture ink = InkOf(page, line);
-  const std::vector<Rect> places =
-      pagerules::PlacesOnInk(ink, ink.Whole(), vertical, static_cast<int>(chars.size()));
-  if (places.size() != chars.size()) return;
-  for (size_t i = 0; i < chars.size(); ++i) {
-    // The picture begins at the line's first pixel on the page.
-    const Rect place = Moved(places[i], std::max(line.left, 0), std::max(line.top, 0));
-    chars[i].left = place.left;
-    chars[i].top = place.top;
-    chars[i].right = place.right;
-    chars[i].bottom = place.bottom;
-  }
-}
-
 // What decides the space before a character: whether Tesseract begins a word there, the gap to the
 // character before, and the character itself.
 struct Break {
@@ -419,6 +400,68 @@ struct Break {
   int gap;
   char32_t character;
 };
+
+// The full-width sign that the ASCII sign read at `i` of a line's characters (`breaks`) stands for when a
+// CJK character stands beside it (FullWidthSignOf); nothing otherwise.
+std::optional<FullWidthSign> FullWidthSignAt(const std::vector<Break>& breaks, size_t i, uint32_t codePage) {
+  const bool besideCjk = (i > 0 && win::IsCjkCharacter(breaks[i - 1].character)) ||
+                         (i + 1 < breaks.size() && win::IsCjkCharacter(breaks[i + 1].character));
+  return besideCjk ? FullWidthSignOf(breaks[i].character, codePage) : std::nullopt;
+}
+
+// The share of a line's length a character takes along a horizontal line of Chinese or Japanese: a
+// full-width character (an ideograph, kana, a CJK sign) an em, any other (a Latin letter, a digit, an ASCII
+// sign) half of one. An ASCII sign read beside a CJK character stands for a full-width one (FullWidthSignAt).
+constexpr int kFullWidthShare = 2;
+constexpr int kHalfWidthShare = 1;
+
+// Sets the boxes of a line's characters (`chars` in `codePage`, what decides their spaces `breaks`), in
+// reading order, from the line's own ink (`line` of the page): its cells in order when there are as many
+// as characters; a vertical line's characters otherwise take even shares of its inked length. A
+// horizontal line whose cells and characters differ in number (a sign the model read as nothing, a speck, a
+// character whose parts stand apart) has its characters set one after another over the cells its reading
+// spans, each a share of their length by its width (kFullWidthShare, kHalfWidthShare): Tesseract's boxes
+// drift along a line of CJK print by up to two characters and catch up again, and a text layer placed on them
+// set the line's characters over the print of others and squeezed and broke the line into pieces. True when
+// the characters were set so, by shares.
+bool PlaceOnInkCells(PIX* page, const Rect& line, bool vertical, uint32_t codePage,
+                     std::vector<kvx::_charinfo>& chars, const std::vector<Break>& breaks) {
+  if (chars.empty()) return false;
+  const pagerules::InkPicture ink = InkOf(page, line);
+  std::vector<Rect> places =
+      pagerules::PlacesOnInk(ink, ink.Whole(), vertical, static_cast<int>(chars.size()));
+  // The picture begins at the line's first pixel on the page.
+  const int dx = std::max(line.left, 0), dy = std::max(line.top, 0);
+  const bool byShares = places.empty() && !vertical && breaks.size() == chars.size();
+  if (byShares) {
+    const int readFrom = chars.front().left - dx, readTo = chars.back().right - dx;
+    std::optional<Rect> span;
+    for (const Rect& cell : pagerules::CellsOf(ink, ink.Whole(), false)) {
+      if (cell.right < readFrom || cell.left > readTo) continue;
+      span = span ? Rect{span->left, std::min(span->top, cell.top), cell.right,
+                         std::max(span->bottom, cell.bottom)}
+                  : cell;
+    }
+    if (span) {
+      std::vector<int> weights;
+      for (size_t i = 0; i < breaks.size(); ++i) {
+        const bool fullWidth =
+            win::IsCjkCharacter(breaks[i].character) || FullWidthSignAt(breaks, i, codePage).has_value();
+        weights.push_back(fullWidth ? kFullWidthShare : kHalfWidthShare);
+      }
+      places = pagerules::WeightedShares(*span, weights, false);
+    }
+  }
+  if (places.size() != chars.size()) return false;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const Rect place = Moved(places[i], dx, dy);
+    chars[i].left = place.left;
+    chars[i].top = place.top;
+    chars[i].right = place.right;
+    chars[i].bottom = place.bottom;
+  }
+  return byShares;
+}
 
 // Whether a horizontal line (`area`) is short: at most kShortLineLengthInThicknesses times as long as it is
 // thick.
@@ -928,7 +971,15 @@ struct LineReading {
   std::vector<Break> breaks;
   int size = 1;       // the characters' size across the line
   double stroke = 0;  // the strokes' thickness (spaced scripts)
+  // The model's own boxes of a line whose characters were set by shares (PlaceOnInkCells): a line below
+  // cuts the context it is read after by the places of the characters read there.
+  std::vector<kvx::_charinfo> modelChars;
 };
+
+// The places by which a line below cuts its context from `reading`.
+const std::vector<kvx::_charinfo>& ContextPlaces(const LineReading& reading) {
+  return reading.modelChars.empty() ? reading.chars : reading.modelChars;
+}
 
 // The line read just before in the same block: its rectangle of the page and its reading.
 struct LineAbove {
@@ -940,7 +991,7 @@ struct LineAbove {
 // start of its last kContextCharacters characters (the model's boxes are a few pixels off), so that no
 // character is cut; the line's start when it holds no more characters, or no blank is near.
 int ContextStart(PIX* page, const LineAbove& above) {
-  const std::vector<kvx::_charinfo>& chars = above.reading->chars;
+  const std::vector<kvx::_charinfo>& chars = ContextPlaces(*above.reading);
   if (chars.size() <= static_cast<size_t>(kContextCharacters)) return above.area.left;
   const kvx::_charinfo& first = chars[chars.size() - kContextCharacters];
   const kvx::_charinfo& before = chars[chars.size() - kContextCharacters - 1];
@@ -1035,8 +1086,9 @@ void ReadLastLineAfterLineAbove(tesseract::TessBaseAPI& api, PIX* page, const Re
   // sign made full-width).
   const auto asRead = [](char32_t c) { return IsSign(c) ? U'.' : c; };
   std::u32string aboveContext, joinedContext;
-  for (size_t i = 0; i < above.reading->chars.size() && i < above.reading->breaks.size(); ++i)
-    if (Middle(above.reading->chars[i], false) >= contextStart)
+  const std::vector<kvx::_charinfo>& aboveChars = ContextPlaces(*above.reading);
+  for (size_t i = 0; i < aboveChars.size() && i < above.reading->breaks.size(); ++i)
+    if (Middle(aboveChars[i], false) >= contextStart)
       aboveContext += asRead(above.reading->breaks[i].character);
   for (size_t i = 0; i < split; ++i) joinedContext += asRead(readBreaks[i].character);
   if (!ContextReadAsLineAbove(joinedContext, aboveContext)) return;
@@ -1171,8 +1223,11 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   // Korean keeps Tesseract's boxes: its spaces and Latin words break the cells apart.
   if (withoutMarks)
     PutMarksAmongCharacters(page, area, marks, script, onCells, chars, breaks);
-  else if (vertical || !script.spacedWords)
-    PlaceOnInkCells(page, area, vertical, chars);
+  else if (vertical || !script.spacedWords) {
+    std::vector<kvx::_charinfo> modelChars = chars;
+    if (PlaceOnInkCells(page, area, vertical, script.codePage, chars, breaks))
+      reading.modelChars = std::move(modelChars);
+  }
   if (!vertical) {
     MendSlashedZeros(page, area, script, chars, breaks);
     if (script.spacedWords) MendFullStopsReadAsCommas(page, area, script, chars, breaks);
@@ -1188,10 +1243,7 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   }
   if (!script.spacedWords) {
     for (size_t i = 0; i < chars.size(); ++i) {
-      const bool besideCjk = (i > 0 && win::IsCjkCharacter(breaks[i - 1].character)) ||
-                             (i + 1 < chars.size() && win::IsCjkCharacter(breaks[i + 1].character));
-      if (!besideCjk) continue;
-      if (std::optional<FullWidthSign> sign = FullWidthSignOf(breaks[i].character, script.codePage)) {
+      if (std::optional<FullWidthSign> sign = FullWidthSignAt(breaks, i, script.codePage)) {
         chars[i].codes[0] = sign->code;
         breaks[i].character = sign->character;
       }

@@ -598,6 +598,80 @@ TEST(Rowsplit, TightlySetLinesAreEachReadOnce) {
   }
 }
 
+// Lines of Chinese whose character cells and reading may differ in number: the model may read a comma as
+// nothing (公園，每天 read 公園每天 on a page of Noto Sans TC 10.5 pt at 300 dpi), or a speck of a scan
+// stands in the line. Tesseract's boxes drifted by up to two characters along such a line (8 pt serif with
+// a speck: the sixteenth character 50 pixels, an em and a half, off its print), and the text layer set on
+// them put characters over the print of others and broke the line into squeezed pieces. Every character
+// read lies within an em of its printed place (the print sets each an em on), in serif and sans faces, at
+// 8, 10.5 and 12 pt at 300 dpi.
+TEST(Rowsplit, CharactersOfALineStandOverTheirPrintWhereCellsAndReadingDiffer) {
+  struct Case {
+    const char* font;
+    int face;
+    int em;      // pixels
+    bool speck;  // a speck in the blank after the line's fifth character
+    const char* text;
+  };
+  const Case cases[] = {
+      {kNotoSans, kNotoTraditional, 44, false,
+       "這個城市有一座古老的寺廟和一個安靜的公園，每天都有很多人來參觀。"},
+      {kNotoSans, kNotoTraditional, 50, true,
+       "這個城市有一座古老的寺廟和一個安靜的公園，每天都有很多人來參觀。"},
+      {kNotoSerif, kNotoTraditional, 33, true,
+       "孩子們在河邊看到了小魚，感到非常高興。春天到了，山上的花都開了。"},
+      {kNotoSerif, kNotoSimplified, 44, true,
+       "这个城市有一座古老的寺庙和一个安静的公园，每天都有很多人来参观。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.em));
+    const bool traditional = c.face == kNotoTraditional;
+    // The imaging kit counts rows from the bottom: the line's top stands 60 rows below the page's.
+    const int width = 1900, height = 200, left = 60, top = height - 1 - 60;
+    imaging::Image image;
+    image.Create(width, height, 8);
+    image.Clear(255);
+    ASSERT_TRUE(
+        image.DrawTextWithFont(left, top, c.text, c.em, c.font, c.face, false, imaging::MakeRgb(0, 0, 0)));
+    if (c.speck) {
+      // Three pixels square, in the middle of the line's thickness.
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+          image.SetPixelColor(left + 5 * c.em - 1 + x, top - c.em / 2 + y, imaging::MakeRgb(0, 0, 0));
+    }
+    Page page(image);
+    _recblock block{0, 10, 10, width - 10, height - 10, nullptr};
+    _seg_regioninfo* seg = KV_CHN40_SegImg(page.handle, width, height, &block, kTessdata);
+    ASSERT_NE(seg, nullptr);
+    _regioninfo* result = KV_CHN40_Recog(seg, page.handle, width, height, kTessdata, traditional ? 'B' : 'G',
+                                         traditional ? 1 : 0, 0, nullptr, nullptr);
+    ASSERT_NE(result, nullptr);
+    const uint32_t codePage = traditional ? 950 : 936;
+    const std::u32string printed = pagegen::ToUtf32(c.text);
+    size_t next = 0;  // the printed character after the last one matched
+    int matched = 0;
+    for (const _regioninfo* region = result; region != nullptr; region = region->next) {
+      for (const _lineinfo* line = region->lines; line != nullptr; line = line->next) {
+        for (const _charinfo* ch = line->chars; ch != nullptr; ch = ch->next) {
+          std::string bytes(1, static_cast<char>(ch->codes[0] & 0xFF));
+          if (ch->codes[0] > 0xFF) bytes += static_cast<char>(ch->codes[0] >> 8);
+          const std::u32string read = pagegen::ToUtf32(win::Utf16ToUtf8(*win::ToUtf16(bytes, codePage)));
+          const size_t at = read.size() == 1 ? printed.find(read[0], next) : std::u32string::npos;
+          if (at == std::u32string::npos) continue;  // a misread: no printed place to hold it to
+          next = at + 1;
+          ++matched;
+          const int middle = (ch->left + ch->right) / 2;
+          const int printedMiddle = left + static_cast<int>(at) * c.em + c.em / 2;
+          EXPECT_LE(std::abs(middle - printedMiddle), c.em) << "character " << at << " of the print";
+        }
+      }
+    }
+    EXPECT_GE(matched * 10, static_cast<int>(printed.size()) * 9);
+    KV_CHN40_FREERGNINFO(result);
+    KV_CHN40_FreeSegInfo(seg);
+  }
+}
+
 // Lines printed at 12 pt and 300 dpi, the size of a word processor's page, in the fonts where the
 // strokes of a character read from the 1-bit line alone came out as other characters (門 as "站]",
 // 階 as 障): each reads as printed.

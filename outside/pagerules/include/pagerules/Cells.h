@@ -34,6 +34,11 @@ std::vector<Box> CharacterCellsOfColumn(const InkPicture& picture, const Box& co
 // stand an em apart down a column when nothing better tells them apart. Empty for a count below one.
 std::vector<Box> EvenShares(const Box& span, int count, bool vertical);
 
+// One box for each of `weights`, in order along `span`, each a share of its length in proportion to its
+// weight: the places of characters of unlike widths (full-width and half-width) set one after another.
+// Empty without weights or when they add up to less than one.
+std::vector<Box> WeightedShares(const Box& span, const std::vector<int>& weights, bool vertical);
+
 // The places of a line's `count` characters on its ink: its cells in order when there are as many; else,
 // for a vertical line, even shares of the length from its first cell to its last (a recogniser's boxes for
 // vertical text lie across the column at its foot); else nothing (the caller keeps what it has).
