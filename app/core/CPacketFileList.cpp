@@ -102,19 +102,42 @@ bool SameBytes(int package, const std::string& target, int64_t size) {
   return true;
 }
 
-// Unpacks one entry whose header has been read; the reader stands at its data and is left after it. A
-// target that already holds the entry's bytes, as it does from the last start, is left as it is: reading
-// it costs a fraction of writing some 40 MB again at every start. Otherwise the target is replaced only
-// once the whole entry has been read. The program unpacks its packages at every start, before their files
-// are used, so the file is not synced to disk: a copy cut short by a power failure differs from the
-// package and is unpacked again at the next start (syncing took about 0.1 s of every start).
-bool UnpackEntry(int package, const std::string& target, int64_t size) {
+// True when `a` and `b` are the same instant, to the nanosecond.
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Gives the file at `target` the package's modification time: the mark that it holds the bytes of its entry
+// in that package. Where the mark cannot be set the file is still right; the next start compares its bytes.
+void MarkUnpackedFrom(const std::string& target, const struct timespec& packageTime) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, packageTime};
+  ::utimensat(AT_FDCWD, target.c_str(), times, 0);
+}
+
+// Unpacks one entry whose header has been read; the reader stands at its data and is left after it.
+// A job reads only the engine files it uses, and every start unpacks all the packages (some 30 MB), so a
+// target is checked cheaply first: a regular file of the entry's size that bears the package's modification
+// time was written or checked from this package and has not been written since (a write gives it the time
+// of the write), and is left without being read. A target without that mark is compared with the entry
+// byte for byte: one that holds the entry's bytes already only gets the mark. Any other target is replaced,
+// only once the whole entry has been read, and synced before it gets the mark, so that a copy cut short by
+// a power failure never bears it.
+bool UnpackEntry(int package, const std::string& target, int64_t size, const struct timespec& packageTime) {
   const off_t data = ::lseek(package, 0, SEEK_CUR);
   if (data < 0) return false;
-  if (SameBytes(package, target, size)) return ::lseek(package, data + size, SEEK_SET) >= 0;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size &&
+      SameTime(st.st_mtim, packageTime))
+    return ::lseek(package, data + size, SEEK_SET) >= 0;
+  if (SameBytes(package, target, size)) {
+    MarkUnpackedFrom(target, packageTime);
+    return ::lseek(package, data + size, SEEK_SET) >= 0;
+  }
   if (::lseek(package, data, SEEK_SET) < 0) return false;
   win::SafeOutputFile out;
-  return out.Open(target) && CopyBytes(package, out, size) && out.CommitUnsynced();
+  if (!out.Open(target) || !CopyBytes(package, out, size) || !out.Commit()) return false;
+  MarkUnpackedFrom(target, packageTime);
+  return true;
 }
 
 }  // namespace
@@ -199,7 +222,7 @@ bool CPacketFileList::UnpackPacketFile(const std::string& packagePath, const std
     std::u16string_view last3 = std::u16string_view(name).substr(name.size() >= 3 ? name.size() - 3 : 0);
     bool engineFile = last3 == u"exe" || last3 == u"dll";
     std::string target = win::JoinPath(engineFile ? engineFolder : dataFolder, win::Utf16ToUtf8(name));
-    if (!UnpackEntry(package.get(), target, size)) return false;
+    if (!UnpackEntry(package.get(), target, size, st.st_mtim)) return false;
   }
   return true;
 }

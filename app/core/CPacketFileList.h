@@ -27,12 +27,13 @@ class CPacketFileList {
 
   // Unpacks the package at `packagePath` into the work folder: entries whose names end in "exe" or "dll"
   // (exact case) go to <workFolder>/tocr, all others to <workFolder>/tocr/tessdata; both folders are made
-  // once the package opens. An existing file that holds the entry's bytes already is left as it is; others
-  // are replaced, each only once its data has been read whole.
+  // once the package opens. An existing file that holds the entry's bytes already is left as it is (one
+  // that bears the package's modification time, as each file unpacked or checked is given, and has the
+  // entry's size is taken to hold them without being read); others are replaced, each only once its data
+  // has been read whole, and synced.
   // Returns true when every entry was written; false when the package is missing, its magic (compared
   // without case) is wrong, it holds exactly one file, an entry is truncated or has an unsafe name or a
-  // bad size, or a file cannot be written. Entries written before a failure stay. The files are not synced
-  // to disk, as the program unpacks its packages again at every start.
+  // bad size, or a file cannot be written. Entries written before a failure stay.
   static bool UnpackPacketFile(const std::string& packagePath, const std::string& workFolder);
 
   // The file name and extension of `path`, without its folder.

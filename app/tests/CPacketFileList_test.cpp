@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "TestSupport.h"
 
@@ -30,8 +32,16 @@ class PacketTest : public test::ScratchTest {
   std::string Work() const { return Path("work"); }
   std::string Engine(const std::string& name) const { return Path("work/tocr/" + name); }
   std::string Data(const std::string& name) const { return Path("work/tocr/tessdata/" + name); }
+  // Gives the package at `path` a modification time of its own, long before the test runs, as an installed
+  // package has: a file written later in the test never bears a package's time by chance.
+  void Age(const std::string& path) {
+    ++packagesAged_;
+    const auto aYearAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    std::filesystem::last_write_time(path, aYearAgo + std::chrono::hours(packagesAged_));
+  }
   bool Unpack(const std::string& bytes) {
     WriteFile(Path("General.eng"), bytes);
+    Age(Path("General.eng"));
     return CPacketFileList::UnpackPacketFile(Path("General.eng"), Work());
   }
   // Every file under the scratch folder except the package itself.
@@ -45,6 +55,7 @@ class PacketTest : public test::ScratchTest {
     std::sort(files.begin(), files.end());
     return files;
   }
+  int packagesAged_ = 0;
 };
 
 TEST_F(PacketTest, PackThenUnpackRoundTripWithExactHeader) {
@@ -55,6 +66,7 @@ TEST_F(PacketTest, PackThenUnpackRoundTripWithExactHeader) {
   list.Add(Path("src/tesseract.exe"));
   list.Add(Path("other/eng.traineddata"));
   ASSERT_TRUE(list.PackPacketFile(Path("General.eng")));
+  Age(Path("General.eng"));
 
   std::string expected = "VTLPACKET   2" + Entry(u"tesseract.exe", std::string(engine.data(), 15)) +
                          Entry(u"eng.traineddata", data);
@@ -73,6 +85,14 @@ TEST_F(PacketTest, PackThenUnpackRoundTripWithExactHeader) {
     EXPECT_EQ(ReadFile(Data("eng.traineddata")), data);
     EXPECT_EQ(ReadFile(Engine("tesseract.exe")), std::string(engine.data(), 15));
   }
+  // A package replaced by another of the same sizes (an update) is unpacked again, although the files of
+  // the last start are whole and of the right sizes.
+  const std::string update(data.size(), 'u');
+  WriteFile(Path("other/eng.traineddata"), update);
+  ASSERT_TRUE(list.PackPacketFile(Path("General.eng")));
+  Age(Path("General.eng"));
+  ASSERT_TRUE(CPacketFileList::UnpackPacketFile(Path("General.eng"), Work()));
+  EXPECT_EQ(ReadFile(Data("eng.traineddata")), update);
 }
 
 TEST_F(PacketTest, EntriesGoToEngineOrDataFolderByTheirLastThreeLetters) {
