@@ -549,6 +549,49 @@ TEST(Rowsplit, CharacterSizeIsTheCharactersOwnBesideAsManyTallerBoxes) {
   }
 }
 
+// The thickness of a page's text lines, which tells a heading from a table's cell, is the lower median of
+// the lines of its horizontal blocks: a heading and a few larger lines do not set it, nor do the columns of
+// a vertical block; a page without horizontal lines has none (0).
+TEST(Rowsplit, TextLineThicknessIsTheLowerMedianOfTheHorizontalBlocksLines) {
+  const struct {
+    std::vector<std::vector<int>> horizontal;  // the thicknesses of each horizontal block's lines
+    std::vector<int> vertical;                 // the widths of a vertical block's columns
+    int thickness;
+  } cases[] = {
+      {{{70}, {40, 41, 40, 39}}, {}, 40},      // a heading over a paragraph
+      {{{70}, {40, 41}, {38}, {42}}, {}, 41},  // a heading, a paragraph and two cells
+      {{{70, 70}, {40, 40}}, {}, 40},          // as many large lines as text lines: the lower median
+      {{{40}, {40}}, {90, 90, 90}, 40},        // a vertical block's columns do not count
+      {{}, {90, 90}, 0},
+      {{}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.horizontal.size() << " blocks, " << c.thickness);
+    std::vector<std::vector<_seg_lineinfo>> lines;
+    std::vector<_seg_regioninfo> regions;
+    const auto addBlock = [&](const std::vector<int>& thicknesses, bool vertical) {
+      std::vector<_seg_lineinfo>& block = lines.emplace_back();
+      int at = 0;
+      for (int thickness : thicknesses) {
+        // Across a vertical block's columns its thickness is the columns' width; rows are 500 long.
+        block.push_back(vertical ? _seg_lineinfo{1, nullptr, at, 0, at + thickness - 1, 499, nullptr}
+                                 : _seg_lineinfo{1, nullptr, 0, at, 499, at + thickness - 1, nullptr});
+        at += thickness + 10;
+      }
+      regions.push_back(_seg_regioninfo{static_cast<int16_t>(thicknesses.size()), nullptr, 0, 0, 499, 499,
+                                        vertical ? 1 : 0, nullptr});
+    };
+    for (const std::vector<int>& block : c.horizontal) addBlock(block, false);
+    if (!c.vertical.empty()) addBlock(c.vertical, true);
+    for (size_t i = 0; i < regions.size(); ++i) {
+      for (size_t j = 0; j + 1 < lines[i].size(); ++j) lines[i][j].next = &lines[i][j + 1];
+      regions[i].lines = lines[i].empty() ? nullptr : &lines[i][0];
+      if (i + 1 < regions.size()) regions[i].next = &regions[i + 1];
+    }
+    EXPECT_EQ(rowsplit::TextLineThickness(regions.empty() ? nullptr : &regions[0]), c.thickness);
+  }
+}
+
 // Lines set as a word processor sets CJK text, characters as high as the lines are apart (50 pixels at
 // 12 pt, 44 at 10.5 pt, 300 dpi): each line is read once, without pieces of the lines beside it, also when
 // Tesseract gives a paragraph of a full line and a short one as one line.
