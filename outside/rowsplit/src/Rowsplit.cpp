@@ -57,6 +57,12 @@ constexpr int kShortLineLengthInThicknesses = 4;
 // about one). Read as one line across such blanks, the model misread the row's last cell (日期 as 日其, 合計
 // as 合村) that it reads as printed alone; each cell is read as a line of its own (ReadCellsOfARowApart).
 constexpr int kCellBlankPercentOfThickness = 150;
+// A horizontal line at least this share of the thickness of the page's text lines is set larger than the
+// text (a heading: 1.2 times the body and more), not a cell of a table, which a page sets in its text's
+// size: a short one is read as any thick line is, from the grey copy (Script::shortLinesAtPagePixels is
+// for the cells). The share sits between the thickest cell (a word of full-height characters, about one
+// text line thick) and the thinnest heading.
+constexpr int kHeadingPercentOfTextThickness = 115;
 // A column of a vertical block, at the block's edge, whose ink runs on past that edge and which is thinner
 // than this share of the block's thickest column, is the edge of a column beside the block that the
 // block's box reached into (lines found on a scan's unread ink, their boxes widened by a character of the
@@ -469,11 +475,19 @@ bool IsShortLine(const Rect& area) {
   return int64_t{area.Width()} <= int64_t{area.Height()} * kShortLineLengthInThicknesses;
 }
 
+// Whether a horizontal line (`area`) is set larger than the page's text lines, `textThickness` thick (0:
+// not known): kHeadingPercentOfTextThickness.
+bool IsSetLargerThanText(const Rect& area, int textThickness) {
+  return textThickness > 0 &&
+         int64_t{area.Height()} * 100 >= int64_t{textThickness} * kHeadingPercentOfTextThickness;
+}
+
 // The pixels a picture of the page is read from.
 enum class Pixels {
   kOfThickness,  // the grey half-size copy for a thick line (kHalvedThickness), else the page's pixels
   kOfLineAlone,  // as kOfThickness, but a short line of a script that reads those at the page's pixels
-                 // (Script::shortLinesAtPagePixels) keeps them: a line alone in its block, no line above it
+                 // (Script::shortLinesAtPagePixels) keeps them: a line alone in its block, no line above it,
+                 // in the page's text size (a table's cell; not a heading: IsSetLargerThanText)
   kOfPage,       // the page's pixels
 };
 
@@ -1107,7 +1121,7 @@ void ReadLastLineAfterLineAbove(tesseract::TessBaseAPI& api, PIX* page, const Re
 
 LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* across, PIX* page,
                           const Rect& line, bool vertical, const Script& script, const LineAbove& above,
-                          bool partCells = true);
+                          bool partCells = true, int textThickness = 0);
 
 // The cells of a table row that the layout gave as one horizontal line (`area` of `page`): the runs of its
 // inked columns parted by blanks of at least kCellBlankPercentOfThickness of its thickness; one for a line
@@ -1163,7 +1177,7 @@ LineReading ReadCellsOfARowApart(tesseract::TessBaseAPI& api, tesseract::TessBas
 // (SetWordSpaces).
 LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* across, PIX* page,
                           const Rect& line, bool vertical, const Script& script, const LineAbove& above,
-                          bool partCells) {
+                          bool partCells, int textThickness) {
   LineReading reading;
   std::vector<kvx::_charinfo>& chars = reading.chars;
   std::vector<Break>& breaks = reading.breaks;
@@ -1186,7 +1200,9 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   int linesFound = 0;
   // A line alone in its block, no line above it (a ruled table's cell) and not a cell of a row read apart,
   // has no context for the model; a paragraph's last line has the line above (ReadLastLineAfterLineAbove).
-  const Pixels pixels = above.reading == nullptr && partCells ? Pixels::kOfLineAlone : Pixels::kOfThickness;
+  // A heading, set larger than the page's text, is read as the text's thick lines are.
+  const bool alone = above.reading == nullptr && partCells && !IsSetLargerThanText(area, textThickness);
+  const Pixels pixels = alone ? Pixels::kOfLineAlone : Pixels::kOfThickness;
   ReadArea(api, page, area, vertical, script,
            vertical ? tesseract::PSM_SINGLE_BLOCK_VERT_TEXT : tesseract::PSM_SINGLE_LINE, false, chars,
            breaks, pixels, &linesFound);
@@ -1298,6 +1314,16 @@ int CharacterSize(const std::vector<kvx::_charinfo>& chars, bool vertical) {
   return std::max(pagerules::LowerMedian(std::move(extents)), 1);
 }
 
+int TextLineThickness(const kvx::_seg_regioninfo* regions) {
+  std::vector<int> thicknesses;
+  for (const kvx::_seg_regioninfo* region = regions; region != nullptr; region = region->next) {
+    if ((region->attributes & 1) != 0) continue;
+    for (const kvx::_seg_lineinfo* line = region->lines; line != nullptr; line = line->next)
+      thicknesses.push_back(line->bottom - line->top + 1);
+  }
+  return thicknesses.empty() ? 0 : pagerules::LowerMedian(std::move(thicknesses));
+}
+
 uint16_t DistanceOf(float confidence) {
   const float clamped = std::clamp(confidence, 0.0f, 100.0f);
   return static_cast<uint16_t>(std::lround((100.0f - clamped) * 5.0f));
@@ -1337,6 +1363,7 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
     if (!page) return nullptr;
     tesskit::KeepOnThisThread();
     kvx::_regioninfo** tail = &first;
+    const int textThickness = TextLineThickness(regions);
     std::vector<std::pair<kvx::_lineinfo*, LineReading>> read;
     for (const kvx::_seg_regioninfo* seg = regions; seg != nullptr; seg = seg->next) {
       auto* region = new kvx::_regioninfo{};
@@ -1373,7 +1400,8 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
           above = {ClipToPage({line.left, line.top, line.right, line.bottom}, width, height),
                    &read[*lineAbove].second};
         }
-        LineReading reading = RecogniseLine(*api, across, page.get(), lineRect, vertical, script, above);
+        LineReading reading =
+            RecogniseLine(*api, across, page.get(), lineRect, vertical, script, above, true, textThickness);
         if (reading.chars.empty() || region->lineCount == INT16_MAX) continue;
         lineAbove = read.size();
         auto* line = new kvx::_lineinfo{};

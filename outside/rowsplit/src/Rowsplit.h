@@ -44,6 +44,10 @@ struct Script {
 // of their own characters, wherever Tesseract's words begin.
 bool SpaceBefore(const Script& script, char32_t previous, char32_t current, int gap, int size, double stroke);
 
+// The thickness of the text lines of a page's horizontal blocks among `regions`: the lower median of their
+// lines' heights in pixels, so that a heading or a few larger lines do not set it; 0 when there are none.
+int TextLineThickness(const kvx::_seg_regioninfo* regions);
+
 // The size of a line's characters across it, in pixels (a box's height, its width in vertical writing), from
 // the boxes of its characters: the lower median, so that a line's brackets and the boxes of characters
 // merged, taller than its characters and as many as they may be, do not set it. 1 at least.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "Rowsplit.h"
 #include "kvexchange.h"
 #include "testkit/TestImages.h"
+#include "testkit/TestKit.h"
 #include "win/codepage.h"
 #include "win/globalmem.h"
 
@@ -543,6 +546,49 @@ TEST(Rowsplit, CharacterSizeIsTheCharactersOwnBesideAsManyTallerBoxes) {
       }
       EXPECT_EQ(rowsplit::CharacterSize(chars, vertical), c.size);
     }
+  }
+}
+
+// The thickness of a page's text lines, which tells a heading from a table's cell, is the lower median of
+// the lines of its horizontal blocks: a heading and a few larger lines do not set it, nor do the columns of
+// a vertical block; a page without horizontal lines has none (0).
+TEST(Rowsplit, TextLineThicknessIsTheLowerMedianOfTheHorizontalBlocksLines) {
+  const struct {
+    std::vector<std::vector<int>> horizontal;  // the thicknesses of each horizontal block's lines
+    std::vector<int> vertical;                 // the widths of a vertical block's columns
+    int thickness;
+  } cases[] = {
+      {{{70}, {40, 41, 40, 39}}, {}, 40},      // a heading over a paragraph
+      {{{70}, {40, 41}, {38}, {42}}, {}, 41},  // a heading, a paragraph and two cells
+      {{{70, 70}, {40, 40}}, {}, 40},          // as many large lines as text lines: the lower median
+      {{{40}, {40}}, {90, 90, 90}, 40},        // a vertical block's columns do not count
+      {{}, {90, 90}, 0},
+      {{}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.horizontal.size() << " blocks, " << c.thickness);
+    std::vector<std::vector<_seg_lineinfo>> lines;
+    std::vector<_seg_regioninfo> regions;
+    const auto addBlock = [&](const std::vector<int>& thicknesses, bool vertical) {
+      std::vector<_seg_lineinfo>& block = lines.emplace_back();
+      int at = 0;
+      for (int thickness : thicknesses) {
+        // Across a vertical block's columns its thickness is the columns' width; rows are 500 long.
+        block.push_back(vertical ? _seg_lineinfo{1, nullptr, at, 0, at + thickness - 1, 499, nullptr}
+                                 : _seg_lineinfo{1, nullptr, 0, at, 499, at + thickness - 1, nullptr});
+        at += thickness + 10;
+      }
+      regions.push_back(_seg_regioninfo{static_cast<int16_t>(thicknesses.size()), nullptr, 0, 0, 499, 499,
+                                        vertical ? 1 : 0, nullptr});
+    };
+    for (const std::vector<int>& block : c.horizontal) addBlock(block, false);
+    if (!c.vertical.empty()) addBlock(c.vertical, true);
+    for (size_t i = 0; i < regions.size(); ++i) {
+      for (size_t j = 0; j + 1 < lines[i].size(); ++j) lines[i][j].next = &lines[i][j + 1];
+      regions[i].lines = lines[i].empty() ? nullptr : &lines[i][0];
+      if (i + 1 < regions.size()) regions[i].next = &regions[i + 1];
+    }
+    EXPECT_EQ(rowsplit::TextLineThickness(regions.empty() ? nullptr : &regions[0]), c.thickness);
   }
 }
 
@@ -1661,6 +1707,101 @@ TEST(Rowsplit, TableCellsOfAFewCharactersAreReadAsPrinted) {
       misread += pagegen::Describe(options) + ": " + cell + " (read:\n" + text + ")\n";
   }
   EXPECT_EQ(misread, "") << "of " << printed << " table cells";
+}
+
+namespace {
+
+// What a scanner gives of a generated page's `image` (of `options`): the benchmark's scan (bench/scan_copy:
+// turned `degrees` clockwise, blurred, noisy, a grey JPEG), turned back as the deskew does. False when the
+// copy could not be made.
+bool ScannedCopy(imaging::Image& image, const pagegen::PageOptions& options, double degrees) {
+  const testkit::TempFolder folder("rowsplit-scan");
+  const std::string page = folder.File("page.png"), scan = folder.File("scan.jpg");
+  if (folder.path().empty() || !image.Save(page, imaging::ImageFormat::Png)) return false;
+  const std::string command = std::string(VTL_SOURCE_DIR) + "/bench/scan_copy " + page + " " + scan + " " +
+                              std::to_string(degrees) + " " + std::to_string(options.seed) +
+                              " >/dev/null 2>&1";
+  imaging::Image scanned;
+  if (std::system(command.c_str()) != 0 || !scanned.Load(scan) || !scanned.GrayScale() ||
+      !scanned.Rotate(-degrees))
+    return false;
+  image = std::move(scanned);
+  return true;
+}
+
+}  // namespace
+
+// Pages of a paragraph under a short bold heading 1.3 to 2 times the body, in both Chinese scripts, serif
+// and sans, 8 to 12 pt bodies at 150 to 400 dpi, drawn in 1 bit and in grey, clean and scanned, brought to
+// the SDK's 300 dpi 1-bit copy. The heading is its block's first line, with no line above it as a table's
+// cell alone in its block, and was read at the page's pixels as such a cell is (會議報告 as 會議報千); set
+// larger than the text (kHeadingPercentOfTextThickness), it is read from the grey copy as the text's thick
+// lines are. Every heading is read as printed.
+TEST(Rowsplit, ShortHeadingsAboveTheTextAreReadAsPrinted) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    pagegen::PageCase print;
+    double headingPoints;
+    pagegen::Ink ink;
+    double scannedDegrees;  // 0: clean
+  } cases[] = {
+      // Read at the page's pixels: 會議報千, 會議報竺.
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 8, 300, false, 0, 4},
+       10.5,
+       pagegen::Ink::Bilevel,
+       1.5},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 8, 300, false, 0, 5},
+       10.5,
+       pagegen::Ink::Bilevel,
+       1.5},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 10, 200, false, 0, 7}, 15, pagegen::Ink::Bilevel, 0},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 9, 400, false, 0, 8},
+       14,
+       pagegen::Ink::Coverage,
+       0},
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 300, false, 0, 9},
+       16,
+       pagegen::Ink::Coverage,
+       2},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 10, 200, false, 0, 10},
+       18,
+       pagegen::Ink::Bilevel,
+       0},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 8, 150, false, 0, 11},
+       12,
+       pagegen::Ink::Coverage,
+       -1.2},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 11, 300, false, 0, 12},
+       20,
+       pagegen::Ink::Coverage,
+       2.5},
+  };
+  int headings = 0;
+  std::string misread;
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
+    options.headingPoints = c.headingPoints;
+    options.ink = c.ink;
+    options.paragraphs = 1;
+    options.heightInches = 2.5;
+    std::string described = pagegen::Describe(options) + ", seed " + std::to_string(c.print.seed);
+    if (c.scannedDegrees != 0) described += ", scanned turned " + std::to_string(c.scannedDegrees);
+    SCOPED_TRACE(described);
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    if (c.scannedDegrees != 0) {
+      ASSERT_TRUE(ScannedCopy(generated.image, options, c.scannedDegrees));
+    }
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+    const std::string text = HorizontalTextOf(generated.image, c.print.language);
+    headings += pagegen::CountOfKind(generated.lines, pagegen::LineKind::Heading);
+    for (const std::string& heading :
+         pagegen::LinesNotReadAsPrinted(generated.lines, pagegen::LineKind::Heading, text))
+      misread += described + ": " + heading + " (read:\n" + text + ")\n";
+  }
+  EXPECT_GE(headings, 8);
+  EXPECT_EQ(misread, "") << "of " << headings << " headings";
 }
 
 namespace {
