@@ -84,17 +84,37 @@ struct LineCharacter {
   bool startsWord;
 };
 
+// A character whose ink is less than this share of the height of the line's characters (the upper median of
+// their heights) sets no baseline: a full stop or comma, which CJK faces set in the middle or at the foot of
+// its cell, a hyphen, a quotation mark. In a line of two characters the median bottom was the mark's: the
+// line "校。" stood 6 pixels (at 150 dpi) above its print.
+constexpr double kBaselineLeastShareOfHeight = 0.5;
+
+// The baseline of a line across: the lower median of the bottoms of its characters (one past their last
+// row) that are not marks (kBaselineLeastShareOfHeight).
+int BaselineAcross(const std::vector<pagerules::Box>& boxes) {
+  std::vector<int> heights;
+  for (const pagerules::Box& box : boxes) heights.push_back(box.bottom - box.top + 1);
+  std::sort(heights.begin(), heights.end());
+  const double height = heights[heights.size() / 2];
+  std::vector<int> bottoms;
+  for (const pagerules::Box& box : boxes)
+    if (box.bottom - box.top + 1 >= kBaselineLeastShareOfHeight * height) bottoms.push_back(box.bottom + 1);
+  return pagerules::LowerMedian(bottoms);
+}
+
 // The glyphs of one line: boxed characters at their boxes, the others after the character before them
 // (or, at the line's start, before the first boxed one) at the line's median width along the writing.
 std::vector<Glyph> GlyphsOf(const std::vector<LineCharacter>& characters) {
   std::vector<Glyph> glyphs;
   int vertical = 0, boxed = 0;
-  std::vector<int> extents, bottoms, middles;
+  std::vector<int> extents, middles;
+  std::vector<pagerules::Box> boxes;
   for (const LineCharacter& c : characters) {
     if (!c.place.hasBox) continue;
     ++boxed;
     vertical += c.place.vertical ? 1 : 0;
-    bottoms.push_back(c.place.box.bottom + 1);
+    boxes.push_back(c.place.box);
     middles.push_back((c.place.box.left + c.place.box.right + 1) / 2);
   }
   if (boxed == 0) return glyphs;
@@ -104,7 +124,7 @@ std::vector<Glyph> GlyphsOf(const std::vector<LineCharacter>& characters) {
     extents.push_back(c.place.box.Along(isVertical));
   }
   const int extent = std::max(1, pagerules::LowerMedian(extents));
-  const int baseline = isVertical ? pagerules::LowerMedian(middles) : pagerules::LowerMedian(bottoms);
+  const int baseline = isVertical ? pagerules::LowerMedian(middles) : BaselineAcross(boxes);
   for (const LineCharacter& c : characters) {
     Glyph glyph;
     glyph.text = c.text;

@@ -40,15 +40,15 @@ std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std
 // The lines of `text` (the SDK's text export, one UTF-16 character per element of its result, line ends
 // included) as LinesOf gives them, each with its characters' glyphs: the box of the element drawn in to
 // the ink of `page` inside it (the recognisers' boxes often reach well beyond the character; a box
-// without ink stays as it is), the line's baseline (the median bottom of its boxes; for a vertical line
-// the middle of its column), and a word start after every space. A table's rule (a box-drawing character
-// without a record) takes no glyph and starts a word after it; a line of rules alone is placed with no
-// glyphs. Any other character without a record follows the boxed character before it on its line at the
-// line's usual width; a line without any box keeps no glyphs and is not placed. The lines of a region of
-// vertical writing whose records give no usable box (the recognisers' boxes of vertical lines are often
-// degenerate) are set on the region's columns of ink, read from right to left, when there are as many columns
-// as lines: each character takes an even share of its column's ink from top to bottom. When the text and
-// the elements do not correspond one to one (their counts differ, or a line end has a box: a record whose
+// without ink stays as it is), the line's baseline (the median bottom of its boxes, those of marks left
+// out; for a vertical line the middle of its column), and a word start after every space. A table's rule (a
+// box-drawing character without a record) takes no glyph and starts a word after it; a line of rules alone is
+// placed with no glyphs. Any other character without a record follows the boxed character before it on its
+// line at the line's usual width; a line without any box keeps no glyphs and is not placed. The lines of a
+// region of vertical writing whose records give no usable box (the recognisers' boxes of vertical lines are
+// often degenerate) are set on the region's columns of ink, read from right to left, when there are as many
+// columns as lines: each character takes an even share of its column's ink from top to bottom. When the text
+// and the elements do not correspond one to one (their counts differ, or a line end has a box: a record whose
 // two-byte code the SDK's text export writes as two characters, as on a noisy scan of a table), they are
 // aligned so that the characters of words meet the elements with boxes, and blanks, line ends and rules
 // those without, and the text keeps its places; std::nullopt when they differ too much for that (more than

@@ -195,6 +195,38 @@ TEST(SdkResultPlaces, EachCharacterTakesItsElementsBoxDrawnInToTheInk) {
 // A table the SDK drew into its text: the rules (box-drawing characters without a record) stay out of the
 // text layer, each cell's words keep their own boxes and a rule parts the words beside it. Rules placed
 // at the left of the page, spread over a line or after the text before them ran through the cells' words.
+// A line's baseline is the bottom of its characters, not of its marks: a full stop that a CJK face sets in
+// the middle of its cell, a comma at its foot, a quotation mark, a period after small letters. In a line of
+// two characters the median bottom was the mark's, and the layer set the line above its print.
+TEST(SdkResultPlaces, MarksDoNotSetALinesBaseline) {
+  const struct {
+    const char16_t* text;
+    std::vector<std::array<int, 4>> ink;  // each character's, {left, top, right, bottom} past the last pixel
+    int baseline;
+  } cases[] = {
+      {u"\u6821\u3002", {{10, 10, 40, 40}, {45, 24, 53, 32}}, 40},                          // 校。
+      {u"\u4e0a", {{10, 10, 40, 40}}, 40},                                                  // 上
+      {u"\u4e2d\u6587\uff0c", {{10, 10, 40, 40}, {42, 11, 72, 40}, {76, 34, 81, 45}}, 40},  // 中文，
+      {u"A\u201d", {{10, 10, 32, 40}, {34, 10, 40, 18}}, 40},                               // A”
+      {u"ya.", {{10, 18, 22, 46}, {24, 26, 34, 40}, {36, 37, 39, 40}}, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(win::Utf16ToUtf8(c.text));
+    const imaging::Image page = PageWithInk(120, 80, c.ink);
+    ASSERT_TRUE(page.IsValid());
+    std::vector<ElementPlace> elements;
+    for (const auto& [left, top, right, bottom] : c.ink)
+      elements.push_back(ElementPlace{true, {left, top, right - 1, bottom - 1}});
+    elements.resize(elements.size() + 2);  // the line end
+    const std::optional<std::vector<TextLine>> lines =
+        LinesWithPlaces(std::u16string(c.text) + u"\r\n", SdkPlaces{elements, {}}, page);
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->size(), 1u);
+    ASSERT_EQ(lines->front().glyphs.size(), c.ink.size());
+    for (const Glyph& glyph : lines->front().glyphs) EXPECT_EQ(glyph.baseline, c.baseline);
+  }
+}
+
 TEST(SdkResultPlaces, TableRulesStayOutOfTheLayerAndCellsKeepTheirWords) {
   const imaging::Image page = PageWithInk(400, 300, {});
   ASSERT_TRUE(page.IsValid());

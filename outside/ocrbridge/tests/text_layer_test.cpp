@@ -33,6 +33,15 @@ std::string LayerText(const std::string& pdf) {
   return text;
 }
 
+// `text` with the box-drawing characters the SDK draws a table's rules with as blanks: the text output
+// keeps them, the layer leaves them out.
+std::string WithoutRules(const std::string& text) {
+  std::u16string wide = Wide(text);
+  std::replace_if(
+      wide.begin(), wide.end(), [](char16_t c) { return c >= 0x2500 && c <= 0x257F; }, u' ');
+  return win::Utf16ToUtf8(wide);
+}
+
 // A white 8-bit grey page at `dpi` dots per inch.
 imaging::Image BlankPage(int width, int height, int dpi) {
   imaging::Image page;
@@ -472,6 +481,46 @@ TEST_F(TextLayer, TwoColumnsOverAFootnoteReadInTheTextsOrder) {
     ASSERT_EQ(Ocr(text, input, c.name, 0, c.engine, c.index), 1);
     ASSERT_EQ(Ocr(pdf, input, c.name, 0, c.engine, c.index), 1);
     const std::string read = PagesOf(Utf16File(text)).at(0);
+    const std::string layer = LayerText(pdf);
+    EXPECT_LE(CharacterErrorRate(read, layer), 0.02) << read << "\n----\n" << layer;
+    std::remove(text.c_str());
+    std::remove(pdf.c_str());
+  }
+}
+
+// Generated CJK pages of one column over a ruled table, read by the SDK: pdftotext reads each page's layer
+// as the page's text reads. A line whose reading holds more or fewer characters than the ink cells its
+// line model finds was set in the layer as a few words squeezed onto cells of their own, which pdftotext
+// read as lines of their own (a Traditional Chinese page, the first case: 193 layer errors where its text
+// had 15).
+TEST_F(TextLayer, CjkLinesOverATableReadAsTheTextReads) {
+  if (!BesideBridge("libkvsdk.so")) GTEST_SKIP() << "libkvsdk.so is not built";
+  const struct {
+    pagegen::Language language;
+    const char16_t* name;
+    int index;
+    uint32_t seed;
+  } cases[] = {
+      {pagegen::Language::TraditionalChinese, u"tchinese", 2, 10031},
+      {pagegen::Language::SimplifiedChinese, u"schinese", 1, 10033},
+      {pagegen::Language::Japanese, u"japanese", 3, 10037},
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(c.language, c.seed);
+    options.columns = 1;
+    options.vertical = false;
+    options.table = pagegen::TableStyle::Ruled;
+    options.ink = pagegen::Ink::Bilevel;
+    options.dpi = 300;
+    SCOPED_TRACE(pagegen::Describe(options));
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    const std::string input = Save(page.image, "page.png");
+    const std::string text = temp_ / "page.txt";
+    const std::string pdf = temp_ / "page.pdf";
+    ASSERT_EQ(Ocr(text, input, c.name, 0, OCR_ENGINE_KVSDK, c.index), 1);
+    ASSERT_EQ(Ocr(pdf, input, c.name, 0, OCR_ENGINE_KVSDK, c.index), 1);
+    const std::string read = WithoutRules(PagesOf(Utf16File(text)).at(0));
     const std::string layer = LayerText(pdf);
     EXPECT_LE(CharacterErrorRate(read, layer), 0.02) << read << "\n----\n" << layer;
     std::remove(text.c_str());
