@@ -252,9 +252,12 @@ BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind) {
   const MarkSides marks = PunctuationSides(page, box);
   if (marks.across >= kLeastDecidingMarks && marks.across >= marks.down * kClearlyMoreMarks)
     return BlockKind::kText;
-  // A wide block turns down only by its lines' shapes: on a fax brought to square pixels the full stops of
-  // wide blocks of lines across were taken for those of columns.
-  if (marks.down >= kLeastDecidingMarks && marks.down >= marks.across * kClearlyMoreMarks && height > width)
+  // A wide block Tesseract calls across turns down only by its lines' shapes: on a fax brought to square
+  // pixels the full stops of wide blocks of lines across were taken for those of columns. One it calls down
+  // stays down by its full stops: the analysis cut columns set touching into wide slices, whose shapes run
+  // across as much as down, and turned across, the slices joined into one block read across.
+  if (marks.down >= kLeastDecidingMarks && marks.down >= marks.across * kClearlyMoreMarks &&
+      (height > width || tesseractKind == BlockKind::kVertical))
     return BlockKind::kVertical;
   const double across = LineScore(rows), down = LineScore(columns);
   if (tesseractKind == BlockKind::kVertical) {

@@ -819,47 +819,55 @@ int RowBandSize(PIX* page, const Box& box) {
 
 void JoinSlicesOfColumns(PIX* page, std::vector<Block>& blocks) {
   const Box whole = WholePage(page);
-  for (Block& slice : blocks) {
-    if (!IsHorizontalText(slice)) continue;
-    const auto runsDown = [&](const Block& columns) {
-      return DirectionOfLines(page, Union(slice.box, columns.box), BlockKind::kText) == BlockKind::kVertical;
-    };
-    const bool inColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
-      return columns.kind == BlockKind::kVertical && !Intersection(slice.box, columns.box).Empty() &&
-             int64_t{slice.box.Height()} * kColumnsPerTopRow < columns.box.Height() && runsDown(columns);
-    });
-    // Columns that go on right under (or over) the slice, their blank between no wider than the blank
-    // between two characters down a column, across most of its width: the slice's rows are the ends of
-    // those columns, and a block edge between them would cut every column in two.
-    const int64_t mostBlank = int64_t{RowBandSize(page, Intersection(slice.box, whole))} *
-                              kMostBlankAtColumnEndPercentOfCharacter / 100;
-    const bool endsOfColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
-      const Box& c = columns.box;
-      const int blank =
-          c.top > slice.box.bottom ? c.top - slice.box.bottom - 1 : slice.box.top - c.bottom - 1;
-      const int shared = std::min(c.right, slice.box.right) - std::max(c.left, slice.box.left) + 1;
-      return columns.kind == BlockKind::kVertical && blank >= 0 && blank <= mostBlank &&
-             MostOf(shared, slice.box.Width()) && runsDown(columns);
-    });
-    if (!inColumns && !endsOfColumns) continue;
-    slice.kind = BlockKind::kVertical;
-    if (!endsOfColumns) continue;
-    // Taken into the columns it ends, so the edge between them cuts no column.
-    for (Block& columns : blocks) {
-      const Box& c = columns.box;
-      const int blank =
-          c.top > slice.box.bottom ? c.top - slice.box.bottom - 1 : slice.box.top - c.bottom - 1;
-      const int shared = std::min(c.right, slice.box.right) - std::max(c.left, slice.box.left) + 1;
-      if (&columns != &slice && columns.kind == BlockKind::kVertical && blank >= 0 && blank <= mostBlank &&
-          shared > 0) {
-        slice.box = Union(slice.box, c);
+  // Again while a slice turns: a slice between a row of the columns' tops and the columns below turns
+  // first, and the row then ends the columns it has joined.
+  for (bool turned = true; turned;) {
+    turned = false;
+    for (Block& slice : blocks) {
+      if (!IsHorizontalText(slice)) continue;
+      const auto runsDown = [&](const Block& columns) {
+        return DirectionOfLines(page, Union(slice.box, columns.box), BlockKind::kText) ==
+               BlockKind::kVertical;
+      };
+      const bool inColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
+        return columns.kind == BlockKind::kVertical && !Intersection(slice.box, columns.box).Empty() &&
+               int64_t{slice.box.Height()} * kColumnsPerTopRow < columns.box.Height() && runsDown(columns);
+      });
+      // Columns that go on right under (or over) the slice, the blank between no wider than the blank
+      // between two characters down a column (or the two boxes overlapping by no more), across most of its
+      // width: the slice's rows are the ends of those columns, and a block edge between them would cut every
+      // column in two.
+      const int64_t mostBlank = int64_t{RowBandSize(page, Intersection(slice.box, whole))} *
+                                kMostBlankAtColumnEndPercentOfCharacter / 100;
+      const auto ends = [&](const Block& columns, bool acrossMost) {
+        const Box& c = columns.box;
+        if (&columns == &slice || columns.kind != BlockKind::kVertical || c.Empty()) return false;
+        const bool under = c.top > slice.box.top && c.bottom > slice.box.bottom;
+        const bool over = c.top < slice.box.top && c.bottom < slice.box.bottom;
+        if (!under && !over) return false;
+        const int blank = under ? c.top - slice.box.bottom - 1 : slice.box.top - c.bottom - 1;
+        const int shared = std::min(c.right, slice.box.right) - std::max(c.left, slice.box.left) + 1;
+        return blank >= -mostBlank && blank <= mostBlank &&
+               (acrossMost ? MostOf(shared, slice.box.Width()) : shared > 0);
+      };
+      const bool endsOfColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& columns) {
+        return ends(columns, true) && runsDown(columns);
+      });
+      if (!inColumns && !endsOfColumns) continue;
+      slice.kind = BlockKind::kVertical;
+      turned = true;
+      if (!endsOfColumns) continue;
+      // Taken into the columns it ends, so the edge between them cuts no column.
+      for (Block& columns : blocks) {
+        if (!ends(columns, false)) continue;
+        slice.box = Union(slice.box, columns.box);
         columns.box = Box{};
       }
     }
+    blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [](const Block& b) { return b.box.Empty(); }),
+                 blocks.end());
+    MergeOverlapping(blocks, BlockKind::kVertical);
   }
-  blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [](const Block& b) { return b.box.Empty(); }),
-               blocks.end());
-  MergeOverlapping(blocks, BlockKind::kVertical);
 }
 
 namespace {

@@ -484,6 +484,10 @@ TEST(BlockRules, TheDirectionOfLinesComesFromTheInk) {
        GridWithStops(8, 12, true, EveryOtherLine(8, true)), kText, kVertical},
       {"a wide grid Tesseract calls horizontal whose full stops sit as down stays across",
        GridWithStops(12, 8, true, EveryOtherLine(12, true)), kText, kText},
+      // Tesseract's word and the full stops agreeing, a wide slice of columns set touching stays down: turned
+      // across, the slices of a page's columns joined into one block read across.
+      {"a wide grid Tesseract calls vertical whose full stops sit as down stays down",
+       GridWithStops(12, 8, true, EveryOtherLine(12, true)), kVertical, kVertical},
       {"dots in a full stop's place are no full stops: a tall grid Tesseract calls vertical stays down",
        GridWithStops(12, 8, false, EveryOtherLine(12, false, false)), kVertical, kVertical},
       {"one full stop decides nothing", GridWithStops(8, 12, true, {{4, 3, true}}), kText, kText},
@@ -1243,9 +1247,10 @@ TEST(BlockRules, RowsOfColumnTopsHeadTheirShortColumns) {
 }
 
 // A row of the characters of columns set on a grid that the analysis gave as a block across, overlapping
-// a block of those columns, is a slice of them: the two are one block down. A row as high as a quarter of
-// the columns, a row beside them and the first line of a paragraph across that overlaps the block the
-// analysis gave its line ends as stay across.
+// a block of those columns, is a slice of them: the two are one block down; so are rows whose box reaches
+// at most a quarter of a character into the box of the columns they head, and a row of tops over a slice
+// that joins the columns first. A row as high as a quarter of the columns, a row beside them and the first
+// line of a paragraph across that overlaps the block the analysis gave its line ends as stay across.
 TEST(BlockRules, SlicesOfColumnsJoinThem) {
   struct Case {
     const char* name;
@@ -1275,6 +1280,26 @@ TEST(BlockRules, SlicesOfColumnsJoinThem) {
        columns,
        {eight, {{254, 76, 285, 95}, kText}},
        {eight, {{254, 76, 285, 95}, kText}}},
+      // The boxes the analysis gives overlap by a row or two; seven rows of characters (10..161) are more
+      // than a quarter as high as the columns, no slice of them.
+      {"rows whose box reaches two rows into the columns' box under them",
+       columns,
+       {{{10, 10, 253, 161}, kText}, {{10, 160, 253, 359}, kVertical}},
+       {{{10, 10, 253, 359}, kVertical}}},
+      {"rows whose box reaches a quarter of a character into the columns' box under them",
+       columns,
+       {{{10, 10, 253, 161}, kText}, {{10, 157, 253, 359}, kVertical}},
+       {{{10, 10, 253, 359}, kVertical}}},
+      {"rows whose box reaches further into the columns' box under them",
+       columns,
+       {{{10, 10, 253, 161}, kText}, {{10, 156, 253, 359}, kVertical}},
+       {{{10, 10, 253, 161}, kText}, {{10, 156, 253, 359}, kVertical}}},
+      // A row of the columns' tops over a slice of their characters that overlaps the columns: the slice
+      // turns and joins them, and the row, right over the joined block, then ends its columns.
+      {"a row of tops over a slice of the columns",
+       columns,
+       {{{10, 10, 253, 29}, kText}, {{10, 32, 253, 95}, kText}, {{10, 76, 253, 359}, kVertical}},
+       {{{10, 10, 253, 359}, kVertical}}},
       {"the first line of a paragraph over its line ends",
        paragraph,
        {{{10, 10, 230, 29}, kText}, {{222, 10, 245, 381}, kVertical}},
@@ -1534,8 +1559,9 @@ TEST(BlockRules, PiecesOfGeneratedColumnsJoinWithoutTheirTitle) {
 
 // Columns set touching (1 em apart) line their characters up in rows across the page; the analysis cut the
 // top rows of generated columns off as a block across, a third of their height or more, right over the
-// block of the rest of them: the two are one block down, read a column at a time. Columns that start a
-// row of characters below the block across stay apart from it.
+// block of the rest of them, or with its box reaching a tenth of a character into theirs: the two are one
+// block down, read a column at a time. Columns that start a row of characters below the block across stay
+// apart from it.
 TEST(BlockRules, TopRowsOfColumnsSetTouchingJoinThem) {
   using pagegen::FaceStyle;
   using pagegen::Language;
@@ -1589,6 +1615,16 @@ TEST(BlockRules, TopRowsOfColumnsSetTouchingJoinThem) {
       std::vector<Block> blocks = {across, lower};
       JoinSlicesOfColumns(at.pix.get(), blocks);
       EXPECT_EQ(blocks, (std::vector<Block>{across, lower})) << "columns a row of characters lower";
+    }
+    {
+      // The rows' box reaching a tenth of a character into the columns' box (the analysis's boxes overlap).
+      const int overlap = static_cast<int>(options.bodyPoints * 300 / 72 / 10);
+      const Block reaching{{rows.left, rows.top, rows.right, blanks[0].second + overlap}, kText};
+      std::vector<Block> blocks = {reaching,
+                                   {{ink.left, blanks[0].second + 1, ink.right, ink.bottom}, kVertical}};
+      JoinSlicesOfColumns(at.pix.get(), blocks);
+      EXPECT_EQ(blocks, (std::vector<Block>{{ink, kVertical}}))
+          << "columns whose box the rows' box reaches into";
     }
   }
 }

@@ -212,6 +212,8 @@ void TakeInColumnEndsCutAcross(PIX* page, int resolution, std::vector<Block>& bl
 
 // Which way the lines of the text block `box` of the 1-bit `page` run, kText across or kVertical down:
 // Tesseract's kind of the block, mended where the ink clearly says otherwise.
+// Full stops set as down (see kLeastDecidingMarks) turn a block down when it is taller than wide, and keep a
+// wide one Tesseract calls vertical down.
 BlockKind DirectionOfLines(PIX* page, Box box, BlockKind tesseractKind);
 
 // Whether the ink of `box` on the 1-bit `page` runs across beyond doubt: its line score across (see
@@ -253,10 +255,13 @@ void JoinColumnTops(PIX* page, std::vector<Block>& blocks);
 // A horizontal text block is the ends of columns as well when vertical blocks under most of its width start
 // right under it (or end right over it), the blank between at most kMostBlankAtColumnEndPercentOfCharacter
 // of its characters' size (its bands of inked rows; about the blank between two characters down a column),
+// or the boxes overlapping by no more than that (the analysis's boxes reach a row or two into each other),
 // and the ink of the two together runs down: columns set touching at single spacing line their characters
 // up in rows across the page, the analysis cut the top rows off as a block of their own, and read across
 // they made up lines of one character from each column while every column lost its top. It turns vertical
-// and takes in the columns it ends.
+// and takes in the columns it ends. Again while one turns: a row of the columns' tops may end them only once
+// a slice under it has joined them (a page of columns cut into a block of its top rows, a slice across and
+// the rest down was read across whole).
 inline constexpr int kMostBlankAtColumnEndPercentOfCharacter = 25;
 void JoinSlicesOfColumns(PIX* page, std::vector<Block>& blocks);
 
