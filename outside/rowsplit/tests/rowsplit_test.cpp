@@ -1840,3 +1840,41 @@ TEST(Rowsplit, HeadingsSetDownTurnedPagesAreRead) {
   EXPECT_GE(headings, 11);
   EXPECT_EQ(lost, "") << "of " << headings << " headings";
 }
+
+// Paragraphs of the benchmark's pages whose last line of a character or two stands under a line whose
+// characters' boxes the line model let overlap (Noto Serif CJK SC 10 pt at 400 dpi, 1-bit: 久 under
+// 和父母谈, its boxes of 家 and 乡 overlapping by two pixels), each cut from its page at the SDK's 300 dpi
+// with the line above. The context the short line is read after begins at the blank nearest the meeting
+// of the boxes of its first character and the one before; where those overlapped none was looked for, the
+// whole line above was the context, and 久 came out as 入. Every short last line is read as printed.
+TEST(Rowsplit, ALastLineIsReadAfterTheEndOfALineAboveWhoseCharactersBoxesOverlap) {
+  const struct {
+    pagegen::Language language;
+    uint32_t seed;
+    const char* last;
+  } paragraphs[] = {
+      {pagegen::Language::SimplifiedChinese, 11111, "久"},
+  };
+  for (const auto& p : paragraphs) {
+    const pagegen::PageOptions options = pagegen::RandomPageOptions(p.language, p.seed);
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+    const auto last = std::find_if(generated.lines.begin() + 1, generated.lines.end(), [&](const auto& line) {
+      return line.kind == pagegen::LineKind::LastShort && line.text == p.last;
+    });
+    ASSERT_NE(last, generated.lines.end());
+    const std::vector<pagegen::TruthLine> printed = {*(last - 1), *last};
+    const pagegen::Box above = pagegen::BoxAt(printed[0].box, options, 300);
+    const pagegen::Box below = pagegen::BoxAt(printed[1].box, options, 300);
+    // The two lines in a white margin of half a line's thickness.
+    const int margin = (above.bottom - above.top) / 2;
+    ASSERT_TRUE(generated.image.Crop(std::min(above.left, below.left) - margin, above.top - margin,
+                                     std::max(above.right, below.right) + margin, below.bottom + margin));
+    const std::string text = HorizontalTextOf(generated.image, p.language);
+    EXPECT_EQ(pagegen::LinesNotReadAsPrinted(printed, pagegen::LineKind::LastShort, text),
+              std::vector<std::string>{})
+        << text;
+  }
+}
