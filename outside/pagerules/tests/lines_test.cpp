@@ -301,6 +301,44 @@ TEST(LineRules, TheLayoutsLinesAreCutToInkAndTheInkItLeftOutAdded) {
   }
 }
 
+// Lines set solid stand a few rows apart, and a layout's box may reach into the line below (or above): the
+// line thicker than the median by at least the rows the two share ends where the other begins. Print that
+// overlaps as drawn, or two boxes that both reach into each other, stay as they are.
+TEST(LineRules, ALayoutsLineIsKeptOutOfTheLineBelowOrAbove) {
+  const Lines solid = LinesOf({40, 40, 40, 40}, 3);
+  const std::vector<Box>& line = solid.boxes;
+  const auto reaching = [](Box box, int up, int down) {
+    box.top -= up;
+    box.bottom += down;
+    return box;
+  };
+  const Lines overlapping = LinesOf({40, 40, 40, 40}, -2);
+  const struct {
+    const char* what;
+    std::vector<Box> ink;
+    std::vector<Box> layout;
+    std::vector<Box> expected;
+  } cases[] = {
+      {"a box reaching a quarter of a line into the line below",
+       solid.ink,
+       {line[0], reaching(line[1], 0, 13), line[2], line[3]},
+       line},
+      {"a box reaching a quarter of a line into the line above",
+       solid.ink,
+       {line[0], line[1], reaching(line[2], 13, 0), line[3]},
+       line},
+      {"print that overlaps by two rows", overlapping.ink, overlapping.boxes, overlapping.boxes},
+      {"two boxes reaching into each other",
+       solid.ink,
+       {line[0], reaching(line[1], 0, 13), reaching(line[2], 13, 0), line[3]},
+       {line[0], reaching(line[1], 0, 13), reaching(line[2], 13, 0), line[3]}},
+  };
+  for (const auto& c : cases) {
+    const auto block = Drawn(600, 300, c.ink);
+    EXPECT_EQ(pagerules::LinesFromLayout(block, false, c.layout), c.expected) << c.what;
+  }
+}
+
 // In vertical writing the layout's box of a paragraph's short last column may cut off the strokes right of
 // its character, apart from the rest in a light face at a low resolution (た of IPA Mincho at 150 dpi): too
 // thin for a column of their own, they join the column they touch, and read apart came out as "【[". Ink

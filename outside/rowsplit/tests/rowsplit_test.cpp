@@ -1878,3 +1878,57 @@ TEST(Rowsplit, ALastLineIsReadAfterTheEndOfALineAboveWhoseCharactersBoxesOverlap
         << text;
   }
 }
+
+// Pages set solid, the line pitch the body's size, where the lines of CJK print stand a few pixels apart or
+// touch (Korean, Chinese and Japanese, serif and sans, 10.5 to 14 pt at 200 to 400 dpi, grey and 1-bit),
+// brought to the SDK's 300 dpi 1-bit copy and read as one block. The layout gave some lines a box reaching
+// a quarter of a line into the tops of the line below, and a line of Noto Sans CJK KR 14 pt at 400 dpi so
+// read came out as made-up syllables over half its length. Every line is read, none made up.
+TEST(Rowsplit, LinesSetSolidAreEachReadWhole) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    Language language;
+    FaceStyle style;
+    int typeface;
+    double points, headingPoints;
+    int dpi;
+    pagegen::Ink ink;
+    uint32_t seed;
+    bool fullPage;  // A4 filled, else the small page of short last lines
+  } cases[] = {
+      {Language::Korean, FaceStyle::Sans, 1, 14, 23, 400, pagegen::Ink::Coverage, 12603, true},
+      {Language::Korean, FaceStyle::Serif, 0, 11, 0, 200, pagegen::Ink::Bilevel, 3, false},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 10.5, 0, 200, pagegen::Ink::Coverage, 5, false},
+      {Language::Japanese, FaceStyle::Serif, 0, 12, 0, 300, pagegen::Ink::Coverage, 7, false},
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::OptionsOf({c.language, c.style, c.typeface, c.points, c.dpi, false, 0, c.seed});
+    if (c.fullPage) {
+      options = pagegen::RandomPageOptions(c.language, c.seed);
+      options.style = c.style;
+      options.typeface = c.typeface;
+      options.bodyPoints = c.points;
+      options.dpi = c.dpi;
+      options.vertical = false;
+      options.columns = 1;
+      options.list = false;
+      options.table = pagegen::TableStyle::None;
+      options.footnote = false;
+      options.lastLineShort = false;
+    }
+    options.headingPoints = c.headingPoints;
+    options.lineSpacing = 1.0;
+    options.ink = c.ink;
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+    const std::string text = HorizontalTextOf(generated.image, c.language);
+    const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.language);
+    for (size_t i = 0; i < generated.lines.size(); ++i)
+      EXPECT_TRUE(score.found[i]) << generated.lines[i].text << "\nread:\n" << text;
+    EXPECT_EQ(score.madeUp, std::vector<std::string>{}) << text;
+  }
+}
