@@ -324,10 +324,17 @@ void KeepLinesOutOfTheLinesBeside(const InkPicture& block, std::vector<Box>& lin
     Box& below = lines[i + 1];
     const int shared = above.bottom - below.top + 1;
     const bool alongTogether = above.left <= below.right && below.left <= above.right;
-    if (shared <= 0 || !alongTogether) continue;
-    if (excess(above) >= shared && excess(below) < shared) {
+    // Each line has rows of its own on its side: a line the layout gave inside another (a heading's upper
+    // half beside the whole heading) is no neighbour.
+    const bool staggered = above.top < below.top && above.bottom < below.bottom;
+    if (shared <= 0 || !alongTogether || !staggered) continue;
+    // The thicker line without the shared rows is a line of the usual size (a larger heading keeps its own).
+    const auto ofUsualSize = [median, shared](const Box& line) {
+      return !MuchThicker(line.Height() - shared, median);
+    };
+    if (excess(above) >= shared && excess(below) < shared && ofUsualSize(above)) {
       above = InkBounds(block, {above.left, above.top, above.right, below.top - 1});
-    } else if (excess(below) >= shared && excess(above) < shared) {
+    } else if (excess(below) >= shared && excess(above) < shared && ofUsualSize(below)) {
       below = InkBounds(block, {below.left, above.bottom + 1, below.right, below.bottom});
     }
   }

@@ -1888,29 +1888,27 @@ TEST(Rowsplit, LinesSetSolidAreEachReadWhole) {
   using pagegen::FaceStyle;
   using pagegen::Language;
   const struct {
-    Language language;
-    FaceStyle style;
-    int typeface;
-    double points, headingPoints;
-    int dpi;
+    pagegen::PageCase print;
+    double headingPoints;
     pagegen::Ink ink;
-    uint32_t seed;
     bool fullPage;  // A4 filled, else the small page of short last lines
   } cases[] = {
-      {Language::Korean, FaceStyle::Sans, 1, 14, 23, 400, pagegen::Ink::Coverage, 12603, true},
-      {Language::Korean, FaceStyle::Serif, 0, 11, 0, 200, pagegen::Ink::Bilevel, 3, false},
-      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 10.5, 0, 200, pagegen::Ink::Coverage, 5, false},
-      {Language::Japanese, FaceStyle::Serif, 0, 12, 0, 300, pagegen::Ink::Coverage, 7, false},
+      {{Language::Korean, FaceStyle::Sans, 1, 14, 400, false, 0, 12603}, 23, pagegen::Ink::Coverage, true},
+      {{Language::Korean, FaceStyle::Serif, 0, 11, 200, false, 0, 3}, 0, pagegen::Ink::Bilevel, false},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 10.5, 200, false, 0, 5},
+       0,
+       pagegen::Ink::Coverage,
+       false},
+      {{Language::Japanese, FaceStyle::Serif, 0, 12, 300, false, 0, 7}, 0, pagegen::Ink::Coverage, false},
   };
   for (const auto& c : cases) {
-    pagegen::PageOptions options =
-        pagegen::OptionsOf({c.language, c.style, c.typeface, c.points, c.dpi, false, 0, c.seed});
+    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
     if (c.fullPage) {
-      options = pagegen::RandomPageOptions(c.language, c.seed);
-      options.style = c.style;
-      options.typeface = c.typeface;
-      options.bodyPoints = c.points;
-      options.dpi = c.dpi;
+      options = pagegen::RandomPageOptions(c.print.language, c.print.seed);
+      options.style = c.print.style;
+      options.typeface = c.print.typeface;
+      options.bodyPoints = c.print.points;
+      options.dpi = c.print.dpi;
       options.vertical = false;
       options.columns = 1;
       options.list = false;
@@ -1925,8 +1923,9 @@ TEST(Rowsplit, LinesSetSolidAreEachReadWhole) {
     pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
     ASSERT_TRUE(generated.ok()) << generated.error;
     ASSERT_TRUE(BringTo300Dpi(generated.image, options));
-    const std::string text = HorizontalTextOf(generated.image, c.language);
-    const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.language);
+    const std::string text = HorizontalTextOf(generated.image, c.print.language);
+    const pagegen::PageScore score =
+        pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.print.language);
     for (size_t i = 0; i < generated.lines.size(); ++i)
       EXPECT_TRUE(score.found[i]) << generated.lines[i].text << "\nread:\n" << text;
     EXPECT_EQ(score.madeUp, std::vector<std::string>{}) << text;
