@@ -313,6 +313,35 @@ std::vector<Box> BlankSeparatedLines(const InkPicture& block, bool vertical) {
   return lines;
 }
 
+void KeepLinesOutOfTheLinesBeside(const InkPicture& block, std::vector<Box>& lines) {
+  if (lines.size() < 2) return;
+  std::sort(lines.begin(), lines.end(), [](const Box& a, const Box& b) { return a.top < b.top; });
+  const int median = LowerMedian(ThicknessesOf(lines, false));
+  // How much thicker than the median `line` is.
+  const auto excess = [median](const Box& line) { return line.Height() - median; };
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    Box& above = lines[i];
+    Box& below = lines[i + 1];
+    const int shared = above.bottom - below.top + 1;
+    const bool alongTogether = above.left <= below.right && below.left <= above.right;
+    // Each line has rows of its own on its side: a line the layout gave inside another (a heading's upper
+    // half beside the whole heading) is no neighbour.
+    const bool staggered = above.top < below.top && above.bottom < below.bottom;
+    if (shared <= 0 || !alongTogether || !staggered) continue;
+    // The thicker line without the shared rows is a line of the usual size (a larger heading keeps its own).
+    const auto ofUsualSize = [median, shared](const Box& line) {
+      return !MuchThicker(line.Height() - shared, median);
+    };
+    if (excess(above) >= shared && excess(below) < shared && ofUsualSize(above)) {
+      above = InkBounds(block, {above.left, above.top, above.right, below.top - 1});
+    } else if (excess(below) >= shared && excess(above) < shared && ofUsualSize(below)) {
+      below = InkBounds(block, {below.left, above.bottom + 1, below.right, below.bottom});
+    }
+  }
+  lines.erase(std::remove_if(lines.begin(), lines.end(), [](const Box& line) { return line.Empty(); }),
+              lines.end());
+}
+
 std::vector<Box> LinesFromLayout(const InkPicture& block, bool vertical,
                                  const std::vector<Box>& layoutLines) {
   std::vector<Box> lines;
@@ -320,6 +349,7 @@ std::vector<Box> LinesFromLayout(const InkPicture& block, bool vertical,
     const Box line = InkBounds(block, layoutLine);
     if (!line.Empty()) lines.push_back(line);
   }
+  if (!vertical) KeepLinesOutOfTheLinesBeside(block, lines);
   if (lines.empty()) lines = InkedRuns(block, vertical);
   AddLinesLeftOut(block, vertical, lines);
   std::sort(lines.begin(), lines.end(),

@@ -269,6 +269,14 @@ TEST(LineRules, TheStrokesOfAColumnsCharacterABlankPartsAreOneColumn) {
     EXPECT_EQ(pagerules::BlankSeparatedLines(Drawn(300, 300, c.ink), true), c.expected) << c.what;
 }
 
+// A case of the layout's lines: the ink, the lines the layout gives and the lines expected.
+struct LayoutCase {
+  const char* what;
+  std::vector<Box> ink;
+  std::vector<Box> layout;
+  std::vector<Box> expected;
+};
+
 // A layout's lines are cut to their ink, in reading order, and ink the layout left out of every line is a
 // line of its own when it is thick enough: a notable change of that measure changes the lines.
 TEST(LineRules, TheLayoutsLinesAreCutToInkAndTheInkItLeftOutAdded) {
@@ -278,12 +286,7 @@ TEST(LineRules, TheLayoutsLinesAreCutToInkAndTheInkItLeftOutAdded) {
   auto withShortLine = [&](int thickness) {
     return Joined(four.ink, LineOfCharacters(10, 220, 2, thickness, 10));
   };
-  const struct {
-    const char* what;
-    std::vector<Box> ink;
-    std::vector<Box> layout;
-    std::vector<Box> expected;
-  } cases[] = {
+  const LayoutCase cases[] = {
       {"the lines as the layout gives them, cut to their ink",
        four.ink,
        {{0, 5, 590, 52}, {0, 60, 590, 100}, {0, 110, 590, 150}, {0, 160, 590, 205}},
@@ -294,6 +297,47 @@ TEST(LineRules, TheLayoutsLinesAreCutToInkAndTheInkItLeftOutAdded) {
       {"a short line a third as thick as the lines", withShortLine(14), line,
        Joined(line, {{10, 220, 47, 233}})},
       {"a speck under the lines", withShortLine(12), line, line},
+  };
+  for (const auto& c : cases) {
+    const auto block = Drawn(600, 300, c.ink);
+    EXPECT_EQ(pagerules::LinesFromLayout(block, false, c.layout), c.expected) << c.what;
+  }
+}
+
+// Lines set solid stand a few rows apart, and a layout's box may reach into the line below (or above): the
+// line thicker than the median by at least the rows the two share ends where the other begins. Print that
+// overlaps as drawn, two boxes that both reach into each other, and a line inside another (the lower half
+// of a heading the layout also gave whole) stay as they are.
+TEST(LineRules, ALayoutsLineIsKeptOutOfTheLineBelowOrAbove) {
+  const Lines solid = LinesOf({40, 40, 40, 40}, 3);
+  const std::vector<Box>& line = solid.boxes;
+  const auto reaching = [](Box box, int up, int down) {
+    box.top -= up;
+    box.bottom += down;
+    return box;
+  };
+  const Lines overlapping = LinesOf({40, 40, 40, 40}, -2);
+  // A heading twice the body's size over the body, which the layout gave whole and its lower half again.
+  const Lines headed = LinesOf({80, 40, 40, 40}, 3, 10, 5);
+  const Box heading = headed.boxes[0];
+  const Box lowerHalf = {heading.left, heading.top + 40, heading.right, heading.bottom};
+  const std::vector<Box> headedLayout = {heading, lowerHalf, headed.boxes[1], headed.boxes[2],
+                                         headed.boxes[3]};
+  const LayoutCase cases[] = {
+      {"a box reaching a quarter of a line into the line below",
+       solid.ink,
+       {line[0], reaching(line[1], 0, 13), line[2], line[3]},
+       line},
+      {"a box reaching a quarter of a line into the line above",
+       solid.ink,
+       {line[0], line[1], reaching(line[2], 13, 0), line[3]},
+       line},
+      {"print that overlaps by two rows", overlapping.ink, overlapping.boxes, overlapping.boxes},
+      {"a line the layout gave inside another", headed.ink, headedLayout, headedLayout},
+      {"two boxes reaching into each other",
+       solid.ink,
+       {line[0], reaching(line[1], 0, 13), reaching(line[2], 13, 0), line[3]},
+       {line[0], reaching(line[1], 0, 13), reaching(line[2], 13, 0), line[3]}},
   };
   for (const auto& c : cases) {
     const auto block = Drawn(600, 300, c.ink);

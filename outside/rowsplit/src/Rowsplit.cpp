@@ -1003,7 +1003,10 @@ struct LineAbove {
 
 // Where the context of the line above begins on the page: at a blank column of the line's own ink near the
 // start of its last kContextCharacters characters (the model's boxes are a few pixels off), so that no
-// character is cut; the line's start when it holds no more characters, or no blank is near.
+// character is cut; the line's start when it holds no more characters, or no blank is near. The blank is
+// looked for between the boxes of the context's first character and the one before it, or, where the two
+// boxes meet or overlap (the model's boxes of neighbours often do), between the two characters' middles:
+// nearest where the boxes meet.
 int ContextStart(PIX* page, const LineAbove& above) {
   const std::vector<kvx::_charinfo>& chars = ContextPlaces(*above.reading);
   if (chars.size() <= static_cast<size_t>(kContextCharacters)) return above.area.left;
@@ -1012,10 +1015,11 @@ int ContextStart(PIX* page, const LineAbove& above) {
   PixPtr cut = Cut(page, above.area);
   if (!cut) return above.area.left;
   const std::vector<bool> ownInk = OwnInkAlong(cut.get(), false);
-  const int from = std::max(before.right - above.area.left, 0);
-  const int to = std::min(first.left - above.area.left, static_cast<int>(ownInk.size()) - 1);
-  const int middle = (from + to) / 2;
-  // The blank column nearest the middle between the two characters' boxes.
+  const bool apart = before.right < first.left;
+  const int middle = (before.right + first.left) / 2 - above.area.left;
+  const int from = std::max((apart ? before.right : Middle(before, false)) - above.area.left, 0);
+  const int to = std::min((apart ? first.left : Middle(first, false)) - above.area.left,
+                          static_cast<int>(ownInk.size()) - 1);
   for (int step = 0; middle - step >= from || middle + step <= to; ++step) {
     for (const int x : {middle - step, middle + step}) {
       if (x >= from && x <= to && x >= 0 && !ownInk[static_cast<size_t>(x)]) return above.area.left + x;

@@ -1981,3 +1981,94 @@ TEST(Rowsplit, HeadingsSetDownTurnedPagesAreRead) {
   EXPECT_GE(headings, 11);
   EXPECT_EQ(lost, "") << "of " << headings << " headings";
 }
+
+// Paragraphs of the benchmark's pages whose last line of a character or two stands under a line whose
+// characters' boxes the line model let overlap (Noto Serif CJK SC 10 pt at 400 dpi, 1-bit: 久 under
+// 和父母谈, its boxes of 家 and 乡 overlapping by two pixels), each cut from its page at the SDK's 300 dpi
+// with the line above. The context the short line is read after begins at the blank nearest the meeting
+// of the boxes of its first character and the one before; where those overlapped none was looked for, the
+// whole line above was the context, and 久 came out as 入. Every short last line is read as printed.
+TEST(Rowsplit, ALastLineIsReadAfterTheEndOfALineAboveWhoseCharactersBoxesOverlap) {
+  const struct {
+    pagegen::Language language;
+    uint32_t seed;
+    const char* last;
+  } paragraphs[] = {
+      {pagegen::Language::SimplifiedChinese, 11111, "久"},
+  };
+  for (const auto& p : paragraphs) {
+    const pagegen::PageOptions options = pagegen::RandomPageOptions(p.language, p.seed);
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+    const auto last = std::find_if(generated.lines.begin() + 1, generated.lines.end(), [&](const auto& line) {
+      return line.kind == pagegen::LineKind::LastShort && line.text == p.last;
+    });
+    ASSERT_NE(last, generated.lines.end());
+    const std::vector<pagegen::TruthLine> printed = {*(last - 1), *last};
+    const pagegen::Box above = pagegen::BoxAt(printed[0].box, options, 300);
+    const pagegen::Box below = pagegen::BoxAt(printed[1].box, options, 300);
+    // The two lines in a white margin of half a line's thickness.
+    const int margin = (above.bottom - above.top) / 2;
+    ASSERT_TRUE(generated.image.Crop(std::min(above.left, below.left) - margin, above.top - margin,
+                                     std::max(above.right, below.right) + margin, below.bottom + margin));
+    const std::string text = HorizontalTextOf(generated.image, p.language);
+    EXPECT_EQ(pagegen::LinesNotReadAsPrinted(printed, pagegen::LineKind::LastShort, text),
+              std::vector<std::string>{})
+        << text;
+  }
+}
+
+// Pages set solid, the line pitch the body's size, where the lines of CJK print stand a few pixels apart or
+// touch (Korean, Chinese and Japanese, serif and sans, 10.5 to 14 pt at 200 to 400 dpi, grey and 1-bit),
+// brought to the SDK's 300 dpi 1-bit copy and read as one block. The layout gave some lines a box reaching
+// a quarter of a line into the tops of the line below, and a line of Noto Sans CJK KR 14 pt at 400 dpi so
+// read came out as made-up syllables over half its length. Every line is read, none made up.
+TEST(Rowsplit, LinesSetSolidAreEachReadWhole) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    pagegen::PageCase print;
+    double headingPoints;
+    pagegen::Ink ink;
+    bool fullPage;  // A4 filled, else the small page of short last lines
+  } cases[] = {
+      {{Language::Korean, FaceStyle::Sans, 1, 14, 400, false, 0, 12603}, 23, pagegen::Ink::Coverage, true},
+      {{Language::Korean, FaceStyle::Serif, 0, 11, 200, false, 0, 3}, 0, pagegen::Ink::Bilevel, false},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 10.5, 200, false, 0, 5},
+       0,
+       pagegen::Ink::Coverage,
+       false},
+      {{Language::Japanese, FaceStyle::Serif, 0, 12, 300, false, 0, 7}, 0, pagegen::Ink::Coverage, false},
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
+    if (c.fullPage) {
+      options = pagegen::RandomPageOptions(c.print.language, c.print.seed);
+      options.style = c.print.style;
+      options.typeface = c.print.typeface;
+      options.bodyPoints = c.print.points;
+      options.dpi = c.print.dpi;
+      options.vertical = false;
+      options.columns = 1;
+      options.list = false;
+      options.table = pagegen::TableStyle::None;
+      options.footnote = false;
+      options.lastLineShort = false;
+    }
+    options.headingPoints = c.headingPoints;
+    options.lineSpacing = 1.0;
+    options.ink = c.ink;
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+    const std::string text = HorizontalTextOf(generated.image, c.print.language);
+    const pagegen::PageScore score =
+        pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.print.language);
+    for (size_t i = 0; i < generated.lines.size(); ++i)
+      EXPECT_TRUE(score.found[i]) << generated.lines[i].text << "\nread:\n" << text;
+    EXPECT_EQ(score.madeUp, std::vector<std::string>{}) << text;
+  }
+}

@@ -117,6 +117,15 @@ constexpr int kCutReachShareOfCharacter = 4;  // a quarter
 constexpr int kThroughCharactersPercentOfMedian = 50;
 
 // The passes LinesFromLayout makes, for tests and for callers that make their own.
+// Horizontal lines (`lines` of `block`, put top to bottom) kept out of the line below or above: where two
+// lines, each with rows of its own, share rows along the same stretch and one is thicker than the lines'
+// median thickness by at least the rows they share while the other is not, the thicker one ends where the
+// other begins, drawn in to its ink, when what is left of it is no thicker than a line of the usual size
+// (not MuchThicker: a larger heading keeps its own rows). Set solid (a line pitch of the body size) lines
+// stand a few pixels apart, and the layout gave some a box reaching a quarter of a line into the tops of the
+// line below; read so, a line of Korean came out as made-up syllables over half its length.
+void KeepLinesOutOfTheLinesBeside(const InkPicture& block, std::vector<Box>& lines);
+
 // The runs of inked rows of the whole block between blank ones, each drawn in to its ink, top to bottom
 // (left to right).
 std::vector<Box> InkedRuns(const InkPicture& block, bool vertical);
