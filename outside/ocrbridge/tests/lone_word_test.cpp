@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -435,7 +434,10 @@ TEST(LoneWords, LoneWordsOfSmallLettersAreReadAsPrintedOnCleanScannedAndFaxedPag
 // a fax of DejaVu Sans 10.5 pt, whose small letters rise more than four fifths of the line above's ascent
 // ("so." read "50." beside the line above), and a scan of two columns of P052 13.5 pt at 150 dpi, where
 // "so." was read "$0." alone and beside the line above, and with capitals and digits ruled out lost its
-// "o" there. Every "so." is read as printed.
+// "o" there, and "ja." read "ja-", its period a hyphen; and a page of Nimbus Roman 10.5 pt at 400 dpi in
+// grey, whose "ja." was read "Ja." alone and right beside the line above, but that reading thrown away: the
+// line model's box of its "a" took in the hook of the "j" under the baseline, and the "j" seemed to have no
+// descender. Every paragraph's last word is read as printed.
 TEST(LoneWords, LoneWordsOfSmallLettersReadAsCapitalsDigitsOrSignsAreReadAsPrinted) {
   struct Case {
     pagegen::Language language;
@@ -453,6 +455,8 @@ TEST(LoneWords, LoneWordsOfSmallLettersReadAsCapitalsDigitsOrSignsAreReadAsPrint
        true, 0},
       {pagegen::Language::German, 20073, pagegen::FaceStyle::Serif, 13.5, 16.2, 2, 150,
        pagegen::Ink::Coverage, false, 0.8},
+      {pagegen::Language::German, 11188, pagegen::FaceStyle::Serif, 10.5, 0, 1, 400, pagegen::Ink::Coverage,
+       false, 0},
   };
   const TempFolder temp;
   std::string misread;
@@ -477,11 +481,9 @@ TEST(LoneWords, LoneWordsOfSmallLettersReadAsCapitalsDigitsOrSignsAreReadAsPrint
     ASSERT_TRUE(engine.Recognise(image, text));
     std::vector<std::string> read;
     for (const TextLine& line : text.lines) read.push_back(win::Utf16ToUtf8(line.text));
-    std::vector<pagegen::TruthLine> so;
-    std::copy_if(page.lines.begin(), page.lines.end(), std::back_inserter(so),
-                 [](const pagegen::TruthLine& line) { return line.text == "so."; });
-    ASSERT_GE(so.size(), 2u);
-    for (const std::string& line : pagegen::LinesNotReadAsPrinted(so, pagegen::LineKind::LastShort, read))
+    ASSERT_GT(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 3);
+    for (const std::string& line :
+         pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, read))
       misread += described + ": " + line + "\n";
   }
   EXPECT_EQ(misread, "");

@@ -413,12 +413,17 @@ bool HasCapitalAtSmallLetterHeight(const ReadLine& word, const WordInk& ink, int
 }
 
 // Makes each comma of `word` whose ink reaches less than kCommaLeastDepthInLineHeights of `lineHeight` under
-// the word's baseline a period; returns whether there was one.
-bool MakeCommasOnTheBaselinePeriods(ReadLine& word, const WordInk& ink, int lineHeight) {
+// the word's baseline, and each hyphen whose ink's foot rises less than kHyphenLeastRiseInLineHeights of it
+// over the baseline, a period; returns whether there was one.
+bool MakeMarksOnTheBaselinePeriods(ReadLine& word, const WordInk& ink, int lineHeight) {
   bool made = false;
   for (size_t g = 0; g < word.size() && ink.baseline; ++g) {
-    if (word[g].text == u"," && ink.rows[g] &&
-        ink.rows[g]->second - *ink.baseline < kCommaLeastDepthInLineHeights * lineHeight) {
+    if (!ink.rows[g]) continue;
+    const bool comma = word[g].text == u"," &&
+                       ink.rows[g]->second - *ink.baseline < kCommaLeastDepthInLineHeights * lineHeight;
+    const bool hyphen = word[g].text == u"-" &&
+                        *ink.baseline - ink.rows[g]->second < kHyphenLeastRiseInLineHeights * lineHeight;
+    if (comma || hyphen) {
       word[g].text = u".";
       made = true;
     }
@@ -499,6 +504,9 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
     PixPtr canvas = SetSideBySide(image, context, *lone, above->bottom, below, word);
     if (!canvas) continue;
     std::optional<Reread> tail = ReadTail(api, canvas.get(), dpi, word, lone->baseline);
+    // Its characters' ink is asked below: the line model's boxes are rough (the "a" of a serif "ja." took
+    // in the hook of the "j" under the baseline, and the "j" seemed to have no descender).
+    if (tail) FitWordsToInk(binary, tail->words, tail->glyphs);
     bool changed = false;
     const auto take = [&](Reread& reading) {
       lines[i] = std::move(reading.glyphs);
@@ -541,7 +549,7 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
         ink = InkOf(binary, lines[i], inkTop, inkBottom);
       }
     }
-    if (MakeCommasOnTheBaselinePeriods(lines[i], ink, ParagraphLineHeight(*above, beforeAbove)))
+    if (MakeMarksOnTheBaselinePeriods(lines[i], ink, ParagraphLineHeight(*above, beforeAbove)))
       changed = true;
     if (changed) replaced.push_back(i);
   }

@@ -63,6 +63,10 @@ inline constexpr std::u16string_view kSignsAsTallAsCapitals = u"$";
 // reaches less than this share of its paragraph's line height under the word's baseline is a period: a
 // fax's period, two rows of pixels taller than wide, was read "," ("sí," for "sí.").
 inline constexpr double kCommaLeastDepthInLineHeights = 0.08;
+// A hyphen stands at half the height of small letters; a lone word's mark read "-" whose ink's foot rises
+// less than this share of its paragraph's line height over the word's baseline is a period: a scan's "ja."
+// at 150 dpi was read "ja-" beside the line above.
+inline constexpr double kHyphenLeastRiseInLineHeights = 0.08;
 
 // Letters such as "q", "p" and "g" reach under the baseline; a reading beside the line above that gives the
 // word more of them than its reading alone, one whose ink reaches less than this share of its paragraph's
@@ -96,7 +100,8 @@ using ReadLine = std::vector<ReadGlyph>;
 // than small letters (kCapitalLeastShareOfAscent, kCapitalLeastShareFromSmallToTallLetters; a sign as tall
 // as capitals too, kSignsAsTallAsCapitals), it is read there again without capitals and digits (and alone,
 // with no line beside it, where that reading has fewer letters and digits than the word); a comma of it that
-// reaches no lower than a period (kCommaLeastDepthInLineHeights) is a period. A mark of the word that was
+// reaches no lower than a period (kCommaLeastDepthInLineHeights), or a hyphen that stands as low as one
+// (kHyphenLeastRiseInLineHeights), is a period. A mark of the word that was
 // read as a line of its own just over it (the accent of "sí.") is read as part of the word, and its line left
 // empty. Returns the indexes of the lines replaced, those left empty among them.
 std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const std::function<PIX*()>& page,
