@@ -346,6 +346,32 @@ TEST(LoneWords, TheLoneWordsOfWholeFaxPagesGetNoDescenderTheirInkLacks) {
   }
 }
 
+// The image the bridge reads of `page`: a scan copy of it (bench/scan_copy, turned `degrees`, its noise from
+// `seed`) straightened as the bridge straightens it, or a fax's copy with square pixels, or the page.
+bool ImageAsRead(const pagegen::GeneratedPage& page, bool scanned, double degrees, uint32_t seed,
+                 const TempFolder& temp, imaging::Image& image) {
+  if (scanned) {
+    const std::string png = temp / "page.png", scan = temp / "scan.jpg";
+    // One thread: ImageMagick's noise then comes out the same on every machine.
+    if (!page.image.Save(png, imaging::ImageFormat::Png) ||
+        RunCommand("OMP_THREAD_LIMIT=1 " + Quoted(std::string(VTL_SOURCE_DIR) + "/bench/scan_copy") + " " +
+                   Quoted(png) + " " + Quoted(scan) + " " + std::to_string(degrees) + " " +
+                   std::to_string(seed)) != 0 ||
+        !image.Load(scan))
+      return false;
+    PagePreparer("", true, true).Prepare(image, OCR_FLAG_DESKEW);
+    return true;
+  }
+  if (page.image.BitsPerPixel() == 1) {
+    const std::optional<SquareCopy> square = SquareCopy::Of(page.image);
+    if (!square) return false;
+    image = square->image();
+    return true;
+  }
+  image = page.image;
+  return true;
+}
+
 // Paragraphs ending in a line of one short word of small letters ("ici.", "oui.", "so.", "ya."), in serif
 // and sans faces of 10 to 16 points at 150 to 400 dpi, clean, scanned (bench/scan_copy: turned, blurred,
 // noisy, a JPEG, straightened as the bridge straightens it) and sent as faxes; among them a page drawn as the
@@ -389,22 +415,7 @@ TEST(LoneWords, LoneWordsOfSmallLettersAreReadAsPrintedOnCleanScannedAndFaxedPag
     const std::string described = pagegen::Describe(options) + (c.form == Form::Scan ? ", scanned" : "");
     SCOPED_TRACE(described);
     imaging::Image image;
-    if (c.form == Form::Scan) {
-      const std::string png = temp / "page.png", scan = temp / "scan.jpg";
-      ASSERT_TRUE(page.image.Save(png, imaging::ImageFormat::Png));
-      // One thread: ImageMagick's noise then comes out the same on every machine.
-      ASSERT_EQ(RunCommand("OMP_THREAD_LIMIT=1 " + Quoted(std::string(VTL_SOURCE_DIR) + "/bench/scan_copy") +
-                           " " + Quoted(png) + " " + Quoted(scan) + " 1.5 " + std::to_string(c.seed)),
-                0);
-      ASSERT_TRUE(image.Load(scan));
-      PagePreparer("", true, true).Prepare(image, OCR_FLAG_DESKEW);
-    } else if (c.form == Form::Fax) {
-      const std::optional<SquareCopy> square = SquareCopy::Of(page.image);
-      ASSERT_TRUE(square);
-      image = square->image();
-    } else {
-      image = page.image;
-    }
+    ASSERT_TRUE(ImageAsRead(page, c.form == Form::Scan, 1.5, c.seed, temp, image));
     TesseractEngine engine("", pagegen::InfoOf(c.language).tesseract);
     PageText text;
     ASSERT_TRUE(engine.Recognise(image, text));
@@ -417,6 +428,65 @@ TEST(LoneWords, LoneWordsOfSmallLettersAreReadAsPrintedOnCleanScannedAndFaxedPag
   }
   EXPECT_GT(printed, 30);
   EXPECT_EQ(misread, "") << "of " << printed << " short last lines";
+}
+
+// Whole pages as users bring them, each paragraph ending in "so.", "ja." and the like under a bold heading:
+// a fax of DejaVu Sans 10.5 pt, whose small letters rise more than four fifths of the line above's ascent
+// ("so." read "50." beside the line above), and a scan of two columns of P052 13.5 pt at 150 dpi, where
+// "so." was read "$0." alone and beside the line above, and with capitals and digits ruled out lost its
+// "o" there, and "ja." read "ja-", its period a hyphen; and a page of Nimbus Roman 10.5 pt at 400 dpi in
+// grey, whose "ja." was read "Ja." alone and right beside the line above, but that reading thrown away: the
+// line model's box of its "a" took in the hook of the "j" under the baseline, and the "j" seemed to have no
+// descender. Every paragraph's last word is read as printed.
+TEST(LoneWords, LoneWordsOfSmallLettersReadAsCapitalsDigitsOrSignsAreReadAsPrinted) {
+  struct Case {
+    pagegen::Language language;
+    uint32_t seed;
+    pagegen::FaceStyle style;
+    double points, headingPoints;
+    int columns;
+    int dpi;
+    pagegen::Ink ink;
+    bool fax;
+    double scanDegrees;  // 0: not scanned
+  };
+  const Case cases[] = {
+      {pagegen::Language::German, 20128, pagegen::FaceStyle::Sans, 10.5, 16.8, 1, 200, pagegen::Ink::Bilevel,
+       true, 0},
+      {pagegen::Language::German, 20073, pagegen::FaceStyle::Serif, 13.5, 16.2, 2, 150,
+       pagegen::Ink::Coverage, false, 0.8},
+      {pagegen::Language::German, 11188, pagegen::FaceStyle::Serif, 10.5, 0, 1, 400, pagegen::Ink::Coverage,
+       false, 0},
+  };
+  const TempFolder temp;
+  std::string misread;
+  for (const Case& c : cases) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(c.language, c.seed);
+    options.lastLineShort = true;
+    options.style = c.style;
+    options.bodyPoints = c.points;
+    options.headingPoints = c.headingPoints;
+    options.columns = c.columns;
+    options.dpi = c.dpi;
+    options.ink = c.ink;
+    options.fax = c.fax;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    const std::string described = pagegen::Describe(options) + (c.scanDegrees != 0 ? ", scanned" : "");
+    SCOPED_TRACE(described);
+    imaging::Image image;
+    ASSERT_TRUE(ImageAsRead(page, c.scanDegrees != 0, c.scanDegrees, c.seed, temp, image));
+    TesseractEngine engine("", pagegen::InfoOf(c.language).tesseract);
+    PageText text;
+    ASSERT_TRUE(engine.Recognise(image, text));
+    std::vector<std::string> read;
+    for (const TextLine& line : text.lines) read.push_back(win::Utf16ToUtf8(line.text));
+    ASSERT_GT(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 3);
+    for (const std::string& line :
+         pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, read))
+      misread += described + ": " + line + "\n";
+  }
+  EXPECT_EQ(misread, "");
 }
 
 }  // namespace

@@ -331,9 +331,15 @@ bool IsLetterOrDigit(const std::u16string& text) {
                                       [](char16_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; });
 }
 
+bool IsSignAsTallAsCapitals(const std::u16string& text) {
+  return text.size() == 1 && kSignsAsTallAsCapitals.find(text[0]) != std::u16string_view::npos;
+}
+
+// The letters and digits of `word`, a sign as tall as capitals counted as the letter it was read for.
 size_t LettersAndDigits(const ReadLine& word) {
-  return static_cast<size_t>(std::count_if(
-      word.begin(), word.end(), [](const ReadGlyph& glyph) { return IsLetterOrDigit(glyph.text); }));
+  return static_cast<size_t>(std::count_if(word.begin(), word.end(), [](const ReadGlyph& glyph) {
+    return IsLetterOrDigit(glyph.text) || IsSignAsTallAsCapitals(glyph.text);
+  }));
 }
 
 // The ink of each character of `word` in the rows from `top` to `bottom` (none where its columns hold none),
@@ -353,28 +359,71 @@ WordInk InkOf(PIX* binary, const ReadLine& word, int top, int bottom) {
   return ink;
 }
 
-// Whether a character of `word` read as a capital or digit rises over the word's baseline less than
-// kCapitalLeastShareOfAscent of `ascent`, the paragraph's.
-bool HasCapitalAtSmallLetterHeight(const ReadLine& word, const WordInk& ink, int ascent) {
+// A capital, a digit, or a sign as tall as them.
+bool StandsAsTallAsCapitals(const std::u16string& text) {
+  return text.size() == 1 &&
+         (std::iswdigit(static_cast<wint_t>(text[0])) != 0 ||
+          std::iswupper(static_cast<wint_t>(text[0])) != 0 || IsSignAsTallAsCapitals(text));
+}
+
+// The ink height of the small letters without ascenders of `line`, a line of the paragraph, and of its tall
+// letters (ascenders, capitals, digits), each the median over its characters read as one, measured in their
+// own columns between the line's top and bottom; none where it holds no character of either kind.
+struct LetterHeights {
+  int small = 0, tall = 0;
+};
+
+std::optional<LetterHeights> LetterHeightsOf(PIX* binary, const ReadLine& line) {
+  static constexpr std::u16string_view kSmallLetters = u"acemnorsuvwxz";
+  static constexpr std::u16string_view kTallLetters = u"bdhklABDEFHIKLMNPRTUVWXYZ0123456789";
+  std::vector<int> small, tall;
+  const std::optional<LineExtent> extent = ExtentOf(line);
+  if (!extent) return std::nullopt;
+  for (const ReadGlyph& glyph : line) {
+    if (glyph.text.size() != 1) continue;
+    const bool isSmall = kSmallLetters.find(glyph.text[0]) != std::u16string_view::npos;
+    const bool isTall = kTallLetters.find(glyph.text[0]) != std::u16string_view::npos;
+    if (!isSmall && !isTall) continue;
+    const auto rows = InkRows(binary, glyph.left, glyph.right, extent->top, extent->bottom);
+    if (rows) (isSmall ? small : tall).push_back(rows->second - rows->first);
+  }
+  if (small.empty() || tall.empty()) return std::nullopt;
+  const auto median = [](std::vector<int>& heights) {
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2];
+  };
+  return LetterHeights{median(small), median(tall)};
+}
+
+// Whether a character of `word` read as a capital, a digit or a sign as tall as them rises over the word's
+// baseline less than kCapitalLeastShareOfAscent of `ascent`, the paragraph's, or less than
+// kCapitalLeastShareFromSmallToTallLetters of the way from the paragraph's small letters to its tall ones.
+bool HasCapitalAtSmallLetterHeight(const ReadLine& word, const WordInk& ink, int ascent,
+                                   const std::optional<LetterHeights>& paragraph) {
   if (!ink.baseline) return false;
+  double least = kCapitalLeastShareOfAscent * ascent;
+  if (paragraph && paragraph->tall > paragraph->small)
+    least = std::max(least, paragraph->small + kCapitalLeastShareFromSmallToTallLetters *
+                                                   (paragraph->tall - paragraph->small));
   for (size_t g = 0; g < word.size(); ++g) {
-    const std::u16string& text = word[g].text;
-    const bool capitalOrDigit = text.size() == 1 && (std::iswdigit(static_cast<wint_t>(text[0])) != 0 ||
-                                                     std::iswupper(static_cast<wint_t>(text[0])) != 0);
-    if (capitalOrDigit && ink.rows[g] &&
-        *ink.baseline - ink.rows[g]->first < kCapitalLeastShareOfAscent * ascent)
+    if (StandsAsTallAsCapitals(word[g].text) && ink.rows[g] && *ink.baseline - ink.rows[g]->first < least)
       return true;
   }
   return false;
 }
 
 // Makes each comma of `word` whose ink reaches less than kCommaLeastDepthInLineHeights of `lineHeight` under
-// the word's baseline a period; returns whether there was one.
-bool MakeCommasOnTheBaselinePeriods(ReadLine& word, const WordInk& ink, int lineHeight) {
+// the word's baseline, and each hyphen whose ink's foot rises less than kHyphenLeastRiseInLineHeights of it
+// over the baseline, a period; returns whether there was one.
+bool MakeMarksOnTheBaselinePeriods(ReadLine& word, const WordInk& ink, int lineHeight) {
   bool made = false;
   for (size_t g = 0; g < word.size() && ink.baseline; ++g) {
-    if (word[g].text == u"," && ink.rows[g] &&
-        ink.rows[g]->second - *ink.baseline < kCommaLeastDepthInLineHeights * lineHeight) {
+    if (!ink.rows[g]) continue;
+    const bool comma = word[g].text == u"," &&
+                       ink.rows[g]->second - *ink.baseline < kCommaLeastDepthInLineHeights * lineHeight;
+    const bool hyphen = word[g].text == u"-" &&
+                        *ink.baseline - ink.rows[g]->second < kHyphenLeastRiseInLineHeights * lineHeight;
+    if (comma || hyphen) {
       word[g].text = u".";
       made = true;
     }
@@ -414,8 +463,9 @@ bool HasDescenderWithoutInkUnderBaseline(PIX* binary, const ReadLine& alone, con
   return false;
 }
 
-// Capitals and digits, which a word read at the height of small letters holds none of.
-constexpr const char* kCapitalsAndDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// Capitals, digits and the signs as tall as them (kSignsAsTallAsCapitals), which a word read at the height of
+// small letters holds none of.
+constexpr const char* kCapitalsAndDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789$";
 
 }  // namespace
 
@@ -454,6 +504,9 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
     PixPtr canvas = SetSideBySide(image, context, *lone, above->bottom, below, word);
     if (!canvas) continue;
     std::optional<Reread> tail = ReadTail(api, canvas.get(), dpi, word, lone->baseline);
+    // Its characters' ink is asked below: the line model's boxes are rough (the "a" of a serif "ja." took
+    // in the hook of the "j" under the baseline, and the "j" seemed to have no descender).
+    if (tail) FitWordsToInk(binary, tail->words, tail->glyphs);
     bool changed = false;
     const auto take = [&](Reread& reading) {
       lines[i] = std::move(reading.glyphs);
@@ -475,9 +528,20 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
                                              ParagraphLineHeight(*above, beforeAbove)))
       take(*tail);
     WordInk ink = InkOf(binary, lines[i], inkTop, inkBottom);
-    if (HasCapitalAtSmallLetterHeight(lines[i], ink, ParagraphLineAscent(*above, beforeAbove))) {
+    const std::optional<LetterHeights> heights =
+        LetterHeightsOf(binary, above->words >= 2 ? lines[a] : lines[a - 1]);
+    if (HasCapitalAtSmallLetterHeight(lines[i], ink, ParagraphLineAscent(*above, beforeAbove), heights)) {
       std::optional<Reread> small =
           ReadTail(api, canvas.get(), dpi, word, lone->baseline, kCapitalsAndDigits);
+      // Beside the line above, the word may then lose a letter (a fax's "so." read "s."): it is read again
+      // alone, on a canvas of its own of the same margins, where no line above leads the reading.
+      if (!small || LettersAndDigits(small->glyphs) != LettersAndDigits(lines[i])) {
+        LineExtent nothing = context;
+        nothing.right = nothing.left;
+        Placement alone;
+        if (PixPtr own = SetSideBySide(image, nothing, *lone, above->bottom, below, alone))
+          small = ReadTail(api, own.get(), dpi, alone, lone->baseline, kCapitalsAndDigits);
+      }
       // Read without them, the word keeps its number of letters and digits, or the reading is not taken
       // (its letters read as marks: "Up." as "\".").
       if (small && LettersAndDigits(small->glyphs) == LettersAndDigits(lines[i])) {
@@ -485,7 +549,7 @@ std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const st
         ink = InkOf(binary, lines[i], inkTop, inkBottom);
       }
     }
-    if (MakeCommasOnTheBaselinePeriods(lines[i], ink, ParagraphLineHeight(*above, beforeAbove)))
+    if (MakeMarksOnTheBaselinePeriods(lines[i], ink, ParagraphLineHeight(*above, beforeAbove)))
       changed = true;
     if (changed) replaced.push_back(i);
   }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tesskit {
@@ -47,10 +48,25 @@ inline constexpr double kLoneWordMostAscentOfLineAbove = 1.15;
 // and is none of them: a fax's "s", its gaps closed, was read "8" ("so." as "80."), even beside the line
 // above. Such a word is read there again with capitals and digits ruled out.
 inline constexpr double kCapitalLeastShareOfAscent = 0.8;
+// On a fax or a low resolution scan the small letters of some faces rise more than that share of the line
+// above's ascent ("so." on a DejaVu Sans fax, 18 pixels under an ascent of 22, read "50." beside the line
+// above). The paragraph's own letters tell the two heights apart: a capital or digit rises at least this
+// share of the way from the ink height of its small letters ("a", "e", "o") to that of its tall ones ("b",
+// "d", "l", capitals, digits); a character read as one that rises less stands at the height of small
+// letters.
+inline constexpr double kCapitalLeastShareFromSmallToTallLetters = 0.5;
+// Signs that stand as tall as capitals and, like them, are read for small letters scaled to that height: a
+// fax's "so." was read "$0.". A lone word's sign at the height of small letters is such a letter, and the
+// sign is ruled out where the word is read again.
+inline constexpr std::u16string_view kSignsAsTallAsCapitals = u"$";
 // A comma's tail reaches under the baseline; a period sits on it. A lone word's mark read "," whose ink
 // reaches less than this share of its paragraph's line height under the word's baseline is a period: a
 // fax's period, two rows of pixels taller than wide, was read "," ("sí," for "sí.").
 inline constexpr double kCommaLeastDepthInLineHeights = 0.08;
+// A hyphen stands at half the height of small letters; a lone word's mark read "-" whose ink's foot rises
+// less than this share of its paragraph's line height over the word's baseline is a period: a scan's "ja."
+// at 150 dpi was read "ja-" beside the line above.
+inline constexpr double kHyphenLeastRiseInLineHeights = 0.08;
 
 // Letters such as "q", "p" and "g" reach under the baseline; a reading beside the line above that gives the
 // word more of them than its reading alone, one whose ink reaches less than this share of its paragraph's
@@ -81,10 +97,13 @@ using ReadLine = std::vector<ReadGlyph>;
 // (none when a word reaches across it) are the lone word's; when they do more than make its small letters
 // capitals or leave out its marks (a period), they replace it, their boxes taken back to the page and fitted
 // to the ink of `binary` (1 bit per pixel, 1 for ink). Where the word then holds a capital or digit no taller
-// than small letters (kCapitalLeastShareOfAscent), it is read there again without capitals and digits; a
-// comma of it that reaches no lower than a period (kCommaLeastDepthInLineHeights) is a period. A mark of the
-// word that was read as a line of its own just over it (the accent of "sí.") is read as part of the word, and
-// its line left empty. Returns the indexes of the lines replaced, those left empty among them.
+// than small letters (kCapitalLeastShareOfAscent, kCapitalLeastShareFromSmallToTallLetters; a sign as tall
+// as capitals too, kSignsAsTallAsCapitals), it is read there again without capitals and digits (and alone,
+// with no line beside it, where that reading has fewer letters and digits than the word); a comma of it that
+// reaches no lower than a period (kCommaLeastDepthInLineHeights), or a hyphen that stands as low as one
+// (kHyphenLeastRiseInLineHeights), is a period. A mark of the word that was
+// read as a line of its own just over it (the accent of "sí.") is read as part of the word, and its line left
+// empty. Returns the indexes of the lines replaced, those left empty among them.
 std::vector<size_t> ReadLoneWordsInContext(tesseract::TessBaseAPI& api, const std::function<PIX*()>& page,
                                            int dpi, PIX* binary, std::vector<ReadLine>& lines);
 
