@@ -15,6 +15,7 @@
 #include "PageLanguages.h"
 #include "PagePreparer.h"
 #include "PageText.h"
+#include "ScanCopy.h"
 #include "TesseractEngine.h"
 #include "TestPages.h"
 #include "ocrbridge.h"
@@ -63,7 +64,6 @@ TEST(BlankWords, EveryCellOfATurnedScansTableIsReadOnce) {
       {pagegen::Language::German, 2015, -3.5}, {pagegen::Language::Spanish, 2016, -2.2},
       {pagegen::Language::Spanish, 2017, 3.4},
   };
-  const TempFolder temp;
   for (const Case& c : cases) {
     pagegen::PageOptions options = pagegen::RandomPageOptions(c.language, c.seed);
     options.table = pagegen::TableStyle::Ruled;
@@ -73,15 +73,8 @@ TEST(BlankWords, EveryCellOfATurnedScansTableIsReadOnce) {
     SCOPED_TRACE(::testing::Message()
                  << pagegen::Describe(options) << ", turned " << c.degrees << " degrees");
     ASSERT_GT(pagegen::CountOfKind(page.lines, pagegen::LineKind::TableCell), 0);
-    const std::string png = temp / "page.png", scan = temp / "scan.jpg";
-    ASSERT_TRUE(page.image.Save(png, imaging::ImageFormat::Png));
-    // One thread: ImageMagick's noise then comes out the same on every machine.
-    ASSERT_EQ(RunCommand("OMP_THREAD_LIMIT=1 " + Quoted(std::string(VTL_SOURCE_DIR) + "/bench/scan_copy") +
-                         " " + Quoted(png) + " " + Quoted(scan) + " " + std::to_string(c.degrees) + " " +
-                         std::to_string(c.seed)),
-              0);
     imaging::Image scanned;
-    ASSERT_TRUE(scanned.Load(scan));
+    ASSERT_TRUE(pagegen::ScanCopyOf(page.image, c.degrees, c.seed, scanned));
     PagePreparer("", true, true).Prepare(scanned, OCR_FLAG_DESKEW);
     TesseractEngine engine("", info.tesseract);
     PageText text;

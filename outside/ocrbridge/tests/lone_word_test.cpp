@@ -15,6 +15,7 @@
 #include "PageLanguages.h"
 #include "PagePreparer.h"
 #include "PageText.h"
+#include "ScanCopy.h"
 #include "SquarePixels.h"
 #include "TesseractEngine.h"
 #include "TestPages.h"
@@ -349,16 +350,9 @@ TEST(LoneWords, TheLoneWordsOfWholeFaxPagesGetNoDescenderTheirInkLacks) {
 // The image the bridge reads of `page`: a scan copy of it (bench/scan_copy, turned `degrees`, its noise from
 // `seed`) straightened as the bridge straightens it, or a fax's copy with square pixels, or the page.
 bool ImageAsRead(const pagegen::GeneratedPage& page, bool scanned, double degrees, uint32_t seed,
-                 const TempFolder& temp, imaging::Image& image) {
+                 imaging::Image& image) {
   if (scanned) {
-    const std::string png = temp / "page.png", scan = temp / "scan.jpg";
-    // One thread: ImageMagick's noise then comes out the same on every machine.
-    if (!page.image.Save(png, imaging::ImageFormat::Png) ||
-        RunCommand("OMP_THREAD_LIMIT=1 " + Quoted(std::string(VTL_SOURCE_DIR) + "/bench/scan_copy") + " " +
-                   Quoted(png) + " " + Quoted(scan) + " " + std::to_string(degrees) + " " +
-                   std::to_string(seed)) != 0 ||
-        !image.Load(scan))
-      return false;
+    if (!pagegen::ScanCopyOf(page.image, degrees, seed, image)) return false;
     PagePreparer("", true, true).Prepare(image, OCR_FLAG_DESKEW);
     return true;
   }
@@ -401,7 +395,6 @@ TEST(LoneWords, LoneWordsOfSmallLettersAreReadAsPrintedOnCleanScannedAndFaxedPag
       {pagegen::Language::French, pagegen::FaceStyle::Serif, 0, 12, 200, Form::Fax, 15},
       {pagegen::Language::English, pagegen::FaceStyle::Sans, 2, 16, 200, Form::Fax, 16},
   };
-  const TempFolder temp;
   int printed = 0;
   std::string misread;
   for (const Case& c : cases) {
@@ -415,7 +408,7 @@ TEST(LoneWords, LoneWordsOfSmallLettersAreReadAsPrintedOnCleanScannedAndFaxedPag
     const std::string described = pagegen::Describe(options) + (c.form == Form::Scan ? ", scanned" : "");
     SCOPED_TRACE(described);
     imaging::Image image;
-    ASSERT_TRUE(ImageAsRead(page, c.form == Form::Scan, 1.5, c.seed, temp, image));
+    ASSERT_TRUE(ImageAsRead(page, c.form == Form::Scan, 1.5, c.seed, image));
     TesseractEngine engine("", pagegen::InfoOf(c.language).tesseract);
     PageText text;
     ASSERT_TRUE(engine.Recognise(image, text));
@@ -458,7 +451,6 @@ TEST(LoneWords, LoneWordsOfSmallLettersReadAsCapitalsDigitsOrSignsAreReadAsPrint
       {pagegen::Language::German, 11188, pagegen::FaceStyle::Serif, 10.5, 0, 1, 400, pagegen::Ink::Coverage,
        false, 0},
   };
-  const TempFolder temp;
   std::string misread;
   for (const Case& c : cases) {
     pagegen::PageOptions options = pagegen::RandomPageOptions(c.language, c.seed);
@@ -475,7 +467,7 @@ TEST(LoneWords, LoneWordsOfSmallLettersReadAsCapitalsDigitsOrSignsAreReadAsPrint
     const std::string described = pagegen::Describe(options) + (c.scanDegrees != 0 ? ", scanned" : "");
     SCOPED_TRACE(described);
     imaging::Image image;
-    ASSERT_TRUE(ImageAsRead(page, c.scanDegrees != 0, c.scanDegrees, c.seed, temp, image));
+    ASSERT_TRUE(ImageAsRead(page, c.scanDegrees != 0, c.scanDegrees, c.seed, image));
     TesseractEngine engine("", pagegen::InfoOf(c.language).tesseract);
     PageText text;
     ASSERT_TRUE(engine.Recognise(image, text));

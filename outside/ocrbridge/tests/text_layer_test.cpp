@@ -16,6 +16,7 @@
 #include "GeneratedPages.h"
 #include "PagePreparer.h"
 #include "PdfOutput.h"
+#include "ScanCopy.h"
 #include "SquarePixels.h"
 #include "TestPages.h"
 #include "TextLayer.h"
@@ -545,9 +546,7 @@ TEST_F(TextLayer, AScannedTurnedTablesWordsLieOnTheirCellsWithoutRules) {
                        temp_.path() + "lo --headless --convert-to pdf table.fodt >/dev/null 2>&1"),
             0);
   const std::string scan = temp_ / "scan.jpg";
-  ASSERT_EQ(RunCommand(Quoted(std::string(VTL_SOURCE_DIR) + "/bench/scan_copy") + " " +
-                       Quoted(temp_ / "table.pdf") + " " + Quoted(scan) + " 3.5"),
-            0);
+  ASSERT_TRUE(pagegen::MakeScanCopy(temp_ / "table.pdf", scan, 3.5, 1));
   const std::string pdf = temp_ / "scan.pdf";
   ASSERT_EQ(Ocr(pdf, scan, u"English", OCR_FLAG_DESKEW | OCR_FLAG_ORIENTATION, OCR_ENGINE_KVSDK, 0), 1);
   const std::string layer = LayerText(pdf);

@@ -16,6 +16,7 @@
 #include "LineRecall.h"
 #include "PageCases.h"
 #include "Rowsplit.h"
+#include "ScanCopy.h"
 #include "kvexchange.h"
 #include "testkit/TestImages.h"
 #include "testkit/TestKit.h"
@@ -1711,18 +1712,11 @@ TEST(Rowsplit, TableCellsOfAFewCharactersAreReadAsPrinted) {
 
 namespace {
 
-// What a scanner gives of a generated page's `image` (of `options`): the benchmark's scan (bench/scan_copy:
-// turned `degrees` clockwise, blurred, noisy, a grey JPEG), turned back as the deskew does. False when the
-// copy could not be made.
+// What a scanner gives of a generated page's `image` (of `options`): the benchmark's scan, turned `degrees`
+// clockwise, turned back as the deskew does. False when the copy could not be made.
 bool ScannedCopy(imaging::Image& image, const pagegen::PageOptions& options, double degrees) {
-  const testkit::TempFolder folder("rowsplit-scan");
-  const std::string page = folder.File("page.png"), scan = folder.File("scan.jpg");
-  if (folder.path().empty() || !image.Save(page, imaging::ImageFormat::Png)) return false;
-  const std::string command = std::string(VTL_SOURCE_DIR) + "/bench/scan_copy " + page + " " + scan + " " +
-                              std::to_string(degrees) + " " + std::to_string(options.seed) +
-                              " >/dev/null 2>&1";
   imaging::Image scanned;
-  if (std::system(command.c_str()) != 0 || !scanned.Load(scan) || !scanned.GrayScale() ||
+  if (!pagegen::ScanCopyOf(image, degrees, options.seed, scanned) || !scanned.GrayScale() ||
       !scanned.Rotate(-degrees))
     return false;
   image = std::move(scanned);

@@ -23,6 +23,7 @@
 #include "LineRecall.h"
 #include "ProgramProcess.h"
 #include "RealPages.h"
+#include "ScanCopy.h"
 #include "TestPages.h"
 #include "TextLayer.h"
 #include "imaging/Image.h"
@@ -364,12 +365,7 @@ TEST_P(ProgramTurnedTables, NoPieceOfARuleIsReadAsText) {
   for (const char* sub : {"docs", "run", "out"}) fs::create_directories(root + sub);
   ::chmod((root + "run").c_str(), 0700);
   ASSERT_TRUE(page.image.Save(root + "page.png", imaging::ImageFormat::Png));
-  ASSERT_EQ(testkit::RunCommand(
-                "cd " + testkit::Quoted(root) + " && convert page.png -seed " + std::to_string(job.seed) +
-                " -background white -rotate " + std::to_string(job.degrees) +
-                " -blur 0x0.6 -attenuate 0.4 +noise Gaussian -colorspace Gray -type Grayscale " +
-                "-units PixelsPerInch -quality 60 scan.jpg"),
-            0);
+  ASSERT_TRUE(pagegen::MakeScanCopy(root + "page.png", root + "scan.jpg", job.degrees, job.seed));
   std::string errors;
   ASSERT_EQ(
       RunProgram(root,
