@@ -458,6 +458,94 @@ TEST(Write2PdfTextSize, AFootnoteAcrossTheGutterReadsAfterBothColumns) {
   }
 }
 
+// Two columns of Traditional Chinese paragraphs (Big5 codes) on an A4 page at 300 dpi, as the recogniser
+// places them: 10.5-point characters a full em apart, each line ended by a space item at its last
+// character's right edge, lines 17 points from baseline to baseline, paragraphs half a line apart, each
+// ending in a short line, and some of one line. The right column starts `gutterEms` ems right of the left
+// column's edge and `rightDrop` points lower. The first line of the left column's first `hanging`
+// paragraphs of more than one line ends in a full stop set past the column's edge (hanging punctuation:
+// the line holds one character more, and its end, the full stop's box, reaches three quarters of an em
+// into the gutter). `text` receives the characters read column by column, each line on a line of its own.
+std::vector<CharItem> NarrowGutterColumns(double gutterEms, double rightDrop, int hanging,
+                                          std::string& text) {
+  static const struct {
+    const char* code;
+    const char* utf8;
+  } kCharacters[] = {{"\xA4\xA4", "中"}, {"\xA4\xE5", "文"}, {"\xA4\xD1", "天"}, {"\xA4\x48", "人"},
+                     {"\xA4\x6A", "大"}, {"\xA4\x73", "山"}, {"\xA4\xE9", "日"}, {"\xA4\xEB", "月"},
+                     {"\xA4\xF4", "水"}, {"\xA4\xF5", "火"}, {"\xA4\x6C", "子"}, {"\xA4\xFB", "牛"}};
+  constexpr double kSize = 10.5, kPitch = 17, kPixelsPerPoint = 300.0 / 72;
+  constexpr int kLineLength = 22;
+  unsigned state = 11;
+  auto next = [&state](unsigned range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % range;
+  };
+  std::vector<CharItem> items;
+  for (int column = 0; column < 2; ++column) {
+    const double left = 54 + column * (kLineLength + gutterEms) * kSize;
+    double baseline = 80 + (column == 1 ? rightDrop : 0);
+    int paragraphs = 0;
+    while (baseline < 720) {
+      const unsigned rows = next(4) == 0 ? 1 : 2 + next(4);
+      const bool hangs = column == 0 && rows > 1 && paragraphs++ < hanging;
+      for (unsigned row = 0; row < rows; ++row) {
+        const bool fullStop = hangs && row == 0;
+        const unsigned length = row + 1 < rows ? kLineLength + (fullStop ? 1 : 0) : 1 + next(kLineLength - 1);
+        for (unsigned i = 0; i <= length; ++i) {
+          CharItem item{};
+          if (fullStop && i + 1 == length) {
+            std::memcpy(item.text, "\xA1\x43", 2);
+            text += "。";
+          } else if (i < length) {
+            const auto& character = kCharacters[next(std::size(kCharacters))];
+            std::memcpy(item.text, character.code, 2);
+            text += character.utf8;
+          } else {
+            item.text[0] = ' ';
+            text += "\n";
+          }
+          // A hanging full stop's box is narrower than an em: the line ends three quarters of an em on.
+          const double end = fullStop && i == length ? -kSize / 4 : 0;
+          item.x = static_cast<int32_t>((left + i * kSize + end) * kPixelsPerPoint);
+          item.y = static_cast<int32_t>(baseline * kPixelsPerPoint);
+          items.push_back(item);
+        }
+        baseline += kPitch;
+      }
+      baseline += kPitch / 2;
+    }
+  }
+  return items;
+}
+
+// Two columns of CJK paragraphs set one and a half to two ems apart read column by column, whether their
+// paragraphs start on one baseline or the right column's between the left's, and with full stops hanging
+// into a gutter of two ems. The lines of a column take one size that joins its paragraphs into one block;
+// held smaller to keep more room beside the column, the paragraphs stood apart as blocks of their own,
+// which pdftotext read across the page (a paragraph of each column in turn), and a column's paragraph of
+// one line read in the middle of the other's.
+TEST(Write2PdfTextSize, CjkColumnsANarrowGutterApartReadColumnByColumn) {
+  TempDir dir;
+  const std::string pdf = dir.File("out.pdf");
+  const std::string jpeg = HalfScanJpeg(dir, 300);
+  ASSERT_FALSE(jpeg.empty());
+  const struct {
+    double gutterEms, rightDrop;
+    int hanging;
+  } cases[] = {{1.5, 0, 0}, {1.5, 8.5, 0}, {2, 0, 0}, {2, 8.5, 0}, {2, 0, 3}, {2, 8.5, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "gutter " << c.gutterEms << " ems, right column " << c.rightDrop
+                                      << " points lower, " << c.hanging << " full stops hanging");
+    std::string text;
+    const std::vector<CharItem> items = NarrowGutterColumns(c.gutterEms, c.rightDrop, c.hanging, text);
+    ASSERT_EQ(Write2PdfCodePage(jpeg.c_str(), 2480, 3508, items.data(), static_cast<int>(items.size()),
+                                pdf.c_str(), 950),
+              1);
+    EXPECT_EQ(SpacedWords(RunCommand("pdftotext -q -enc UTF-8 '" + pdf + "' -").output), SpacedWords(text));
+  }
+}
+
 // Write2Pdf's items are Windows-1252: accented letters read back as themselves.
 TEST(Write2PdfTextSize, LatinTextReadsBackAsWindows1252) {
   TempDir dir;
