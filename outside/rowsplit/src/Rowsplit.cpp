@@ -51,6 +51,15 @@ constexpr int kUnreadTailShareOfSize = 5;  // a fifth
 // often rated sure). Such a line is read again raw, the whole picture taken as the line, and the reading
 // whose least sure character is surer is kept.
 constexpr int kShortLineLengthInThicknesses = 4;
+// The white margins, as shares of its thickness, around a short horizontal line with no line above it (a
+// table's cell, a line alone) in which it is read again raw, besides its own reading and the raw one
+// (ReadShortLineAgainRaw), the surest reading kept: from tight to a quarter of the line. Without a line's
+// context the model's reading of a cell of two characters turns on the margin around it: 台北 of Noto Sans
+// CJK TC 10.5 pt at 300 dpi came out as 台此 (rated doubtful) in the line's own margin and raw, and as 台北
+// (rated sure) raw at 0.05 and 0.12 of its thickness; on a 200 dpi fax of 11 pt as 台上北 at 0.12 and in the
+// line's own margins, as 台北 at 0.05. Over generated tables of Chinese and Japanese each single margin
+// misread some cells others read as printed, and where the readings differed the surest was right.
+constexpr int kShortLineMarginsPercentOfThickness[] = {5, 12, 25};
 // A blank across a horizontal line at least this share of its thickness wide parts the cells of a table
 // row, which the layout gives as one line: a table without rules sets its cells two ems apart and more,
 // print sets no blank of even an em and a half inside a line (a Japanese 、 and a space after it leave
@@ -503,13 +512,17 @@ bool ReadFromGreyCopy(const Rect& area, int thickness, bool vertical, const Scri
 // given, counts the text lines Tesseract's own line finding gave in the area.
 void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool vertical, const Script& script,
               tesseract::PageSegMode mode, bool startsWord, std::vector<kvx::_charinfo>& chars,
-              std::vector<Break>& breaks, Pixels pixels = Pixels::kOfThickness, int* linesFound = nullptr) {
+              std::vector<Break>& breaks, Pixels pixels = Pixels::kOfThickness, int* linesFound = nullptr,
+              std::optional<int> marginPercentOfThickness = std::nullopt) {
   const int thickness = vertical ? area.Width() : area.Height();
   // The area alone, in a white margin of a quarter of its thickness and the border: the ink around it
   // belongs to the lines beside it, which a word processor sets a few pixels away, and parts of them read
   // as characters of this line.
   // A line read raw is normalised on the whole picture: its margin stays within the line's own scale.
-  const int border = (mode == tesseract::PSM_RAW_LINE ? 0 : kLineBorder) + thickness / 4 + 2;
+  // A caller may set the margin as a share of the thickness, and a pixel so that no ink touches the edge.
+  const int border = marginPercentOfThickness
+                         ? thickness * *marginPercentOfThickness / 100 + 1
+                         : (mode == tesseract::PSM_RAW_LINE ? 0 : kLineBorder) + thickness / 4 + 2;
   PixPtr cut = Cut(page, area);
   if (!cut) return;
   PixPtr framed(pixAddBorder(cut.get(), border, 0));
@@ -607,15 +620,18 @@ uint16_t WorstDistance(const std::vector<kvx::_charinfo>& chars) {
 }
 
 // Reads a short horizontal line (kShortLineLengthInThicknesses; also a short column's cells set side by
-// side) again raw and keeps the reading whose least sure character is surer.
+// side) again raw, in a margin of `marginPercentOfThickness` of its thickness when given, and keeps the
+// reading whose least sure character is surer.
 void ReadShortLineAgainRaw(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, const Script& script,
                            std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks,
-                           Pixels pixels = Pixels::kOfThickness) {
+                           Pixels pixels = Pixels::kOfThickness,
+                           std::optional<int> marginPercentOfThickness = std::nullopt) {
   if (!IsShortLine(area)) return;
   const uint16_t worst = WorstDistance(chars);
   std::vector<kvx::_charinfo> raw;
   std::vector<Break> rawBreaks;
-  ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, raw, rawBreaks, pixels);
+  ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, raw, rawBreaks, pixels, nullptr,
+           marginPercentOfThickness);
   if (raw.empty() || WorstDistance(raw) >= worst) return;
   // The raw reading begins a word of its own at a line's last full stop; a sign that closes a word belongs
   // to the word before it.
@@ -1234,6 +1250,13 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
     ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, chars, breaks, pixels);
   if (!vertical) ReadLastLineAfterLineAbove(api, page, area, above, script, chars, breaks);
   if (!vertical) ReadWithoutFinalFullStop(api, page, area, script, chars, breaks, pixels);
+  // A short line of Chinese or Japanese with no line above it (a table's cell) is read raw in a few margins
+  // too (kShortLineMarginsPercentOfThickness). Not Korean: its model rated syllables of a cell that it
+  // misread in those margins surer than the syllables as printed (서울 of Nanum Myeongjo as 저울).
+  for (const int margin : kShortLineMarginsPercentOfThickness) {
+    if (vertical || above.reading != nullptr || chars.empty() || script.spacedWords) break;
+    ReadShortLineAgainRaw(api, page, area, script, chars, breaks, pixels, margin);
+  }
   if (chars.empty()) {
     const pagerules::InkPicture ink = InkOf(page, area);
     for (const Rect& cell : pagerules::CellsOf(ink, ink.Whole(), vertical))

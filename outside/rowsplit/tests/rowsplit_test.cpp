@@ -1630,6 +1630,54 @@ std::vector<std::string> CellsNotReadInOrder(const std::vector<pagegen::TruthLin
 
 }  // namespace
 
+namespace {
+
+// Reads a page of a paragraph and a table of `print` (ruled or not) as the SDK does and tells the table's
+// cells not read as printed (with the page's description and the text read) when more than `mayMisread`
+// are; adds the table's cells to `printed`. A table without rules is read as the page's block, where the
+// layout gives each row as one line; the cells of a ruled table are read one by one, each its own block as
+// the SDK reads them inside their rules.
+std::string TableCellsMisread(const pagegen::PageCase& print, bool ruled, size_t mayMisread, int& printed) {
+  pagegen::PageOptions options = pagegen::OptionsOf(print);
+  options.paragraphs = 1;
+  options.lastLineShort = false;
+  options.table = ruled ? pagegen::TableStyle::Ruled : pagegen::TableStyle::Unruled;
+  options.heightInches = 4;
+  const std::string described = pagegen::Describe(options) + ", seed " + std::to_string(print.seed);
+  pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+  if (!generated.ok()) return described + ": " + generated.error + "\n";
+  if (!BringTo300Dpi(generated.image, options)) return described + ": not brought to 300 dpi\n";
+  std::string text;
+  if (ruled) {
+    Page page(generated.image);
+    // Each cell inside its rules: its ink and an eighth of an em around it.
+    const double across = 300.0 / print.dpi, down = 300.0 / (print.fax ? print.dpi / 2 : print.dpi);
+    const int margin = static_cast<int>(print.points * 300 / 72 / 8);
+    for (const pagegen::TruthLine& line : generated.lines) {
+      if (line.kind != pagegen::LineKind::TableCell) continue;
+      const _recblock block{0,
+                            static_cast<int16_t>(line.box.left * across - margin),
+                            static_cast<int16_t>(line.box.top * down - margin),
+                            static_cast<int16_t>(line.box.right * across + margin),
+                            static_cast<int16_t>(line.box.bottom * down + margin),
+                            nullptr};
+      text += HorizontalBlockTextOf(page, print.language, block);
+    }
+  } else {
+    text = HorizontalTextOf(generated.image, print.language);
+  }
+  const int cells = pagegen::CountOfKind(generated.lines, pagegen::LineKind::TableCell);
+  if (cells < 6) return described + ": only " + std::to_string(cells) + " table cells\n";
+  printed += cells;
+  const std::vector<std::string> missing = CellsNotReadInOrder(generated.lines, text);
+  if (missing.size() <= mayMisread) return "";
+  std::string misread;
+  for (const std::string& cell : missing) misread += described + ": " + cell + " (read:\n" + text + ")\n";
+  return misread;
+}
+
+}  // namespace
+
 // Tables whose cells hold words of one to three characters, ruled and unruled, in Japanese, Korean and
 // both Chinese scripts, serif and sans faces of 8 to 16 pt at 150 to 400 dpi, clean and as faxes, brought to
 // the SDK's 300 dpi 1-bit copy. A table without rules is read as the page's block, where the layout gives
@@ -1669,44 +1717,52 @@ TEST(Rowsplit, TableCellsOfAFewCharactersAreReadAsPrinted) {
   };
   int printed = 0;
   std::string misread;
-  for (const auto& c : cases) {
-    // A paragraph and a table.
-    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
-    options.paragraphs = 1;
-    options.lastLineShort = false;
-    options.table = c.ruled ? pagegen::TableStyle::Ruled : pagegen::TableStyle::Unruled;
-    options.heightInches = 4;
-    SCOPED_TRACE(pagegen::Describe(options));
-    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
-    ASSERT_TRUE(generated.ok()) << generated.error;
-    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
-    std::string text;
-    if (c.ruled) {
-      Page page(generated.image);
-      // Each cell inside its rules: its ink and an eighth of an em around it.
-      const double across = 300.0 / c.print.dpi, down = 300.0 / (c.print.fax ? c.print.dpi / 2 : c.print.dpi);
-      const int margin = static_cast<int>(c.print.points * 300 / 72 / 8);
-      for (const pagegen::TruthLine& line : generated.lines) {
-        if (line.kind != pagegen::LineKind::TableCell) continue;
-        const _recblock block{0,
-                              static_cast<int16_t>(line.box.left * across - margin),
-                              static_cast<int16_t>(line.box.top * down - margin),
-                              static_cast<int16_t>(line.box.right * across + margin),
-                              static_cast<int16_t>(line.box.bottom * down + margin),
-                              nullptr};
-        text += HorizontalBlockTextOf(page, c.print.language, block);
-      }
-    } else {
-      text = HorizontalTextOf(generated.image, c.print.language);
-    }
-    const int cells = pagegen::CountOfKind(generated.lines, pagegen::LineKind::TableCell);
-    EXPECT_GE(cells, 6);
-    printed += cells;
-    const std::vector<std::string> missing = CellsNotReadInOrder(generated.lines, text);
-    if (missing.size() <= c.mayMisread) continue;
-    for (const std::string& cell : missing)
-      misread += pagegen::Describe(options) + ": " + cell + " (read:\n" + text + ")\n";
+  for (const auto& c : cases) misread += TableCellsMisread(c.print, c.ruled, c.mayMisread, printed);
+  EXPECT_EQ(misread, "") << "of " << printed << " table cells";
+}
+
+// Tables of cells of two characters whose reading turned on the margin left around the cell (the cell read
+// alone, with no line above it): 台北 of Noto Sans CJK TC 9 pt on a 400 dpi fax came out as 台上北, 数量 of
+// Noto Serif CJK SC 12 pt on a 150 dpi fax as 数县, and of Noto Sans CJK SC 8 pt on a 300 dpi fax as 数晶,
+// each rated less sure than the reading as printed in another margin. Such a cell is read raw in a few
+// margins too (kShortLineMarginsPercentOfThickness) and the surest reading is kept. Every cell is read as
+// printed.
+TEST(Rowsplit, ShortTableCellsAreReadInTheMarginTheyAreReadSurestIn) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    pagegen::PageCase print;
+    bool ruled;
+  } cases[] = {
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 9, 400, true, 0, 1007}, true},
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 150, true, 0, 2007}, true},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 8, 300, true, 0, 3006}, true},
+  };
+  int printed = 0;
+  std::string misread;
+  for (const auto& c : cases) misread += TableCellsMisread(c.print, c.ruled, 0, printed);
+  // The table of the benchmark's page of Noto Sans CJK TC 10.5 pt at 300 dpi, read as the block the layout
+  // gives it, whose 台北 (read apart from its row) came out as 台此.
+  pagegen::PageOptions options = pagegen::RandomPageOptions(Language::TraditionalChinese, 12193);
+  pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+  ASSERT_TRUE(generated.ok()) << generated.error;
+  ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+  pagegen::Box table{generated.image.Width(), generated.image.Height(), 0, 0};
+  for (const pagegen::TruthLine& line : generated.lines) {
+    if (line.kind != pagegen::LineKind::TableCell) continue;
+    table = {std::min(table.left, line.box.left), std::min(table.top, line.box.top),
+             std::max(table.right, line.box.right), std::max(table.bottom, line.box.bottom)};
+    ++printed;
   }
+  ASSERT_FALSE(table.Empty());
+  const int margin = static_cast<int>(options.bodyPoints * 300 / 72 / 4);
+  const Page page(generated.image);
+  const std::string text = HorizontalBlockTextOf(
+      page, Language::TraditionalChinese,
+      {0, static_cast<int16_t>(table.left - margin), static_cast<int16_t>(table.top - margin),
+       static_cast<int16_t>(table.right + margin), static_cast<int16_t>(table.bottom + margin), nullptr});
+  for (const std::string& cell : CellsNotReadInOrder(generated.lines, text))
+    misread += pagegen::Describe(options) + ": " + cell + " (read:\n" + text + ")\n";
   EXPECT_EQ(misread, "") << "of " << printed << " table cells";
 }
 
