@@ -40,6 +40,10 @@ _regioninfo* KV_CHN40_Recog(_seg_regioninfo* regions, void* bits, short width, s
                              onText, isCancelled);
 }
 
+int KV_CHN40_SetGreyPage(void* grey, short width, short height) {
+  return rowsplit::SetGreyPage(grey, width, height) ? 1 : 0;
+}
+
 void KV_CHN40_FreeSegInfo(_seg_regioninfo* regions) { rowsplit::FreeSegmentation(regions); }
 
 void KV_CHN40_FREERGNINFO(_regioninfo* regions) { rowsplit::FreeRecognition(regions); }

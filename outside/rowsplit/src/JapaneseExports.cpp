@@ -14,6 +14,10 @@ _regioninfo* KV_JPN40_Recog(_seg_regioninfo* regions, void* bits, short width, s
   return rowsplit::Recognise(regions, bits, width, height, folder, script, onText, isCancelled);
 }
 
+int KV_JPN40_SetGreyPage(void* grey, short width, short height) {
+  return rowsplit::SetGreyPage(grey, width, height) ? 1 : 0;
+}
+
 void KV_JPN40_FreeSegInfo(_seg_regioninfo* regions) { rowsplit::FreeSegmentation(regions); }
 
 void KV_JPN40_FREERGNINFO(_regioninfo* regions) { rowsplit::FreeRecognition(regions); }

@@ -14,6 +14,10 @@ _regioninfo* KV_KR40_Recog(_seg_regioninfo* regions, void* bits, short width, sh
   return rowsplit::Recognise(regions, bits, width, height, folder, script, onText, isCancelled);
 }
 
+int KV_KR40_SetGreyPage(void* grey, short width, short height) {
+  return rowsplit::SetGreyPage(grey, width, height) ? 1 : 0;
+}
+
 void KV_KR40_FreeSegInfo(_seg_regioninfo* regions) { rowsplit::FreeSegmentation(regions); }
 
 void KV_KR40_FREERGNINFO(_regioninfo* regions) { rowsplit::FreeRecognition(regions); }

@@ -41,6 +41,12 @@ constexpr int kResolution = kvx::kWorkingResolution;
 constexpr int kLineBorder = kResolution * 4 / 75;
 // Lines at least 2/15 inch thick (12 pt print) are read from a grey copy at half the size.
 constexpr int kHalvedThickness = kResolution * 2 / 15;
+// A thinner line of a page the SDK brought up from a coarser grey scan is read from that page's grey
+// (SetGreyPage), kept this far around the line's own ink (a pixel of a 150 dpi page): the 1-bit cut of the
+// enlarged scan of small print merges the strokes its blur spread (上 came out as a blot, read as 卜), where
+// the grey keeps them apart; beyond the ink's reach the picture stays white, so that the ink of the lines
+// beside, and rules the SDK cleared, stay out as they do from the bits.
+constexpr int kGreyReachOfInk = kResolution / 150;
 // Ink of a horizontal line beyond its last read character by more than this share of the character size
 // was left unread: Tesseract's line finding takes a line's last full stop in small print (a speck of two
 // or three pixels) for noise and leaves it out of the last word, which is all the line model sees.
@@ -139,6 +145,50 @@ Rect ClipToPage(const Rect& rect, int width, int height) {
 
 PixPtr Cut(PIX* page, const Rect& rect) {
   return leptpix::ClipPix(page, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+// The grey page set with SetGreyPage, and while a recognition reads it, the page bits it stands beside.
+struct GreyPage {
+  PixPtr grey;  // 8-bit, the page bits' size
+  PIX* bits = nullptr;
+};
+
+GreyPage& KeptGreyPage() {
+  static GreyPage page;
+  return page;
+}
+
+// Makes `bits` the page whose thin lines are read from the kept grey page while it lives, when that page is
+// as large; else no line is read in grey.
+class GreyBesideBits {
+ public:
+  explicit GreyBesideBits(PIX* bits) {
+    GreyPage& kept = KeptGreyPage();
+    const bool sameSize = kept.grey && pixGetWidth(kept.grey.get()) == pixGetWidth(bits) &&
+                          pixGetHeight(kept.grey.get()) == pixGetHeight(bits);
+    kept.bits = sameSize ? bits : nullptr;
+  }
+  ~GreyBesideBits() { KeptGreyPage().bits = nullptr; }
+  GreyBesideBits(const GreyBesideBits&) = delete;
+  GreyBesideBits& operator=(const GreyBesideBits&) = delete;
+};
+
+// The grey of `area` of the kept grey page framed in `border` white pixels, white beyond kGreyReachOfInk of
+// the ink of `framedBits` (the same area's bits in the same frame); null when `page` has no grey beside it.
+PixPtr GreyPictureOf(PIX* page, const Rect& area, PIX* framedBits, int border) {
+  const GreyPage& kept = KeptGreyPage();
+  if (page == nullptr || page != kept.bits) return nullptr;
+  PixPtr cut = Cut(kept.grey.get(), area);
+  if (!cut) return nullptr;
+  PixPtr framed(pixAddBorder(cut.get(), border, 255));
+  const int reach = 2 * kGreyReachOfInk + 1;
+  PixPtr nearInk(pixDilateBrick(nullptr, framedBits, reach, reach));
+  if (!framed || !nearInk || pixGetWidth(framed.get()) != pixGetWidth(nearInk.get()) ||
+      pixGetHeight(framed.get()) != pixGetHeight(nearInk.get()))
+    return nullptr;
+  PixPtr beyond(pixInvert(nullptr, nearInk.get()));
+  if (!beyond || pixSetMasked(framed.get(), beyond.get(), 255) != 0) return nullptr;
+  return framed;
 }
 
 // The ink of `area` of a 1-bit pix (clipped to it), as the line and cell rules read it: pixel (0, 0) of
@@ -535,7 +585,9 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
   // A caller may keep the page's pixels: a column's character read alone across (饭 at 12.5 pt) reads as
   // nothing in the grey copy; so does a short line of Chinese alone in its block (Pixels::kOfLineAlone).
   const int shrink = ReadFromGreyCopy(area, thickness, vertical, script, pixels) ? 2 : 1;
-  PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : pixClone(framed.get()));
+  PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : nullptr);
+  if (shrink == 1 && thickness < kHalvedThickness) shown = GreyPictureOf(page, area, framed.get(), border);
+  if (!shown) shown = PixPtr(pixClone(framed.get()));
   if (!shown) return;
   // A column read as one line is turned a quarter anticlockwise, its top to the left: the vertical models
   // read a column's characters so, as the layout analysis turns a block of columns before it reads them.
@@ -1351,6 +1403,30 @@ int TextLineThickness(const kvx::_seg_regioninfo* regions) {
   return thicknesses.empty() ? 0 : pagerules::LowerMedian(std::move(thicknesses));
 }
 
+bool SetGreyPage(void* greyHandle, short width, short height) {
+  GreyPage& kept = KeptGreyPage();
+  kept.grey.reset();
+  if (greyHandle == nullptr) return true;
+  if (width <= 0 || height <= 0) return false;
+  const size_t rowBytes = static_cast<size_t>(width);
+  if (win::GlobalSize(greyHandle) < rowBytes * static_cast<size_t>(height)) return false;
+  PixPtr grey(pixCreate(width, height, 8));
+  if (!grey) return false;
+  const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(greyHandle));
+  if (bytes == nullptr) return false;
+  l_uint32* data = pixGetData(grey.get());
+  const auto wordsPerLine = static_cast<size_t>(pixGetWpl(grey.get()));
+  for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+    l_uint32* line = data + wordsPerLine * y;
+    const uint8_t* row = bytes + rowBytes * y;
+    for (size_t x = 0; x < rowBytes; ++x) SET_DATA_BYTE(line, static_cast<l_int32>(x), row[x]);
+  }
+  win::GlobalUnlock(greyHandle);
+  pixSetResolution(grey.get(), kResolution, kResolution);
+  kept.grey = std::move(grey);
+  return true;
+}
+
 uint16_t DistanceOf(float confidence) {
   const float clamped = std::clamp(confidence, 0.0f, 100.0f);
   return static_cast<uint16_t>(std::lround((100.0f - clamped) * 5.0f));
@@ -1388,6 +1464,7 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
     if (regions == nullptr) return nullptr;
     PixPtr page = PagePix(bitsHandle, width, height);
     if (!page) return nullptr;
+    const GreyBesideBits grey(page.get());
     tesskit::KeepOnThisThread();
     kvx::_regioninfo** tail = &first;
     const int textThickness = TextLineThickness(regions);

@@ -68,6 +68,12 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
                             const char* folder, const Script& script, kvx::RecogTextCallback onText,
                             kvx::RecogCancelCallback isCancelled);
 
+// Keeps a copy of the grey page `greyHandle` holds (a global-memory handle of `width` x `height` bytes, top
+// row first, 0 black to 255 white), the SDK's working page before it was cut to 1 bit, for the recognitions
+// that follow on page bits of its size: their lines thinner than 2/15 inch are read in grey. A null handle
+// lets go of it. False, with none kept, when the handle is too small or memory runs out.
+bool SetGreyPage(void* greyHandle, short width, short height);
+
 void FreeSegmentation(kvx::_seg_regioninfo* regions);
 void FreeRecognition(kvx::_regioninfo* regions);
 

@@ -1856,6 +1856,76 @@ TEST(Rowsplit, ShortHeadingsAboveTheTextAreReadAsPrinted) {
 
 namespace {
 
+// The grey of `image` (the SDK's working page before its 1-bit cut) handed to every recogniser for the
+// reading of one test, and let go of at its end.
+class GreyPageSet {
+ public:
+  explicit GreyPageSet(const imaging::Image& image) {
+    const auto width = static_cast<size_t>(image.Width()), height = static_cast<size_t>(image.Height());
+    win::HGLOBAL rows = win::GlobalAlloc(win::GHND, width * height);
+    auto* bytes = static_cast<uint8_t*>(win::GlobalLock(rows));
+    for (size_t y = 0; y < height; ++y)
+      for (size_t x = 0; x < width; ++x)
+        bytes[y * width + x] =
+            imaging::GreyOf(image.GetPixelColor(static_cast<int>(x), static_cast<int>(height - 1 - y)));
+    win::GlobalUnlock(rows);
+    const auto w = static_cast<short>(width), h = static_cast<short>(height);
+    EXPECT_EQ(KV_CHN40_SetGreyPage(rows, w, h), 1);
+    EXPECT_EQ(KV_JPN40_SetGreyPage(rows, w, h), 1);
+    EXPECT_EQ(KV_KR40_SetGreyPage(rows, w, h), 1);
+    win::GlobalFree(rows);
+  }
+  ~GreyPageSet() {
+    KV_CHN40_SetGreyPage(nullptr, 0, 0);
+    KV_JPN40_SetGreyPage(nullptr, 0, 0);
+    KV_KR40_SetGreyPage(nullptr, 0, 0);
+  }
+  GreyPageSet(const GreyPageSet&) = delete;
+  GreyPageSet& operator=(const GreyPageSet&) = delete;
+};
+
+}  // namespace
+
+// Scans of small print drawn in 1 bit at 150 and 200 dpi (7 to 9 pt, serif and sans, the four CJK
+// languages), brought to the SDK's 300 dpi copy in grey and cut to 1 bit where the SDK's cut of such a
+// light, blurred scan lies (near 200 of 255). The cut runs together the strokes the scan's blur spread (上
+// read as 卜); the thin lines are read from the grey beside the bits. Read from the bits alone, these pages
+// had character error rates of 0.44, 0.38, 0.065, 0.079, 0.13 and 0.016.
+TEST(Rowsplit, SmallPrintScansAreReadFromTheGreyBesideTheBits) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    pagegen::PageCase print;
+    double mostErrorRate;
+  } cases[] = {
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 150, false, 0, 31}, 0.3},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 8, 150, false, 0, 32}, 0.3},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 8, 150, false, 0, 33}, 0.03},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 7, 200, false, 0, 34}, 0.03},
+      {{Language::Japanese, FaceStyle::Serif, 0, 8, 150, false, 0, 35}, 0.05},
+      {{Language::Korean, FaceStyle::Serif, 0, 9, 150, false, 0, 36}, 0.012},
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
+    options.ink = pagegen::Ink::Bilevel;
+    options.paragraphs = 3;
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(ScannedCopy(generated.image, options, 0.6));
+    ASSERT_TRUE(pagegen::ResampledTo(generated.image, options, 300) && generated.image.GrayScale());
+    imaging::Image bits = generated.image;
+    ASSERT_TRUE(bits.Threshold(200));
+    const GreyPageSet grey(generated.image);
+    const std::string text = HorizontalTextOf(bits, c.print.language);
+    const pagegen::PageScore score =
+        pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.print.language);
+    EXPECT_LE(score.CharacterErrorRate(), c.mostErrorRate) << text;
+  }
+}
+
+namespace {
+
 // The box of the ink of `image` (black on white, 8-bit grey) inside `around`, rows counted from the top;
 // right and bottom one past. Empty when there is none.
 pagegen::Box InkWithin(const imaging::Image& image, const pagegen::Box& around) {

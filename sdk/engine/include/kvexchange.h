@@ -254,6 +254,13 @@ _regioninfo* KV_KR40_Recog(_seg_regioninfo* regions, void* bits, short width, sh
                            const char* folder, int outputCode, int traditional, int reserved,
                            RecogTextCallback onText, RecogCancelCallback isCancelled);
 
+// The grey working page the next recognitions read their thin lines from: `width` x `height` bytes, top row
+// first, 0 black to 255 white, in a global-memory handle, copied; null lets go of it. 0 when it was not
+// taken (the handle too small, no memory): the lines are then read from the page bits alone.
+int KV_CHN40_SetGreyPage(void* grey, short width, short height);
+int KV_JPN40_SetGreyPage(void* grey, short width, short height);
+int KV_KR40_SetGreyPage(void* grey, short width, short height);
+
 void KV_CHN40_FreeSegInfo(_seg_regioninfo* regions);
 void KV_JPN40_FreeSegInfo(_seg_regioninfo* regions);
 void KV_KR40_FreeSegInfo(_seg_regioninfo* regions);

@@ -147,8 +147,9 @@ class COCREngine : public COCREditor {
 
   // Recognition steps; see Recognition.cpp.
   // Reads the open page (at the working resolution) into the result: -1 when there is a result to save,
-  // else the code Recognize answers.
-  int ReadWorkingPage();
+  // else the code Recognize answers. `thinLinesInGrey`: the recogniser reads thin lines from the open
+  // page's grey (ReadsThinLinesInGrey).
+  int ReadWorkingPage(bool thinLinesInGrey = false);
   int SegmentRegions(kvx::_seg_regioninfo*& segments);
   int RecognizeCJK(kvx::_seg_regioninfo* segments, kvx::_regioninfo*& result);
   // Every printed line is to end up in a read line: the text-like ink that no read line of `result` covers

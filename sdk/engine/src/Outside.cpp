@@ -33,6 +33,8 @@ static_assert(std::is_same_v<decltype(&kvx::KV_JPN40_SegImg), decltype(&kvx::KV_
               std::is_same_v<decltype(&kvx::KV_KR40_SegImg), decltype(&kvx::KV_CHN40_SegImg)>);
 static_assert(std::is_same_v<decltype(&kvx::KV_JPN40_Recog), decltype(&kvx::KV_CHN40_Recog)> &&
               std::is_same_v<decltype(&kvx::KV_KR40_Recog), decltype(&kvx::KV_CHN40_Recog)>);
+static_assert(std::is_same_v<decltype(&kvx::KV_JPN40_SetGreyPage), decltype(&kvx::KV_CHN40_SetGreyPage)> &&
+              std::is_same_v<decltype(&kvx::KV_KR40_SetGreyPage), decltype(&kvx::KV_CHN40_SetGreyPage)>);
 static_assert(std::is_same_v<decltype(&kvx::KV_JPN40_FreeSegInfo), decltype(&kvx::KV_CHN40_FreeSegInfo)> &&
               std::is_same_v<decltype(&kvx::KV_KR40_FreeSegInfo), decltype(&kvx::KV_CHN40_FreeSegInfo)>);
 static_assert(std::is_same_v<decltype(&kvx::KV_JPN40_FREERGNINFO), decltype(&kvx::KV_CHN40_FREERGNINFO)> &&
@@ -43,13 +45,17 @@ struct RecognizerLibrary {
   const char* library;
   const char* segment;
   const char* recognise;
+  const char* setGreyPage;
   const char* freeSegments;
   const char* freeResult;
 };
 constexpr RecognizerLibrary kRecognizerLibraries[] = {
-    {"rowsplit.dll", "KV_CHN40_SegImg", "KV_CHN40_Recog", "KV_CHN40_FreeSegInfo", "KV_CHN40_FREERGNINFO"},
-    {"rowsplitj.dll", "KV_JPN40_SegImg", "KV_JPN40_Recog", "KV_JPN40_FreeSegInfo", "KV_JPN40_FREERGNINFO"},
-    {"rowsplitk.dll", "KV_KR40_SegImg", "KV_KR40_Recog", "KV_KR40_FreeSegInfo", "KV_KR40_FREERGNINFO"},
+    {"rowsplit.dll", "KV_CHN40_SegImg", "KV_CHN40_Recog", "KV_CHN40_SetGreyPage", "KV_CHN40_FreeSegInfo",
+     "KV_CHN40_FREERGNINFO"},
+    {"rowsplitj.dll", "KV_JPN40_SegImg", "KV_JPN40_Recog", "KV_JPN40_SetGreyPage", "KV_JPN40_FreeSegInfo",
+     "KV_JPN40_FREERGNINFO"},
+    {"rowsplitk.dll", "KV_KR40_SegImg", "KV_KR40_Recog", "KV_KR40_SetGreyPage", "KV_KR40_FreeSegInfo",
+     "KV_KR40_FREERGNINFO"},
 };
 
 int RecognizerIndex(char language) { return language == 'J' ? 1 : language == 'K' ? 2 : 0; }
@@ -66,6 +72,7 @@ LineRecognizer LoadRecognizer(int index) {
   if (module.loaded() || module.LoadBeside(names.library, reinterpret_cast<const void*>(&Anchor))) {
     functions.segment = module.As<decltype(functions.segment)>(names.segment);
     functions.recognise = module.As<decltype(functions.recognise)>(names.recognise);
+    functions.setGreyPage = module.As<decltype(functions.setGreyPage)>(names.setGreyPage);
     functions.freeSegments = module.As<decltype(functions.freeSegments)>(names.freeSegments);
     functions.freeResult = module.As<decltype(functions.freeResult)>(names.freeResult);
   }

@@ -40,6 +40,7 @@ struct LineRecognizer {
   decltype(&kvx::KV_CHN40_Recog) recognise = nullptr;
   decltype(&kvx::KV_CHN40_FreeSegInfo) freeSegments = nullptr;
   decltype(&kvx::KV_CHN40_FREERGNINFO) freeResult = nullptr;
+  decltype(&kvx::KV_CHN40_SetGreyPage) setGreyPage = nullptr;  // may be missing: lines are then read in 1 bit
 };
 
 // The recogniser of a language letter: 'J' rowsplitj, 'K' rowsplitk, any other rowsplit. Those set with

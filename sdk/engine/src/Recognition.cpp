@@ -398,6 +398,30 @@ std::vector<CRect> PicturesOf(CRectRoot& root) {
   return pictures;
 }
 
+// The grey of the working page handed to the recogniser for the time of a reading (ReadsThinLinesInGrey),
+// let go of at its end; nothing when the recogniser takes none.
+class GreyPageOfReading {
+ public:
+  GreyPageOfReading(const LineRecognizer& recognizer, const CPageImage& page, bool wanted)
+      : setGreyPage_(recognizer.setGreyPage) {
+    if (!wanted || setGreyPage_ == nullptr) return;
+    win::HGLOBAL rows = GreyRowsOf(page);
+    if (rows == nullptr) return;
+    const auto [width, height] = page.GetSize();
+    set_ = setGreyPage_(rows, static_cast<short>(width), static_cast<short>(height)) != 0;
+    win::GlobalFree(rows);
+  }
+  ~GreyPageOfReading() {
+    if (set_) setGreyPage_(nullptr, 0, 0);
+  }
+  GreyPageOfReading(const GreyPageOfReading&) = delete;
+  GreyPageOfReading& operator=(const GreyPageOfReading&) = delete;
+
+ private:
+  decltype(LineRecognizer::setGreyPage) setGreyPage_;
+  bool set_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<CPageImage> COCREngine::CopyWorkingBits() const {
@@ -694,6 +718,7 @@ int COCREngine::Recognize() {
   DropResult();
   if (!OpenPage || LayoutRoot->Count() == 0) return KVOCR_ERR_NOTEXT;
   WorkingPage working = WorkingPageOf(*OpenPage, kMaxPageSide);
+  const bool thinLinesInGrey = working.copy && ReadsThinLinesInGrey(*OpenPage, working.scale);
   int failure = -1;
   if (!working.copy) {
     failure = ReadWorkingPage();
@@ -711,7 +736,7 @@ int COCREngine::Recognize() {
       BinarizeRegions();
     };
     try {
-      failure = ReadWorkingPage();
+      failure = ReadWorkingPage(thinLinesInGrey);
     } catch (...) {
       back();
       throw;
@@ -726,7 +751,7 @@ int COCREngine::Recognize() {
   return textLength_ > 0 ? KVOCR_OK : KVOCR_ERR_NOTEXT;
 }
 
-int COCREngine::ReadWorkingPage() {
+int COCREngine::ReadWorkingPage(bool thinLinesInGrey) {
   const Alpha20Functions& alpha20 = Alpha20();
   if (LanguageCode == 'E') {
     kvx::_regioninfoeng* list = nullptr;
@@ -749,9 +774,10 @@ int COCREngine::ReadWorkingPage() {
         if (child->GetKind() == kKindLatin) LayoutRoot->ReplaceChild(child, kKindHorizontal);
       }
     }
+    const LineRecognizer& recognizer = LineRecognizerFor(LanguageCode);
+    const GreyPageOfReading grey(recognizer, *OpenPage, thinLinesInGrey);
     kvx::_seg_regioninfo* segments = nullptr;
     SegmentRegions(segments);
-    const LineRecognizer& recognizer = LineRecognizerFor(LanguageCode);
     int failure = -1;
     if (segments) {
       kvx::_regioninfo* result = nullptr;

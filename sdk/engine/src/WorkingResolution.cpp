@@ -2,6 +2,7 @@
 #include "WorkingResolution.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -145,17 +146,25 @@ class LockedBlock {
   const uint8_t* bytes_;
 };
 
-// The copy of an 8- or 24-bit page's source DIB.
-DibPtr CopyOfSource(const CPageImage& page, const PageScale& scale) {
+// Calls read(dib) with an 8- or 24-bit page's source DIB, the colour of a 24-bit one kept unless `asGrey`,
+// any other as 8-bit grey; null (read not called) when the source cannot be read.
+template <typename Read>
+auto WithSource(const CPageImage& page, bool asGrey, Read read) -> decltype(read(nullptr)) {
   const LockedBlock source(page.GetSourceDib());
-  if (source.bytes() == nullptr) return nullptr;
+  if (source.bytes() == nullptr) return {};
   const std::unique_ptr<DibImage, decltype(&DibFreeWrapped)> wrapped(
       DibWrapPacked(source.bytes(), win::GlobalSize(page.GetSourceDib())), &DibFreeWrapped);
-  if (!wrapped) return nullptr;
-  const bool colour = DibBitCount(wrapped.get()) == 24;
+  if (!wrapped) return {};
+  const bool colour = !asGrey && DibBitCount(wrapped.get()) == 24;
   const DibPtr grey(colour ? nullptr : DibToGray8(wrapped.get()));
   const DibImage* from = colour ? wrapped.get() : grey.get();
-  if (from == nullptr) return nullptr;
+  if (from == nullptr) return {};
+  return read(from);
+}
+
+// `from` (8-bit grey or 24-bit colour, the page's size) resampled to the copy's size.
+DibPtr ResampledCopyOf(const DibImage* from, const PageScale& scale) {
+  const bool colour = DibBitCount(from) == 24;
   DibPtr copy = NewCopyDib(scale, colour);
   if (!copy) return nullptr;
   const int channels = colour ? 3 : 1;
@@ -165,6 +174,11 @@ DibPtr CopyOfSource(const CPageImage& page, const PageScale& scale) {
       [&](int y, uint8_t* row) { std::memcpy(row, DibRowTop(from, static_cast<uint32_t>(y)), bytes); },
       copy.get());
   return copy;
+}
+
+// The copy of an 8- or 24-bit page's source DIB.
+DibPtr CopyOfSource(const CPageImage& page, const PageScale& scale) {
+  return WithSource(page, false, [&](const DibImage* from) { return ResampledCopyOf(from, scale); });
 }
 
 // The copy of a 1-bit page's working image, as grey.
@@ -285,6 +299,44 @@ int PageScale::RiseOnPage(int rise) const {
   const double factor =
       (static_cast<double>(pageHeight_) / workHeight_) / (static_cast<double>(pageWidth_) / workWidth_);
   return static_cast<int>(std::lround(rise * factor));
+}
+
+bool ReadsThinLinesInGrey(const CPageImage& page, const PageScale& scale) {
+  if (page.GetDepth() == 1 ||
+      (scale.workWidth() <= scale.pageWidth() && scale.workHeight() <= scale.pageHeight()))
+    return false;
+  // A page of black and white alone is 1-bit print kept in grey: the enlargement's grey holds nothing its
+  // bits do not, and the line models read its steps worse than the bits.
+  return WithSource(page, true, [](const DibImage* grey) {
+    std::array<bool, 256> seen{};
+    int levels = 0;
+    for (uint32_t y = 0; y < DibHeight(grey) && levels <= 2; ++y) {
+      const uint8_t* row = DibRowTop(grey, y);
+      for (uint32_t x = 0; x < DibWidth(grey); ++x) {
+        if (!seen[row[x]]) levels += 1;
+        seen[row[x]] = true;
+      }
+    }
+    return levels > 2;
+  });
+}
+
+win::HGLOBAL GreyRowsOf(const CPageImage& page) {
+  if (page.GetDepth() == 1) return nullptr;
+  return WithSource(page, true, [](const DibImage* grey) -> win::HGLOBAL {
+    const size_t width = DibWidth(grey), height = DibHeight(grey);
+    win::HGLOBAL block = win::GlobalAlloc(win::GHND, std::max<size_t>(width * height, 1));
+    if (block == nullptr) return nullptr;
+    auto* rows = static_cast<uint8_t*>(win::GlobalLock(block));
+    if (rows == nullptr) {
+      win::GlobalFree(block);
+      return nullptr;
+    }
+    for (size_t y = 0; y < height; ++y)
+      std::memcpy(rows + width * y, DibRowTop(grey, static_cast<uint32_t>(y)), width);
+    win::GlobalUnlock(block);
+    return block;
+  });
 }
 
 std::unique_ptr<CPageImage> WorkingCopy(const CPageImage& page, const PageScale& scale) {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CImageBound.h"
 #include "CharRecord.h"
+#include "images/DibStore.h"
 #include "win/globalmem.h"
 
 namespace kvsdk {
@@ -101,6 +104,60 @@ TEST(WorkingResolution, TheCopyHoldsThePageInkAtTheWorkingResolution) {
   // A page at the working resolution is read as it is.
   const std::unique_ptr<CPageImage> page = PageWithSquare(300, 300, 300, 300, {10, 10, 19, 19});
   EXPECT_FALSE(WorkingPageOf(*page, kMaxSide).copy);
+}
+
+// A grey page of `width` x `height` pixels at `dpi`, each pixel's level from level(x, y).
+template <typename Level>
+std::unique_ptr<CPageImage> GreyPage(int width, int height, int dpi, Level level) {
+  const auto pels = static_cast<int32_t>(std::lround(dpi / 0.0254));
+  DibPtr dib(DibCreate(kDibTypeGray8, static_cast<uint32_t>(width), static_cast<uint32_t>(height), nullptr, 0,
+                       pels, pels, kDibMemMoveable));
+  if (!dib) return nullptr;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) DibRowTop(dib.get(), static_cast<uint32_t>(y))[x] = level(x, y);
+  win::HGLOBAL block = DibDetachHandle(dib.get());
+  if (block == nullptr) return nullptr;
+  static_cast<void>(dib.release());
+  auto page = std::make_unique<CPageImage>();
+  if (page->LoadDIB(block) != 0) return nullptr;
+  return page;
+}
+
+// Thin lines are read in grey only where the working copy enlarges a page whose grey says more than its
+// bits: a grey scan at 150 or 200 dpi, not a page at or above the working resolution, not a 1-bit page, not
+// black and white kept in grey.
+TEST(WorkingResolution, ThinLinesAreReadInGreyOnlyFromAnEnlargedGreyPage) {
+  const auto scanned = [](int x, int y) { return static_cast<uint8_t>(x < 20 && y < 20 ? 40 + x + y : 250); };
+  const auto blackAndWhite = [](int x, int y) { return static_cast<uint8_t>(x < 20 && y < 20 ? 0 : 255); };
+  const struct {
+    int dpi;
+    bool twoLevels;
+    bool inGrey;
+  } cases[] = {
+      {150, false, true}, {200, false, true}, {150, true, false}, {300, false, false}, {400, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + (c.twoLevels ? " dpi, black and white" : " dpi, grey"));
+    const std::unique_ptr<CPageImage> page =
+        c.twoLevels ? GreyPage(120, 90, c.dpi, blackAndWhite) : GreyPage(120, 90, c.dpi, scanned);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->GetDepth(), 8);
+    EXPECT_EQ(ReadsThinLinesInGrey(*page, PageScale::Of(*page, kMaxSide)), c.inGrey);
+  }
+  const std::unique_ptr<CPageImage> bits = PageWithSquare(120, 90, 150, 150, {10, 10, 19, 19});
+  EXPECT_FALSE(ReadsThinLinesInGrey(*bits, PageScale::Of(*bits, kMaxSide)));
+  EXPECT_EQ(GreyRowsOf(*bits), nullptr);
+
+  // The grey handed over is the page's, top row first, a byte a pixel.
+  const std::unique_ptr<CPageImage> page = GreyPage(7, 5, 150, scanned);
+  ASSERT_TRUE(page);
+  win::HGLOBAL rows = GreyRowsOf(*page);
+  ASSERT_NE(rows, nullptr);
+  ASSERT_GE(win::GlobalSize(rows), size_t{35});
+  const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(rows));
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(bytes[y * 7 + x], scanned(x, y)) << x << "," << y;
+  win::GlobalUnlock(rows);
+  win::GlobalFree(rows);
 }
 
 TEST(WorkingResolution, RecordsAndLayoutComeBackInThePagePixels) {
