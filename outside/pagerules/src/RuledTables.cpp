@@ -76,8 +76,12 @@ std::vector<Box> FindRuledTables(PIX* page, int resolution) {
   const int join = std::max(kRuleJoin.Pixels(resolution), 1);
   if (page == nullptr || reach < 1) return {};
   leptpix::PixPtr horizontal = leptpix::OpenByLine(page, reach, true);
+  // A table holds rules across: a page without any (a page of text) holds none, and its strokes down are
+  // not looked for.
+  l_int32 noRuleAcross = 0;
+  if (!horizontal || pixZero(horizontal.get(), &noRuleAcross) != 0 || noRuleAcross != 0) return {};
   leptpix::PixPtr vertical = leptpix::OpenByLine(page, reach, false);
-  if (!horizontal || !vertical) return {};
+  if (!vertical) return {};
   leptpix::PixPtr rules(pixOr(nullptr, horizontal.get(), vertical.get()));
   leptpix::PixPtr joined(rules ? pixDilateBrick(nullptr, rules.get(), join, join) : nullptr);
   if (!joined) return {};

@@ -557,6 +557,11 @@ int COCREngine::RecognizeLatin(kvx::_regioninfoeng*& result) {
 int COCREngine::RecognizeLatinRegions(kvx::_regioninfoeng*& result) {
   result = nullptr;
   OpenPage->FreeExtraBlock();
+  // A page without a Latin region gives the recogniser nothing to read: no copy of the page is made for it.
+  bool anyLatin = false;
+  for (int i = 0; i < LayoutRoot->Count(); ++i)
+    anyLatin = anyLatin || LayoutRoot->GetAt(i)->GetKind() == kKindLatin;
+  if (!anyLatin) return 0;
   std::unique_ptr<CPageImage> copy = CopyWorkingBits();
   if (!copy) return 0;
   std::vector<kvx::_recblockeng> blocks;

@@ -95,16 +95,20 @@ void CPageImage::Free() {
 }
 
 void CPageImage::SetSourceFile(std::string path, const FileStamp& stamp) {
-  ForgetSourceFile();
+  // The source itself stays what it was, and so does what was made from it.
+  sourceFile_.reset();
+  sourceAside_ = false;
   if (source_ != nullptr) sourceFile_.emplace(std::move(path), stamp);
 }
 
 void CPageImage::ForgetSourceFile() {
   sourceFile_.reset();
   sourceAside_ = false;
+  wholeGreyBinarisation_.reset();
 }
 
 bool CPageImage::SetSourceAside() {
+  if (sourceAside_) return true;
   if (!sourceFile_ || source_ == nullptr) return false;
   Release(source_);
   sourceAside_ = true;

@@ -170,6 +170,9 @@ int CPageImage::BinarizeGrey() { return BinarizeGreyRect(0, 0, width_ - 1, heigh
 
 int CPageImage::BinarizeGreyRect(int left, int top, int right, int bottom) {
   if (depth_ != 8 || !ClipToPage(width_, height_, &left, &top, &right, &bottom) || !EnsureBits()) return 0;
+  const bool wholePage = left == 0 && top == 0 && right == width_ - 1 && bottom == height_ - 1;
+  if (wholePage && wholeGreyBinarisation_ && *wholeGreyBinarisation_ == LockedBlock(bits_).Digest()) return 1;
+  wholeGreyBinarisation_.reset();
   BringSourceBack();
   LockedBlock source(source_);
   LockedBlock bits(bits_);
@@ -198,6 +201,7 @@ int CPageImage::BinarizeGreyRect(int left, int top, int right, int bottom) {
       out[x / 8] = v;
     }
   }
+  if (wholePage) wholeGreyBinarisation_ = bits.Digest();
   return 1;
 }
 

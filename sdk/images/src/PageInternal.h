@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "images/DibStore.h"
 #include "win/globalmem.h"
@@ -25,6 +27,11 @@ class LockedBlock {
   explicit operator bool() const { return data_ != nullptr; }
   uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
+  // A digest of the block's bytes (0 for a block that is not locked).
+  uint64_t Digest() const {
+    return data_ == nullptr ? 0
+                            : std::hash<std::string_view>{}({reinterpret_cast<const char*>(data_), size_});
+  }
 
  private:
   win::HGLOBAL block_;

@@ -273,5 +273,58 @@ TEST_F(PlainBmpTest, ASourceWhoseFileChangedIsLost) {
   }
 }
 
+// The whole page binarised again, as the layout asks after loading, needs no pass over the source while the
+// working image is still the one that binarisation gave; a working image changed since, or a source that
+// changed, is binarised again.
+TEST_F(PlainBmpTest, TheWholePageBinarisedAgainReadsTheSourceOnlyWhenItsBitsChanged) {
+  const std::string path = dir_.File("page.bmp");
+  const int width = 45, height = 14, right = width - 1, bottom = height - 1;
+  ASSERT_TRUE(Noise(width, height, 8, 300, 31).Save(path, imaging::ImageFormat::Bmp));
+  CPageImage reference;
+  ASSERT_EQ(CDIBImageFile(path.c_str()).Load(&reference, 0, 0), 1);
+  const std::vector<uint8_t> whole = WorkingBytes(reference);
+  struct Case {
+    const char* name;
+    std::function<void(CPageImage&)> change;  // what happens to the page after loading
+    bool readsSource;                         // the whole page's binarisation reads the source again
+  } cases[] = {
+      {"nothing", [](CPageImage&) {}, false},
+      {"bits inverted", [](CPageImage& page) { page.InvertBits(); }, true},
+      {"a rectangle binarised on its own",
+       [&](CPageImage& page) { page.BinarizeRect(0, 0, right / 3, bottom); }, true},
+      {"bits inverted twice",
+       [](CPageImage& page) {
+         page.InvertBits();
+         page.InvertBits();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    CPageImage page;
+    ASSERT_EQ(CDIBImageFile(path.c_str()).Load(&page, 0, 0), 1) << c.name;
+    c.change(page);
+    ASSERT_TRUE(page.SetSourceAside()) << c.name;
+    // With the file gone, a binarisation that reads the source finds none.
+    ASSERT_TRUE(std::filesystem::copy_file(path, dir_.File("kept.bmp"),
+                                           std::filesystem::copy_options::overwrite_existing));
+    std::filesystem::remove(path);
+    page.BinarizeRect(0, 0, right, bottom);
+    EXPECT_EQ(page.SourceLost(), c.readsSource) << c.name;
+    if (!c.readsSource) {
+      EXPECT_EQ(WorkingBytes(page), whole) << c.name;
+    }
+    std::filesystem::rename(dir_.File("kept.bmp"), path);
+  }
+  // With its source at hand, a page whose working image or source changed is binarised whole again.
+  CPageImage changed;
+  ASSERT_EQ(CDIBImageFile(path.c_str()).Load(&changed, 0, 0), 1);
+  changed.BinarizeRect(0, 0, right / 2, bottom / 2);
+  changed.BinarizeRect(0, 0, right, bottom);
+  EXPECT_EQ(WorkingBytes(changed), whole);
+  changed.WhitenRect(0, 0, right, bottom);
+  changed.BinarizeRect(0, 0, right, bottom);
+  EXPECT_EQ(WorkingBytes(changed), std::vector<uint8_t>(whole.size(), 0));
+}
+
 }  // namespace
 }  // namespace kvsdk

@@ -95,7 +95,7 @@ class CPageImage {
   // Frees the source DIB, and hands its memory back to the system, when it can be read back from its file
   // (a grey A4 page at 300 dpi is some 9 MB, which the layout and the recognisers never read); the page
   // keeps its depth and working image. Every step that reads the source (the binarisers, the deskew, the
-  // crops, GetSourceDib) reads it back first. True when it went.
+  // crops, GetSourceDib) reads it back first. True when it went, or was aside already.
   bool SetSourceAside();
   // Reads a source set aside back from its file: true when the page holds its source (again, or all
   // along); false when it went and its file no longer gives it (changed, removed), the page then without
@@ -262,7 +262,7 @@ class CPageImage {
   bool DeskewColor(int a, int b, win::HGLOBAL out);
   bool DeskewBits(int a, int b, int left, int top, int right, int bottom, win::HGLOBAL out);
 
-  // The source no longer stands for its file.
+  // The source no longer stands for its file, nor for the whole page's binarisation made from it.
   void ForgetSourceFile();
 
   // The source is read back from its file by the const readers too.
@@ -278,6 +278,10 @@ class CPageImage {
   // The plain BMP file the source was read from, and whether the source is set aside.
   mutable std::optional<std::pair<std::string, FileStamp>> sourceFile_;
   mutable bool sourceAside_ = false;
+  // The digest of the working image as the grey binarisation of the whole page left it, while the source
+  // it was made from stands (set aside or not): asked for again, it would write the same bits, and neither
+  // the source nor a pass over it is needed. The layout binarises the page whole once more after loading.
+  std::optional<uint64_t> wholeGreyBinarisation_;
 };
 
 }  // namespace kvsdk
