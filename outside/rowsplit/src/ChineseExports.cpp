@@ -13,6 +13,7 @@ rowsplit::Script ChineseScript(int outputCode, int traditional) {
   script.verticalMarksUnread = true;
   script.verticalReadAcross = true;
   script.shortLinesAtPagePixels = true;
+  script.shortLinesReadInMargins = true;
   return script;
 }
 

@@ -62,9 +62,9 @@ constexpr int kShortLineLengthInThicknesses = 4;
 // (ReadShortLineAgainRaw), the surest reading kept: an eighth and a quarter of the line. Without a line's
 // context the model's reading of a cell of two characters turns on the margin around it: 台北 of Noto Sans
 // CJK TC 10.5 pt at 300 dpi came out as 台此 (rated doubtful) in the line's own margin and raw, and as 台北
-// (rated sure) raw at 0.12 of its thickness. Over generated tables of Chinese and Japanese each single
-// margin misread some cells others read as printed, and where the readings differed the surest was right;
-// a tighter margin (0.05) besides these two mended no more of them.
+// (rated sure) raw at 0.12 of its thickness. Over generated tables of Chinese each single margin misread
+// some cells others read as printed, and where the readings differed the surest was right; a tighter
+// margin (0.05) besides these two mended no more of them.
 constexpr int kShortLineMarginsPercentOfThickness[] = {12, 25};
 // A blank across a horizontal line at least this share of its thickness wide parts the cells of a table
 // row, which the layout gives as one line: a table without rules sets its cells two ems apart and more,
@@ -1302,11 +1302,10 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
     ReadArea(api, page, area, false, script, tesseract::PSM_RAW_LINE, false, chars, breaks, pixels);
   if (!vertical) ReadLastLineAfterLineAbove(api, page, area, above, script, chars, breaks);
   if (!vertical) ReadWithoutFinalFullStop(api, page, area, script, chars, breaks, pixels);
-  // A short line of Chinese or Japanese with no line above it (a table's cell) is read raw in a few margins
-  // too (kShortLineMarginsPercentOfThickness). Not Korean: its model rated syllables of a cell that it
-  // misread in those margins surer than the syllables as printed (서울 of Nanum Myeongjo as 저울).
+  // A short line of Chinese with no line above it (a table's cell) is read raw in a few margins too
+  // (kShortLineMarginsPercentOfThickness, Script::shortLinesReadInMargins).
   for (const int margin : kShortLineMarginsPercentOfThickness) {
-    if (vertical || above.reading != nullptr || chars.empty() || script.spacedWords) break;
+    if (vertical || above.reading != nullptr || chars.empty() || !script.shortLinesReadInMargins) break;
     ReadShortLineAgainRaw(api, page, area, script, chars, breaks, pixels, margin);
   }
   if (chars.empty()) {

@@ -34,6 +34,11 @@ struct Script {
   // of Noto Sans CJK TC at 10.5 to 15 pt as 台此), which they read as printed at the page's pixels; the
   // Japanese model reads such cells as well or better from the grey copy.
   bool shortLinesAtPagePixels = false;
+  // Whether a short horizontal line with no line above it is read again in a few margins, the surest
+  // reading kept (kShortLineMarginsPercentOfThickness; Chinese): the Chinese models' surest reading of a
+  // cell was the printed one. Not Korean or Japanese: their models rated some misreadings in those
+  // margins surer than the print (서울 of Nanum Myeongjo as 저울; 数量 of a turned Japanese scan as 数重).
+  bool shortLinesReadInMargins = false;
 };
 
 // Whether a space goes before a character that begins a word of Tesseract's, with `gap` blank pixels
