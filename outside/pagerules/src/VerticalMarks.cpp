@@ -87,6 +87,21 @@ std::vector<Box> PiecesOfMarksJoined(const std::vector<Box>& runs, int thickness
   return joined;
 }
 
+// Whether runs[i] (the runs of inked rows down a column `thickness` thick) is a mark alone in its em: the
+// size of a mark, with the blank after it that the rest of its em leaves.
+bool IsLoneMarkAt(const std::vector<Box>& runs, size_t i, int thickness) {
+  const bool last = i + 1 == runs.size();
+  const int blankAfter = last ? thickness : runs[i + 1].top - runs[i].bottom - 1;
+  return AtLeastShare(blankAfter, thickness, kBlankAfterMarkPercentOfThickness) &&
+         IsLoneMark(runs[i], thickness, kShortestMarkDownAColumnPercentOfThickness);
+}
+
+// Print sets no mark right after another: runs[i], followed by a mark alone in its em, ends in a character's
+// foot, never in a mark touching it (VerticalMarks.h).
+bool EndsRightBeforeAMark(const std::vector<Box>& runs, size_t i, int thickness) {
+  return i + 1 < runs.size() && IsLoneMarkAt(runs, i + 1, thickness);
+}
+
 }  // namespace
 
 bool IsLoneMark(const Box& run, int thickness, int shortestPercent) {
@@ -135,10 +150,11 @@ std::vector<Mark> VerticalMarksOf(const InkPicture& picture, const Box& line) {
     const bool last = i + 1 == runs.size();
     const int blankAfter = last ? thickness : runs[i + 1].top - runs[i].bottom - 1;
     if (!AtLeastShare(blankAfter, thickness, kBlankAfterMarkPercentOfThickness)) continue;
-    if (IsLoneMark(runs[i], thickness, kShortestMarkDownAColumnPercentOfThickness)) {
+    if (IsLoneMarkAt(runs, i, thickness)) {
       marks.push_back({runs[i], KindOfMark(picture, runs[i])});
       continue;
     }
+    if (EndsRightBeforeAMark(runs, i, thickness)) continue;
     const Box tail = TouchingMarkOf(picture, on, runs[i]);
     if (tail.Empty()) continue;
     // The tail is the mark's foot; the mark is about as tall as wide, its head among the character's ink.

@@ -18,6 +18,31 @@ using pagerules::test::Drawn;
 using pagerules::test::Joined;
 using pagerules::test::Ring;
 
+// The columns of a generated vertical Chinese `page` (of `options`) whose marks, found on the page brought
+// to the 300 dpi copy with square pixels that the recogniser reads (smoothed, made 1-bit), are not those
+// printed, in order and of their kinds: each with what was found; adds the columns to `columns`.
+std::string ColumnsWithMarksNotAsPrinted(const pagegen::PageOptions& options,
+                                         const pagegen::GeneratedPage& page, int& columns) {
+  const int down = options.fax ? options.dpi / 2 : options.dpi;
+  const pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, options.dpi, options.fax);
+  std::string wrong;
+  for (const pagegen::TruthLine& line : page.lines) {
+    if (line.kind != pagegen::LineKind::Vertical && line.kind != pagegen::LineKind::LastShort) continue;
+    ++columns;
+    std::u32string printed;
+    for (char32_t ch : pagegen::ToUtf32(line.text))
+      if (ch == U'。' || ch == U'，' || ch == U'、') printed += ch;
+    // The column's box on the 300 dpi copy, a pixel wider on every side.
+    const Box box{line.box.left * 300 / options.dpi - 1, line.box.top * 300 / down - 1,
+                  line.box.right * 300 / options.dpi, line.box.bottom * 300 / down};
+    std::u32string found;
+    for (const pagerules::Mark& mark : pagerules::VerticalMarksOf(ink, box))
+      found += mark.kind == MarkKind::kFullStop ? U'。' : mark.kind == MarkKind::kComma ? U'，' : U'、';
+    if (found != printed) wrong += line.text + ": found \"" + pagegen::ToUtf8(found) + "\"\n";
+  }
+  return wrong;
+}
+
 // The marks of generated vertical Chinese columns (platform/pagegen: Noto Serif and Sans, Simplified and
 // Traditional, 8.5 to 15.5 pt, 150 to 300 dpi and faxes), each page brought to the 300 dpi copy with square
 // pixels that the recogniser reads (smoothed, made 1-bit): every column's marks are found, in order, each
@@ -60,26 +85,39 @@ TEST(VerticalMarks, TheMarksOfGeneratedColumnsAreFoundAndToldApart) {
     options.heightInches = 3;
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
-    SCOPED_TRACE(pagegen::Describe(options));
-    const int down = c.fax ? c.dpi / 2 : c.dpi;
-    const pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, c.dpi, c.fax);
     int columns = 0;
-    for (const pagegen::TruthLine& line : page.lines) {
-      if (line.kind != pagegen::LineKind::Vertical && line.kind != pagegen::LineKind::LastShort) continue;
-      ++columns;
-      std::u32string printed;
-      for (char32_t ch : pagegen::ToUtf32(line.text))
-        if (ch == U'。' || ch == U'，' || ch == U'、') printed += ch;
-      // The column's box on the 300 dpi copy, a pixel wider on every side.
-      const Box box{line.box.left * 300 / c.dpi - 1, line.box.top * 300 / down - 1,
-                    line.box.right * 300 / c.dpi, line.box.bottom * 300 / down};
-      std::u32string found;
-      for (const pagerules::Mark& mark : pagerules::VerticalMarksOf(ink, box))
-        found += mark.kind == MarkKind::kFullStop ? U'。' : mark.kind == MarkKind::kComma ? U'，' : U'、';
-      EXPECT_EQ(pagegen::ToUtf8(found), pagegen::ToUtf8(printed)) << line.text;
-    }
+    EXPECT_EQ(ColumnsWithMarksNotAsPrinted(options, page, columns), "") << pagegen::Describe(options);
     EXPECT_GT(columns, 3);
   }
+}
+
+// The benchmark's vertical Chinese faxes (its pages of seeds 11084, 11175, 12075, 12085, 13076 and 13084:
+// Noto Serif and Sans, Simplified and Traditional, 9.5 to 15 pt, columns 1.2 and 1.5 ems apart): every
+// column's marks are found as printed. On the page of seed 13076 (Noto Sans CJK TC 15 pt) the foot of 來 in
+// 來。, its last stroke across lost, was taken for a full stop touching it (EndsRightBeforeAMark), and the
+// column's marks came out as 。。.
+TEST(VerticalMarks, TheMarksOfTheBenchmarksVerticalFaxesAreFound) {
+  const struct {
+    pagegen::Language language;
+    uint32_t seed;
+  } cases[] = {
+      {pagegen::Language::SimplifiedChinese, 11084},  {pagegen::Language::TraditionalChinese, 11175},
+      {pagegen::Language::SimplifiedChinese, 12075},  {pagegen::Language::TraditionalChinese, 12085},
+      {pagegen::Language::TraditionalChinese, 13076}, {pagegen::Language::SimplifiedChinese, 13084},
+  };
+  int columns = 0;
+  std::string wrong;
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(c.language, c.seed);
+    options.fax = true;
+    options.dpi = 200;
+    ASSERT_TRUE(options.vertical) << c.seed;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    const std::string columnsWrong = ColumnsWithMarksNotAsPrinted(options, page, columns);
+    if (!columnsWrong.empty()) wrong += pagegen::Describe(options) + ":\n" + columnsWrong;
+  }
+  EXPECT_EQ(wrong, "") << "of " << columns << " columns";
 }
 
 // A column 40 thick (x 10 to 49), characters 40 long, marks in the upper right of an em of their own.
@@ -140,6 +178,11 @@ TEST(VerticalMarks, FullStopsAndCommasOfAColumnAreFoundAndToldApart) {
       {"a full stop touching a character's foot in a run shorter than a cell",
        Joined({{10, 0, 49, 15}, {12, 20, 17, 39}, {40, 20, 45, 35}, after}, Ring(30, 32, 12)),
        {{{30, 32, 41, 43}, MarkKind::kFullStop}}},
+      // 來。 on a fax: the character lost its last stroke across, and its foot is its stem and its right leg
+      // side by side (two runs of ink in each row, as a ring has), a blank and the full stop below it.
+      {"a character's foot right before a full stop of its own",
+       Joined({{10, 0, 49, 27}, {28, 28, 31, 45}, {38, 28, 41, 45}}, Ring(32, 58, 12)),
+       {{{32, 58, 43, 69}, MarkKind::kFullStop}}},
       {"a hook at the foot of the column's last character (九)",
        {{12, 0, 17, 30}, {30, 0, 35, 39}, {36, 34, 45, 39}},
        {}},
