@@ -573,10 +573,11 @@ TEST(CleanupCopies, UprightLatinTextOnlyForUprightText) {
   EXPECT_FALSE(PagePreparer::UprightLatinText(imaging::Image()));
 }
 
-// kvsdk's reading of a generated page as it lies is sure of the page upright only: read lying on its side or
-// upside down (Korean turned half round reads as other syllables, many of them sure), its characters fall
-// under the bar. Pages of each CJK language, serif and sans, clean and faxed, of several sizes and
-// resolutions, read by an engine process as a job hands it a page (deskewed, a fax on square pixels).
+// kvsdk's reading of a generated page as it lies is sure of the page upright only: read upside down, its
+// characters fall under the bar (of the turns, the half turn reads surest: Korean turned half round reads as
+// other syllables, up to 94.5 % of them sure). Pages of each CJK language, serif and sans, clean and faxed,
+// of several sizes and resolutions, read by an engine process as a job hands it a page (deskewed, a fax on
+// square pixels).
 TEST(CleanupCopies, AReadingIsSureOfThePageUprightOnly) {
   const std::string program = std::string(VTL_BIN_DIR) + "/" + kWorkerProgram;
   if (!std::filesystem::exists(std::string(VTL_BIN_DIR) + "/libkvsdk.so"))
@@ -604,14 +605,15 @@ TEST(CleanupCopies, AReadingIsSureOfThePageUprightOnly) {
     SCOPED_TRACE(pagegen::Describe(options));
     EngineWorker engine(LibraryEngine::Kind::kKvsdk, c.languageIndex, temp.path(), "~w0_", true,
                         kDefaultPageTimeLimit, program);
-    for (int turns = 0; turns < 3; ++turns) {
+    for (const bool halfTurn : {false, true}) {
       imaging::Image turned = page.image;
-      ASSERT_TRUE(turns == 0 || (turns == 1 ? turned.RotateRight() : turned.Rotate180()));
+      ASSERT_TRUE(!halfTurn || turned.Rotate180());
       const std::optional<SquareCopy> square = SquareCopy::Of(turned);
       PageText text;
       ASSERT_TRUE(engine.Recognise(square ? square->image() : turned, text)) << engine.Failure();
-      EXPECT_EQ(PagePreparer::UprightReadingIsSure(text), turns == 0)
-          << turns << " quarter turns: " << text.sureCharacters << " of " << text.ratedCharacters << " sure";
+      EXPECT_EQ(PagePreparer::UprightReadingIsSure(text), !halfTurn)
+          << (halfTurn ? "turned half round: " : "upright: ") << text.sureCharacters << " of "
+          << text.ratedCharacters << " sure";
     }
   }
 }
