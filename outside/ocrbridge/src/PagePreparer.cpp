@@ -277,7 +277,7 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
   // page's path. The detector is the same whichever thread loads it, and reads the page only once the skew
   // is done.
   // The reading tells only a page of another script than Latin: kvsdk's Latin recogniser reads the letters of
-  // an English page turned half round or on its side, and rates 95 % of them sure.
+  // an English page turned half round or on its side, and rates up to 99 % of them sure.
   const bool askReading = readingIsSure && !latinText_;
   std::future<bool> detectorLoaded;
   if (deskew && orientation && !latinText_ && !askReading) {
