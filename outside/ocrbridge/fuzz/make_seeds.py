@@ -26,6 +26,10 @@ def line(words, flags, glyphs):
     return text(words) + bytes([flags]) + struct.pack("<I", len(glyphs)) + b"".join(glyphs)
 
 
+def rated(characters, sure):
+    return struct.pack("<II", characters, sure)
+
+
 def page(width, height, bits, dpi):
     palette_size = 1 << bits if bits <= 8 else 0
     stride = (width * bits + 31) // 32 * 4
@@ -41,15 +45,16 @@ SEEDS = {
     "ready_started": frame(READY, b"\x01"),
     "ready_failed": frame(READY, b"\x00"),
     "text_failed": frame(TEXT, b"\x00"),
-    "text_empty_page": frame(TEXT, b"\x01" + struct.pack("<I", 0)),
+    "text_empty_page": frame(TEXT, b"\x01" + struct.pack("<I", 0) + rated(0, 0)),
     "text_lines_without_places": frame(
-        TEXT, b"\x01" + struct.pack("<I", 2) + line("\u65e5\u672c\u8a9e", 1, []) + line("abc", 0, [])),
+        TEXT, b"\x01" + struct.pack("<I", 2) + line("\u65e5\u672c\u8a9e", 1, []) + line("abc", 0, [])
+        + rated(6, 5)),
     "text_placed_glyphs": frame(TEXT, b"\x01" + struct.pack("<I", 1) + line(
         "\u65e5\u672c \U0001F600", 2,
         [glyph("\u65e5", (10, 20, 40, 52, 50), 1), glyph("\u672c", (44, 20, 74, 52, 50), 0),
-         glyph("\U0001F600", (90, 20, 120, 52, 50), 1)])),
+         glyph("\U0001F600", (90, 20, 120, 52, 50), 1)]) + rated(3, 3)),
     "text_vertical": frame(TEXT, b"\x01" + struct.pack("<I", 1) + line(
-        "\u7e26", 3, [glyph("\u7e26", (100, 10, 130, 40, 115), 3)])),
+        "\u7e26", 3, [glyph("\u7e26", (100, 10, 130, 40, 115), 3)]) + rated(1, 0)),
     "page_1bit": frame(PAGE, page(37, 5, 1, 300)),
     "page_8bit": frame(PAGE, page(9, 4, 8, 200)),
 }

@@ -168,6 +168,7 @@ bool LibraryEngine::RecogniseReleasing(imaging::Image& page, PageText& text) {
 
 bool LibraryEngine::RecognisePage(const imaging::Image& page, imaging::Image* release, PageText& text) {
   text.lines.clear();
+  text.ratedCharacters = text.sureCharacters = 0;
   if (!module_.loaded() || (kind_ == Kind::kKvsdk && !kvsdkStarted_)) return false;
   TempFiles temp;
   const std::string image = tempFolder_ + tempPrefix_ + "engine.bmp";
@@ -205,6 +206,8 @@ bool LibraryEngine::RecognisePage(const imaging::Image& page, imaging::Image* re
   std::optional<std::vector<TextLine>> placed;
   if (kind_ == Kind::kKvsdk) {
     if (std::optional<SdkPlaces> places = ReadSdkResultPlaces(module_, image)) {
+      text.ratedCharacters = places->ratedCharacters;
+      text.sureCharacters = places->sureCharacters;
       if (read != nullptr) {
         placed = LinesWithPlaces(*recognised, *places, *read);
       } else {

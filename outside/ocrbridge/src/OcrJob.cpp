@@ -325,7 +325,7 @@ class OcrJob {
       engines_.push_back(NewEngine(request_, folders_, worker));
     }
     PagePool::Steps steps;
-    steps.ready = [this](int index, int worker) { return ReadyPage(index, worker); };
+    steps.ready = [this](int index, int worker, bool lastPage) { return ReadyPage(index, worker, lastPage); };
     steps.handOver = [this](int, PageWork& work, int worker) { HandOver(work, worker); };
     steps.complete = [this](int, PageWork& work, int worker) { Complete(work, worker); };
     steps.finish = [this](int index, PageWork& work, int) { WritePdfPage(index, work); };
@@ -347,8 +347,10 @@ class OcrJob {
   // and reads it while its orientation is measured, which is then off the page's path; a page the
   // orientation turns is taken back and handed over turned. Text outputs need no more of a page handed
   // over so than its size: its pixels go while its orientation is read, and a page to be turned is loaded
-  // and deskewed again.
-  PageWork ReadyPage(int index, int worker) {
+  // and deskewed again. On the worker's last page, which its engine reads with nothing to ready meanwhile,
+  // the orientation first waits for that reading: a sure one shows the page upright, and the orientation
+  // detector is never loaded (a one-page job's peak memory is that of the engine reading beside it).
+  PageWork ReadyPage(int index, int worker, bool lastPage) {
     EngineWorker* process = EngineProcess(worker);
     if (worker != 0 && process != nullptr) process->Launch();
     PageWork work;
@@ -374,10 +376,23 @@ class OcrJob {
         return work.loaded;
       };
     }
-    work.correction = preparer_.Prepare(work.page, request_.flags, worker, straightened, loadAgain);
+    PagePreparer::ReadingIsSure readingIsSure;
+    if (process != nullptr && lastPage) {
+      readingIsSure = [&] {
+        if (!work.recognising) return false;
+        work.recognised = process->Receive(work.text);
+        work.textTaken = true;
+        return work.recognised && PagePreparer::UprightReadingIsSure(work.text);
+      };
+    }
+    work.correction =
+        preparer_.Prepare(work.page, request_.flags, worker, straightened, loadAgain, readingIsSure);
     if (work.recognising && (work.correction.orientation != 0 || !work.loaded)) {
+      // A page whose text is in hand has left its process, which reads the page as it now is.
       process->Discard();
       work.recognising = false;
+      work.textTaken = false;
+      work.recognised = false;
       work.square.reset();
     }
     return work;
@@ -420,7 +435,7 @@ class OcrJob {
     if (!work.recognising) return;
     OcrEngine& engine = *engines_[static_cast<size_t>(worker)];
     if (EngineWorker* process = EngineProcess(worker)) {
-      work.recognised = process->Receive(work.text);
+      if (!work.textTaken) work.recognised = process->Receive(work.text);
       if (work.recognised && work.square) work.square->PlaceOnPage(work.text.lines);
       work.ocrMs = MillisecondsSince(work.handedOver);
     }

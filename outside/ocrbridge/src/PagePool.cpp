@@ -98,17 +98,19 @@ void PagePool::Run(int worker) {
         noPagesLeft();
         return;
       }
-      current = Page{*index, steps_.ready(*index, worker)};
+      const bool lastPage = AllPagesTaken();
+      current = Page{*index, steps_.ready(*index, worker, lastPage)};
       // What readies pages goes before the engine reads the last one.
-      if (AllPagesTaken()) noPagesLeft();
+      if (lastPage || AllPagesTaken()) noPagesLeft();
       steps_.handOver(current->index, current->work, worker);
     }
     // The next page is readied while the engine reads this one, when the pool may hold it.
     std::optional<Page> following;
     if (steps_.readyWhileRecognising) {
       if (const std::optional<int> index = NextPage(/*wait=*/false)) {
-        following = Page{*index, steps_.ready(*index, worker)};
-        if (AllPagesTaken()) noPagesLeft();
+        const bool lastPage = AllPagesTaken();
+        following = Page{*index, steps_.ready(*index, worker, lastPage)};
+        if (lastPage || AllPagesTaken()) noPagesLeft();
       } else if (AllPagesTaken()) {
         noPagesLeft();
       }
@@ -130,7 +132,7 @@ void PagePool::Run(int worker) {
 
 PageWork PagePool::Take(int index) {
   if (threads_.empty()) {
-    PageWork work = steps_.ready(index, 0);
+    PageWork work = steps_.ready(index, 0, index + 1 >= pageCount_);
     steps_.handOver(index, work, 0);
     steps_.complete(index, work, 0);
     if (steps_.finish) steps_.finish(index, work, 0);

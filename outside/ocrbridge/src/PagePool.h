@@ -40,6 +40,7 @@ struct PageWork {
   // carried as the input stored them (the pixels then go at once), the copy with square pixels the engine
   // was handed, and when it was handed over.
   bool recognising = false;
+  bool textTaken = false;  // its text was taken while it was readied (its orientation asked its reading)
   std::optional<PdfPageImage> pdfImage;
   std::optional<SquareCopy> square;
   std::chrono::steady_clock::time_point handedOver;
@@ -52,8 +53,9 @@ class PagePool {
   // The work on page `index` (0-based) by worker `worker` (0 to workers - 1), in three steps, none of which
   // may throw.
   struct Steps {
-    // Loads and cleans the page.
-    std::function<PageWork(int index, int worker)> ready;
+    // Loads and cleans the page. `lastPage`: the worker will ready no page after this one in the call (every
+    // page is taken), so its engine has nothing to read next while it reads this one.
+    std::function<PageWork(int index, int worker, bool lastPage)> ready;
     // Hands the page to the worker's engine.
     std::function<void(int index, PageWork& work, int worker)> handOver;
     // Takes its text from the engine.

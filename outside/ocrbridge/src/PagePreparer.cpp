@@ -234,6 +234,11 @@ bool PagePreparer::UprightByShortLines(const imaging::Image& page) {
   return UprightByShortLinesOn(OrientationCopyOf(page));
 }
 
+bool PagePreparer::UprightReadingIsSure(const PageText& text) {
+  return text.ratedCharacters >= kLeastRatedCharacters &&
+         100LL * text.sureCharacters >= static_cast<long long>(kSureCharactersPercent) * text.ratedCharacters;
+}
+
 bool PagePreparer::WritesLeftToRight(const std::string& tesseractLanguages) {
   static constexpr std::array<std::string_view, 14> kRightToLeft = {
       "ara", "heb", "fas", "urd",           "yid",           "syr",           "div",
@@ -262,15 +267,20 @@ void PagePreparer::ReportSteps(int flags, ProgressReporter& progress) {
 }
 
 PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker,
-                                     const StraightenedPage& straightened, const LoadAgain& loadAgain) const {
+                                     const StraightenedPage& straightened, const LoadAgain& loadAgain,
+                                     const ReadingIsSure& readingIsSure) const {
   PageCorrection done;
   const bool deskew = (flags & OCR_FLAG_DESKEW) != 0;
   const bool orientation = (flags & OCR_FLAG_ORIENTATION) != 0;
-  // A page that is not told upright without the detector always goes to it: the detector's data loads
-  // (once per worker) on a thread of its own while the skew is measured, off the page's path. The detector
-  // is the same whichever thread loads it, and reads the page only once the skew is done.
+  // A page that is not told upright without the detector, nor by its reading, always goes to it: the
+  // detector's data loads (once per worker) on a thread of its own while the skew is measured, off the
+  // page's path. The detector is the same whichever thread loads it, and reads the page only once the skew
+  // is done.
+  // The reading tells only a page of another script than Latin: kvsdk's Latin recogniser reads the letters of
+  // an English page turned half round or on its side, and rates up to 99 % of them sure.
+  const bool askReading = readingIsSure && !latinText_;
   std::future<bool> detectorLoaded;
-  if (deskew && orientation && !latinText_) {
+  if (deskew && orientation && !latinText_ && !askReading) {
     // Tesseract's process-wide settings are set once, here, before the two threads use Tesseract: set by the
     // detector's start while the skew's layout analysis writes its messages, they were a data race.
     tesskit::SilenceTesseract();
@@ -293,7 +303,7 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
   const bool mayLetGo = orientation && straightened && straightened(page) && loadAgain;
   std::optional<OrientationCopy> copy;
   long long copyMs = 0;
-  if (mayLetGo && !latinText_) {
+  if (mayLetGo && !latinText_ && !askReading) {
     const auto start = std::chrono::steady_clock::now();
     copy = OrientationCopyOf(page);
     page.Destroy();
@@ -303,8 +313,18 @@ PageCorrection PagePreparer::Prepare(imaging::Image& page, int flags, int worker
   if (orientation) {
     auto start = std::chrono::steady_clock::now();
     // An upright page of Latin text needs no detector, which is then never loaded.
-    const bool upright = latinText_ && UprightLatinText(page);
+    bool upright = latinText_ && UprightLatinText(page);
     done.orientationMs = copyMs + MillisecondsSince(start);
+    // Nor does a page read surely as it lies. Its pixels go while the reading is waited for (which is no
+    // part of the orientation's time); a page whose reading is not sure is loaded and deskewed again.
+    if (!upright && askReading) {
+      if (mayLetGo) page.Destroy();
+      upright = readingIsSure();
+      if (!upright && mayLetGo) {
+        if (!loadAgain(page)) return done;
+        if (deskew) done.skew = Deskew(page);
+      }
+    }
     if (!upright) {
       // The detector's data is loaded (once per worker) before the clock starts again: loading is not
       // cleaning.

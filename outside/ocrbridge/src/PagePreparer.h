@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "PageText.h"
 #include "ProgressReporter.h"
 #include "imaging/Image.h"
 
@@ -40,14 +41,21 @@ class PagePreparer {
   using StraightenedPage = std::function<bool(const imaging::Image& page)>;
   // Loads the page again as it was before it was prepared; false when it cannot.
   using LoadAgain = std::function<bool(imaging::Image& page)>;
+  // Waits for the recogniser's reading of the page as StraightenedPage was given it, and says whether that
+  // reading is sure (UprightReadingIsSure): a page read surely as it lies is upright, and its orientation
+  // needs no detector. False when the page was not handed over or its reading is not sure.
+  using ReadingIsSure = std::function<bool()>;
 
   // Deskews and/or turns `page` upright in place, as `flags` (OCR_FLAG_*) ask, with the orientation
   // detector of page worker `worker`. A step that finds nothing sure leaves the page as it is. Returns what
   // was done. A page let go while its orientation was read (see StraightenedPage) comes back empty when
-  // the orientation leaves it as it is, and also when it is to be turned but `loadAgain` fails.
+  // the orientation leaves it as it is, and also when it is to be turned but `loadAgain` fails. With
+  // `readingIsSure`, a page of another script than Latin is first told by the sureness of its reading as it
+  // lies, and goes to the detector, which is loaded only then, when that is not sure (a
+  // page let go is then loaded and deskewed again).
   PageCorrection Prepare(imaging::Image& page, int flags, int worker = 0,
-                         const StraightenedPage& straightened = nullptr,
-                         const LoadAgain& loadAgain = nullptr) const;
+                         const StraightenedPage& straightened = nullptr, const LoadAgain& loadAgain = nullptr,
+                         const ReadingIsSure& readingIsSure = nullptr) const;
 
   // The progress of preparing a page as `flags` ask: percent 10 before deskewing, 30 before the
   // orientation.
@@ -83,6 +91,13 @@ class PagePreparer {
   // coarse resolution for one turned half round: its half turn is not made when this says the page is
   // upright already.
   static bool UprightByShortLines(const imaging::Image& page);
+
+  // True when `text`, a recogniser's reading of a page as it lies, shows the page upright by its own
+  // sureness: it rated at least kLeastRatedCharacters characters and kSureCharactersPercent of them sure.
+  // A page lying on its side or upside down reads as characters the recogniser is unsure of.
+  static bool UprightReadingIsSure(const PageText& text);
+  static constexpr int kLeastRatedCharacters = 20;
+  static constexpr int kSureCharactersPercent = 97;
 
   // True when no language of a Tesseract language list is written right to left (Arabic, Hebrew, ...).
   static bool WritesLeftToRight(const std::string& tesseractLanguages);

@@ -36,6 +36,10 @@ struct PageText {
   int height = 0;
   int xDpi = 0;
   int yDpi = 0;
+  // How sure an engine that rates its characters (kvsdk) is of its reading: the characters it rated, and
+  // those of them it rated sure. None rated for other engines.
+  int ratedCharacters = 0;
+  int sureCharacters = 0;
 };
 
 }  // namespace ocrbridge

@@ -25,6 +25,8 @@ using KvCloseInfo = decltype(&KVOCRCloseInfo);
 constexpr int32_t kVerticalRegion = 1;
 // More regions than any page's layout holds.
 constexpr int kMaxRegions = 4096;
+// The confidence class of a character the SDK is sure of (KVOCR_CHARINFO::confidence).
+constexpr char kSureConfidence = 'A';
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
 
@@ -341,6 +343,8 @@ std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std
         place.hasBox = !place.box.Empty();
         place.verticalRegion = VerticalRegionOf(places->verticalRegions, place);
         place.vertical = place.verticalRegion >= 0;
+        ++places->ratedCharacters;
+        if (info.confidence == kSureConfidence) ++places->sureCharacters;
       } else if (answer != KVOCR_ERR_NOTCHAR) {
         places.reset();  // a damaged result: no places rather than wrong ones
         break;

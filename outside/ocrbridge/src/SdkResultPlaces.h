@@ -31,6 +31,9 @@ struct ElementPlace {
 struct SdkPlaces {
   std::vector<ElementPlace> elements;           // every element of the result text, in text order
   std::vector<pagerules::Box> verticalRegions;  // the layout's regions of vertical writing
+  // The characters with a record, and those of them the SDK rated sure (confidence 'A').
+  int ratedCharacters = 0;
+  int sureCharacters = 0;
 };
 
 // The result stored for `imagePath`, read through the loaded kvsdk library; std::nullopt when the library

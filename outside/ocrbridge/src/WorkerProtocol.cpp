@@ -1,6 +1,7 @@
 // Encoding and bounds-checked decoding of the bridge's messages to and from its engine workers.
 #include "WorkerProtocol.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -98,6 +99,8 @@ constexpr uint8_t kVertical = 2;
 // glyph count; for a glyph, its five numbers.
 constexpr size_t kMinLineBytes = 4 + 1 + 4;
 constexpr size_t kMinGlyphBytes = 4 + 5 * 4 + 1;
+// The most characters a page's counts of rated characters may say: what PageText's counts hold.
+constexpr uint32_t kMaxCharacterCount = std::numeric_limits<int>::max();
 
 // A whole frame: the header for `body`, then `body`.
 std::vector<uint8_t> Frame(WorkerMessage kind, const std::vector<uint8_t>& body) {
@@ -216,6 +219,7 @@ std::vector<uint8_t> EncodeText(bool recognised, const PageText& text) {
         out.U8(static_cast<uint8_t>((glyph.startsWord ? kStartsWord : 0) | (glyph.vertical ? kVertical : 0)));
       }
     }
+    for (int count : {text.ratedCharacters, text.sureCharacters}) out.U32(static_cast<uint32_t>(count));
   }
   return Frame(WorkerMessage::kText, body);
 }
@@ -223,6 +227,8 @@ std::vector<uint8_t> EncodeText(bool recognised, const PageText& text) {
 bool DecodeText(std::span<const uint8_t> body, bool& recognised, PageText& text) {
   recognised = false;
   text.lines.clear();
+  text.ratedCharacters = text.sureCharacters = 0;
+  uint32_t rated = 0, sure = 0;
   Reader in(body);
   const std::optional<uint8_t> flag = in.Flags(1);
   if (!flag) return false;
@@ -250,10 +256,14 @@ bool DecodeText(std::span<const uint8_t> body, bool& recognised, PageText& text)
         glyph.vertical = (*glyphFlags & kVertical) != 0;
       }
     }
+    rated = in.U32();
+    sure = in.U32();
   }
-  if (!in.AtEnd()) return false;
+  if (!in.AtEnd() || rated > kMaxCharacterCount || sure > rated) return false;
   recognised = *flag == 1;
   text.lines = std::move(lines);
+  text.ratedCharacters = static_cast<int>(rated);
+  text.sureCharacters = static_cast<int>(sure);
   return true;
 }
 

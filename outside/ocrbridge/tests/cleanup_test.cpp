@@ -9,17 +9,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "EngineWorker.h"
 #include "FaintInk.h"
 #include "GeneratedPages.h"
 #include "LibraryEngine.h"
 #include "PagePreparer.h"
 #include "ShortLines.h"
+#include "SquarePixels.h"
 #include "StraightCopy.h"
 #include "TesseractEngine.h"
 #include "TestPages.h"
@@ -568,6 +571,51 @@ TEST(CleanupCopies, UprightLatinTextOnlyForUprightText) {
   }
   EXPECT_FALSE(PagePreparer::UprightLatinText(RenderPage({})));
   EXPECT_FALSE(PagePreparer::UprightLatinText(imaging::Image()));
+}
+
+// kvsdk's reading of a generated page as it lies is sure of the page upright only: read upside down, its
+// characters fall under the bar (of the turns, the half turn reads surest: Korean turned half round reads as
+// other syllables, up to 94.5 % of them sure). Pages of each CJK language, serif and sans, clean and faxed,
+// of several sizes and resolutions, read by an engine process as a job hands it a page (deskewed, a fax on
+// square pixels).
+TEST(CleanupCopies, AReadingIsSureOfThePageUprightOnly) {
+  const std::string program = std::string(VTL_BIN_DIR) + "/" + kWorkerProgram;
+  if (!std::filesystem::exists(std::string(VTL_BIN_DIR) + "/libkvsdk.so"))
+    GTEST_SKIP() << "libkvsdk.so is not built";
+  const struct {
+    pagegen::Language language;
+    int languageIndex;  // kvsdk's
+    pagegen::FaceStyle style;
+    double points;
+    int dpi;
+    bool fax;
+  } cases[] = {
+      {pagegen::Language::Japanese, 3, pagegen::FaceStyle::Serif, 10, 300, false},
+      {pagegen::Language::Korean, 4, pagegen::FaceStyle::Sans, 10.5, 300, false},
+      {pagegen::Language::Korean, 4, pagegen::FaceStyle::Serif, 12, 200, true},
+      {pagegen::Language::SimplifiedChinese, 1, pagegen::FaceStyle::Sans, 9, 200, false},
+      {pagegen::Language::TraditionalChinese, 2, pagegen::FaceStyle::Serif, 14, 400, false},
+  };
+  TempFolder temp;
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, 1, c.style, 0, c.points, c.dpi);
+    options.fax = c.fax;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(pagegen::Describe(options));
+    EngineWorker engine(LibraryEngine::Kind::kKvsdk, c.languageIndex, temp.path(), "~w0_", true,
+                        kDefaultPageTimeLimit, program);
+    for (const bool halfTurn : {false, true}) {
+      imaging::Image turned = page.image;
+      ASSERT_TRUE(!halfTurn || turned.Rotate180());
+      const std::optional<SquareCopy> square = SquareCopy::Of(turned);
+      PageText text;
+      ASSERT_TRUE(engine.Recognise(square ? square->image() : turned, text)) << engine.Failure();
+      EXPECT_EQ(PagePreparer::UprightReadingIsSure(text), !halfTurn)
+          << (halfTurn ? "turned half round: " : "upright: ") << text.sureCharacters << " of "
+          << text.ratedCharacters << " sure";
+    }
+  }
 }
 
 TEST(CleanupCopies, LatinScriptLanguageLists) {

@@ -1,12 +1,17 @@
 // A kvsdk worker process that dies or hangs in the middle of a page fails that page with a message, and no
-// worker outlives its call, also when the call's process is killed.
+// worker outlives its call, also when the call's process is killed. A page sent early and turned is read
+// turned; one read surely as it lies needs no orientation detector.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -119,9 +124,49 @@ TEST_F(EngineWorkerJob, APageSentEarlyIsReadAndOneTakenBackIsNot) {
   EXPECT_EQ(LineTexts(text), LineTexts(expectedSecond));
 }
 
+// The opens of one file, as inotify tells them: whether a call read a data file.
+class FileOpens {
+ public:
+  explicit FileOpens(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) watch_ = inotify_add_watch(fd_, path.c_str(), IN_OPEN);
+  }
+  ~FileOpens() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileOpens(const FileOpens&) = delete;
+  FileOpens& operator=(const FileOpens&) = delete;
+  bool Watching() const { return fd_ >= 0 && watch_ >= 0; }
+  // The opens since the last call. A watched file's events carry no name: each is one inotify_event.
+  int Take() {
+    int opens = 0;
+    std::array<char, 64 * sizeof(inotify_event)> buffer{};
+    for (ssize_t got = 0; (got = read(fd_, buffer.data(), buffer.size())) > 0;) {
+      for (size_t at = 0; at + sizeof(inotify_event) <= static_cast<size_t>(got);) {
+        inotify_event event{};
+        std::memcpy(&event, buffer.data() + at, sizeof event);
+        if ((event.mask & IN_OPEN) != 0) ++opens;
+        at += sizeof event + event.len;
+      }
+    }
+    return opens;
+  }
+
+ private:
+  int fd_ = -1;
+  int watch_ = -1;
+};
+
 TEST_F(EngineWorkerJob, APageTheOrientationTurnsIsReadTurned) {
   // The page goes to its engine process once deskewed, before its orientation is known; lying on its side,
-  // it is read as the page the right way up is.
+  // it is read as the page the right way up is. Upright, its reading is sure: the orientation detector is
+  // never loaded (its data never opened). On its side, the reading is not, and the detector turns it.
+  const std::filesystem::path engineFolder = temp_ / "engine";
+  std::filesystem::create_directories(engineFolder);
+  std::filesystem::copy_file(std::string(OCRBRIDGE_TESSDATA) + "/osd.traineddata",
+                             engineFolder / "osd.traineddata");
+  OcrbridgeSetTocrPath(Wide(engineFolder).c_str(), 0);
+  FileOpens detectorData(engineFolder / "osd.traineddata");
+  ASSERT_TRUE(detectorData.Watching());
   std::vector<std::string> lines;
   for (const auto& page : kJapanesePages) lines.insert(lines.end(), page.begin(), page.end());
   const imaging::Image upright = JapanesePage(lines);
@@ -132,7 +177,11 @@ TEST_F(EngineWorkerJob, APageTheOrientationTurnsIsReadTurned) {
   ASSERT_TRUE(turned.Save(turnedFile, imaging::ImageFormat::Tiff));
   constexpr int kFlags = OCR_FLAG_DESKEW | OCR_FLAG_ORIENTATION;
   ASSERT_EQ(Ocr(temp_ / "upright.txt", uprightFile, u"japanese", kFlags, OCR_ENGINE_KVSDK, kJapanese), 1);
+  EXPECT_EQ(detectorData.Take(), 0) << "the upright page's job loaded the orientation detector";
+  EXPECT_EQ(Info(u"oriangle"), "0");
   ASSERT_EQ(Ocr(temp_ / "turned.txt", turnedFile, u"japanese", kFlags, OCR_ENGINE_KVSDK, kJapanese), 1);
+  EXPECT_GT(detectorData.Take(), 0) << "the turned page's job did not load the orientation detector";
+  EXPECT_EQ(Info(u"oriangle"), "90");
   const std::string expected = Utf16File(temp_ / "upright.txt");
   EXPECT_LE(CharacterErrorRate(Joined(lines), PagesOf(expected).at(0)), 0.2) << expected;
   EXPECT_TRUE(Utf16File(temp_ / "turned.txt") == expected) << Utf16File(temp_ / "turned.txt");

@@ -233,20 +233,21 @@ struct StepLog {
   struct Step {
     char what;  // 'r' ready, 'h' hand over, 'c' complete, 'f' finish, 'n' no pages left (index -1)
     int index;
+    bool lastPage = false;  // a ready step told that the worker readies no page after it
   };
   std::mutex mutex;
   std::map<int, std::vector<Step>> byWorker;
   std::atomic<int> taken = 0;
   std::atomic<int> farthestAhead = 0;  // the most pages readied past those the caller took
 
-  void Add(int worker, char what, int index) {
+  void Add(int worker, char what, int index, bool lastPage = false) {
     const std::lock_guard<std::mutex> lock(mutex);
-    byWorker[worker].push_back({what, index});
+    byWorker[worker].push_back({what, index, lastPage});
   }
   PagePool::Steps Steps(bool readyWhileRecognising) {
     PagePool::Steps steps;
-    steps.ready = [this](int index, int worker) {
-      Add(worker, 'r', index);
+    steps.ready = [this](int index, int worker, bool lastPage) {
+      Add(worker, 'r', index, lastPage);
       int ahead = index + 1 - taken;
       for (int seen = farthestAhead; ahead > seen && !farthestAhead.compare_exchange_weak(seen, ahead);) {
       }
@@ -347,6 +348,12 @@ TEST(PagePoolSteps, AWorkerLearnsOnceThatNoPageIsLeftForIt) {
         if (lastReady != std::string::npos) {
           EXPECT_GT(order.find('n'), lastReady) << "worker " << worker << ": " << order;
         }
+        // A page readied as the worker's last is its last, and the worker is told right after it.
+        for (size_t s = 0; s < steps.size(); ++s) {
+          if (!steps[s].lastPage) continue;
+          EXPECT_EQ(s, lastReady) << "worker " << worker << ": " << order;
+          EXPECT_EQ(order.substr(s, 2), "rn") << "worker " << worker << ": " << order;
+        }
       }
     }
   }
@@ -371,6 +378,11 @@ TEST(PagePoolSteps, AWorkerLearnsOnceThatNoPageIsLeftForIt) {
     std::string order;
     for (const StepLog::Step& step : log.byWorker[0]) order += step.what;
     EXPECT_EQ(order, job.order);
+    // Alone, the worker knows its last page as it readies it.
+    const auto lastReady = std::find_if(log.byWorker[0].rbegin(), log.byWorker[0].rend(),
+                                        [](const StepLog::Step& step) { return step.what == 'r'; });
+    ASSERT_NE(lastReady, log.byWorker[0].rend());
+    EXPECT_TRUE(lastReady->lastPage);
   }
 }
 

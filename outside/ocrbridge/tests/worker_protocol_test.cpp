@@ -34,6 +34,8 @@ PageText SampleText() {
   bare.text = u"rules ─┼─ alone";
   bare.endsParagraph = true;
   text.lines = {placed, bare, TextLine{}};
+  text.ratedCharacters = 2;
+  text.sureCharacters = 1;
   return text;
 }
 
@@ -60,6 +62,8 @@ void ExpectSameText(const PageText& actual, const PageText& expected) {
       EXPECT_EQ(ag.vertical, eg.vertical);
     }
   }
+  EXPECT_EQ(actual.ratedCharacters, expected.ratedCharacters);
+  EXPECT_EQ(actual.sureCharacters, expected.sureCharacters);
 }
 
 TEST(WorkerProtocol, TextComesThroughWhole) {
@@ -155,6 +159,8 @@ TEST(WorkerProtocol, WhatIsCutShortOverlongOrOutOfRangeIsRefused) {
            {1, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 0},         // a line of two billion units
            {1, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0xFF, 0xFF, 0xFF, 0xFF},  // unknown line flag
            {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},  // four billion glyphs
+           {1, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0},                 // more characters sure than rated
+           {1, 0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0, 0, 0},              // more rated than a count holds
        }) {
     EXPECT_FALSE(DecodeText(hostile, recognised, text));
   }
