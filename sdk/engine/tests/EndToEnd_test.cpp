@@ -16,6 +16,7 @@
 
 #include "GeneratedPages.h"
 #include "LineRecall.h"
+#include "PageCases.h"
 #include "RealPages.h"
 #include "kvsdk.h"
 #include "testkit/TestImages.h"
@@ -257,6 +258,48 @@ TEST(EndToEnd, AGreyPageSetAsideReadsAsThePageKeptWhole) {
                 std::tie(boxes[1].left, boxes[1].top, boxes[1].right, boxes[1].bottom))
           << where;
     }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// Small CJK print drawn in black and white at 150 and 200 dpi (7 to 9 pt, serif and sans, lines across and
+// columns down), opened by the SDK from its file: the working copy enlarges it, and its thin lines are read
+// from the copy's grey smoothed (kTwoLevelPrintBlurPerInch). Every line is found, and the pages read with
+// fewer errors than from the bits, which gave these pages character error rates of 2.0, 0.56, 1.8, 1.2 and
+// 0.4 % (a page of 7 to 9 pt print at 150 dpi lost strokes of one pixel or ran them into steps).
+TEST(EndToEnd, SmallPrintInBlackAndWhiteAtLowResolutionIsReadFromASmoothedGrey) {
+  const std::filesystem::path folder = TempFolder();
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    pagegen::PageCase print;
+    int outputCode, sdkLanguage;
+    double mostErrorRate;
+  } cases[] = {
+      {{Language::Japanese, FaceStyle::Sans, 0, 7, 150, false, 0, 510}, 4, 3, 0.012},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 8, 150, false, 0, 504}, 1, 0, 0.004},
+      {{Language::TraditionalChinese, FaceStyle::Sans, 0, 9, 150, false, 0, 506}, 2, 1, 0.014},
+      {{Language::Korean, FaceStyle::Serif, 0, 9, 150, false, 1, 515}, 5, 4, 0.009},
+      {{Language::Japanese, FaceStyle::Sans, 0, 8, 200, false, 1, 512}, 4, 3, 0.002},
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
+    options.ink = pagegen::Ink::Bilevel;
+    options.paragraphs = 3;
+    SCOPED_TRACE(pagegen::Describe(options));
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    const std::string image = (folder / "page.png").string(), output = (folder / "page.txt").string();
+    ASSERT_TRUE(page.image.Save(image, imaging::ImageFormat::Png));
+    ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, c.outputCode, c.sdkLanguage, kUtf8), KVOCR_OK);
+    EXPECT_EQ(KVOCRRecognizeFile(image.c_str(), output.c_str(), 0, 0), KVOCR_OK);
+    KVOCRTerm();
+    const std::string read = rp::ReadUtf8File(output);
+    const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(page.lines), read, c.print.language);
+    std::printf("%-60s lines %d of %d, kvsdk CER %5.2f %%\n", pagegen::Describe(options).c_str(),
+                score.Found(), score.Printed(), 100 * score.CharacterErrorRate());
+    EXPECT_EQ(score.Found(), score.Printed()) << read;
+    EXPECT_LE(score.CharacterErrorRate(), c.mostErrorRate) << read;
   }
   std::filesystem::remove_all(folder);
 }
