@@ -1924,6 +1924,41 @@ TEST(Rowsplit, SmallPrintScansAreReadFromTheGreyBesideTheBits) {
   }
 }
 
+// Scans of small vertical Chinese print drawn in 1 bit at 150 and 200 dpi (8 and 9 pt, serif and sans),
+// brought to the SDK's 300 dpi copy and cut to 1 bit as above: a Chinese column is read without its marks,
+// which are read from their shape, and its copy without them is read from the grey beside the bits as the
+// page is. Read from the copy's bits, these pages had character error rates of 0.54, 0.067, 0.056 and 0.024.
+TEST(Rowsplit, SmallPrintColumnScansOfChineseAreReadFromTheGreyBesideTheBits) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    pagegen::PageCase print;
+    double mostErrorRate;
+  } cases[] = {
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 150, false, 1.2, 41}, 0.5},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 9, 150, false, 1.2, 43}, 0.058},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 8, 200, false, 1.5, 44}, 0.035},
+      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 9, 200, false, 1, 45}, 0.0215},
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
+    options.ink = pagegen::Ink::Bilevel;
+    options.paragraphs = 3;
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(ScannedCopy(generated.image, options, 0.6));
+    ASSERT_TRUE(pagegen::ResampledTo(generated.image, options, 300) && generated.image.GrayScale());
+    imaging::Image bits = generated.image;
+    ASSERT_TRUE(bits.Threshold(200));
+    const GreyPageSet grey(generated.image);
+    const std::string text = VerticalTextOf(Page(bits), c.print.language);
+    const pagegen::PageScore score =
+        pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.print.language);
+    EXPECT_LE(score.CharacterErrorRate(), c.mostErrorRate) << text;
+  }
+}
+
 namespace {
 
 // The box of the ink of `image` (black on white, 8-bit grey) inside `around`, rows counted from the top;
