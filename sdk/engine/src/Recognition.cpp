@@ -398,14 +398,14 @@ std::vector<CRect> PicturesOf(CRectRoot& root) {
   return pictures;
 }
 
-// The grey of the working page handed to the recogniser for the time of a reading (ReadsThinLinesInGrey),
+// The grey of the working page handed to the recogniser for the time of a reading (ThinLineGreyOf),
 // let go of at its end; nothing when the recogniser takes none.
 class GreyPageOfReading {
  public:
-  GreyPageOfReading(const LineRecognizer& recognizer, const CPageImage& page, bool wanted)
+  GreyPageOfReading(const LineRecognizer& recognizer, const CPageImage& page, ThinLineGrey grey)
       : setGreyPage_(recognizer.setGreyPage) {
-    if (!wanted || setGreyPage_ == nullptr) return;
-    win::HGLOBAL rows = GreyRowsOf(page);
+    if (grey == ThinLineGrey::kNone || setGreyPage_ == nullptr) return;
+    win::HGLOBAL rows = GreyRowsOf(page, grey);
     if (rows == nullptr) return;
     const auto [width, height] = page.GetSize();
     set_ = setGreyPage_(rows, static_cast<short>(width), static_cast<short>(height)) != 0;
@@ -723,7 +723,8 @@ int COCREngine::Recognize() {
   DropResult();
   if (!OpenPage || LayoutRoot->Count() == 0) return KVOCR_ERR_NOTEXT;
   WorkingPage working = WorkingPageOf(*OpenPage, kMaxPageSide);
-  const bool thinLinesInGrey = working.copy && ReadsThinLinesInGrey(*OpenPage, working.scale);
+  const ThinLineGrey thinLineGrey =
+      working.copy ? ThinLineGreyOf(*OpenPage, working.scale) : ThinLineGrey::kNone;
   int failure = -1;
   if (!working.copy) {
     failure = ReadWorkingPage();
@@ -741,7 +742,7 @@ int COCREngine::Recognize() {
       BinarizeRegions();
     };
     try {
-      failure = ReadWorkingPage(thinLinesInGrey);
+      failure = ReadWorkingPage(thinLineGrey);
     } catch (...) {
       back();
       throw;
@@ -756,7 +757,7 @@ int COCREngine::Recognize() {
   return textLength_ > 0 ? KVOCR_OK : KVOCR_ERR_NOTEXT;
 }
 
-int COCREngine::ReadWorkingPage(bool thinLinesInGrey) {
+int COCREngine::ReadWorkingPage(ThinLineGrey thinLineGrey) {
   const Alpha20Functions& alpha20 = Alpha20();
   if (LanguageCode == 'E') {
     kvx::_regioninfoeng* list = nullptr;
@@ -780,7 +781,7 @@ int COCREngine::ReadWorkingPage(bool thinLinesInGrey) {
       }
     }
     const LineRecognizer& recognizer = LineRecognizerFor(LanguageCode);
-    const GreyPageOfReading grey(recognizer, *OpenPage, thinLinesInGrey);
+    const GreyPageOfReading grey(recognizer, *OpenPage, thinLineGrey);
     kvx::_seg_regioninfo* segments = nullptr;
     SegmentRegions(segments);
     int failure = -1;
