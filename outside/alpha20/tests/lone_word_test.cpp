@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "GeneratedPages.h"
+#include "PageCases.h"
+#include "imaging/Image.h"
 #include "kvexchange.h"
 #include "testkit/TestImages.h"
 
@@ -46,9 +48,9 @@ std::vector<std::string> LinesOf(const _regioninfoeng* region) {
 }
 
 // The lines alpha20 reads in one block over the page's text, as kvsdk hands a column.
-std::vector<std::string> ReadAsOneBlock(const pagegen::GeneratedPage& page) {
-  std::vector<uint8_t> bits = testkit::PageBitsOf(page.image);
-  const int width = page.image.Width(), height = page.image.Height();
+std::vector<std::string> ReadAsOneBlock(const imaging::Image& image) {
+  std::vector<uint8_t> bits = testkit::PageBitsOf(image);
+  const int width = image.Width(), height = image.Height();
   _recblockeng block{static_cast<int16_t>(height / 20), static_cast<int16_t>(height - height / 20),
                      static_cast<int16_t>(width / 20), static_cast<int16_t>(width - width / 20), nullptr};
   _regioninfoeng* region = KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), static_cast<short>(width),
@@ -119,7 +121,7 @@ TEST(Alpha20LoneWords, EachIsReadAsPrinted) {
     SCOPED_TRACE(::testing::Message()
                  << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ") << c.typeface << ", "
                  << c.points << " pt at " << c.dpi << " dpi, lines " << c.lineSpacing << " apart");
-    const std::vector<std::string> read = ReadAsOneBlock(page);
+    const std::vector<std::string> read = ReadAsOneBlock(page.image);
     for (const std::string& missing :
          pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, read))
       ADD_FAILURE() << "\"" << missing << "\" not read as a line";
@@ -148,7 +150,7 @@ TEST(Alpha20LoneWords, UnderALineOfOneWordIsReadAsPrinted) {
                  << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ") << c.typeface << ", "
                  << c.points << " pt at " << c.dpi << " dpi, lines " << c.lineSpacing << " apart");
     for (const std::string& missing :
-         pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, ReadAsOneBlock(page)))
+         pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, ReadAsOneBlock(page.image)))
       ADD_FAILURE() << "\"" << missing << "\" not read as a line";
   }
 }
@@ -180,6 +182,35 @@ TEST(Alpha20LoneWords, AsABlockOfItsOwnIsReadAsPrinted) {
                                                                      ReadLoneWordsAsBlocks(page)))
       ADD_FAILURE() << "\"" << missing << "\" not read as a line";
     EXPECT_EQ(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 3);
+  }
+}
+
+// Faxes of every serif and sans face at 8 to 12 pt, brought to 300 dpi with square pixels as kvsdk hands a
+// fax over: each lone word is read as a line of its own, exactly as printed.
+TEST(Alpha20LoneWords, OnFaxesAreReadAsPrinted) {
+  const LoneWordCase cases[] = {
+      {pagegen::FaceStyle::Serif, 0, 10, 200, 1.3}, {pagegen::FaceStyle::Serif, 1, 9, 200, 1.3},
+      {pagegen::FaceStyle::Serif, 2, 10, 200, 1.3}, {pagegen::FaceStyle::Serif, 2, 12, 200, 1.3},
+      {pagegen::FaceStyle::Sans, 0, 9, 200, 1.3},   {pagegen::FaceStyle::Sans, 1, 11, 200, 1.3},
+      {pagegen::FaceStyle::Serif, 2, 9, 200, 1.3},  {pagegen::FaceStyle::Serif, 1, 12, 200, 1.3},
+      {pagegen::FaceStyle::Sans, 0, 10, 200, 1.3},
+  };
+  uint32_t seed = 60;
+  for (const LoneWordCase& c : cases) {
+    pagegen::PageOptions options =
+        pagegen::ShortLastLinesPage(pagegen::Language::English, ++seed, c.style, c.typeface, c.points, c.dpi);
+    options.fax = true;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message() << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ")
+                                      << c.typeface << ", " << c.points << " pt fax");
+    imaging::Image image = page.image;
+    ASSERT_TRUE(pagegen::ResampledTo(image, options, 300) && image.Threshold(128));
+    const std::vector<std::string> read = ReadAsOneBlock(image);
+    for (const std::string& missing :
+         pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, read))
+      ADD_FAILURE() << "\"" << missing << "\" not read as a line";
+    EXPECT_GE(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 2);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -116,6 +117,9 @@ constexpr int kLineAboveWithinThicknesses = 2;
 // the blank between two characters.
 constexpr int kJoinSpacedPercentOfThickness = 50;
 constexpr int kJoinUnspacedPercentOfThickness = 12;
+// A candidate of a character read at this distance (a confidence of nought) is no alternative the model
+// saw in the character, only a filler of the candidate list.
+constexpr uint16_t kNoConfidenceDistance = 500;
 // The code that stands for a character the code page cannot hold, rated wrong.
 constexpr uint16_t kUnknownCode = '?';
 constexpr uint16_t kUnknownDistance = 999;
@@ -1137,6 +1141,25 @@ bool ContextReadAsLineAbove(const std::u32string& joinedContext, const std::u32s
   return EditsBetween(joinedContext, aboveContext) <= allowed;
 }
 
+// Whether each character the joined reading gives over the short line is the one the line's own reading
+// gave or one of the alternatives that reading saw in it (a candidate of some confidence,
+// kNoConfidenceDistance): the context then chose among the line's own readings, and its choice stands
+// however sure the model rated it. Read alone, a Japanese す came out 9 (す its second candidate) and a
+// Chinese 多 on a fax 密 (多 second), each surer than the joined reading that read them as printed.
+bool ContextPicksAmongOwnAlternatives(std::span<const kvx::_charinfo> joined,
+                                      std::span<const kvx::_charinfo> own) {
+  if (joined.size() != own.size() || own.empty()) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    const kvx::_charinfo& c = own[i];
+    const int candidates = std::clamp<int>(c.candidateCount, 0, kvx::kMaxCandidates);
+    bool among = false;
+    for (int k = 0; k < candidates && !among; ++k)
+      among = c.codes[k] == joined[i].codes[0] && (k == 0 || c.scores[k] < kNoConfidenceDistance);
+    if (!among) return false;
+  }
+  return true;
+}
+
 // A paragraph's last line of a character or two (IsLoneLineUnder) is read again joined after the last
 // kContextCharacters characters of the line above, in one picture as high as that line, the short line
 // set in its middle after a blank (kJoinSpacedPercentOfThickness, kJoinUnspacedPercentOfThickness). Where
@@ -1183,8 +1206,12 @@ void ReadLastLineAfterLineAbove(tesseract::TessBaseAPI& api, PIX* page, const Re
   for (size_t i = 0; i < split; ++i) joinedContext += asRead(readBreaks[i].character);
   if (!ContextReadAsLineAbove(joinedContext, aboveContext)) return;
   // The joined reading over the short line replaces the line's own where its least sure character is no
-  // less sure: a joined reading that rated one lower read the short line worse.
-  if (WorstDistance({read.begin() + static_cast<std::ptrdiff_t>(split), read.end()}) > WorstDistance(chars))
+  // less sure: a joined reading that rated one lower read the short line worse; unless the context only
+  // chose among the line's own readings (ContextPicksAmongOwnAlternatives).
+  const std::vector<kvx::_charinfo> joinedShort(read.begin() + static_cast<std::ptrdiff_t>(split),
+                                                read.end());
+  if (!ContextPicksAmongOwnAlternatives(joinedShort, chars) &&
+      WorstDistance(joinedShort) > WorstDistance(chars))
     return;
   for (size_t i = 0; i < chars.size(); ++i) {
     const kvx::_charinfo& joinedChar = read[split + i];

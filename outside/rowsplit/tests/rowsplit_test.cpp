@@ -1576,6 +1576,44 @@ TEST(Rowsplit, ShortLastLinesAfterALineAboveReadOtherwiseAreReadAsPrinted) {
   }
 }
 
+// Pages drawn as the benchmark draws them (options from a seed) with paragraphs ending in a line of one
+// character: read alone, such a line came out as another character that the model rated surer than the
+// reading joined after the line above, though the joined reading's character was among the alternatives
+// the line's own reading saw (IPA Mincho 9 pt at 300 dpi: す read 9, す its second candidate). Every short
+// last line is read as printed.
+TEST(Rowsplit, ShortLastLinesReadInContextAsOneOfTheirOwnAlternativesAreReadAsPrinted) {
+  using pagegen::Language;
+  const struct {
+    Language language;
+    uint32_t seed;
+    double bodyPoints, headingPoints;
+    int dpi;
+    bool fax;
+  } pages[] = {
+      {Language::Japanese, 62504, 9, 21.6, 300, false},
+  };
+  for (const auto& p : pages) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(p.language, p.seed);
+    options.ink = pagegen::RandomInk(p.language, p.seed);
+    options.vertical = false;
+    options.columns = 1;
+    options.lastLineShort = true;
+    options.bodyPoints = p.bodyPoints;
+    options.headingPoints = p.headingPoints;
+    options.dpi = p.dpi;
+    options.fax = p.fax;
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+    const std::string text = HorizontalTextOf(generated.image, p.language);
+    EXPECT_GE(pagegen::CountOfKind(generated.lines, pagegen::LineKind::LastShort), 4);
+    EXPECT_EQ(pagegen::LinesNotReadAsPrinted(generated.lines, pagegen::LineKind::LastShort, text),
+              std::vector<std::string>{})
+        << text;
+  }
+}
+
 namespace {
 
 // The text the recogniser of `language` reads in `block` of `page` (horizontal), its lines joined with '\n'.
