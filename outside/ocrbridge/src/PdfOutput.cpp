@@ -89,13 +89,17 @@ std::vector<int> CharacterStarts(std::span<const Glyph> word, int least) {
 }
 
 // Where the space between two words of a line stands along it: at the end of the word before
-// (`wordEnd`), within the last character's start before it (`lastStart`) and the next word's first
-// character's start after it (`nextStart`), so that the line's items follow one another along it. An
-// engine's box of a word's last character may reach over the words after it (Tesseract's of "tarde" on a
-// turned scan ran over "los jueves."): a space there, and the next word back before it, ended the line in
-// the PDF writer, which took each part for a line of its own, sized apart and read apart.
+// (`wordEnd`) where that lies after its last character's start (`lastStart`) and no farther than the next
+// word's first character's start (`nextStart`); else halfway between the two starts (or at the last
+// start, where the next word starts no later), so that the line's items follow one another along it and
+// the space keeps a width of its own. An engine's box of a word's last character may reach over the words
+// after it (Tesseract's of "tarde" on a turned scan ran over "los jueves."): a space there, and the next
+// word back before it, ended the line in the PDF writer, which took each part for a line of its own, sized
+// apart and read apart. A box of no width put the space on its character's start, the character's glyph
+// ran over it, and a text extractor dropped the space ("elfin").
 int SpaceBetweenWords(int wordEnd, int lastStart, int nextStart) {
-  return std::max(lastStart, std::min(wordEnd, nextStart));
+  if (wordEnd > lastStart && wordEnd <= nextStart) return wordEnd;
+  return nextStart > lastStart ? lastStart + (nextStart - lastStart + 1) / 2 : lastStart;
 }
 
 }  // namespace
@@ -125,7 +129,7 @@ std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage, std::
         int least = lastStart;  // every item of a line at or after the one before it along the line
         if (start > 0) {
           // The space fills the gap between the words: it starts where the previous word ends, but not
-          // before that word's last character nor after the next word's first (SpaceBetweenWords).
+          // before that word's last character nor past the next word's first (SpaceBetweenWords).
           const Glyph& before = glyphs[start - 1];
           least = SpaceBetweenWords(down ? before.bottom : before.right, lastStart,
                                     down ? word.front().top : word.front().left);

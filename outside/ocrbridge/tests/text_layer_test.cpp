@@ -541,8 +541,8 @@ TEST_F(TextLayer, ScannedColumnsEndingInShortLinesReadAsTheTextReads) {
 // line model finds was set in the layer as a few words squeezed onto cells of their own, which pdftotext
 // read as lines of their own (a Traditional Chinese page, the first case: 193 layer errors where its text
 // had 15). A Simplified Chinese page at 200 dpi, the last case, had its table's columns read one after the
-// other (30 layer errors where its text had 6) until the lines of few characters were sized by their whole
-// extent and the items of a line kept in order along it.
+// other (30 layer errors where its text had 6) until the lines of few characters joined the lines above them
+// and the items of a line kept in order along it.
 TEST_F(TextLayer, CjkLinesOverATableReadAsTheTextReads) {
   if (!BesideBridge("libkvsdk.so")) GTEST_SKIP() << "libkvsdk.so is not built";
   const struct {

@@ -104,26 +104,14 @@ bool TooShortToSize(const LayerLine& line, const std::vector<int>& widths, const
   return glyphs < static_cast<int64_t>(kLeastEmsToSizeALine * 1000);
 }
 
-// The size at which the glyphs of the line's items span the steps from each item to the next: the median
-// of the steps' sizes, which the gaps between a table row's cells do not move; for a line too short to be
-// sized (TooShortToSize), the size at which they span the line's whole extent, which a point's error in
-// one step moves little. The steps of a Korean paragraph's last line, a syllable and a full stop that the
-// engine read with a space before it, measured 7, 2 and 2 points: their median set the size at 2 points,
-// and the step of 7 points, more than two ems at that size, made the line a table row that no column
-// joined.
-double WidthSize(const LayerLine& line, const std::vector<int64_t>& xs, const std::vector<int>& widths,
-                 const std::vector<bool>& blank) {
+// The size at which the glyphs of the line's items span the steps from each item to the next.
+double WidthSize(const LayerLine& line, const std::vector<int64_t>& xs, const std::vector<int>& widths) {
   std::vector<double> sizes;
-  int64_t glyphs = 0;  // the steps' glyphs' widths, thousandths of an em
   for (int i = line.first; i < line.last; ++i) {
     const int64_t step = xs[static_cast<size_t>(i) + 1] - xs[static_cast<size_t>(i)];
     const int width = widths[static_cast<size_t>(i)];
     if (step > 0 && width > 0) sizes.push_back(static_cast<double>(step) * 1000.0 / width);
-    glyphs += std::max(width, 0);
   }
-  const int64_t extent = xs[static_cast<size_t>(line.last)] - xs[static_cast<size_t>(line.first)];
-  if (TooShortToSize(line, widths, blank) && glyphs > 0 && extent > 0)
-    return static_cast<double>(extent) * 1000.0 / static_cast<double>(glyphs);
   return Median(sizes);
 }
 
@@ -455,7 +443,7 @@ void SetLoneColumnsAcross(const std::vector<LayerLine>& lines, const std::vector
   if (downItems == 0 || downItems >= acrossItems) return;
   for (const LayerLine& line : lines) {
     if (!line.vertical) continue;
-    const double widthSize = WidthSize(line, along, widths, blank);
+    const double widthSize = WidthSize(line, along, widths);
     const double em = widthSize > 0 ? widthSize : fallback;
     bool beside = false;
     for (const LayerLine& other : lines) {
@@ -473,6 +461,18 @@ void SetLoneColumnsAcross(const std::vector<LayerLine>& lines, const std::vector
       down[i] = false;
     }
   }
+}
+
+// True when the item `at` of `line` is followed by a space at its own place (places are whole points: a
+// thin letter's box ends within a point of its start) and the item after that stands farther on. At its
+// own width the glyph ran over the space, and a text extractor dropped the space ("elfin"); squeezed, it
+// leaves the space the gap to the next word. Where the next word also starts at the same place, the glyph
+// keeps its width, which a text extractor reads as a word break over the glyph after it.
+bool SpaceFollowsAtItsPlace(const LayerLine& line, int at, const std::vector<int64_t>& along,
+                            const std::vector<bool>& blank) {
+  if (at < line.first || at + 1 >= line.last) return false;
+  const size_t i = static_cast<size_t>(at);
+  return !blank[i] && blank[i + 1] && along[i + 1] == along[i] && along[i + 2] > along[i + 1];
 }
 
 }  // namespace
@@ -508,7 +508,7 @@ void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, co
   std::vector<bool> rows(lines.size());
   for (size_t at = 0; at < order.size(); ++at) {
     LayerLine& line = lines[order[at]];
-    const double byWidth = WidthSize(line, xs, widths, blank);
+    const double byWidth = WidthSize(line, xs, widths);
     const double byLeading = static_cast<double>(NeighbourDistance(lines, order, at)) / kLeading;
     widthSizes[order[at]] = byWidth;
     rows[order[at]] = byWidth > 0 && HasCellGap(line, xs, widths, byWidth);
@@ -567,9 +567,9 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
   // so far left of the column's middle that the box is centred on it.
   const double boxMiddle = font != nullptr ? (font->GetAscent() + font->GetDescent()) / 2000.0 : 0;
   std::vector<LayerLine> lines = SplitIntoLines(along, across, tolerance, down);
+  std::vector<bool> blank(n);
+  for (size_t i = 0; i < n; ++i) blank[i] = texts[i].find_first_not_of(' ') == std::string::npos;
   if (perLine) {
-    std::vector<bool> blank(n);
-    for (size_t i = 0; i < n; ++i) blank[i] = texts[i].find_first_not_of(' ') == std::string::npos;
     const double fallback = std::min(kDefaultSize * scale, kLargestSize);
     SetLoneColumnsAcross(lines, widths, blank, font->GetAscent() / 1000.0, fallback, xs, ys, along, across,
                          down);
@@ -600,6 +600,7 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
       // of a word as one word and highlights them where they are printed.
       double wanted = 100;
       if (at < line.last) wanted = ScalingToReach(widths[i] * size / 1000, along[i + 1] - along[i], size);
+      if (SpaceFollowsAtItsPlace(line, at, along, blank)) wanted = kMinHorizontalScaling;
       if (open &&
           (std::llabs(xs[i] - originX) > kLargestMove || std::llabs(ys[i] - originY) > kLargestMove)) {
         writer.EndText();

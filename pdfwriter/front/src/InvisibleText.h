@@ -60,8 +60,8 @@ std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std:
 // items' order take one size that joins them into one block in a text extractor, as far as the room beside
 // them allows (the extent of a line's last item counts nothing where `blank`, a flag per item, marks it as
 // showing no glyph), and so do the vertical columns that stand side by side, grouped by their places. A
-// line too short to be sized by its steps (TooShortToSize in the source) is sized by its whole extent and
-// joins the lines it follows down a column whatever its size.
+// line too short to be sized by its steps (TooShortToSize in the source) joins the lines it follows down a
+// column whatever its size.
 void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, const std::vector<int>& widths,
                const std::vector<bool>& blank, double fallback);
 

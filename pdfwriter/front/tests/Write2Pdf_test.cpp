@@ -607,6 +607,39 @@ TEST(Write2PdfTextSize, ALoneColumnDownAPageOfLinesAcrossReadsInItsPlace) {
   }
 }
 
+// A paragraph whose "el" ends in a thin letter whose box, within a point of its start, puts the space after
+// it at its own place, the next word a little farther on (tight print, 10 points on 12): at its own width
+// the letter's glyph ran over the space, and pdftotext dropped it ("elfin"). At every page scale the words
+// stay apart.
+TEST(Write2PdfTextSize, ASpaceAtAThinLettersPlaceKeepsTheWordsApart) {
+  TempDir dir;
+  const std::string pdf = dir.File("out.pdf");
+  const std::string line = "mucha nieve durante el fin de semana en las montanas";
+  for (double gap : {2.0, 2.5, 3.0}) {
+    std::vector<CharItem> items;
+    std::string text;
+    for (int row = 0; row < 6; ++row) {
+      const size_t first = items.size();
+      AppendLine(items, line, 60, 100 + row * 12, 10, 300);
+      text += line + "\n";
+      // The space after "el" at the l's place, "fin" `gap` points after it.
+      const size_t l = first + line.find("el ") + 1;
+      const int32_t shift = items[l].x + static_cast<int32_t>(gap * 300 / 72) - items[l + 2].x;
+      items[l + 1].x = items[l].x;
+      for (size_t i = l + 2; i < items.size(); ++i) items[i].x += shift;
+    }
+    for (int dpi : {150, 300}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "the next word " << gap << " points on, page at " << dpi << " dpi");
+      const std::string jpeg = HalfScanJpeg(dir, dpi);
+      ASSERT_FALSE(jpeg.empty());
+      ASSERT_EQ(
+          Write2Pdf(jpeg.c_str(), 2480, 3508, items.data(), static_cast<int>(items.size()), pdf.c_str()), 1);
+      EXPECT_EQ(SpacedWords(RunCommand("pdftotext -q '" + pdf + "' -").output), SpacedWords(text));
+    }
+  }
+}
+
 // Write2Pdf's items are Windows-1252: accented letters read back as themselves.
 TEST(Write2PdfTextSize, LatinTextReadsBackAsWindows1252) {
   TempDir dir;
