@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -71,8 +72,9 @@ bool HasContent(const std::string& path) {
 // Where the characters of a word start along their line: each at its own box's left edge (its top in
 // vertical writing), except where the engine's boxes stack or run backwards (Tesseract's character boxes
 // inside a word are approximate): a character then starts a little after the one before, at least half
-// the word's mean character extent on, so that every character has a place of its own.
-std::vector<int> CharacterStarts(std::span<const Glyph> word) {
+// the word's mean character extent on, so that every character has a place of its own. The first starts
+// no earlier than `least`, the place of the item before it on the line.
+std::vector<int> CharacterStarts(std::span<const Glyph> word, int least) {
   std::vector<int> starts;
   if (word.empty()) return starts;
   const bool down = word.front().vertical;
@@ -80,9 +82,24 @@ std::vector<int> CharacterStarts(std::span<const Glyph> word) {
   const int extent = (down ? word.back().bottom : word.back().right) - start(word.front());
   const int step = std::max(1, extent / static_cast<int>(2 * word.size()));
   for (const Glyph& glyph : word) {
-    starts.push_back(starts.empty() ? start(glyph) : std::max(start(glyph), starts.back() + step));
+    starts.push_back(starts.empty() ? std::max(start(glyph), least)
+                                    : std::max(start(glyph), starts.back() + step));
   }
   return starts;
+}
+
+// Where the space between two words of a line stands along it: at the end of the word before
+// (`wordEnd`) where that lies after its last character's start (`lastStart`) and no farther than the next
+// word's first character's start (`nextStart`); else halfway between the two starts (or at the last
+// start, where the next word starts no later), so that the line's items follow one another along it and
+// the space keeps a width of its own. An engine's box of a word's last character may reach over the words
+// after it (Tesseract's of "tarde" on a turned scan ran over "los jueves."): a space there, and the next
+// word back before it, ended the line in the PDF writer, which took each part for a line of its own, sized
+// apart and read apart. A box of no width put the space on its character's start, the character's glyph
+// ran over it, and a text extractor dropped the space ("elfin").
+int SpaceBetweenWords(int wordEnd, int lastStart, int nextStart) {
+  if (wordEnd > lastStart && wordEnd <= nextStart) return wordEnd;
+  return nextStart > lastStart ? lastStart + (nextStart - lastStart + 1) / 2 : lastStart;
 }
 
 }  // namespace
@@ -104,19 +121,23 @@ std::vector<CharItem> CharItemsOf(const PageText& text, uint32_t codePage, std::
                     : MakeItem(character, along, baseline, codePage);
       };
       int previousBaseline = 0;
-      int lastStart = 0;
+      int lastStart = std::numeric_limits<int>::min();
       for (size_t start = 0; start < glyphs.size();) {
         size_t end = start + 1;
         while (end < glyphs.size() && !glyphs[end].startsWord) ++end;
         const std::span<const Glyph> word = glyphs.subspan(start, end - start);
+        int least = lastStart;  // every item of a line at or after the one before it along the line
         if (start > 0) {
-          // The space fills the gap between the words: it starts where the previous word ends.
+          // The space fills the gap between the words: it starts where the previous word ends, but not
+          // before that word's last character nor past the next word's first (SpaceBetweenWords).
           const Glyph& before = glyphs[start - 1];
-          items.push_back(item(u" ", down ? before.bottom : before.right, previousBaseline));
+          least = SpaceBetweenWords(down ? before.bottom : before.right, lastStart,
+                                    down ? word.front().top : word.front().left);
+          items.push_back(item(u" ", least, previousBaseline));
         }
         // The characters of a word share the baseline of its first one: a text extractor takes a change
         // of baseline inside a word, as a slanted line gives, for a word break.
-        const std::vector<int> starts = CharacterStarts(word);
+        const std::vector<int> starts = CharacterStarts(word, least);
         for (size_t i = 0; i < word.size(); ++i)
           items.push_back(item(word[i].text, starts[i], word.front().baseline));
         previousBaseline = word.front().baseline;

@@ -489,11 +489,60 @@ TEST_F(TextLayer, TwoColumnsOverAFootnoteReadInTheTextsOrder) {
   }
 }
 
+// The degrees the benchmark turns the scan copy of its page of `seed` by (bench/line_recall_bench): 0.5 to
+// 3.5, either way.
+double ScanDegrees(uint32_t seed) {
+  const double degrees = 0.5 + static_cast<double>(seed * 37 % 31) / 10;
+  return seed % 2 != 0 ? degrees : -degrees;
+}
+
+// Generated pages of two columns whose paragraphs end in a line of one short word, scanned at 150 dpi
+// (turned, blurred, noisy, JPEG) and read by Tesseract with deskew: pdftotext reads each page's layer as
+// the page's text reads. An engine's boxes of the few characters of such a line stand a point or two off
+// their print, and the line was sized from them far below its column: a block of its own, it split the
+// column, and pdftotext went on in the column beside it (a Spanish page at 1467 layer errors where its
+// text had 16, a German one at 941 where its text had 134). A word's last character whose box reached
+// over the words after it set the space after it beyond them, and the line came apart.
+TEST_F(TextLayer, ScannedColumnsEndingInShortLinesReadAsTheTextReads) {
+  const struct {
+    pagegen::Language language;
+    const char16_t* name;
+    uint32_t seed;
+  } cases[] = {
+      {pagegen::Language::Spanish, u"spa", 103},
+      {pagegen::Language::German, u"deu", 13062},
+      {pagegen::Language::Spanish, u"spa", 12063},
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(c.language, c.seed);
+    options.ink = pagegen::RandomInk(c.language, c.seed);
+    options.columns = 2;
+    options.lastLineShort = true;
+    options.dpi = 150;
+    SCOPED_TRACE(pagegen::Describe(options));
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    const std::string scan = temp_ / "scan.jpg";
+    ASSERT_TRUE(pagegen::MakeScanCopy(Save(page.image, "page.png"), scan, ScanDegrees(c.seed), c.seed));
+    const std::string text = temp_ / "page.txt";
+    const std::string pdf = temp_ / "page.pdf";
+    ASSERT_EQ(Ocr(text, scan, c.name, OCR_FLAG_DESKEW | OCR_FLAG_ORIENTATION), 1);
+    ASSERT_EQ(Ocr(pdf, scan, c.name, OCR_FLAG_DESKEW | OCR_FLAG_ORIENTATION), 1);
+    const std::string read = PagesOf(Utf16File(text)).at(0);
+    const std::string layer = LayerText(pdf);
+    EXPECT_LE(CharacterErrorRate(read, layer), 0.02) << read << "\n----\n" << layer;
+    std::remove(text.c_str());
+    std::remove(pdf.c_str());
+  }
+}
+
 // Generated CJK pages of one column over a ruled table, read by the SDK: pdftotext reads each page's layer
 // as the page's text reads. A line whose reading holds more or fewer characters than the ink cells its
 // line model finds was set in the layer as a few words squeezed onto cells of their own, which pdftotext
 // read as lines of their own (a Traditional Chinese page, the first case: 193 layer errors where its text
-// had 15).
+// had 15). A Simplified Chinese page at 200 dpi, the last case, had its table's columns read one after the
+// other (30 layer errors where its text had 6) until the lines of few characters joined the lines above them
+// and the items of a line kept in order along it.
 TEST_F(TextLayer, CjkLinesOverATableReadAsTheTextReads) {
   if (!BesideBridge("libkvsdk.so")) GTEST_SKIP() << "libkvsdk.so is not built";
   const struct {
@@ -501,10 +550,12 @@ TEST_F(TextLayer, CjkLinesOverATableReadAsTheTextReads) {
     const char16_t* name;
     int index;
     uint32_t seed;
+    int dpi;
   } cases[] = {
-      {pagegen::Language::TraditionalChinese, u"tchinese", 2, 10031},
-      {pagegen::Language::SimplifiedChinese, u"schinese", 1, 10033},
-      {pagegen::Language::Japanese, u"japanese", 3, 10037},
+      {pagegen::Language::TraditionalChinese, u"tchinese", 2, 10031, 300},
+      {pagegen::Language::SimplifiedChinese, u"schinese", 1, 10033, 300},
+      {pagegen::Language::Japanese, u"japanese", 3, 10037, 300},
+      {pagegen::Language::SimplifiedChinese, u"schinese", 1, 11183, 200},
   };
   for (const auto& c : cases) {
     pagegen::PageOptions options = pagegen::RandomPageOptions(c.language, c.seed);
@@ -512,7 +563,7 @@ TEST_F(TextLayer, CjkLinesOverATableReadAsTheTextReads) {
     options.vertical = false;
     options.table = pagegen::TableStyle::Ruled;
     options.ink = pagegen::Ink::Bilevel;
-    options.dpi = 300;
+    options.dpi = c.dpi;
     SCOPED_TRACE(pagegen::Describe(options));
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;

@@ -59,6 +59,14 @@ constexpr double kMostJoinedOfWidthSize = 2;
 // columns set side by side are sized to keep each at least this many sizes from the next.
 constexpr double kColumnsApartInSizes = 0.6;
 
+// A line whose glyphs span fewer ems than this is too short for its steps to size it against its
+// neighbours: it takes the size of the lines it follows down a column (TooShortToSize).
+constexpr double kLeastEmsToSizeALine = 4;
+
+// A vertical line with no other vertical line within this many of its ems across, on a page whose items are
+// mostly set across, is set across character by character (SetLoneColumnsAcross).
+constexpr double kLoneColumnReachEms = 3;
+
 // The longest move written: the largest number the content writer writes.
 constexpr int64_t kLargestMove = 32767;
 
@@ -81,6 +89,19 @@ double Median(std::vector<double>& values) {
   auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
   std::nth_element(values.begin(), middle, values.end());
   return *middle;
+}
+
+// True when the line's glyphs (but a last one that shows none, `blank`) span fewer than
+// kLeastEmsToSizeALine ems: a paragraph's last word. An engine's boxes of a few characters on a scan stand
+// a point or two off their print, and places are whole points: the steps of "so." measured 1, 9 and 1
+// points, and the line was sized at 6 points under a column of 12. Such a line joins the run of the lines
+// above it whatever its size (JoinColumnRuns); as a block of its own, sized apart, it split its column in
+// a text extractor's reading order, which then went on in the column beside it.
+bool TooShortToSize(const LayerLine& line, const std::vector<int>& widths, const std::vector<bool>& blank) {
+  int64_t glyphs = 0;  // thousandths of an em
+  for (int i = line.first; i <= line.last; ++i)
+    if (!blank[static_cast<size_t>(i)]) glyphs += std::max(widths[static_cast<size_t>(i)], 0);
+  return glyphs < static_cast<int64_t>(kLeastEmsToSizeALine * 1000);
 }
 
 // The size at which the glyphs of the line's items span the steps from each item to the next.
@@ -229,11 +250,12 @@ bool ReachesBesideRun(const std::vector<LayerLine>& lines, size_t first, size_t 
 // Gives the lines that follow one another down a column, in the items' order (the reading order), one size
 // that joins them into one block in a text extractor: each line the next below the one before and
 // overlapping it along the line, none a table row (`rows`), of nearly one size (within kEvenSpan, so that a
-// heading keeps its own), and no two more than kJoinedLineSpacing times kMostJoinedOfWidthSize of their
-// width size (`byWidth`, the median of the run) apart, and none reaching across to a line beside the run
-// (ReachesBesideRun). A column's paragraphs stand farther apart than its
-// lines: as blocks of their own, the paragraphs of two columns that start on one baseline are read across
-// the page, a paragraph of each column in turn. The run's size is the largest of its lines' sizes and of
+// heading keeps its own; a line too short to be sized, TooShortToSize, is of any), and no two more than
+// kJoinedLineSpacing times kMostJoinedOfWidthSize of their width size (`byWidth`, the median of the run)
+// apart, and none reaching across to a line beside the run (ReachesBesideRun). A column's paragraphs stand
+// farther apart than its lines: as blocks of their own, the paragraphs of two columns that start on one
+// baseline are read across the page, a paragraph of each column in turn. The run's size is the largest of
+// its lines' sizes (of those not too short to be sized, where there are any) and of
 // its widest step over kJoinedLineSpacing, but no more than kMostJoinedOfWidthSize of its width size nor
 // `largest`, and less than the room beside the run over kColumnRoom: a text extractor takes the words that
 // stand within a size of a block's side into the block, which would join two columns' lines. Vertical
@@ -257,8 +279,10 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
       const int64_t step = above.baseline - below.baseline;
       const double widthSize = widthSizeOf(first, end + 1);
       const double larger = std::max(above.size, below.size), smaller = std::min(above.size, below.size);
+      const bool oneSize = larger <= smaller * kEvenSpan || TooShortToSize(above, widths, blank) ||
+                           TooShortToSize(below, widths, blank);
       if (above.vertical || below.vertical || step <= 0 || below.left > above.right ||
-          below.right < above.left || widthSize <= 0 || larger > smaller * kEvenSpan ||
+          below.right < above.left || widthSize <= 0 || !oneSize ||
           static_cast<double>(step) > kJoinedLineSpacing * kMostJoinedOfWidthSize * widthSize ||
           ReachesBesideRun(lines, first, end, below, left, right)) {
         break;
@@ -269,8 +293,13 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
       ++end;
     }
     if (end - first > 1) {
-      double current = 0;
-      for (size_t i = first; i < end; ++i) current = std::max(current, lines[i].size);
+      // The largest size of the lines long enough to be sized by their glyphs; of all, where none is.
+      double current = 0, anyCurrent = 0;
+      for (size_t i = first; i < end; ++i) {
+        anyCurrent = std::max(anyCurrent, lines[i].size);
+        if (!TooShortToSize(lines[i], widths, blank)) current = std::max(current, lines[i].size);
+      }
+      if (current <= 0) current = anyCurrent;
       std::vector<size_t> members(end - first);
       for (size_t i = first; i < end; ++i) members[i - first] = i;
       const double size =
@@ -395,6 +424,57 @@ void JoinVerticalColumns(std::vector<LayerLine>& lines, const std::vector<int64_
   }
 }
 
+// Sets across the page, each character on a line of its own where it is printed, the vertical lines that
+// stand alone (no other vertical line overlapping them down the page within kLoneColumnReachEms of their
+// ems across) on a page whose items are mostly set across. A text extractor orders the blocks of a page by
+// its main writing direction: one short column of turned text among lines across (a paragraph's last line
+// of a syllable and a full stop that an engine read as a column) put the right column's first paragraphs
+// before the left column in pdftotext's reading. Its items' places are those of horizontal writing: the
+// character's left edge (half an em left of the column's middle) and its baseline (the font's ascent below
+// its top), an em being the line's width size, or `fallback`. `lines` are the lines before; the items'
+// places (`xs`, `ys`, along and across each one's line) and writing directions (`down`) are changed.
+void SetLoneColumnsAcross(const std::vector<LayerLine>& lines, const std::vector<int>& widths,
+                          const std::vector<bool>& blank, double ascent, double fallback,
+                          std::vector<int64_t>& xs, std::vector<int64_t>& ys, std::vector<int64_t>& along,
+                          std::vector<int64_t>& across, std::vector<bool>& down) {
+  size_t acrossItems = 0, downItems = 0;
+  for (size_t i = 0; i < down.size(); ++i)
+    if (!blank[i]) ++(down[i] ? downItems : acrossItems);
+  if (downItems == 0 || downItems >= acrossItems) return;
+  for (const LayerLine& line : lines) {
+    if (!line.vertical) continue;
+    const double widthSize = WidthSize(line, along, widths);
+    const double em = widthSize > 0 ? widthSize : fallback;
+    bool beside = false;
+    for (const LayerLine& other : lines) {
+      beside = beside ||
+               (&other != &line && other.vertical && other.left <= line.right && other.right >= line.left &&
+                static_cast<double>(std::llabs(other.baseline - line.baseline)) <= kLoneColumnReachEms * em);
+    }
+    if (beside) continue;
+    for (int at = line.first; at <= line.last; ++at) {
+      const size_t i = static_cast<size_t>(at);
+      xs[i] = std::llround(static_cast<double>(xs[i]) - em / 2);
+      ys[i] = std::llround(static_cast<double>(ys[i]) - ascent * em);
+      along[i] = xs[i];
+      across[i] = ys[i];
+      down[i] = false;
+    }
+  }
+}
+
+// True when the item `at` of `line` is followed by a space at its own place (places are whole points: a
+// thin letter's box ends within a point of its start) and the item after that stands farther on. At its
+// own width the glyph ran over the space, and a text extractor dropped the space ("elfin"); squeezed, it
+// leaves the space the gap to the next word. Where the next word also starts at the same place, the glyph
+// keeps its width, which a text extractor reads as a word break over the glyph after it.
+bool SpaceFollowsAtItsPlace(const LayerLine& line, int at, const std::vector<int64_t>& along,
+                            const std::vector<bool>& blank) {
+  if (at < line.first || at + 1 >= line.last) return false;
+  const size_t i = static_cast<size_t>(at);
+  return !blank[i] && blank[i + 1] && along[i + 1] == along[i] && along[i + 2] > along[i + 1];
+}
+
 }  // namespace
 
 std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std::vector<int64_t>& ys,
@@ -487,10 +567,14 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
   // so far left of the column's middle that the box is centred on it.
   const double boxMiddle = font != nullptr ? (font->GetAscent() + font->GetDescent()) / 2000.0 : 0;
   std::vector<LayerLine> lines = SplitIntoLines(along, across, tolerance, down);
+  std::vector<bool> blank(n);
+  for (size_t i = 0; i < n; ++i) blank[i] = texts[i].find_first_not_of(' ') == std::string::npos;
   if (perLine) {
-    std::vector<bool> blank(n);
-    for (size_t i = 0; i < n; ++i) blank[i] = texts[i].find_first_not_of(' ') == std::string::npos;
-    SizeLines(lines, along, widths, blank, std::min(kDefaultSize * scale, kLargestSize));
+    const double fallback = std::min(kDefaultSize * scale, kLargestSize);
+    SetLoneColumnsAcross(lines, widths, blank, font->GetAscent() / 1000.0, fallback, xs, ys, along, across,
+                         down);
+    lines = SplitIntoLines(along, across, tolerance, down);
+    SizeLines(lines, along, widths, blank, fallback);
   } else {
     for (LayerLine& line : lines) line.size = fontSize;
   }
@@ -516,6 +600,7 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
       // of a word as one word and highlights them where they are printed.
       double wanted = 100;
       if (at < line.last) wanted = ScalingToReach(widths[i] * size / 1000, along[i + 1] - along[i], size);
+      if (SpaceFollowsAtItsPlace(line, at, along, blank)) wanted = kMinHorizontalScaling;
       if (open &&
           (std::llabs(xs[i] - originX) > kLargestMove || std::llabs(ys[i] - originY) > kLargestMove)) {
         writer.EndText();

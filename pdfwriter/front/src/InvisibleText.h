@@ -59,7 +59,9 @@ std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std:
 // to whole points, keep one size. Last, the horizontal lines that follow one another down a column in the
 // items' order take one size that joins them into one block in a text extractor, as far as the room beside
 // them allows (the extent of a line's last item counts nothing where `blank`, a flag per item, marks it as
-// showing no glyph), and so do the vertical columns that stand side by side, grouped by their places.
+// showing no glyph), and so do the vertical columns that stand side by side, grouped by their places. A
+// line too short to be sized by its steps (TooShortToSize in the source) joins the lines it follows down a
+// column whatever its size.
 void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, const std::vector<int>& widths,
                const std::vector<bool>& blank, double fallback);
 
@@ -82,7 +84,9 @@ void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, co
 // descent across the column) are centred on the column: text extractors read the column top to bottom as
 // one line, columns from right to left, with the characters of the code page unchanged, and place each
 // glyph where it is printed (a vertical CMap's writing mode would make Poppler read punctuation as its
-// vertical forms and put every glyph's box a character higher than it is drawn).
+// vertical forms and put every glyph's box a character higher than it is drawn). With TextSize::kPerLine,
+// a vertical line alone among lines across, on a page mostly set across, is set across character by
+// character where it is printed (a text extractor orders a page's blocks by its main writing direction).
 void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int imageWidth, int imageHeight,
                         int W, int H, TextSize sizing = TextSize::kFontSize,
                         const uint8_t* vertical = nullptr);
