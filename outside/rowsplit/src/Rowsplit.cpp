@@ -163,22 +163,18 @@ GreyPage& KeptGreyPage() {
 }
 
 // Makes `bits` the page whose thin lines are read from the kept grey page while it lives, when that page is
-// as large; else no line is read in grey. Then the page the grey stood beside before stands there again (a
-// copy of the page without some of its ink stands beside the grey while it is read).
+// as large; else no line is read in grey.
 class GreyBesideBits {
  public:
-  explicit GreyBesideBits(PIX* bits) : before_(KeptGreyPage().bits) {
+  explicit GreyBesideBits(PIX* bits) {
     GreyPage& kept = KeptGreyPage();
     const bool sameSize = kept.grey && pixGetWidth(kept.grey.get()) == pixGetWidth(bits) &&
                           pixGetHeight(kept.grey.get()) == pixGetHeight(bits);
     kept.bits = sameSize ? bits : nullptr;
   }
-  ~GreyBesideBits() { KeptGreyPage().bits = before_; }
+  ~GreyBesideBits() { KeptGreyPage().bits = nullptr; }
   GreyBesideBits(const GreyBesideBits&) = delete;
   GreyBesideBits& operator=(const GreyBesideBits&) = delete;
-
- private:
-  PIX* before_;
 };
 
 // The grey of `area` of the kept grey page framed in `border` white pixels, white beyond kGreyReachOfInk of
@@ -1290,9 +1286,6 @@ LineReading RecogniseLine(tesseract::TessBaseAPI& api, tesseract::TessBaseAPI* a
   // The marks of a Chinese column are read from their shape; the model reads the column without them.
   const std::vector<pagerules::Mark> marks = UnreadMarksOf(page, area, vertical, script);
   PixPtr withoutMarks = marks.empty() ? nullptr : WithoutMarks(page, marks);
-  // The copy without the marks stands where the page stood, beside the page's grey when the page did.
-  std::optional<GreyBesideBits> greyBesideCopy;
-  if (withoutMarks && page == KeptGreyPage().bits) greyBesideCopy.emplace(withoutMarks.get());
   if (withoutMarks) page = withoutMarks.get();
   PixPtr cut = Cut(page, area);
   if (!cut) return reading;

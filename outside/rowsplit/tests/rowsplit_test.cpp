@@ -1928,9 +1928,7 @@ class GreyPageSet {
 // languages), brought to the SDK's 300 dpi copy in grey and cut to 1 bit where the SDK's cut of such a
 // light, blurred scan lies (near 200 of 255). The cut runs together the strokes the scan's blur spread (上
 // read as 卜); the thin lines are read from the grey beside the bits. Read from the bits alone, these pages
-// had character error rates of 0.44, 0.38, 0.065, 0.079, 0.13 and 0.016. Columns of vertical Chinese (8 and
-// 9 pt at 150 and 200 dpi) are read without their marks, which are read from their shape, and the copy
-// without them is read from the grey as the page is: from the bits alone, 0.54, 0.067, 0.056 and 0.024.
+// had character error rates of 0.44, 0.38, 0.065, 0.079, 0.13 and 0.016.
 TEST(Rowsplit, SmallPrintScansAreReadFromTheGreyBesideTheBits) {
   using pagegen::FaceStyle;
   using pagegen::Language;
@@ -1944,10 +1942,6 @@ TEST(Rowsplit, SmallPrintScansAreReadFromTheGreyBesideTheBits) {
       {{Language::TraditionalChinese, FaceStyle::Serif, 0, 7, 200, false, 0, 34}, 0.03},
       {{Language::Japanese, FaceStyle::Serif, 0, 8, 150, false, 0, 35}, 0.05},
       {{Language::Korean, FaceStyle::Serif, 0, 9, 150, false, 0, 36}, 0.012},
-      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 150, false, 1.2, 41}, 0.5},
-      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 9, 150, false, 1.2, 43}, 0.058},
-      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 8, 200, false, 1.5, 44}, 0.035},
-      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 9, 200, false, 1, 45}, 0.0215},
   };
   for (const auto& c : cases) {
     pagegen::PageOptions options = pagegen::OptionsOf(c.print);
@@ -1961,8 +1955,7 @@ TEST(Rowsplit, SmallPrintScansAreReadFromTheGreyBesideTheBits) {
     imaging::Image bits = generated.image;
     ASSERT_TRUE(bits.Threshold(200));
     const GreyPageSet grey(generated.image);
-    const std::string text = c.print.columnSpacing > 0 ? VerticalTextOf(Page(bits), c.print.language)
-                                                       : HorizontalTextOf(bits, c.print.language);
+    const std::string text = HorizontalTextOf(bits, c.print.language);
     const pagegen::PageScore score =
         pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.print.language);
     EXPECT_LE(score.CharacterErrorRate(), c.mostErrorRate) << text;

@@ -11,7 +11,6 @@
 #include "Export.h"
 #include "MergedResult.h"
 #include "Outside.h"
-#include "WorkingResolution.h"
 #include "images/CImageFile.h"
 #include "images/CPageImage.h"
 #include "kvsdk.h"
@@ -148,9 +147,9 @@ class COCREngine : public COCREditor {
 
   // Recognition steps; see Recognition.cpp.
   // Reads the open page (at the working resolution) into the result: -1 when there is a result to save,
-  // else the code Recognize answers. `thinLineGrey`: the grey of the open page the recogniser
-  // reads thin lines from (ThinLineGreyOf).
-  int ReadWorkingPage(ThinLineGrey thinLineGrey = ThinLineGrey::kNone);
+  // else the code Recognize answers. `thinLinesInGrey`: the recogniser reads thin lines from the open
+  // page's grey (ReadsThinLinesInGrey).
+  int ReadWorkingPage(bool thinLinesInGrey = false);
   int SegmentRegions(kvx::_seg_regioninfo*& segments);
   int RecognizeCJK(kvx::_seg_regioninfo* segments, kvx::_regioninfo*& result);
   // Every printed line is to end up in a read line: the text-like ink that no read line of `result` covers

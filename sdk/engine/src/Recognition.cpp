@@ -398,14 +398,14 @@ std::vector<CRect> PicturesOf(CRectRoot& root) {
   return pictures;
 }
 
-// The grey of the working page handed to the recogniser for the time of a reading (ThinLineGreyOf),
+// The grey of the working page handed to the recogniser for the time of a reading (ReadsThinLinesInGrey),
 // let go of at its end; nothing when the recogniser takes none.
 class GreyPageOfReading {
  public:
-  GreyPageOfReading(const LineRecognizer& recognizer, const CPageImage& page, ThinLineGrey grey)
+  GreyPageOfReading(const LineRecognizer& recognizer, const CPageImage& page, bool wanted)
       : setGreyPage_(recognizer.setGreyPage) {
-    if (grey == ThinLineGrey::kNone || setGreyPage_ == nullptr) return;
-    win::HGLOBAL rows = GreyRowsOf(page, grey);
+    if (!wanted || setGreyPage_ == nullptr) return;
+    win::HGLOBAL rows = GreyRowsOf(page);
     if (rows == nullptr) return;
     const auto [width, height] = page.GetSize();
     set_ = setGreyPage_(rows, static_cast<short>(width), static_cast<short>(height)) != 0;
@@ -723,8 +723,7 @@ int COCREngine::Recognize() {
   DropResult();
   if (!OpenPage || LayoutRoot->Count() == 0) return KVOCR_ERR_NOTEXT;
   WorkingPage working = WorkingPageOf(*OpenPage, kMaxPageSide);
-  const ThinLineGrey thinLineGrey =
-      working.copy ? ThinLineGreyOf(*OpenPage, working.scale) : ThinLineGrey::kNone;
+  const bool thinLinesInGrey = working.copy && ReadsThinLinesInGrey(*OpenPage, working.scale);
   int failure = -1;
   if (!working.copy) {
     failure = ReadWorkingPage();
@@ -742,7 +741,7 @@ int COCREngine::Recognize() {
       BinarizeRegions();
     };
     try {
-      failure = ReadWorkingPage(thinLineGrey);
+      failure = ReadWorkingPage(thinLinesInGrey);
     } catch (...) {
       back();
       throw;
@@ -757,7 +756,7 @@ int COCREngine::Recognize() {
   return textLength_ > 0 ? KVOCR_OK : KVOCR_ERR_NOTEXT;
 }
 
-int COCREngine::ReadWorkingPage(ThinLineGrey thinLineGrey) {
+int COCREngine::ReadWorkingPage(bool thinLinesInGrey) {
   const Alpha20Functions& alpha20 = Alpha20();
   if (LanguageCode == 'E') {
     kvx::_regioninfoeng* list = nullptr;
@@ -781,7 +780,7 @@ int COCREngine::ReadWorkingPage(ThinLineGrey thinLineGrey) {
       }
     }
     const LineRecognizer& recognizer = LineRecognizerFor(LanguageCode);
-    const GreyPageOfReading grey(recognizer, *OpenPage, thinLineGrey);
+    const GreyPageOfReading grey(recognizer, *OpenPage, thinLinesInGrey);
     kvx::_seg_regioninfo* segments = nullptr;
     SegmentRegions(segments);
     int failure = -1;

@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "CImageBound.h"
@@ -202,60 +201,6 @@ DibPtr CopyOfBits(const CPageImage& page, const PageScale& scale) {
   return copy;
 }
 
-// Print of two levels enlarged to the working resolution is smoothed by a Gaussian blur of this many
-// parts of an inch (its standard deviation; a pixel of the copy, half a pixel of a 150 dpi page): enough to
-// round off the steps of the enlarged page's pixels and give a thin stroke of one pixel of the page the
-// grey edges of print, little enough to keep the strokes of 7 pt print apart. Measured on 1-bit pages of
-// 7 to 9 pt CJK print at 150 and 200 dpi, a blur twice as wide ran strokes together (more errors than the
-// bits) and none read little better than the bits.
-constexpr int kTwoLevelPrintBlurPerInch = 300;
-
-// The fixed-point weights (kWeightBits) of a Gaussian of `deviation` pixels, from its middle out to three
-// deviations.
-std::vector<int32_t> GaussianWeights(double deviation) {
-  const int reach = static_cast<int>(std::ceil(3 * deviation));
-  std::vector<double> taps;
-  double total = 0;
-  for (int i = 0; i <= reach; ++i) {
-    taps.push_back(std::exp(-0.5 * i * i / (deviation * deviation)));
-    total += i == 0 ? taps.back() : 2 * taps.back();
-  }
-  std::vector<int32_t> weights;
-  for (const double tap : taps)
-    weights.push_back(static_cast<int32_t>(std::lround(tap / total * (1 << kWeightBits))));
-  return weights;
-}
-
-// `count` values `stride` apart from `first` of `values`, blurred by `weights` (GaussianWeights), edge
-// values standing for those beyond; `line` holds a copy while they are.
-void BlurLine(std::span<uint8_t> values, size_t first, size_t count, size_t stride,
-              const std::vector<int32_t>& weights, std::vector<uint8_t>& line) {
-  line.resize(count);
-  for (size_t i = 0; i < count; ++i) line[i] = values[first + i * stride];
-  const auto last = static_cast<int64_t>(count) - 1;
-  for (size_t i = 0; i < count; ++i) {
-    int64_t sum = int64_t{weights[0]} * line[i];
-    for (size_t t = 1; t < weights.size(); ++t) {
-      const auto before = static_cast<size_t>(std::max<int64_t>(static_cast<int64_t>(i - t), 0));
-      const auto after = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(i + t), last));
-      sum += int64_t{weights[t]} * (line[before] + line[after]);
-    }
-    values[first + i * stride] =
-        static_cast<uint8_t>(std::clamp<int64_t>((sum + (1 << (kWeightBits - 1))) >> kWeightBits, 0, 255));
-  }
-}
-
-// Smooths the grey `rows` (width x height, top row first) of a page of two levels brought to the working
-// resolution: kTwoLevelPrintBlurPerInch.
-void SmoothTwoLevelPrint(std::span<uint8_t> rows, size_t width, size_t height) {
-  if (width == 0 || height == 0 || rows.size() < width * height) return;
-  const std::vector<int32_t> weights =
-      GaussianWeights(static_cast<double>(kvx::kWorkingResolution) / kTwoLevelPrintBlurPerInch);
-  std::vector<uint8_t> line;
-  for (size_t y = 0; y < height; ++y) BlurLine(rows, y * width, width, 1, weights, line);
-  for (size_t x = 0; x < width; ++x) BlurLine(rows, x, height, width, weights, line);
-}
-
 void MapRecord(CharRecord& record, const PageScale& scale) {
   const CharBox box = BoxOf(record);
   if (box.right < box.left || box.bottom < box.top) return;
@@ -356,12 +301,13 @@ int PageScale::RiseOnPage(int rise) const {
   return static_cast<int>(std::lround(rise * factor));
 }
 
-ThinLineGrey ThinLineGreyOf(const CPageImage& page, const PageScale& scale) {
-  if (scale.workWidth() <= scale.pageWidth() && scale.workHeight() <= scale.pageHeight())
-    return ThinLineGrey::kNone;
-  if (page.GetDepth() == 1) return ThinLineGrey::kSmoothed;
-  // A page of black and white alone is 1-bit print kept in grey.
-  const bool moreThanTwoLevels = WithSource(page, true, [](const DibImage* grey) {
+bool ReadsThinLinesInGrey(const CPageImage& page, const PageScale& scale) {
+  if (page.GetDepth() == 1 ||
+      (scale.workWidth() <= scale.pageWidth() && scale.workHeight() <= scale.pageHeight()))
+    return false;
+  // A page of black and white alone is 1-bit print kept in grey: the enlargement's grey holds nothing its
+  // bits do not, and the line models read its steps worse than the bits.
+  return WithSource(page, true, [](const DibImage* grey) {
     std::array<bool, 256> seen{};
     int levels = 0;
     for (uint32_t y = 0; y < DibHeight(grey) && levels <= 2; ++y) {
@@ -373,12 +319,11 @@ ThinLineGrey ThinLineGreyOf(const CPageImage& page, const PageScale& scale) {
     }
     return levels > 2;
   });
-  return moreThanTwoLevels ? ThinLineGrey::kOfSource : ThinLineGrey::kSmoothed;
 }
 
-win::HGLOBAL GreyRowsOf(const CPageImage& page, ThinLineGrey smoothing) {
-  if (page.GetDepth() == 1 || smoothing == ThinLineGrey::kNone) return nullptr;
-  return WithSource(page, true, [&](const DibImage* grey) -> win::HGLOBAL {
+win::HGLOBAL GreyRowsOf(const CPageImage& page) {
+  if (page.GetDepth() == 1) return nullptr;
+  return WithSource(page, true, [](const DibImage* grey) -> win::HGLOBAL {
     const size_t width = DibWidth(grey), height = DibHeight(grey);
     win::HGLOBAL block = win::GlobalAlloc(win::GHND, std::max<size_t>(width * height, 1));
     if (block == nullptr) return nullptr;
@@ -389,8 +334,6 @@ win::HGLOBAL GreyRowsOf(const CPageImage& page, ThinLineGrey smoothing) {
     }
     for (size_t y = 0; y < height; ++y)
       std::memcpy(rows + width * y, DibRowTop(grey, static_cast<uint32_t>(y)), width);
-    if (smoothing == ThinLineGrey::kSmoothed)
-      SmoothTwoLevelPrint(std::span<uint8_t>(rows, width * height), width, height);
     win::GlobalUnlock(block);
     return block;
   });

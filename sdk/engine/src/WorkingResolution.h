@@ -58,28 +58,17 @@ class PageScale {
 // Null when memory runs out.
 std::unique_ptr<CPageImage> WorkingCopy(const CPageImage& page, const PageScale& scale);
 
-// The grey the recogniser reads the thin lines of a page from (GreyRowsOf the working copy), if any.
-enum class ThinLineGrey {
-  kNone,      // the bits alone
-  kOfSource,  // the copy's grey, resampled from the page's grey
-  kSmoothed,  // the copy's grey smoothed (kTwoLevelPrintBlurPerInch): the page holds two levels
-};
-
-// The grey the recogniser reads the thin lines of `page`, brought to its working copy by `scale`, from: the
-// copy's own grey when the copy enlarges a grey or colour page of more than two levels (a 150 or 200 dpi
-// scan), that grey smoothed when it enlarges a page of two levels (1-bit print, or black and white kept in
-// grey), none else. Cut to 1 bit after the enlargement, the strokes of small print that a scan's blur spread
-// run together (上 came out as a blot, read as 卜: a Chinese Noto Serif 8 pt page drawn in 1 bit at 150 dpi
-// and scanned had 27 of its 103 lines found from the bits, 59 from the grey), where the grey keeps them
-// apart. A page of two levels enlarged has steps a pixel of the page wide, which the line models read worse
-// than the bits, and thin strokes of one pixel; smoothed, its strokes read as print does (a Chinese Noto
-// Serif 8 pt page drawn in 1 bit at 150 dpi: 20 of 46 lines found from the bits, 31 from the smoothed grey).
-ThinLineGrey ThinLineGreyOf(const CPageImage& page, const PageScale& scale);
+// Whether the recogniser reads the thin lines of `page`, brought to its working copy by `scale`, in grey
+// (GreyRowsOf the copy): a grey or colour page of more than the two levels of 1-bit print that the copy
+// enlarges (a 150 or 200 dpi scan). Cut to 1 bit after the enlargement, the strokes of small print that a
+// scan's blur spread run together (上 came out as a blot, read as 卜: a Chinese Noto Serif 8 pt page drawn in
+// 1 bit at 150 dpi and scanned had 27 of its 103 lines found from the bits, 59 from the grey), where the grey
+// keeps them apart.
+bool ReadsThinLinesInGrey(const CPageImage& page, const PageScale& scale);
 
 // The grey of an 8- or 24-bit page's source in a new global block, width x height bytes, top row first, 0
-// black to 255 white, which the caller frees, smoothed when `grey` says so (kNone: none); null for a 1-bit
-// page or when memory runs out.
-win::HGLOBAL GreyRowsOf(const CPageImage& page, ThinLineGrey grey);
+// black to 255 white, which the caller frees; null for a 1-bit page or when memory runs out.
+win::HGLOBAL GreyRowsOf(const CPageImage& page);
 
 // An open page's working copy and its scale; no copy (and the identity) when the page is at the working
 // resolution already, or when memory for the copy runs out: the page itself is then read as it is.

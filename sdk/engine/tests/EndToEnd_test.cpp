@@ -2,8 +2,7 @@
 // in the program folder): one small rendered page per language through KVOCRRecognizeFile, its character
 // error rate printed next to the tesseract command's on the same page, and a page turned a quarter turn
 // found by KVOCRGetImageOrientation, a recognition run without a display that never maps Qt, and a grey page
-// whose source is set aside read as the page kept whole, and small print in black and white at 150 and 200
-// dpi read from a smoothed grey.
+// whose source is set aside read as the page kept whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +16,6 @@
 
 #include "GeneratedPages.h"
 #include "LineRecall.h"
-#include "PageCases.h"
 #include "RealPages.h"
 #include "kvsdk.h"
 #include "testkit/TestImages.h"
@@ -259,47 +257,6 @@ TEST(EndToEnd, AGreyPageSetAsideReadsAsThePageKeptWhole) {
                 std::tie(boxes[1].left, boxes[1].top, boxes[1].right, boxes[1].bottom))
           << where;
     }
-  }
-  std::filesystem::remove_all(folder);
-}
-
-// Small CJK print drawn in black and white at 150 and 200 dpi (7 to 9 pt, serif and sans, lines across and
-// columns down, the four scripts), opened by the SDK from its file: the working copy enlarges it, and its
-// thin lines are read from the copy's grey smoothed (kTwoLevelPrintBlurPerInch). Read from the bits, these
-// pages had character error rates of 2.1, 27, 3.0, 0.58 and 0.27 % (the Chinese serif 8 pt page at 150 dpi
-// lost strokes in its drawing: 4 of its 14 lines read whole, 6 from the smoothed grey).
-TEST(EndToEnd, SmallPrintInBlackAndWhiteAtLowResolutionIsReadFromASmoothedGrey) {
-  const std::filesystem::path folder = TempFolder();
-  using pagegen::FaceStyle;
-  using pagegen::Language;
-  const struct {
-    pagegen::PageCase print;
-    int outputCode, sdkLanguage;
-    double mostErrorRate;
-  } cases[] = {
-      {{Language::Japanese, FaceStyle::Sans, 0, 7, 150, false, 0, 510}, 4, 3, 0.012},
-      {{Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 150, false, 0, 501}, 1, 0, 0.25},
-      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 7, 200, false, 0, 507}, 2, 1, 0.02},
-      {{Language::Korean, FaceStyle::Sans, 0, 7, 200, false, 1, 514}, 5, 4, 0.008},
-      {{Language::Japanese, FaceStyle::Sans, 0, 8, 200, false, 1, 512}, 4, 3, 0.002},
-  };
-  for (const auto& c : cases) {
-    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
-    options.ink = pagegen::Ink::Bilevel;
-    options.paragraphs = 6;
-    SCOPED_TRACE(pagegen::Describe(options));
-    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
-    ASSERT_TRUE(page.ok()) << page.error;
-    const std::string image = (folder / "page.png").string(), output = (folder / "page.txt").string();
-    ASSERT_TRUE(page.image.Save(image, imaging::ImageFormat::Png));
-    ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, c.outputCode, c.sdkLanguage, kUtf8), KVOCR_OK);
-    EXPECT_EQ(KVOCRRecognizeFile(image.c_str(), output.c_str(), 0, 0), KVOCR_OK);
-    KVOCRTerm();
-    const std::string read = rp::ReadUtf8File(output);
-    const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(page.lines), read, c.print.language);
-    std::printf("%-60s lines %d of %d, kvsdk CER %5.2f %%\n", pagegen::Describe(options).c_str(),
-                score.Found(), score.Printed(), 100 * score.CharacterErrorRate());
-    EXPECT_LE(score.CharacterErrorRate(), c.mostErrorRate) << read;
   }
   std::filesystem::remove_all(folder);
 }

@@ -123,81 +123,39 @@ std::unique_ptr<CPageImage> GreyPage(int width, int height, int dpi, Level level
   return page;
 }
 
-// Thin lines are read in grey only where the working copy enlarges a page: a grey scan at 150 or 200 dpi
-// from its grey, print of two levels (1-bit, or black and white kept in grey) from its grey smoothed; not a
-// page at or above the working resolution.
-TEST(WorkingResolution, ThinLinesAreReadInGreyOnlyFromAnEnlargedPage) {
+// Thin lines are read in grey only where the working copy enlarges a page whose grey says more than its
+// bits: a grey scan at 150 or 200 dpi, not a page at or above the working resolution, not a 1-bit page, not
+// black and white kept in grey.
+TEST(WorkingResolution, ThinLinesAreReadInGreyOnlyFromAnEnlargedGreyPage) {
   const auto scanned = [](int x, int y) { return static_cast<uint8_t>(x < 20 && y < 20 ? 40 + x + y : 250); };
   const auto blackAndWhite = [](int x, int y) { return static_cast<uint8_t>(x < 20 && y < 20 ? 0 : 255); };
   const struct {
     int dpi;
     bool twoLevels;
-    ThinLineGrey grey;
-  } cases[] = {{150, false, ThinLineGrey::kOfSource}, {200, false, ThinLineGrey::kOfSource},
-               {150, true, ThinLineGrey::kSmoothed},  {200, true, ThinLineGrey::kSmoothed},
-               {300, false, ThinLineGrey::kNone},     {300, true, ThinLineGrey::kNone},
-               {400, false, ThinLineGrey::kNone}};
+    bool inGrey;
+  } cases[] = {
+      {150, false, true}, {200, false, true}, {150, true, false}, {300, false, false}, {400, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.dpi) + (c.twoLevels ? " dpi, black and white" : " dpi, grey"));
     const std::unique_ptr<CPageImage> page =
         c.twoLevels ? GreyPage(120, 90, c.dpi, blackAndWhite) : GreyPage(120, 90, c.dpi, scanned);
     ASSERT_TRUE(page);
     ASSERT_EQ(page->GetDepth(), 8);
-    EXPECT_EQ(ThinLineGreyOf(*page, PageScale::Of(*page, kMaxSide)), c.grey);
+    EXPECT_EQ(ReadsThinLinesInGrey(*page, PageScale::Of(*page, kMaxSide)), c.inGrey);
   }
-  for (const int dpi : {150, 300}) {
-    const std::unique_ptr<CPageImage> bits = PageWithSquare(120, 90, dpi, dpi, {10, 10, 19, 19});
-    EXPECT_EQ(ThinLineGreyOf(*bits, PageScale::Of(*bits, kMaxSide)),
-              dpi < 300 ? ThinLineGrey::kSmoothed : ThinLineGrey::kNone);
-    EXPECT_EQ(GreyRowsOf(*bits, ThinLineGrey::kOfSource), nullptr);
-  }
+  const std::unique_ptr<CPageImage> bits = PageWithSquare(120, 90, 150, 150, {10, 10, 19, 19});
+  EXPECT_FALSE(ReadsThinLinesInGrey(*bits, PageScale::Of(*bits, kMaxSide)));
+  EXPECT_EQ(GreyRowsOf(*bits), nullptr);
 
   // The grey handed over is the page's, top row first, a byte a pixel.
   const std::unique_ptr<CPageImage> page = GreyPage(7, 5, 150, scanned);
   ASSERT_TRUE(page);
-  EXPECT_EQ(GreyRowsOf(*page, ThinLineGrey::kNone), nullptr);
-  win::HGLOBAL rows = GreyRowsOf(*page, ThinLineGrey::kOfSource);
+  win::HGLOBAL rows = GreyRowsOf(*page);
   ASSERT_NE(rows, nullptr);
   ASSERT_GE(win::GlobalSize(rows), size_t{35});
   const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(rows));
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) EXPECT_EQ(bytes[y * 7 + x], scanned(x, y)) << x << "," << y;
-  win::GlobalUnlock(rows);
-  win::GlobalFree(rows);
-}
-
-// The smoothed grey of print of two levels (kTwoLevelPrintBlurPerInch), a pixel of the copy wide: a stroke
-// of one pixel of a 150 dpi page, two of the copy, keeps its middle dark and gets grey edges a pixel or two
-// wide each side, ink and paper far from it keep their levels, and no level is lost or made of nothing (the
-// blur keeps the page's ink: the sum of a row across the stroke stays as it was within rounding).
-TEST(WorkingResolution, TwoLevelPrintIsSmoothedByAPixelOfTheCopy) {
-  const int width = 40, height = 9;
-  const auto stroke = [](int x, int) { return static_cast<uint8_t>(x == 19 || x == 20 ? 0 : 255); };
-  const std::unique_ptr<CPageImage> page = GreyPage(width, height, 300, stroke);
-  ASSERT_TRUE(page);
-  win::HGLOBAL rows = GreyRowsOf(*page, ThinLineGrey::kSmoothed);
-  ASSERT_NE(rows, nullptr);
-  ASSERT_GE(win::GlobalSize(rows), size_t{width * height});
-  const auto* bytes = static_cast<const uint8_t*>(win::GlobalLock(rows));
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = bytes + y * width;
-    SCOPED_TRACE("row " + std::to_string(y));
-    // The stroke's middle stays darker than mid-grey, its edges grey, the paper beyond white.
-    EXPECT_LT(row[19], 128);
-    EXPECT_LT(row[20], 128);
-    for (const int x : {18, 21}) {
-      EXPECT_GT(row[x], 64) << x;
-      EXPECT_LT(row[x], 192) << x;
-    }
-    for (const int x : {17, 22}) {
-      EXPECT_GT(row[x], 192) << x;
-      EXPECT_LT(row[x], 255) << x;
-    }
-    for (const int x : {0, 10, 15, 24, 30, 39}) EXPECT_EQ(row[x], 255) << x;
-    int ink = 0;
-    for (int x = 0; x < width; ++x) ink += 255 - row[x];
-    EXPECT_NEAR(ink, 2 * 255, 8);
-  }
   win::GlobalUnlock(rows);
   win::GlobalFree(rows);
 }
