@@ -63,10 +63,6 @@ constexpr double kColumnsApartInSizes = 0.6;
 // neighbours: it takes the size of the lines it follows down a column (TooShortToSize).
 constexpr double kLeastEmsToSizeALine = 4;
 
-// A vertical line with no other vertical line within this many of its ems across, on a page whose items are
-// mostly set across, is set across character by character (SetLoneColumnsAcross).
-constexpr double kLoneColumnReachEms = 3;
-
 // The longest move written: the largest number the content writer writes.
 constexpr int64_t kLargestMove = 32767;
 
@@ -424,45 +420,6 @@ void JoinVerticalColumns(std::vector<LayerLine>& lines, const std::vector<int64_
   }
 }
 
-// Sets across the page, each character on a line of its own where it is printed, the vertical lines that
-// stand alone (no other vertical line overlapping them down the page within kLoneColumnReachEms of their
-// ems across) on a page whose items are mostly set across. A text extractor orders the blocks of a page by
-// its main writing direction: one short column of turned text among lines across (a paragraph's last line
-// of a syllable and a full stop that an engine read as a column) put the right column's first paragraphs
-// before the left column in pdftotext's reading. Its items' places are those of horizontal writing: the
-// character's left edge (half an em left of the column's middle) and its baseline (the font's ascent below
-// its top), an em being the line's width size, or `fallback`. `lines` are the lines before; the items'
-// places (`xs`, `ys`, along and across each one's line) and writing directions (`down`) are changed.
-void SetLoneColumnsAcross(const std::vector<LayerLine>& lines, const std::vector<int>& widths,
-                          const std::vector<bool>& blank, double ascent, double fallback,
-                          std::vector<int64_t>& xs, std::vector<int64_t>& ys, std::vector<int64_t>& along,
-                          std::vector<int64_t>& across, std::vector<bool>& down) {
-  size_t acrossItems = 0, downItems = 0;
-  for (size_t i = 0; i < down.size(); ++i)
-    if (!blank[i]) ++(down[i] ? downItems : acrossItems);
-  if (downItems == 0 || downItems >= acrossItems) return;
-  for (const LayerLine& line : lines) {
-    if (!line.vertical) continue;
-    const double widthSize = WidthSize(line, along, widths);
-    const double em = widthSize > 0 ? widthSize : fallback;
-    bool beside = false;
-    for (const LayerLine& other : lines) {
-      beside = beside ||
-               (&other != &line && other.vertical && other.left <= line.right && other.right >= line.left &&
-                static_cast<double>(std::llabs(other.baseline - line.baseline)) <= kLoneColumnReachEms * em);
-    }
-    if (beside) continue;
-    for (int at = line.first; at <= line.last; ++at) {
-      const size_t i = static_cast<size_t>(at);
-      xs[i] = std::llround(static_cast<double>(xs[i]) - em / 2);
-      ys[i] = std::llround(static_cast<double>(ys[i]) - ascent * em);
-      along[i] = xs[i];
-      across[i] = ys[i];
-      down[i] = false;
-    }
-  }
-}
-
 // True when the item `at` of `line` is followed by a space at its own place (places are whole points: a
 // thin letter's box ends within a point of its start) and the item after that stands farther on. At its
 // own width the glyph ran over the space, and a text extractor dropped the space ("elfin"); squeezed, it
@@ -570,11 +527,7 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
   std::vector<bool> blank(n);
   for (size_t i = 0; i < n; ++i) blank[i] = texts[i].find_first_not_of(' ') == std::string::npos;
   if (perLine) {
-    const double fallback = std::min(kDefaultSize * scale, kLargestSize);
-    SetLoneColumnsAcross(lines, widths, blank, font->GetAscent() / 1000.0, fallback, xs, ys, along, across,
-                         down);
-    lines = SplitIntoLines(along, across, tolerance, down);
-    SizeLines(lines, along, widths, blank, fallback);
+    SizeLines(lines, along, widths, blank, std::min(kDefaultSize * scale, kLargestSize));
   } else {
     for (LayerLine& line : lines) line.size = fontSize;
   }

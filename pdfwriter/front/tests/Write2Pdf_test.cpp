@@ -547,66 +547,6 @@ TEST(Write2PdfTextSize, CjkColumnsANarrowGutterApartReadColumnByColumn) {
   }
 }
 
-// Two columns of CJK lines across (Big5 codes, 10.5 points, a gutter of three ems), and under a paragraph
-// of the right one its short last line that an engine read as a short column set down the page: pdftotext
-// ordered the page's blocks by rules for turned text and read the right column's first paragraphs before the
-// left column. Set across character by character where it stands, the column reads in its place, whatever its
-// length and its step below the line before.
-TEST(Write2PdfTextSize, ALoneColumnDownAPageOfLinesAcrossReadsInItsPlace) {
-  TempDir dir;
-  const std::string pdf = dir.File("out.pdf");
-  const std::string jpeg = HalfScanJpeg(dir, 300);
-  ASSERT_FALSE(jpeg.empty());
-  constexpr double kSize = 10.5, kPixelsPerPoint = 300.0 / 72;
-  const char* const kCodes[] = {"\xA4\xA4", "\xA4\xE5", "\xA4\xD1"};  // 中文天
-  const std::string kText = "中文天";
-  for (int length : {1, 2, 3}) {
-    for (double drop : {17.0, 24.0}) {
-      SCOPED_TRACE(::testing::Message() << length << " characters down, " << drop << " points below");
-      std::string text;
-      std::vector<CharItem> items = NarrowGutterColumns(3, 0, 0, text);
-      // The right column's items follow the left column's, each line ended by a space item; the column
-      // stands under the first line of the right column that ends a paragraph below the page's middle.
-      const int32_t rightColumn = static_cast<int32_t>((54 + 25 * kSize) * kPixelsPerPoint);
-      const int32_t middle = static_cast<int32_t>(400 * kPixelsPerPoint);
-      size_t at = 0, lineEnds = 0;
-      for (size_t i = 0; i + 1 < items.size() && at == 0; ++i) {
-        if (items[i].text[0] != ' ') continue;
-        ++lineEnds;
-        const double step = (items[i + 1].y - items[i].y) / kPixelsPerPoint;
-        if (items[i].x >= rightColumn && items[i].y > middle && step > 20) at = i + 1;
-      }
-      ASSERT_GT(at, 0u);
-      size_t split = 0;
-      for (size_t line = 0; line < lineEnds; ++line) split = text.find('\n', split) + 1;
-      std::vector<CharItem> column;
-      for (int i = 0; i < length; ++i) {
-        CharItem item{};
-        std::memcpy(item.text, kCodes[i], 2);
-        item.x = rightColumn + static_cast<int32_t>(kSize / 2 * kPixelsPerPoint);
-        item.y = items[at - 1].y + static_cast<int32_t>((drop - kSize + i * kSize) * kPixelsPerPoint);
-        column.push_back(item);
-      }
-      // The lines below it move down to make room for it.
-      const int32_t room = static_cast<int32_t>((drop + length * kSize) * kPixelsPerPoint);
-      for (size_t i = at; i < items.size(); ++i) items[i].y += room;
-      items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), column.begin(), column.end());
-      std::vector<uint8_t> vertical(items.size(), 0);
-      std::fill_n(vertical.begin() + static_cast<std::ptrdiff_t>(at), length, 1);
-      ASSERT_EQ(Write2PdfCodePageVertical(jpeg.c_str(), 2480, 3508, items.data(),
-                                          static_cast<int>(items.size()), pdf.c_str(), 950, vertical.data()),
-                1);
-      // Read without blanks: the column's characters stand on lines of their own.
-      std::string read = RunCommand("pdftotext -q -enc UTF-8 '" + pdf + "' -").output;
-      std::string expected =
-          text.substr(0, split) + kText.substr(0, 3 * static_cast<size_t>(length)) + text.substr(split);
-      for (std::string* s : {&read, &expected})
-        std::erase_if(*s, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-      EXPECT_EQ(read, expected);
-    }
-  }
-}
-
 // A paragraph whose "el" ends in a thin letter whose box, within a point of its start, puts the space after
 // it at its own place, the next word a little farther on (tight print, 10 points on 12): at its own width
 // the letter's glyph ran over the space, and pdftotext dropped it ("elfin"). At every page scale the words
