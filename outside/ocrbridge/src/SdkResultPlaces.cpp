@@ -318,11 +318,13 @@ std::optional<SdkPlaces> ReadSdkResultPlaces(const win::Module& kvsdk, const std
   auto layoutInfo = kvsdk.As<KvGetLayoutInfo>("KVOCRGetLayoutInfo");
   auto charInfo = kvsdk.As<KvGetCharInfo>("KVOCRGetCharInfo");
   auto closeInfo = kvsdk.As<KvCloseInfo>("KVOCRCloseInfo");
-  if (openInfo == nullptr || layoutInfo == nullptr || charInfo == nullptr || closeInfo == nullptr) {
-    return std::nullopt;
-  }
-  if (openInfo(imagePath.c_str()) != KVOCR_OK) return std::nullopt;
+  // One object returned on every path, built in place: moved out of a second one, GCC's flow analysis took
+  // its counts for unset.
   std::optional<SdkPlaces> places;
+  if (openInfo == nullptr || layoutInfo == nullptr || charInfo == nullptr || closeInfo == nullptr) {
+    return places;
+  }
+  if (openInfo(imagePath.c_str()) != KVOCR_OK) return places;
   std::vector<KVOCR_REGION> regions(kMaxRegions);
   int regionCount = 0;
   if (layoutInfo(kMaxRegions, &regionCount, regions.data()) == KVOCR_OK) {
