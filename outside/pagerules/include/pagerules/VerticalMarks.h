@@ -33,15 +33,15 @@ constexpr int kShortestMarkDownAColumnPercentOfThickness = 15;
 // a tenth or so of the rest, while a mark set in the middle of its em (Traditional Chinese) leaves about a
 // third of it blank below.
 constexpr int kBlankAfterMarkPercentOfThickness = 25;
+// Print sets no mark right after another, so none touches a run of ink above a lone mark
+// (EndsRightBeforeAMark), whatever the run's foot's shape. On a fax the foot of 來, its last stroke across
+// lost, is its stem and its right leg side by side, two runs of ink in each row as a ring has: taken for a
+// full stop touching the character, it gave 來。 as "座。。" (the character read without its foot, and two
+// full stops).
 // A mark that touches the character before it is the narrow foot of a run of ink longer than a cell
 // (kLongestCellPercentOfThickness) and lies right of the line's middle by at least this share of the line's
 // thickness (the hook of 了 or 子 lies in the middle).
 constexpr int kMarkRightOfMiddlePercentOfThickness = 10;
-// Print sets no mark right after another (EndsRightBeforeAMark): a run of ink whose next run down the
-// column is a mark alone in its em has no mark touching its foot, whatever its foot's shape. On a fax the
-// foot of 來, its last stroke across lost, is its stem and its right leg side by side, two runs of ink in
-// each row as a ring has: taken for a full stop touching the character, it gave 來。 as "座。。" (the
-// character read without its foot, and two full stops).
 // A full stop is a ring: at least this share of its rows cross its ink twice.
 constexpr int kRingRowsPercent = 25;
 // A mark taller than wide by at least this share of its width is a comma: its tail hangs below its head
