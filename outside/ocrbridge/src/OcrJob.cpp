@@ -499,7 +499,8 @@ class OcrJob {
     if (kind_ == OutputKind::kPdf) {
       if (const Ending end = ResultOf(work.pdfPage.value_or(PdfOutput::Result::kFailed))) return end;
     }
-    texts_.push_back(std::move(work.text));
+    // A page whose part of the output is written (a PDF's) lets its text go with it.
+    if (WrittenFromAllTexts(kind_)) texts_.push_back(std::move(work.text));
     progress_.Percent(100);
     return std::nullopt;
   }
