@@ -300,6 +300,7 @@ class OcrJob {
       return end;
     pageCount_ = source_.PageCount();
     progress_.PageCount(pageCount_);
+    if (tiffFrames_) frameWriter_.emplace(pageCount_);
     return std::nullopt;
   }
 
@@ -482,8 +483,9 @@ class OcrJob {
     info_.record.corrections.emplace_back(work.correction);
     imaging::Image& page = work.page;
     if (!recognise_) {
-      if (tiffFrames_) {
-        frames_.push_back(std::move(page));
+      if (frameWriter_) {
+        // Each page is encoded into the file as it comes, and goes with this call.
+        if (!frameWriter_->Add(page)) return OCRBRIDGE_WRITE_FAILED;
       } else if (!page.Save(PerPagePath(request_.outputPath, index + 1, pageCount_), imageFormat_)) {
         return OCRBRIDGE_WRITE_FAILED;
       }
@@ -499,7 +501,8 @@ class OcrJob {
     if (kind_ == OutputKind::kPdf) {
       if (const Ending end = ResultOf(work.pdfPage.value_or(PdfOutput::Result::kFailed))) return end;
     }
-    texts_.push_back(std::move(work.text));
+    // A page whose part of the output is written (a PDF's) lets its text go with it.
+    if (WrittenFromAllTexts(kind_)) texts_.push_back(std::move(work.text));
     progress_.Percent(100);
     return std::nullopt;
   }
@@ -507,12 +510,8 @@ class OcrJob {
   Ending WriteOutputs() {
     progress_.Exporting();
     if (kind_ == OutputKind::kPdf) return ResultOf(pdf_.Finish(request_.outputPath, pageCount_));
-    if (tiffFrames_) {
-      std::vector<const imaging::Image*> pointers;
-      for (const auto& frame : frames_) pointers.push_back(&frame);
-      if (!imaging::Image::SaveTiffFrames(request_.outputPath, pointers)) return OCRBRIDGE_WRITE_FAILED;
-      return std::nullopt;
-    }
+    if (frameWriter_)
+      return frameWriter_->Save(request_.outputPath) ? Ending() : Ending(OCRBRIDGE_WRITE_FAILED);
     if (!WriteTextPages(request_, kind_, texts_)) return OCRBRIDGE_WRITE_FAILED;
     return std::nullopt;
   }
@@ -534,7 +533,7 @@ class OcrJob {
   StartSignal firstEngine_;
   StartSignal pdfStarted_;
   std::vector<PageText> texts_;
-  std::vector<imaging::Image> frames_;  // the cleaned pages of a TIFF output
+  std::optional<imaging::TiffFrameWriter> frameWriter_;  // a TIFF output's file, its pages added in turn
   std::optional<PagePool> pool_;
 };
 

@@ -24,6 +24,10 @@ OutputKind OutputKindOf(const std::string& path) {
   return OutputKind::kUnknown;
 }
 
+bool WrittenFromAllTexts(OutputKind kind) {
+  return kind == OutputKind::kText || kind == OutputKind::kRtf || kind == OutputKind::kSpreadsheet;
+}
+
 std::string PerPagePath(const std::string& path, int page, int count) {
   if (count <= 1) return path;
   const win::PathParts parts = win::SplitPath(path);

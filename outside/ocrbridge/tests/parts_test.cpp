@@ -53,6 +53,17 @@ TEST(OutputNames, KindFollowsTheExtensionInAnyCase) {
   for (const Case& c : cases) EXPECT_EQ(OutputKindOf(c.path), c.kind) << c.path;
 }
 
+// A job keeps the pages' texts only for an output written from all of them at its end: a searchable PDF's
+// pages are written as they are read, and a long PDF job must not hold every page's text to its end.
+TEST(OutputNames, OnlyOutputsWrittenAtTheEndKeepThePagesTexts) {
+  struct Case {
+    OutputKind kind;
+    bool keeps;
+  } cases[] = {{OutputKind::kText, true}, {OutputKind::kRtf, true},    {OutputKind::kSpreadsheet, true},
+               {OutputKind::kPdf, false}, {OutputKind::kImage, false}, {OutputKind::kUnknown, false}};
+  for (const Case& c : cases) EXPECT_EQ(WrittenFromAllTexts(c.kind), c.keeps) << static_cast<int>(c.kind);
+}
+
 TEST(EngineTextFile, LinesSplitAtEveryLineBreakAndBlankLinesEndParagraphs) {
   const std::vector<TextLine> lines = LinesOf(u"one\r\ntwo\n\nthree\rfour\r\n\r\n");
   ASSERT_EQ(lines.size(), 4u);

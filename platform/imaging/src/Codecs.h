@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,23 @@ bool EncodePnm(const Image& image, std::vector<uint8_t>& out, std::string& error
 // Reads frame `frame` (from 0) and reports the number of frames in `frames`.
 bool DecodeTiff(Bytes data, int frame, Image& out, int& frames, std::string& error);
 bool EncodeTiff(std::span<const Image* const> pages, std::vector<uint8_t>& out, std::string& error);
+// The frames of a TIFF of `count` frames encoded one at a time, as EncodeTiff encodes them all, so that a
+// frame need not be held once added: only the encoded file grows.
+class TiffEncoder {
+ public:
+  explicit TiffEncoder(int count);
+  ~TiffEncoder();
+  TiffEncoder(const TiffEncoder&) = delete;
+  TiffEncoder& operator=(const TiffEncoder&) = delete;
+  // Encodes the next frame; after a failure, every later call fails.
+  bool Add(const Image& frame, std::string& error);
+  // The file's bytes, once all `count` frames were added.
+  bool Finish(std::vector<uint8_t>& out, std::string& error);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 bool DecodePng(Bytes data, Image& out, std::string& error);
 bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string& error);

@@ -212,16 +212,36 @@ bool Image::Save(const std::string& path, ImageFormat format) const {
 
 bool Image::SaveTiffFrames(const std::string& path, std::span<const Image* const> frames,
                            std::string* error) {
+  if (std::any_of(frames.begin(), frames.end(), [](const Image* f) { return f == nullptr; })) {
+    if (error) *error = path + ": a frame is empty";
+    return false;
+  }
+  TiffFrameWriter writer(static_cast<int>(frames.size()));
+  for (const Image* frame : frames) {
+    if (!writer.Add(*frame, error)) {
+      if (error) *error = path + ": " + *error;
+      return false;
+    }
+  }
+  return writer.Save(path, error);
+}
+
+TiffFrameWriter::TiffFrameWriter(int frameCount)
+    : encoder_(std::make_unique<detail::TiffEncoder>(frameCount)) {}
+
+TiffFrameWriter::~TiffFrameWriter() = default;
+
+bool TiffFrameWriter::Add(const Image& frame, std::string* error) {
+  std::string message;
+  const bool ok = encoder_->Add(frame, message);
+  if (error) *error = ok ? std::string() : message;
+  return ok;
+}
+
+bool TiffFrameWriter::Save(const std::string& path, std::string* error) {
   std::string message;
   std::vector<uint8_t> bytes;
-  bool ok = false;
-  if (frames.empty()) {
-    message = "no frames to save";
-  } else if (std::any_of(frames.begin(), frames.end(), [](const Image* f) { return !f || !f->IsValid(); })) {
-    message = "a frame is empty";
-  } else {
-    ok = detail::EncodeTiff(frames, bytes, message) && WriteWholeFile(path, bytes, message);
-  }
+  const bool ok = encoder_->Finish(bytes, message) && WriteWholeFile(path, bytes, message);
   if (error) *error = ok ? std::string() : path + ": " + message;
   return ok;
 }

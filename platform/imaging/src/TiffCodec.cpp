@@ -353,29 +353,70 @@ bool WritePage(TIFF* tif, const Image& page, int index, int count, std::string& 
 
 }  // namespace
 
-bool EncodeTiff(std::span<const Image* const> pages, std::vector<uint8_t>& out, std::string& error) {
+struct TiffEncoder::State {
   std::vector<uint8_t> bytes;
   MemoryStream stream{{}, &bytes, 0};
-  std::string message;
-  TiffPtr tif = OpenStream(stream, "w", message);
-  if (!tif) {
-    error = Failure("cannot start the file", message);
+  std::string message;  // libtiff's first error
+  TiffPtr tif;
+  int count = 0;
+  int added = 0;
+  bool failed = false;
+};
+
+TiffEncoder::TiffEncoder(int count) : state_(std::make_unique<State>()) {
+  state_->count = std::max(count, 0);
+  state_->tif = OpenStream(state_->stream, "w", state_->message);
+}
+
+TiffEncoder::~TiffEncoder() = default;
+
+bool TiffEncoder::Add(const Image& frame, std::string& error) {
+  State& s = *state_;
+  if (!s.tif) {
+    error = Failure("cannot start the file", s.message);
+  } else if (s.failed) {
+    error = "TIFF: a frame before could not be written";
+  } else if (s.added >= s.count) {
+    error = "TIFF: more frames than the " + std::to_string(s.count) + " announced";
+  } else if (!frame.IsValid()) {
+    error = "a frame is empty";
+  } else if (WritePage(s.tif.get(), frame, s.added, s.count, error)) {
+    ++s.added;
+    return true;
+  } else if (error.empty()) {
+    error = Failure("frame " + std::to_string(s.added) + " cannot be written", s.message);
+  }
+  s.failed = true;
+  return false;
+}
+
+bool TiffEncoder::Finish(std::vector<uint8_t>& out, std::string& error) {
+  State& s = *state_;
+  if (!s.tif || s.failed || s.added != s.count || s.count == 0) {
+    error = s.count == 0
+                ? "no frames to save"
+                : "TIFF: " + std::to_string(s.added) + " of " + std::to_string(s.count) + " frames written";
     return false;
   }
-  const int count = static_cast<int>(pages.size());
-  for (int i = 0; i < count; ++i) {
-    if (!WritePage(tif.get(), *pages[static_cast<size_t>(i)], i, count, error)) {
-      if (error.empty()) error = Failure("frame " + std::to_string(i) + " cannot be written", message);
+  s.tif.reset();
+  if (!s.message.empty()) {
+    error = Failure("the file cannot be finished", s.message);
+    return false;
+  }
+  out = std::move(s.bytes);
+  return true;
+}
+
+bool EncodeTiff(std::span<const Image* const> pages, std::vector<uint8_t>& out, std::string& error) {
+  TiffEncoder encoder(static_cast<int>(pages.size()));
+  for (const Image* page : pages) {
+    if (page == nullptr) {
+      error = "a frame is empty";
       return false;
     }
+    if (!encoder.Add(*page, error)) return false;
   }
-  tif.reset();
-  if (!message.empty()) {
-    error = Failure("the file cannot be finished", message);
-    return false;
-  }
-  out = std::move(bytes);
-  return true;
+  return encoder.Finish(out, error);
 }
 
 }  // namespace imaging::detail

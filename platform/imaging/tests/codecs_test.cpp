@@ -402,6 +402,47 @@ TEST(ImagingCodecs, ThreePageTiffIsWrittenAndReadFrameByFrame) {
   EXPECT_FALSE(Image::SaveTiffFrames(path, none, &error));
 }
 
+// A long job's TIFF output adds its pages one at a time and lets each go once added: the file is the one
+// SaveTiffFrames writes of the pages all held, byte for byte; a frame count not kept fails, leaving the
+// file as it was.
+TEST(ImagingCodecs, TiffFramesAddedOneAtATimeNeedNotBeHeld) {
+  const auto dir = test::TempDir();
+  auto page = [](int i) {
+    Image image = i == 0   ? RandomImage(31, 7, 1, 1, true)
+                  : i == 1 ? RandomImage(17, 9, 8, 2, true)
+                           : RandomImage(11, 5, 24, 3);
+    image.SetXDpi(100 + 100 * i);
+    return image;
+  };
+  const std::string added = (dir / "added.tif").string(), held = (dir / "held.tif").string();
+  std::string error;
+  TiffFrameWriter writer(3);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(writer.Add(page(i), &error)) << error;  // each gone once added
+  ASSERT_TRUE(writer.Save(added, &error)) << error;
+  const Image pages[3] = {page(0), page(1), page(2)};
+  const Image* frames[] = {&pages[0], &pages[1], &pages[2]};
+  ASSERT_TRUE(Image::SaveTiffFrames(held, frames, &error)) << error;
+  EXPECT_EQ(ReadFile(added), ReadFile(held));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(MaxDifference(pages[i], ReadWithLibtiff(added, i), false), 0) << i;
+
+  const std::vector<uint8_t> before = ReadFile(held);
+  TiffFrameWriter short_of_one(3);
+  ASSERT_TRUE(short_of_one.Add(pages[0]));
+  ASSERT_TRUE(short_of_one.Add(pages[1]));
+  EXPECT_FALSE(short_of_one.Save(held, &error));
+  EXPECT_NE(error.find("2 of 3"), std::string::npos) << error;
+  TiffFrameWriter one(1);
+  ASSERT_TRUE(one.Add(pages[0]));
+  EXPECT_FALSE(one.Add(pages[1], &error));
+  EXPECT_FALSE(one.Save(held));  // a failed frame fails the file
+  TiffFrameWriter empty_frame(1);
+  EXPECT_FALSE(empty_frame.Add(Image(), &error));
+  EXPECT_EQ(error, "a frame is empty");
+  EXPECT_FALSE(empty_frame.Save(held));
+  EXPECT_FALSE(TiffFrameWriter(0).Save(held));
+  EXPECT_EQ(ReadFile(held), before);
+}
+
 TEST(ImagingCodecs, ReadsFilesWrittenByOtherWriters) {
   const auto dir = test::TempDir();
   // libtiff: 8-bit white-is-zero grey at 40 dots per centimetre.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -349,6 +350,33 @@ class Image {
   int frame_ = 0;
   int frame_count_ = 0;
   mutable std::string last_error_;
+};
+
+namespace detail {
+class TiffEncoder;
+}
+
+// The frames of one TIFF file, the file SaveTiffFrames writes of them, added one at a time: each is encoded
+// as it is added, so that a long run of pages need not all be held until the file is written (a frame may
+// go once added; only the encoded file grows). `frameCount` frames are announced at the start, as each
+// frame carries its number among them.
+class TiffFrameWriter {
+ public:
+  explicit TiffFrameWriter(int frameCount);
+  ~TiffFrameWriter();
+  TiffFrameWriter(const TiffFrameWriter&) = delete;
+  TiffFrameWriter& operator=(const TiffFrameWriter&) = delete;
+
+  // Encodes the next frame. Returns false with *error set (when error is not null) for an empty frame,
+  // one beyond the count, or one that cannot be written; every later call then fails too.
+  bool Add(const Image& frame, std::string* error = nullptr);
+
+  // Writes the file once every announced frame was added, as Image::Save writes (an existing file is
+  // replaced only by a whole new one). Returns false with *error set, leaving the file as it was.
+  bool Save(const std::string& path, std::string* error = nullptr);
+
+ private:
+  std::unique_ptr<detail::TiffEncoder> encoder_;
 };
 
 // Detects a file format from the first bytes of a file; Unknown when none matches. A bare JPEG 2000
