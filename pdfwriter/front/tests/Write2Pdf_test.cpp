@@ -580,6 +580,64 @@ TEST(Write2PdfTextSize, ASpaceAtAThinLettersPlaceKeepsTheWordsApart) {
   }
 }
 
+// An article of one column, as a word processor sets it: headings of 12.5 points, 19 points above their
+// first line, and paragraphs of 9-point lines of a wide face (DejaVu Serif: its advances are those of the
+// layer's face at 10.8 points) 10.5 points apart, a blank of 6 points between them, each ending in a line
+// of one short word; a heading stands `headingStep` points below the paragraph before it. `text`
+// receives the words in reading order.
+std::vector<CharItem> HeadedArticleItems(double headingStep, std::string& text) {
+  static const char* const kWords[] = {"bank",  "morning", "baker", "opens", "shop", "bread", "will", "meet",
+                                       "quick", "brown",   "jumps", "over",  "lazy", "river", "town"};
+  static const char* const kLastWords[] = {"yes.", "so.", "here.", "it."};
+  std::vector<CharItem> items;
+  unsigned state = 5;
+  double baseline = 60;
+  for (int section = 0; section < 3; ++section) {
+    const std::string heading = "News of the town " + std::to_string(section + 1);
+    AppendLine(items, heading, 57, baseline, 12.5, 300);
+    text += heading + "\n";
+    baseline += 19;
+    for (int paragraph = 0; paragraph < 3; ++paragraph) {
+      for (int row = 0; row < 3; ++row) {
+        std::string line;
+        while (row < 2 && line.size() < 90) {
+          state = state * 1103515245u + 12345u;
+          line += std::string(line.empty() ? "" : " ") + kWords[(state >> 16) % std::size(kWords)];
+        }
+        if (row == 2) line = kLastWords[(section + paragraph) % std::size(kLastWords)];
+        AppendLine(items, line, 57, baseline, 10.8, 300);
+        text += line + "\n";
+        baseline += 10.5;
+      }
+      baseline += paragraph < 2 ? 6 : headingStep - 10.5;
+    }
+  }
+  return items;
+}
+
+// A paragraph's line of one short word, too short for its glyphs to size it, joins the lines of the column
+// whatever its size, but it does not carry the column on into a heading of another size below it: joined to
+// the heading, the column took a size from the step down to the heading, almost twice its lines' pitch, and
+// pdftotext read each paragraph's lines as one line, their words shuffled. Whatever the step down to a
+// heading and the page's scale, the article reads in its order.
+TEST(Write2PdfTextSize, AHeadingBelowALastWordKeepsTheColumnItsSize) {
+  TempDir dir;
+  const std::string pdf = dir.File("out.pdf");
+  for (double headingStep : {26.0, 28.0, 29.0, 30.0}) {
+    std::string text;
+    const std::vector<CharItem> items = HeadedArticleItems(headingStep, text);
+    for (int dpi : {150, 200, 300}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "heading " << headingStep << " points down, page at " << dpi << " dpi");
+      const std::string jpeg = HalfScanJpeg(dir, dpi);
+      ASSERT_FALSE(jpeg.empty());
+      ASSERT_EQ(
+          Write2Pdf(jpeg.c_str(), 2480, 3508, items.data(), static_cast<int>(items.size()), pdf.c_str()), 1);
+      EXPECT_EQ(SpacedWords(RunCommand("pdftotext -q '" + pdf + "' -").output), SpacedWords(text));
+    }
+  }
+}
+
 // Write2Pdf's items are Windows-1252: accented letters read back as themselves.
 TEST(Write2PdfTextSize, LatinTextReadsBackAsWindows1252) {
   TempDir dir;
