@@ -100,15 +100,19 @@ bool TooShortToSize(const LayerLine& line, const std::vector<int>& widths, const
   return glyphs < static_cast<int64_t>(kLeastEmsToSizeALine * 1000);
 }
 
-// True when a line of `size` joins a run of lines by its size: it is too short to be sized (`tooShort`,
-// TooShortToSize), or within kEvenSpan of the run's last line that is not (`runSize`; 0 where none is).
-// A line too short to be sized joins at any size, but the line after it is judged against the lines
-// before it: a paragraph's last word that let a heading below it join the column made the column take its
-// size from the step down to the heading, nearly twice its lines' pitch, and a text extractor read each
-// paragraph's lines as one, their words shuffled.
-bool JoinsRunBySize(double runSize, double size, bool tooShort) {
+// True when a line of `size` (its glyphs' size `widthSize`) joins a run of lines by its size: it is too
+// short to be sized (`tooShort`, TooShortToSize), or its size or its glyphs' size lies within kEvenSpan of
+// the run's (`runSize`, of the run's last line that is not too short, 0 where none is; `runWidthSize`, the
+// median of the run's). A line too short to be sized joins at any size, but the line after it is judged
+// against the lines before it: a paragraph's last word that let a heading below it join the column made
+// the column take its size from the step down to the heading, nearly twice its lines' pitch, and a text
+// extractor read each paragraph's lines as one, their words shuffled. A table's rows set at a wider pitch
+// than the paragraphs, sized larger by it, are of the column's print and join it by their glyphs' size:
+// as a block of their own, pdftotext read the table column by column.
+bool JoinsRunBySize(double runSize, double size, bool tooShort, double runWidthSize, double widthSize) {
+  auto near = [](double a, double b) { return std::max(a, b) <= std::min(a, b) * kEvenSpan; };
   if (tooShort || runSize <= 0) return true;
-  return std::max(runSize, size) <= std::min(runSize, size) * kEvenSpan;
+  return near(runSize, size) || (runWidthSize > 0 && widthSize > 0 && near(runWidthSize, widthSize));
 }
 
 // The size at which the glyphs of the line's items span the steps from each item to the next.
@@ -288,7 +292,8 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
       const int64_t step = above.baseline - below.baseline;
       const double widthSize = widthSizeOf(first, end + 1);
       const bool belowTooShort = TooShortToSize(below, widths, blank);
-      const bool oneSize = JoinsRunBySize(sized, below.size, belowTooShort);
+      const bool oneSize =
+          JoinsRunBySize(sized, below.size, belowTooShort, widthSizeOf(first, end), byWidth[end]);
       if (above.vertical || below.vertical || step <= 0 || below.left > above.right ||
           below.right < above.left || widthSize <= 0 || !oneSize ||
           static_cast<double>(step) > kJoinedLineSpacing * kMostJoinedOfWidthSize * widthSize ||
