@@ -2,6 +2,7 @@
 #include "RuleStrokes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 
 #include "pagerules/Measures.h"
@@ -14,12 +15,13 @@ int SizeAcross(const Glyph& glyph) {
   return glyph.vertical ? glyph.right - glyph.left : glyph.bottom - glyph.top;
 }
 
-// The sizes across their line of `glyphs` other than strokes and blanks.
-void CharacterSizes(std::span<const Glyph> glyphs, std::vector<int>& sizes) {
+// The sizes across their line of `glyphs` other than strokes and blanks, and of at least `least` pixels.
+void CharacterSizes(std::span<const Glyph> glyphs, std::vector<int>& sizes, int least = 1) {
   for (const Glyph& glyph : glyphs) {
     const bool blank =
         std::all_of(glyph.text.begin(), glyph.text.end(), [](char16_t c) { return c == u' '; });
-    if (!blank && !IsStrokeCharacter(glyph.text) && SizeAcross(glyph) > 0) sizes.push_back(SizeAcross(glyph));
+    if (!blank && !IsStrokeCharacter(glyph.text) && SizeAcross(glyph) >= std::max(least, 1))
+      sizes.push_back(SizeAcross(glyph));
   }
 }
 
@@ -109,7 +111,8 @@ void LeaveRulesOutOfLayer(PIX* binary, std::vector<TextLine>& lines) {
   for (TextLine& line : lines) {
     line.placed = true;
     std::vector<int> sizes;
-    CharacterSizes(line.glyphs, sizes);
+    CharacterSizes(line.glyphs, sizes,
+                   static_cast<int>(int64_t{pageSize} * kLeastCharacterPercentOfPageSize / 100));
     const int lineSize = MedianOrZero(std::move(sizes));
     const int characterSize = lineSize > 0 ? lineSize : pageSize;
     if (characterSize <= 0) continue;

@@ -20,6 +20,12 @@ namespace ocrbridge {
 // descenders to the ascenders of its font, under twice that size, and no letter reaches further.
 inline constexpr double kRuleLengthInCharacterSizes = 2.5;
 
+// A line's character size is taken from its glyphs of at least this share of the page's character size:
+// a mark (a full stop, a comma) sizes no line. On a paragraph's last line "là." the median of the à and
+// the full stop was the stop's height, and the l, a stroke more than 2.5 such sizes long, was taken for a
+// rule and left out of the layer.
+inline constexpr int kLeastCharacterPercentOfPageSize = 50;
+
 // Whether `character` is one a recogniser reads a stroke of ink as.
 bool IsStrokeCharacter(std::u16string_view character);
 
@@ -34,10 +40,10 @@ int InkStrokeLength(PIX* binary, int left, int top, int right, int bottom, int l
 int PageCharacterSize(const std::vector<TextLine>& lines);
 
 // Takes the glyphs read from rules out of `lines`: a stroke character on a stroke of ink at least
-// kRuleLengthInCharacterSizes times its line's character size (or, on a line of strokes alone, the
-// page's) that is a word of its own or begins or ends one (a rule read into the word beside it: "|5" as
-// "15"). The lines' texts stay as they are. Every line is marked placed: its glyphs
-// are all that a text layer shows of it.
+// kRuleLengthInCharacterSizes times its line's character size (of its glyphs of at least
+// kLeastCharacterPercentOfPageSize of the page's; on a line of strokes and marks alone, the page's) that is a
+// word of its own or begins or ends one (a rule read into the word beside it: "|5" as "15"). The lines' texts
+// stay as they are. Every line is marked placed: its glyphs are all that a text layer shows of it.
 void LeaveRulesOutOfLayer(PIX* binary, std::vector<TextLine>& lines);
 
 }  // namespace ocrbridge

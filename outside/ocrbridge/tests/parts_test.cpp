@@ -8,8 +8,10 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "EngineTextFile.h"
 #include "InfoFile.h"
@@ -17,9 +19,11 @@
 #include "PdfOutput.h"
 #include "PdfPageImage.h"
 #include "RtfOutput.h"
+#include "RuleStrokes.h"
 #include "SdkResultPlaces.h"
 #include "TestPages.h"
 #include "imaging/Image.h"
+#include "leptpix/LeptonicaPix.h"
 #include "win/codepage.h"
 #include "win/profile.h"
 
@@ -525,3 +529,58 @@ TEST(PdfPageImage, EachPageGoesAsWhatItIsAndWithoutLossWhereThatTakesFewerBytes)
 
 }  // namespace
 }  // namespace ocrbridge
+
+namespace {
+
+// A glyph of `text` whose box is (left, top) to (right, bottom), its ink filling the box on `page`.
+ocrbridge::Glyph InkedGlyph(PIX* page, const char16_t* text, int left, int top, int right, int bottom,
+                            bool startsWord) {
+  pixRasterop(page, left, top, right - left, bottom - top, PIX_SET, nullptr, 0, 0);
+  return ocrbridge::Glyph{text, left, top, right, bottom, bottom, startsWord, false};
+}
+
+}  // namespace
+
+// A stroke character goes out of the layer when its stroke of ink runs far beyond its line's characters
+// (a table's rule), and stays when it does not: the l of a paragraph's last line "là.", a stroke some
+// three marks tall, was sized against the full stop and left out. Each line stands among lines of letters
+// 20 pixels tall, which set the page's character size.
+TEST(RuleStrokes, AStrokeIsLeftOutOfTheLayerOnlyWhereItRunsFarBeyondItsLinesCharacters) {
+  struct Case {
+    const char* name;
+    int strokeTop, strokeBottom;          // the stroke's ink, 3 pixels wide
+    std::vector<const char16_t*> others;  // after the stroke: "a" letters 20 tall, "." marks 4 tall
+    bool kept;
+  };
+  const Case cases[] = {
+      {"l of là.", 94, 120, {u"à", u"."}, true},
+      {"l of l. alone", 94, 120, {u"."}, true},
+      {"rule beside a cell", 40, 200, {u"a", u"b"}, false},
+      {"rule beside a mark", 40, 200, {u"."}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    leptpix::PixPtr page(pixCreate(600, 260, 1));
+    ASSERT_NE(page, nullptr);
+    std::vector<ocrbridge::TextLine> lines(4);
+    for (int row = 0; row < 3; ++row) {
+      for (int i = 0; i < 6; ++i)
+        lines[row].glyphs.push_back(
+            InkedGlyph(page.get(), u"a", 300 + i * 16, 10 + row * 30, 312 + i * 16, 30 + row * 30, i == 0));
+    }
+    ocrbridge::TextLine& line = lines[3];
+    line.glyphs.push_back(InkedGlyph(page.get(), u"l", 20, 100, 23, 120, true));
+    pixRasterop(page.get(), 20, c.strokeTop, 3, c.strokeBottom - c.strokeTop, PIX_SET, nullptr, 0, 0);
+    int left = 27;
+    for (const char16_t* other : c.others) {
+      const bool mark = std::u16string_view(other) == u".";
+      line.glyphs.push_back(
+          InkedGlyph(page.get(), other, left, mark ? 116 : 100, left + (mark ? 4 : 12), 120, false));
+      left += 16;
+    }
+    ocrbridge::LeaveRulesOutOfLayer(page.get(), lines);
+    ASSERT_FALSE(line.glyphs.empty());
+    EXPECT_EQ(line.glyphs.front().text == u"l", c.kept);
+    EXPECT_EQ(line.glyphs.size(), c.others.size() + (c.kept ? 1 : 0));
+  }
+}

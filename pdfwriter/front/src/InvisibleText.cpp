@@ -100,6 +100,21 @@ bool TooShortToSize(const LayerLine& line, const std::vector<int>& widths, const
   return glyphs < static_cast<int64_t>(kLeastEmsToSizeALine * 1000);
 }
 
+// True when a line of `size` (its glyphs' size `widthSize`) joins a run of lines by its size: it is too
+// short to be sized (`tooShort`, TooShortToSize), or its size or its glyphs' size lies within kEvenSpan of
+// the run's (`runSize`, of the run's last line that is not too short, 0 where none is; `runWidthSize`, the
+// median of the run's). A line too short to be sized joins at any size, but the line after it is judged
+// against the lines before it: a paragraph's last word that let a heading below it join the column made
+// the column take its size from the step down to the heading, nearly twice its lines' pitch, and a text
+// extractor read each paragraph's lines as one, their words shuffled. A table's rows set at a wider pitch
+// than the paragraphs, sized larger by it, are of the column's print and join it by their glyphs' size:
+// as a block of their own, pdftotext read the table column by column.
+bool JoinsRunBySize(double runSize, double size, bool tooShort, double runWidthSize, double widthSize) {
+  auto near = [](double a, double b) { return std::max(a, b) <= std::min(a, b) * kEvenSpan; };
+  if (tooShort || runSize <= 0) return true;
+  return near(runSize, size) || (runWidthSize > 0 && widthSize > 0 && near(runWidthSize, widthSize));
+}
+
 // The size at which the glyphs of the line's items span the steps from each item to the next.
 double WidthSize(const LayerLine& line, const std::vector<int64_t>& xs, const std::vector<int>& widths) {
   std::vector<double> sizes;
@@ -246,7 +261,7 @@ bool ReachesBesideRun(const std::vector<LayerLine>& lines, size_t first, size_t 
 // Gives the lines that follow one another down a column, in the items' order (the reading order), one size
 // that joins them into one block in a text extractor: each line the next below the one before and
 // overlapping it along the line, none a table row (`rows`), of nearly one size (within kEvenSpan, so that a
-// heading keeps its own; a line too short to be sized, TooShortToSize, is of any), and no two more than
+// heading keeps its own; a line too short to be sized is of any, JoinsRunBySize), and no two more than
 // kJoinedLineSpacing times kMostJoinedOfWidthSize of their width size (`byWidth`, the median of the run)
 // apart, and none reaching across to a line beside the run (ReachesBesideRun). A column's paragraphs stand
 // farther apart than its lines: as blocks of their own, the paragraphs of two columns that start on one
@@ -269,14 +284,16 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
     size_t end = first + 1;
     int64_t widest = 0;
     int64_t left = lines[first].left, right = lines[first].right;  // the run's extent along
+    // The size of the run's last line long enough to be sized; 0 while there is none (JoinsRunBySize).
+    double sized = TooShortToSize(lines[first], widths, blank) ? 0 : lines[first].size;
     while (end < lines.size() && !rows[end - 1] && !rows[end]) {
       const LayerLine& above = lines[end - 1];
       const LayerLine& below = lines[end];
       const int64_t step = above.baseline - below.baseline;
       const double widthSize = widthSizeOf(first, end + 1);
-      const double larger = std::max(above.size, below.size), smaller = std::min(above.size, below.size);
-      const bool oneSize = larger <= smaller * kEvenSpan || TooShortToSize(above, widths, blank) ||
-                           TooShortToSize(below, widths, blank);
+      const bool belowTooShort = TooShortToSize(below, widths, blank);
+      const bool oneSize =
+          JoinsRunBySize(sized, below.size, belowTooShort, widthSizeOf(first, end), byWidth[end]);
       if (above.vertical || below.vertical || step <= 0 || below.left > above.right ||
           below.right < above.left || widthSize <= 0 || !oneSize ||
           static_cast<double>(step) > kJoinedLineSpacing * kMostJoinedOfWidthSize * widthSize ||
@@ -286,6 +303,7 @@ void JoinColumnRuns(std::vector<LayerLine>& lines, const std::vector<int64_t>& x
       widest = std::max(widest, step);
       left = std::min(left, below.left);
       right = std::max(right, below.right);
+      if (!belowTooShort) sized = below.size;
       ++end;
     }
     if (end - first > 1) {

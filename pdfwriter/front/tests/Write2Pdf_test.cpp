@@ -580,6 +580,83 @@ TEST(Write2PdfTextSize, ASpaceAtAThinLettersPlaceKeepsTheWordsApart) {
   }
 }
 
+// An article of one column, as a word processor sets it in DejaVu Serif, a wide face: headings of 12.5
+// points bold (the advances of the layer's face at 15 points), 19 points above their first line, and
+// paragraphs of 9-point lines (the layer's face at 10.8 points) 10.5 points apart, a blank of 6 points
+// between them, each ending in a line of one short word; a heading stands `headingStep` points below the
+// paragraph before it. With `tables`, each section's second paragraph is followed by a table of the
+// paragraphs' print: rows of three cells of a word, some two ems apart, 14 points from baseline to baseline.
+// `text` receives the words in reading order.
+std::vector<CharItem> HeadedArticleItems(double headingStep, bool tables, std::string& text) {
+  static const char* const kWords[] = {"bank",  "morning", "baker", "opens", "shop", "bread", "will", "meet",
+                                       "quick", "brown",   "jumps", "over",  "lazy", "river", "town"};
+  static const char* const kLastWords[] = {"yes.", "so.", "here.", "it."};
+  static const char* const kCells[] = {"Water", "Market", "Paper", "Garden", "March", "Station", "Address"};
+  std::vector<CharItem> items;
+  unsigned state = 5;
+  auto next = [&state](size_t range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % range;
+  };
+  double baseline = 60;
+  for (int section = 0; section < 3; ++section) {
+    const std::string heading = "News of the town " + std::to_string(section + 1);
+    AppendLine(items, heading, 57, baseline, 15, 300);
+    text += heading + "\n";
+    baseline += 19;
+    for (int paragraph = 0; paragraph < 3; ++paragraph) {
+      for (int row = 0; row < 3; ++row) {
+        std::string line;
+        while (row < 2 && line.size() < 90) line += std::string(line.empty() ? "" : " ") + kWords[next(15)];
+        if (row == 2) line = kLastWords[(section + paragraph) % std::size(kLastWords)];
+        AppendLine(items, line, 57, baseline, 10.8, 300);
+        text += line + "\n";
+        baseline += 10.5;
+      }
+      baseline += paragraph < 2 ? 6 : headingStep - 10.5;
+      if (tables && paragraph == 1) {
+        for (int row = 0; row < 4; ++row) {
+          for (int cell = 0; cell < 3; ++cell) {
+            const std::string word = kCells[next(std::size(kCells))];
+            AppendLine(items, cell < 2 ? word + " " : word, 60 + cell * 48, baseline, 10.8, 300);
+            text += word + (cell < 2 ? " " : "\n");
+          }
+          baseline += 14;
+        }
+        baseline += 6;
+      }
+    }
+  }
+  return items;
+}
+
+// A paragraph's line of one short word, too short for its glyphs to size it, joins the lines of the column
+// whatever its size, but it does not carry the column on into a heading of another size below it: joined to
+// the heading, the column took a size from the step down to the heading, almost twice its lines' pitch, and
+// pdftotext read each paragraph's lines as one line, their words shuffled. A table of the column's print
+// below such a line, its rows sized larger by their wider pitch, joins the column and reads row by row.
+// Whatever the step down to a heading and the page's scale, the article reads in its order.
+TEST(Write2PdfTextSize, AHeadingBelowALastWordKeepsTheColumnItsSize) {
+  TempDir dir;
+  const std::string pdf = dir.File("out.pdf");
+  for (bool tables : {false, true}) {
+    for (double headingStep : {26.0, 28.0, 29.0, 30.0}) {
+      std::string text;
+      const std::vector<CharItem> items = HeadedArticleItems(headingStep, tables, text);
+      for (int dpi : {150, 200, 300}) {
+        SCOPED_TRACE(::testing::Message() << "heading " << headingStep << " points down, "
+                                          << (tables ? "tables, " : "") << "page at " << dpi << " dpi");
+        const std::string jpeg = HalfScanJpeg(dir, dpi);
+        ASSERT_FALSE(jpeg.empty());
+        ASSERT_EQ(
+            Write2Pdf(jpeg.c_str(), 2480, 3508, items.data(), static_cast<int>(items.size()), pdf.c_str()),
+            1);
+        EXPECT_EQ(SpacedWords(RunCommand("pdftotext -q '" + pdf + "' -").output), SpacedWords(text));
+      }
+    }
+  }
+}
+
 // Write2Pdf's items are Windows-1252: accented letters read back as themselves.
 TEST(Write2PdfTextSize, LatinTextReadsBackAsWindows1252) {
   TempDir dir;
