@@ -224,11 +224,14 @@ int CharacterLengthOfLine(const InkPicture& block, const Box& line, int own, int
   return own;
 }
 
+// How many rows the boxes `a` and `b` share (none: 0 or less).
+int RowsShared(const Box& a, const Box& b) {
+  return std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
+}
+
 // Whether vertical lines `a` and `b` touch across: no blank column between their boxes, which share rows.
 bool TouchAcross(const Box& a, const Box& b) {
-  const int apart = std::max(a.left - b.right, b.left - a.right) - 1;
-  const int sharedAlong = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
-  return apart <= 0 && sharedAlong > 0;
+  return std::max(a.left - b.right, b.left - a.right) - 1 <= 0 && RowsShared(a, b) > 0;
 }
 
 // Vertical `lines` (right to left) with each line thicker than a column of the block's characters
@@ -256,8 +259,7 @@ std::vector<Box> JoinLinesCutThroughAColumn(const InkPicture& block, std::vector
       int mostShared = 0;
       for (size_t j = 0; j < lines.size(); ++j) {
         if (j == i || !TouchAcross(lines[i], lines[j])) continue;
-        const int shared =
-            std::min(lines[i].bottom, lines[j].bottom) - std::max(lines[i].top, lines[j].top) + 1;
+        const int shared = RowsShared(lines[i], lines[j]);
         if (shared > mostShared) {
           mostShared = shared;
           beside = j;
@@ -289,10 +291,8 @@ std::vector<Box> JoinPartsOfACharacterCutApart(std::vector<Box> parts, int chara
     for (size_t i = 0; i < parts.size() && !joined; ++i) {
       for (size_t j = i + 1; j < parts.size() && !joined; ++j) {
         const Box both = Union(parts[i], parts[j]);
-        const int shared =
-            std::min(parts[i].bottom, parts[j].bottom) - std::max(parts[i].top, parts[j].top) + 1;
         if (!TouchAcross(parts[i], parts[j]) ||
-            int64_t{shared} * 2 < std::min(parts[i].Height(), parts[j].Height()) ||
+            int64_t{RowsShared(parts[i], parts[j])} * 2 < std::min(parts[i].Height(), parts[j].Height()) ||
             int64_t{both.Across(true)} * 100 > int64_t{character} * kLongestCellPercentOfThickness)
           continue;
         parts[i] = both;
