@@ -198,6 +198,113 @@ int CharacterLengthOfColumns(const InkPicture& block, const std::vector<Box>& co
   return LowerMedian(lengths);
 }
 
+// Whether a vertical `line` holds columns of characters `character` long set side by side: it is at least
+// kSideBySideThicknessPercentOfCharacter as thick, and none of the columns ColumnsSideBySide cuts it into
+// measures its characters (CharacterLengthOfColumns: its runs counted once each) longer than `character`
+// by more than kSquareTolerancePercent. Down a line of two columns that touch, the characters of one fill
+// the blank rows between the characters of the other, and characters set solid down a column run together:
+// runs reach over two or three characters, and measured by them, counted by their length, the columns were
+// one of large characters, read as one line of made-up characters.
+bool HoldsColumnsOfCharacters(const InkPicture& block, const Box& line, int character) {
+  if (character <= 0 ||
+      int64_t{line.Across(true)} * 100 < int64_t{character} * kSideBySideThicknessPercentOfCharacter)
+    return false;
+  const std::vector<Box> columns = ColumnsSideBySide(block, line, character);
+  return std::all_of(columns.begin(), columns.end(), [&](const Box& column) {
+    return int64_t{CharacterLengthOfColumns(block, {column})} * 100 <=
+           int64_t{character} * (100 + kSquareTolerancePercent);
+  });
+}
+
+// The length of the characters of a vertical `line` whose own runs measure `own`, in a block whose runs
+// measure `blockCharacter`: the longer of the two (the parts of a short column's characters measure them
+// short), but the block's when the line holds columns of the block's characters (HoldsColumnsOfCharacters).
+int CharacterLengthOfLine(const InkPicture& block, const Box& line, int own, int blockCharacter) {
+  if (own <= blockCharacter || HoldsColumnsOfCharacters(block, line, blockCharacter)) return blockCharacter;
+  return own;
+}
+
+// How many rows the boxes `a` and `b` share (none: 0 or less).
+int RowsShared(const Box& a, const Box& b) {
+  return std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
+}
+
+// Whether vertical lines `a` and `b` touch across: no blank column between their boxes, which share rows.
+bool TouchAcross(const Box& a, const Box& b) {
+  return std::max(a.left - b.right, b.left - a.right) - 1 <= 0 && RowsShared(a, b) > 0;
+}
+
+// Vertical `lines` (right to left) with each line thicker than a column of the block's characters
+// (`character` long: a column is as thick as its characters are long) but thinner than two (more than
+// kWiderThanAColumnPercentOfCharacter and less than kSideBySideThicknessPercentOfCharacter of it) joined to
+// the line that touches it across (TouchAcross; of several, the one sharing the most rows with it) when
+// together they hold columns of those characters (HoldsColumnsOfCharacters, and not
+// IsOneColumnOfLargeCharacters): the two are then cut apart again at the faint columns between their
+// columns. Where columns set an em apart touch, the layout's side between two
+// lines ran through a short last column's character (明, between 日 and 月): one line took in the half
+// beside its column, read at the column's head as "月", the other the half left, read as a made-up line
+// "[lg，，".
+std::vector<Box> JoinLinesCutThroughAColumn(const InkPicture& block, std::vector<Box> lines, int character) {
+  if (character <= 0) return lines;
+  const auto widerThanAColumn = [character](const Box& line) {
+    const int64_t thickness = int64_t{line.Across(true)} * 100;
+    return thickness > int64_t{character} * kWiderThanAColumnPercentOfCharacter &&
+           thickness < int64_t{character} * kSideBySideThicknessPercentOfCharacter;
+  };
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < lines.size() && !joined; ++i) {
+      if (!widerThanAColumn(lines[i])) continue;
+      size_t beside = lines.size();
+      int mostShared = 0;
+      for (size_t j = 0; j < lines.size(); ++j) {
+        if (j == i || !TouchAcross(lines[i], lines[j])) continue;
+        const int shared = RowsShared(lines[i], lines[j]);
+        if (shared > mostShared) {
+          mostShared = shared;
+          beside = j;
+        }
+      }
+      if (beside == lines.size()) continue;
+      const Box both = Union(lines[i], lines[beside]);
+      if (!HoldsColumnsOfCharacters(block, both, character) ||
+          IsOneColumnOfLargeCharacters(block, both, character))
+        continue;
+      lines[i] = both;
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(beside));
+      joined = true;
+    }
+  }
+  std::sort(lines.begin(), lines.end(), [](const Box& a, const Box& b) { return a.right > b.right; });
+  return lines;
+}
+
+// Vertical `parts` (right to left) of which two that touch across (TouchAcross), sharing at least half of
+// the shorter one's rows, and together are no thicker than a character's cell (kLongestCellPercentOfThickness
+// of `character`) are one column, joined: a layout's side that ran down the middle of a short last column's
+// character, in print whose characters measure short by their runs (IPA Mincho's thin strokes stand apart),
+// left each half in a line of its own beside a full column, cut from it as a column of its own.
+std::vector<Box> JoinPartsOfACharacterCutApart(std::vector<Box> parts, int character) {
+  if (character <= 0) return parts;
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < parts.size() && !joined; ++i) {
+      for (size_t j = i + 1; j < parts.size() && !joined; ++j) {
+        const Box both = Union(parts[i], parts[j]);
+        if (!TouchAcross(parts[i], parts[j]) ||
+            int64_t{RowsShared(parts[i], parts[j])} * 2 < std::min(parts[i].Height(), parts[j].Height()) ||
+            int64_t{both.Across(true)} * 100 > int64_t{character} * kLongestCellPercentOfThickness)
+          continue;
+        parts[i] = both;
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
+    }
+  }
+  std::sort(parts.begin(), parts.end(), [](const Box& a, const Box& b) { return a.right > b.right; });
+  return parts;
+}
+
 }  // namespace
 
 std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> lines, bool vertical) {
@@ -357,23 +464,25 @@ std::vector<Box> LinesFromLayout(const InkPicture& block, bool vertical,
   return lines;
 }
 
-std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& lines) {
+std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& layoutLines) {
   constexpr bool kVertical = true;
   // A vertical line's runs of inked pixel rows are the runs along it, each a character or a part of one.
-  std::vector<std::vector<int>> lengths(lines.size());
   std::vector<int> blockLengths;
-  for (size_t i = 0; i < lines.size(); ++i) {
+  for (const Box& line : layoutLines)
+    for (const Box& run : InkedRowRuns(block, line, !kVertical)) blockLengths.push_back(run.Along(kVertical));
+  const int blockCharacter = MedianByLength(blockLengths);
+  const std::vector<Box> lines = JoinLinesCutThroughAColumn(block, layoutLines, blockCharacter);
+  std::vector<std::vector<int>> lengths(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i)
     for (const Box& run : InkedRowRuns(block, lines[i], !kVertical))
       lengths[i].push_back(run.Along(kVertical));
-    blockLengths.insert(blockLengths.end(), lengths[i].begin(), lengths[i].end());
-  }
-  const int blockCharacter = MedianByLength(blockLengths);
   std::vector<Box> split;
   std::vector<size_t> cutParts;  // which of `split` are parts of a line cut apart
   for (size_t i = 0; i < lines.size(); ++i) {
     const Box& line = lines[i];
-    const int character = std::max(MedianByLength(lengths[i]), blockCharacter);
-    if (lengths[i].size() < kLeastCharactersToCut || character <= 0 ||
+    const int character = CharacterLengthOfLine(block, line, MedianByLength(lengths[i]), blockCharacter);
+    const bool fewRuns = lengths[i].size() < kLeastCharactersToCut;
+    if ((fewRuns && !HoldsColumnsOfCharacters(block, line, blockCharacter)) || character <= 0 ||
         int64_t{line.Across(kVertical)} * 100 < int64_t{character} * kSideBySideThicknessPercentOfCharacter ||
         IsOneColumnOfLargeCharacters(block, line, character)) {
       split.push_back(line);
@@ -404,7 +513,7 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
     });
     if (!insidePart) once.push_back(split[i]);
   }
-  return once;
+  return JoinPartsOfACharacterCutApart(std::move(once), blockCharacter);
 }
 
 }  // namespace pagerules

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "DrawnPages.h"
@@ -762,6 +763,126 @@ TEST(LineRules, ColumnsALineTookInWithBlanksBetweenArePartedAtTheBlanks) {
       }
     }
     EXPECT_GT(checked, 0);
+  }
+}
+
+// Columns of generated vertical pages set an em apart, so that they touch (platform/pagegen: Debian's
+// fonts, serif and sans, 8.5 to 12 pt, 150 to 300 dpi and a fax, pages of drawn paragraphs and pages of
+// paragraphs ending in two short columns, on the 1-bit copy at 300 dpi the line rules are given), given as a
+// layout gave them: (a) two neighbouring columns in one line (full columns, a full column and a paragraph's
+// short last column, two short ones: read as one line, a sliver of them was read again as "ii"), and (b) a
+// short last column between two full ones cut down the middle of its characters, each half in a line with the
+// full column on its side. Every column comes out as one part, and no part holds ink of two columns: down two
+// touching columns the runs of inked rows reach over two or three characters, and measured by them the pair
+// was one column of large characters, read as one line; the halves of a short column's 明 were read as "月"
+// at the head of a column and as a made-up line "[lg，，".
+TEST(LineRules, TouchingColumnsALayoutGaveTogetherOrCutThroughAreCutApart) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const pagegen::PageCase cases[] = {
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 8.5, 150, false, 1.0, 3},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 10, 200, false, 1.0, 4},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9, 150, false, 1.0, 5},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 12, 300, false, 1.0, 6},
+      {Language::Japanese, FaceStyle::Serif, 0, 9, 200, false, 1.0, 7},
+      {Language::Japanese, FaceStyle::Sans, 1, 11, 150, false, 1.0, 8},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 12, 200, true, 1.0, 9},
+  };
+  // Paragraphs of a full column, a short last column and a column of one character: two short columns side
+  // by side.
+  const std::vector<std::string> japanese = {"天気が良い日には、海辺の道を自転車で走るのが好きでした。",
+                                             "た。", "旅"};
+  const std::vector<std::string> simplified = {"孩子们在河边看到了小鱼，感到非常高兴，一起回家。", "观。",
+                                               "饭"};
+  const std::vector<std::string> traditional = {"孩子們在河邊看到了小魚，感到非常高興，一起回家。", "觀。",
+                                                "飯"};
+  std::vector<std::pair<pagegen::PageCase, pagegen::PageOptions>> pages;
+  for (const pagegen::PageCase& c : cases) {
+    pages.emplace_back(c, pagegen::OptionsOf(c));
+    pagegen::PageOptions shortColumns = pagegen::OptionsOf(c);
+    shortColumns.paragraphLines = c.language == Language::Japanese            ? japanese
+                                  : c.language == Language::SimplifiedChinese ? simplified
+                                                                              : traditional;
+    pages.emplace_back(c, shortColumns);
+  }
+  for (const auto& [c, options] : pages) {
+    const pagerules::test::PageAt300Dpi at = pagerules::test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
+    SCOPED_TRACE(pagegen::Describe(options) + (options.paragraphLines.empty() ? "" : ", short columns"));
+    const pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(at.page.image, c.dpi, c.fax);
+    // The body's columns right to left, each drawn in to its ink.
+    std::vector<Box> columns;
+    for (size_t k = 0; k < at.lines.size(); ++k) {
+      const Box column = pagerules::InkBounds(ink, at.lines[k]);
+      if (at.page.lines[k].kind != pagegen::LineKind::Heading && !column.Empty()) columns.push_back(column);
+    }
+    std::sort(columns.begin(), columns.end(), [](const Box& a, const Box& b) { return a.right > b.right; });
+    int tallest = 0;
+    for (const Box& column : columns) tallest = std::max(tallest, column.Height());
+    const auto isFull = [tallest](const Box& column) { return column.Height() * 2 > tallest; };
+    // Whether the parts show each of `expected` whole in one part and no part reaching into two of them.
+    const auto expectColumns = [&](const std::vector<Box>& parts, const std::vector<Box>& expected) {
+      std::string shown = "columns";
+      for (const Box& column : expected)
+        shown += " " + std::to_string(column.left) + ".." + std::to_string(column.right) + "/" +
+                 std::to_string(column.top) + ".." + std::to_string(column.bottom);
+      shown += ", parts";
+      for (const Box& part : parts)
+        shown += " " + std::to_string(part.left) + ".." + std::to_string(part.right) + "/" +
+                 std::to_string(part.top) + ".." + std::to_string(part.bottom);
+      SCOPED_TRACE(shown);
+      for (const Box& column : expected) {
+        EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
+                                [&](const Box& part) {
+                                  return part.left <= column.left + 1 && part.right >= column.right - 1;
+                                }),
+                  1)
+            << "column " << column.left << ".." << column.right;
+      }
+      for (const Box& part : parts) {
+        EXPECT_LE(
+            std::count_if(expected.begin(), expected.end(),
+                          [&](const Box& column) {
+                            return std::min(part.right, column.right) - std::max(part.left, column.left) >= 2;
+                          }),
+            1)
+            << "part " << part.left << ".." << part.right;
+      }
+    };
+    // `lines` in the place of `count` columns from the `first`, the other columns lines of their own: the
+    // block's characters are measured on all of its lines.
+    const auto withTheRest = [&columns](std::vector<Box> lines, size_t first, size_t count) {
+      for (size_t k = 0; k < columns.size(); ++k)
+        if (k < first || k >= first + count) lines.push_back(columns[k]);
+      std::sort(lines.begin(), lines.end(), [](const Box& a, const Box& b) { return a.right > b.right; });
+      return lines;
+    };
+    int pairs = 0, cutThrough = 0;
+    for (size_t i = 0; i + 1 < columns.size(); ++i) {
+      const Box& right = columns[i];
+      const Box& left = columns[i + 1];
+      // Neighbours an em apart: no more than a quarter of a column between them.
+      if ((right.left - left.right - 1) * 4 > right.Width()) continue;
+      ++pairs;
+      expectColumns(SplitColumnsSetSideBySide(ink, withTheRest({pagerules::Union(right, left)}, i, 2)),
+                    {right, left});
+      if (i + 2 >= columns.size() || isFull(left) || !isFull(right) || !isFull(columns[i + 2])) continue;
+      const Box& beyond = columns[i + 2];
+      if ((left.left - beyond.right - 1) * 4 > left.Width()) continue;
+      ++cutThrough;
+      const int middle = (left.left + left.right) / 2;
+      const Box first =
+          pagerules::InkBounds(ink, pagerules::Union(right, {middle + 1, left.top, left.right, left.bottom}));
+      const Box second =
+          pagerules::InkBounds(ink, pagerules::Union({left.left, left.top, middle, left.bottom}, beyond));
+      expectColumns(SplitColumnsSetSideBySide(ink, withTheRest({first, second}, i, 3)),
+                    {right, left, beyond});
+    }
+    EXPECT_GT(pairs, 3);
+    // Past two short columns stands no full column to cut through them with.
+    if (options.paragraphLines.empty()) {
+      EXPECT_GT(cutThrough, 0);
+    }
   }
 }
 

@@ -98,11 +98,27 @@ std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> li
 // column, whose slices were read as lines of signs. A part no longer and no wider than a mark
 // (kLongestMarkPercentOfThickness of a character) is no column (a mark follows its character down its
 // column) and is left out: read alone, the full stop came out as "ロロ".
+// A line's characters are measured by the block's, not by its own runs, when its cut at the block's
+// characters gives columns whose characters measure the block's (within kSquareTolerancePercent): down two
+// columns that touch, one column's characters fill the blank rows between the other's, and the runs of the
+// pair reach over two or three characters. First, a line thicker than kWiderThanAColumnPercentOfCharacter
+// of the block's character but thinner than two columns is joined to the line that touches it across (no
+// blank column between them; of several, the one sharing the most rows) when together they hold columns of
+// the block's characters: where columns set an em apart touch, the layout's side between two lines ran
+// through a short last column's character (明, between 日 and 月), each half read with another line, and
+// the two are cut again between their columns. Last, two parts that touch across, share half of the
+// shorter one's rows and together are no thicker than a character's cell (kLongestCellPercentOfThickness)
+// are one column: where the block's characters measure short by their runs (IPA Mincho's thin strokes
+// stand apart), the two halves of a short column's character the layout cut apart were each cut from the
+// full column beside them as a column of their own.
 std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::vector<Box>& lines);
 constexpr int kSideBySideThicknessPercentOfCharacter = 175;
+constexpr int kWiderThanAColumnPercentOfCharacter = 125;
 // A line of fewer runs than this is never cut: the lower median of a few runs is thrown by a full stop and a
 // character that falls apart into two (a paragraph's last column "た。" measures its full stop as long as its
-// character; "小路走。" with its full stop in the middle of its em measures 走's lower half, half an em).
+// character; "小路走。" with its full stop in the middle of its em measures 走's lower half, half an em);
+// but for a line that holds columns of the block's characters (two paragraphs' last columns of a character
+// each, side by side: read as one line, a sliver of it was read again as a made-up line "ii").
 constexpr size_t kLeastCharactersToCut = 6;
 constexpr int kCutReachShareOfCharacter = 4;  // a quarter
 // A line with a character as long as it is thick (its longest run of inked rows within
