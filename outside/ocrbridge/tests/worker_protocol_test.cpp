@@ -237,15 +237,16 @@ TEST(WorkerChannel, ReadsTellAWholeFrameALateOneAndAWorkerThatWent) {
   }
 }
 
-// What a started process sees of GnuTLS's start setting and of a variable of the caller's own, as
-// "<setting> <variable>" ("unset" for one it lacks).
+// What a started process sees of GnuTLS's start setting, of glibc's settings and of a variable of the
+// caller's own, as "<setting> <glibc settings> <variable>" ("unset" for one it lacks).
 std::string SeenByWorker() {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("ocrbridge_environment_" + std::to_string(getpid()));
   WorkerProcess worker;
   std::string error;
   const std::string script =
-      "printf '%s %s' \"${GNUTLS_NO_IMPLICIT_INIT-unset}\" \"${OCRBRIDGE_TEST_MARK-unset}\" > " +
+      "printf '%s %s %s' \"${GNUTLS_NO_IMPLICIT_INIT-unset}\" \"${GLIBC_TUNABLES-unset}\" "
+      "\"${OCRBRIDGE_TEST_MARK-unset}\" > " +
       file.string();
   if (!worker.Start("/bin/sh", {"-c", script}, error)) return "not started: " + error;
   worker.Stop(std::chrono::seconds(10));
@@ -256,15 +257,34 @@ std::string SeenByWorker() {
   return seen;
 }
 
-// A worker gets the caller's environment, and GnuTLS (which Tesseract links, a worker never uses) is told not
-// to start itself, unless the caller says otherwise.
-TEST(WorkerProcess, TakesTheCallersEnvironmentWithoutGnutlsStartingItself) {
+// A worker gets the caller's environment; GnuTLS (which Tesseract links, a worker never uses) is told not
+// to start itself, unless the caller says otherwise; and glibc's allocator is asked for huge pages beside
+// the caller's own glibc settings, unless these name huge pages themselves.
+TEST(WorkerProcess, TakesTheCallersEnvironmentWithoutGnutlsStartingItselfAndWithHugePages) {
+  struct Case {
+    const char* gnutls;    // the caller's GNUTLS_NO_IMPLICIT_INIT, nullptr for none
+    const char* tunables;  // the caller's GLIBC_TUNABLES, nullptr for none
+    const char* seen;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "1 glibc.malloc.hugetlb=1 kept"},
+      {"0", nullptr, "0 glibc.malloc.hugetlb=1 kept"},
+      {nullptr, "", "1 glibc.malloc.hugetlb=1 kept"},
+      {nullptr, "glibc.malloc.arena_max=2", "1 glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1 kept"},
+      {nullptr, "glibc.malloc.hugetlb=0", "1 glibc.malloc.hugetlb=0 kept"},
+      {"1", "glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2",
+       "1 glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2 kept"},
+  };
   ASSERT_EQ(setenv("OCRBRIDGE_TEST_MARK", "kept", 1), 0);
-  ASSERT_EQ(unsetenv("GNUTLS_NO_IMPLICIT_INIT"), 0);
-  EXPECT_EQ(SeenByWorker(), "1 kept");
-  ASSERT_EQ(setenv("GNUTLS_NO_IMPLICIT_INIT", "0", 1), 0);
-  EXPECT_EQ(SeenByWorker(), "0 kept");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.gnutls ? c.gnutls : "(none)") + " / " + (c.tunables ? c.tunables : "(none)"));
+    ASSERT_EQ(c.gnutls ? setenv("GNUTLS_NO_IMPLICIT_INIT", c.gnutls, 1) : unsetenv("GNUTLS_NO_IMPLICIT_INIT"),
+              0);
+    ASSERT_EQ(c.tunables ? setenv("GLIBC_TUNABLES", c.tunables, 1) : unsetenv("GLIBC_TUNABLES"), 0);
+    EXPECT_EQ(SeenByWorker(), c.seen);
+  }
   unsetenv("GNUTLS_NO_IMPLICIT_INIT");
+  unsetenv("GLIBC_TUNABLES");
   unsetenv("OCRBRIDGE_TEST_MARK");
 }
 
