@@ -13,11 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "WorkerProcess.h"
 #include "WorkerProtocol.h"
+#include "imaging/HugePages.h"
+#include "imaging/Image.h"
+#include "leptpix/LeptonicaPix.h"
 
 namespace ocrbridge {
 namespace {
@@ -286,6 +290,63 @@ TEST(WorkerProcess, TakesTheCallersEnvironmentWithoutGnutlsStartingItselfAndWith
   unsetenv("GNUTLS_NO_IMPLICIT_INIT");
   unsetenv("GLIBC_TUNABLES");
   unsetenv("OCRBRIDGE_TEST_MARK");
+}
+
+// Whether the kernel was asked to back the memory at `address` with huge pages: the "hg" flag of the
+// mapping holding it, as /proc/self/smaps lists it.
+bool HugePagesAsked(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(maps, line)) {
+    std::uintptr_t start = 0, end = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> start >> dash >> end && dash == '-' && line.find(':') > line.find(' ')) {
+      inside = start <= at && at < end;
+    } else if (inside && line.starts_with("VmFlags:")) {
+      return (line + " ").find(" hg ") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+// The first whole huge page of a block of `bytes` at `data`, nullptr when it holds none.
+const void* FirstHugePageOf(const void* data, size_t bytes) {
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + imaging::kHugePageBytes - 1) & ~(imaging::kHugePageBytes - 1);
+  return first + imaging::kHugePageBytes <= start + bytes ? reinterpret_cast<const void*>(first) : nullptr;
+}
+
+// The copies of a page the program makes on its way to the engine (the page itself, its Leptonica grey
+// copy for the skew, the message it goes over in) are each written for the first time once huge pages are
+// asked for them: mapped 4 KiB at a time, a grey A4 page at 300 dpi took some 2 100 page faults per copy.
+TEST(WorkerProtocol, PageCopiesAskForHugePages) {
+  imaging::Image page;
+  ASSERT_TRUE(page.Create(2480, 3508, 8));
+  page.SetXDpi(300);
+  page.SetYDpi(300);
+  const leptpix::PixPtr grey = leptpix::GreyPixOf(page);
+  ASSERT_TRUE(grey);
+  const std::vector<uint8_t> frame = EncodePage(page);
+  ASSERT_FALSE(frame.empty());
+  struct Copy {
+    const char* name;
+    const void* data;
+    size_t bytes;
+  };
+  const Copy copies[] = {
+      {"the page", page.Row(0), page.PackedDibSize() - 40 - 256 * 4},
+      {"its grey copy", pixGetData(grey.get()), static_cast<size_t>(pixGetWpl(grey.get())) * 4 * 3508},
+      {"its message", frame.data(), frame.size()},
+  };
+  for (const Copy& copy : copies) {
+    SCOPED_TRACE(copy.name);
+    const void* huge = FirstHugePageOf(copy.data, copy.bytes);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_TRUE(HugePagesAsked(huge));
+  }
 }
 
 }  // namespace
