@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "imaging/HugePages.h"
+
 namespace leptpix {
 
 namespace {
@@ -122,6 +124,8 @@ PixPtr PixFromGreyRows(const imaging::Image& page, int depth, Fill fill) {
   const bool greyRamp = bpp == 8 && IsEachItsOwnGrey(paletteGrey);
   const l_int32 wordsPerLine = pixGetWpl(pix.get());
   l_uint32* data = pixGetData(pix.get());
+  // The rows below are the copy's first touch.
+  imaging::AdviseHugePages(data, static_cast<size_t>(wordsPerLine) * 4 * static_cast<size_t>(height));
   for (int row = 0; row < height; ++row) {
     // Leptonica's rows run from the top; the kit's rows from the bottom.
     const uint8_t* source = page.Row(height - 1 - row);

@@ -111,16 +111,33 @@ namespace {
 // PKCS #11 modules, some 0.8 MiB of every worker's memory for nothing.
 constexpr char kNoGnutlsStart[] = "GNUTLS_NO_IMPLICIT_INIT=1";
 
-// The worker's environment: the caller's, with GnuTLS's start left out (a caller's own setting stands).
+// glibc's allocator asks for transparent huge pages for its heap and its large blocks (where the system
+// grants them on request, as Debian's default does). An engine reads a page through a train of fresh
+// page-sized buffers (the page as received, its file, the engine's copy, its binarised and Leptonica
+// copies, the recogniser's networks), and the kernel maps each 4 KiB the first time it is touched: on a
+// grey A4 page at 300 dpi some 22 000 such faults, a third of an English page's time in the worker on a
+// virtual machine. In 2 MiB pages they are some 500 times fewer; the process's peak stays the same.
+constexpr std::string_view kTunables = "GLIBC_TUNABLES=";
+constexpr std::string_view kHugePages = "glibc.malloc.hugetlb=1";
+
+// The worker's environment: the caller's, with GnuTLS's start left out (a caller's own setting stands) and
+// huge pages asked for beside the caller's own glibc settings (unless these set huge pages themselves).
 std::vector<std::string> WorkerEnvironment() {
   std::vector<std::string> variables;
-  const std::string_view name(kNoGnutlsStart, std::string_view(kNoGnutlsStart).find('=') + 1);
-  bool named = false;
+  const std::string_view gnutls(kNoGnutlsStart, std::string_view(kNoGnutlsStart).find('=') + 1);
+  bool gnutlsNamed = false;
+  bool tunablesNamed = false;
   for (char** variable = environ; variable != nullptr && *variable != nullptr; ++variable) {
-    variables.emplace_back(*variable);
-    named = named || variables.back().starts_with(name);
+    std::string& added = variables.emplace_back(*variable);
+    gnutlsNamed = gnutlsNamed || added.starts_with(gnutls);
+    if (added.starts_with(kTunables) && !tunablesNamed) {
+      tunablesNamed = true;
+      if (added.find("glibc.malloc.hugetlb=") == std::string::npos)
+        added += std::string(added.size() > kTunables.size() ? ":" : "") + std::string(kHugePages);
+    }
   }
-  if (!named) variables.emplace_back(kNoGnutlsStart);
+  if (!gnutlsNamed) variables.emplace_back(kNoGnutlsStart);
+  if (!tunablesNamed) variables.push_back(std::string(kTunables) + std::string(kHugePages));
   return variables;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "imaging/HugePages.h"
+
 namespace ocrbridge {
 namespace {
 
@@ -158,6 +160,9 @@ std::vector<uint8_t> EncodePage(const imaging::Image& page) {
   out.I32(page.XDpi());
   out.I32(page.YDpi());
   const size_t start = frame.size();
+  // Taken, then advised before the page is written into it: its first touch.
+  frame.reserve(start + dibBytes);
+  imaging::AdviseHugePages(frame.data(), start + dibBytes);
   frame.resize(start + dibBytes);
   if (!page.WritePackedDib(std::span<uint8_t>(frame).subspan(start))) return {};
   return frame;

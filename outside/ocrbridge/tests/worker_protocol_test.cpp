@@ -13,11 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "WorkerProcess.h"
 #include "WorkerProtocol.h"
+#include "imaging/HugePages.h"
+#include "imaging/Image.h"
+#include "leptpix/LeptonicaPix.h"
 
 namespace ocrbridge {
 namespace {
@@ -237,15 +241,16 @@ TEST(WorkerChannel, ReadsTellAWholeFrameALateOneAndAWorkerThatWent) {
   }
 }
 
-// What a started process sees of GnuTLS's start setting and of a variable of the caller's own, as
-// "<setting> <variable>" ("unset" for one it lacks).
+// What a started process sees of GnuTLS's start setting, of glibc's settings and of a variable of the
+// caller's own, as "<setting> <glibc settings> <variable>" ("unset" for one it lacks).
 std::string SeenByWorker() {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("ocrbridge_environment_" + std::to_string(getpid()));
   WorkerProcess worker;
   std::string error;
   const std::string script =
-      "printf '%s %s' \"${GNUTLS_NO_IMPLICIT_INIT-unset}\" \"${OCRBRIDGE_TEST_MARK-unset}\" > " +
+      "printf '%s %s %s' \"${GNUTLS_NO_IMPLICIT_INIT-unset}\" \"${GLIBC_TUNABLES-unset}\" "
+      "\"${OCRBRIDGE_TEST_MARK-unset}\" > " +
       file.string();
   if (!worker.Start("/bin/sh", {"-c", script}, error)) return "not started: " + error;
   worker.Stop(std::chrono::seconds(10));
@@ -256,16 +261,92 @@ std::string SeenByWorker() {
   return seen;
 }
 
-// A worker gets the caller's environment, and GnuTLS (which Tesseract links, a worker never uses) is told not
-// to start itself, unless the caller says otherwise.
-TEST(WorkerProcess, TakesTheCallersEnvironmentWithoutGnutlsStartingItself) {
+// A worker gets the caller's environment; GnuTLS (which Tesseract links, a worker never uses) is told not
+// to start itself, unless the caller says otherwise; and glibc's allocator is asked for huge pages beside
+// the caller's own glibc settings, unless these name huge pages themselves.
+TEST(WorkerProcess, TakesTheCallersEnvironmentWithoutGnutlsStartingItselfAndWithHugePages) {
+  struct Case {
+    const char* gnutls;    // the caller's GNUTLS_NO_IMPLICIT_INIT, nullptr for none
+    const char* tunables;  // the caller's GLIBC_TUNABLES, nullptr for none
+    const char* seen;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "1 glibc.malloc.hugetlb=1 kept"},
+      {"0", nullptr, "0 glibc.malloc.hugetlb=1 kept"},
+      {nullptr, "", "1 glibc.malloc.hugetlb=1 kept"},
+      {nullptr, "glibc.malloc.arena_max=2", "1 glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1 kept"},
+      {nullptr, "glibc.malloc.hugetlb=0", "1 glibc.malloc.hugetlb=0 kept"},
+      {"1", "glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2",
+       "1 glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2 kept"},
+  };
   ASSERT_EQ(setenv("OCRBRIDGE_TEST_MARK", "kept", 1), 0);
-  ASSERT_EQ(unsetenv("GNUTLS_NO_IMPLICIT_INIT"), 0);
-  EXPECT_EQ(SeenByWorker(), "1 kept");
-  ASSERT_EQ(setenv("GNUTLS_NO_IMPLICIT_INIT", "0", 1), 0);
-  EXPECT_EQ(SeenByWorker(), "0 kept");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.gnutls ? c.gnutls : "(none)") + " / " + (c.tunables ? c.tunables : "(none)"));
+    ASSERT_EQ(c.gnutls ? setenv("GNUTLS_NO_IMPLICIT_INIT", c.gnutls, 1) : unsetenv("GNUTLS_NO_IMPLICIT_INIT"),
+              0);
+    ASSERT_EQ(c.tunables ? setenv("GLIBC_TUNABLES", c.tunables, 1) : unsetenv("GLIBC_TUNABLES"), 0);
+    EXPECT_EQ(SeenByWorker(), c.seen);
+  }
   unsetenv("GNUTLS_NO_IMPLICIT_INIT");
+  unsetenv("GLIBC_TUNABLES");
   unsetenv("OCRBRIDGE_TEST_MARK");
+}
+
+// Whether the kernel was asked to back the memory at `address` with huge pages: the "hg" flag of the
+// mapping holding it, as /proc/self/smaps lists it.
+bool HugePagesAsked(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(maps, line)) {
+    std::uintptr_t start = 0, end = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> start >> dash >> end && dash == '-' && line.find(':') > line.find(' ')) {
+      inside = start <= at && at < end;
+    } else if (inside && line.starts_with("VmFlags:")) {
+      return (line + " ").find(" hg ") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+// The first whole huge page of a block of `bytes` at `data`, nullptr when it holds none.
+const void* FirstHugePageOf(const void* data, size_t bytes) {
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + imaging::kHugePageBytes - 1) & ~(imaging::kHugePageBytes - 1);
+  return first + imaging::kHugePageBytes <= start + bytes ? reinterpret_cast<const void*>(first) : nullptr;
+}
+
+// The copies of a page the program makes on its way to the engine (the page itself, its Leptonica grey
+// copy for the skew, the message it goes over in) are each written for the first time once huge pages are
+// asked for them: mapped 4 KiB at a time, a grey A4 page at 300 dpi took some 2 100 page faults per copy.
+TEST(WorkerProtocol, PageCopiesAskForHugePages) {
+  imaging::Image page;
+  ASSERT_TRUE(page.Create(2480, 3508, 8));
+  page.SetXDpi(300);
+  page.SetYDpi(300);
+  const leptpix::PixPtr grey = leptpix::GreyPixOf(page);
+  ASSERT_TRUE(grey);
+  const std::vector<uint8_t> frame = EncodePage(page);
+  ASSERT_FALSE(frame.empty());
+  struct Copy {
+    const char* name;
+    const void* data;
+    size_t bytes;
+  };
+  const Copy copies[] = {
+      {"the page", page.Row(0), page.PackedDibSize() - 40 - 256 * 4},
+      {"its grey copy", pixGetData(grey.get()), static_cast<size_t>(pixGetWpl(grey.get())) * 4 * 3508},
+      {"its message", frame.data(), frame.size()},
+  };
+  for (const Copy& copy : copies) {
+    SCOPED_TRACE(copy.name);
+    const void* huge = FirstHugePageOf(copy.data, copy.bytes);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_TRUE(HugePagesAsked(huge));
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ByteReader.h"
 #include "Codecs.h"
+#include "imaging/HugePages.h"
 
 namespace imaging {
 
@@ -31,7 +32,11 @@ bool Image::Create(int width, int height, int bpp) {
   size_t stride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
   std::vector<uint8_t> pixels;
   try {
-    pixels.assign(stride * static_cast<size_t>(height), 0);
+    const size_t bytes = stride * static_cast<size_t>(height);
+    // Taken, then advised before it is cleared: the clearing is its first touch.
+    pixels.reserve(bytes);
+    AdviseHugePages(pixels.data(), bytes);
+    pixels.assign(bytes, 0);
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
