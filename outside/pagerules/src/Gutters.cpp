@@ -95,9 +95,15 @@ void CutAtGutters(PIX* page, std::vector<Block>& blocks) {
   for (size_t i = 0; i < blocks.size(); ++i) {
     const Box box = onPage[i].box;
     // Only a block whose lines run across: columns of vertical print, which the analysis may call across,
-    // stand a blank apart too, and cut and read apart they lost their order.
+    // stand a blank apart too, and cut and read apart they lost their order. Their direction is told on each
+    // column of print the block holds: over both, the gutter is the widest blank down the block, and the
+    // lines of two columns that do not stand level run together across, so a page of two columns given whole
+    // looked like one of print set down the page.
+    const auto runsAcross = [&](const Box& column) {
+      return DirectionOfLines(page, column, blocks[i].kind) == BlockKind::kText;
+    };
     if (blocks[i].kind != BlockKind::kText || box.Empty() ||
-        DirectionOfLines(page, box, blocks[i].kind) != BlockKind::kText) {
+        !std::ranges::all_of(ColumnsOfPrintIn(page, box), runsAcross)) {
       cut.emplace_back(blocks[i], -1);
       continue;
     }
