@@ -163,9 +163,10 @@ std::vector<Box> ColumnsOfPrintIn(PIX* page, const Box& box) {
   // The blanks a gutter may be are as wide as the lines beside them are thick, measured first between every
   // blank run: between the characters of CJK print set in a grid the blanks run through all rows too, and
   // are far narrower than a line.
+  const std::vector<Box> pieces = PiecesBetweenBlankColumns(page, box, 1);
+  if (pieces.size() < 2) return {box};
   std::vector<int> thicknesses;
-  for (const Box& piece : PiecesBetweenBlankColumns(page, box, 1))
-    AddBandThicknesses(page, piece, thicknesses);
+  for (const Box& piece : pieces) AddBandThicknesses(page, piece, thicknesses);
   const int widest = static_cast<int>(LowerMedian(thicknesses) * kGutterLeastWidthInLines);
   std::vector<Box> columns = PiecesBetweenBlankColumns(page, box, std::max(widest, 1));
   const auto severalLines = [&](const Box& column) {

@@ -160,10 +160,10 @@ int LineThickness(PIX* page, const std::vector<Block>& blocks);
 // without rules (four rows of cells set two ems apart, inside a column of print) at the paragraphs above and
 // below the table, some eight to fifteen line thicknesses apart: cut there, its cells were read a column at a
 // time. Each horizontal text block (as the analysis calls it, and as its ink shows: DirectionOfLines; the
-// columns of a vertical page stand a blank apart too; told on each of the block's columns of print,
-// ColumnsOfPrintIn, as over both the gutter is the widest blank down the block) whose rows hold ink on both
-// sides of such a band is cut at it into blocks of the same rows, each from ink to ink, in order from left
-// to right in the place of the block.
+// columns of a vertical page stand a blank apart too; told on the widest of the block's columns of
+// print, ColumnsOfPrintIn, as over both the gutter is the widest blank down the block) whose rows hold ink on
+// both sides of such a band is cut at it into blocks of the same rows, each from ink to ink, in order from
+// left to right in the place of the block.
 inline constexpr double kGutterLeastWidthInLines = 1.0;
 inline constexpr double kGutterLeastHeightInLines = 20.0;
 void CutAtGutters(PIX* page, std::vector<Block>& blocks);
