@@ -133,13 +133,55 @@ int InkReachAcross(PIX* page, const std::vector<Block>& blocks, const std::vecto
 
 }  // namespace
 
+namespace {
+
+// The bands of inked rows of `box`, each counted once for every row it holds (a median over them is the
+// band its median row lies in), added to `thicknesses`.
+void AddBandThicknesses(PIX* page, const Box& box, std::vector<int>& thicknesses) {
+  const std::vector<int> ink = RowInk(page, box);
+  for (const auto& [first, last] : RunsAbove(ink, FaintLimit(ink)))
+    thicknesses.insert(thicknesses.end(), static_cast<size_t>(last - first + 1), last - first + 1);
+}
+
+// The pieces of `box` between its runs of columns blank over all its rows, each from ink to ink, joined
+// across runs narrower than `narrowest` columns.
+std::vector<Box> PiecesBetweenBlankColumns(PIX* page, const Box& box, int narrowest) {
+  std::vector<Box> pieces;
+  for (int x = box.left; x <= box.right; ++x) {
+    if (!ColumnInked(page, x, box.top, box.bottom)) continue;
+    if (pieces.empty() || x - pieces.back().right - 1 >= narrowest)
+      pieces.push_back({x, box.top, x, box.bottom});
+    else
+      pieces.back().right = x;
+  }
+  return pieces;
+}
+
+}  // namespace
+
+std::vector<Box> ColumnsOfPrintIn(PIX* page, const Box& box) {
+  // The blanks a gutter may be are as wide as the lines beside them are thick, measured first between every
+  // blank run: between the characters of CJK print set in a grid the blanks run through all rows too, and
+  // are far narrower than a line.
+  const std::vector<Box> pieces = PiecesBetweenBlankColumns(page, box, 1);
+  if (pieces.size() < 2) return {box};
+  std::vector<int> thicknesses;
+  for (const Box& piece : pieces) AddBandThicknesses(page, piece, thicknesses);
+  const int widest = static_cast<int>(LowerMedian(thicknesses) * kGutterLeastWidthInLines);
+  std::vector<Box> columns = PiecesBetweenBlankColumns(page, box, std::max(widest, 1));
+  const auto severalLines = [&](const Box& column) {
+    const std::vector<int> ink = RowInk(page, column);
+    return RunsAbove(ink, FaintLimit(ink)).size() >= 2;
+  };
+  if (std::count_if(columns.begin(), columns.end(), severalLines) < 2) return {box};
+  return columns;
+}
+
 int LineThickness(PIX* page, const std::vector<Block>& blocks) {
   std::vector<int> thicknesses;
   for (const Block& block : blocks) {
     if (!IsHorizontalText(block)) continue;
-    const std::vector<int> ink = RowInk(page, block.box);
-    for (const auto& [first, last] : RunsAbove(ink, FaintLimit(ink)))
-      thicknesses.insert(thicknesses.end(), static_cast<size_t>(last - first + 1), last - first + 1);
+    for (const Box& column : ColumnsOfPrintIn(page, block.box)) AddBandThicknesses(page, column, thicknesses);
   }
   return LowerMedian(thicknesses);
 }

@@ -95,9 +95,16 @@ void CutAtGutters(PIX* page, std::vector<Block>& blocks) {
   for (size_t i = 0; i < blocks.size(); ++i) {
     const Box box = onPage[i].box;
     // Only a block whose lines run across: columns of vertical print, which the analysis may call across,
-    // stand a blank apart too, and cut and read apart they lost their order.
-    if (blocks[i].kind != BlockKind::kText || box.Empty() ||
-        DirectionOfLines(page, box, blocks[i].kind) != BlockKind::kText) {
+    // stand a blank apart too, and cut and read apart they lost their order. Their direction is told on the
+    // widest column of print the block holds: over both, the gutter is the widest blank down the block, and
+    // the lines of two columns that do not stand level run together across, so a page of two columns given
+    // whole looked like one of print set down the page (a narrow piece between word spaces that line up
+    // down a block of two lines tells nothing).
+    const std::vector<Box> columns = box.Empty() ? std::vector<Box>{} : ColumnsOfPrintIn(page, box);
+    const auto widest =
+        std::ranges::max_element(columns, [](const Box& a, const Box& b) { return a.Width() < b.Width(); });
+    if (blocks[i].kind != BlockKind::kText || widest == columns.end() ||
+        DirectionOfLines(page, *widest, blocks[i].kind) != BlockKind::kText) {
       cut.emplace_back(blocks[i], -1);
       continue;
     }

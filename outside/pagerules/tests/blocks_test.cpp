@@ -1657,6 +1657,10 @@ TEST(BlockRules, BlocksAcrossAGutterAreCutThere) {
        Joined(column(10, 10), column(218, 10)),
        {before, {{10, 10, 405, 229}, kText}},
        {before, {{10, 10, 197, 229}, kText}, {{218, 10, 405, 229}, kText}}},
+      {"two columns whose lines are not level, each in the blank between the other's",
+       Joined(column(10, 10), column(218, 30)),
+       {{{10, 10, 405, 249}, kText}},
+       {{{10, 10, 197, 249}, kText}, {{218, 10, 405, 249}, kText}}},
       {"two columns a pixel closer",
        Joined(column(10, 10), column(217, 10)),
        {{{10, 10, 404, 229}, kText}},
@@ -1705,6 +1709,79 @@ TEST(BlockRules, BlocksAcrossAGutterAreCutThere) {
     std::vector<Block> blocks = c.blocks;
     CutAtGutters(page.get(), blocks);
     EXPECT_EQ(blocks, c.expected) << c.name;
+  }
+}
+
+// Generated pages of two columns (Japanese, Korean, Chinese and Latin print, serif and sans, 8 to 14 pt, 150
+// to 400 dpi, set solid to loosely, a heading and paragraphs ending in short lines, so that the columns'
+// lines do not stand level) given whole as one block across, as the analysis gives a page it takes for a
+// table: the block is cut at the gutter, each column's lines in blocks of their own. Measured over both
+// columns at once, the lines of the one filled the blanks between the other's and seemed several lines
+// thick, and a gutter of a few characters was taken for a word space.
+TEST(BlockRules, AWholePageOfTwoColumnsIsCutAtTheGutter) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  struct Case {
+    pagegen::PageCase page;
+    double lineSpacing;
+  };
+  const Case cases[] = {
+      {{Language::Japanese, FaceStyle::Serif, 0, 10, 300}, 1.15},
+      {{Language::Japanese, FaceStyle::Sans, 0, 8, 200}, 1.3},
+      {{Language::Korean, FaceStyle::Serif, 0, 10.5, 300}, 1.2},
+      {{Language::Korean, FaceStyle::Sans, 0, 12, 150}, 1.5},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 9.5, 400}, 1.2},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 11, 200}, 1.15},
+      {{Language::English, FaceStyle::Serif, 0, 9, 300}, 1.2},
+      {{Language::French, FaceStyle::Sans, 0, 14, 200}, 1.3},
+  };
+  for (const Case& c : cases) {
+    pagegen::PageOptions options = pagegen::OptionsOf(c.page);
+    options.columns = 2;
+    options.lineSpacing = c.lineSpacing;
+    options.headingPoints = c.page.points * 1.5;
+    options.paragraphs = 0;
+    SCOPED_TRACE(pagegen::Describe(options));
+    const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
+    // The right column set half a line lower, each of its lines beside the blank between two of the left's,
+    // as a word processor's columns stand after headings and paragraph spacing at their own places.
+    const int width = static_cast<int>(pixGetWidth(at.pix.get()));
+    const int height = static_cast<int>(pixGetHeight(at.pix.get()));
+    const int middle = width / 2;
+    const int shift = static_cast<int>(c.page.points * c.lineSpacing * 300 / 72 / 2);
+    const leptpix::PixPtr page(pixCopy(nullptr, at.pix.get()));
+    ASSERT_TRUE(page);
+    pixRasterop(page.get(), middle, 0, width - middle, height, PIX_CLR, nullptr, 0, 0);
+    pixRasterop(page.get(), middle, shift, width - middle, height - shift, PIX_SRC, at.pix.get(), middle, 0);
+    std::vector<Box> left, right;
+    for (const Box& line : at.lines) {
+      if (line.right < middle) left.push_back(line);
+      if (line.left > middle) right.push_back({line.left, line.top + shift, line.right, line.bottom + shift});
+    }
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+    Box whole = left.front();
+    for (const Box& line : Joined(left, right)) whole = Union(whole, line);
+    std::vector<Block> blocks = {{whole, kText}};
+    CutAtGutters(page.get(), blocks);
+    // A block holds a line when it holds the line's middle (the lines' boxes are a page pixel or so wider
+    // than their ink).
+    const auto holds = [](const Block& block, const Box& line) {
+      const int x = (line.left + line.right) / 2, y = (line.top + line.bottom) / 2;
+      return x >= block.box.left && x <= block.box.right && y >= block.box.top && y <= block.box.bottom;
+    };
+    for (const Block& block : blocks) {
+      const auto inside = [&](const Box& line) { return holds(block, line); };
+      EXPECT_FALSE(std::any_of(left.begin(), left.end(), inside) &&
+                   std::any_of(right.begin(), right.end(), inside))
+          << "a block holds lines of both columns";
+    }
+    for (const Box& line : Joined(left, right)) {
+      EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const Block& block) {
+        return holds(block, line);
+      })) << "a line left out of every block";
+    }
   }
 }
 

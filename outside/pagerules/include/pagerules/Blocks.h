@@ -134,10 +134,19 @@ void DropBlocksInsideTextAround(PIX* page, std::vector<Block>& blocks);
 // horizontal text blocks that overlap become one.
 void ExtendOverLineEnds(PIX* page, int resolution, std::vector<Block>& blocks);
 
-// The thickness of the lines of the horizontal text blocks of the page (each inside it): that of the band of
-// inked rows the (lower) median inked row of those blocks lies in. The slivers of lines a block's edge cuts
-// and the pieces of short lines given as blocks of their own are many bands but few rows. 0 without such
-// blocks.
+// The columns of print a text block of the 1-bit `page` holds side by side: its pieces between bands of
+// columns blank over all its rows that are at least kGutterLeastWidthInLines as wide as its lines (measured
+// on its pieces between every blank) are thick, when two or more of them hold two lines or more; else the
+// block itself. The analysis gave a page of two columns it took for a table whole as one block: the lines of
+// the two columns need not stand level, and over the rows of both the lines of the one fill the blanks
+// between the lines of the other (two columns of Japanese set solid, headings and paragraph gaps at their
+// own places, measured 148 pixels a line at 300 dpi, four of their lines, and the gutter went uncut).
+std::vector<Box> ColumnsOfPrintIn(PIX* page, const Box& box);
+
+// The thickness of the lines of the horizontal text blocks of the page (each inside it), each block measured
+// on its columns of print (ColumnsOfPrintIn): that of the band of inked rows the (lower) median inked row of
+// those columns lies in. The slivers of lines a block's edge cuts and the pieces of short lines given as
+// blocks of their own are many bands but few rows. 0 without such blocks.
 int LineThickness(PIX* page, const std::vector<Block>& blocks);
 
 // The analysis may give the lines of two columns of print side by side as one block across the gutter
@@ -151,9 +160,10 @@ int LineThickness(PIX* page, const std::vector<Block>& blocks);
 // without rules (four rows of cells set two ems apart, inside a column of print) at the paragraphs above and
 // below the table, some eight to fifteen line thicknesses apart: cut there, its cells were read a column at a
 // time. Each horizontal text block (as the analysis calls it, and as its ink shows: DirectionOfLines; the
-// columns of a vertical page stand a blank apart too) whose rows hold ink on both sides of such a band is
-// cut at it into blocks of the same rows, each from ink to ink, in order from left to right in the
-// place of the block.
+// columns of a vertical page stand a blank apart too; told on the widest of the block's columns of
+// print, ColumnsOfPrintIn, as over both the gutter is the widest blank down the block) whose rows hold ink on
+// both sides of such a band is cut at it into blocks of the same rows, each from ink to ink, in order from
+// left to right in the place of the block.
 inline constexpr double kGutterLeastWidthInLines = 1.0;
 inline constexpr double kGutterLeastHeightInLines = 20.0;
 void CutAtGutters(PIX* page, std::vector<Block>& blocks);
