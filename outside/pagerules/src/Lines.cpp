@@ -234,6 +234,24 @@ bool TouchAcross(const Box& a, const Box& b) {
   return std::max(a.left - b.right, b.left - a.right) - 1 <= 0 && RowsShared(a, b) > 0;
 }
 
+// `boxes` with box i joined to box `partnerOf(boxes, i)` (one past the end: none), pass after pass until no
+// box has a partner, then sorted right to left as vertical lines are read.
+template <typename PartnerOf>
+std::vector<Box> JoinWhilePartnered(std::vector<Box> boxes, PartnerOf partnerOf) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t i = 0; i < boxes.size() && !joined; ++i) {
+      const size_t partner = partnerOf(std::as_const(boxes), i);
+      if (partner >= boxes.size() || partner == i) continue;
+      boxes[i] = Union(boxes[i], boxes[partner]);
+      boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(partner));
+      joined = true;
+    }
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.right > b.right; });
+  return boxes;
+}
+
 // Vertical `lines` (right to left) with each line thicker than a column of the block's characters
 // (`character` long: a column is as thick as its characters are long) but thinner than two (more than
 // kWiderThanAColumnPercentOfCharacter and less than kSideBySideThicknessPercentOfCharacter of it) joined to
@@ -251,32 +269,24 @@ std::vector<Box> JoinLinesCutThroughAColumn(const InkPicture& block, std::vector
     return thickness > int64_t{character} * kWiderThanAColumnPercentOfCharacter &&
            thickness < int64_t{character} * kSideBySideThicknessPercentOfCharacter;
   };
-  for (bool joined = true; joined;) {
-    joined = false;
-    for (size_t i = 0; i < lines.size() && !joined; ++i) {
-      if (!widerThanAColumn(lines[i])) continue;
-      size_t beside = lines.size();
-      int mostShared = 0;
-      for (size_t j = 0; j < lines.size(); ++j) {
-        if (j == i || !TouchAcross(lines[i], lines[j])) continue;
-        const int shared = RowsShared(lines[i], lines[j]);
-        if (shared > mostShared) {
-          mostShared = shared;
-          beside = j;
-        }
+  return JoinWhilePartnered(std::move(lines), [&](const std::vector<Box>& boxes, size_t i) {
+    if (!widerThanAColumn(boxes[i])) return boxes.size();
+    size_t beside = boxes.size();
+    int mostShared = 0;
+    for (size_t j = 0; j < boxes.size(); ++j) {
+      if (j == i || !TouchAcross(boxes[i], boxes[j])) continue;
+      const int shared = RowsShared(boxes[i], boxes[j]);
+      if (shared > mostShared) {
+        mostShared = shared;
+        beside = j;
       }
-      if (beside == lines.size()) continue;
-      const Box both = Union(lines[i], lines[beside]);
-      if (!HoldsColumnsOfCharacters(block, both, character) ||
-          IsOneColumnOfLargeCharacters(block, both, character))
-        continue;
-      lines[i] = both;
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(beside));
-      joined = true;
     }
-  }
-  std::sort(lines.begin(), lines.end(), [](const Box& a, const Box& b) { return a.right > b.right; });
-  return lines;
+    if (beside == boxes.size()) return beside;
+    const Box both = Union(boxes[i], boxes[beside]);
+    const bool columns = HoldsColumnsOfCharacters(block, both, character) &&
+                         !IsOneColumnOfLargeCharacters(block, both, character);
+    return columns ? beside : boxes.size();
+  });
 }
 
 // Vertical `parts` (right to left) of which two that touch across (TouchAcross), sharing at least half of
@@ -286,23 +296,16 @@ std::vector<Box> JoinLinesCutThroughAColumn(const InkPicture& block, std::vector
 // left each half in a line of its own beside a full column, cut from it as a column of its own.
 std::vector<Box> JoinPartsOfACharacterCutApart(std::vector<Box> parts, int character) {
   if (character <= 0) return parts;
-  for (bool joined = true; joined;) {
-    joined = false;
-    for (size_t i = 0; i < parts.size() && !joined; ++i) {
-      for (size_t j = i + 1; j < parts.size() && !joined; ++j) {
-        const Box both = Union(parts[i], parts[j]);
-        if (!TouchAcross(parts[i], parts[j]) ||
-            int64_t{RowsShared(parts[i], parts[j])} * 2 < std::min(parts[i].Height(), parts[j].Height()) ||
-            int64_t{both.Across(true)} * 100 > int64_t{character} * kLongestCellPercentOfThickness)
-          continue;
-        parts[i] = both;
-        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
-        joined = true;
-      }
+  return JoinWhilePartnered(std::move(parts), [character](const std::vector<Box>& boxes, size_t i) {
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box& a = boxes[i];
+      const Box& b = boxes[j];
+      if (TouchAcross(a, b) && int64_t{RowsShared(a, b)} * 2 >= std::min(a.Height(), b.Height()) &&
+          int64_t{Union(a, b).Across(true)} * 100 <= int64_t{character} * kLongestCellPercentOfThickness)
+        return j;
     }
-  }
-  std::sort(parts.begin(), parts.end(), [](const Box& a, const Box& b) { return a.right > b.right; });
-  return parts;
+    return boxes.size();
+  });
 }
 
 }  // namespace
