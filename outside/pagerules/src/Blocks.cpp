@@ -770,28 +770,65 @@ void TurnDoubtfulBlocksBesideColumnsDown(PIX* page, int resolution, std::vector<
   }
 }
 
+namespace {
+
+// The ink of each row of block `self`'s box on the 1-bit `page` that lies in no horizontal text block of
+// `blocks`: a block across holds its own lines, whatever other block reaches over them.
+std::vector<int> RowInkOutsideLinesAcross(PIX* page, const std::vector<Block>& blocks, size_t self) {
+  const Box box = Intersection(blocks[self].box, WholePage(page));
+  std::vector<int> counts = RowInk(page, box);
+  if (counts.empty()) return counts;
+  // Which pixels of the box a block across covers, so that ink two of them cover is taken off once.
+  const size_t width = static_cast<size_t>(box.Width());
+  std::vector<bool> covered(width * counts.size(), false);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const Box shared = Intersection(blocks[i].box, box);
+    if (i == self || !IsHorizontalText(blocks[i]) || shared.Empty()) continue;
+    for (int y = shared.top; y <= shared.bottom; ++y)
+      for (int x = shared.left; x <= shared.right; ++x)
+        covered[static_cast<size_t>(y - box.top) * width + static_cast<size_t>(x - box.left)] = true;
+  }
+  const l_uint32* data = pixGetData(page);
+  const int wpl = pixGetWpl(page);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    const l_uint32* line = data + static_cast<size_t>(y) * wpl;
+    const size_t row = static_cast<size_t>(y - box.top);
+    for (int x = box.left; x <= box.right; ++x)
+      if (covered[row * width + static_cast<size_t>(x - box.left)]) counts[row] -= GET_DATA_BIT(line, x);
+  }
+  return counts;
+}
+
+}  // namespace
+
 void TurnLinesOneLineHighAcross(PIX* page, std::vector<Block>& blocks) {
   const Box whole = WholePage(page);
   std::vector<Block> onPage = blocks;
   for (Block& block : onPage) block.box = Intersection(block.box, whole);
   const int thickness = LineThickness(page, onPage);
   if (thickness <= 0) return;
-  const auto oneLineHigh = [&](const Box& box) {
-    const std::vector<int> ink = RowInk(page, Intersection(box, whole));
+  // How many rows block i's ink outside the lines across spans, from its first inked row to its last.
+  const auto inkHeight = [&](size_t i) {
+    const std::vector<int> ink = RowInkOutsideLinesAcross(page, onPage, i);
     const std::vector<std::pair<int, int>> bands = RunsAbove(ink, FaintLimit(ink));
-    return !bands.empty() &&
-           (bands.back().second - bands.front().first + 1) * 100 <= thickness * kMostOneLineHighPercent;
+    return bands.empty() ? 0 : bands.back().second - bands.front().first + 1;
   };
-  // A block of columns: taller than wide, and more than a line high.
-  const bool pageHasColumns = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) {
-    return b.kind == BlockKind::kVertical && b.box.Height() > b.box.Width() && !oneLineHigh(b.box);
-  });
-  if (pageHasColumns) return;
-  for (Block& block : blocks) {
-    const Box& box = block.box;
-    if (block.kind == BlockKind::kVertical && box.Width() > box.Height() && oneLineHigh(box))
-      block.kind = BlockKind::kText;
+  std::vector<int> heights(blocks.size(), 0);
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i].kind == BlockKind::kVertical) heights[i] = inkHeight(i);
+  const auto oneLineHigh = [&](size_t i) {
+    return heights[i] > 0 && int64_t{heights[i]} * 100 <= int64_t{thickness} * kMostOneLineHighPercent;
+  };
+  // A block of columns: taller than wide, and more than a line high (a block wholly inside lines across is
+  // none).
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const Box& box = blocks[i].box;
+    if (heights[i] > 0 && !oneLineHigh(i) && box.Height() > box.Width()) return;
   }
+  // One line high, a block holds at most one character down each column, whatever its box's shape: the
+  // page's lines run across, and so does it.
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (oneLineHigh(i)) blocks[i].kind = BlockKind::kText;
 }
 
 void TurnShortColumnsDown(std::vector<Block>& blocks) {

@@ -913,6 +913,80 @@ TEST(BlockRules, ShortLinesOfGeneratedKoreanCalledVerticalRunAcross) {
   }
 }
 
+// Generated paragraphs across (Korean, Japanese, Chinese; serif and sans; 8 to 14.5 pt; 150 to 300 dpi;
+// faxes), each ending in a short line of one or two characters, which the analysis gives as vertical: as
+// its own block, taller than wide round one syllable, or (the foot of a Korean fax's 끝) cut through its
+// middle, the lower piece reaching down over the first character of the next paragraph's line, which its
+// block across holds. The page has no block of columns: every block holding the short line runs across.
+TEST(BlockRules, ShortLastLinesOfGeneratedPrintCalledVerticalRunAcross) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  enum class Given { kOwnBlock, kCutOverNextLine };
+  struct Case {
+    pagegen::PageCase print;
+    const char* last;
+    Given given;
+  };
+  const auto fullLine = [](Language language) {
+    switch (language) {
+      case Language::Korean:
+        return "우리 가족은 매일 아침 일곱 시에 일어나";
+      case Language::Japanese:
+        return "毎朝七時に起きて家族と一緒に朝ご飯を";
+      case Language::SimplifiedChinese:
+        return "我们每天早上七点起床一起吃早饭";
+      default:
+        return "我們每天早上七點起床一起吃早飯";
+    }
+  };
+  const Case cases[] = {
+      {{Language::Korean, FaceStyle::Sans, 0, 12, 200, true}, "끝.", Given::kCutOverNextLine},
+      {{Language::Korean, FaceStyle::Sans, 0, 8, 200, true}, "끝.", Given::kCutOverNextLine},
+      {{Language::Korean, FaceStyle::Serif, 1, 10, 300}, "네.", Given::kCutOverNextLine},
+      {{Language::Korean, FaceStyle::Serif, 0, 14.5, 150}, "끝", Given::kOwnBlock},
+      {{Language::Korean, FaceStyle::Sans, 1, 9, 200, true}, "끝", Given::kOwnBlock},
+      {{Language::Japanese, FaceStyle::Serif, 0, 11, 200}, "完", Given::kOwnBlock},
+      {{Language::Japanese, FaceStyle::Sans, 1, 10, 300}, "以上。", Given::kCutOverNextLine},
+      {{Language::SimplifiedChinese, FaceStyle::Sans, 0, 12, 200, true}, "好。", Given::kCutOverNextLine},
+      {{Language::TraditionalChinese, FaceStyle::Serif, 0, 9, 300}, "讀", Given::kOwnBlock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.print.language) << ", face "
+                                    << static_cast<int>(c.print.style) << "/" << c.print.typeface << ", "
+                                    << c.print.points << " pt, " << c.print.dpi << " dpi"
+                                    << (c.print.fax ? " fax" : "") << ", " << c.last);
+    pagegen::PageOptions options = pagegen::OptionsOf(c.print);
+    options.paragraphs = 2;
+    options.paragraphLines = {fullLine(c.print.language), c.last};
+    options.widthInches = 5;
+    options.heightInches = 2.5;
+    const test::PageAt300Dpi at = test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
+    ASSERT_EQ(at.lines.size(), 4u);  // a full line and the short one, twice
+    const Box& last = at.lines[1];
+    const Box& next = at.lines[2];
+    // The short line's first character: an em wide at most.
+    const int em = static_cast<int>(c.print.points * kDpi / 72);
+    const int right = std::min(last.right, last.left + em - 1);
+    std::vector<Block> layout = {{at.lines[0], kText}};
+    if (c.given == Given::kOwnBlock) {
+      // Round the line's ink, a few rows more under it: taller than wide.
+      layout.push_back({{last.left, last.top, right, last.top + (right - last.left) + 4}, kVertical});
+    } else {
+      const int middle = (last.top + last.bottom) / 2;
+      layout.push_back({{last.left, last.top, last.right, middle - 1}, kVertical});
+      layout.push_back({{last.left, middle, right, next.bottom}, kVertical});
+    }
+    layout.push_back({Union(next, at.lines[3]), kText});
+    const std::vector<Block> blocks = ArrangeBlocks(at.pix.get(), kDpi, layout, {});
+    for (const Block& block : blocks) {
+      if (!Intersection(block.box, last).Empty()) {
+        EXPECT_EQ(block.kind, kText) << testing::PrintToString(blocks);
+      }
+    }
+  }
+}
+
 // The analysis cuts the first characters of a paragraph's lines, where they stand in columns, off as
 // narrow vertical blocks: such a block, whose blanks all fall between the lines beside it, runs across
 // (at 300 dpi and twice that); a column whose characters run down at their own pitch (beside one block or

@@ -331,11 +331,15 @@ void TurnDoubtfulBlocksBesideColumnsDown(PIX* page, int resolution, std::vector<
 // The analysis calls a short line across vertical where its characters' strokes stand in columns (a
 // Korean paragraph's last line "네.", whose ㄴ, ㅓ and ㅣ are bands of inked columns each as high as the
 // line): read down, its full stop was lost, or its syllables fell apart into made-up lines ("|ㄴ"). A
-// vertical block wider than high whose ink is one line high (from its first inked row to its last, at most
-// kMostOneLineHighPercent of the page's line thickness, see TakeInLinesCutAcross) would be a row of columns
-// of one character each, which stands only at the top of a page's columns: on a page without a block of
-// columns (a vertical block taller than wide and more than a line high) it turns horizontal. A page without
-// horizontal text blocks has no line thickness and keeps its blocks.
+// vertical block whose ink is one line high (from its first inked row to its last, at most
+// kMostOneLineHighPercent of the page's line thickness, see TakeInLinesCutAcross) holds at most one
+// character down each column, whatever the shape of its box: on a page without a block of columns (a
+// vertical block taller than wide whose ink is more than a line high) it turns horizontal. A block's ink is
+// measured outside the horizontal text blocks, which hold their own lines: the analysis gave the foot of a
+// short last line's 끝 with the first syllable of the next paragraph's line under it as a block taller than
+// wide, read down as "끝 이" before the page's other column, and gave pieces of lines as vertical blocks
+// inside their paragraph's block. A page without horizontal text blocks has no line thickness and keeps its
+// blocks.
 inline constexpr int kMostOneLineHighPercent = 150;
 void TurnLinesOneLineHighAcross(PIX* page, std::vector<Block>& blocks);
 
