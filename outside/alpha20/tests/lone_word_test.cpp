@@ -11,6 +11,7 @@
 
 #include "GeneratedPages.h"
 #include "PageCases.h"
+#include "ScanCopy.h"
 #include "imaging/Image.h"
 #include "kvexchange.h"
 #include "testkit/TestImages.h"
@@ -66,18 +67,21 @@ std::vector<std::string> ReadAsOneBlock(const imaging::Image& image) {
 
 // The lines alpha20 reads in the blocks the layout may give a page of paragraphs: each paragraph's last line
 // of one word a block of its own, the lines between one block, each block just round its lines' ink.
-std::vector<std::string> ReadLoneWordsAsBlocks(const pagegen::GeneratedPage& page) {
-  std::vector<uint8_t> bits = testkit::PageBitsOf(page.image);
-  const int width = page.image.Width(), height = page.image.Height();
-  const int margin = std::max(2, page.image.XDpi() / 100);
+// `image` is the page (`options`) at `dpi`.
+std::vector<std::string> ReadLoneWordsAsBlocks(const pagegen::GeneratedPage& page,
+                                               const imaging::Image& image,
+                                               const pagegen::PageOptions& options, int dpi) {
+  std::vector<uint8_t> bits = testkit::PageBitsOf(image);
+  const int width = image.Width(), height = image.Height();
+  const int margin = std::max(2, dpi / 100);
   std::vector<_recblockeng> blocks;
   bool open = false;
   for (const pagegen::TruthLine& line : page.lines) {
     const bool alone = line.kind == pagegen::LineKind::LastShort;
-    const _recblockeng box{static_cast<int16_t>(line.box.top - margin),
-                           static_cast<int16_t>(line.box.bottom - 1 + margin),
-                           static_cast<int16_t>(line.box.left - margin),
-                           static_cast<int16_t>(line.box.right - 1 + margin), nullptr};
+    const pagegen::Box at = pagegen::BoxAt(line.box, options, dpi);
+    const _recblockeng box{
+        static_cast<int16_t>(at.top - margin), static_cast<int16_t>(at.bottom - 1 + margin),
+        static_cast<int16_t>(at.left - margin), static_cast<int16_t>(at.right - 1 + margin), nullptr};
     if (alone || !open) {
       blocks.push_back(box);
     } else {
@@ -178,8 +182,9 @@ TEST(Alpha20LoneWords, AsABlockOfItsOwnIsReadAsPrinted) {
     SCOPED_TRACE(::testing::Message()
                  << (c.style == pagegen::FaceStyle::Serif ? "serif " : "sans ") << c.typeface << ", "
                  << c.points << " pt at " << c.dpi << " dpi, lines " << c.lineSpacing << " apart");
-    for (const std::string& missing : pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort,
-                                                                     ReadLoneWordsAsBlocks(page)))
+    for (const std::string& missing :
+         pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort,
+                                        ReadLoneWordsAsBlocks(page, page.image, options, c.dpi)))
       ADD_FAILURE() << "\"" << missing << "\" not read as a line";
     EXPECT_EQ(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 3);
   }
@@ -211,6 +216,58 @@ TEST(Alpha20LoneWords, OnFaxesAreReadAsPrinted) {
          pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, read))
       ADD_FAILURE() << "\"" << missing << "\" not read as a line";
     EXPECT_GE(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 2);
+  }
+}
+
+// Paragraphs of one line of several words and a lone last word, set at 1.75 to 2.3 times their size: the
+// paragraph has no pitch of its own to measure, the line before its first being the paragraph over it, whose
+// last line is of one word too (the first paragraph's line before is the page's heading). The pitch across
+// the space between the paragraphs is no less than the paragraph's own: read beside the line above, each lone
+// word is read as printed, on clean pages and on scans (bench/scan_copy's blur, noise and JPEG, brought to
+// 300 dpi as kvsdk hands them over), whether the layout gives it in the paragraph's block or as a block of
+// its own. Read alone, "so." came out "SO,".
+TEST(Alpha20LoneWords, UnderAParagraphsOnlyLineIsReadAsPrinted) {
+  struct Case {
+    LoneWordCase print;
+    bool scanned;
+  };
+  const Case cases[] = {
+      {{pagegen::FaceStyle::Serif, 0, 10, 200, 2.0}, true},
+      {{pagegen::FaceStyle::Serif, 1, 11, 200, 1.75}, true},
+      {{pagegen::FaceStyle::Sans, 0, 12, 200, 2.3}, true},
+      {{pagegen::FaceStyle::Sans, 1, 10, 200, 2.0}, true},
+      {{pagegen::FaceStyle::Serif, 2, 12, 200, 2.3}, true},
+      {{pagegen::FaceStyle::Serif, 0, 13, 300, 2.0}, false},
+      {{pagegen::FaceStyle::Sans, 0, 12.5, 150, 2.3}, false},
+      {{pagegen::FaceStyle::Serif, 1, 9, 300, 1.75}, false},
+      {{pagegen::FaceStyle::Sans, 1, 14, 150, 2.0}, false},
+  };
+  uint32_t seed = 70;
+  for (const Case& c : cases) {
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(
+        pagegen::Language::English, ++seed, c.print.style, c.print.typeface, c.print.points, c.print.dpi);
+    options.lineSpacing = c.print.lineSpacing;
+    options.headingPoints = 1.5 * c.print.points;
+    options.paragraphs = 3;
+    options.paragraphLines = {"He kept his notes in a blue folder on the table.", "so."};
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    SCOPED_TRACE(::testing::Message()
+                 << (c.print.style == pagegen::FaceStyle::Serif ? "serif " : "sans ") << c.print.typeface
+                 << ", " << c.print.points << " pt at " << c.print.dpi << " dpi, lines "
+                 << c.print.lineSpacing << " apart" << (c.scanned ? ", scanned" : ""));
+    imaging::Image image = page.image;
+    if (c.scanned) {
+      ASSERT_TRUE(pagegen::ScanCopyOf(page.image, 0, seed, image));
+    }
+    ASSERT_TRUE(pagegen::ResampledTo(image, options, 300) && image.Threshold(128));
+    for (const std::vector<std::string>& read :
+         {ReadAsOneBlock(image), ReadLoneWordsAsBlocks(page, image, options, 300)}) {
+      for (const std::string& missing :
+           pagegen::LinesNotReadAsPrinted(page.lines, pagegen::LineKind::LastShort, read))
+        ADD_FAILURE() << "\"" << missing << "\" not read as a line";
+    }
+    EXPECT_EQ(pagegen::CountOfKind(page.lines, pagegen::LineKind::LastShort), 3);
   }
 }
 

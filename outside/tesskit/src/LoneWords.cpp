@@ -63,18 +63,31 @@ int ParagraphLineHeight(const LineExtent& above, const LineExtent* before) {
   return before != nullptr && above.words < 2 ? std::max(above.Height(), before->Height()) : above.Height();
 }
 
+// Whether `before`, the line before `above`, is the one-word last line of the paragraph over the one `above`
+// starts: of one word over a line of several, and no larger than it (kLoneWordMostAscentOfLineAbove).
+bool IsLastLineOfParagraphOver(const LineExtent& before, const LineExtent& above) {
+  return before.words == 1 && above.words >= 2 &&
+         before.Ascent() <= kLoneWordMostAscentOfLineAbove * above.Ascent();
+}
+
 // Whether `lone` stands as near under `above` as a line of its paragraph: its top less than a line height
 // below the line above's ink, or its baseline no more than kLoneWordMostLinePitches of the paragraph's pitch
 // below the line above's, the pitch measured from `before`, the line before `above`, when that is a line of
 // several words of the same column (a paragraph set at 1.5 or 2 times its size leaves more than a line
-// height between the lines' ink).
+// height between the lines' ink). A paragraph of one line and a lone word has no pitch of its own: when
+// `before` is the last line of the paragraph over it, of one word, the pitch across the space between the
+// two paragraphs is no less than the paragraph's own and serves as it (it may exceed
+// kLoneWordMostPitchInLineHeights: lines set at twice their size and a paragraph's space under them; read
+// alone on an office page's scan, "so." came out "SO,").
 bool StandsInParagraphUnder(const LineExtent& lone, const LineExtent& above, const LineExtent* before) {
   if (above.words >= 2 && lone.top - above.bottom < above.Height()) return true;
-  if (before == nullptr || before->words < 2 || before->bottom > above.top || !OverlapsAcross(*before, above))
-    return false;
+  if (before == nullptr || before->bottom > above.top || !OverlapsAcross(*before, above)) return false;
   const int pitch = above.baseline - before->baseline;
-  return pitch > 0 && pitch <= kLoneWordMostPitchInLineHeights * ParagraphLineHeight(above, before) &&
-         lone.baseline - above.baseline <= kLoneWordMostLinePitches * pitch;
+  const bool acrossParagraphs = IsLastLineOfParagraphOver(*before, above);
+  if (!acrossParagraphs &&
+      (before->words < 2 || pitch > kLoneWordMostPitchInLineHeights * ParagraphLineHeight(above, before)))
+    return false;
+  return pitch > 0 && lone.baseline - above.baseline <= kLoneWordMostLinePitches * pitch;
 }
 
 // How far the paragraph's lines over `lone` rise over their baselines: as ParagraphLineHeight, the line

@@ -28,7 +28,9 @@ inline constexpr double kLoneWordTrailInLineHeights = 0.5;
 inline constexpr double kLoneWordMostLinePitches = 1.25;
 // ...and that pitch, measured between the line above and the line before it, is a paragraph's at most this
 // many heights of the line above (lines set at twice their size; a heading or a block further up is not
-// the line before in the paragraph).
+// the line before in the paragraph). A line before of one word, no larger than the line above, is the last
+// line of the paragraph over it: the pitch across the space between the two is no less than a paragraph's
+// own and is taken whatever its length (a paragraph of one line and a lone word has no other).
 inline constexpr double kLoneWordMostPitchInLineHeights = 3.5;
 // Read beside the line above, a word of the lone word's band whose box (which holds its ink) starts more
 // than this share of the line above's height before the lone word's own ink read ink beside the word (a
