@@ -51,12 +51,14 @@ class FakeHosts : public BatchHosts {
   // numbered parts.
   bool splitFails = false;
   bool mergeFails = false;
+  int splits = 0;
   bool PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) override {
     const std::string target = win::Utf16ToUtf8(a), source = win::Utf16ToUtf8(b);
     auto numbered = [](const std::string& pdf, int n) {
       return pdf.substr(0, pdf.size() - 4) + std::to_string(n) + ".pdf";
     };
     if (mode == 2) {
+      ++splits;
       count = 0;
       if (splitFails) return false;
       const std::string text = test::ReadFile(source);
@@ -354,6 +356,8 @@ TEST_F(BatchWorkerTest, PdfPagesAreMergedInOrderOrKeptWhenTheMergeFails) {
     if (c.kept.empty()) {
       EXPECT_EQ(test::ReadFile(Path(c.output)), "A1\nA2\nC1\n");
       EXPECT_TRUE(LeftOver().empty());
+      // The inputs' files join the merge whole: no page is written once more by a split.
+      EXPECT_EQ(hosts_.splits, 0);
       continue;
     }
     EXPECT_FALSE(fs::exists(Path(c.output)));
