@@ -7,21 +7,29 @@
 # stops the benchmark with its standard error. `median` prints the median of the numbers on its input, one a
 # line.
 
-# The sum of the resident sizes (KiB) of process $1 and all its descendants. A process that posix_spawn has
-# made and not yet turned into its program shares its parent's memory (glibc clones it with the parent's
-# address space): ps shows it with its parent's name and sizes, and its memory is its parent's, counted once.
+# The sum of the resident sizes (KiB) of process $1 and all its descendants. A process that posix_spawn or
+# vfork has made and not yet turned into its program runs in its parent's memory: its sizes are its
+# parent's, counted once. The kernel tells it (kcmp of the two processes' memory, which perl calls); its
+# name is no sign, since it takes the name of the parent's thread that made it.
 tree_rss() {
-  ps -e -o pid=,ppid=,rss=,vsz=,comm= | awk -v root="$1" '
-    { parent[$1] = $2; rss[$1] = $3; shape[$1] = $3 " " $4 " " $5 }
+  ps -e -o pid=,ppid=,rss= > "$work/ps"
+  awk '{print $1, $2}' "$work/ps" | perl -ne '
+    BEGIN { eval { require "syscall.ph"; 1 } or exit 0 }
+    my ($child, $parent) = split;
+    print "$child\n" if $parent > 0 && syscall(&SYS_kcmp, $child + 0, $parent + 0, 0, 0, 0) == 0;' \
+    > "$work/shared"
+  awk -v root="$1" '
+    FILENAME == ARGV[1] { shared[$1] = 1; next }
+    { parent[$1] = $2; rss[$1] = $3 }
     END {
       for (p in rss) {
-        if (p != root && parent[p] in shape && shape[p] == shape[parent[p]]) continue
+        if (p in shared) continue
         q = p
         for (hops = 0; q != root && q in parent && hops < 64; ++hops) q = parent[q]
         if (q == root) sum += rss[p]
       }
       print sum + 0
-    }'
+    }' "$work/shared" "$work/ps"
 }
 
 measure() {
