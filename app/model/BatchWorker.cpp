@@ -189,8 +189,9 @@ void BatchWorker::PdfRoad(const std::string& output) {
                                 });
   if (!pages.empty() && !SettleInputsWithoutText(withoutText, pages, kKeptBlank)) return;
   // Each input's page file joins the merge whole (the merge takes every page of each part, in order): a
-  // split into single pages first would write every page once more for nothing. Only a merge that fails
-  // splits them, so that each recognised page is kept as a file of its own.
+  // split into single pages first would write every page once more for nothing. The one page file of a
+  // single input is the output as it is. Only a merge (or move) that fails splits them, so that each
+  // recognised page is kept as a file of its own.
   std::vector<std::string> parts;  // merge_base_tmp1.pdf ... in input order
   for (int m = 1; m <= last; ++m) {
     const std::string page = Numbered(docs, "Ocr2pdf_tmp", m, ".pdf");
@@ -204,7 +205,9 @@ void BatchWorker::PdfRoad(const std::string& output) {
     return;
   }
   int32_t count = static_cast<int32_t>(parts.size());
-  if (hosts_.PdfMergeSplit(W(output), W(docs + "merge_base_tmp.pdf"), count, 1) && Exists(output)) {
+  if (count == 1
+          ? Move(parts.front(), output)
+          : hosts_.PdfMergeSplit(W(output), W(docs + "merge_base_tmp.pdf"), count, 1) && Exists(output)) {
     for (const std::string& part : parts) Remove(part);
     return;
   }
