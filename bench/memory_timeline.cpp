@@ -3,12 +3,15 @@
 // no file), the tree's sum, and at the end the moment of the tree's peak with what each process held then.
 // It shows which processes overlap at a job's peak and when, where bench/process_tree.sh gives the peak
 // alone. The tree's sum counts a library's pages once in each process that maps them, as
-// bench/process_tree.sh does.
+// bench/process_tree.sh does. A child that shares its parent's memory (made by posix_spawn or vfork and not
+// yet turned into its program) is left out: its sizes are its parent's, which would count twice.
 //   memory_timeline [--every-ms n] [--print-ms n] command [arguments...]
 // --every-ms: the sampling interval (2 by default); --print-ms: a line of the timeline at most this often
 // (50 by default; 0 prints every sample). The command's own output goes to /dev/null. Exits with the
 // command's status (1 when it could not be started).
 #include <fcntl.h>
+#include <linux/kcmp.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,14 +44,20 @@ struct Sample {
   }
 };
 
-// The children that the threads of `pid` started, appended to `pids`. A process gone meanwhile adds none.
+// Whether process `child` runs in the memory of its parent `parent` (cloned with it, before its exec).
+bool SharesMemoryOf(int child, int parent) { return syscall(SYS_kcmp, child, parent, KCMP_VM, 0, 0) == 0; }
+
+// The children that the threads of `pid` started, appended to `pids`, but those that still share its
+// memory. A process gone meanwhile adds none.
 void AddChildren(int pid, std::vector<int>& pids) {
   std::error_code error;
   const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
   for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
     std::ifstream children(task.path() / "children");
     int child = 0;
-    while (children >> child) pids.push_back(child);
+    while (children >> child) {
+      if (!SharesMemoryOf(child, pid)) pids.push_back(child);
+    }
   }
 }
 

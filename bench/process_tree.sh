@@ -7,21 +7,34 @@
 # stops the benchmark with its standard error. `median` prints the median of the numbers on its input, one a
 # line.
 
-# The sum of the resident sizes (KiB) of process $1 and all its descendants. A process that posix_spawn has
-# made and not yet turned into its program shares its parent's memory (glibc clones it with the parent's
-# address space): ps shows it with its parent's name and sizes, and its memory is its parent's, counted once.
+# The sum of the resident sizes (KiB) of process $1 and all its descendants. A process that posix_spawn or
+# vfork has made and not yet turned into its program runs in its parent's memory: its sizes are its
+# parent's, counted once. The kernel tells it (kcmp of the two processes' memory); its name is no sign,
+# since it takes the name of the parent's thread that made it. Each process is asked before its size is
+# read, so one that turns into its program meanwhile counts with its own size.
 tree_rss() {
-  ps -e -o pid=,ppid=,rss=,vsz=,comm= | awk -v root="$1" '
-    { parent[$1] = $2; rss[$1] = $3; shape[$1] = $3 " " $4 " " $5 }
-    END {
-      for (p in rss) {
-        if (p != root && parent[p] in shape && shape[p] == shape[parent[p]]) continue
-        q = p
-        for (hops = 0; q != root && q in parent && hops < 64; ++hops) q = parent[q]
-        if (q == root) sum += rss[p]
-      }
-      print sum + 0
-    }'
+  perl -e '
+    use POSIX ();
+    require "syscall.ph";
+    my ($root, $kcmpVm, %parent) = ($ARGV[0], 1);  # KCMP_VM of <linux/kcmp.h>
+    my $pageKiB = POSIX::sysconf(POSIX::_SC_PAGESIZE) / 1024;
+    opendir(my $proc, "/proc") or die;
+    for my $pid (grep { /^\d+$/ } readdir $proc) {
+      open(my $stat, "<", "/proc/$pid/stat") or next;
+      my $line = <$stat> // next;
+      $parent{$pid} = $1 if $line =~ /.*\)\s+\S+\s+(\d+)/;  # after the name, which may hold ")"
+    }
+    my $sum = 0;
+    for my $pid (keys %parent) {
+      my ($up, $hops) = ($pid, 0);
+      ($up, $hops) = ($parent{$up}, $hops + 1) while $up != $root && exists $parent{$up} && $hops < 64;
+      next if $up != $root;
+      next if $pid != $root && syscall(&SYS_kcmp, $pid + 0, $parent{$pid} + 0, $kcmpVm, 0, 0) == 0;
+      open(my $statm, "<", "/proc/$pid/statm") or next;
+      my @pages = split " ", (<$statm> // "");
+      $sum += ($pages[1] // 0) * $pageKiB;
+    }
+    print "$sum\n";' "$1"
 }
 
 measure() {

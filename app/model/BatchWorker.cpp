@@ -179,7 +179,6 @@ void BatchWorker::FailOutput(const std::string& output, const std::string& reaso
 
 void BatchWorker::PdfRoad(const std::string& output) {
   const std::string& docs = paths_.commonDocuments;
-  const std::string& tmp = paths_.tempFolder;
   std::vector<std::string> pages;
   std::vector<std::u16string> withoutText;  // inputs whose page file shows no text
   const int last = RecogniseAll([&](int m) { return Numbered(docs, "Ocr2pdf_tmp", m, ".pdf"); },
@@ -189,33 +188,50 @@ void BatchWorker::PdfRoad(const std::string& output) {
                                   if (!PdfHasText(page)) withoutText.push_back(pageInputs_.back());
                                 });
   if (!pages.empty() && !SettleInputsWithoutText(withoutText, pages, kKeptBlank)) return;
-  std::vector<std::string> parts;  // merge_base_tmp1.pdf ... in page order
-  auto nextPart = [&] {
-    return parts.emplace_back(Numbered(docs, "merge_base_tmp", static_cast<int>(parts.size()) + 1, ".pdf"));
-  };
+  // Each input's page file joins the merge whole (the merge takes every page of each part, in order): a
+  // split into single pages first would write every page once more for nothing. The one page file of a
+  // single input is the output as it is. Only a merge (or move) that fails splits them, so that each
+  // recognised page is kept as a file of its own.
+  std::vector<std::string> parts;  // merge_base_tmp1.pdf ... in input order
   for (int m = 1; m <= last; ++m) {
     const std::string page = Numbered(docs, "Ocr2pdf_tmp", m, ".pdf");
     if (!Exists(page)) continue;
-    int32_t count = 0;
-    if (!hosts_.PdfMergeSplit(W(tmp + "splite_tmp.pdf"), W(page), count, 2) || count < 1) {
-      // Not split: the file joins the merge whole (the merge takes every page of each part).
-      Move(page, nextPart());
-      continue;
-    }
-    for (int p = 1; p <= count; ++p) Move(Numbered(tmp, "splite_tmp", p, ".pdf"), nextPart());
-    Remove(page);
+    Move(page,
+         parts.emplace_back(Numbered(docs, "merge_base_tmp", static_cast<int>(parts.size()) + 1, ".pdf")));
   }
-  LogWriteA(kLogDebug, "pdf pages merged:%d", static_cast<int>(parts.size()));
+  LogWriteA(kLogDebug, "pdf page files merged:%d", static_cast<int>(parts.size()));
   if (parts.empty()) {
     FailWithoutPages();
     return;
   }
   int32_t count = static_cast<int32_t>(parts.size());
-  if (!hosts_.PdfMergeSplit(W(output), W(docs + "merge_base_tmp.pdf"), count, 1) || !Exists(output)) {
-    KeepPagesAndFail(parts, output);
+  if (count == 1
+          ? Move(parts.front(), output)
+          : hosts_.PdfMergeSplit(W(output), W(docs + "merge_base_tmp.pdf"), count, 1) && Exists(output)) {
+    for (const std::string& part : parts) Remove(part);
     return;
   }
-  for (const std::string& part : parts) Remove(part);
+  KeepPagesAndFail(SplitIntoPages(parts), output);
+}
+
+std::vector<std::string> BatchWorker::SplitIntoPages(const std::vector<std::string>& parts) {
+  const std::string& tmp = paths_.tempFolder;
+  std::vector<std::string> pages;  // split_page_tmp1.pdf ... in page order
+  for (const std::string& part : parts) {
+    int32_t count = 0;
+    if (!hosts_.PdfMergeSplit(W(tmp + "splite_tmp.pdf"), W(part), count, 2) || count < 1) {
+      // Not split: the file is kept whole.
+      pages.push_back(part);
+      continue;
+    }
+    for (int p = 1; p <= count; ++p) {
+      const std::string page = Numbered(tmp, "split_page_tmp", static_cast<int>(pages.size()) + 1, ".pdf");
+      Move(Numbered(tmp, "splite_tmp", p, ".pdf"), page);
+      pages.push_back(page);
+    }
+    Remove(part);
+  }
+  return pages;
 }
 
 void BatchWorker::RtfRoad(const std::string& output) {

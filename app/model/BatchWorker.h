@@ -1,6 +1,6 @@
 // The batch worker: one command-line job recognised through the OCR bridge into one output file. The
 // job's input and every input that reaches the batch queue while it runs are recognised page file by
-// page file, then joined by the output's format (PDF pages split and merged through foliosplice, RTF
+// page file, then joined by the output's format (PDF page files merged through foliosplice, RTF
 // pages merged by FlowStitch, text pages with their page markers numbered across the job, an image output
 // written by the bridge alone), moved to the requested name, optionally summed up in a ".log" timing
 // summary, and the program is closed with the busy mark cleared.
@@ -100,6 +100,9 @@ class BatchWorker {
   // Records that the output could not be written.
   void FailOutput(const std::string& output, const std::string& reason);
   void PdfRoad(const std::string& output);
+  // The pages of the PDF files `parts`, each split into a file of its own in the temp folder (a file that
+  // cannot be split stays whole), in order; the split files are removed.
+  std::vector<std::string> SplitIntoPages(const std::vector<std::string>& parts);
   void RtfRoad(const std::string& output);
   bool TextRoad(const std::string& output);
 

@@ -51,12 +51,15 @@ class FakeHosts : public BatchHosts {
   // numbered parts.
   bool splitFails = false;
   bool mergeFails = false;
+  int splits = 0;
+  int merges = 0;
   bool PdfMergeSplit(const std::u16string& a, const std::u16string& b, int32_t& count, int mode) override {
     const std::string target = win::Utf16ToUtf8(a), source = win::Utf16ToUtf8(b);
     auto numbered = [](const std::string& pdf, int n) {
       return pdf.substr(0, pdf.size() - 4) + std::to_string(n) + ".pdf";
     };
     if (mode == 2) {
+      ++splits;
       count = 0;
       if (splitFails) return false;
       const std::string text = test::ReadFile(source);
@@ -66,6 +69,7 @@ class FakeHosts : public BatchHosts {
       }
       return true;
     }
+    ++merges;
     if (mergeFails) return false;
     std::string merged;
     for (int n = 1; n <= count; ++n) merged += test::ReadFile(numbered(source, n));
@@ -317,19 +321,35 @@ TEST_F(BatchWorkerTest, RtfPagesAreMergedCopiedOrKept) {
 TEST_F(BatchWorkerTest, PdfPagesAreMergedInOrderOrKeptWhenTheMergeFails) {
   struct Case {
     const char* what;
+    std::vector<std::string> inputs;  // the job's input, then those queued (b.png fails)
     bool splitFails, mergeFails;
     std::string output;             // where the job writes
     std::vector<std::string> kept;  // where the pages are expected when the merge fails
   };
+  const std::vector<std::string> three = {"a.png", "b.png", "c.png"};
   const std::vector<Case> cases = {
-      {"merged", false, false, "out/r.pdf", {}},
-      {"parts that cannot be split join whole", true, false, "out/r.pdf", {}},
-      {"kept beside the output", false, true, "out/r.pdf", {"out/r_1.pdf", "out/r_2.pdf", "out/r_3.pdf"}},
+      {"merged", three, false, false, "out/r.pdf", {}},
+      {"parts that cannot be split join whole", three, true, false, "out/r.pdf", {}},
+      {"kept beside the output",
+       three,
+       false,
+       true,
+       "out/r.pdf",
+       {"out/r_1.pdf", "out/r_2.pdf", "out/r_3.pdf"}},
       {"kept in the work folder",
+       three,
        false,
        true,
        "gone/r.pdf",
        {"docs/VTLOCR/r_1.pdf", "docs/VTLOCR/r_2.pdf", "docs/VTLOCR/r_3.pdf"}},
+      {"one input's file is the output", {"a.png"}, false, false, "out/r.pdf", {}},
+      {"one input's file is the output without the merge", {"a.png"}, false, true, "out/r.pdf", {}},
+      {"one input's pages kept when its file cannot be moved",
+       {"a.png"},
+       false,
+       false,
+       "gone/r.pdf",
+       {"docs/VTLOCR/r_1.pdf", "docs/VTLOCR/r_2.pdf"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -343,21 +363,27 @@ TEST_F(BatchWorkerTest, PdfPagesAreMergedInOrderOrKeptWhenTheMergeFails) {
     hosts_.mergeFails = c.mergeFails;
     BatchQueue queue;
     BatchJob job;
-    job.input = win::Utf8ToUtf16(Path("a.png"));
+    job.input = win::Utf8ToUtf16(Path(c.inputs.front()));
     job.output = win::Utf8ToUtf16(Path(c.output));
-    queue.Append(win::Utf8ToUtf16(Path("b.png")));
-    queue.Append(win::Utf8ToUtf16(Path("c.png")));
+    for (size_t k = 1; k < c.inputs.size(); ++k) queue.Append(win::Utf8ToUtf16(Path(c.inputs[k])));
     BatchWorker worker(paths_, queue, hosts_);
     worker.StartBatch(job);
     worker.Join();
     EXPECT_TRUE(hosts_.closed);
+    const bool oneInput = c.inputs.size() == 1;
+    const std::vector<std::string> pages = oneInput ? std::vector<std::string>{"A1\n", "A2\n"}
+                                                    : std::vector<std::string>{"A1\n", "A2\n", "C1\n"};
     if (c.kept.empty()) {
-      EXPECT_EQ(test::ReadFile(Path(c.output)), "A1\nA2\nC1\n");
+      EXPECT_EQ(test::ReadFile(Path(c.output)), oneInput ? "A1\nA2\n" : "A1\nA2\nC1\n");
       EXPECT_TRUE(LeftOver().empty());
+      // The inputs' files join the merge whole: no page is written once more by a split, and the file of
+      // one input is not written once more by a merge.
+      EXPECT_EQ(hosts_.splits, 0);
+      EXPECT_EQ(hosts_.merges, oneInput ? 0 : 1);
       continue;
     }
     EXPECT_FALSE(fs::exists(Path(c.output)));
-    const char* pages[] = {"A1\n", "A2\n", "C1\n"};
+    ASSERT_EQ(c.kept.size(), pages.size());
     for (size_t k = 0; k < c.kept.size(); ++k)
       EXPECT_EQ(test::ReadFile(Path(c.kept[k])), pages[k]) << c.kept[k];
     for (const std::string& file : LeftOver()) EXPECT_EQ(file.rfind(paths_.workFolder + "r_", 0), 0u) << file;

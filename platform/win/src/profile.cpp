@@ -392,6 +392,9 @@ bool WritePrivateProfileString(std::u16string_view section, std::u16string_view 
   }
   std::string edited = EditProfileString(*bytes, section, key, value);
   if (edited.empty()) return false;
+  // A file that already holds the value is left as it is: rewriting it (a new file synced to the disk and
+  // renamed over it) bought nothing, and the program sets its settings so at every start.
+  if (edited == *bytes && !bytes->empty()) return true;
   return ReplaceFileBytes(path, edited);
 }
 

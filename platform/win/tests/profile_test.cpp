@@ -163,6 +163,40 @@ TEST_F(ProfileFile, ReadSeesEveryChangeMadeAfterARead) {
   EXPECT_EQ(read(), u"none");
 }
 
+// A write that changes nothing leaves the file as it is (no new file renamed over it: the file held open
+// keeps its name); one that changes the value, its case or adds a key replaces it.
+TEST_F(ProfileFile, AWriteOfTheValueTheFileHoldsLeavesItAlone) {
+  ASSERT_TRUE(
+      win::ReplaceFileBytes(path_, Utf16File(u"[Setting]\r\nLanguage=English\r\n\r\nOCRLanguage=0\r\n")));
+  // Whether the file open as `fd` is still the one under the name (a replaced file has no name left).
+  auto stillNamed = [](const win::UniqueFd& fd) {
+    struct stat info {};
+    EXPECT_EQ(::fstat(fd.get(), &info), 0);
+    return info.st_nlink > 0;
+  };
+  const win::UniqueFd original(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_GE(original.get(), 0);
+  EXPECT_TRUE(win::WritePrivateProfileString(u"Setting", u"Language", u"English", path_));
+  EXPECT_TRUE(win::WritePrivateProfileString(u"setting", u"OCRLanguage", u"0", path_));
+  EXPECT_TRUE(stillNamed(original));
+  const struct {
+    const char16_t* key;
+    const char16_t* value;
+    const char16_t* file;
+  } changes[] = {
+      {u"Language", u"english", u"[Setting]\r\nLanguage=english\r\n\r\nOCRLanguage=0\r\n"},
+      {u"OCRLanguage", u"3", u"[Setting]\r\nLanguage=english\r\n\r\nOCRLanguage=3\r\n"},
+      {u"Scale", u"0", u"[Setting]\r\nLanguage=english\r\n\r\nOCRLanguage=3\r\nScale=0\r\n"},
+  };
+  for (const auto& change : changes) {
+    const win::UniqueFd before(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(before.get(), 0);
+    EXPECT_TRUE(win::WritePrivateProfileString(u"Setting", change.key, change.value, path_));
+    EXPECT_FALSE(stillNamed(before));
+    EXPECT_EQ(*win::ReadFileBytes(path_), Utf16File(change.file));
+  }
+}
+
 TEST_F(ProfileFile, MissingFileGivesDefaultsAndIsCreatedByAWrite) {
   EXPECT_EQ(win::GetPrivateProfileString(u"S", u"K", u"English", 1000, path_), u"English");
   EXPECT_EQ(win::GetPrivateProfileInt(u"S", u"K", 7, path_), 7);
