@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -826,42 +827,48 @@ void PutMarksAmongCharacters(PIX* page, const Rect& area, const std::vector<page
   chars = std::move(allChars);
   breaks = std::move(allBreaks);
 }
-// The blank set between two character cells of a column laid side by side: an eighth of the column's
-// thickness, about the blank between two characters of horizontal CJK print.
+// The blank set between two character squares of a column laid side by side: an eighth of the column's
+// thickness, so that the squares stand about an em apart as the characters of horizontal CJK print do.
 constexpr int kCellsSideBySideGapShareOfThickness = 8;  // an eighth
 
 // The character cells of a vertical column (`cells` of the page, top to bottom, each drawn in to its ink)
 // set side by side, left to right, in one horizontal line as thick as the column is wide (or its longest
-// cell), each in the middle across (一 stays a stroke in the middle of its em) and
-// kCellsSideBySideGapShareOfThickness of the thickness after the one before, with where each cell begins
-// along it; null when memory runs out.
-PixPtr CellsSideBySide(PIX* page, const Rect& column, const std::vector<Rect>& cells,
-                       std::vector<int>& starts) {
+// cell), each in the middle across (一 stays a stroke in the middle of its em) and in its square: the
+// column's whole thickness across, the character where the column sets it, as horizontal print sets each
+// character in an em of its own (`CellsInTheirSquares`). The squares stand
+// kCellsSideBySideGapShareOfThickness of the thickness apart; `starts` gets where each square begins along
+// the line. Null when memory runs out.
+// Set side by side by their ink alone, narrow characters (了, 口, 中) stood a few pixels from their
+// neighbours, closer than any horizontal print sets them, and the model read them into one another: small
+// serif print at a low resolution, whose thin strokes the 1-bit cut lost, read far worse down its columns
+// than the same characters set across (Noto Serif CJK 8 pt at 150 dpi: 公司門口開了 as 公屆加了).
+PixPtr CellsInTheirSquares(PIX* page, const Rect& column, const std::vector<Rect>& cells,
+                           std::vector<int>& starts) {
   const int gap = std::max(column.Width() / kCellsSideBySideGapShareOfThickness, 1);
-  int length = 0, thickness = column.Width();
-  for (const Rect& cell : cells) {
-    length += cell.Width() + gap;
-    thickness = std::max(thickness, cell.Height());
-  }
-  PixPtr strip(pixCreate(std::max(length, 1), thickness, 1));
+  const int square = column.Width();
+  int thickness = square;
+  for (const Rect& cell : cells) thickness = std::max(thickness, cell.Height());
+  const int64_t length = int64_t{square + gap} * static_cast<int64_t>(cells.size());
+  if (length > INT32_MAX) return nullptr;
+  PixPtr strip(pixCreate(std::max(static_cast<int>(length), 1), thickness, 1));
   if (!strip) return nullptr;
   int x = 0;
   for (const Rect& cell : cells) {
     starts.push_back(x);
-    pixRasterop(strip.get(), x, (thickness - cell.Height()) / 2, cell.Width(), cell.Height(), PIX_SRC, page,
-                cell.left, cell.top);
-    x += cell.Width() + gap;
+    pixRasterop(strip.get(), x, (thickness - cell.Height()) / 2, square, cell.Height(), PIX_SRC, page,
+                column.left, cell.top);
+    x += square + gap;
   }
   pixSetResolution(strip.get(), kResolution, kResolution);
   return strip;
 }
 
 // Reads a vertical column (`area` of the page) by the horizontal model `across`, its character cells
-// (pagerules::CharacterCellsOfColumn) set side by side (CellsSideBySide), and appends its characters, top to
-// bottom, each on the cell its middle fell in. The cells of a short column (a paragraph's last column of a
-// character or two) make a short line, which is read raw as well (ReadShortLineAgainRaw): the line model
-// read 興 alone in Noto Sans CJK 11 pt at 150 dpi as 尋 or 與, unsure, which the raw reading gives as
-// printed.
+// (pagerules::CharacterCellsOfColumn) set side by side in their squares (CellsInTheirSquares), and appends
+// its characters, top to bottom, each on the cell its middle fell in. The cells of a short column (a
+// paragraph's last column of a character or two) make a short line, which is read raw as well
+// (ReadShortLineAgainRaw): the line model read 興 alone in Noto Sans CJK 11 pt at 150 dpi as 尋 or 與,
+// unsure, which the raw reading gives as printed.
 void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& area, const Script& script,
                       std::vector<kvx::_charinfo>& chars, std::vector<Break>& breaks) {
   const pagerules::InkPicture ink = InkOf(page, area);
@@ -869,7 +876,7 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
   if (cells.empty()) return;
   for (Rect& cell : cells) cell = Moved(cell, area.left, area.top);
   std::vector<int> starts;
-  PixPtr strip = CellsSideBySide(page, area, cells, starts);
+  PixPtr strip = CellsInTheirSquares(page, area, cells, starts);
   if (!strip) return;
   const Rect whole{0, 0, static_cast<int>(pixGetWidth(strip.get())) - 1,
                    static_cast<int>(pixGetHeight(strip.get())) - 1};
@@ -881,7 +888,8 @@ void ReadColumnAcross(tesseract::TessBaseAPI& across, PIX* page, const Rect& are
   // then read alone as one character.
   if (read.empty()) {
     for (size_t k = 0; k < cells.size(); ++k) {
-      const Rect cell{starts[k], whole.top, starts[k] + cells[k].Width() - 1, whole.bottom};
+      const int inkStart = starts[k] + cells[k].left - area.left;
+      const Rect cell{inkStart, whole.top, inkStart + cells[k].Width() - 1, whole.bottom};
       ReadArea(across, strip.get(), cell, false, script, tesseract::PSM_SINGLE_CHAR, true, read, readBreaks,
                Pixels::kOfPage);
     }

@@ -1550,6 +1550,54 @@ TEST(Rowsplit, EveryColumnOfSmallVerticalPrintIsReadWithItsMarks) {
   }
 }
 
+// Chinese pages of small print at 150 dpi (8 and 8.5 pt, serif and sans, columns 1 to 1.5 em apart; 9 pt
+// at 200 dpi beside them), each drawn twice: set down the page and set across. In 1 bit at this size the
+// serif faces lose most of their thin horizontal strokes, and no reading gets every character; but a
+// column holds the same characters as the lines across, drawn alike, so down the columns they are read
+// about as well as across: over the pages at most half again as many characters misread. The columns are
+// read across too, their cells set side by side; set by their ink alone, narrow characters (了, 口, 中)
+// stood closer than print sets them and were read into one another (公司門口開了 as 公屆加了), and the
+// columns came out with some 1.7 times the misreadings of the same print set across.
+TEST(Rowsplit, ColumnsOfSmallPrintAreReadAboutAsWellAsTheSamePrintSetAcross) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const pagegen::PageCase cases[] = {
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 8, 150, false, 1.5, 3},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 8, 150, false, 1.2, 4},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 8.5, 150, false, 1.0, 5},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 8.5, 150, false, 1.5, 6},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 8, 150, false, 1.2, 7},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 9, 200, false, 1.0, 8},
+  };
+  // The characters misread and printed, set down the page [0] and across [1].
+  double misread[2] = {0, 0}, printed[2] = {0, 0};
+  for (const pagegen::PageCase& c : cases) {
+    for (const bool across : {false, true}) {
+      pagegen::PageCase print = c;
+      if (across) print.columnSpacing = 0;
+      pagegen::PageOptions options = pagegen::OptionsOf(print);
+      options.paragraphs = 0;
+      options.lastLineShort = false;
+      options.widthInches = 3;
+      options.heightInches = 3;
+      SCOPED_TRACE(pagegen::Describe(options));
+      pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+      ASSERT_TRUE(generated.ok()) << generated.error;
+      ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+      Page page(generated.image);
+      const std::string text = ChineseTextOf(page, !across, c.language == Language::TraditionalChinese);
+      const pagegen::PageScore score =
+          pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.language);
+      misread[across] += static_cast<double>(score.errors);
+      printed[across] += static_cast<double>(score.printedLength);
+    }
+  }
+  ASSERT_GT(printed[0], 0);
+  ASSERT_GT(printed[1], 0);
+  const double down = misread[0] / printed[0], acrossRate = misread[1] / printed[1];
+  EXPECT_LE(down, 1.5 * acrossRate) << "misread down the columns " << down << ", across " << acrossRate;
+}
+
 // The benchmark's generated pages of horizontal Japanese and Chinese with short last lines. A last line
 // of one character is read again after the end of the line above, and the joined reading's context is
 // read as the line above was but for a character or so: the context's first character, cut from its
