@@ -90,6 +90,13 @@ constexpr int kColumnEdgePercentOfThickest = 50;
 // or two and a full stop): the vertical models misread such a column through their own line finding, and it
 // is read again as one line (ReadColumnTurnedWhenInDoubt).
 constexpr int kShortColumnLengthInThicknesses = 3;
+// A column's reading through the vertical model's own line finding holds at least this share of the
+// characters its length holds (its length over its thickness: CJK characters are square and set an em
+// apart). On a straightened scan the line finding found one line in a column of 80 characters of Noto
+// Serif CJK 9 pt at 150 dpi and read it as its first 8 and junk ("この町には古い寺静/2)*TE"), where the
+// column read as one line came out whole; a reading that lost half the column is in doubt
+// (ReadColumnTurnedWhenInDoubt).
+constexpr int kLeastCharactersReadPercentOfColumnLength = 50;
 // Korean and Latin print set a full stop on the line's foot and hang a comma below it: in the Korean faces
 // a full stop ends 4 to 11 % of the character size above the foot of the syllables beside it, a comma
 // reaches to or below it. A mark read as a comma whose ink ends at least this share of the size above the
@@ -1028,11 +1035,13 @@ double MeanDistance(const std::vector<kvx::_charinfo>& chars) {
 // lines, most of them read across ("いい L（、い旅|"), and a paragraph's last column of a character and a
 // full stop (た。 of IPA Mincho 8 pt) as Latin letters ("ro"), and it found no line at all in a bold
 // heading set down the page (春季活動通知 of Noto Serif CJK TC 24.5 pt at 300 dpi), which it read as
-// nothing, leaving the column to its reading across, which lost characters (春季活通|). A column
-// its line finding gave as more than one line, a column longer than short (kShortColumnLengthInThicknesses)
-// in which it found none, or a short one of a script whose columns are not also read across, is read again
-// as the one line it is, turned a quarter anticlockwise as the model reads its lines (ReadArea), and the
-// reading whose characters are surer on the mean is kept.
+// nothing, leaving the column to its reading across, which lost characters (春季活通|); on a straightened
+// scan it found one line in a long column and read only its first characters and junk. A column its line
+// finding gave as more than one line, a column longer than short (kShortColumnLengthInThicknesses) in which
+// it found none, or, of a script whose columns are not also read across, a short one or a longer one whose
+// reading holds fewer characters than half its length holds (kLeastCharactersReadPercentOfColumnLength), is
+// read again as the one line it is, turned a quarter anticlockwise as the model reads its lines (ReadArea),
+// and the reading whose characters are surer on the mean is kept.
 void ReadColumnTurnedWhenInDoubt(tesseract::TessBaseAPI& api, PIX* page, const Rect& area,
                                  const Script& script, int linesFound, std::vector<kvx::_charinfo>& chars,
                                  std::vector<Break>& breaks) {
@@ -1041,7 +1050,12 @@ void ReadColumnTurnedWhenInDoubt(tesseract::TessBaseAPI& api, PIX* page, const R
   // only added a chance of a sure misreading (久 alone in a column of a fax read as 入).
   const bool shortUnreadAcross = isShort && !script.verticalReadAcross;
   const bool noLineFound = linesFound == 0 && !isShort;
-  if (linesFound <= 1 && !shortUnreadAcross && !noLineFound) return;
+  // A longer column whose reading lost half its characters (kLeastCharactersReadPercentOfColumnLength); a
+  // Chinese column's reading across stands in for such a reading.
+  const bool fewCharactersRead = !isShort && !script.verticalReadAcross &&
+                                 int64_t{area.Width()} * static_cast<int64_t>(chars.size()) * 100 <
+                                     int64_t{area.Height()} * kLeastCharactersReadPercentOfColumnLength;
+  if (linesFound <= 1 && !shortUnreadAcross && !noLineFound && !fewCharactersRead) return;
   std::vector<kvx::_charinfo> turned;
   std::vector<Break> turnedBreaks;
   ReadArea(api, page, area, true, script, tesseract::PSM_RAW_LINE, false, turned, turnedBreaks);

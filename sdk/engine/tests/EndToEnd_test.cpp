@@ -1,8 +1,9 @@
 // libkvsdk.so with its real recognisers (rowsplit, rowsplitj, rowsplitk, alpha20 beside it, docsplit
 // in the program folder): one small rendered page per language through KVOCRRecognizeFile, its character
 // error rate printed next to the tesseract command's on the same page, and a page turned a quarter turn
-// found by KVOCRGetImageOrientation, a recognition run without a display that never maps Qt, and a grey page
-// whose source is set aside read as the page kept whole.
+// found by KVOCRGetImageOrientation, a recognition run without a display that never maps Qt, a grey page
+// whose source is set aside read as the page kept whole, and vertical scans straightened as the OCR bridge
+// hands them over, every column read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,9 +18,16 @@
 #include "GeneratedPages.h"
 #include "LineRecall.h"
 #include "RealPages.h"
+#include "ScanCopy.h"
 #include "kvsdk.h"
+#include "ocrbridge/PageMeasures.h"
 #include "testkit/TestImages.h"
 #include "testkit/TestKit.h"
+
+// Tesseract keeps a row it makes for a line read raw (make_single_row) past the recogniser's end.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:tesseract::make_single_row\n";
+}
 
 namespace {
 
@@ -34,6 +42,21 @@ std::filesystem::path TempFolder() {
   std::filesystem::create_directories(folder);
   setenv("VTL_PERSONAL", folder.c_str(), 1);
   return folder;
+}
+
+// The text the SDK reads on `page`, saved as the BMP `stem`.bmp and read into `stem`.txt in the SDK's
+// `outputCode` and `language`; empty when it could not be read.
+std::string SdkTextOf(const imaging::Image& page, const std::filesystem::path& stem, int outputCode,
+                      int language) {
+  const std::string image = stem.string() + ".bmp", output = stem.string() + ".txt";
+  if (!page.Save(image, imaging::ImageFormat::Bmp) ||
+      KVOCRInit(VTL_BIN_DIR, outputCode, language, kUtf8) != KVOCR_OK) {
+    ADD_FAILURE() << "cannot read " << image;
+    return "";
+  }
+  EXPECT_EQ(KVOCRRecognizeFile(image.c_str(), output.c_str(), 0, 0), KVOCR_OK);
+  KVOCRTerm();
+  return rp::ReadUtf8File(output);
 }
 
 TEST(EndToEnd, EachLanguageReadsItsPageAboutAsWellAsTesseract) {
@@ -392,12 +415,7 @@ TEST(EndToEnd, RuledTableIsExportedDrawnInFrameCharacters) {
     ASSERT_TRUE(page.DrawTextWithFont(xs[i % 2] + 60, height - 1 - (ys[i / 2] + 80), words[i], 48,
                                       chinese.font, chinese.face, false, black));
   }
-  const std::string image = (folder / "table.bmp").string(), output = (folder / "table.txt").string();
-  ASSERT_TRUE(page.Save(image, imaging::ImageFormat::Bmp));
-  ASSERT_EQ(KVOCRInit(VTL_BIN_DIR, chinese.outputCode, chinese.language, kUtf8), KVOCR_OK);
-  EXPECT_EQ(KVOCRRecognizeFile(image.c_str(), output.c_str(), 0, 0), KVOCR_OK);
-  KVOCRTerm();
-  const std::string text = rp::ReadUtf8File(output);
+  const std::string text = SdkTextOf(page, folder / "table", chinese.outputCode, chinese.language);
   for (const char* frame : {"┏", "┳", "┓", "┣", "╋", "┫", "┗", "┻", "┛", "━"}) {
     EXPECT_NE(text.find(frame), std::string::npos) << frame << " in\n" << text;
   }
@@ -405,6 +423,46 @@ TEST(EndToEnd, RuledTableIsExportedDrawnInFrameCharacters) {
   for (const char* word : words)
     EXPECT_NE(text.find(std::string(word)), std::string::npos) << word << " in\n" << text;
   if (!std::getenv("KEEP")) std::filesystem::remove_all(folder);
+}
+
+// The benchmark's vertical Japanese scans (platform/pagegen's pages of a seed set down the page,
+// bench/scan_copy's copy turned as the benchmark turns it), serif and sans, handed over as the OCR bridge
+// hands a scan to the SDK: straightened by the skew it measures. The vertical model reads a column through
+// its own line finding, which found one line in a column of Noto Serif CJK 9 pt at 150 dpi (turned -2.7
+// degrees) and read only its first characters and junk: "この町には古い寺静/2)*TE". Every printed line is
+// found and none made up. (Chinese columns are also read across, which stands in for such a reading.)
+TEST(EndToEnd, EveryColumnOfAStraightenedVerticalScanIsRead) {
+  const std::filesystem::path folder = TempFolder();
+  const struct {
+    pagegen::Language language;
+    int outputCode, sdkLanguage;
+    uint32_t seed;
+  } cases[] = {
+      {pagegen::Language::Japanese, 4, 3, 17064},  // Noto Serif CJK 9 pt, 150 dpi, -2.7 degrees
+      {pagegen::Language::Japanese, 4, 3, 60013},  // IPA Gothic 10.5 pt, 200 dpi, 1.8 degrees
+  };
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(c.language, c.seed);
+    options.ink = pagegen::RandomInk(c.language, c.seed);
+    options.vertical = true;
+    // The benchmark's turn: 0.5 to 3.5 degrees, either way, from the seed.
+    const double magnitude = 0.5 + static_cast<double>(c.seed * 37 % 31) / 10;
+    const double degrees = c.seed % 2 != 0 ? magnitude : -magnitude;
+    const std::string described = pagegen::Describe(options) + ", turned " + std::to_string(degrees);
+    SCOPED_TRACE(described);
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    imaging::Image scan;
+    ASSERT_TRUE(pagegen::ScanCopyOf(page.image, degrees, c.seed, scan));
+    const double skew = ocrbridge::MeasurePageSkew(scan);
+    ASSERT_TRUE(skew == 0 || scan.Rotate(skew, imaging::Image::RotateFill::kNearestEdge));
+    const std::string read = SdkTextOf(scan, folder / "scan", c.outputCode, c.sdkLanguage);
+    const pagegen::PageScore score = pagegen::ScorePage(pagegen::TextsOf(page.lines), read, c.language);
+    for (size_t i = 0; i < page.lines.size(); ++i)
+      EXPECT_TRUE(score.found[i]) << page.lines[i].text << "\nread:\n" << read;
+    EXPECT_TRUE(score.madeUp.empty()) << read;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
