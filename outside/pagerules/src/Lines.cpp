@@ -216,6 +216,24 @@ bool HoldsColumnsOfCharacters(const InkPicture& block, const Box& line, int char
   });
 }
 
+// The length of the characters of a vertical `line` measured `character` along it, but no longer than its
+// characters are wide (the lower median of its runs' widths) by more than kSquareTolerancePercent: CJK
+// characters are square, and down a fax's columns (100 rows an inch) the characters of a column run
+// together two at a time, so that runs along measured them twice as long. Measured so, a layout's line of a
+// full column and the short last columns beside its top (columns set an em or an em and a fifth apart) was
+// no thicker than 1.75 characters and was read as one: its top read as a few made-up characters, the short
+// columns lost. A line of fewer than kLeastCharactersToCut runs keeps `character`: its full stop throws the
+// median of a few widths.
+int NoLongerThanWide(const InkPicture& block, const Box& line, int character) {
+  std::vector<int> widths;
+  for (const Box& run : InkedRowRuns(block, line, false)) widths.push_back(run.Across(true));
+  if (widths.size() < kLeastCharactersToCut) return character;
+  const int wide = LowerMedian(widths);
+  if (wide <= 0 || int64_t{character} * 100 <= int64_t{wide} * (100 + kSquareTolerancePercent))
+    return character;
+  return wide;
+}
+
 // The length of the characters of a vertical `line` whose own runs measure `own`, in a block whose runs
 // measure `blockCharacter`: the longer of the two (the parts of a short column's characters measure them
 // short), but the block's when the line holds columns of the block's characters (HoldsColumnsOfCharacters).
@@ -483,7 +501,8 @@ std::vector<Box> SplitColumnsSetSideBySide(const InkPicture& block, const std::v
   std::vector<size_t> cutParts;  // which of `split` are parts of a line cut apart
   for (size_t i = 0; i < lines.size(); ++i) {
     const Box& line = lines[i];
-    const int character = CharacterLengthOfLine(block, line, MedianByLength(lengths[i]), blockCharacter);
+    const int character = NoLongerThanWide(
+        block, line, CharacterLengthOfLine(block, line, MedianByLength(lengths[i]), blockCharacter));
     const bool fewRuns = lengths[i].size() < kLeastCharactersToCut;
     if ((fewRuns && !HoldsColumnsOfCharacters(block, line, blockCharacter)) || character <= 0 ||
         int64_t{line.Across(kVertical)} * 100 < int64_t{character} * kSideBySideThicknessPercentOfCharacter ||

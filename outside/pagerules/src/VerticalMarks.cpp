@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "pagerules/Cells.h"
+#include "pagerules/Lines.h"
 
 namespace pagerules {
 namespace {
@@ -102,6 +103,29 @@ bool EndsRightBeforeAMark(const std::vector<Box>& runs, size_t i, int thickness)
   return i + 1 < runs.size() && IsLoneMarkAt(runs, i + 1, thickness);
 }
 
+// The column of a vertical `line` (drawn in to its ink) whose marks are looked for: the line itself, but
+// where the line is wider than one column of its characters (kWiderThanAColumnPercentOfCharacter of the
+// width from the lower median of its runs' left sides to the upper median of their right sides), the column
+// between those sides. A layout's line took in, beside a full column's top, the paragraphs' short last
+// columns (columns set an em or an em and a fifth apart); measured by that line's box, two or three columns
+// wide, the full column's last character was the size of a mark alone and was read as a made-up full stop
+// at the column's end (公司门口开 as 公司门口。). The medians of a line of fewer than kLeastCharactersToCut
+// runs are thrown by its marks and by characters that fall apart (點。), and such a line is taken whole.
+Box OneColumnOfALine(const InkPicture& picture, const Box& line) {
+  const std::vector<Box> runs = InkedRowRuns(picture, line, false);
+  if (runs.size() < kLeastCharactersToCut) return line;
+  std::vector<int> lefts, negatedRights;
+  for (const Box& run : runs) {
+    lefts.push_back(run.left);
+    negatedRights.push_back(-run.right);
+  }
+  const int left = LowerMedian(lefts), right = -LowerMedian(negatedRights);
+  if (right < left ||
+      int64_t{line.Width()} * 100 <= int64_t{right - left + 1} * kWiderThanAColumnPercentOfCharacter)
+    return line;
+  return {left, line.top, right, line.bottom};
+}
+
 }  // namespace
 
 bool IsLoneMark(const Box& run, int thickness, int shortestPercent) {
@@ -140,9 +164,10 @@ MarkKind KindOfMark(const InkPicture& picture, const Box& box) {
 }
 
 std::vector<Mark> VerticalMarksOf(const InkPicture& picture, const Box& line) {
-  const Box on = ClipTo(picture, line);
+  const Box clipped = ClipTo(picture, line);
   std::vector<Mark> marks;
-  if (on.Empty()) return marks;
+  if (clipped.Empty()) return marks;
+  const Box on = OneColumnOfALine(picture, clipped);
   const int thickness = on.Width();
   // Runs of inked rows down the column, each drawn in to its ink, a mark's pieces taken together.
   const std::vector<Box> runs = PiecesOfMarksJoined(InkedRowRuns(picture, on, false), thickness);

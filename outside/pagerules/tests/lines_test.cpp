@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -766,6 +767,37 @@ TEST(LineRules, ColumnsALineTookInWithBlanksBetweenArePartedAtTheBlanks) {
   }
 }
 
+// Expects `parts` (of a line cut into columns) to show each of `expected` whole in one part and no part
+// reaching into two of them.
+void ExpectColumns(const std::vector<Box>& parts, const std::vector<Box>& expected) {
+  std::string shown = "columns";
+  for (const Box& column : expected)
+    shown += " " + std::to_string(column.left) + ".." + std::to_string(column.right) + "/" +
+             std::to_string(column.top) + ".." + std::to_string(column.bottom);
+  shown += ", parts";
+  for (const Box& part : parts)
+    shown += " " + std::to_string(part.left) + ".." + std::to_string(part.right) + "/" +
+             std::to_string(part.top) + ".." + std::to_string(part.bottom);
+  SCOPED_TRACE(shown);
+  for (const Box& column : expected) {
+    EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
+                            [&](const Box& part) {
+                              return part.left <= column.left + 1 && part.right >= column.right - 1;
+                            }),
+              1)
+        << "column " << column.left << ".." << column.right;
+  }
+  for (const Box& part : parts) {
+    EXPECT_LE(std::count_if(expected.begin(), expected.end(),
+                            [&](const Box& column) {
+                              return std::min(part.right, column.right) - std::max(part.left, column.left) >=
+                                     2;
+                            }),
+              1)
+        << "part " << part.left << ".." << part.right;
+  }
+}
+
 // Columns of generated vertical pages set an em apart, so that they touch (platform/pagegen: Debian's
 // fonts, serif and sans, 8.5 to 12 pt, 150 to 300 dpi and a fax, pages of drawn paragraphs and pages of
 // paragraphs ending in two short columns, on the 1-bit copy at 300 dpi the line rules are given), given as a
@@ -820,35 +852,6 @@ TEST(LineRules, TouchingColumnsALayoutGaveTogetherOrCutThroughAreCutApart) {
     int tallest = 0;
     for (const Box& column : columns) tallest = std::max(tallest, column.Height());
     const auto isFull = [tallest](const Box& column) { return column.Height() * 2 > tallest; };
-    // Whether the parts show each of `expected` whole in one part and no part reaching into two of them.
-    const auto expectColumns = [&](const std::vector<Box>& parts, const std::vector<Box>& expected) {
-      std::string shown = "columns";
-      for (const Box& column : expected)
-        shown += " " + std::to_string(column.left) + ".." + std::to_string(column.right) + "/" +
-                 std::to_string(column.top) + ".." + std::to_string(column.bottom);
-      shown += ", parts";
-      for (const Box& part : parts)
-        shown += " " + std::to_string(part.left) + ".." + std::to_string(part.right) + "/" +
-                 std::to_string(part.top) + ".." + std::to_string(part.bottom);
-      SCOPED_TRACE(shown);
-      for (const Box& column : expected) {
-        EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
-                                [&](const Box& part) {
-                                  return part.left <= column.left + 1 && part.right >= column.right - 1;
-                                }),
-                  1)
-            << "column " << column.left << ".." << column.right;
-      }
-      for (const Box& part : parts) {
-        EXPECT_LE(
-            std::count_if(expected.begin(), expected.end(),
-                          [&](const Box& column) {
-                            return std::min(part.right, column.right) - std::max(part.left, column.left) >= 2;
-                          }),
-            1)
-            << "part " << part.left << ".." << part.right;
-      }
-    };
     // `lines` in the place of `count` columns from the `first`, the other columns lines of their own: the
     // block's characters are measured on all of its lines.
     const auto withTheRest = [&columns](std::vector<Box> lines, size_t first, size_t count) {
@@ -864,7 +867,7 @@ TEST(LineRules, TouchingColumnsALayoutGaveTogetherOrCutThroughAreCutApart) {
       // Neighbours an em apart: no more than a quarter of a column between them.
       if ((right.left - left.right - 1) * 4 > right.Width()) continue;
       ++pairs;
-      expectColumns(SplitColumnsSetSideBySide(ink, withTheRest({pagerules::Union(right, left)}, i, 2)),
+      ExpectColumns(SplitColumnsSetSideBySide(ink, withTheRest({pagerules::Union(right, left)}, i, 2)),
                     {right, left});
       if (i + 2 >= columns.size() || isFull(left) || !isFull(right) || !isFull(columns[i + 2])) continue;
       const Box& beyond = columns[i + 2];
@@ -875,7 +878,7 @@ TEST(LineRules, TouchingColumnsALayoutGaveTogetherOrCutThroughAreCutApart) {
           pagerules::InkBounds(ink, pagerules::Union(right, {middle + 1, left.top, left.right, left.bottom}));
       const Box second =
           pagerules::InkBounds(ink, pagerules::Union({left.left, left.top, middle, left.bottom}, beyond));
-      expectColumns(SplitColumnsSetSideBySide(ink, withTheRest({first, second}, i, 3)),
+      ExpectColumns(SplitColumnsSetSideBySide(ink, withTheRest({first, second}, i, 3)),
                     {right, left, beyond});
     }
     EXPECT_GT(pairs, 3);
@@ -884,6 +887,74 @@ TEST(LineRules, TouchingColumnsALayoutGaveTogetherOrCutThroughAreCutApart) {
       EXPECT_GT(cutThrough, 0);
     }
   }
+}
+
+// A full column of generated vertical faxes and the paragraphs' short last columns beside its top (columns
+// an em, an em and a fifth or an em and a half apart; Chinese and Japanese, serif and sans, 9 to 15 pt,
+// on the 1-bit copy at 300 dpi the line rules are given), given as one line as a layout gave them, the page's
+// other columns lines of their own: each column comes out as a part of its own. Down a fax's columns (100
+// rows an inch) two characters run together, and measured by such runs a line of a full column and one or
+// two short ones was no thicker than 1.75 characters: read as one line, its top came out as a few made-up
+// characters, the short columns were lost and its last character was taken for a full stop.
+TEST(LineRules, AFaxsColumnAndTheShortColumnsBesideItsTopAreCutApart) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const struct {
+    Language language;
+    FaceStyle style;
+    double points, spacing;
+  } cases[] = {
+      {Language::SimplifiedChinese, FaceStyle::Sans, 10, 1},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 13, 1.2},
+      {Language::TraditionalChinese, FaceStyle::Serif, 9, 1.2},
+      {Language::TraditionalChinese, FaceStyle::Sans, 11, 1},
+      {Language::TraditionalChinese, FaceStyle::Serif, 14, 1.5},
+      {Language::Japanese, FaceStyle::Serif, 12, 1.2},
+      {Language::Japanese, FaceStyle::Sans, 15, 1},
+  };
+  int lines = 0;
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, 3, c.style, 0, c.points, 200);
+    options.fax = true;
+    options.vertical = true;
+    options.columnSpacing = c.spacing;
+    const pagerules::test::PageAt300Dpi at = pagerules::test::GeneratedAt300Dpi(options);
+    ASSERT_TRUE(at.pix);
+    SCOPED_TRACE(pagegen::Describe(options));
+    const pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(at.page.image, options.dpi, true);
+    std::vector<Box> columns;
+    for (size_t k = 0; k < at.lines.size(); ++k) {
+      const Box column = pagerules::InkBounds(ink, at.lines[k]);
+      if (at.page.lines[k].kind != pagegen::LineKind::Heading && !column.Empty()) columns.push_back(column);
+    }
+    // A column pitch across.
+    const int pitch = static_cast<int>(c.points * c.spacing * 300 / 72 + 0.5);
+    for (const Box& column : columns) {
+      if (column.Height() < 10 * column.Width()) continue;  // a full column
+      std::vector<Box> given, expected = {column};
+      Box line = column;
+      for (const Box& other : columns) {
+        const bool besideTop = std::abs(other.left - column.left) <= pitch + 2 && other.left != column.left &&
+                               other.top <= column.top + column.Width() &&
+                               3 * other.Height() < column.Height();
+        if (besideTop) {
+          line = pagerules::Union(line, other);
+          expected.push_back(other);
+        } else if (other.left != column.left) {
+          given.push_back(other);
+        }
+      }
+      if (expected.size() == 1) continue;
+      ++lines;
+      given.push_back(line);
+      std::sort(given.begin(), given.end(), [](const Box& a, const Box& b) { return a.right > b.right; });
+      std::vector<Box> parts;
+      for (const Box& part : SplitColumnsSetSideBySide(ink, given))
+        if (!pagerules::Intersection(part, line).Empty()) parts.push_back(part);
+      ExpectColumns(parts, expected);
+    }
+  }
+  EXPECT_GT(lines, 20);
 }
 
 // A paragraph's last column and its full stop, which the layout set apart below it, are one column; a column

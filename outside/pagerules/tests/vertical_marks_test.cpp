@@ -2,6 +2,7 @@
 // commas as a head with a tail.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,27 +19,42 @@ using pagerules::test::Drawn;
 using pagerules::test::Joined;
 using pagerules::test::Ring;
 
+// The full stops and commas of `text`, in order.
+std::u32string PrintedMarks(const std::string& text) {
+  std::u32string printed;
+  for (char32_t ch : pagegen::ToUtf32(text))
+    if (ch == U'。' || ch == U'，' || ch == U'、') printed += ch;
+  return printed;
+}
+
+// The marks found on `line` of `ink`, in order, each as the character of its kind.
+std::u32string FoundMarks(const pagerules::InkPicture& ink, const Box& line) {
+  std::u32string found;
+  for (const pagerules::Mark& mark : pagerules::VerticalMarksOf(ink, line))
+    found += mark.kind == MarkKind::kFullStop ? U'。' : mark.kind == MarkKind::kComma ? U'，' : U'、';
+  return found;
+}
+
+// A line's box on a generated page (of `options`) on the 300 dpi copy with square pixels, a pixel wider on
+// every side.
+Box At300Dpi(const pagegen::Box& box, const pagegen::PageOptions& options) {
+  const int down = options.fax ? options.dpi / 2 : options.dpi;
+  return {box.left * 300 / options.dpi - 1, box.top * 300 / down - 1, box.right * 300 / options.dpi,
+          box.bottom * 300 / down};
+}
+
 // The columns of a generated vertical Chinese `page` (of `options`) whose marks, found on the page brought
 // to the 300 dpi copy with square pixels that the recogniser reads (smoothed, made 1-bit), are not those
 // printed, in order and of their kinds: each with what was found; adds the columns to `columns`.
 std::string ColumnsWithMarksNotAsPrinted(const pagegen::PageOptions& options,
                                          const pagegen::GeneratedPage& page, int& columns) {
-  const int down = options.fax ? options.dpi / 2 : options.dpi;
   const pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, options.dpi, options.fax);
   std::string wrong;
   for (const pagegen::TruthLine& line : page.lines) {
     if (line.kind != pagegen::LineKind::Vertical && line.kind != pagegen::LineKind::LastShort) continue;
     ++columns;
-    std::u32string printed;
-    for (char32_t ch : pagegen::ToUtf32(line.text))
-      if (ch == U'。' || ch == U'，' || ch == U'、') printed += ch;
-    // The column's box on the 300 dpi copy, a pixel wider on every side.
-    const Box box{line.box.left * 300 / options.dpi - 1, line.box.top * 300 / down - 1,
-                  line.box.right * 300 / options.dpi, line.box.bottom * 300 / down};
-    std::u32string found;
-    for (const pagerules::Mark& mark : pagerules::VerticalMarksOf(ink, box))
-      found += mark.kind == MarkKind::kFullStop ? U'。' : mark.kind == MarkKind::kComma ? U'，' : U'、';
-    if (found != printed) wrong += line.text + ": found \"" + pagegen::ToUtf8(found) + "\"\n";
+    const std::u32string found = FoundMarks(ink, At300Dpi(line.box, options));
+    if (found != PrintedMarks(line.text)) wrong += line.text + ": found \"" + pagegen::ToUtf8(found) + "\"\n";
   }
   return wrong;
 }
@@ -203,6 +219,62 @@ TEST(VerticalMarks, FullStopsAndCommasOfAColumnAreFoundAndToldApart) {
       EXPECT_EQ(marks[i].kind, c.marks[i].kind) << c.what;
     }
   }
+}
+
+// A full column of generated vertical Chinese faxes given as one line with the paragraphs' short last columns
+// that stand beside its top (a layout's line took them in: columns set an em or an em and a fifth apart),
+// its box the union of their boxes on the 300 dpi copy: its marks are the full column's as printed. Measured
+// by the box, two or three columns wide, the full column's last character was the size of a mark alone and
+// was read as a made-up full stop at the column's end (公司门口开 as 公司门口。).
+TEST(VerticalMarks, AColumnGivenWithTheShortColumnsBesideItsTopHasItsOwnMarks) {
+  const struct {
+    pagegen::Language language;
+    pagegen::FaceStyle style;
+    double points, spacing;
+  } cases[] = {
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Sans, 10, 1},
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Serif, 13, 1.2},
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Sans, 15, 1.5},
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Serif, 9, 1.2},
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Sans, 11, 1},
+      {pagegen::Language::TraditionalChinese, pagegen::FaceStyle::Serif, 14, 1.5},
+  };
+  int columns = 0;
+  std::string wrong;
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::ShortLastLinesPage(c.language, 3, c.style, 0, c.points, 200);
+    options.fax = true;
+    options.vertical = true;
+    options.columnSpacing = c.spacing;
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    const pagerules::InkPicture ink = pagerules::test::InkAt300Dpi(page.image, options.dpi, true);
+    // A column pitch across on the 300 dpi copy.
+    const int pitch = static_cast<int>(c.points * c.spacing * 300 / 72 + 0.5);
+    for (const pagegen::TruthLine& line : page.lines) {
+      const Box column = At300Dpi(line.box, options);
+      if (line.kind != pagegen::LineKind::Vertical || column.Height() < 10 * column.Width()) continue;
+      // The short columns beside the full column's top, within a column pitch of it.
+      Box joined = column;
+      bool besideShort = false;
+      for (const pagegen::TruthLine& other : page.lines) {
+        const Box short_ = At300Dpi(other.box, options);
+        const bool beside = std::abs(short_.left - column.left) <= pitch + 2 && short_.left != column.left &&
+                            short_.top <= column.top + 6 && 3 * short_.Height() < column.Height();
+        if (!beside) continue;
+        joined = pagerules::Union(joined, short_);
+        besideShort = true;
+      }
+      if (!besideShort) continue;
+      ++columns;
+      const std::u32string found = FoundMarks(ink, joined);
+      if (found != PrintedMarks(line.text))
+        wrong +=
+            pagegen::Describe(options) + ": " + line.text + ": found \"" + pagegen::ToUtf8(found) + "\"\n";
+    }
+  }
+  EXPECT_GT(columns, 20);
+  EXPECT_EQ(wrong, "") << "of " << columns << " columns";
 }
 
 }  // namespace

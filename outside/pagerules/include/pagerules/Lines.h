@@ -86,7 +86,12 @@ std::vector<Box> JoinPartsOfOneLine(const InkPicture& block, std::vector<Box> li
 // measured a character at under half its length and a column was cut into three. A line's characters are at
 // least as long as the block's, the median over the runs of all its lines: a paragraph's short last column
 // whose few characters fall apart into parts one over another (亮起来。 of a sans face) measures them by
-// their parts and was cut lengthwise into lines of strokes. `lines` in reading order (right to left); so is
+// their parts and was cut lengthwise into lines of strokes. A line of kLeastCharactersToCut runs or more
+// measures its characters no longer than they are wide (the lower median of its runs' widths) by more than
+// kSquareTolerancePercent: down a fax's columns (100 rows an inch) two characters run together, and measured
+// by such runs a layout's line of a full column and the short last columns beside its top was too thin to
+// cut and was read as one (its top as made-up characters, the short columns lost, its last character taken
+// for a full stop). `lines` in reading order (right to left); so is
 // the answer. A line that lies inside a part of a line cut apart (kInsidePercent of it) is that part's
 // column, which the layout gave twice (a paragraph's short last column alone and inside the line of it and
 // the full column it touches), and is left out: read twice, once alone, it came out as made-up characters.

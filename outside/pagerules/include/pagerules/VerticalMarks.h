@@ -62,7 +62,11 @@ struct Mark {
   MarkKind kind;
 };
 
-// The marks of a vertical `line` of `picture`, top to bottom.
+// The marks of a vertical `line` of `picture`, top to bottom. They are looked for on one column of the
+// line's characters: a line wider than that column (kWiderThanAColumnPercentOfCharacter of the width between
+// the medians of its runs' sides, when it has kLeastCharactersToCut runs or more: a layout's line that took
+// in the short last columns beside a full column's top) is narrowed to it, and every size is a share of the
+// column's thickness, not the line's: else a full character was the size of a mark alone.
 std::vector<Mark> VerticalMarksOf(const InkPicture& picture, const Box& line);
 
 // The kind of the mark whose ink is `box` of `picture`.
