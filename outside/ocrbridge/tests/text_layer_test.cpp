@@ -489,13 +489,6 @@ TEST_F(TextLayer, TwoColumnsOverAFootnoteReadInTheTextsOrder) {
   }
 }
 
-// The degrees the benchmark turns the scan copy of its page of `seed` by (bench/line_recall_bench): 0.5 to
-// 3.5, either way.
-double ScanDegrees(uint32_t seed) {
-  const double degrees = 0.5 + static_cast<double>(seed * 37 % 31) / 10;
-  return seed % 2 != 0 ? degrees : -degrees;
-}
-
 // Generated pages of two columns whose paragraphs end in a line of one short word, scanned at 150 dpi
 // (turned, blurred, noisy, JPEG) and read by Tesseract with deskew: pdftotext reads each page's layer as
 // the page's text reads. An engine's boxes of the few characters of such a line stand a point or two off
@@ -523,7 +516,8 @@ TEST_F(TextLayer, ScannedColumnsEndingInShortLinesReadAsTheTextReads) {
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
     ASSERT_TRUE(page.ok()) << page.error;
     const std::string scan = temp_ / "scan.jpg";
-    ASSERT_TRUE(pagegen::MakeScanCopy(Save(page.image, "page.png"), scan, ScanDegrees(c.seed), c.seed));
+    ASSERT_TRUE(
+        pagegen::MakeScanCopy(Save(page.image, "page.png"), scan, pagegen::ScanDegrees(c.seed), c.seed));
     const std::string text = temp_ / "page.txt";
     const std::string pdf = temp_ / "page.pdf";
     ASSERT_EQ(Ocr(text, scan, c.name, OCR_FLAG_DESKEW | OCR_FLAG_ORIENTATION), 1);

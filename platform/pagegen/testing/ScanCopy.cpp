@@ -6,6 +6,11 @@
 
 namespace pagegen {
 
+double ScanDegrees(uint32_t seed) {
+  const double degrees = 0.5 + static_cast<double>(seed * 37 % 31) / 10;
+  return seed % 2 != 0 ? degrees : -degrees;
+}
+
 bool MakeScanCopy(const std::string& page, const std::string& scan, double degrees, uint32_t seed) {
   const std::string tool = std::string(VTL_SOURCE_DIR) + "/bench/scan_copy";
   return testkit::RunCommand("OMP_THREAD_LIMIT=1 " + testkit::Quoted(tool) + " " + testkit::Quoted(page) +

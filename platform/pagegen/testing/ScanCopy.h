@@ -11,6 +11,10 @@
 
 namespace pagegen {
 
+// The degrees the benchmark turns the scan copy of its page of `seed` by (bench/line_recall_bench): 0.5 to
+// 3.5, clockwise for an odd seed, counter-clockwise for an even one.
+double ScanDegrees(uint32_t seed);
+
 // Writes the scan copy of `page` (a page image, or a PDF whose first page is rasterised at 200 dpi) to
 // `scan`. ImageMagick runs on one thread, so the noise comes out the same on every machine. False when the
 // copy could not be made.

@@ -445,9 +445,7 @@ TEST(EndToEnd, EveryColumnOfAStraightenedVerticalScanIsRead) {
     pagegen::PageOptions options = pagegen::RandomPageOptions(c.language, c.seed);
     options.ink = pagegen::RandomInk(c.language, c.seed);
     options.vertical = true;
-    // The benchmark's turn: 0.5 to 3.5 degrees, either way, from the seed.
-    const double magnitude = 0.5 + static_cast<double>(c.seed * 37 % 31) / 10;
-    const double degrees = c.seed % 2 != 0 ? magnitude : -magnitude;
+    const double degrees = pagegen::ScanDegrees(c.seed);  // the benchmark's turn
     const std::string described = pagegen::Describe(options) + ", turned " + std::to_string(degrees);
     SCOPED_TRACE(described);
     const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
