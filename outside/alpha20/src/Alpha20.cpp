@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,14 @@ constexpr int kResolution = 300;
 constexpr int32_t kTypeLetter = 'S';
 constexpr uint16_t kUnknownCode = '?';
 constexpr uint16_t kUnknownDistance = 999;
+
+// The library's engines (tesskit's kept ones) serve every call of the process: the calls that use them run
+// one at a time. The OCR bridge's worker loads the English model on a thread of its own (a recognition of a
+// blank block) while the SDK opens and lays out the page; the SDK's first call here waits for that load.
+std::mutex& CallLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 // The distance of a Tesseract confidence (0 to 100): the SDK takes up to 100 as sure and from 127 as
 // wrong, so confidences of 84 and more are sure and below 80 wrong.
@@ -381,6 +390,7 @@ _regioninfoeng* KV_ALPHA20_RECOGIMG_ENGSTR(unsigned char* bits, short width, sho
                                            Alpha20CancelCallback cancel) {
   _regioninfoeng* first = nullptr;
   try {
+    const std::lock_guard<std::mutex> lock(CallLock());
     if (bits == nullptr || blocks == nullptr) return nullptr;
     PixPtr page = leptpix::PixFromPageBits(bits, width, height);
     if (!page) return nullptr;
@@ -415,6 +425,7 @@ void KV_ALPHA20_FREERGNINFO_ENGSTR(_regioninfoeng* regions) { FreeRegions(region
 
 int KV_ALPHA20_ORIENTATION(unsigned char* bits, short width, short height) {
   try {
+    const std::lock_guard<std::mutex> lock(CallLock());
     if (bits == nullptr) return -1;
     PixPtr page = leptpix::PixFromPageBits(bits, width, height);
     if (!page) return -1;

@@ -1,7 +1,11 @@
 // alpha20 on a small rendered Latin page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -118,6 +122,52 @@ TEST(Alpha20, CharactersStandOnTheirOwnInk) {
   }
   EXPECT_GE(fitted, 10);
   KV_ALPHA20_FREERGNINFO_ENGSTR(result);
+}
+
+// The OCR bridge's worker has the English model load on a thread of its own, by the recognition of a blank
+// block, while the SDK opens the page on another and then reads it here. Such recognitions, kept up on a
+// second thread for the whole reading of a page, leave its reading as it is alone: the library's calls,
+// which share its kept engine, run one at a time.
+TEST(Alpha20, RecognitionsOnAnotherThreadLeaveAPageReadingAsItIsAlone) {
+  constexpr int kWidth = 2480, kHeight = 420;
+  const std::vector<std::string> lines = {
+      "Each harvest after by from beam shows book budget. Rules other rainy",
+      "pleasure next other dog in discuss near lazy. Will end near while",
+      "valley crosses museum meet over bread. Press baker large in children"};
+  imaging::Image image = testkit::FontTextPage(
+      lines, kWidth, kHeight, "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 0, 42, false);
+  std::vector<uint8_t> bits = testkit::PageBitsOf(image);
+  auto read = [&] {
+    _recblockeng block{60, 380, 60, 2440, nullptr};
+    _regioninfoeng* result =
+        KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), kWidth, kHeight, &block, nullptr, nullptr);
+    std::string text = result != nullptr ? TextOf(result) : "(nothing)";
+    KV_ALPHA20_FREERGNINFO_ENGSTR(result);
+    return text;
+  };
+  const std::string alone = read();
+  ASSERT_EQ(std::count(alone.begin(), alone.end(), '\n'), 3) << alone;
+
+  std::atomic<bool> reading{true};
+  std::atomic<int> blanks{0};
+  std::thread loader([&] {
+    constexpr short kSide = 8;
+    std::vector<uint8_t> blank(64, 0);
+    do {
+      _recblockeng block{0, kSide - 1, 0, kSide - 1, nullptr};
+      KV_ALPHA20_FREERGNINFO_ENGSTR(
+          KV_ALPHA20_RECOGIMG_ENGSTR(blank.data(), kSide, kSide, &block, nullptr, nullptr));
+      ++blanks;
+      // A moment between calls, so that the reading's call gets its turn.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (reading);
+  });
+  // The reading begins once the other thread's calls are under way.
+  while (blanks == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::string beside = read();
+  reading = false;
+  loader.join();
+  EXPECT_EQ(beside, alone);
 }
 
 TEST(Alpha20, EmptyBlocksCancelAndRefusals) {

@@ -95,9 +95,10 @@ void LibraryEngine::JoinLineModelLoader() {
 // one-page job's path, for an English page some 0.5 G instructions (Tesseract's English model), the most of
 // any single step of the worker's page after the SDK's own layout. Loaded here, on a thread of its own once
 // the engine has started, the same library (one copy in the process, which kvsdk finds loaded) keeps the
-// model for that page, while the bridge still loads and cleans it and hands it over. A block without lines
-// makes the recogniser take its model and read nothing; the model is then as any earlier page would have left
-// it, so the pages read the same.
+// model for that page, while the bridge still loads and cleans it and hands it over and the SDK opens the
+// page and lays it out (a Tesseract engine of its own); the recogniser runs its calls one at a time, so the
+// SDK's first one waits for the model. A block without lines makes the recogniser take its model and read
+// nothing; the model is then as any earlier page would have left it, so the pages read the same.
 void LibraryEngine::LoadLineModel(const std::string& sdkFolder) {
   struct Recogniser {
     int language;
@@ -177,11 +178,10 @@ bool LibraryEngine::RecognisePage(const imaging::Image& page, imaging::Image* re
   temp.paths = {image, result, tempFolder_ + tempPrefix_ + "engine.PST",
                 tempFolder_ + tempPrefix_ + "engine.BKI"};
   std::remove(result.c_str());
-  // The SDK reads a page the job left turned from a straightened copy. Its skew is measured with
-  // Tesseract's layout analysis, which waits for the line model's loading, as the SDK does; the page's file
-  // is written meanwhile.
+  // The SDK reads a page the job left turned from a straightened copy. Nothing here waits for the line
+  // model's loading: the page's file is written, and the SDK opens and lays out the page, while it loads;
+  // the recogniser's first call from the SDK waits for it (the recognisers' calls run one at a time).
   const bool straighten = kind_ == Kind::kKvsdk && !pagesDeskewed_;
-  if (straighten) JoinLineModelLoader();
   std::optional<StraightCopy> straight = straighten ? StraightCopy::Of(page) : std::nullopt;
   EnginePageFile file;
   if (!file.Write(straight ? straight->image() : page, image)) return false;
@@ -192,7 +192,6 @@ bool LibraryEngine::RecognisePage(const imaging::Image& page, imaging::Image* re
     release->Destroy();
   }
   const imaging::Image* read = release != nullptr ? nullptr : straight ? &straight->image() : &page;
-  JoinLineModelLoader();
   const bool ran = kind_ == Kind::kKvsdk ? RunKvsdk(image, result) : RunTextmill(image, result);
   if (!ran) return false;
   // The engine has closed its page: its copies of the page and its working memory (some 20 MB of a grey A4

@@ -68,8 +68,8 @@ class LibraryEngine : public OcrEngine {
   bool kvsdkStarted_ = false;
   win::Module module_;
   win::Module lineRecogniser_;  // kvsdk's own, loaded ahead of it (LoadLineModel)
-  // Runs LoadLineModel from the engine's start until the first page, which waits for it: the SDK is not
-  // called from two threads at once.
+  // Runs LoadLineModel from the engine's start, beside the first page's opening and layout by the SDK: the
+  // recogniser, which both threads call, runs its calls one at a time. Joined when the engine goes.
   std::thread lineModelLoader_;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
@@ -137,6 +138,15 @@ constexpr int32_t kVerticalBit = 0x80;
 
 // The page's rectangles are the rules' boxes: edges inclusive.
 using Rect = pagerules::Box;
+
+// The library's engines (tesskit's kept ones) and its kept grey page serve every call of the process: the
+// calls that use them run one at a time. The OCR bridge's worker loads the line model on a thread of its own
+// (a recognition of a blank block) while the SDK opens and lays out the page; the SDK's first call here
+// waits for that load to end, and a recognition never sees another call's grey page.
+std::mutex& CallLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 // The page bits of a global-memory handle as a 1-bit PIX; null when the block is smaller than the page.
 PixPtr PagePix(void* handle, short width, short height) {
@@ -1452,6 +1462,7 @@ int TextLineThickness(const kvx::_seg_regioninfo* regions) {
 }
 
 bool SetGreyPage(void* greyHandle, short width, short height) {
+  const std::lock_guard<std::mutex> lock(CallLock());
   GreyPage& kept = KeptGreyPage();
   kept.grey.reset();
   if (greyHandle == nullptr) return true;
@@ -1482,6 +1493,7 @@ uint16_t DistanceOf(float confidence) {
 
 kvx::_seg_regioninfo* Segment(void* bitsHandle, short width, short height, const kvx::_recblock* blocks) {
   try {
+    const std::lock_guard<std::mutex> lock(CallLock());
     if (blocks == nullptr) return nullptr;
     PixPtr page = PagePix(bitsHandle, width, height);
     if (!page) return nullptr;
@@ -1509,6 +1521,7 @@ kvx::_regioninfo* Recognise(const kvx::_seg_regioninfo* regions, void* bitsHandl
                             kvx::RecogCancelCallback isCancelled) {
   kvx::_regioninfo* first = nullptr;
   try {
+    const std::lock_guard<std::mutex> lock(CallLock());
     if (regions == nullptr) return nullptr;
     PixPtr page = PagePix(bitsHandle, width, height);
     if (!page) return nullptr;
@@ -1608,6 +1621,7 @@ void FreeRecognition(kvx::_regioninfo* regions) {
 
 bool HasModel(const char* folder, const std::string& language) {
   try {
+    const std::lock_guard<std::mutex> lock(CallLock());
     return tesskit::HasLanguageData(ModelFolder(folder, language), language);
   } catch (...) {
     return false;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GeneratedPages.h"
@@ -2008,6 +2011,49 @@ TEST(Rowsplit, SmallPrintScansAreReadFromTheGreyBesideTheBits) {
         pagegen::ScorePage(pagegen::TextsOf(generated.lines), text, c.print.language);
     EXPECT_LE(score.CharacterErrorRate(), c.mostErrorRate) << text;
   }
+}
+
+// The OCR bridge's worker has the line model load on a thread of its own, by the recognition of a blank
+// block, while the SDK opens the page on another and then reads it here. Such recognitions, kept up on a
+// second thread for the whole reading of a small print scan read from the grey beside its bits, leave its
+// reading as it is alone: the library's calls run one at a time, so a blank block's recognition, whose page
+// has no grey beside it, never takes the grey page from the reading under way (read from the bits alone,
+// this page had a character error rate of 0.44, from the grey 0.3 or less).
+TEST(Rowsplit, RecognitionsOnAnotherThreadLeaveAPageReadingAsItIsAlone) {
+  pagegen::PageOptions options = pagegen::OptionsOf(
+      {pagegen::Language::SimplifiedChinese, pagegen::FaceStyle::Serif, 0, 8, 150, false, 0, 31});
+  options.ink = pagegen::Ink::Bilevel;
+  options.paragraphs = 3;
+  pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+  ASSERT_TRUE(generated.ok()) << generated.error;
+  ASSERT_TRUE(ScannedCopy(generated.image, options, 0.6));
+  ASSERT_TRUE(pagegen::ResampledTo(generated.image, options, 300) && generated.image.GrayScale());
+  imaging::Image bits = generated.image;
+  ASSERT_TRUE(bits.Threshold(200));
+  const GreyPageSet grey(generated.image);
+  const std::string alone = HorizontalTextOf(bits, pagegen::Language::SimplifiedChinese);
+  ASSERT_FALSE(alone.empty());
+
+  std::atomic<bool> reading{true};
+  std::atomic<int> blanks{0};
+  std::thread loader([&] {
+    constexpr short kSide = 8;
+    win::HGLOBAL blank = win::GlobalAlloc(win::GHND, 64);
+    do {
+      _seg_regioninfo block{0, nullptr, 0, 0, kSide - 1, kSide - 1, 0, nullptr};
+      KV_CHN40_FREERGNINFO(KV_CHN40_Recog(&block, blank, kSide, kSide, kTessdata, 0, 0, 0, nullptr, nullptr));
+      ++blanks;
+      // A moment between calls, so that the reading's calls get their turn.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (reading);
+    win::GlobalFree(blank);
+  });
+  // The reading begins once the other thread's calls are under way.
+  while (blanks == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::string beside = HorizontalTextOf(bits, pagegen::Language::SimplifiedChinese);
+  reading = false;
+  loader.join();
+  EXPECT_EQ(beside, alone);
 }
 
 namespace {
