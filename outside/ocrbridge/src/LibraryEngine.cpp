@@ -192,13 +192,15 @@ bool LibraryEngine::RecognisePage(const imaging::Image& page, imaging::Image* re
     release->Destroy();
   }
   const imaging::Image* read = release != nullptr ? nullptr : straight ? &straight->image() : &page;
-  const bool ran = kind_ == Kind::kKvsdk ? RunKvsdk(image, result) : RunTextmill(image, result);
+  bool blank = false;
+  const bool ran = kind_ == Kind::kKvsdk ? RunKvsdk(image, result, blank) : RunTextmill(image, result);
   if (!ran) return false;
   // The engine has closed its page: its copies of the page and its working memory (some 20 MB of a grey A4
   // page), which the allocator would keep, go back to the system before the page's ink is read from its
   // file for the places, which would otherwise stand on top of them.
   if (release != nullptr) malloc_trim(0);
   std::optional<std::u16string> recognised = ReadEngineTextFile(result);
+  if (!recognised && blank) recognised.emplace();
   if (!recognised) return false;
   // kvsdk's result file beside the image gives every character's box; without it (or when it does not
   // match the text) the lines go without places.
@@ -222,9 +224,14 @@ bool LibraryEngine::RecognisePage(const imaging::Image& page, imaging::Image* re
   return true;
 }
 
-bool LibraryEngine::RunKvsdk(const std::string& image, const std::string& result) {
+bool LibraryEngine::RunKvsdk(const std::string& image, const std::string& result, bool& blank) {
   auto recognise = module_.As<KvRecognizeFile>("KVOCRRecognizeFile");
-  return recognise(image.c_str(), result.c_str(), 0, 0) == 0;
+  const int answer = recognise(image.c_str(), result.c_str(), 0, 0);
+  // kvsdk answers "no text" for a page on which it finds no region or no character (a blank page): that
+  // page is read, without text, and the job goes on with the others (it ended the job there, its pages
+  // after it lost).
+  blank = answer == KVOCR_ERR_NOTEXT;
+  return answer == KVOCR_OK || blank;
 }
 
 bool LibraryEngine::RunTextmill(const std::string& image, const std::string& result) {

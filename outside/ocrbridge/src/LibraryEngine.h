@@ -57,7 +57,8 @@ class LibraryEngine : public OcrEngine {
   void JoinLineModelLoader();
   // Recognise; `release`, when given, is `page`, whose pixels may go once written.
   bool RecognisePage(const imaging::Image& page, imaging::Image* release, PageText& text);
-  bool RunKvsdk(const std::string& image, const std::string& result);
+  // Runs kvsdk on the page's file; `blank` tells a page on which it found nothing to read.
+  bool RunKvsdk(const std::string& image, const std::string& result, bool& blank);
   bool RunTextmill(const std::string& image, const std::string& result);
 
   Kind kind_;

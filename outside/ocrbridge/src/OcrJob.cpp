@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -284,7 +285,13 @@ class OcrJob {
     // The first engine's process loads while the input is opened.
     if (EngineWorker* process = EngineProcess(0)) process->Launch();
     if (const Ending end = OpenInput()) return *end;
-    StartPagePool();
+    // The other workers' engine processes load while a PDF's first page is rendered.
+    if (EngineProcess(0) != nullptr && !source_.FirstPageInHand()) StartEngines(WorkersForEnginesAlone());
+    const std::optional<PageFootprint> firstPage = source_.ReadFirstPage();
+    if (!firstPage) return OCRBRIDGE_INPUT_UNREADABLE;
+    progress_.PageCount(pageCount_);
+    if (tiffFrames_) frameWriter_.emplace(pageCount_);
+    StartPagePool(*firstPage);
     if (const Ending end = StartFirstEngine()) return *end;
     if (const Ending end = StartPdfOutput()) return *end;
     for (int index = 0; index < pageCount_; ++index) {
@@ -299,8 +306,6 @@ class OcrJob {
     if (const Ending end = ResultOf(source_.Open(request_.inputPath, folders_.temp, folders_.prefix)))
       return end;
     pageCount_ = source_.PageCount();
-    progress_.PageCount(pageCount_);
-    if (tiffFrames_) frameWriter_.emplace(pageCount_);
     return std::nullopt;
   }
 
@@ -318,13 +323,10 @@ class OcrJob {
   // the thread, kvsdk and textmill (one engine per process) in a worker process of the thread's own, which
   // reads a page while the thread readies the next. The pool counts what each worker holds, the engine
   // process included.
-  void StartPagePool() {
-    PageFootprint footprint = source_.FirstPage();
+  void StartPagePool(PageFootprint footprint) {
     if (recognise_) footprint.engine = PoolEngineOf(request_.engine);
-    const int workers = PageWorkerCount(pageCount_, footprint, PoolBudgetMiB(Settings().infoFile));
-    for (int worker = 1; worker < workers && recognise_; ++worker) {
-      engines_.push_back(NewEngine(request_, folders_, worker));
-    }
+    const int workers = PageWorkerCount(pageCount_, footprint, budgetMiB_);
+    StartEngines(workers);
     PagePool::Steps steps;
     steps.ready = [this](int index, int worker, bool lastPage) { return ReadyPage(index, worker, lastPage); };
     steps.handOver = [this](int, PageWork& work, int worker) { HandOver(work, worker); };
@@ -336,24 +338,47 @@ class OcrJob {
     pool_.emplace(pageCount_, workers, std::move(steps));
   }
 
+  // The number of workers the pool may have before any page is read: as many as the memory budget holds
+  // while they hold their engines alone (an engine process without a page), within the page count's share.
+  // No fewer than the pool takes once it knows the pages' footprint, since a page only adds to a worker.
+  int WorkersForEnginesAlone() const {
+    PageFootprint enginesAlone;  // no pixels, and no renderer
+    if (recognise_) enginesAlone.engine = PoolEngineOf(request_.engine);
+    return PageWorkerCount(pageCount_, enginesAlone, budgetMiB_);
+  }
+
+  // Makes the engines of `workers` page workers: new ones for those the pool lacks, each process started at
+  // once (loading its engine while the caller goes on; the first worker's is started before the input is
+  // opened), and those beyond `workers` stopped: started before the pages' footprint was known, they held
+  // no page. Without recognition there are none.
+  void StartEngines(int workers) {
+    if (!recognise_) return;
+    const size_t count = static_cast<size_t>(std::max(1, workers));
+    if (engines_.size() > count) engines_.resize(count);
+    while (engines_.size() < count)
+      engines_.push_back(NewEngine(request_, folders_, static_cast<int>(engines_.size())));
+    for (size_t worker = 1; worker < count; ++worker) {
+      if (EngineWorker* process = EngineProcess(static_cast<int>(worker))) process->Launch();
+    }
+  }
+
   // The engine of worker `worker` when it reads in a process of its own; null for Tesseract.
   EngineWorker* EngineProcess(int worker) const {
     if (!recognise_ || request_.engine == OCR_ENGINE_TESSERACT) return nullptr;
     return static_cast<EngineWorker*>(engines_[static_cast<size_t>(worker)].get());
   }
 
-  // A worker's (or, without threads, the caller's) work on page `index`: load and clean it. A worker's
-  // first page starts its engine's process, which loads its engine meanwhile (the first worker's is the
-  // caller's to start). An engine process with no page in hand takes the page as soon as it is deskewed
-  // and reads it while its orientation is measured, which is then off the page's path; a page the
-  // orientation turns is taken back and handed over turned. Text outputs need no more of a page handed
-  // over so than its size: its pixels go while its orientation is read, and a page to be turned is loaded
-  // and deskewed again. On the worker's last page, which its engine reads with nothing to ready meanwhile,
-  // the orientation first waits for that reading: a sure one shows the page upright, and the orientation
-  // detector is never loaded (a one-page job's peak memory is that of the engine reading beside it).
+  // A worker's (or, without threads, the caller's) work on page `index`: load and clean it, while its
+  // engine's process, started with the pool, loads its engine. An engine process with no page in hand takes
+  // the page as soon as it is deskewed and reads it while its orientation is measured, which is then off the
+  // page's path; a page the orientation turns is taken back and handed over turned. Text outputs need no more
+  // of a page handed over so than its size: its pixels go while its orientation is read, and a page to be
+  // turned is loaded and deskewed again. On the worker's last page, which its engine reads with nothing to
+  // ready meanwhile, the orientation first waits for that reading: a sure one shows the page upright, and the
+  // orientation detector is never loaded (a one-page job's peak memory is that of the engine reading beside
+  // it).
   PageWork ReadyPage(int index, int worker, bool lastPage) {
     EngineWorker* process = EngineProcess(worker);
-    if (worker != 0 && process != nullptr) process->Launch();
     PageWork work;
     work.loaded = source_.LoadPage(index, work.page);
     if (!work.loaded) return work;
@@ -525,6 +550,7 @@ class OcrJob {
   InfoWriter info_;
   PageSource source_;
   int pageCount_ = 0;
+  const long long budgetMiB_ = PoolBudgetMiB(Settings().infoFile);  // the page pool's memory budget
   PdfOutput pdf_;
   const PagePreparer preparer_;
   const imaging::ImageFormat imageFormat_;

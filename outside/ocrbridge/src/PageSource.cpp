@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -19,6 +20,9 @@ namespace {
 // "<a><page>.bmp" and leaves the document's page count in *count (0 when it cannot be read).
 using PdfMergeSpliteX = decltype(&fnPdfMergeSpliteX);
 constexpr int kSpliceRender = FOLIOSPLICE_SPLIT_OR_RENDER;
+// A page number beyond any document's last page: asked for it, the renderer draws nothing and answers with
+// the document's page count alone (FOLIOSPLICE_NO_SUCH_PAGE), in a fraction of a page's rendering.
+constexpr int kBeyondAnyPage = std::numeric_limits<int>::max();
 
 // The first bytes of a TIFF file: little- or big-endian, classic or BigTIFF.
 constexpr std::string_view kTiffMagics[] = {{"II*\0", 4}, {"MM\0*", 4}, {"II+\0", 4}, {"MM\0+", 4}};
@@ -49,7 +53,7 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
   tiffFile_.clear();
   group4Base_ = tempFolder + tempPrefix + "g4page";
   pageCount_ = 0;
-  firstPageFootprint_ = {};
+  firstPage_.Destroy();
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return OpenResult::kUnreadable;
   pdf_ = StartsWithPdfHeader(path);
@@ -57,7 +61,6 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
     // The kit reports the frame count of the file it loaded (1 for single-frame formats).
     if (!firstPage_.Load(path)) return OpenResult::kUnreadable;
     pageCount_ = firstPage_.FrameCount() > 0 ? firstPage_.FrameCount() : 1;
-    firstPageFootprint_ = FootprintOf(firstPage_, false);
     // The kind of file whose encoded pages may be carried as they are, by its first bytes.
     const std::string head = Head(path, 4);
     if (head.starts_with("\xFF\xD8\xFF")) jpegFile_ = path;
@@ -71,9 +74,19 @@ PageSource::OpenResult PageSource::Open(const std::string& path, const std::stri
     return OpenResult::kHelperMissing;
   }
   renderBase_ = tempFolder + tempPrefix + "pdfpage";
+  // The pages are counted without drawing one, so that the work that needs only their number (the engines'
+  // start) goes on while the first page is rendered. A count that cannot be had so comes with the first
+  // page rendered.
+  pageCount_ = CountPdfPages();
+  if (pageCount_ > 0) return OpenResult::kOk;
   if (!RenderPdfPage(1, firstPage_, &pageCount_)) return OpenResult::kUnreadable;
-  firstPageFootprint_ = FootprintOf(firstPage_, true);
   return pageCount_ > 0 ? OpenResult::kOk : OpenResult::kUnreadable;
+}
+
+std::optional<PageFootprint> PageSource::ReadFirstPage() {
+  const std::lock_guard<std::mutex> lock(firstPageLock_);
+  if (!firstPage_.IsValid() && !(pdf_ && pageCount_ > 0 && RenderPdfPage(1, firstPage_))) return std::nullopt;
+  return FootprintOf(firstPage_, pdf_);
 }
 
 PageSource::~PageSource() {
@@ -116,6 +129,16 @@ bool PageSource::RenderPdfPage(int number, imaging::Image& page, int* pageCount)
   const bool loaded = result == 0 && page.Load(bmp, imaging::ImageFormat::Bmp);
   std::remove(bmp.c_str());
   return loaded;
+}
+
+int PageSource::CountPdfPages() const {
+  auto render = splice_.As<PdfMergeSpliteX>("fnPdfMergeSpliteX");
+  if (render == nullptr) return 0;
+  std::u16string base = win::Utf8ToUtf16(renderBase_);
+  std::u16string pdf = win::Utf8ToUtf16(path_);
+  int count = kBeyondAnyPage;
+  render(base.c_str(), pdf.c_str(), &count, kSpliceRender, 0);
+  return std::max(count, 0);
 }
 
 bool PageSource::LoadPage(int index, imaging::Image& page) {

@@ -16,6 +16,7 @@
 #include "win/codepage.h"
 #include "win/fileio.h"
 #include "win/paths.h"
+#include "win/safe_output_file.h"
 
 namespace ocrbridge {
 namespace {
@@ -100,6 +101,14 @@ std::vector<int> CharacterStarts(std::span<const Glyph> word, int least) {
 int SpaceBetweenWords(int wordEnd, int lastStart, int nextStart) {
   if (wordEnd > lastStart && wordEnd <= nextStart) return wordEnd;
   return nextStart > lastStart ? lastStart + (nextStart - lastStart + 1) / 2 : lastStart;
+}
+
+// Writes a page's image for the writer to read at once and remove: a scratch file of the call's temp folder,
+// which no one needs after a crash, so it is not flushed to the disk (an fsync per page kept the worker
+// waiting on the disk, some 10 to 50 ms on a busy one). It appears whole or not at all.
+bool WriteScratchFile(const std::string& path, std::string_view bytes) {
+  win::SafeOutputFile file;
+  return file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.CommitUnsynced();
 }
 
 }  // namespace
@@ -232,7 +241,7 @@ PdfOutput::Result PdfOutput::WriteEncodedPage(int index, const PdfPageImage& ima
   if (!Loaded()) return Result::kHelperMissing;
   const std::string file = ImageFile(index, image.extension);
   const bool written =
-      win::ReplaceFileBytes(file, image.bytes) && WritePageFile(index, file, width, height, text, codePage);
+      WriteScratchFile(file, image.bytes) && WritePageFile(index, file, width, height, text, codePage);
   std::remove(file.c_str());
   return written ? Result::kOk : Result::kFailed;
 }
@@ -256,7 +265,7 @@ PdfOutput::Result PdfOutput::WritePage(int index, const imaging::Image& page, co
     if (!named) {
       copy = image = ImageFile(index, bilevel ? ".tif" : ".jpg");
       std::optional<std::string> bytes = win::ReadFileBytes(sourceImage);
-      if (!bytes || !win::ReplaceFileBytes(image, *bytes)) image.clear();
+      if (!bytes || !WriteScratchFile(image, *bytes)) image.clear();
     }
     // An image the writer does not carry (a colour space it cannot name) is encoded again below.
     const bool carried =
