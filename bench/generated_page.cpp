@@ -3,9 +3,9 @@
 //   generated_page <language> <seed> <prefix> [fax] [key=value ...]
 // The options are drawn from the seed, the ink (bilevel, or grey at the glyphs' coverage on half of the
 // pages) by a draw of its own; keys set one of them: vertical=0|1, spacing=<column pitch over the body>,
-// columns=1|2, body=<points>, heading=<points, 0 none>, leading=<line pitch over the body, 1 to 4>,
-// dpi=<n>, short=0|1, list=0|1, table=none|ruled|unruled, footnote=0|1, style=serif|sans, face=<n>,
-// ink=bilevel|coverage. A fax is drawn at 200 x 100 dpi in 1 bit.
+// columns=1|2, gutter=<gap between columns over the body>, body=<points>, heading=<points, 0 none>,
+// leading=<line pitch over the body, 1 to 4>, dpi=<n>, short=0|1, list=0|1, table=none|ruled|unruled,
+// footnote=0|1, style=serif|sans, face=<n>, ink=bilevel|coverage. A fax is drawn at 200 x 100 dpi in 1 bit.
 // Writes <prefix>.png (a fax <prefix>.tif, Group 4), <prefix>.truth and <prefix>.txt.
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +55,9 @@ bool SetOption(pagegen::PageOptions& options, const std::string& key, const std:
     options.columnSpacing = number;
   } else if (key == "columns") {
     options.columns = static_cast<int>(number);
+  } else if (key == "gutter") {
+    if (!(number >= 0 && number <= 10)) return false;
+    options.gutterEms = number;
   } else if (key == "body") {
     options.bodyPoints = number;
   } else if (key == "heading") {

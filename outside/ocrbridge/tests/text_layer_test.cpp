@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -525,6 +526,53 @@ TEST_F(TextLayer, ScannedColumnsEndingInShortLinesReadAsTheTextReads) {
     const std::string read = PagesOf(Utf16File(text)).at(0);
     const std::string layer = LayerText(pdf);
     EXPECT_LE(CharacterErrorRate(read, layer), 0.02) << read << "\n----\n" << layer;
+    std::remove(text.c_str());
+    std::remove(pdf.c_str());
+  }
+}
+
+// The words of `text`, split at white space.
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// Generated French pages set wide apart (twice the body from line to line), whose paragraphs end in a line
+// of one short word ("ici.", "là.", "oui."), read by Tesseract: the layer, sized to join the column's lines
+// at near twice the print, held the thin letters of such a word a tenth of its size apart, and pdftotext
+// took them for doubled glyphs and read "là ." where the text reads "là.". The layer's words are the
+// text's words.
+TEST_F(TextLayer, ShortLastWordsOfAWideSpacedColumnReadWhole) {
+  const struct {
+    uint32_t seed;
+    int dpi;
+    pagegen::Ink ink;
+  } cases[] = {
+      {1, 200, pagegen::Ink::Coverage}, {1, 300, pagegen::Ink::Coverage}, {3, 200, pagegen::Ink::Bilevel}};
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(pagegen::Language::French, c.seed);
+    options.ink = c.ink;
+    options.style = pagegen::FaceStyle::Sans;
+    options.bodyPoints = 11;
+    options.lineSpacing = 2;
+    options.columns = 1;
+    options.lastLineShort = true;
+    options.list = false;
+    options.table = pagegen::TableStyle::None;
+    options.footnote = false;
+    options.dpi = c.dpi;
+    SCOPED_TRACE(pagegen::Describe(options));
+    const pagegen::GeneratedPage page = pagegen::GeneratePage(options);
+    ASSERT_TRUE(page.ok()) << page.error;
+    const std::string input = Save(page.image, "page.png");
+    const std::string text = temp_ / "page.txt";
+    const std::string pdf = temp_ / "page.pdf";
+    ASSERT_EQ(Ocr(text, input, u"fra"), 1);
+    ASSERT_EQ(Ocr(pdf, input, u"fra"), 1);
+    const std::string read = PagesOf(Utf16File(text)).at(0);
+    EXPECT_EQ(WordsOf(LayerText(pdf)), WordsOf(read)) << read;
     std::remove(text.c_str());
     std::remove(pdf.c_str());
   }

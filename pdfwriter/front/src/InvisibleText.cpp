@@ -63,6 +63,15 @@ constexpr double kColumnsApartInSizes = 0.6;
 // neighbours: it takes the size of the lines it follows down a column (TooShortToSize).
 constexpr double kLeastEmsToSizeALine = 4;
 
+// A text extractor takes a glyph that starts within a tenth of the text size of the glyph before it for
+// that glyph printed twice (a fake bold) and parts the word there, and reads a word break without a space
+// where the next word starts within that of the space before it. Places are whole points, and a line's
+// text may be twice its print (sized to join its column): the thin letters of a lone "ici." at 21.4
+// points stood 2 points apart and read "ic i.", and "jardin" after "du", whose first glyph's box reached
+// back under the "u" to the space's place, read "dujardin". Each such item starts more than this many
+// sizes after the one before it (SpreadCloseItems).
+constexpr double kLeastItemStepInSizes = 0.1;
+
 // The longest move written: the largest number the content writer writes.
 constexpr int64_t kLargestMove = 32767;
 
@@ -450,6 +459,20 @@ bool SpaceFollowsAtItsPlace(const LayerLine& line, int at, const std::vector<int
   return !blank[i] && blank[i + 1] && along[i + 1] == along[i] && along[i + 2] > along[i + 1];
 }
 
+// Moves the items of `line` along it, where needed, so that a glyph starts more than
+// kLeastItemStepInSizes of the line's size after the glyph before it in its word, and the first glyph of a
+// word as far after the space before it; a space stays at or after the glyph before it. Items are moved
+// on, never back, and no farther than `end` (the page's edge along the line), so the line keeps its order.
+void SpreadCloseItems(const LayerLine& line, std::vector<int64_t>& along, const std::vector<bool>& blank,
+                      int64_t end) {
+  const int64_t least = static_cast<int64_t>(std::floor(kLeastItemStepInSizes * line.size)) + 1;
+  for (int at = line.first + 1; at <= line.last; ++at) {
+    const size_t i = static_cast<size_t>(at);
+    const int64_t wanted = along[i - 1] + (blank[i] ? 0 : least);
+    if (along[i] < wanted) along[i] = std::min(wanted, std::max(end, along[i]));
+  }
+}
+
 }  // namespace
 
 std::vector<LayerLine> SplitIntoLines(const std::vector<int64_t>& xs, const std::vector<int64_t>& ys,
@@ -548,6 +571,14 @@ void DrawInvisibleItems(PdfWriter& writer, const CharItem* items, int count, int
     SizeLines(lines, along, widths, blank, std::min(kDefaultSize * scale, kLargestSize));
   } else {
     for (LayerLine& line : lines) line.size = fontSize;
+  }
+  for (const LayerLine& line : lines) {
+    // Down the page along runs from -H (the foot) to 0 (the top).
+    SpreadCloseItems(line, along, blank, line.vertical ? 0 : W);
+    for (int at = line.first; at <= line.last; ++at) {
+      const size_t i = static_cast<size_t>(at);
+      (line.vertical ? ys[i] : xs[i]) = line.vertical ? -along[i] : along[i];
+    }
   }
   double scaling = 100;  // the text state's, kept from one item to the next
   double size = fontSize;

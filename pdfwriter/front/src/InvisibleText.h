@@ -74,7 +74,10 @@ void SizeLines(std::vector<LayerLine>& lines, const std::vector<int64_t>& xs, co
 // into one block in a text extractor's reading order, whatever the page's scale; lines are told apart with a
 // baseline tolerance of 2 points at 300 pixels per inch, scaled with the page. With TextSize::kFontSize
 // the current font size serves every line and the tolerance is 2 points. A move beyond the largest PDF
-// number written (32767) ends the text object, and a new one starts at the item's own place. Nothing is
+// number written (32767) ends the text object, and a new one starts at the item's own place. Within a
+// line, a glyph starts more than a tenth of the line's size after the glyph before it in its word, and a
+// word's first glyph as far after the space before it (items are moved on where they stand closer), so
+// that a text extractor neither takes a thin letter for a doubled glyph nor loses a word break. Nothing is
 // written for no item. An item's text is read up to its four bytes even without a NUL. Failures of the
 // facade pass on.
 // Items flagged in `vertical` (a byte per item, nonzero for vertical writing; null for none) are set down

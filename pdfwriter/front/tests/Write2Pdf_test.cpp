@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FrontTestUtil.h"
@@ -577,6 +578,58 @@ TEST(Write2PdfTextSize, ASpaceAtAThinLettersPlaceKeepsTheWordsApart) {
           Write2Pdf(jpeg.c_str(), 2480, 3508, items.data(), static_cast<int>(items.size()), pdf.c_str()), 1);
       EXPECT_EQ(SpacedWords(RunCommand("pdftotext -q '" + pdf + "' -").output), SpacedWords(text));
     }
+  }
+}
+
+// A column of 11-point sans lines set wide apart (31 points from baseline to baseline), whose paragraphs
+// end in a line of one short word of thin letters, "ici." or "là." (code page 1252), each character where
+// its ink starts, as a recogniser at 300 dpi gives it (a thin letter's ink 0.2 em after the ink before it,
+// the "i" of a sans face); in the last paragraph the first glyph of "jardin" reaches back under the "u" of
+// "du" (its descender), so that the recogniser's box of it starts where the space after "du" stands. The
+// layer is sized to join the column's lines, some twice the print: the thin letters stood a tenth of that
+// size apart, and pdftotext took them for doubled glyphs and read "là ."; the word after the space stood
+// at the space's place and was read joined, "dujardin". At every page scale the words read whole and apart.
+TEST(Write2PdfTextSize, ThinLettersOfAWideSpacedColumnReadAsTheirWords) {
+  TempDir dir;
+  const std::string pdf = dir.File("out.pdf");
+  const std::string body = "les enfants ont plant\xE9 un arbre devant la maison";
+  auto advance = [](char ch) {
+    if (std::strchr("ijlt", ch) != nullptr) return 0.2;
+    if (ch == 'r') return 0.333;
+    if (ch == '.' || ch == ' ') return 0.278;
+    return ch == 'm' ? 0.833 : 0.556;
+  };
+  std::vector<CharItem> items;
+  std::string text;
+  double baseline = 80;
+  auto appendLine = [&](const std::string& line, double step) {
+    double x = 57;
+    for (char ch : line) {
+      CharItem item{};
+      item.text[0] = ch;
+      item.x = static_cast<int32_t>(x * 300 / 72);
+      item.y = static_cast<int32_t>(baseline * 300 / 72);
+      items.push_back(item);
+      x += advance(ch) * 11;
+    }
+    text += line + "\n";
+    baseline += step;
+  };
+  for (const char* last : {"ici.", "l\xE0.", "ici.", "l\xE0."}) {
+    appendLine(body, 31);
+    appendLine(body, 31);
+    appendLine(last, 31);
+  }
+  appendLine("le chat dort du jardin au salon", 26);
+  const size_t j = items.size() - std::string_view("jardin au salon").size();
+  items[j].x = items[j - 1].x;  // the "j" starts where the space stands
+  for (int dpi : {150, 200, 300}) {
+    SCOPED_TRACE(::testing::Message() << "page at " << dpi << " dpi");
+    const std::string jpeg = HalfScanJpeg(dir, dpi);
+    ASSERT_FALSE(jpeg.empty());
+    ASSERT_EQ(Write2Pdf(jpeg.c_str(), 2480, 3508, items.data(), static_cast<int>(items.size()), pdf.c_str()),
+              1);
+    EXPECT_EQ(SpacedWords(RunCommand("pdftotext -q -enc Latin1 '" + pdf + "' -").output), SpacedWords(text));
   }
 }
 

@@ -296,7 +296,7 @@ class PageMaker {
       area_.top = y_;  // the columns start below the heading
     }
     const int columns = std::clamp(options_.columns, 1, 2);
-    const int gutter = 2 * em_;
+    const int gutter = static_cast<int>(std::lround(std::max(options_.gutterEms, 0.0) * em_));
     const int columnWidth = (textWidth - gutter * (columns - 1)) / columns;
     for (int c = 0; c < columns; ++c)
       columns_.push_back({area_.left + c * (columnWidth + gutter), columnWidth});
@@ -627,6 +627,7 @@ std::string Describe(const PageOptions& options) {
     text << ", vertical at " << Points(options.columnSpacing) << " em";
   } else {
     text << ", " << options.columns << (options.columns == 1 ? " column" : " columns");
+    if (options.columns > 1 && options.gutterEms != 2) text << " " << options.gutterEms << " em apart";
   }
   if (options.lastLineShort) text << ", short last lines";
   // Pages set down have no lists, tables or footnotes.

@@ -56,6 +56,7 @@ struct PageOptions {
   double headingPoints = 0;             // a bold heading of this size above the text; 0 for none
   double lineSpacing = 1.3;             // line pitch over the body size, across
   int columns = 1;                      // 1 or 2 (text set across)
+  double gutterEms = 2;                 // across: the gap between two columns over the body size
   bool vertical = false;                // columns set down the page, right to left (Chinese and
                                         // Japanese; no list, table or footnote then)
   double columnSpacing = 1.0;           // vertical: column pitch over the body size (1: columns touch)
