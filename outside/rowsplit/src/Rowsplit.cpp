@@ -763,17 +763,21 @@ std::optional<std::pair<kvx::_charinfo, Break>> MarkCharacter(const pagerules::M
 }
 
 // Puts the marks of a vertical line among its characters, read on `page` without the marks (`area` of it,
-// the characters top to bottom). When the line's cells are as many as its characters, the characters stand
-// on them and each mark follows the last character above it. Otherwise characters that already stand on
-// their character cells (`onCells`: the column read across) keep them, and each mark follows the characters
-// whose middle lies above its own: a reading that merged two characters into one or lost one moved every
-// mark after it by a character in an even row of ems. Else the line is an even row of ems from its first
-// ink to its last, the marks, and the characters in order, each taking one.
+// the characters top to bottom). The line's cells are its character cells (pagerules::CharacterCellsOfColumn:
+// down a fax's columns characters touch, and a cell two ems long holds two of them: taken for one, the
+// column's cells were fewer than its characters, the characters read across stood where the line model put
+// them, a step behind, and "以後，他" came out as "以，後他"). When the cells are as many as its characters,
+// the characters stand on them and each mark follows the last character above it.
+// Otherwise characters that already stand on their character cells (`onCells`: the column read across) keep
+// them, and each mark follows the characters whose middle lies above its own: a reading that merged two
+// characters into one or lost one moved every mark after it by a character in an even row of ems. Else the
+// line is an even row of ems from its first ink to its last, the marks, and the characters in order, each
+// taking one.
 void PutMarksAmongCharacters(PIX* page, const Rect& area, const std::vector<pagerules::Mark>& marks,
                              const Script& script, bool onCells, std::vector<kvx::_charinfo>& chars,
                              std::vector<Break>& breaks) {
   const pagerules::InkPicture ink = InkOf(page, area);
-  std::vector<Rect> cells = pagerules::CellsOf(ink, ink.Whole(), true);
+  std::vector<Rect> cells = pagerules::CharacterCellsOfColumn(ink, ink.Whole());
   for (Rect& cell : cells) cell = Moved(cell, area.left, area.top);
   std::vector<Rect> places;
   std::vector<int> markPlace;  // for each mark, its place among all of them

@@ -2324,3 +2324,75 @@ TEST(Rowsplit, LinesSetSolidAreEachReadWhole) {
     EXPECT_EQ(score.madeUp, std::vector<std::string>{}) << text;
   }
 }
+
+// Chinese faxes (200 x 100 dpi, small print, columns 1.2 and 1.5 em apart): down a fax's columns the
+// characters run together, a cell of ink holding two or three of them, and each is read in its own em. A
+// column read with as many characters and marks as it has printed gets every full stop and comma after the
+// character printed before it: placed by cells that took two characters for one, the marks followed the
+// places the line model gave the characters (a step behind on a fax), and "以後，他" came out as "以，後他"
+// and "很久。今天" as "很。久今天".
+TEST(Rowsplit, MarksOfFaxColumnsFollowTheCharactersPrintedBeforeThem) {
+  using pagegen::FaceStyle;
+  using pagegen::Language;
+  const pagegen::PageCase cases[] = {
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 8.5, 200, true, 1.5, 7},
+      {Language::TraditionalChinese, FaceStyle::Sans, 0, 9.5, 200, true, 1.5, 3},
+      {Language::TraditionalChinese, FaceStyle::Serif, 0, 10, 200, true, 1.2, 5},
+      {Language::SimplifiedChinese, FaceStyle::Sans, 0, 9, 200, true, 1.2, 11},
+      {Language::SimplifiedChinese, FaceStyle::Serif, 0, 10, 200, true, 1.5, 2},
+  };
+  const auto isMark = [](char32_t ch) { return ch == U'。' || ch == U'，' || ch == U'、'; };
+  // The characters of a line without its marks, and each mark with the count of characters before it.
+  const auto parts = [&](const std::string& line) {
+    std::pair<std::u32string, std::vector<std::pair<size_t, char32_t>>> split;
+    for (char32_t ch : pagegen::ToUtf32(line)) {
+      if (isMark(ch))
+        split.second.emplace_back(split.first.size(), ch);
+      else
+        split.first += ch;
+    }
+    return split;
+  };
+  std::vector<std::pair<Language, pagegen::PageOptions>> pages;
+  for (const auto& c : cases) {
+    pagegen::PageOptions options = pagegen::OptionsOf(c);
+    options.paragraphs = 0;
+    options.lastLineShort = false;
+    options.widthInches = 3;
+    options.heightInches = 4;
+    pages.emplace_back(c.language, options);
+  }
+  // Whole pages of the line recall benchmark's draw, sent as faxes.
+  for (const auto& [language, seed] :
+       {std::pair{Language::TraditionalChinese, 18039u}, std::pair{Language::TraditionalChinese, 18035u},
+        std::pair{Language::SimplifiedChinese, 70013u}}) {
+    pagegen::PageOptions options = pagegen::RandomPageOptions(language, seed);
+    options.ink = pagegen::RandomInk(language, seed);
+    options.vertical = true;
+    options.fax = true;
+    options.dpi = 200;
+    pages.emplace_back(language, options);
+  }
+  int compared = 0, marks = 0;
+  for (auto& [language, options] : pages) {
+    SCOPED_TRACE(pagegen::Describe(options));
+    pagegen::GeneratedPage generated = pagegen::GeneratePage(options);
+    ASSERT_TRUE(generated.ok()) << generated.error;
+    ASSERT_TRUE(BringTo300Dpi(generated.image, options));
+    Page page(generated.image);
+    const std::vector<std::string> read = pagegen::LinesOf(VerticalTextOf(page, language));
+    ASSERT_EQ(read.size(), generated.lines.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+      const auto printed = parts(generated.lines[i].text);
+      const auto got = parts(read[i]);
+      // A misread that adds or loses a character, or a mark made up or lost, leaves nothing to place.
+      if (got.first.size() != printed.first.size() || got.second.size() != printed.second.size()) continue;
+      ++compared;
+      marks += static_cast<int>(printed.second.size());
+      EXPECT_EQ(got.second, printed.second) << generated.lines[i].text << "\nread: " << read[i];
+    }
+  }
+  // Most columns are read with their own count of characters.
+  EXPECT_GE(compared, 30);
+  EXPECT_GE(marks, 40);
+}
