@@ -30,6 +30,38 @@ Box InkBoundsOf(PIX* page, const Box& area) {
   return {clipped.left + x, clipped.top + y, clipped.left + x + w - 1, clipped.top + y + h - 1};
 }
 
+// Whether `stroke` down closes `rule` across at its left or right end (`left`): its end at row `end`
+// lies on the rule and its side at the rule's end, each within `reach`.
+bool ClosesRule(const Box& stroke, int end, const Box& rule, bool left, int reach) {
+  const int side = left ? stroke.left - rule.left : stroke.right - rule.right;
+  return end >= rule.top - reach && end <= rule.bottom + reach && side >= -reach && side <= reach;
+}
+
+// The strokes down of `page` at least kShortestRowRule and less than `longest` long (longer ones are
+// rules already) that close two rules of `across` at the same end, one at the stroke's top, one at its
+// bottom (see kShortestRowRule), with `reach` of play.
+std::vector<Box> RowRules(PIX* page, int resolution, const std::vector<Box>& across, int longest, int reach) {
+  const int shortest = kShortestRowRule.Pixels(resolution);
+  if (shortest < 1 || shortest >= longest) return {};
+  const leptpix::PixPtr down = leptpix::OpenByLine(page, shortest, false);
+  std::vector<Box> rules;
+  for (const Box& stroke : ComponentBoxes(down.get())) {
+    if (stroke.Height() >= longest) continue;
+    for (const bool left : {true, false}) {
+      const auto closes = [&](int end) {
+        return std::find_if(across.begin(), across.end(),
+                            [&](const Box& rule) { return ClosesRule(stroke, end, rule, left, reach); });
+      };
+      const auto top = closes(stroke.top), bottom = closes(stroke.bottom);
+      if (top != across.end() && bottom != across.end() && top != bottom) {
+        rules.push_back(stroke);
+        break;
+      }
+    }
+  }
+  return rules;
+}
+
 }  // namespace
 
 bool IsCharacterOfALine(PIX* page, const Box& cluster) {
@@ -83,10 +115,15 @@ std::vector<Box> FindRuledTables(PIX* page, int resolution) {
   leptpix::PixPtr vertical = leptpix::OpenByLine(page, reach, false);
   if (!vertical) return {};
   leptpix::PixPtr rules(pixOr(nullptr, horizontal.get(), vertical.get()));
-  leptpix::PixPtr joined(rules ? pixDilateBrick(nullptr, rules.get(), join, join) : nullptr);
-  if (!joined) return {};
+  if (!rules) return {};
   const std::vector<Box> across = ComponentBoxes(horizontal.get());
-  const std::vector<Box> down = ComponentBoxes(vertical.get());
+  std::vector<Box> down = ComponentBoxes(vertical.get());
+  for (const Box& rule : RowRules(page, resolution, across, reach, std::max(join / 2, 1))) {
+    down.push_back(rule);
+    pixRasterop(rules.get(), rule.left, rule.top, rule.Width(), rule.Height(), PIX_SET, nullptr, 0, 0);
+  }
+  leptpix::PixPtr joined(pixDilateBrick(nullptr, rules.get(), join, join));
+  if (!joined) return {};
   std::vector<Box> tables;
   for (const Box& cluster : ComponentBoxes(joined.get())) {
     auto inside = [&](const std::vector<Box>& strokes) {

@@ -61,6 +61,45 @@ TEST(RuledTables, ClustersOfLongRulesBothWaysAreTables) {
   for (const Case& c : cases) EXPECT_EQ(Tables(c.ink), c.expected) << c.name;
 }
 
+// A table of one row: its sides are as long as the row (here 53 pixels, a sixth of an inch), shorter than
+// a rule, and count when they close the rules across at their ends. Found alike at 300 and 600 dpi.
+TEST(RuledTables, TheSidesOfATableOfOneRowAreRules) {
+  struct Case {
+    const char* name;
+    std::vector<Box> down;
+    std::vector<Box> expected;
+  };
+  const std::vector<Box> across = {{100, 100, 300, 102}, {100, 150, 300, 152}};
+  const Case cases[] = {
+      {"rules down from rule to rule",
+       {{100, 100, 102, 152}, {200, 100, 202, 152}, {298, 100, 300, 152}},
+       {{98, 98, 302, 154}}},
+      {"strokes down from one rule are print", {{100, 100, 102, 140}, {298, 112, 300, 152}}, {}},
+      {"strokes down between the rules are print", {{100, 110, 102, 140}, {298, 110, 300, 140}}, {}},
+      {"strokes down from rule to rule between their ends are print",
+       {{150, 100, 152, 152}, {250, 100, 252, 152}},
+       {}},
+      {"strokes down beyond the rules' ends are print", {{90, 100, 92, 152}, {310, 100, 312, 152}}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Box> ink = across;
+    ink.insert(ink.end(), c.down.begin(), c.down.end());
+    for (const int scale : {1, 2}) {
+      std::vector<Box> expected;
+      for (const Box& box : c.expected) expected.push_back(test::Scaled(box, scale));
+      const std::vector<Box> found = Tables(ink, scale);
+      ASSERT_EQ(found.size(), expected.size()) << c.name << " at scale " << scale;
+      for (size_t i = 0; i < found.size(); ++i) {
+        // An even brick reaches one pixel further on one side.
+        EXPECT_NEAR(found[i].left, expected[i].left, 1) << c.name;
+        EXPECT_NEAR(found[i].top, expected[i].top, 1) << c.name;
+        EXPECT_NEAR(found[i].right, expected[i].right, 1) << c.name;
+        EXPECT_NEAR(found[i].bottom, expected[i].bottom, 1) << c.name;
+      }
+    }
+  }
+}
+
 // A character `size` pixels square at (left, top) drawn as print is: strokes shorter than a rule, three
 // across and two down.
 std::vector<Box> Character(int left, int top, int size) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -289,6 +290,91 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.word).substr(0, 6) + std::to_string(info.index);
     });
 
+// A LibreOffice page whose table has one or two rows under a paragraph, at `dpi`.
+struct ShortTableJob {
+  const char* word;  // the -l value
+  const char* font;
+  int dpi;
+  std::vector<std::vector<std::string>> page;  // the heading and the paragraph, then the table's rows
+};
+
+class ProgramShortTables : public ::testing::TestWithParam<ShortTableJob> {};
+
+// Every cell of a ruled table is read, also of a table whose rules down are only one row long (shorter
+// than a rule of a taller table): the table of one row was taken for a text block, framed print that the
+// Latin recogniser read nothing of.
+TEST_P(ProgramShortTables, EveryCellIsRead) {
+  const ShortTableJob& job = GetParam();
+  const char* base = std::getenv("TEST_TMPDIR");
+  const std::string root = (fs::path(base && *base ? base : "/tmp") /
+                            ("kvsdkshort" + std::to_string(getpid()) + "d" + std::to_string(job.dpi)))
+                               .string() +
+                           "/";
+  fs::remove_all(root);
+  for (const char* sub : {"docs", "run", "out"}) fs::create_directories(root + sub);
+  ::chmod((root + "run").c_str(), 0700);
+  ocrbridge::testing::WriteBytes(
+      root + "page.fodt",
+      ocrbridge::testing::TableDocument(job.page[0][0], job.page[0][1],
+                                        std::vector(job.page.begin() + 1, job.page.end()), job.font));
+  ASSERT_EQ(
+      testkit::RunCommand("cd " + testkit::Quoted(root) + " && soffice -env:UserInstallation=file://" + root +
+                          "lo --headless --convert-to pdf page.fodt >/dev/null 2>&1 && pdftoppm -r " +
+                          std::to_string(job.dpi) + " -gray -png -singlefile page.pdf page"),
+      0);
+  std::string errors;
+  ASSERT_EQ(
+      RunProgram(root,
+                 {"-i" + root + "page.png", "-o" + root + "out/r.txt", "-ftxt", std::string("-l") + job.word},
+                 errors),
+      0)
+      << errors;
+  const std::string bytes = ReadFile(root + "out/r.txt");
+  ASSERT_GE(bytes.size(), 2u);
+  const std::u16string text = win::FromUtf16LeBytes(std::string_view(bytes).substr(2));
+  const auto unspaced = [](const std::u16string& from) {
+    std::u16string kept;
+    for (char16_t c : from)
+      if (c != u' ') kept.push_back(c);
+    return kept;
+  };
+  for (size_t row = 1; row < job.page.size(); ++row) {
+    for (const std::string& cell : job.page[row]) {
+      EXPECT_NE(unspaced(text).find(unspaced(win::Utf8ToUtf16(cell))), std::u16string::npos)
+          << cell << "\n"
+          << win::Utf16ToUtf8(text);
+    }
+  }
+  if (!HasFailure()) fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SdkLanguages, ProgramShortTables,
+    ::testing::Values(
+        ShortTableJob{"english(KV)",
+                      "Liberation Sans",
+                      300,
+                      {{"Weather", "Heavy snow is expected in the hills during the coming weekend."},
+                       {"Address", "Addre", "March"}}},
+        ShortTableJob{"english(KV)",
+                      "Liberation Serif",
+                      150,
+                      {{"Harvest report", "The committee will meet again next week."},
+                       {"Crop", "Year", "Yield", "Farm"},
+                       {"Wheat", "2022", "7.5 tonnes", "North"}}},
+        ShortTableJob{"japanese",
+                      "Noto Serif CJK JP",
+                      200,
+                      {{"収穫の報告", "今日は天気が良いので公園を散歩しました。"}, {"小麦", "大豆", "作物"}}},
+        ShortTableJob{
+            "korean",
+            "Noto Serif CJK KR",
+            300,
+            {{"수확 보고", "오늘은 날씨가 좋아서 공원에 산책을 갔습니다."}, {"호밀", "이천이십이년"}}}),
+    [](const ::testing::TestParamInfo<ShortTableJob>& info) {
+      return std::string(info.param.word).substr(0, 6) + std::to_string(info.index);
+    });
+
 // A ruled table on a scan turned by a few degrees either way, which the program straightens before it reads
 // the page: formstrip takes the rules away by their long straight runs, and the steps that a turned and
 // straightened rule leaves along its edges, beside the cells and in them, stay. No piece of a rule is read
@@ -335,6 +421,88 @@ bool HoldsWordsOf(const std::string& text, const std::string& printed) {
     }
   }
   return false;
+}
+
+// A paragraph's last two lines and under them a ruled table of one row of three cells, drawn at 300 and
+// 200 dpi (a 12 pt line, a row under a third of an inch tall): the table was taken for a text block, framed
+// print that the Latin recogniser read nothing of, nor the reading of the ink left unread: every cell was
+// lost. Every cell is read, and the paragraph's last line.
+struct DrawnRowJob {
+  const char* word;  // the -l value
+  const char* font;
+  std::array<const char*, 2> paragraph;
+  std::array<const char*, 3> cells;
+};
+
+TEST(ProgramOneRowTable, EveryCellOfADrawnTableIsRead) {
+  const DrawnRowJob jobs[] = {
+      {"english(KV)",
+       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+       {"Heavy snow is expected in the hills", "during the coming weekend."},
+       {"Address", "Addre", "March"}},
+      {"english(KV)",
+       "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+       {"Fresh bread and warm soup were served", "to every guest at noon."},
+       {"Wheat", "2022", "North"}},
+      {"japanese",
+       "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf",
+       {"今日は天気が良いので公園を散歩しました。", "明日は雨が降るそうです。"},
+       {"小麦", "大豆", "作物"}},
+  };
+  int number = 0;
+  for (const DrawnRowJob& job : jobs) {
+    for (const int dpi : {300, 200}) {
+      const bool failedBefore = HasFailure();
+      SCOPED_TRACE(testing::Message() << job.word << " " << job.font << " " << dpi << " dpi");
+      const auto at = [dpi](int pixels) { return pixels * dpi / 300; };  // 300 dpi pixels at `dpi`
+      imaging::Image image;
+      ASSERT_TRUE(image.Create(at(1150), at(600), 8));
+      image.SetGreyPalette();
+      image.Clear(255);
+      image.SetXDpi(dpi);
+      image.SetYDpi(dpi);
+      const int height = image.Height();
+      // Rows are counted from the bottom; `top` from the top.
+      const auto text = [&](int left, int top, const std::string& words) {
+        return image.DrawTextWithFont(at(left), height - 1 - at(top), words, at(50), job.font, 0, false,
+                                      imaging::MakeRgb(0, 0, 0));
+      };
+      const auto rule = [&](int left, int top, int right, int bottom) {
+        for (int y = at(top); y <= at(bottom); ++y)
+          image.DrawLine(at(left), height - 1 - y, at(right), height - 1 - y, imaging::MakeRgb(0, 0, 0));
+      };
+      ASSERT_TRUE(text(90, 60, job.paragraph[0]));
+      ASSERT_TRUE(text(90, 190, job.paragraph[1]));
+      rule(85, 350, 972, 352);
+      rule(85, 443, 972, 445);
+      for (const int x : {85, 381, 577, 970}) rule(x, 350, x + 2, 445);
+      for (size_t i = 0; i < job.cells.size(); ++i)
+        ASSERT_TRUE(text(std::array{99, 394, 590}[i], 365, job.cells[i]));
+      const char* base = std::getenv("TEST_TMPDIR");
+      const std::string root = (fs::path(base && *base ? base : "/tmp") /
+                                ("kvsdkrow" + std::to_string(getpid()) + "n" + std::to_string(++number)))
+                                   .string() +
+                               "/";
+      fs::remove_all(root);
+      for (const char* sub : {"docs", "run", "out"}) fs::create_directories(root + sub);
+      ::chmod((root + "run").c_str(), 0700);
+      ASSERT_TRUE(image.Save(root + "page.png", imaging::ImageFormat::Png));
+      std::string errors;
+      ASSERT_EQ(RunProgram(root,
+                           {"-i" + root + "page.png", "-o" + root + "out/r.txt", "-ftxt",
+                            std::string("-l") + job.word},
+                           errors),
+                0)
+          << errors;
+      const std::string bytes = ReadFile(root + "out/r.txt");
+      ASSERT_GE(bytes.size(), 2u);
+      const std::string read = win::Utf16ToUtf8(win::FromUtf16LeBytes(std::string_view(bytes).substr(2)));
+      EXPECT_TRUE(HoldsWordsOf(read, job.paragraph[1])) << read;
+      for (const char* cell : job.cells) EXPECT_TRUE(HoldsWordsOf(read, cell)) << cell << "\n" << read;
+      // A failed page stays for a look.
+      if (HasFailure() == failedBefore) fs::remove_all(root);
+    }
+  }
 }
 
 TEST_P(ProgramTurnedTables, NoPieceOfARuleIsReadAsText) {

@@ -12,6 +12,14 @@ namespace pagerules {
 // A stroke this long (a third of an inch) is a table's rule; print is shorter.
 inline constexpr Inches kShortestRule{1, 3};
 
+// A stroke down shorter than kShortestRule is a table's rule when it closes two rules across at the same
+// end (left or right), running from one to the other: the sides of a table of one row, which are only as
+// long as that row (a line of print and its margins, shorter than kShortestRule for print of 12 pt and
+// less). A stroke of print touches no rule, or one; the strokes that join two strokes of a large character
+// between their ends (書) close none. Strokes shorter than kShortestRowRule (a row of 6 pt print) are not
+// looked at.
+inline constexpr Inches kShortestRowRule{1, 12};
+
 // Rules this close (a 5 x 5 dilation at 300 dpi: 2 pixels on either side) belong to one table, so that
 // a rule drawn with a small break or a corner left open does not cut the table in two.
 inline constexpr Inches kRuleJoin{1, 60};
@@ -44,9 +52,8 @@ std::vector<Box> ComponentBoxes(PIX* pix);
 
 // The ruled tables of the 1-bit `page` at `resolution` dpi, in Leptonica's order of connected components
 // (by their first pixel, top to bottom): clusters of strokes at least kShortestRule long, horizontal and
-// vertical, joined at kRuleJoin, that hold kLeastRulesEachWay of each and are no character of a line
-// (IsCharacterOfALine). Empty when there is none or
-// Leptonica fails.
+// vertical (or a row's rules down, kShortestRowRule), joined at kRuleJoin, that hold kLeastRulesEachWay of
+// each and are no character of a line (IsCharacterOfALine). Empty when there is none or Leptonica fails.
 std::vector<Box> FindRuledTables(PIX* page, int resolution);
 
 }  // namespace pagerules
