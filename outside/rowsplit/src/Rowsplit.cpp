@@ -44,13 +44,6 @@ constexpr int kResolution = kvx::kWorkingResolution;
 constexpr int kLineBorder = kResolution * 4 / 75;
 // Lines at least 2/15 inch thick (12 pt print) are read from a grey copy at half the size.
 constexpr int kHalvedThickness = kResolution * 2 / 15;
-// A line read from the page's 1-bit pixels is softened first, each pixel the share of ink of a square
-// 1/100 inch wide around it (KoreanLinesSoftened): the soft edges the line models were trained on, without
-// the half-size copy that Korean words do not keep their starts in. Its half width in pixels:
-constexpr int kSoftenedHalfWidth = kResolution / 200;
-// ... when the line is at least this many such squares thick (a tenth of an inch, 7 pt print): smaller
-// print has strokes no thicker than the square, and softened they fade (천 read as 전).
-constexpr int kSoftenedLeastThicknessInSquares = 10;
 // A thinner line of a page the SDK brought up from a coarser grey scan is read from that page's grey
 // (SetGreyPage), kept this far around the line's own ink (a pixel of a 150 dpi page): the 1-bit cut of the
 // enlarged scan of small print merges the strokes its blur spread (上 came out as a blot, read as 卜), where
@@ -616,13 +609,6 @@ void ReadArea(tesseract::TessBaseAPI& api, PIX* page, const Rect& area, bool ver
   const int shrink = ReadFromGreyCopy(area, thickness, vertical, script, pixels) ? 2 : 1;
   PixPtr shown(shrink == 2 ? pixScaleToGray2(framed.get()) : nullptr);
   if (shrink == 1 && thickness < kHalvedThickness) shown = GreyPictureOf(page, area, framed.get(), border);
-  // KoreanLinesSoftened: on hard 1-bit edges, most of all a fax's rows doubled, the Korean model reads a
-  // small ㅇ as ㅁ (서울 as 서물); softened, it reads the ring.
-  if (!shown && script.spacedWords &&
-      thickness >= kSoftenedLeastThicknessInSquares * (2 * kSoftenedHalfWidth + 1)) {
-    PixPtr grey(pixConvert1To8(nullptr, framed.get(), 255, 0));
-    if (grey) shown = PixPtr(pixBlockconv(grey.get(), kSoftenedHalfWidth, kSoftenedHalfWidth));
-  }
   if (!shown) shown = PixPtr(pixClone(framed.get()));
   if (!shown) return;
   // A column read as one line is turned a quarter anticlockwise, its top to the left: the vertical models

@@ -1343,52 +1343,6 @@ TEST(Rowsplit, KoreanFullStopsAndCommasAreReadAsPrinted) {
   }
 }
 
-// Korean sent as a fax: its rows, half the width's resolution, doubled back to square pixels in 1 bit,
-// make the small ring of ㅇ a blocky square, and the line model read it as ㅁ (서울 as 서물, 삼월 as 삼뭘).
-// Read from the line's softened pixels, the rings of small print read as rings, in serif and sans faces,
-// while every full stop and comma stays (KoreanFullStopsAndCommasAreReadAsPrinted).
-TEST(Rowsplit, RingsOfKoreanFaxesAreReadAsRings) {
-  const struct {
-    const char* face;
-    const char* font;
-    int index;
-    double points;
-  } cases[] = {
-      {"Nanum Myeongjo 8 pt", kNanumMyeongjo, 0, 8},
-      {"Nanum Gothic 8 pt", kNanumGothic, 0, 8},
-      {"Nanum Myeongjo 9 pt", kNanumMyeongjo, 0, 9},
-      {"Nanum Gothic 9.5 pt", kNanumGothic, 0, 9.5},
-      {"Noto Serif CJK KR 9 pt", kNotoSerif, kNotoKorean, 9},
-      {"Noto Sans CJK KR 8.5 pt", kNotoSans, kNotoKorean, 8.5},
-  };
-  const std::vector<std::string> lines = {
-      "서울 공원에서 영화를 보고 동생과 병원에 갔습니다.", "삼월 강당에서 방송을 듣고 운동장으로 향했습니다.",
-      "오늘 서울 시청 앞 광장에서 공연이 열렸습니다.", "삼월 셋째 주 월요일에 영어 시험이 있습니다."};
-  const std::vector<std::string> words = {"서울",   "공원", "영화", "동생", "병원", "삼월",   "강당", "방송",
-                                          "운동장", "오늘", "시청", "광장", "공연", "월요일", "영어", "시험"};
-  std::string printed;
-  for (const std::string& line : lines) printed += line + "\n";
-  const auto count = [](const std::string& text, const std::string& word) {
-    int found = 0;
-    for (size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += word.size()) ++found;
-    return found;
-  };
-  int printedWords = 0, misread = 0;
-  std::string readings;
-  for (const auto& c : cases) {
-    const std::string read =
-        ReadAsOneKoreanBlock(ParagraphAt300(lines, c.font, c.index, c.points, 200, true, 128));
-    readings += std::string(c.face) + ":\n" + read;
-    for (const std::string& word : words) {
-      printedWords += count(printed, word);
-      misread += std::max(0, count(printed, word) - count(read, word));
-    }
-  }
-  // Read from the doubled rows' hard edges, a quarter of these words lost a ring; a fifth is allowed, as
-  // the smallest print misreads other strokes too.
-  EXPECT_LT(misread * 5, printedWords) << readings;
-}
-
 // A line of Chinese or Japanese that ends in a Latin word ends in its last letter, not a full stop: the o
 // of "Tokyo" is a ring of a full stop's size low in the line (at 9 pt and 150 dpi it was read "Toky。").
 TEST(Rowsplit, ALineEndingInALatinOKeepsIt) {
