@@ -68,6 +68,17 @@ TEST(Alpha20, RecognisesEachBlockInOrder) {
   KV_ALPHA20_FREERGNINFO_ENGSTR(result);
 }
 
+// The bits of a kWidth x kHeight page of three lines of DejaVu Serif in 42-pixel type.
+constexpr int kWidth = 2480, kHeight = 420;
+std::vector<uint8_t> ThreeLinesOfSerifBits() {
+  const std::vector<std::string> lines = {
+      "Each harvest after by from beam shows book budget. Rules other rainy",
+      "pleasure next other dog in discuss near lazy. Will end near while",
+      "valley crosses museum meet over bread. Press baker large in children"};
+  return testkit::PageBitsOf(testkit::FontTextPage(
+      lines, kWidth, kHeight, "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 0, 42, false));
+}
+
 // Whether the page bits hold ink in column x between rows top and bottom (inclusive).
 bool InkInColumn(const std::vector<uint8_t>& bits, int width, int x, int top, int bottom) {
   const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
@@ -80,14 +91,7 @@ TEST(Alpha20, CharactersStandOnTheirOwnInk) {
   // Tesseract places a character where it read it, often pixels off and sometimes over its neighbour: a
   // searchable page's word then reaches past its print. Where a word's letters stand apart, each
   // character's box is its run of inked columns.
-  constexpr int kWidth = 2480, kHeight = 420;
-  const std::vector<std::string> lines = {
-      "Each harvest after by from beam shows book budget. Rules other rainy",
-      "pleasure next other dog in discuss near lazy. Will end near while",
-      "valley crosses museum meet over bread. Press baker large in children"};
-  imaging::Image image = testkit::FontTextPage(
-      lines, kWidth, kHeight, "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 0, 42, false);
-  std::vector<uint8_t> bits = testkit::PageBitsOf(image);
+  std::vector<uint8_t> bits = ThreeLinesOfSerifBits();
   _recblockeng block{60, 380, 60, 2440, nullptr};
   _regioninfoeng* result = KV_ALPHA20_RECOGIMG_ENGSTR(bits.data(), kWidth, kHeight, &block, nullptr, nullptr);
   ASSERT_NE(result, nullptr);
@@ -129,14 +133,7 @@ TEST(Alpha20, CharactersStandOnTheirOwnInk) {
 // second thread for the whole reading of a page, leave its reading as it is alone: the library's calls,
 // which share its kept engine, run one at a time.
 TEST(Alpha20, RecognitionsOnAnotherThreadLeaveAPageReadingAsItIsAlone) {
-  constexpr int kWidth = 2480, kHeight = 420;
-  const std::vector<std::string> lines = {
-      "Each harvest after by from beam shows book budget. Rules other rainy",
-      "pleasure next other dog in discuss near lazy. Will end near while",
-      "valley crosses museum meet over bread. Press baker large in children"};
-  imaging::Image image = testkit::FontTextPage(
-      lines, kWidth, kHeight, "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 0, 42, false);
-  std::vector<uint8_t> bits = testkit::PageBitsOf(image);
+  std::vector<uint8_t> bits = ThreeLinesOfSerifBits();
   auto read = [&] {
     _recblockeng block{60, 380, 60, 2440, nullptr};
     _regioninfoeng* result =

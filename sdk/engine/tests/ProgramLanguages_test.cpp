@@ -176,6 +176,26 @@ TEST(ProgramDeskewOff, ATurnedPageOfFullLinesIsReadStraight) {
   fs::remove_all(root);
 }
 
+// A job's folder under the test's temporary folder (`name`), with the program's folders, and in it
+// "page.png": a LibreOffice page of `page` (the heading and the paragraph, then the table's rows, each cell
+// ruled around) in `font`, at `dpi` in grey. Empty when LibreOffice or pdftoppm fails.
+std::string OfficeTablePage(const std::string& name, const std::vector<std::vector<std::string>>& page,
+                            const char* font, int dpi) {
+  const char* base = std::getenv("TEST_TMPDIR");
+  const std::string root = (fs::path(base && *base ? base : "/tmp") / name).string() + "/";
+  fs::remove_all(root);
+  for (const char* sub : {"docs", "run", "out"}) fs::create_directories(root + sub);
+  ::chmod((root + "run").c_str(), 0700);
+  ocrbridge::testing::WriteBytes(
+      root + "page.fodt", ocrbridge::testing::TableDocument(page[0][0], page[0][1],
+                                                            std::vector(page.begin() + 1, page.end()), font));
+  const int made =
+      testkit::RunCommand("cd " + testkit::Quoted(root) + " && soffice -env:UserInstallation=file://" + root +
+                          "lo --headless --convert-to pdf page.fodt >/dev/null 2>&1 && pdftoppm -r " +
+                          std::to_string(dpi) + " -gray -png -singlefile page.pdf page");
+  return made == 0 ? root : std::string();
+}
+
 // A LibreOffice page with a heading, a paragraph, a table ruled around every cell and the paragraph again.
 struct TableJob {
   const char* word;  // the -l value
@@ -192,20 +212,8 @@ class ProgramTables : public ::testing::TestWithParam<TableJob> {};
 // the cells' words).
 TEST_P(ProgramTables, RulesAreBoxDrawingAndTheLayersWordsLieOnThePrint) {
   const TableJob& job = GetParam();
-  const char* base = std::getenv("TEST_TMPDIR");
-  const std::string root =
-      (fs::path(base && *base ? base : "/tmp") / ("kvsdktable" + std::to_string(getpid()))).string() + "/";
-  for (const char* sub : {"docs", "run", "out"}) fs::create_directories(root + sub);
-  ::chmod((root + "run").c_str(), 0700);
-  ocrbridge::testing::WriteBytes(
-      root + "page.fodt",
-      ocrbridge::testing::TableDocument(job.page[0][0], job.page[0][1],
-                                        std::vector(job.page.begin() + 1, job.page.end()), job.font));
-  ASSERT_EQ(
-      testkit::RunCommand("cd " + testkit::Quoted(root) + " && soffice -env:UserInstallation=file://" + root +
-                          "lo --headless --convert-to pdf page.fodt >/dev/null 2>&1 && pdftoppm " +
-                          "-r 300 -gray -png -singlefile page.pdf page"),
-      0);
+  const std::string root = OfficeTablePage("kvsdktable" + std::to_string(getpid()), job.page, job.font, 300);
+  ASSERT_FALSE(root.empty());
   std::string errors;
   const std::string word = std::string("-l") + job.word;
   ASSERT_EQ(RunProgram(root, {"-i" + root + "page.png", "-o" + root + "out/r.txt", "-ftxt", word}, errors), 0)
@@ -305,23 +313,9 @@ class ProgramShortTables : public ::testing::TestWithParam<ShortTableJob> {};
 // Latin recogniser read nothing of.
 TEST_P(ProgramShortTables, EveryCellIsRead) {
   const ShortTableJob& job = GetParam();
-  const char* base = std::getenv("TEST_TMPDIR");
-  const std::string root = (fs::path(base && *base ? base : "/tmp") /
-                            ("kvsdkshort" + std::to_string(getpid()) + "d" + std::to_string(job.dpi)))
-                               .string() +
-                           "/";
-  fs::remove_all(root);
-  for (const char* sub : {"docs", "run", "out"}) fs::create_directories(root + sub);
-  ::chmod((root + "run").c_str(), 0700);
-  ocrbridge::testing::WriteBytes(
-      root + "page.fodt",
-      ocrbridge::testing::TableDocument(job.page[0][0], job.page[0][1],
-                                        std::vector(job.page.begin() + 1, job.page.end()), job.font));
-  ASSERT_EQ(
-      testkit::RunCommand("cd " + testkit::Quoted(root) + " && soffice -env:UserInstallation=file://" + root +
-                          "lo --headless --convert-to pdf page.fodt >/dev/null 2>&1 && pdftoppm -r " +
-                          std::to_string(job.dpi) + " -gray -png -singlefile page.pdf page"),
-      0);
+  const std::string root = OfficeTablePage(
+      "kvsdkshort" + std::to_string(getpid()) + "d" + std::to_string(job.dpi), job.page, job.font, job.dpi);
+  ASSERT_FALSE(root.empty());
   std::string errors;
   ASSERT_EQ(
       RunProgram(root,
